@@ -1,0 +1,58 @@
+# Compile settings shared by every target of the project, and helpers that keep the
+# per-folder CMake files short.
+
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+  WINVER=0x0A00 _WIN32_WINNT=0x0A00 _WIN32_IE=0x0A00)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wno-unknown-pragmas>)
+
+# Programs and DLLs that pass C++ objects or exceptions across modules share libgcc and
+# libstdc++ as DLLs; the standalone updater links everything statically.
+function(project_shared_runtime target)
+  target_link_options(${target} PRIVATE -shared-libgcc)
+endfunction()
+
+function(project_static_runtime target)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+endfunction()
+
+# Sources of a folder (C++, C and resource scripts), not descending into sub-folders.
+function(project_sources out dir)
+  file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.rc")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# A static library made of every source in the given folders; an interface library while
+# the folders are still empty, so that dependants link either way.
+function(project_folder_library name)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    project_sources(found "${dir}")
+    list(APPEND all ${found})
+  endforeach()
+  if(all)
+    add_library(${name} STATIC ${all})
+    set(${name}_KIND PUBLIC PARENT_SCOPE)
+  else()
+    add_library(${name} INTERFACE)
+    set(${name}_KIND INTERFACE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A GoogleTest program made of every *_test.cpp (and helper source) of a test folder.
+# Each test case becomes a ctest test, listed from the program under Wine at test time.
+function(project_test_program name dir)
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.rc")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TEST_DIR}")
+  target_link_libraries(${name} PRIVATE GTest::gmock_main ${ARGN})
+  project_shared_runtime(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY "${TEST_DIR}"
+    PROPERTIES TIMEOUT 300)
+  add_dependencies(${name} program_folder)
+endfunction()

@@ -1,0 +1,133 @@
+// The hidapi C interface over the simulated keyboard. Built into a static library for
+// in-process tests and into a drop-in hidapi.dll for the real program.
+#include <windows.h>
+
+#include <hidapi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "SimKeyboard.h"
+
+using simkbd::SimKeyboard;
+
+// The leading members have the layout of hidapi's Windows device object, so that code
+// which reads an opened interface's report lengths from it reads the right values.
+struct hid_device_ {
+    HANDLE device_handle;
+    BOOL blocking;
+    USHORT output_report_length;
+    unsigned char* write_buf;
+    size_t input_report_length;
+    // Simulator's own members.
+    std::string path;
+    std::wstring last_error;
+};
+
+namespace {
+wchar_t* CopyWide(const std::wstring& text) {
+    auto* out = static_cast<wchar_t*>(calloc(text.size() + 1, sizeof(wchar_t)));
+    if (out) wmemcpy(out, text.c_str(), text.size());
+    return out;
+}
+
+const simkbd::InterfaceInfo* FindInterface(const std::vector<simkbd::InterfaceInfo>& list, const std::string& path) {
+    for (const auto& i : list) {
+        if (i.path == path) return &i;
+    }
+    return nullptr;
+}
+}  // namespace
+
+extern "C" {
+
+int HID_API_EXPORT HID_API_CALL hid_init(void) { return 0; }
+int HID_API_EXPORT HID_API_CALL hid_exit(void) { return 0; }
+
+struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short vendor_id, unsigned short product_id) {
+    hid_device_info* first = nullptr;
+    hid_device_info* last = nullptr;
+    for (const auto& i : SimKeyboard::Instance().Interfaces()) {
+        if (vendor_id && i.vendorId != vendor_id) continue;
+        if (product_id && i.productId != product_id) continue;
+        auto* info = static_cast<hid_device_info*>(calloc(1, sizeof(hid_device_info)));
+        info->path = _strdup(i.path.c_str());
+        info->vendor_id = i.vendorId;
+        info->product_id = i.productId;
+        info->serial_number = CopyWide(i.serial);
+        info->release_number = i.releaseNumber;
+        info->manufacturer_string = CopyWide(i.manufacturer);
+        info->product_string = CopyWide(i.product);
+        info->usage_page = i.usagePage;
+        info->usage = i.usage;
+        info->interface_number = i.interfaceNumber;
+        info->bus_type = HID_API_BUS_USB;
+        (last ? last->next : first) = info;
+        last = info;
+    }
+    return first;
+}
+
+void HID_API_EXPORT HID_API_CALL hid_free_enumeration(struct hid_device_info* devs) {
+    while (devs) {
+        hid_device_info* next = devs->next;
+        free(devs->path);
+        free(devs->serial_number);
+        free(devs->manufacturer_string);
+        free(devs->product_string);
+        free(devs);
+        devs = next;
+    }
+}
+
+HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path) {
+    if (!path) return nullptr;
+    auto list = SimKeyboard::Instance().Interfaces();
+    const auto* info = FindInterface(list, path);
+    if (!info) return nullptr;
+    auto* dev = new hid_device_{};
+    dev->device_handle = INVALID_HANDLE_VALUE;
+    dev->blocking = TRUE;
+    dev->output_report_length = static_cast<USHORT>(info->outputReportLength);
+    dev->input_report_length = static_cast<size_t>(info->inputReportLength);
+    dev->path = path;
+    return dev;
+}
+
+HID_API_EXPORT hid_device* HID_API_CALL hid_open(unsigned short vendor_id, unsigned short product_id, const wchar_t*) {
+    for (const auto& i : SimKeyboard::Instance().Interfaces()) {
+        if (i.vendorId == vendor_id && i.productId == product_id) return hid_open_path(i.path.c_str());
+    }
+    return nullptr;
+}
+
+int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* data, size_t length) {
+    if (!dev || !data) return -1;
+    return SimKeyboard::Instance().Write(dev->path, data, length);
+}
+
+int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds) {
+    if (!dev || !data) return -1;
+    return SimKeyboard::Instance().Read(dev->path, data, length, dev->blocking ? milliseconds : 0);
+}
+
+int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, size_t length) {
+    if (!dev) return -1;
+    return hid_read_timeout(dev, data, length, dev->blocking ? -1 : 0);
+}
+
+int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonblock) {
+    if (!dev) return -1;
+    dev->blocking = nonblock ? FALSE : TRUE;
+    return 0;
+}
+
+void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev) { delete dev; }
+
+const wchar_t* HID_API_EXPORT_CALL hid_error(hid_device* dev) {
+    return dev ? dev->last_error.c_str() : L"";
+}
+
+}  // extern "C"

@@ -1,0 +1,220 @@
+#include "SimKeyboard.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace simkbd {
+
+namespace {
+constexpr const char* kInterfaceSuffix = "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+
+std::string KeyboardPath(int interfaceNumber) {
+    return "\\\\?\\hid#vid_feed&pid_5ed0&mi_0" + std::to_string(interfaceNumber) + "#8&2c0f1a7&0&0000" + kInterfaceSuffix;
+}
+}  // namespace
+
+std::string CommandInterfacePath() { return KeyboardPath(1); }
+
+uint8_t ReportChecksum(const Report& report) {
+    unsigned sum = 0;
+    for (int i = 5; i < kReportSize; ++i) sum += report[i];
+    return static_cast<uint8_t>(sum & 0xFF);
+}
+
+SimKeyboard& SimKeyboard::Instance() {
+    static SimKeyboard keyboard;
+    return keyboard;
+}
+
+SimKeyboard::SimKeyboard() { Reset(); }
+
+std::vector<InterfaceInfo> SimKeyboard::DefaultInterfaces() {
+    const wchar_t* product = L"VRK-128 Magnetic Keyboard";
+    const wchar_t* maker = L"VRK";
+    std::vector<InterfaceInfo> list;
+    // Boot keyboard: 8-byte reports.
+    list.push_back({KeyboardPath(0), 0xFEED, 0x5ED0, 0x0105, 0x0001, 0x0006, 0, maker, product, L"", 9, 2, false});
+    // Vendor command interface: 65-byte reports both ways.
+    list.push_back({KeyboardPath(1), 0xFEED, 0x5ED0, 0x0105, 0xFF00, 0x0001, 1, maker, product, L"", 65, 65, true});
+    // Consumer and system keys.
+    list.push_back({KeyboardPath(2), 0xFEED, 0x5ED0, 0x0105, 0x000C, 0x0001, 2, maker, product, L"", 3, 0, false});
+    return list;
+}
+
+void SimKeyboard::Reset() {
+    std::lock_guard lock(m_mutex);
+    m_plugged = true;
+    m_silent = false;
+    m_interfaces = DefaultInterfaces();
+    m_input.clear();
+    m_received.clear();
+    m_dropped.clear();
+    m_pieces.clear();
+    m_handlers.clear();
+    m_memories.clear();
+    m_infoText = "VRK128,Mar 07 2024,10:00:00";
+    InstallBaseCommands();
+}
+
+void SimKeyboard::InstallBaseCommands() {
+    // Begin and end of a write sequence: acknowledged, nothing else.
+    RegisterCommand(0x01, [](CommandContext&) {});
+    RegisterCommand(0x02, [](CommandContext&) {});
+}
+
+void SimKeyboard::Plug() {
+    std::lock_guard lock(m_mutex);
+    m_plugged = true;
+}
+
+void SimKeyboard::Unplug() {
+    std::lock_guard lock(m_mutex);
+    m_plugged = false;
+    m_input.clear();
+    m_inputArrived.notify_all();
+}
+
+bool SimKeyboard::IsPlugged() const {
+    std::lock_guard lock(m_mutex);
+    return m_plugged;
+}
+
+void SimKeyboard::DropAck(uint8_t command, int piece, int times) {
+    std::lock_guard lock(m_mutex);
+    m_dropped[{command, piece}] += times;
+}
+
+void SimKeyboard::SetSilent(bool silent) {
+    std::lock_guard lock(m_mutex);
+    m_silent = silent;
+}
+
+void SimKeyboard::QueueInput(const std::vector<uint8_t>& bytes) {
+    std::lock_guard lock(m_mutex);
+    InputReport report{};
+    std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), kInputSize), report.begin());
+    for (const auto& i : m_interfaces) {
+        if (i.commandInterface) m_input[i.path].push_back(report);
+    }
+    m_inputArrived.notify_all();
+}
+
+std::vector<ReceivedReport> SimKeyboard::Received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+std::vector<ReceivedReport> SimKeyboard::ReceivedCommands(uint8_t command) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<ReceivedReport> out;
+    for (const auto& r : m_received) {
+        if (r.bytes[2] == command) out.push_back(r);
+    }
+    return out;
+}
+
+void SimKeyboard::ClearReceived() {
+    std::lock_guard lock(m_mutex);
+    m_received.clear();
+}
+
+void SimKeyboard::RegisterCommand(uint8_t command, CommandHandler handler) {
+    std::lock_guard lock(m_mutex);
+    m_handlers[command] = std::move(handler);
+}
+
+std::vector<uint8_t>& SimKeyboard::Memory(const std::string& name, size_t size) {
+    std::lock_guard lock(m_mutex);
+    auto& memory = m_memories[name];
+    if (memory.size() < size) memory.resize(size, 0);
+    return memory;
+}
+
+void SimKeyboard::SetInfoText(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_infoText = text;
+}
+
+std::string SimKeyboard::InfoText() const {
+    std::lock_guard lock(m_mutex);
+    return m_infoText;
+}
+
+std::vector<InterfaceInfo> SimKeyboard::Interfaces() const {
+    std::lock_guard lock(m_mutex);
+    if (!m_plugged) return {};
+    return m_interfaces;
+}
+
+void SimKeyboard::SetInterfaces(std::vector<InterfaceInfo> interfaces) {
+    std::lock_guard lock(m_mutex);
+    m_interfaces = std::move(interfaces);
+}
+
+bool SimKeyboard::IsPresent(const std::string& path) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_plugged) return false;
+    return std::any_of(m_interfaces.begin(), m_interfaces.end(), [&](const InterfaceInfo& i) { return i.path == path; });
+}
+
+int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t length) {
+    std::lock_guard lock(m_mutex);
+    auto it = std::find_if(m_interfaces.begin(), m_interfaces.end(), [&](const InterfaceInfo& i) { return i.path == path; });
+    if (!m_plugged || it == m_interfaces.end() || it->outputReportLength <= 0) return -1;
+    // Windows pads a short write to the interface's output report length.
+    size_t written = std::max<size_t>(length, static_cast<size_t>(it->outputReportLength));
+    if (!it->commandInterface) return static_cast<int>(written);
+
+    ReceivedReport received;
+    received.path = path;
+    std::copy_n(data, std::min<size_t>(length, kReportSize), received.bytes.begin());
+    const Report& request = received.bytes;
+    received.valid = request[1] == kMarker && request[4] == ReportChecksum(request);
+    m_received.push_back(received);
+    if (!received.valid) return static_cast<int>(written);
+
+    uint8_t command = request[2];
+    if (command == 0x01) m_pieces.clear();
+    int piece = m_pieces[command]++;
+
+    InputReport reply{};
+    for (int i = 1; i < kInputSize; ++i) reply[i] = request[i + 1];
+    reply[0] = kAck;
+    CommandContext context{*this, request, reply, true, piece};
+    auto handler = m_handlers.find(command);
+    if (handler != m_handlers.end()) handler->second(context);
+
+    auto drop = m_dropped.find({command, piece});
+    if (drop != m_dropped.end() && drop->second > 0) {
+        --drop->second;
+        m_pieces[command] = piece;  // a resend is the same piece
+        context.acknowledge = false;
+    }
+    if (m_silent) context.acknowledge = false;
+    if (context.acknowledge) {
+        m_input[path].push_back(reply);
+        m_inputArrived.notify_all();
+    }
+    return static_cast<int>(written);
+}
+
+int SimKeyboard::Read(const std::string& path, uint8_t* data, size_t length, int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    auto ready = [&] { return !m_plugged || !m_input[path].empty(); };
+    if (timeoutMs < 0) {
+        m_inputArrived.wait(lock, ready);
+    } else if (timeoutMs > 0) {
+        m_inputArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    }
+    if (!m_plugged || !IsPresent(path)) return -1;
+    auto& queue = m_input[path];
+    if (queue.empty()) return 0;
+    InputReport report = queue.front();
+    queue.pop_front();
+    size_t n = std::min<size_t>(length, kInputSize);
+    std::memcpy(data, report.data(), n);
+    return static_cast<int>(n);
+}
+
+}  // namespace simkbd

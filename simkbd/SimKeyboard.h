@@ -1,0 +1,137 @@
+// The simulated keyboard: a model of the keyboard's side of the HID protocol, reached
+// through the hidapi C interface (SimHidApi.cpp). Tests use it in-process through this
+// class; the same code built as hidapi.dll lets the real program run against it.
+//
+// Framing of a command (one 65-byte output report):
+//   0 report id 0 | 1 marker 0x55 | 2 command | 3 0 | 4 checksum (sum of 5..64)
+//   5 data length | 6 address low | 7 address high | 8 0 | 9..64 data
+// The acknowledgement is an input report whose byte 0 (after hidapi drops the report
+// id) is 0xAA and whose other bytes sit one position lower than the request's.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace simkbd {
+
+constexpr int kReportSize = 65;     // with the leading report id
+constexpr int kInputSize = 64;      // what a read returns after the report id is dropped
+constexpr uint8_t kMarker = 0x55;
+constexpr uint8_t kAck = 0xAA;
+
+using Report = std::array<uint8_t, kReportSize>;
+using InputReport = std::array<uint8_t, kInputSize>;
+
+uint8_t ReportChecksum(const Report& report);
+
+// One HID interface as the enumeration shows it.
+struct InterfaceInfo {
+    std::string path;
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    uint16_t releaseNumber = 0;
+    uint16_t usagePage = 0;
+    uint16_t usage = 0;
+    int interfaceNumber = -1;
+    std::wstring manufacturer;
+    std::wstring product;
+    std::wstring serial;
+    int inputReportLength = 0;   // with the report id, as Windows reports it
+    int outputReportLength = 0;
+    bool commandInterface = false;   // takes keyboard commands
+};
+
+// One report the keyboard received, as written.
+struct ReceivedReport {
+    std::string path;
+    Report bytes{};
+    bool valid = false;  // marker and checksum were right
+};
+
+class SimKeyboard;
+
+// Answers one command. The reply arrives pre-filled as the acknowledgement; a handler
+// changes reply bytes or sets `acknowledge` false to stay silent.
+struct CommandContext {
+    SimKeyboard& keyboard;
+    const Report& request;
+    InputReport& reply;
+    bool acknowledge = true;
+    int piece = 0;  // how many reports of this command came since the last begin report
+};
+using CommandHandler = std::function<void(CommandContext&)>;
+
+class SimKeyboard {
+public:
+    static SimKeyboard& Instance();
+
+    // Back to a plugged-in keyboard with factory state, no faults, nothing recorded.
+    void Reset();
+
+    // --- control interface for tests ---
+    void Plug();
+    void Unplug();
+    bool IsPlugged() const;
+    // The next `times` acknowledgements of the given command's piece are not sent.
+    void DropAck(uint8_t command, int piece, int times = 1);
+    // Every acknowledgement is dropped while silent (a keyboard that stopped answering).
+    void SetSilent(bool silent);
+    // Queues an input report (64 bytes after the report id) on the command interface.
+    void QueueInput(const std::vector<uint8_t>& bytes);
+    std::vector<ReceivedReport> Received() const;
+    std::vector<ReceivedReport> ReceivedCommands(uint8_t command) const;
+    void ClearReceived();
+
+    // Commands: adding one is registering one handler.
+    void RegisterCommand(uint8_t command, CommandHandler handler);
+
+    // Named memories of the device model (key maps, tables, settings ...).
+    std::vector<uint8_t>& Memory(const std::string& name, size_t size);
+
+    // The information text (command 0x03) and release number of the keyboard.
+    void SetInfoText(const std::string& text);
+    std::string InfoText() const;
+
+    std::vector<InterfaceInfo> Interfaces() const;
+    void SetInterfaces(std::vector<InterfaceInfo> interfaces);
+
+    // --- called by the hidapi layer ---
+    bool IsPresent(const std::string& path) const;
+    int Write(const std::string& path, const uint8_t* data, size_t length);
+    // Waits up to timeoutMs (-1 forever) for an input report; returns the bytes copied,
+    // 0 on time-out, -1 when the interface is gone.
+    int Read(const std::string& path, uint8_t* data, size_t length, int timeoutMs);
+
+    // Lock for handlers that touch the model from a test thread.
+    std::recursive_mutex& Mutex() { return m_mutex; }
+
+private:
+    SimKeyboard();
+    void InstallBaseCommands();
+    static std::vector<InterfaceInfo> DefaultInterfaces();
+
+    mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_inputArrived;
+    bool m_plugged = true;
+    bool m_silent = false;
+    std::vector<InterfaceInfo> m_interfaces;
+    std::map<std::string, std::deque<InputReport>> m_input;  // per interface path
+    std::vector<ReceivedReport> m_received;
+    std::map<std::pair<uint8_t, int>, int> m_dropped;
+    std::map<uint8_t, int> m_pieces;
+    std::map<uint8_t, CommandHandler> m_handlers;
+    std::map<std::string, std::vector<uint8_t>> m_memories;
+    std::string m_infoText;
+};
+
+// Paths of the keyboard's interfaces (Windows device interface paths, lower case).
+std::string CommandInterfacePath();
+
+}  // namespace simkbd

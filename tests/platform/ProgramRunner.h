@@ -1,0 +1,27 @@
+// Starts a program of the build as a child process and finds its top-level window.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The build folder: the parent of the folder that holds the test programs.
+std::wstring BuildFolder();
+
+class ProgramRunner {
+public:
+    explicit ProgramRunner(std::wstring path, std::wstring arguments = L"");
+    ~ProgramRunner();
+    ProgramRunner(const ProgramRunner&) = delete;
+    ProgramRunner& operator=(const ProgramRunner&) = delete;
+
+    bool Start();
+    // The first visible top-level window of the process; null after the time-out.
+    HWND WaitForWindow(DWORD timeoutMs);
+    bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
+
+private:
+    std::wstring m_path;
+    std::wstring m_arguments;
+    PROCESS_INFORMATION m_process{};
+};

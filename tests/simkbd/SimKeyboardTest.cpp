@@ -1,0 +1,123 @@
+// The simulated keyboard's framing, acknowledgements and control interface, through
+// the same hidapi calls the program makes.
+#include <gtest/gtest.h>
+
+#include <hidapi.h>
+
+#include "SimKeyboard.h"
+
+using namespace simkbd;
+
+namespace {
+class SimKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SimKeyboard::Instance().Reset();
+        device = hid_open_path(CommandInterfacePath().c_str());
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override { hid_close(device); }
+
+    static Report Request(uint8_t command, std::initializer_list<uint8_t> data = {}) {
+        Report r{};
+        r[1] = kMarker;
+        r[2] = command;
+        r[5] = static_cast<uint8_t>(data.size());
+        int i = 9;
+        for (uint8_t b : data) r[i++] = b;
+        r[4] = ReportChecksum(r);
+        return r;
+    }
+
+    hid_device* device = nullptr;
+};
+}  // namespace
+
+TEST_F(SimKeyboardTest, EnumeratesTheKeyboardInterfaces) {
+    hid_device_info* list = hid_enumerate(0, 0);
+    int count = 0;
+    bool sawCommand = false;
+    for (auto* i = list; i; i = i->next) {
+        ++count;
+        EXPECT_EQ(i->vendor_id, 0xFEED);
+        EXPECT_EQ(i->product_id, 0x5ED0);
+        std::string upper(i->path);
+        for (auto& c : upper) c = static_cast<char>(toupper(c));
+        if (upper.find("VID_FEED&PID_5ED0&MI_01") != std::string::npos) sawCommand = true;
+    }
+    hid_free_enumeration(list);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(sawCommand);
+}
+
+TEST_F(SimKeyboardTest, AcknowledgesWithBytesOneLower) {
+    Report request = Request(0x01, {0x11, 0x22});
+    request[6] = 0x34;
+    request[7] = 0x12;
+    request[4] = ReportChecksum(request);
+    ASSERT_EQ(hid_write(device, request.data(), request.size()), 65);
+    uint8_t reply[64] = {};
+    ASSERT_EQ(hid_read_timeout(device, reply, sizeof(reply), 100), 64);
+    EXPECT_EQ(reply[0], kAck);
+    EXPECT_EQ(reply[1], 0x01);        // command
+    EXPECT_EQ(reply[4], 2);           // length
+    EXPECT_EQ(reply[5], 0x34);        // address low
+    EXPECT_EQ(reply[6], 0x12);        // address high
+    EXPECT_EQ(reply[8], 0x11);        // data
+    EXPECT_EQ(reply[9], 0x22);
+    auto received = SimKeyboard::Instance().Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].valid);
+    EXPECT_EQ(received[0].bytes, request);
+}
+
+TEST_F(SimKeyboardTest, WrongChecksumOrMarkerGetsNoAcknowledgement) {
+    Report badSum = Request(0x01, {1, 2, 3});
+    badSum[4] ^= 0xFF;
+    Report badMarker = Request(0x01);
+    badMarker[1] = 0x54;
+    for (const Report& r : {badSum, badMarker}) {
+        ASSERT_EQ(hid_write(device, r.data(), r.size()), 65);
+        uint8_t reply[64] = {};
+        EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 30), 0);
+    }
+    auto received = SimKeyboard::Instance().Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_FALSE(received[0].valid);
+    EXPECT_FALSE(received[1].valid);
+}
+
+TEST_F(SimKeyboardTest, DroppedPieceIsAnsweredOnResend) {
+    SimKeyboard::Instance().DropAck(0x02, 0);
+    Report end = Request(0x02);
+    uint8_t reply[64] = {};
+    hid_write(device, end.data(), end.size());
+    EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 30), 0);
+    hid_write(device, end.data(), end.size());
+    EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 30), 64);
+    EXPECT_EQ(reply[0], kAck);
+}
+
+TEST_F(SimKeyboardTest, ShortWriteIsPaddedAndUnplugFailsTheInterface) {
+    Report begin = Request(0x01);
+    EXPECT_EQ(hid_write(device, begin.data(), 64), 65);
+    uint8_t reply[64] = {};
+    EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 30), 64);
+    SimKeyboard::Instance().Unplug();
+    EXPECT_EQ(hid_write(device, begin.data(), 65), -1);
+    EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 30), -1);
+    EXPECT_EQ(hid_enumerate(0, 0), nullptr);
+    EXPECT_EQ(hid_open_path(CommandInterfacePath().c_str()), nullptr);
+}
+
+TEST_F(SimKeyboardTest, QueuedInputReportsArriveInOrder) {
+    SimKeyboard::Instance().QueueInput({0xA1, 1});
+    SimKeyboard::Instance().QueueInput({0xA2});
+    uint8_t reply[64] = {};
+    ASSERT_EQ(hid_read_timeout(device, reply, sizeof(reply), 10), 64);
+    EXPECT_EQ(reply[0], 0xA1);
+    EXPECT_EQ(reply[1], 1);
+    ASSERT_EQ(hid_read_timeout(device, reply, sizeof(reply), 10), 64);
+    EXPECT_EQ(reply[0], 0xA2);
+    EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 10), 0);
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for the build and for ctest.
+#   wine-run.sh BUILD_DIR PROGRAM.exe [ARGS...]
+# Keeps a Wine prefix and an Xvfb screen per build folder (created on first use),
+# keeps wine's own stderr off the caller's pipe, and fails a run that crashed or called
+# a missing DLL export even when wine itself exits 0.
+set -u
+build=$(cd "$1" && pwd); shift
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-env.sh"
+wine_env_start "$build" || { echo "wine-run: could not prepare Wine under $build" >&2; exit 125; }
+
+log=$(mktemp "$build/.wine-run.XXXXXX")
+trap 'rm -f "$log"' EXIT
+timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null
+rc=$?
+if grep -qE 'Unimplemented function|Unhandled exception|Unhandled page fault|starting debugger|wine: could not load|err:module:import_dll' "$log"; then
+  echo "wine-run: the program crashed or called something missing:" >&2
+  grep -E 'Unimplemented function|Unhandled|page fault|starting debugger|could not load|import_dll' "$log" | head -n 20 >&2
+  [ $rc -eq 0 ] && rc=70
+fi
+if [ $rc -ne 0 ]; then
+  # The program's own error output (wine's lines filtered) helps to read a failure.
+  grep -vE '^(fixme|err|warn|trace):' "$log" | tail -n 40 >&2
+fi
+[ $rc -eq 124 ] && echo "wine-run: timed out" >&2
+exit $rc
