@@ -1,0 +1,172 @@
+// The configuration program's gateway to the keyboard's HID interfaces: the accepted
+// identities, the opened interfaces, the selected device-table entry, and the three
+// exchanges every keyboard command rests on (the acknowledged 65-byte report, its 64-byte
+// variant and the boot loader's 1024-byte block).
+//
+// All report traffic runs on the worker thread; the block exchange runs on the flasher's
+// thread. The manager takes no lock.
+#pragma once
+
+#include <hidapi.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CString.h"
+
+// An open hidapi device: made by hid_open_path, released by hid_close.
+using HidDeviceHandle = hid_device;
+
+// Closes an owned device.
+struct HidDeviceCloser {
+    void operator()(HidDeviceHandle* device) const {
+        if (device) hid_close(device);
+    }
+};
+using HidDevicePtr = std::unique_ptr<HidDeviceHandle, HidDeviceCloser>;
+
+constexpr int kKeyboardReportSize = 65;    // with the leading report id 0
+constexpr int kKeyboardReportData = 56;    // data bytes of one report
+constexpr int kBlockReportSize = 1024;     // boot-loader report
+constexpr uint8_t kReportMarker = 0x55;
+constexpr uint8_t kReportAck = 0xAA;
+
+// Boot-loader identity.
+constexpr int kBootLoaderVendorId = 0xFEED;
+constexpr int kBootLoaderProductId = 0x0E70;
+constexpr int kBootLoaderUsagePage = 0xFF00;
+constexpr int kBootLoaderUsage = 1;
+
+// One keyboard command as it goes on the wire (one 65-byte output report). The reply is
+// an input report whose byte 0 is 0xAA on acknowledgement and whose other bytes sit one
+// position lower than the request's (reply byte 4 the length, 5-6 the address, data from
+// byte 8); it is read back into the same 65 bytes.
+#pragma pack(push, 1)
+struct KeyboardReport {
+    uint8_t reportId = 0;
+    uint8_t marker = kReportMarker;
+    uint8_t command = 0;
+    uint8_t reserved = 0;
+    uint8_t checksum = 0;      // sum of bytes 5 to 64 modulo 256, set by the exchange
+    uint8_t length = 0;        // data length of this piece
+    uint8_t addressLow = 0;
+    uint8_t addressHigh = 0;
+    uint8_t reserved2 = 0;
+    uint8_t data[kKeyboardReportData] = {};
+
+    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this); }
+    const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(this); }
+};
+#pragma pack(pop)
+static_assert(sizeof(KeyboardReport) == kKeyboardReportSize, "a keyboard report is 65 bytes");
+
+// One identity the program accepts.
+struct RegisteredDevice {
+    int vendorId = 0;
+    int productId = 0;
+    CString productName;   // empty: any product string
+    int entryId = 0;       // the device-table entry this identity belongs to
+};
+
+// One opened interface.
+struct HidDeviceRecord {
+    int index = 0;               // number of records that existed when it was added
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    std::string path;            // interface path from the enumeration
+    CString infoText;            // always empty
+    CString productString;
+    CString spareText;           // always empty
+    HidDevicePtr device;
+    int releaseNumber = 0;
+    int entryId = 0;             // entry id of the identity it matched
+    int state = 0;
+    int presence = 1;
+};
+
+class HidDeviceManager {
+public:
+    static HidDeviceManager& GetInstance();
+
+    HidDeviceManager(const HidDeviceManager&) = delete;
+    HidDeviceManager& operator=(const HidDeviceManager&) = delete;
+
+    // Identities.
+    void AddDevice(const RegisteredDevice& device);
+    bool IsRegistered(int vendorId, int productId, const CString& productString) const;
+    int GetRegisteredId(int vendorId, int productId, const CString& productString) const;
+
+    // Connect: open every registered interface whose reports are at least 65 bytes long.
+    void OpenAllDevices();
+    // Closes and forgets every record when the open flag is set; leaves the identities,
+    // the selection and the block device alone.
+    void CloseAll();
+    void SetOpen(bool open) { m_open = open ? 1 : 0; }
+    bool IsOpen() const { return m_open != 0; }
+
+    // Selection. Changing the selected entry clears the current device, so that the next
+    // GetDevice searches again.
+    void SetSelectedEntryId(int entryId) {
+        m_selectedEntryId = entryId;
+        m_currentDevice = nullptr;
+    }
+    int GetSelectedEntryId() const { return m_selectedEntryId; }
+    void ClearCurrentDevice() { m_currentDevice = nullptr; }
+    HidDeviceHandle* GetCurrentDevice() const { return m_currentDevice; }
+
+    // Records: selection 0 replaces the vector's contents with every record, any other
+    // selection appends the records of that entry. False when there is no record at all.
+    bool CollectSelectedRecords(std::vector<HidDeviceRecord*>& records) const;
+    // Presence of the first matching record (empty name: any product string); -1 when none.
+    int FindOpenRecord(int vendorId, int productId, const CString& productName, int state) const;
+    HidDeviceHandle* GetDevice();
+    int GetEntryState() const;
+
+    // Exchanges. True when the buffer afterwards begins with 0xAA; without an
+    // acknowledgement the caller's buffer keeps the request.
+    bool ExchangeReport(unsigned char* report);     // 65 bytes
+    bool ExchangeReport64(unsigned char* report);   // 65-byte buffer, 64 bytes sent
+    bool ExchangeReport(KeyboardReport& report) { return ExchangeReport(report.Bytes()); }
+    bool ExchangeReport64(KeyboardReport& report) { return ExchangeReport64(report.Bytes()); }
+
+    // The keyboard's information text (command 0x03); empty when it does not answer.
+    CString QueryText(HidDeviceHandle* device);
+    // "V<major>.<minor>(yyyy-mm-dd)" from the release number and the information text of
+    // the current device, or "0.0".
+    CString GetFirmwareVersion();
+    int GetReleaseNumber() const;
+    // 1 to 12 for the first month name found in the text ("Jan" first), 1 when none.
+    static int MonthFromText(const CString& text);
+
+    // Boot-loader block device: stored by the flasher, used by ExchangeBlock.
+    void SetBlockDevice(HidDeviceHandle* device) { m_blockDevice = device; }
+    HidDeviceHandle* GetBlockDevice() const { return m_blockDevice; }
+    // With a block device stored: closes the given device (when not null) and clears the
+    // slot. Does nothing while the slot is empty.
+    void CloseDevice(HidDeviceHandle* device);
+    // Writes 1024 bytes to the block device (one retry after 2 ms) and reads 1024 bytes
+    // back into the buffer with a 100 ms time-out; true when data came back.
+    bool ExchangeBlock(unsigned char* block);
+
+private:
+    HidDeviceManager();
+    ~HidDeviceManager();
+
+    const HidDeviceRecord* FindRecordByDevice(const HidDeviceHandle* device) const;
+
+    HidDeviceHandle* m_blockDevice = nullptr;
+    int m_open = 0;
+    std::vector<std::unique_ptr<HidDeviceRecord>> m_records;
+    std::vector<RegisteredDevice> m_registered;
+    int m_selectedEntryId = 0;
+    HidDeviceHandle* m_currentDevice = nullptr;   // borrowed from a record
+};
+
+// Opens the first interface with these four values that opens; null when none. The
+// caller owns the device.
+HidDeviceHandle* OpenDeviceByIds(int vendorId, int productId, int usagePage, int usage);
+// Opens the keyboard's boot-loader interface; on success the out values are set to its
+// vendor and product id. The caller owns the device.
+HidDeviceHandle* OpenBootLoaderDevice(int& vendorId, int& productId);
