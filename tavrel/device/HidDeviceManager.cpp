@@ -1,0 +1,336 @@
+#include "HidDeviceManager.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "HidDeviceLayout.h"
+
+namespace {
+
+constexpr int kMinReportLength = 65;
+constexpr int kAckReads = 20;
+constexpr int kAckReadMs = 30;
+constexpr int kResendPauseMs = 100;
+constexpr int kResendReadMs = 50;
+constexpr int kReport64ReadMs = 50;
+constexpr int kReport64Sends = 3;
+constexpr int kInfoTries = 5;
+constexpr int kInfoMaxLength = 60;
+constexpr int kInfoTextByte = 8;
+constexpr int kBlockReadMs = 100;
+
+// Sum of bytes 5 to last, modulo 256.
+uint8_t Checksum(const unsigned char* report, int last) {
+    unsigned sum = 0;
+    for (int i = 5; i <= last; ++i) sum += report[i];
+    return static_cast<uint8_t>(sum & 0xFF);
+}
+
+bool Wrote(int result) { return result >= 1; }
+
+// ANSI text of at most maxLength bytes, ending early at a zero byte.
+CString AnsiToString(const char* text, int maxLength) {
+    int length = static_cast<int>(strnlen(text, static_cast<size_t>(maxLength)));
+    if (length == 0) return CString();
+    int wide = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (wide <= 0) return CString();
+    std::wstring out(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, length, out.data(), wide);
+    return CString(std::move(out));
+}
+
+struct EnumerationFree {
+    void operator()(hid_device_info* list) const { hid_free_enumeration(list); }
+};
+using Enumeration = std::unique_ptr<hid_device_info, EnumerationFree>;
+
+CString ProductOf(const hid_device_info* info) {
+    return CString(info->product_string ? info->product_string : L"");
+}
+
+}  // namespace
+
+HidDeviceManager& HidDeviceManager::GetInstance() {
+    static HidDeviceManager instance;
+    return instance;
+}
+
+// hidapi loads hid.dll on its first initialisation; when that fails it unloads it again
+// and tries once more on the next enumeration or open.
+HidDeviceManager::HidDeviceManager() { hid_init(); }
+
+HidDeviceManager::~HidDeviceManager() {
+    CloseAll();
+    m_records.clear();
+    m_currentDevice = nullptr;
+    // A boot-loader device the flasher left in the slot is closed with the manager.
+    if (m_blockDevice) hid_close(m_blockDevice);
+    m_blockDevice = nullptr;
+    hid_exit();
+}
+
+void HidDeviceManager::AddDevice(const RegisteredDevice& device) { m_registered.push_back(device); }
+
+bool HidDeviceManager::IsRegistered(int vendorId, int productId, const CString& productString) const {
+    for (const auto& d : m_registered) {
+        if (d.vendorId == vendorId && d.productId == productId && (d.productName.IsEmpty() || d.productName == productString)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int HidDeviceManager::GetRegisteredId(int vendorId, int productId, const CString& productString) const {
+    for (const auto& d : m_registered) {
+        if (d.vendorId == vendorId && d.productId == productId && (d.productName.IsEmpty() || d.productName == productString)) {
+            return d.entryId;
+        }
+    }
+    return 0;
+}
+
+void HidDeviceManager::OpenAllDevices() {
+    Enumeration list(hid_enumerate(0, 0));
+    for (const hid_device_info* info = list.get(); info; info = info->next) {
+        CString product = ProductOf(info);
+        if (!info->path || !IsRegistered(info->vendor_id, info->product_id, product)) continue;
+        HidDevicePtr device(hid_open_path(info->path));
+        if (!device) continue;
+        int inputLength = 0;
+        int outputLength = 0;
+        hid_layout::ReportLengths(device.get(), inputLength, outputLength);
+        if (outputLength < kMinReportLength || inputLength < kMinReportLength) continue;  // closed here
+
+        QueryText(device.get());  // the keyboard expects the query; the text is not kept
+
+        auto record = std::make_unique<HidDeviceRecord>();
+        record->index = static_cast<int>(m_records.size());
+        record->vendorId = info->vendor_id;
+        record->productId = info->product_id;
+        record->productString = product;
+        record->device = std::move(device);
+        record->releaseNumber = info->release_number;
+        record->entryId = GetRegisteredId(info->vendor_id, info->product_id, product);
+        record->state = 0;
+        record->presence = 1;
+        record->path = info->path;
+        m_records.push_back(std::move(record));
+    }
+}
+
+void HidDeviceManager::CloseAll() {
+    if (!m_open) return;
+    m_open = 0;
+    m_records.clear();  // each record closes its device
+    m_currentDevice = nullptr;
+}
+
+bool HidDeviceManager::CollectSelectedRecords(std::vector<HidDeviceRecord*>& records) const {
+    if (m_records.empty()) return false;
+    if (m_selectedEntryId == 0) records.clear();
+    for (const auto& r : m_records) {
+        if (m_selectedEntryId == 0 || r->entryId == m_selectedEntryId) records.push_back(r.get());
+    }
+    return true;
+}
+
+int HidDeviceManager::FindOpenRecord(int vendorId, int productId, const CString& productName, int state) const {
+    for (const auto& r : m_records) {
+        if (r->vendorId != vendorId || r->productId != productId || r->state != state) continue;
+        if (!productName.IsEmpty() && r->productString != productName) continue;
+        return r->presence;
+    }
+    return -1;
+}
+
+HidDeviceHandle* HidDeviceManager::GetDevice() {
+    if (m_currentDevice) return m_currentDevice;
+    for (const auto& r : m_records) {
+        if (r->entryId == m_selectedEntryId) {
+            m_currentDevice = r->device.get();
+            return m_currentDevice;
+        }
+    }
+    return nullptr;
+}
+
+int HidDeviceManager::GetEntryState() const {
+    for (const auto& r : m_records) {
+        if (r->entryId == m_selectedEntryId) return 0;
+    }
+    return -1;
+}
+
+bool HidDeviceManager::ExchangeReport(unsigned char* report) {
+    if (!m_open || !report) return false;
+    HidDeviceHandle* device = GetDevice();
+    if (!device) return false;
+
+    Sleep(2);
+    report[4] = Checksum(report, kKeyboardReportSize - 1);
+    unsigned char work[kKeyboardReportSize];
+    memcpy(work, report, sizeof(work));
+    if (!Wrote(hid_write(device, work, sizeof(work)))) {
+        Sleep(2);
+        memcpy(work, report, sizeof(work));
+        if (!Wrote(hid_write(device, work, sizeof(work)))) return report[0] == kReportAck;
+    }
+
+    Sleep(2);
+    bool acknowledged = false;
+    // Other input reports (key travel, layer changes) may come first: they are skipped.
+    for (int i = 0; i < kAckReads && !acknowledged; ++i) {
+        memset(work, 0, sizeof(work));
+        int n = hid_read_timeout(device, work, sizeof(work), kAckReadMs);
+        acknowledged = n > 0 && work[0] == kReportAck;
+    }
+    if (!acknowledged) {
+        Sleep(kResendPauseMs);
+        memcpy(work, report, sizeof(work));
+        hid_write(device, work, sizeof(work));
+        memset(work, 0, sizeof(work));
+        hid_read_timeout(device, work, sizeof(work), kResendReadMs);
+        acknowledged = work[0] == kReportAck;
+    }
+    if (acknowledged) memcpy(report, work, sizeof(work));
+    return report[0] == kReportAck;
+}
+
+bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
+    if (!m_open || !report) return false;
+    HidDeviceHandle* device = GetDevice();
+    if (!device) return false;
+
+    constexpr int kSent = kKeyboardReportSize - 1;
+    report[4] = Checksum(report, kSent - 1);
+    unsigned char work[kKeyboardReportSize];
+    memcpy(work, report, sizeof(work));
+    if (!Wrote(hid_write(device, work, kSent))) {
+        Sleep(10);
+        memcpy(work, report, sizeof(work));
+        if (!Wrote(hid_write(device, work, kSent))) return false;
+    }
+    for (int send = 1;; ++send) {
+        memset(work, 0, sizeof(work));
+        hid_read_timeout(device, work, kSent, kReport64ReadMs);
+        if (work[0] == kReportAck) break;
+        if (send == kReport64Sends) return false;
+        Sleep(10);
+        memcpy(work, report, sizeof(work));
+        hid_write(device, work, kSent);
+    }
+    memcpy(report, work, sizeof(work));
+    return true;
+}
+
+CString HidDeviceManager::QueryText(HidDeviceHandle* device) {
+    if (!device) return CString();
+    unsigned char buffer[kKeyboardReportSize];
+    for (int attempt = 0; attempt < kInfoTries; ++attempt) {
+        memset(buffer, 0, sizeof(buffer));
+        buffer[1] = kReportMarker;
+        buffer[2] = 0x03;  // the covered bytes are zero, so the checksum is 0
+        if (Wrote(hid_write(device, buffer, sizeof(buffer)))) {
+            Sleep(10);
+            memset(buffer, 0, sizeof(buffer));
+            hid_read_timeout(device, buffer, sizeof(buffer), 100);
+            if (buffer[kInfoTextByte] != 0) {
+                int length = buffer[4] | (buffer[5] << 8);
+                if (length > kInfoMaxLength) return CString();
+                char text[kInfoMaxLength + 1] = {};
+                int available = kKeyboardReportSize - kInfoTextByte;
+                memcpy(text, buffer + kInfoTextByte, static_cast<size_t>(std::min(length, available)));
+                return AnsiToString(text, kInfoMaxLength);
+            }
+        }
+        if (attempt + 1 < kInfoTries) Sleep(1000);
+    }
+    return CString();
+}
+
+int HidDeviceManager::MonthFromText(const CString& text) {
+    static const wchar_t* const kMonths[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
+                                             L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
+    for (int i = 0; i < 12; ++i) {
+        if (text.Find(kMonths[i]) >= 0) return i + 1;
+    }
+    return 1;
+}
+
+const HidDeviceRecord* HidDeviceManager::FindRecordByDevice(const HidDeviceHandle* device) const {
+    if (!device) return nullptr;
+    for (const auto& r : m_records) {
+        if (r->device.get() == device) return r.get();
+    }
+    return nullptr;
+}
+
+int HidDeviceManager::GetReleaseNumber() const {
+    const HidDeviceRecord* record = FindRecordByDevice(m_currentDevice);
+    return record ? record->releaseNumber : 0;
+}
+
+CString HidDeviceManager::GetFirmwareVersion() {
+    CString result(L"0.0");
+    // The slot is read directly: right after a selection change there is no version yet.
+    if (!m_open || !m_currentDevice) return result;
+    int release = GetReleaseNumber();
+    CString text = QueryText(m_currentDevice);
+    if (text.IsEmpty()) return result;
+
+    // The date part lies between the first two commas, as in "Model,Mar 07 2024,...".
+    int comma = text.Find(L',');
+    CString rest = comma >= 0 ? text.Mid(comma + 1) : text;
+    int next = rest.Find(L',');
+    CString date = next >= 0 ? rest.Left(next) : CString();
+    int year = _wtoi(date.Right(4));
+    // Only the date part names the month: a model name may contain "Mar" or "Dec".
+    int month = MonthFromText(date);
+    int space = date.Find(L' ');
+    int day = _wtoi(space >= 0 ? date.Mid(space + 1, 2) : date.Left(2));
+
+    CString hex;
+    hex.Format(L"%x", static_cast<unsigned>(release));
+    CString major = hex.Left(1);
+    CString minor = hex.Right(2);
+    result.Format(L"V%s.%s(%04d-%02d-%02d)", major.GetString(), minor.GetString(), year, month, day);
+    return result;
+}
+
+void HidDeviceManager::CloseDevice(HidDeviceHandle* device) {
+    if (!m_blockDevice) return;
+    if (device) hid_close(device);
+    m_blockDevice = nullptr;
+}
+
+bool HidDeviceManager::ExchangeBlock(unsigned char* block) {
+    if (!m_blockDevice || !block) return false;
+    if (!Wrote(hid_write(m_blockDevice, block, kBlockReportSize))) {
+        Sleep(2);
+        if (!Wrote(hid_write(m_blockDevice, block, kBlockReportSize))) return false;
+    }
+    return hid_read_timeout(m_blockDevice, block, kBlockReportSize, kBlockReadMs) > 0;
+}
+
+HidDeviceHandle* OpenDeviceByIds(int vendorId, int productId, int usagePage, int usage) {
+    Enumeration list(hid_enumerate(0, 0));
+    for (const hid_device_info* info = list.get(); info; info = info->next) {
+        if (info->vendor_id != vendorId || info->product_id != productId || info->usage_page != usagePage ||
+            info->usage != usage || !info->path) {
+            continue;
+        }
+        if (HidDeviceHandle* device = hid_open_path(info->path)) return device;
+    }
+    return nullptr;
+}
+
+HidDeviceHandle* OpenBootLoaderDevice(int& vendorId, int& productId) {
+    HidDeviceHandle* device = OpenDeviceByIds(kBootLoaderVendorId, kBootLoaderProductId, kBootLoaderUsagePage, kBootLoaderUsage);
+    if (device) {
+        vendorId = kBootLoaderVendorId;
+        productId = kBootLoaderProductId;
+    }
+    return device;
+}
