@@ -1,0 +1,15 @@
+// Texts shown to the user, read from the current language's file by section and id.
+#pragma once
+
+#include "CString.h"
+
+// The current UI language id (a Windows LCID such as 1033 or 2052).
+extern int g_nLanguageId;
+
+// Text `id` of `section` ("KB.DIALOG", "CAPTION") in the program folder's
+// "language\<g_nLanguageId>.lan"; empty when the file, section or key is missing.
+// Reads the file on every call, from any thread.
+CString GetLanguageText(const wchar_t* section, int id);
+
+// One value of an INI file, at most 259 characters; empty when missing.
+CString ReadIniString(const wchar_t* section, const wchar_t* key, const wchar_t* file);

@@ -1,0 +1,52 @@
+// Language texts come from the language files beside the program (here: beside the test
+// program), built from the committed text source.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "LanguageText.h"
+#include "Manager.h"
+
+namespace {
+class LanguageTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved = g_nLanguageId; }
+    void TearDown() override { g_nLanguageId = saved; }
+    int saved = 0;
+};
+}  // namespace
+
+TEST_F(LanguageTextTest, ReadsByLanguageSectionAndId) {
+    g_nLanguageId = 1033;
+    EXPECT_EQ(GetLanguageText(L"KB.DIALOG", 1057), L"Firmware Update");
+    EXPECT_EQ(GetLanguageText(L"KB.DIALOG", 999999), L"");
+    EXPECT_NE(GetLanguageText(L"CAPTION", 1), GetLanguageText(L"KB.DIALOG", 1));
+    g_nLanguageId = 2052;
+    EXPECT_EQ(GetLanguageText(L"KB.DIALOG", 1057), L"\u56FA\u4EF6\u5347\u7EA7");
+    g_nLanguageId = 1049;  // no such file
+    EXPECT_EQ(GetLanguageText(L"KB.DIALOG", 1057), L"");
+}
+
+TEST_F(LanguageTextTest, FileIsFoundBesideTheProgramNotTheWorkingFolder) {
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    SetCurrentDirectoryW(L"C:\\");
+    g_nLanguageId = 1033;
+    EXPECT_EQ(GetLanguageText(L"KB.DIALOG", 1060).IsEmpty(), false);
+    SetCurrentDirectoryW(saved);
+}
+
+TEST_F(LanguageTextTest, LongValueIsCutTo259Characters) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring file = std::wstring(temp) + L"lang_long_" + std::to_wstring(GetCurrentProcessId()) + L".ini";
+    std::wstring value(300, L'x');
+    WritePrivateProfileStringW(L"KB.DIALOG", L"5", value.c_str(), file.c_str());
+    EXPECT_EQ(ReadIniString(L"KB.DIALOG", L"5", file.c_str()).GetLength(), 259);
+    DeleteFileW(file.c_str());
+}
