@@ -96,6 +96,7 @@ protected:
     // True when the handle names a live window.
     bool HasWindow() const;
     UINT RunModalLoop(int nCmdShow, bool disableOwner);
+    static LRESULT RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool inProperty);
 
     HWND m_hParent = nullptr;          // parent or owner given to Create
     HWND m_hWnd = nullptr;             // set at WM_NCCREATE, NULL after WM_NCDESTROY
