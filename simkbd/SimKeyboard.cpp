@@ -53,7 +53,10 @@ void SimKeyboard::Reset() {
     m_pieces.clear();
     m_handlers.clear();
     m_memories.clear();
+    m_rawHandlers.clear();
+    m_rawInput.clear();
     m_infoText = "VRK128,Mar 07 2024,10:00:00";
+    m_infoLength = -1;
     InstallBaseCommands();
 }
 
@@ -61,6 +64,7 @@ void SimKeyboard::InstallBaseCommands() {
     // Begin and end of a write sequence: acknowledged, nothing else.
     RegisterCommand(0x01, [](CommandContext&) {});
     RegisterCommand(0x02, [](CommandContext&) {});
+    InstallInfoCommands();
 }
 
 void SimKeyboard::Plug() {
@@ -72,6 +76,7 @@ void SimKeyboard::Unplug() {
     std::lock_guard lock(m_mutex);
     m_plugged = false;
     m_input.clear();
+    m_rawInput.clear();
     m_inputArrived.notify_all();
 }
 
@@ -164,6 +169,14 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
     if (!m_plugged || it == m_interfaces.end() || it->outputReportLength <= 0) return -1;
     // Windows pads a short write to the interface's output report length.
     size_t written = std::max<size_t>(length, static_cast<size_t>(it->outputReportLength));
+    auto raw = m_rawHandlers.find(path);
+    if (raw != m_rawHandlers.end()) {
+        RawWriteHandler handler = raw->second;  // the handler may change the interfaces
+        std::vector<uint8_t> bytes(data, data + length);
+        bytes.resize(written, 0);
+        handler(bytes);
+        return static_cast<int>(written);
+    }
     if (!it->commandInterface) return static_cast<int>(written);
 
     ReceivedReport received;
@@ -201,13 +214,22 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
 
 int SimKeyboard::Read(const std::string& path, uint8_t* data, size_t length, int timeoutMs) {
     std::unique_lock lock(m_mutex);
-    auto ready = [&] { return !m_plugged || !m_input[path].empty(); };
+    auto ready = [&] { return !m_plugged || !m_input[path].empty() || !m_rawInput[path].empty(); };
     if (timeoutMs < 0) {
         m_inputArrived.wait(lock, ready);
     } else if (timeoutMs > 0) {
         m_inputArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
     }
     if (!m_plugged || !IsPresent(path)) return -1;
+    auto& rawQueue = m_rawInput[path];
+    if (!rawQueue.empty()) {
+        RawInput input = std::move(rawQueue.front());
+        rawQueue.pop_front();
+        size_t n = std::min(length, input.bytes.size());
+        std::memcpy(data, input.bytes.data(), n);
+        if (input.afterRead) input.afterRead();
+        return static_cast<int>(n);
+    }
     auto& queue = m_input[path];
     if (queue.empty()) return 0;
     InputReport report = queue.front();
@@ -215,6 +237,21 @@ int SimKeyboard::Read(const std::string& path, uint8_t* data, size_t length, int
     size_t n = std::min<size_t>(length, kInputSize);
     std::memcpy(data, report.data(), n);
     return static_cast<int>(n);
+}
+
+void SimKeyboard::SetRawHandler(const std::string& path, RawWriteHandler handler) {
+    std::lock_guard lock(m_mutex);
+    if (handler) {
+        m_rawHandlers[path] = std::move(handler);
+    } else {
+        m_rawHandlers.erase(path);
+    }
+}
+
+void SimKeyboard::QueueRawInput(const std::string& path, std::vector<uint8_t> bytes, std::function<void()> afterRead) {
+    std::lock_guard lock(m_mutex);
+    m_rawInput[path].push_back({std::move(bytes), std::move(afterRead)});
+    m_inputArrived.notify_all();
 }
 
 }  // namespace simkbd

@@ -98,6 +98,12 @@ public:
     // The information text (command 0x03) and release number of the keyboard.
     void SetInfoText(const std::string& text);
     std::string InfoText() const;
+    // The length the information answer reports (-1: the text's own length).
+    void SetInfoTextLength(int length);
+    // The release number every interface of the keyboard shows in the enumeration.
+    void SetReleaseNumber(uint16_t releaseNumber);
+    // Report lengths (report id included) of the interface with this path.
+    void SetReportLengths(const std::string& path, int inputLength, int outputLength);
 
     std::vector<InterfaceInfo> Interfaces() const;
     void SetInterfaces(std::vector<InterfaceInfo> interfaces);
@@ -109,12 +115,23 @@ public:
     // 0 on time-out, -1 when the interface is gone.
     int Read(const std::string& path, uint8_t* data, size_t length, int timeoutMs);
 
+    // Interfaces other than the command interface can carry a model of their own (the
+    // boot loader, the application interface that takes the enter-boot report): the
+    // handler gets every report written to the path, padded to the interface's output
+    // report length, under the keyboard's lock, and answers with QueueRawInput.
+    using RawWriteHandler = std::function<void(const std::vector<uint8_t>& written)>;
+    void SetRawHandler(const std::string& path, RawWriteHandler handler);  // empty removes
+    // Queues an input report of any length on an interface; `afterRead` runs under the
+    // keyboard's lock once a read has taken the report.
+    void QueueRawInput(const std::string& path, std::vector<uint8_t> bytes, std::function<void()> afterRead = {});
+
     // Lock for handlers that touch the model from a test thread.
     std::recursive_mutex& Mutex() { return m_mutex; }
 
 private:
     SimKeyboard();
     void InstallBaseCommands();
+    void InstallInfoCommands();  // SimInfoCommands.cpp
     static std::vector<InterfaceInfo> DefaultInterfaces();
 
     mutable std::recursive_mutex m_mutex;
@@ -128,10 +145,20 @@ private:
     std::map<uint8_t, int> m_pieces;
     std::map<uint8_t, CommandHandler> m_handlers;
     std::map<std::string, std::vector<uint8_t>> m_memories;
+    struct RawInput {
+        std::vector<uint8_t> bytes;
+        std::function<void()> afterRead;
+    };
+    std::map<std::string, RawWriteHandler> m_rawHandlers;
+    std::map<std::string, std::deque<RawInput>> m_rawInput;
     std::string m_infoText;
+    int m_infoLength = -1;
 };
 
 // Paths of the keyboard's interfaces (Windows device interface paths, lower case).
 std::string CommandInterfacePath();
+
+// Devices opened through the hidapi layer and not yet closed (a check for leaked handles).
+int OpenDeviceCount();
 
 }  // namespace simkbd
