@@ -4,6 +4,7 @@
 
 #include <hidapi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -27,6 +28,8 @@ struct hid_device_ {
 };
 
 namespace {
+std::atomic<int> g_openDevices{0};
+
 wchar_t* CopyWide(const std::wstring& text) {
     auto* out = static_cast<wchar_t*>(calloc(text.size() + 1, sizeof(wchar_t)));
     if (out) wmemcpy(out, text.c_str(), text.size());
@@ -40,6 +43,8 @@ const simkbd::InterfaceInfo* FindInterface(const std::vector<simkbd::InterfaceIn
     return nullptr;
 }
 }  // namespace
+
+int simkbd::OpenDeviceCount() { return g_openDevices.load(); }
 
 extern "C" {
 
@@ -93,6 +98,7 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path) {
     dev->output_report_length = static_cast<USHORT>(info->outputReportLength);
     dev->input_report_length = static_cast<size_t>(info->inputReportLength);
     dev->path = path;
+    ++g_openDevices;
     return dev;
 }
 
@@ -124,7 +130,10 @@ int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonbloc
     return 0;
 }
 
-void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev) { delete dev; }
+void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev) {
+    if (dev) --g_openDevices;
+    delete dev;
+}
 
 const wchar_t* HID_API_EXPORT_CALL hid_error(hid_device* dev) {
     return dev ? dev->last_error.c_str() : L"";
