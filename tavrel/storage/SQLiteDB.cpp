@@ -1,0 +1,56 @@
+#include "SQLiteDB.h"
+
+#include "SQLiteStatement.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+SQLiteDB::~SQLiteDB() {
+    if (m_db) {
+        sqlite3_interrupt(m_db);
+        Close();
+    }
+}
+
+bool SQLiteDB::Open(const char* path, int flags) {
+    if (m_db) {
+        sqlite3_interrupt(m_db);
+        Close();
+    }
+    if (!path) return false;
+    if (sqlite3_open_v2(path, &m_db, flags, nullptr) != SQLITE_OK) {
+        // SQLite usually hands back a handle even when opening failed.
+        Close();
+        return false;
+    }
+    Exec("PRAGMA synchronous = OFF; ", nullptr, nullptr);
+    return true;
+}
+
+bool SQLiteDB::Close() {
+    if (!m_db) return true;
+    if (sqlite3_close(m_db) != SQLITE_OK) return false;
+    m_db = nullptr;
+    return true;
+}
+
+int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql, int length) {
+    statement.Finalize();
+    if (!m_db || !sql) return SQLITE_MISUSE;
+    if (length < 0) length = static_cast<int>(std::strlen(sql)) + 1;
+    return sqlite3_prepare_v2(m_db, sql, length, &statement.m_statement, nullptr);
+}
+
+int SQLiteDB::Exec(const char* sql, RowCallback callback, void* argument) {
+    if (!m_db || !sql) return SQLITE_MISUSE;
+    return sqlite3_exec(m_db, sql, callback, argument, nullptr);
+}
+
+std::int64_t SQLiteDB::LastInsertRowId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : -1;
+}
+
+int SQLiteDB::Changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}

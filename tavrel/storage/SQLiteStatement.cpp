@@ -1,0 +1,39 @@
+#include "SQLiteStatement.h"
+
+#include <sqlite3.h>
+
+SQLiteStatement::~SQLiteStatement() {
+    Finalize();
+}
+
+void SQLiteStatement::Finalize() {
+    if (m_statement) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+int SQLiteStatement::BindInt(int index, int value) {
+    if (!m_statement) return SQLITE_MISUSE;
+    return sqlite3_bind_int(m_statement, index, value);
+}
+
+int SQLiteStatement::BindText(int index, const char* text, int length) {
+    if (!m_statement) return SQLITE_MISUSE;
+    return sqlite3_bind_text(m_statement, index, text, length, SQLITE_STATIC);
+}
+
+int SQLiteStatement::Step() {
+    if (!m_statement) return SQLITE_MISUSE;
+    return sqlite3_step(m_statement);
+}
+
+int SQLiteStatement::GetInt(int column) const {
+    if (!m_statement) return 0;
+    return sqlite3_column_int(m_statement, column);
+}
+
+const char* SQLiteStatement::GetText(int column) const {
+    if (!m_statement) return nullptr;
+    return reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+}

@@ -1,0 +1,27 @@
+// One prepared SQLite statement; prepared through SQLiteDB::Prepare.
+#pragma once
+
+struct sqlite3_stmt;
+
+class SQLiteStatement {
+public:
+    SQLiteStatement() = default;
+    virtual ~SQLiteStatement();
+    SQLiteStatement(const SQLiteStatement&) = delete;
+    SQLiteStatement& operator=(const SQLiteStatement&) = delete;
+
+    // Parameter indexes count from 1. Bound text is not copied: the bytes must stay
+    // unchanged until the step that uses them has returned.
+    int BindInt(int index, int value);
+    int BindText(int index, const char* text, int length);
+    int Step();
+    // Column indexes count from 0. Text is zero-terminated UTF-8, null for NULL.
+    int GetInt(int column) const;
+    const char* GetText(int column) const;
+
+private:
+    friend class SQLiteDB;
+    void Finalize();
+
+    sqlite3_stmt* m_statement = nullptr;
+};
