@@ -73,22 +73,22 @@ HidDeviceManager::~HidDeviceManager() {
 
 void HidDeviceManager::AddDevice(const RegisteredDevice& device) { m_registered.push_back(device); }
 
-bool HidDeviceManager::IsRegistered(int vendorId, int productId, const CString& productString) const {
+const RegisteredDevice* HidDeviceManager::FindRegistered(int vendorId, int productId, const CString& productString) const {
     for (const auto& d : m_registered) {
         if (d.vendorId == vendorId && d.productId == productId && (d.productName.IsEmpty() || d.productName == productString)) {
-            return true;
+            return &d;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool HidDeviceManager::IsRegistered(int vendorId, int productId, const CString& productString) const {
+    return FindRegistered(vendorId, productId, productString) != nullptr;
 }
 
 int HidDeviceManager::GetRegisteredId(int vendorId, int productId, const CString& productString) const {
-    for (const auto& d : m_registered) {
-        if (d.vendorId == vendorId && d.productId == productId && (d.productName.IsEmpty() || d.productName == productString)) {
-            return d.entryId;
-        }
-    }
-    return 0;
+    const RegisteredDevice* device = FindRegistered(vendorId, productId, productString);
+    return device ? device->entryId : 0;
 }
 
 void HidDeviceManager::OpenAllDevices() {

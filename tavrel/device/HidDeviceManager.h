@@ -154,6 +154,7 @@ private:
     HidDeviceManager();
     ~HidDeviceManager();
 
+    const RegisteredDevice* FindRegistered(int vendorId, int productId, const CString& productString) const;
     const HidDeviceRecord* FindRecordByDevice(const HidDeviceHandle* device) const;
 
     HidDeviceHandle* m_blockDevice = nullptr;

@@ -1,0 +1,445 @@
+// The HID device manager against the simulated keyboard: exact bytes on the wire,
+// acknowledgement paths, enumeration and selection, information text and version.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "HidDeviceManager.h"
+#include "SimKeyboard.h"
+
+// Readable failure messages for the string type.
+void PrintTo(const CString& text, std::ostream* os) {
+    std::wstring w = text.str();
+    *os << '"' << std::string(w.begin(), w.end()) << '"';
+}
+
+using simkbd::InterfaceInfo;
+using simkbd::SimKeyboard;
+
+namespace {
+
+constexpr int kKeyboardEntry = 101;
+constexpr int kOtherEntry = 102;
+
+std::string Path(const char* name) {
+    return std::string("\\\\?\\hid#") + name + "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+}
+
+InterfaceInfo Interface(const char* name, uint16_t vid, uint16_t pid, const wchar_t* product, int in, int out,
+                        bool command = true) {
+    InterfaceInfo i;
+    i.path = Path(name);
+    i.vendorId = vid;
+    i.productId = pid;
+    i.releaseNumber = 0x0105;
+    i.usagePage = 0xFF00;
+    i.usage = 1;
+    i.product = product;
+    i.inputReportLength = in;
+    i.outputReportLength = out;
+    i.commandInterface = command;
+    return i;
+}
+
+using Bytes = std::array<uint8_t, kKeyboardReportSize>;
+
+Bytes Request(uint8_t command, std::vector<uint8_t> data = {}, uint16_t address = 0) {
+    Bytes r{};
+    r[1] = 0x55;
+    r[2] = command;
+    r[5] = static_cast<uint8_t>(data.size());
+    r[6] = static_cast<uint8_t>(address & 0xFF);
+    r[7] = static_cast<uint8_t>(address >> 8);
+    for (size_t i = 0; i < data.size() && i < 56; ++i) r[9 + i] = data[i];
+    return r;
+}
+
+class HidDeviceManagerTest : public ::testing::Test {
+protected:
+    HidDeviceManager& manager = HidDeviceManager::GetInstance();
+    SimKeyboard& keyboard = SimKeyboard::Instance();
+
+    void SetUp() override {
+        keyboard.Reset();
+        Forget();
+        static bool registered = false;
+        if (!registered) {
+            manager.AddDevice({0xFEED, 0x5ED0, L"", kKeyboardEntry});
+            manager.AddDevice({0x1234, 0x0001, L"Other Board", kOtherEntry});
+            registered = true;
+        }
+        manager.SetSelectedEntryId(kKeyboardEntry);
+    }
+    void TearDown() override { Forget(); }
+
+    void Forget() {
+        manager.SetOpen(true);
+        manager.CloseAll();
+        manager.SetSelectedEntryId(0);
+    }
+    // What the worker's connect does.
+    void Connect() {
+        manager.CloseAll();
+        manager.OpenAllDevices();
+        manager.SetOpen(true);
+        keyboard.ClearReceived();
+    }
+    std::vector<HidDeviceRecord*> AllRecords() {
+        int selected = manager.GetSelectedEntryId();
+        manager.SetSelectedEntryId(0);
+        std::vector<HidDeviceRecord*> records;
+        manager.CollectSelectedRecords(records);
+        manager.SetSelectedEntryId(selected);
+        return records;
+    }
+};
+
+// ---- checksum and framing ----
+
+TEST_F(HidDeviceManagerTest, ChecksumCoversBytesFiveToTheEndOfTheSentReport) {
+    Connect();
+    struct Case {
+        const char* name;
+        Bytes request;
+        bool sixtyFour;
+        uint8_t checksum;
+    };
+    Bytes sum300 = Request(0x11);
+    sum300[5] = 100;   // 100 + 200 = 300
+    sum300[64] = 200;
+    Bytes full = Request(0x11, std::vector<uint8_t>(56, 0xFF), 0xFFFF);
+    full[5] = 0xFF;
+    full[8] = 0xFF;   // 60 bytes of 0xFF: 15300 % 256
+    Bytes stale = Request(0x01, {1, 2, 3}, 0x0102);
+    stale[4] = 0x77;  // whatever the caller left in byte 4 is replaced
+    Bytes lastByte = Request(0x11);
+    lastByte[63] = 0x20;
+    lastByte[64] = 0x10;  // not sent by the 64-byte exchange
+    const Case cases[] = {
+        {"empty", Request(0x01), false, 0},
+        {"sum 300", sum300, false, 44},
+        {"all 0xFF", full, false, 196},
+        {"stale byte 4", stale, false, 3 + 1 + 2 + 1 + 2 + 3},
+        {"64-byte, byte 64 left out", lastByte, true, 0x20},
+        {"64-byte, sum 300 without byte 64", sum300, true, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.ClearReceived();
+        Bytes buffer = c.request;
+        bool ok = c.sixtyFour ? manager.ExchangeReport64(buffer.data()) : manager.ExchangeReport(buffer.data());
+        auto received = keyboard.Received();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].bytes[4], c.checksum);
+        EXPECT_TRUE(received[0].valid);
+        Bytes sent = c.request;
+        sent[4] = c.checksum;
+        if (c.sixtyFour) sent[64] = 0;  // padding added by the HID layer
+        EXPECT_TRUE(std::equal(sent.begin(), sent.end(), received[0].bytes.begin()));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(buffer[0], 0xAA);
+    }
+}
+
+TEST_F(HidDeviceManagerTest, KeyboardIgnoresAWrongChecksum) {
+    Connect();
+    Bytes bad = Request(0x01, {9});
+    bad[4] = 8;
+    ASSERT_EQ(hid_write(manager.GetDevice(), bad.data(), bad.size()), 65);
+    uint8_t reply[65] = {};
+    EXPECT_EQ(hid_read_timeout(manager.GetDevice(), reply, sizeof(reply), 30), 0);
+    auto received = keyboard.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_FALSE(received[0].valid);
+}
+
+// ---- acknowledgement paths ----
+
+TEST_F(HidDeviceManagerTest, AcknowledgedAtOnceCopiesTheReplyBack) {
+    Connect();
+    Bytes buffer = Request(0x01, {0x11, 0x22}, 0x1234);
+    ASSERT_TRUE(manager.ExchangeReport(buffer.data()));
+    EXPECT_EQ(buffer[0], 0xAA);
+    EXPECT_EQ(buffer[1], 0x01);  // reply bytes sit one lower than the request's
+    EXPECT_EQ(buffer[4], 2);
+    EXPECT_EQ(buffer[5], 0x34);
+    EXPECT_EQ(buffer[6], 0x12);
+    EXPECT_EQ(buffer[8], 0x11);
+    EXPECT_EQ(buffer[9], 0x22);
+    EXPECT_EQ(keyboard.Received().size(), 1u);
+}
+
+TEST_F(HidDeviceManagerTest, OtherInputReportsBeforeTheAcknowledgementAreSkipped) {
+    Connect();
+    keyboard.QueueInput({0x01, 0x02, 0x03});  // a key-travel report waiting in the queue
+    keyboard.QueueInput({0x55, 0x01});
+    Bytes buffer = Request(0x01, {0x42});
+    ASSERT_TRUE(manager.ExchangeReport(buffer.data()));
+    EXPECT_EQ(buffer[0], 0xAA);
+    EXPECT_EQ(buffer[8], 0x42);
+    EXPECT_EQ(keyboard.Received().size(), 1u);  // no resend
+}
+
+TEST_F(HidDeviceManagerTest, AcknowledgedOnlyAfterTheResend) {
+    Connect();
+    keyboard.DropAck(0x01, 0, 1);
+    Bytes buffer = Request(0x01, {7, 8});
+    ASSERT_TRUE(manager.ExchangeReport(buffer.data()));
+    EXPECT_EQ(buffer[0], 0xAA);
+    EXPECT_EQ(buffer[8], 7);
+    auto received = keyboard.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].bytes, received[1].bytes);  // the same request sent again
+}
+
+TEST_F(HidDeviceManagerTest, NeverAcknowledgedGivesUpWithTheRequestInTheBuffer) {
+    Connect();
+    keyboard.SetSilent(true);
+    Bytes buffer = Request(0x01, {5, 6}, 0x0200);
+    Bytes expected = buffer;
+    expected[4] = 2 + 2 + 5 + 6;  // the checksum is the only byte the exchange writes
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(manager.ExchangeReport(buffer.data()));
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(keyboard.Received().size(), 2u);  // the request and one resend
+    // Twenty reads of 30 ms, a pause of 100 ms and one read of 50 ms: about 0.75 s.
+    EXPECT_GE(elapsed, 600u);
+    EXPECT_LT(elapsed, 5000u);
+}
+
+TEST_F(HidDeviceManagerTest, NoExchangeWithoutOpenFlagOrDevice) {
+    Connect();
+    manager.SetOpen(false);
+    Bytes buffer = Request(0x01);
+    EXPECT_FALSE(manager.ExchangeReport(buffer.data()));
+    EXPECT_FALSE(manager.ExchangeReport64(buffer.data()));
+    EXPECT_EQ(buffer, Request(0x01));
+    EXPECT_EQ(manager.GetFirmwareVersion(), CString(L"0.0"));
+
+    manager.SetOpen(true);
+    manager.SetSelectedEntryId(555);  // no record of this entry
+    EXPECT_EQ(manager.GetDevice(), nullptr);
+    EXPECT_FALSE(manager.ExchangeReport(buffer.data()));
+    EXPECT_FALSE(manager.ExchangeReport64(buffer.data()));
+    EXPECT_TRUE(keyboard.Received().empty());
+}
+
+// ---- the 64-byte exchange ----
+
+TEST_F(HidDeviceManagerTest, SixtyFourByteExchangeSendsThreeTimesThenGivesUp) {
+    Connect();
+    struct Case {
+        int dropped;
+        bool ok;
+        size_t sends;
+    };
+    for (Case c : {Case{0, true, 1}, Case{2, true, 3}, Case{3, false, 3}}) {
+        SCOPED_TRACE(c.dropped);
+        keyboard.Reset();
+        keyboard.RegisterCommand(0x0A, [](simkbd::CommandContext& ctx) { ctx.reply[8] = 0x99; });
+        keyboard.DropAck(0x0A, 0, c.dropped);
+        Bytes buffer = Request(0x0A, {}, 0x0038);
+        Bytes request = buffer;
+        request[4] = 0x38;
+        EXPECT_EQ(manager.ExchangeReport64(buffer.data()), c.ok);
+        auto received = keyboard.ReceivedCommands(0x0A);
+        EXPECT_EQ(received.size(), c.sends);
+        for (const auto& r : received) EXPECT_TRUE(std::equal(request.begin(), request.end(), r.bytes.begin()));
+        if (c.ok) {
+            EXPECT_EQ(buffer[0], 0xAA);
+            EXPECT_EQ(buffer[8], 0x99);
+        } else {
+            EXPECT_EQ(buffer, request);
+        }
+    }
+}
+
+// ---- enumeration and selection ----
+
+TEST_F(HidDeviceManagerTest, OpensOnlyRegisteredInterfacesWithFullLengthReports) {
+    keyboard.SetInterfaces({
+        Interface("vid_feed&pid_5ed0&mi_00", 0xFEED, 0x5ED0, L"Koru", 9, 2, false),      // boot keyboard
+        Interface("vid_1234&pid_0001&mi_00", 0x1234, 0x0001, L"Other Board", 65, 65),   // entry 102 by name
+        Interface("vid_feed&pid_5ed0&mi_01", 0xFEED, 0x5ED0, L"Koru", 65, 65),          // entry 101, any name
+        Interface("vid_1234&pid_0001&mi_01", 0x1234, 0x0001, L"Other", 65, 65),         // name differs
+        Interface("vid_0bad&pid_0001", 0x0BAD, 0x0001, L"", 65, 65),                    // not registered
+        Interface("vid_feed&pid_5ed0&mi_02", 0xFEED, 0x5ED0, L"Koru", 65, 64),          // short output
+        Interface("vid_feed&pid_5ed0&mi_03", 0xFEED, 0x5ED0, L"Koru", 64, 65),          // short input
+        Interface("vid_feed&pid_5ed0&mi_04", 0xFEED, 0x5ED0, L"Koru", 65, 65),
+    });
+    keyboard.SetReleaseNumber(0x0207);
+    int openBefore = simkbd::OpenDeviceCount();
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+
+    auto records = AllRecords();
+    struct Expected {
+        const char* name;
+        uint16_t vid;
+        const wchar_t* product;
+        int entry;
+    };
+    const Expected expected[] = {
+        {"vid_1234&pid_0001&mi_00", 0x1234, L"Other Board", kOtherEntry},
+        {"vid_feed&pid_5ed0&mi_01", 0xFEED, L"Koru", kKeyboardEntry},
+        {"vid_feed&pid_5ed0&mi_04", 0xFEED, L"Koru", kKeyboardEntry},
+    };
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(records[i]->index, static_cast<int>(i));
+        EXPECT_EQ(records[i]->path, Path(expected[i].name));
+        EXPECT_EQ(records[i]->vendorId, expected[i].vid);
+        EXPECT_EQ(records[i]->productString, CString(expected[i].product));
+        EXPECT_EQ(records[i]->entryId, expected[i].entry);
+        EXPECT_EQ(records[i]->releaseNumber, 0x0207);
+        EXPECT_EQ(records[i]->state, 0);
+        EXPECT_EQ(records[i]->presence, 1);
+        EXPECT_TRUE(records[i]->infoText.IsEmpty());
+        EXPECT_NE(records[i]->device.get(), nullptr);
+    }
+    // Interfaces with short reports were closed again.
+    EXPECT_EQ(simkbd::OpenDeviceCount() - openBefore, 3);
+
+    // Each recorded interface was asked for its information text, all zero but 55 03.
+    auto queries = keyboard.ReceivedCommands(0x03);
+    ASSERT_EQ(queries.size(), 3u);
+    simkbd::Report query{};
+    query[1] = 0x55;
+    query[2] = 0x03;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        EXPECT_EQ(queries[i].path, records[i]->path);
+        EXPECT_EQ(queries[i].bytes, query);
+    }
+
+    EXPECT_EQ(manager.FindOpenRecord(0xFEED, 0x5ED0, L"", 0), 1);
+    EXPECT_EQ(manager.FindOpenRecord(0x1234, 0x0001, L"Other Board", 0), 1);
+    EXPECT_EQ(manager.FindOpenRecord(0x1234, 0x0001, L"Other", 0), -1);
+    EXPECT_EQ(manager.FindOpenRecord(0xFEED, 0x5ED0, L"", 1), -1);
+
+    manager.CloseAll();
+    EXPECT_EQ(simkbd::OpenDeviceCount(), openBefore);
+    EXPECT_FALSE(manager.IsOpen());
+}
+
+TEST_F(HidDeviceManagerTest, SelectionPicksRecordsAndTheDevice) {
+    keyboard.SetInterfaces({
+        Interface("vid_feed&pid_5ed0&mi_01", 0xFEED, 0x5ED0, L"Koru", 65, 65),
+        Interface("vid_1234&pid_0001&mi_00", 0x1234, 0x0001, L"Other Board", 65, 65),
+    });
+    std::vector<HidDeviceRecord*> none;
+    manager.SetSelectedEntryId(0);
+    EXPECT_FALSE(manager.CollectSelectedRecords(none));  // no records: vector untouched
+    EXPECT_TRUE(none.empty());
+    Connect();
+    auto all = AllRecords();
+    ASSERT_EQ(all.size(), 2u);
+
+    HidDeviceRecord sentinel;
+    std::vector<HidDeviceRecord*> picked{&sentinel};
+    manager.SetSelectedEntryId(kOtherEntry);  // a given entry appends its records
+    ASSERT_TRUE(manager.CollectSelectedRecords(picked));
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked[0], &sentinel);
+    EXPECT_EQ(picked[1], all[1]);
+    manager.SetSelectedEntryId(0);  // selection 0 replaces the contents with every record
+    ASSERT_TRUE(manager.CollectSelectedRecords(picked));
+    EXPECT_EQ(picked, all);
+    EXPECT_EQ(manager.GetEntryState(), -1);
+
+    // The current device is found once and kept; a new selection searches again.
+    manager.SetSelectedEntryId(kKeyboardEntry);
+    EXPECT_EQ(manager.GetCurrentDevice(), nullptr);
+    EXPECT_EQ(manager.GetReleaseNumber(), 0);
+    EXPECT_EQ(manager.GetDevice(), all[0]->device.get());
+    EXPECT_EQ(manager.GetCurrentDevice(), all[0]->device.get());
+    EXPECT_EQ(manager.GetEntryState(), 0);
+    EXPECT_EQ(manager.GetReleaseNumber(), 0x0105);
+    manager.SetSelectedEntryId(kOtherEntry);
+    EXPECT_EQ(manager.GetDevice(), all[1]->device.get());
+
+    // Exchanges go to the selected entry's interface.
+    Bytes buffer = Request(0x01);
+    ASSERT_TRUE(manager.ExchangeReport(buffer.data()));
+    auto received = keyboard.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, all[1]->path);
+}
+
+// ---- information text and firmware version ----
+
+TEST_F(HidDeviceManagerTest, QueryTextTakesTheReportedLength) {
+    Connect();
+    struct Case {
+        std::string text;
+        int length;  // -1: the text's own
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"VRK128,Mar 07 2024,10:00:00", -1, L"VRK128,Mar 07 2024,10:00:00"},
+        {"VRK128,Mar 07 2024,10:00:00", 6, L"VRK128"},
+        {std::string(56, 'x'), 60, std::wstring(56, L'x')},  // everything a reply can carry
+        {"VRK128,Mar 07 2024", 61, L""},
+        {"VRK128,Mar 07 2024", 0x0100 + 5, L""},  // the high length byte counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.length));
+        keyboard.SetInfoText(c.text);
+        keyboard.SetInfoTextLength(c.length);
+        EXPECT_EQ(manager.QueryText(manager.GetDevice()), CString(c.expected));
+    }
+}
+
+TEST_F(HidDeviceManagerTest, QueryTextOfASilentKeyboardTriesFiveTimes) {
+    Connect();
+    keyboard.SetSilent(true);
+    EXPECT_TRUE(manager.QueryText(manager.GetDevice()).IsEmpty());
+    EXPECT_EQ(keyboard.ReceivedCommands(0x03).size(), 5u);
+    EXPECT_TRUE(manager.QueryText(nullptr).IsEmpty());
+}
+
+TEST_F(HidDeviceManagerTest, FirmwareVersionFromReleaseNumberAndDatePart) {
+    struct Case {
+        const char* text;
+        uint16_t release;
+        int length;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"VRK128,Mar 07 2024,10:00:00", 0x105, -1, L"V1.05(2024-03-07)"},
+        {"abc,Jan 5 2023,x", 0x105, -1, L"V1.05(2023-01-05)"},
+        {"Marble,Dec 24 2023,x", 0x210, -1, L"V2.10(2023-12-24)"},  // "Mar" in the model name
+        {"Decoder,Aug 31 2025,x", 0x1234, -1, L"V1.34(2025-08-31)"},
+        {"NoCommasHere Mar", 0x105, -1, L"V1.05(0000-01-00)"},
+        {"OnlyOne,Mar 07 2024", 0x105, -1, L"V1.05(0000-01-00)"},
+        {"VRK,Nov2024,x", 0x7, -1, L"V7.7(2024-11-00)"},  // no space: day from the start
+        {"VRK,Sep 09 2024,x", 0x0, -1, L"V0.0(2024-09-09)"},
+        {"VRK128,Mar 07 2024,10:00:00", 0x105, 61, L"0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        keyboard.Reset();
+        keyboard.SetInfoText(c.text);
+        keyboard.SetInfoTextLength(c.length);
+        keyboard.SetReleaseNumber(c.release);
+        Connect();
+        EXPECT_EQ(manager.GetFirmwareVersion(), CString(L"0.0"));  // no exchange since the selection
+        manager.GetDevice();
+        EXPECT_EQ(manager.GetFirmwareVersion(), CString(c.expected));
+    }
+}
+
+TEST_F(HidDeviceManagerTest, MonthFromTextTakesTheFirstMonthInCalendarOrder) {
+    EXPECT_EQ(HidDeviceManager::MonthFromText(L"Dec 01 2024"), 12);
+    EXPECT_EQ(HidDeviceManager::MonthFromText(L"Mar and Jan"), 1);
+    EXPECT_EQ(HidDeviceManager::MonthFromText(L"mar 01 2024"), 1);  // case-sensitive
+    EXPECT_EQ(HidDeviceManager::MonthFromText(L""), 1);
+}
+
+}  // namespace
