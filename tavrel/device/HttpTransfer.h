@@ -10,8 +10,9 @@
 
 #include "CString.h"
 
-// Posted to the progress window of a download: wParam 0, lParam the percentage.
-constexpr UINT kDownloadProgressMessage = WM_USER + 1690;
+// Posted to the progress window of a download: wParam 0, lParam the percentage. The
+// main window takes the same number as its tray icon's callback message.
+constexpr UINT kDownloadProgressMessage = WM_USER + 666;  // 1690
 
 class HttpTransfer {
 public:

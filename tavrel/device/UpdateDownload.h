@@ -10,6 +10,13 @@
 
 class HttpTransfer;
 
+// Posted to the main window with the outcome of a check: wParam the kind, lParam 1
+// when a newer version exists, else 0.
+constexpr UINT kUpdateNoticeMessage = WM_USER + 668;  // 1692
+constexpr WPARAM kSoftwareUpdateNotice = 1;
+constexpr WPARAM kFirmwareUpdateNotice = 2;
+constexpr WPARAM kBootLoaderWaitingNotice = 99;
+
 // Longest version answers taken from the servers.
 constexpr int kSoftwareVersionMaxLength = 10;
 constexpr int kFirmwareVersionMaxLength = 9;
