@@ -65,6 +65,7 @@ void SimKeyboard::InstallBaseCommands() {
     RegisterCommand(0x01, [](CommandContext&) {});
     RegisterCommand(0x02, [](CommandContext&) {});
     InstallInfoCommands();
+    InstallKeyMapCommands();
 }
 
 void SimKeyboard::Plug() {

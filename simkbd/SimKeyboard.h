@@ -132,6 +132,7 @@ private:
     SimKeyboard();
     void InstallBaseCommands();
     void InstallInfoCommands();  // SimInfoCommands.cpp
+    void InstallKeyMapCommands();  // SimKeyMapCommands.cpp
     static std::vector<InterfaceInfo> DefaultInterfaces();
 
     mutable std::recursive_mutex m_mutex;
@@ -154,6 +155,15 @@ private:
     std::string m_infoText;
     int m_infoLength = -1;
 };
+
+// Memories of the key maps and advanced-key tables (SimKeyMapCommands.cpp).
+extern const char* const kDefaultKeyMapMemory;  // 0x07: two layers of 512 bytes
+extern const char* const kKeyMapMemory;         // 0x08 / 0x09
+extern const char* const kDksTableMemory;       // 0xA3: 768 bytes per onboard profile
+extern const char* const kSixByteTableMemory;   // 0xA5: 256 bytes per onboard profile
+extern const char* const kTglTableMemory;       // 0xA7: 128 bytes per onboard profile
+// Position of a key of the factory layout (six rows of 21 positions).
+int DefaultLayoutPosition(int row, int column);
 
 // Paths of the keyboard's interfaces (Windows device interface paths, lower case).
 std::string CommandInterfacePath();
