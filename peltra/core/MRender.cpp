@@ -22,6 +22,10 @@ Gdiplus::Image* KeepIfLoaded(Gdiplus::Image* image) {
     return image;
 }
 
+// One direct reference makes msimg32 an import of the library, so that it is loaded
+// before the run-time lookup below looks for it among the loaded modules.
+__attribute__((used)) const void* const kMsimg32Import = reinterpret_cast<const void*>(&::AlphaBlend);
+
 struct BlendFunctions {
     std::atomic<MRender::AlphaBlendProc> blend{nullptr};
     std::atomic<MRender::GradientFillProc> gradient{nullptr};
