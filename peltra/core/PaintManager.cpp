@@ -1,0 +1,272 @@
+// Paint manager: construction, binding to the window, release of the window's data,
+// the control lists with the factory, and the simple window-level settings.
+#include "PaintManager.h"
+
+#include <algorithm>
+#include <set>
+
+#include "ControlFactory.h"
+#include "MControl.h"
+
+namespace {
+
+// Managers that exist right now. A control can outlive the manager it was given (a
+// control the caller owns), so a dying control checks here before it touches one.
+CriticalSection& LiveManagersLock() {
+    static CriticalSection* lock = new CriticalSection;
+    return *lock;
+}
+
+std::set<PaintManager*>& LiveManagers() {
+    static std::set<PaintManager*>* managers = new std::set<PaintManager*>;
+    return *managers;
+}
+
+}  // namespace
+
+ImgResInfo::~ImgResInfo() { delete image; }
+
+PaintManager::PaintManager() : CIDropTarget(nullptr) {
+    ScopedLock lock(LiveManagersLock());
+    LiveManagers().insert(this);
+}
+
+PaintManager::~PaintManager() {
+    if (m_hTooltipWnd && ::IsWindow(m_hTooltipWnd)) ::DestroyWindow(m_hTooltipWnd);
+    m_hTooltipWnd = nullptr;
+    if (m_hDragBitmap) ::DeleteObject(m_hDragBitmap);
+    m_hDragBitmap = nullptr;
+    DestroyData();
+    // A manager that was never bound still owns what was created or loaded through it.
+    ClearAllControls();
+    ClearTimers();
+    ClearImgResInfo();
+    ClearTempFont();
+    delete m_pBkImage;
+    m_pBkImage = nullptr;
+    ScopedLock lock(LiveManagersLock());
+    LiveManagers().erase(this);
+}
+
+void PaintManager::OnControlDestroyed(PaintManager* manager, MControl* control) {
+    if (!manager || !control) return;
+    ScopedLock lock(LiveManagersLock());
+    if (LiveManagers().count(manager)) manager->ForgetControl(control);
+}
+
+void PaintManager::ForgetControl(MControl* control) {
+    if (m_pHoverControl == control) m_pHoverControl = nullptr;
+    if (m_pFocusControl == control) m_pFocusControl = nullptr;
+    {
+        ScopedLock lock(m_fastTimerLock);
+        m_fastTimers.erase(std::remove(m_fastTimers.begin(), m_fastTimers.end(), control), m_fastTimers.end());
+    }
+    KillTimer(control);
+}
+
+// ---- Binding and release ----
+
+void PaintManager::Init(HWND window, MWindow* owner) {
+    if (!window || !::IsWindow(window)) return;
+    if (window != m_hWnd) {
+        if (m_hDC && m_hWnd) ::ReleaseDC(m_hWnd, m_hDC);
+        m_hWnd = window;
+        m_hDC = ::GetDC(window);
+    }
+    m_pOwner = owner;
+    InitDragDrop();
+    SetTargetWnd(window);
+    LoadPrivateFonts();
+    m_bInit = 1;
+    m_nScrollVID = 102;
+    m_nScrollHID = 101;
+}
+
+void PaintManager::DestroyData() {
+    if (!m_bInit) return;
+    delete m_pBkImage;
+    m_pBkImage = nullptr;
+    m_nBkWidth = m_nBkHeight = 0;
+    if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
+    m_hDC = nullptr;
+    MTimer::KillTimer();
+    ClearTimers();
+    ClearAreaControls();
+    ClearControls();
+    ClearImgResInfo();
+    ClearTempFont();
+    m_bInit = 0;
+}
+
+void PaintManager::PostNcDestroy() { DestroyData(); }
+
+void PaintManager::OnDestroyMessage(HWND window) {
+    if (window && window == m_hWnd) DestroyData();
+}
+
+BOOL PaintManager::OnCreate() { return 1; }
+BOOL PaintManager::OnSize() { return 1; }
+BOOL PaintManager::OnNcHitTest() { return 1; }
+BOOL PaintManager::OnNcCalcSize() { return 1; }
+BOOL PaintManager::OnNcPaint() { return 1; }
+BOOL PaintManager::OnWindowPosChanging() { return 1; }
+BOOL PaintManager::OnDestroy() { return 1; }
+BOOL PaintManager::OnMouseHover() { return 1; }
+
+BOOL PaintManager::OnWindowPosChanged(WINDOWPOS* pos) {
+    // SetWindowPos below raises WM_WINDOWPOSCHANGED again; a handler that calls this
+    // must not recurse without end.
+    if (!pos || m_bInPosChanged || !m_hWnd || !::IsWindow(m_hWnd)) return 1;
+    m_bInPosChanged = 1;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING);
+    ::SendMessageW(m_hWnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
+    ::SendMessageW(m_hWnd, WM_SIZE, 0, MAKELPARAM(pos->cx, pos->cy));
+    m_bInPosChanged = 0;
+    return 1;
+}
+
+BOOL PaintManager::OnGetMinMaxInfo(MINMAXINFO* info) {
+    if (!info) return 0;
+    if (m_nMinCx > 0) info->ptMinTrackSize.x = m_nMinCx;
+    if (m_nMinCy > 0) info->ptMinTrackSize.y = m_nMinCy;
+    if (m_nMaxCx > 0) info->ptMaxTrackSize.x = info->ptMaxSize.x = m_nMaxCx;
+    if (m_nMaxCy > 0) info->ptMaxTrackSize.y = info->ptMaxSize.y = m_nMaxCy;
+    return 1;
+}
+
+// ---- Controls ----
+
+MControl* PaintManager::CreateControl(UINT kind, MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                                      const wchar_t* title, BOOL visible, BOOL enabled) {
+    if (!className || !*className) return nullptr;
+    MControl* control = ControlFactory::Window().Create(className, parent, id, rect, title, visible, enabled);
+    if (!control) return nullptr;
+    control->SetManager(this);
+    if (kind == 0) {
+        ScopedLock lock(m_areasLock);
+        m_areas.push_back(control);
+    } else if (kind == 1) {
+        ScopedLock lock(m_controlsLock);
+        m_controls.push_back(control);
+    }
+    return control;
+}
+
+MControl* PaintManager::CreateArea(MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                                   const wchar_t* title, BOOL visible, BOOL enabled) {
+    return CreateControl(0u, parent, className, id, rect, title, visible, enabled);
+}
+
+MControl* PaintManager::CreateControl(MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                                      const wchar_t* title, BOOL visible, BOOL enabled) {
+    return CreateControl(1u, parent, className, id, rect, title, visible, enabled);
+}
+
+MControl* PaintManager::GetControl(UINT id) {
+    {
+        ScopedLock lock(m_controlsLock);
+        for (MControl* control : m_controls) {
+            if (control->GetControlID() == id) return control;
+            if (MControl* found = control->GetControl(id)) return found;
+        }
+    }
+    ScopedLock lock(m_areasLock);
+    for (MControl* area : m_areas) {
+        if (area->GetControlID() == id) return area;
+        if (MControl* found = area->GetControl(id)) return found;
+    }
+    return nullptr;
+}
+
+void PaintManager::RemoveControl(MControl* control) {
+    if (!control) return;
+    {
+        ScopedLock lock(m_controlsLock);
+        auto it = std::find(m_controls.begin(), m_controls.end(), control);
+        if (it == m_controls.end()) return;
+        m_controls.erase(it);
+    }
+    if (m_pHoverControl == control) m_pHoverControl = nullptr;
+    if (m_pFocusControl == control) m_pFocusControl = nullptr;
+    // Deleted outside the lock: the control's destructor takes the fast-timer lock,
+    // which a timer tick holds while it may wait for the controls lock.
+    delete control;
+}
+
+void PaintManager::DeleteControlList(std::vector<MControl*>& list, CriticalSection& lock) {
+    std::vector<MControl*> doomed;
+    {
+        ScopedLock hold(lock);
+        doomed.swap(list);
+    }
+    m_pHoverControl = nullptr;
+    m_pFocusControl = nullptr;
+    for (MControl* control : doomed) delete control;
+}
+
+void PaintManager::ClearAreaControls() { DeleteControlList(m_areas, m_areasLock); }
+void PaintManager::ClearControls() { DeleteControlList(m_controls, m_controlsLock); }
+
+void PaintManager::ClearAllControls() {
+    ClearAreaControls();
+    ClearControls();
+}
+
+// ---- Window accessors and settings ----
+
+void PaintManager::GetClientRect(CRect& rect) {
+    if (!m_hWnd || !::GetClientRect(m_hWnd, &rect)) rect.SetRectEmpty();
+}
+
+void PaintManager::GetWindowRect(CRect& rect) {
+    if (!m_hWnd || !::GetWindowRect(m_hWnd, &rect)) rect.SetRectEmpty();
+}
+
+void PaintManager::GetClientSize(int& cx, int& cy) {
+    CRect client;
+    GetClientRect(client);
+    cx = client.Width();
+    cy = client.Height();
+}
+
+void PaintManager::SetWindowMaxSize(int cx, int cy) {
+    m_nMaxCx = cx;
+    m_nMaxCy = cy;
+}
+
+void PaintManager::SetWindowMixSize(int cx, int cy) {
+    m_nMinCx = cx;
+    m_nMinCy = cy;
+}
+
+void PaintManager::GetWindowMinSize(int& cx, int& cy) {
+    cx = m_nMinCx;
+    cy = m_nMinCy;
+}
+
+void PaintManager::GetWindowManSize(int& cx, int& cy) { GetWindowMinSize(cx, cy); }
+
+LRESULT PaintManager::SendMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return 0;
+    return ::SendMessageW(m_hWnd, msg, wParam, lParam);
+}
+
+LRESULT PaintManager::PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return SendMessageW(msg, wParam, lParam);
+}
+
+void PaintManager::SetBackColor(COLORREF fill, COLORREF frame) {
+    m_clrFill = fill;
+    m_clrFrame = frame;
+}
+
+void PaintManager::SetBackMode(enumBackMode mode, int corner) {
+    m_backMode = mode;
+    m_nCorner = corner;
+}
+
+void PaintManager::SetScrollResID(UINT vertical, UINT horizontal) {
+    m_nScrollVID = vertical;
+    m_nScrollHID = horizontal;
+}

@@ -1,0 +1,179 @@
+// Paint manager: the window's image cache, its background image and its private fonts.
+#include <shlwapi.h>
+
+#include "LibraryModule.h"
+#include "MRender.h"
+#include "Manager.h"
+#include "PaintManager.h"
+
+namespace {
+
+// The font files of the library's face in the program's "fonts" folder, each loaded
+// under the face name the library asks for.
+const struct {
+    const wchar_t* file;
+    const wchar_t* face;
+} kPrivateFonts[] = {
+    {L"AlibabaPuHuiTi-Regular.ttf", L"AlibabaPuHuiTi-Regular"},
+    {L"AlibabaPuHuiTi-SemiBold.ttf", L"AlibabaPuHuiTi-SemiBold"},
+    {L"AlibabaPuHuiTi-Bold.ttf", L"AlibabaPuHuiTi-Bold"},
+    {L"AlibabaPuHuiTi-ExtraBold.ttf", L"AlibabaPuHuiTi-ExtraBold"},
+    {L"AlibabaPuHuiTi-Medium.ttf", L"AlibabaPuHuiTi-Medium"},
+    {L"AlibabaPuHuiTi-Light.ttf", L"AlibabaPuHuiTi-Light"},
+};
+
+// The bytes of a "ttf" resource of the library's module; false when it is absent.
+bool LibraryFontResource(UINT resourceId, const void*& data, DWORD& size) {
+    HMODULE module = GetLibraryModule();
+    HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(resourceId), L"ttf");
+    if (!info) return false;
+    size = ::SizeofResource(module, info);
+    HGLOBAL resource = ::LoadResource(module, info);
+    data = resource ? ::LockResource(resource) : nullptr;
+    return data && size > 0;
+}
+
+}  // namespace
+
+// ---- Image cache ----
+
+ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* fileName, int count) {
+    if (!fileName) return nullptr;
+    if (count < 1) count = 1;
+    ScopedLock lock(m_imagesLock);
+    auto found = m_fileImages.find(CString(fileName));
+    if (found != m_fileImages.end()) return found->second.get();
+    auto info = std::make_unique<ImgResInfo>();
+    info->count = count;
+    info->name = fileName;
+    info->image = MRender::LoadImageFromFile(GetSkinFolder() + fileName);
+    if (!info->image) return nullptr;
+    info->width = static_cast<int>(info->image->GetWidth()) / count;
+    info->height = static_cast<int>(info->image->GetHeight());
+    ImgResInfo* entry = info.get();
+    m_fileImages[info->name] = std::move(info);
+    return entry;
+}
+
+ImgResInfo* PaintManager::AddImgResInfo(UINT resourceId, CString type, int count, BOOL fromApplication) {
+    if (fromApplication) return AddResourceImage(m_appImages, Manager::m_hInstance, resourceId, type, count);
+    return AddResourceImage(m_libImages, GetLibraryModule(), resourceId, type, count);
+}
+
+ImgResInfo* PaintManager::AddResourceImage(std::map<UINT, std::unique_ptr<ImgResInfo>>& cache, HMODULE module,
+                                           UINT resourceId, const CString& type, int count) {
+    if (count < 1) count = 1;
+    ScopedLock lock(m_imagesLock);
+    auto found = cache.find(resourceId);
+    if (found != cache.end()) return found->second.get();
+    auto info = std::make_unique<ImgResInfo>();
+    info->count = count;
+    info->resID = resourceId;
+    info->image = MRender::LoadImageFromIDResource(resourceId, type, module);
+    if (!info->image) return nullptr;
+    info->width = static_cast<int>(info->image->GetWidth()) / count;
+    info->height = static_cast<int>(info->image->GetHeight());
+    ImgResInfo* entry = info.get();
+    cache[resourceId] = std::move(info);
+    return entry;
+}
+
+void PaintManager::ClearImgResInfo() {
+    ScopedLock lock(m_imagesLock);
+    m_fileImages.clear();
+    m_appImages.clear();
+    m_libImages.clear();
+}
+
+// ---- Background image ----
+
+BOOL PaintManager::LoadBKImage(CString fileName) {
+    delete m_pBkImage;
+    m_pBkImage = MRender::LoadImageFromFile(GetSkinFolder() + fileName);
+    m_nBkWidth = m_pBkImage ? static_cast<int>(m_pBkImage->GetWidth()) : 0;
+    m_nBkHeight = m_pBkImage ? static_cast<int>(m_pBkImage->GetHeight()) : 0;
+    return m_pBkImage ? 1 : 0;
+}
+
+BOOL PaintManager::LoadBKImage(UINT resourceId, CString type) {
+    delete m_pBkImage;
+    m_pBkImage = MRender::LoadImageFromIDResource(resourceId, type, Manager::m_hInstance);
+    m_nBkWidth = m_pBkImage ? static_cast<int>(m_pBkImage->GetWidth()) : 0;
+    m_nBkHeight = m_pBkImage ? static_cast<int>(m_pBkImage->GetHeight()) : 0;
+    return m_pBkImage ? 1 : 0;
+}
+
+// ---- Private fonts ----
+
+void PaintManager::LoadPrivateFonts() {
+    const CString folder = GetAppFolder();
+    for (const auto& font : kPrivateFonts) {
+        CString path;
+        path.Format(L"%s\\fonts\\%s", folder.GetString(), font.file);
+        if (::PathFileExistsW(path)) AddTempFont(font.face, path);
+    }
+}
+
+Gdiplus::FontFamily* PaintManager::StoreTempFont(const wchar_t* faceName,
+                                                 std::unique_ptr<Gdiplus::PrivateFontCollection> fonts) {
+    if (fonts->GetFamilyCount() < 1) return nullptr;
+    auto family = std::make_unique<Gdiplus::FontFamily>();
+    INT found = 0;
+    if (fonts->GetFamilies(1, family.get(), &found) != Gdiplus::Ok || found < 1) return nullptr;
+    Gdiplus::FontFamily* result = family.get();
+    ScopedLock lock(m_fontsLock);
+    TempFont& slot = m_fonts[CString(faceName)];
+    slot.family = std::move(family);
+    slot.collection = std::move(fonts);
+    return result;
+}
+
+Gdiplus::FontFamily* PaintManager::AddTempFont(const wchar_t* faceName, const wchar_t* filePath) {
+    if (!faceName || !filePath) return nullptr;
+    auto fonts = std::make_unique<Gdiplus::PrivateFontCollection>();
+    if (fonts->AddFontFile(filePath) != Gdiplus::Ok) return nullptr;
+    return StoreTempFont(faceName, std::move(fonts));
+}
+
+Gdiplus::FontFamily* PaintManager::AddTempFont(const wchar_t* faceName, UINT resourceId) {
+    const void* data = nullptr;
+    DWORD size = 0;
+    if (!faceName || !LibraryFontResource(resourceId, data, size)) return nullptr;
+    auto fonts = std::make_unique<Gdiplus::PrivateFontCollection>();
+    if (fonts->AddMemoryFont(data, static_cast<INT>(size)) != Gdiplus::Ok) return nullptr;
+    return StoreTempFont(faceName, std::move(fonts));
+}
+
+void PaintManager::AddGDITempFont(UINT resourceId) {
+    const void* data = nullptr;
+    DWORD size = 0;
+    if (!LibraryFontResource(resourceId, data, size)) return;
+    DWORD installed = 0;
+    HANDLE handle = ::AddFontMemResourceEx(const_cast<void*>(data), size, nullptr, &installed);
+    if (!handle) return;
+    ScopedLock lock(m_fontsLock);
+    m_gdiFonts.push_back(handle);
+}
+
+Gdiplus::FontFamily* PaintManager::FindTempFont(const wchar_t* faceName) {
+    ScopedLock lock(m_fontsLock);
+    if (faceName && *faceName) {
+        auto found = m_fonts.find(CString(faceName));
+        if (found != m_fonts.end()) return found->second.family.get();
+    }
+    const CString defaultFace = Manager::GetFontName();
+    auto found = m_fonts.find(defaultFace);
+    if (found != m_fonts.end()) return found->second.family.get();
+    auto installed = std::make_unique<Gdiplus::FontFamily>(defaultFace);
+    if (installed->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::FontFamily* result = installed.get();
+    m_fonts[defaultFace].family = std::move(installed);
+    return result;
+}
+
+void PaintManager::ClearTempFont() {
+    ScopedLock lock(m_fontsLock);
+    m_fonts.clear();
+    for (HANDLE handle : m_gdiFonts) ::RemoveFontMemResourceEx(handle);
+    m_gdiFonts.clear();
+}

@@ -1,0 +1,263 @@
+// The windowless control: a rectangle in the client area of a window, a parent object,
+// and two lists of child controls. The window's paint manager feeds it mouse, key and
+// timer events and paints it; the control passes events on to its children, reports to
+// its parent through OnBaseMessage and asks it for repaints through OnControlUpdate.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "CRect.h"
+#include "CString.h"
+#include "MObject.h"
+#include "PeltraExport.h"
+#include "ScopedLock.h"
+
+class PaintManager;
+
+// A position relative to a span [a, b].
+struct FS_POSITION_ITEM {
+    int mode;      // 0 offset from the start, 1 offset from the centre, 2 percentage of the span
+    BOOL reverse;  // measure from the end, or to the left of the centre
+    float value;
+};
+
+// Notification codes that controls pass to their parent's OnBaseMessage.
+enum BaseMessageCode : UINT {
+    BMC_LBUTTON_DOWN = 1,     // left button pressed; a tab or row selected by a press
+    BMC_CLICK = 2,            // click completed, item chosen or value committed
+    BMC_DBLCLK = 3,           // double click on an item
+    BMC_RBUTTON_UP = 5,       // right button released
+    BMC_KEY_CHANGE = 7,       // check or selection changed by a key or a menu row
+    BMC_POSITION_DRAG = 8,    // position changed while dragging
+    BMC_ITEM_PRESS = 9,       // an item, or a tab's own button, pressed
+    BMC_ITEM_DELETE = 18,     // an item's delete or clear mark clicked
+    BMC_DROPDOWN_CLOSED = 22, // a drop-down window closed (to the owning control, id 0)
+    BMC_EDIT_CHANGED = 26,    // edit text changed
+    BMC_COLOR_PICKING = 27,   // colour changed while picking
+    BMC_SPIN_CHANGED = 28,    // spin value changed
+    BMC_EDIT_HIDDEN = 29,     // in-place editor hidden
+    BMC_EDIT_SHOWN = 30,      // in-place editor shown
+    BMC_EDIT_CLICKED = 31,    // edit field clicked
+    BMC_IMAGE_SAVED = 32,     // image saved
+    BMC_ITEM_EDIT = 35,       // edit icon of a row clicked
+};
+
+// A memory DC with a bitmap selected into it. Both are released together.
+class ControlSurface {
+public:
+    ControlSurface() = default;
+    ~ControlSurface() { Release(); }
+    ControlSurface(const ControlSurface&) = delete;
+    ControlSurface& operator=(const ControlSurface&) = delete;
+
+    // Makes a surface of cx x cy compatible with dc. With keepSameSize an existing
+    // surface of that size is kept as it is.
+    void Prepare(HDC dc, int cx, int cy, bool keepSameSize) {
+        if (keepSameSize && m_dc && cx == m_cx && cy == m_cy) return;
+        Release();
+        m_dc = CreateCompatibleDC(dc);
+        m_bitmap = CreateCompatibleBitmap(dc, cx, cy);
+        if (m_dc && m_bitmap) m_previous = static_cast<HBITMAP>(SelectObject(m_dc, m_bitmap));
+        m_cx = cx;
+        m_cy = cy;
+    }
+    void Release() {
+        if (m_dc && m_previous) SelectObject(m_dc, m_previous);
+        if (m_dc) DeleteDC(m_dc);
+        if (m_bitmap) DeleteObject(m_bitmap);
+        m_dc = nullptr;
+        m_bitmap = nullptr;
+        m_previous = nullptr;
+        m_cx = m_cy = 0;
+    }
+    HDC Dc() const { return m_dc; }
+    HBITMAP Bitmap() const { return m_bitmap; }
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
+
+private:
+    int m_cx = 0;
+    int m_cy = 0;
+    HBITMAP m_bitmap = nullptr;
+    HDC m_dc = nullptr;
+    HBITMAP m_previous = nullptr;
+};
+
+class PELTRA_API MControl : public MObject {
+public:
+    MControl(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled, BOOL response);
+    ~MControl() override;
+    MControl(const MControl&) = delete;
+    MControl& operator=(const MControl&) = delete;
+
+    const wchar_t* GetClassNameW() const override;
+
+    // Virtual operations, in the order of the table.
+    virtual void InitControl(PaintManager* manager);
+    virtual BOOL IsDragDrop();
+    virtual BOOL PtInRect(CPoint pt);
+    virtual void DrawControl(HDC& dc, CRect clip) = 0;
+    virtual BOOL DrawSubControls(HDC& dc, CRect clip);
+    virtual BOOL IsDraw(CPoint pt);
+    virtual void SetUpdate(BOOL valid, DWORD value);
+    virtual BOOL SetControlFocus(BOOL focus);
+    virtual void InitUI(CRect rect);
+    virtual BOOL OnMousePointChange(CPoint& pt);
+    virtual BOOL OnCheckMouseResponse(UINT flags, CPoint pt);
+    virtual LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam);
+    virtual void SetControlRect(CRect rect);
+    virtual void SetControlVisible(BOOL visible);
+    virtual void SetControlWndVisible(BOOL visible);
+    virtual void SetControlEnabled(BOOL enabled);
+    virtual BOOL OnControlTimer();
+    virtual HBITMAP GetControlDropBitmap();
+    virtual BOOL OnControlMouseMove(UINT flags, CPoint pt);
+    virtual BOOL OnControlSetCursor(UINT flags, CPoint pt);
+    virtual BOOL OnControlLButtonDown(UINT flags, CPoint pt);
+    virtual BOOL OnControlLButtonUp(UINT flags, CPoint pt);
+    virtual BOOL OnControlLButtonDblClk(UINT flags, CPoint pt);
+    virtual BOOL OnControlScroll(int kind, UINT direction, CPoint pt);
+    virtual BOOL OnControlRButtonDown(UINT flags, CPoint pt);
+    virtual BOOL OnControlRButtonUp(UINT flags, CPoint pt);
+    virtual BOOL OnControlRButtonDblClk(UINT flags, CPoint pt);
+    virtual BOOL OnControlKeyDown(UINT vk, UINT repeat, UINT flags);
+    virtual void OnPositionChange();
+    virtual void InvalidateRect(const RECT* rect, BOOL erase);
+
+    // Placement, visibility and enabled state; each asks the parent for a repaint.
+    void SetRect(CRect rect);
+    void SetRect(int x, int y, int cx, int cy);
+    void SetVisible(BOOL visible);
+    void SetVisible(BOOL visible, BOOL update);
+    void SetEnabled(BOOL enabled);
+    void UpdateControl(BOOL rebuild, BOOL force);
+    void UpdateControl(CRect rect, BOOL force, BOOL rebuild);
+    void UpdateAControl(BOOL rebuild, BOOL force);
+
+    void SetManager(PaintManager* manager);
+    void SetParent(MObject* parent) { m_pParent = parent; }
+    MObject* GetParantObject() const { return m_pParent; }
+    PaintManager* GetManager() const { return m_pManager; }
+    UINT GetControlID() const { return m_nID; }
+    CRect GetRect() const { return m_rect; }
+    BOOL IsVisible() const { return m_bVisible; }
+    BOOL IsEnabled() const { return m_bEnabled; }
+    std::vector<MControl*>* GetControls() { return &m_controls; }
+    BOOL IsParentVisible();
+
+    // Children.
+    MControl* GetControl(UINT id);
+    BOOL RemoveControl(MControl* child);
+    void RemoveAllControl();
+
+    // Flags.
+    void SetDragDrop(BOOL dragDrop) { m_bDragDrop = dragDrop; }
+    void SetRresponse(BOOL response) { m_bResponse = response; }
+    BOOL GetRresponse() const { return m_bResponse; }
+    void SetTabStop(BOOL tabStop) { m_bTabStop = tabStop; }
+    BOOL IsTabStop() const { return m_bTabStop; }
+    BOOL GetDblClk() const { return m_bDblClk; }
+    BOOL IsFocused() const { return m_bFocused; }
+    BOOL GetUpdate() const { return m_bUpdate; }
+    void SetRunTimer(BOOL run) { m_bRunTimer = run; }
+    BOOL IsRunTimer() const { return m_bRunTimer; }
+
+    // Fast-timer ticks from the window's multimedia timer.
+    void AddMTimer();
+
+    // Tooltip and cursor.
+    void SetTooltip(const wchar_t* text) { m_strTooltip = text; }
+    CString GetTooltip() const { return m_strTooltip; }
+    void SetTooltip(CString text, CRect rect);
+    void ClearTooltip();
+    void SetTooltipCtrlID(int) {}
+    int GetTooltipCtrlID() { return 0; }
+    BOOL SetCursorEx(const wchar_t* name);
+
+    // Focus.
+    HBITMAP GetDropBitmap();
+    BOOL IsFocusControl();
+    void OnFocus(BOOL focus);
+    MControl* GetFocusControl(MControl*) { return nullptr; }
+    MControl* GetNextFocusableControl(MControl* control);
+    MControl* GetPrevFocusableControl(MControl* control);
+
+    // Notifies the parent: its OnBaseMessage with this control's id.
+    LRESULT SendMessageW(UINT code, WPARAM wParam, LPARAM lParam);
+
+    // Drawing cache: a memory DC as large as the control, redrawn only when invalid.
+    void UpdateMemDC(HDC& dc, int cx, int cy);
+    void UpdateAnimateDC(HDC& dc, int cx, int cy);
+
+    // Event entry points called by the window and by parents.
+    BOOL OnMouseMove(UINT flags, CPoint pt);
+    BOOL OnLButtonDown(UINT flags, CPoint pt);
+    BOOL OnLButtonUp(UINT flags, CPoint pt);
+    BOOL OnLButtonDblClk(UINT flags, CPoint pt);
+    BOOL OnRButtonDown(UINT flags, CPoint pt);
+    BOOL OnRButtonUp(UINT flags, CPoint pt);
+    BOOL OnRButtonDblClk(UINT flags, CPoint pt);
+    BOOL OnScroll(int kind, UINT direction, CPoint pt);
+    BOOL OnKeyDown(UINT vk, UINT repeat, UINT flags);
+    BOOL OnKeyUp(UINT vk, UINT repeat, UINT flags);
+    BOOL OnTimer();
+    void Draw(HDC& dc, CRect clip);
+
+protected:
+    int PositionItem2Value(const FS_POSITION_ITEM& item, int a, int b);
+    BOOL UseImageECM() const { return m_bImageECM; }
+    BOOL IsKeyDown() const { return m_bKeyDown; }
+
+    MObject* m_pParent;
+    PaintManager* m_pManager = nullptr;
+    UINT m_nID;
+    CRect m_rect;
+    BOOL m_bVisible;
+    BOOL m_bEnabled;
+    BOOL m_bDragDrop = 0;
+    BOOL m_bResponse;
+    BOOL m_bTabStop = 0;
+    BOOL m_bDblClk = 0;
+    BOOL m_bPressed = 0;
+    BOOL m_bFocused = 0;
+    BOOL m_bUpdate = 0;
+    BOOL m_bAnimateUpdate = 0;
+    BOOL m_bRunTimer = 0;
+    // Shortcut key and modifier code: OnControlKeyDown answers 1 for exactly this key.
+    UINT m_nShortcutKey = 0;
+    UINT m_nShortcutModifier = 0;
+    // Running state of animated controls; the base leaves it 0.
+    int m_nRun = 0;
+    BOOL m_bImageECM = 0;
+    BOOL m_bKeyDown = 0;
+
+    // Areas: drawn before the control. Controls: drawn after it, and hit-tested.
+    std::vector<MControl*> m_areas;
+    CriticalSection m_areasLock;
+    std::vector<MControl*> m_controls;
+    CriticalSection m_controlsLock;
+    // The child that currently receives mouse input.
+    MControl* m_pHotControl = nullptr;
+
+    ControlSurface m_memSurface;
+    ControlSurface m_animateSurface;
+
+    CString m_strTooltip;
+    HCURSOR m_hCursor = nullptr;
+
+private:
+    // The point a child receives: the scroll bars of a container (ids 1 and 2) get the
+    // point before translation, every other child the translated one.
+    static CPoint PointForChild(const MControl* child, CPoint original, CPoint translated);
+    void TakeFocus();
+    struct ButtonRoute;
+    static const ButtonRoute kLeftButton;
+    static const ButtonRoute kRightButton;
+    BOOL RoutePress(const ButtonRoute& route, UINT flags, CPoint pt);
+    BOOL RouteRelease(const ButtonRoute& route, UINT flags, CPoint pt);
+    BOOL RouteDoubleClick(const ButtonRoute& route, UINT flags, CPoint pt);
+    static void DeleteControls(std::vector<MControl*>& list, CriticalSection& lock);
+};

@@ -1,0 +1,268 @@
+// The engine of one library window: owns the window's top-level controls (areas and
+// controls), creates controls by class name, finds them by id, keeps the window's image
+// cache and private fonts, and holds the window-level state that painting, input,
+// timers and drag and drop work on.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CRect.h"
+#include "CString.h"
+#include "DragDrop.h"
+#include "MTimer.h"
+#include "PeltraExport.h"
+#include "ScopedLock.h"
+
+class MAirBladder;
+class MControl;
+class MObject;
+class MRichEdit;
+class MWindow;
+
+// One cached image of a window: controls copy the image pointer and the cell size and
+// never free them.
+struct PELTRA_API ImgResInfo {
+    Gdiplus::Image* image = nullptr;
+    int width = 0;   // width of one cell: image width / cell count
+    int height = 0;
+    int count = 1;   // cell count of the first request
+    CString name;    // skin file name of a file image
+    UINT resID = 0;  // resource id of a resource image
+
+    ImgResInfo() = default;
+    ~ImgResInfo();
+    ImgResInfo(const ImgResInfo&) = delete;
+    ImgResInfo& operator=(const ImgResInfo&) = delete;
+};
+
+// How the window's background image is drawn.
+enum enumBackMode {
+    BACK_MODE_IMAGE = 0,  // at its own size from the top-left corner
+    BACK_MODE_FRAME = 1,  // as a nine-grid over the client area with the corner size
+};
+
+// Level of an overlay message; stored with the message.
+enum MsgLevel : int {};
+
+class PELTRA_API PaintManager : public MTimer, public CIDropTarget {
+public:
+    PaintManager();
+    ~PaintManager() override;
+    PaintManager(const PaintManager&) = delete;
+    PaintManager& operator=(const PaintManager&) = delete;
+
+    // Life cycle.
+    void Init(HWND window, MWindow* owner);
+    void DestroyData();
+    void PostNcDestroy();
+    void OnDestroyMessage(HWND window);
+
+    BOOL OnCreate();
+    BOOL OnSize();
+    BOOL OnNcHitTest();
+    BOOL OnNcCalcSize();
+    BOOL OnNcPaint();
+    BOOL OnWindowPosChanging();
+    BOOL OnDestroy();
+    BOOL OnMouseHover();
+    BOOL OnWindowPosChanged(WINDOWPOS* pos);
+    BOOL OnGetMinMaxInfo(MINMAXINFO* info);
+
+    // Controls.
+    MControl* CreateControl(UINT kind, MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                            const wchar_t* title, BOOL visible, BOOL enabled);
+    MControl* CreateArea(MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
+                         BOOL visible, BOOL enabled);
+    MControl* CreateControl(MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
+                            BOOL visible, BOOL enabled);
+    MControl* GetControl(UINT id);
+    std::vector<MControl*>* GetControls() { return &m_controls; }
+    void RemoveControl(MControl* control);
+    void ClearAreaControls();
+    void ClearControls();
+    void ClearAllControls();
+
+    // Window accessors and settings.
+    HDC GetPaintDC() const { return m_hDC; }
+    HWND GetPaintWnd() const { return m_hWnd; }
+    MWindow* GetMDialog() { return m_pOwner; }
+    HWND GetToolTipWnd() const { return m_hWnd; }
+    void GetClientRect(CRect& rect);
+    void GetWindowRect(CRect& rect);
+    void GetClientSize(int& cx, int& cy);
+    void SetWindowMaxSize(int cx, int cy);
+    void SetWindowMixSize(int cx, int cy);
+    void GetWindowMinSize(int& cx, int& cy);
+    void GetWindowManSize(int& cx, int& cy);
+    void SetLayeredWindow(BOOL layered) { m_bLayered = layered; }
+    BOOL IsLayered() const { return m_bLayered; }
+    void EnableWndDrag(BOOL enable) { m_bWndDrag = enable; }
+    LRESULT SendMessageW(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam);
+    void SetBackColor(COLORREF fill, COLORREF frame);
+    void SetBackMode(enumBackMode mode, int corner);
+    BOOL LoadBKImage(CString fileName);
+    BOOL LoadBKImage(UINT resourceId, CString type);
+    void SetCaptionRect(CRect rect) { m_rcCaption = rect; }
+    CRect GetCaptionRect() const { return m_rcCaption; }
+    void SetScrollResID(UINT vertical, UINT horizontal);
+    UINT GetScrollVID() const { return m_nScrollVID; }
+    UINT GetScrollHID() const { return m_nScrollHID; }
+    COLORREF GetDefaultEnabledColor() const { return m_clrDisabledText; }
+    void SetDefaultEnabledColor(COLORREF color) { m_clrDisabledText = color; }
+    int GetTooltipCtrlID() const { return m_nTooltipCtrlID; }
+    void SetTooltipCtrlID(int id) { m_nTooltipCtrlID = id; }
+
+    // Painting and repaint requests.
+    LRESULT OnControlUpdate(CRect rect, BOOL rebuild, MControl* control);
+    void Invalidate();
+    void InvalidateRect(CRect rect, BOOL erase);
+    BOOL OnPaint();
+    void DrawControl(HDC& dc, CRect clip);
+    void SetMessage(CString text, CRect rect, MsgLevel level);
+    void SetProgress(int percent, CString text, CRect rect);
+    MRichEdit* GetCurrentCaretObject() const { return m_pCaretOwner; }
+
+    // Message entry, mouse and key routing, focus and tooltip.
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    BOOL PreTranslateMessage(MSG* msg);
+    HWND SetCapture();
+    BOOL ReleaseCapture();
+    BOOL IsCaptured() const { return m_bCaptured; }
+    void SetFocusControl(MControl* control);
+    MControl* GetFocusControl() const { return m_pFocusControl; }
+    MControl* GetHoverControl() const { return m_pHoverControl; }
+    void SetTooltip(const wchar_t* text, CRect rect);
+    void ClearTooltip();
+
+    // Timers.
+    void SetMTimer(UINT period);
+    int KillMTimer(UINT id);
+    void KillMTimer();
+    void OnMTimer(UINT id) override;
+    BOOL AddMTimer(MControl* control);
+    BOOL DeleteFSTimer(MControl* control);
+    BOOL SetTimer(MControl* control, UINT key, UINT elapse);
+    BOOL KillTimer(MControl* control, UINT key);
+    void KillTimer(MControl* control);
+    void ClearTimers();
+    void OnTimer(UINT id);
+    using MTimer::KillTimer;
+    using MTimer::SetTimer;
+
+    // Drag and drop.
+    BOOL InitDragDrop();
+    void OnDragOver(POINTL pt) override;
+    bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) override;
+
+    // Image cache.
+    ImgResInfo* AddImgResInfo(const wchar_t* fileName, int count);
+    ImgResInfo* AddImgResInfo(UINT resourceId, CString type, int count, BOOL fromApplication);
+    void ClearImgResInfo();
+
+    // Private fonts.
+    Gdiplus::FontFamily* AddTempFont(const wchar_t* faceName, const wchar_t* filePath);
+    Gdiplus::FontFamily* AddTempFont(const wchar_t* faceName, UINT resourceId);
+    void AddGDITempFont(UINT resourceId);
+    Gdiplus::FontFamily* FindTempFont(const wchar_t* faceName);
+    void ClearTempFont();
+
+    // Called by a control that is being destroyed: it leaves every list of the manager
+    // that refers to it (hover, focus, fast timers, per-control timers). Nothing happens
+    // when the manager no longer exists.
+    static void OnControlDestroyed(PaintManager* manager, MControl* control);
+
+protected:
+    friend class MControl;
+
+    // A private font family together with the collection it comes from.
+    struct TempFont {
+        std::unique_ptr<Gdiplus::PrivateFontCollection> collection;
+        std::unique_ptr<Gdiplus::FontFamily> family;
+    };
+    // One per-control window timer.
+    struct ControlTimer {
+        HWND window;
+        UINT key;
+        UINT id;
+        BOOL stopped;
+        MControl* control;
+    };
+
+    void LoadPrivateFonts();
+    Gdiplus::FontFamily* StoreTempFont(const wchar_t* faceName, std::unique_ptr<Gdiplus::PrivateFontCollection> fonts);
+    ImgResInfo* AddResourceImage(std::map<UINT, std::unique_ptr<ImgResInfo>>& cache, HMODULE module, UINT resourceId,
+                                 const CString& type, int count);
+    void DeleteControlList(std::vector<MControl*>& list, CriticalSection& lock);
+    void ForgetControl(MControl* control);
+
+    MWindow* m_pOwner = nullptr;
+    BOOL m_bInit = 0;
+    HWND m_hWnd = nullptr;
+    HDC m_hDC = nullptr;
+    COLORREF m_clrFill = 0x3C3C3C;
+    COLORREF m_clrFrame = 0x120F0A;
+    CRect m_rcCaption;
+    int m_nMaxCx = 0;
+    int m_nMaxCy = 0;
+    int m_nMinCx = 0;
+    int m_nMinCy = 0;
+    int m_nDragX = 0;
+    int m_nDragY = 0;
+    BOOL m_bDragPending = 0;
+    HBITMAP m_hDragBitmap = nullptr;
+    BOOL m_bLayered = 0;
+    Gdiplus::Image* m_pBkImage = nullptr;
+    int m_nBkWidth = 0;
+    int m_nBkHeight = 0;
+    CString m_strMsgText;
+    MsgLevel m_msgLevel{};
+    int m_nMsgAlpha = 0;
+    int m_nMsgProgress = 0;
+    int m_nMsgProgressTarget = 0;
+    CString m_strMsgFont = L"AlibabaPuHuiTi-ExtraBold";
+    CRect m_rcMsg;
+    UINT m_uMTimerId = 0;
+    UINT m_uLastControlTimerId = 4096;
+    BOOL m_bMouseTracking = 0;
+    BOOL m_bLButtonDown = 0;
+    BOOL m_bCaptured = 0;
+    BOOL m_bWndDrag = 1;
+    BOOL m_bInPosChanged = 0;
+    UINT m_nScrollVID = 0;
+    UINT m_nScrollHID = 0;
+    COLORREF m_clrDisabledText = 0x808080;
+    MControl* m_pHoverControl = nullptr;
+    MControl* m_pFocusControl = nullptr;
+    int m_nTooltipCtrlID = 0;
+    HWND m_hTooltipWnd = nullptr;
+    MAirBladder* m_pAirBladder = nullptr;
+    int m_nAirBladderKey = 0;
+    std::vector<MControl*> m_areas;
+    std::vector<MControl*> m_controls;
+    std::vector<MControl*> m_fastTimers;
+    CriticalSection m_areasLock;
+    CriticalSection m_controlsLock;
+    CriticalSection m_fastTimerLock;
+    enumBackMode m_backMode = BACK_MODE_IMAGE;
+    int m_nCorner = 4;
+    CRect m_rcCaret;
+    BOOL m_bCaretDrawn = 0;
+    BOOL m_bCaretShown = 0;
+    MRichEdit* m_pCaretOwner = nullptr;
+    std::map<CString, std::unique_ptr<ImgResInfo>> m_fileImages;
+    std::map<UINT, std::unique_ptr<ImgResInfo>> m_appImages;
+    std::map<UINT, std::unique_ptr<ImgResInfo>> m_libImages;
+    CriticalSection m_imagesLock;
+    std::vector<ControlTimer> m_controlTimers;
+    CriticalSection m_timerLock;
+    std::map<CString, TempFont> m_fonts;
+    std::vector<HANDLE> m_gdiFonts;
+    CriticalSection m_fontsLock;
+};

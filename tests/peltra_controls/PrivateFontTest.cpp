@@ -1,0 +1,98 @@
+// Private fonts loaded from the program's "fonts" folder when a window is bound.
+#include <gtest/gtest.h>
+
+#include "ControlTestSupport.h"
+#include "Manager.h"
+
+namespace {
+
+class PrivateFontTest : public GdiplusTest {
+protected:
+    void TearDown() override {
+        Manager::SetFontName(L"AlibabaPuHuiTi-ExtraBold");
+        GdiplusTest::TearDown();
+    }
+};
+
+// Draws "Hg" in black on white and counts the pixels that are not white.
+int InkedPixels(Gdiplus::FontFamily* family) {
+    Gdiplus::Bitmap bitmap(120, 40, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        Gdiplus::Font font(family, 24.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        EXPECT_EQ(Gdiplus::Ok, font.GetLastStatus());
+        Gdiplus::SolidBrush brush{Gdiplus::Color(0xFF000000)};
+        graphics.DrawString(L"Hg", -1, &font, Gdiplus::PointF(4.0f, 4.0f), &brush);
+    }
+    int inked = 0;
+    for (UINT y = 0; y < bitmap.GetHeight(); ++y) {
+        for (UINT x = 0; x < bitmap.GetWidth(); ++x) {
+            Gdiplus::Color colour;
+            bitmap.GetPixel(x, y, &colour);
+            if ((colour.GetValue() & 0xFFFFFF) != 0xFFFFFF) ++inked;
+        }
+    }
+    return inked;
+}
+
+}  // namespace
+
+TEST_F(PrivateFontTest, FacesFromTheFontsFolderDrawText) {
+    HostWindow host;
+    ASSERT_NE(nullptr, host.CreateHost());
+    PaintManager& pm = host.manager;
+    for (const wchar_t* face : {L"AlibabaPuHuiTi-Regular", L"AlibabaPuHuiTi-SemiBold", L"AlibabaPuHuiTi-Bold",
+                                L"AlibabaPuHuiTi-ExtraBold", L"AlibabaPuHuiTi-Medium", L"AlibabaPuHuiTi-Light"}) {
+        SCOPED_TRACE(face);
+        Gdiplus::FontFamily* family = pm.FindTempFont(face);
+        ASSERT_NE(nullptr, family);
+        EXPECT_TRUE(family->IsAvailable());
+        EXPECT_GT(InkedPixels(family), 20);
+    }
+    // The face asked for is answered when it is loaded.
+    EXPECT_NE(pm.FindTempFont(L"AlibabaPuHuiTi-Regular"), pm.FindTempFont(L"AlibabaPuHuiTi-ExtraBold"));
+    EXPECT_EQ(pm.FindTempFont(L"AlibabaPuHuiTi-Regular"), pm.FindTempFont(L"AlibabaPuHuiTi-Regular"));
+}
+
+TEST_F(PrivateFontTest, UnknownFaceFallsBackToTheDefaultFace) {
+    HostWindow host;
+    ASSERT_NE(nullptr, host.CreateHost());
+    PaintManager& pm = host.manager;
+    Gdiplus::FontFamily* extraBold = pm.FindTempFont(L"AlibabaPuHuiTi-ExtraBold");
+    ASSERT_NE(nullptr, extraBold);
+    EXPECT_EQ(extraBold, pm.FindTempFont(L"No Such Face"));
+    EXPECT_EQ(extraBold, pm.FindTempFont(nullptr));
+    EXPECT_EQ(extraBold, pm.FindTempFont(L""));
+
+    Manager::SetFontName(L"AlibabaPuHuiTi-Regular");
+    EXPECT_EQ(pm.FindTempFont(L"AlibabaPuHuiTi-Regular"), pm.FindTempFont(L"No Such Face"));
+
+    // Neither a private nor an installed family of the default face: none.
+    Manager::SetFontName(L"No Such Default Face");
+    EXPECT_EQ(nullptr, pm.FindTempFont(L"No Such Face"));
+
+    // An installed default face is taken and kept.
+    Manager::SetFontName(L"Liberation Sans");
+    Gdiplus::FontFamily* installed = pm.FindTempFont(L"No Such Face");
+    if (installed) {
+        EXPECT_EQ(installed, pm.FindTempFont(L"Another Missing Face"));
+        EXPECT_GT(InkedPixels(installed), 20);
+    }
+}
+
+TEST_F(PrivateFontTest, FontsAreAddedByFileAndReleasedWithTheWindow) {
+    HostWindow host;
+    ASSERT_NE(nullptr, host.CreateHost());
+    PaintManager& pm = host.manager;
+    CString path = GetAppFolder() + L"fonts\\AlibabaPuHuiTi-Bold.ttf";
+    Gdiplus::FontFamily* added = pm.AddTempFont(L"Custom Face", path);
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(added, pm.FindTempFont(L"Custom Face"));
+    EXPECT_EQ(nullptr, pm.AddTempFont(L"Broken", GetAppFolder() + L"fonts\\missing.ttf"));
+    EXPECT_EQ(nullptr, pm.AddTempFont(L"Resource", 4711u));
+    pm.AddGDITempFont(4711u);  // no such resource: nothing
+
+    EXPECT_TRUE(::DestroyWindow(host.Hwnd()));
+    EXPECT_EQ(nullptr, pm.FindTempFont(L"Custom Face"));  // released, and no default left
+}
