@@ -4,10 +4,13 @@
 #pragma once
 
 #include "CString.h"
+#include "RecordList.h"
+#include "SQLiteAutoTransaction.h"
 #include "SQLiteStatement.h"
 
 #include <deque>
 #include <string>
+#include <vector>
 
 class SQLiteDB;
 
@@ -42,3 +45,39 @@ private:
     int m_next = 1;
     std::deque<std::string> m_texts;
 };
+
+// Fills the record from the query's first row; false, with the record unchanged, when
+// there is none.
+template <class Record, class Fill>
+bool ReadFirst(SettingsQuery& query, Record& record, Fill fill) {
+    if (!query.NextRow()) return false;
+    fill(query, record);
+    return true;
+}
+
+// Empties the list, then appends one new record per row of the query, filled by
+// fill(query, record); the number of records.
+template <class Record, class Fill>
+int ReadAll(SettingsQuery& query, RecordList<Record>& records, Fill fill) {
+    records.clear();
+    while (query.NextRow()) {
+        auto record = std::make_unique<Record>();
+        fill(query, *record);
+        records.push_back(std::move(record));
+    }
+    return static_cast<int>(records.size());
+}
+
+// Runs the statement once per record, bound by bind(query, record), in one
+// transaction: true when every row was written and committed; otherwise nothing of
+// them stays.
+template <class Record, class Bind>
+bool WriteAll(SQLiteDB& db, const char* sql, const std::vector<Record>& records, Bind bind) {
+    SQLiteAutoTransaction transaction(&db);
+    for (const Record& record : records) {
+        SettingsQuery query(db, sql);
+        bind(query, record);
+        if (!query.Run()) return false;
+    }
+    return transaction.End();
+}

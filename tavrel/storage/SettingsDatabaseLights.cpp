@@ -1,0 +1,178 @@
+// Light modes, per-key colours and music lighting of the settings database.
+#include "SettingsDatabase.h"
+
+#include "SettingsQuery.h"
+
+namespace {
+
+// Starting values of a new music layer besides its profile, name and foreground mode.
+constexpr int kMusicDeviceIndex = 0;
+constexpr int kMusicForeAmplitude = 3;
+constexpr int kMusicBackMode = 0;
+constexpr int kMusicBackBright = 5;
+constexpr int kMusicSel = 0;
+
+void ReadLight(const SettingsQuery& query, LightRecord& r) {
+    r.light_id = query.ColumnInt(0);
+    r.profile = query.ColumnInt(1);
+    r.name = query.ColumnText(2);
+    r.mode = query.ColumnInt(3);
+    r.brightness = query.ColumnInt(4);
+    r.speed = query.ColumnInt(5);
+    r.direction = query.ColumnInt(6);
+    r.colorful = query.ColumnInt(7);
+    r.colorindex = query.ColumnInt(8);
+    r.color_value = query.ColumnInt(9);
+    r.config_func = query.ColumnInt(10);
+    r.reserved = query.ColumnInt(11);
+    r.status = query.ColumnInt(12);
+}
+
+// The settings from brightness to status, in column order.
+void BindLightSettings(SettingsQuery& query, const LightRecord& r) {
+    query.Int(r.brightness).Int(r.speed).Int(r.direction).Int(r.colorful).Int(r.colorindex);
+    query.Int(r.color_value).Int(r.config_func).Int(r.reserved).Int(r.status);
+}
+
+void ReadUserLightRgb(const SettingsQuery& query, UserLightRgbRecord& r) {
+    r.userlightrgb_id = query.ColumnInt(0);
+    r.profile = query.ColumnInt(1);
+    r.userlight_id = query.ColumnInt(2);
+    r.key_code = query.ColumnInt(3);
+    r.key_rgb = query.ColumnInt(4);
+}
+
+// The columns from layer_id to backb_right; "sel" is not held.
+void ReadMusicLayer(const SettingsQuery& query, MusicLayerRecord& r) {
+    r.layer_id = query.ColumnInt(0);
+    r.profile = query.ColumnInt(1);
+    r.name = query.ColumnText(2);
+    r.deviceindex = query.ColumnInt(3);
+    r.foremode = query.ColumnInt(4);
+    r.fore_amplitude = query.ColumnInt(5);
+    r.backmode = query.ColumnInt(6);
+    r.backb_right = query.ColumnInt(7);
+}
+
+}  // namespace
+
+int SettingsDatabase::CountLights(int profile) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "select count(*) FROM t_light_data WHERE profile = ?");
+    query.Int(profile);
+    return query.ReadInt();
+}
+
+int SettingsDatabase::InsertLight(const LightRecord& r) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db,
+                        "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, \t\t\t\t\t "
+                        "colorful, colorindex, color_value, config_func, reserved, status) \t\t\t\t\t "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    query.Int(r.profile).Text(r.name).Int(r.mode);
+    BindLightSettings(query, r);
+    return query.Insert();
+}
+
+bool SettingsDatabase::UpdateLight(int mode, const LightRecord& r) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db,
+                        "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, colorindex = "
+                        "?,\t\t\t color_value = ?, config_func = ?, reserved = ?, status = ? WHERE profile = ? AND "
+                        "mode = ?");
+    BindLightSettings(query, r);
+    query.Int(r.profile).Int(mode);
+    return query.Run();
+}
+
+bool SettingsDatabase::SetActiveLightMode(int profile, int mode) {
+    ScopedLock lock(m_lock);
+    // Both updates or neither: a failure or a missing mode keeps the previous choice.
+    SQLiteAutoTransaction transaction(&m_db);
+    SettingsQuery query(m_db, "UPDATE t_light_data SET status = ? WHERE profile = ?");
+    query.Int(0).Int(profile);
+    if (!query.Run()) return false;
+    query.Prepare("UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?");
+    query.Int(1).Int(profile).Int(mode);
+    if (!query.Run() || m_db.Changes() == 0) return false;
+    return transaction.End();
+}
+
+int SettingsDatabase::GetActiveLightMode(int profile) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?");
+    query.Int(profile).Int(1);
+    return query.ReadInt();
+}
+
+bool SettingsDatabase::GetLight(int profile, int mode, LightRecord& record) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
+    query.Int(profile).Int(mode);
+    return ReadFirst(query, record, ReadLight);
+}
+
+int SettingsDatabase::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ?");
+    query.Int(profile);
+    return ReadAll(query, records, ReadLight);
+}
+
+int SettingsDatabase::InsertUserLightColors(const std::vector<UserLightRgbRecord>& records) {
+    ScopedLock lock(m_lock);
+    bool written = WriteAll(m_db,
+                            "INSERT INTO t_userlightrgb_data(profile, userlight_id, key_code, key_rgb) "
+                            "VALUES (?, ?, ?, ?);",
+                            records, [](SettingsQuery& query, const UserLightRgbRecord& r) {
+                                query.Int(r.profile).Int(r.userlight_id).Int(r.key_code).Int(r.key_rgb);
+                            });
+    return written ? static_cast<int>(records.size()) : 0;
+}
+
+bool SettingsDatabase::DeleteUserLightColors(int userlightId) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "DELETE FROM t_userlightrgb_data WHERE userlight_id = ?");
+    query.Int(userlightId);
+    return query.Run();
+}
+
+int SettingsDatabase::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
+    query.Int(userlightId);
+    return ReadAll(query, records, ReadUserLightRgb);
+}
+
+int SettingsDatabase::CountMusicLayers(int profile) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "select count(*) FROM t_musiclayer_data WHERE profile = ?");
+    query.Int(profile);
+    return query.ReadInt();
+}
+
+int SettingsDatabase::InsertMusicLayer(int profile, const CString& name, int foremode) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db,
+                        "INSERT INTO t_musiclayer_data(profile, name, deviceindex, foremode, fore_amplitude, backmode, "
+                        "backb_right, sel) \t\t\t\t\t\t\t\t\t\t\t\t\tVALUES (?, ?, ?, ?, ?, ?, ?, ?);");
+    query.Int(profile).Text(name).Int(kMusicDeviceIndex).Int(foremode).Int(kMusicForeAmplitude);
+    query.Int(kMusicBackMode).Int(kMusicBackBright).Int(kMusicSel);
+    return query.Insert();
+}
+
+bool SettingsDatabase::GetMusicLayer(int profile, MusicLayerRecord& record) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_musiclayer_data WHERE profile = ?");
+    query.Int(profile);
+    return ReadFirst(query, record, ReadMusicLayer);
+}
+
+bool SettingsDatabase::UpdateMusicLayer(int profile, const MusicLayerRecord& r) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db,
+                        "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, backmode= ?, "
+                        "backb_right= ? WHERE profile = ?");
+    query.Int(r.deviceindex).Int(r.foremode).Int(r.fore_amplitude).Int(r.backmode).Int(r.backb_right).Int(profile);
+    return query.Run();
+}

@@ -1,0 +1,136 @@
+// Macros and macro steps of the settings database.
+#include "SettingsDatabase.h"
+
+#include "SettingsQuery.h"
+
+namespace {
+
+constexpr int kMacroAssignment = 3;  // macro_type of a key that plays a macro
+
+const char kInsertMacro[] =
+    "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (?, ?, ?, ?, ?);";
+const char kInsertMacroStep[] =
+    "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) \t\t\t\t\t "
+    "VALUES (?, ?, ?, ?, ?, ?);";
+
+void BindMacroStep(SettingsQuery& query, const MacroStepRecord& r) {
+    query.Int(r.macro_id).Int(r.type).Int(r.record_index).Text(r.desc).Int(r.value).Int(r.delay_time);
+}
+
+// Columns: macro_id, play_times, delay_type, delay_time, link_count, name.
+void ReadMacro(const SettingsQuery& query, MacroRecord& r) {
+    r.macro_id = query.ColumnInt(0);
+    r.play_times = query.ColumnInt(1);
+    r.delay_type = query.ColumnInt(2);
+    r.delay_time = query.ColumnInt(3);
+    r.link_count = query.ColumnInt(4);
+    r.name = query.ColumnText(5);
+}
+
+// Columns: record_id, macro_id, type, record_index, desc, value, delay_time.
+void ReadMacroStep(const SettingsQuery& query, MacroStepRecord& r) {
+    r.record_id = query.ColumnInt(0);
+    r.macro_id = query.ColumnInt(1);
+    r.type = query.ColumnInt(2);
+    r.record_index = query.ColumnInt(3);
+    r.desc = query.ColumnText(4);
+    r.value = query.ColumnInt(5);
+    r.delay_time = query.ColumnInt(6);
+}
+
+}  // namespace
+
+int SettingsDatabase::AddMacro(const CString& name) {
+    MacroRecord record;
+    record.play_times = 1;
+    record.delay_type = 1;
+    record.name = name;
+    return InsertMacro(record);
+}
+
+int SettingsDatabase::InsertMacro(const MacroRecord& r) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, kInsertMacro);
+    query.Int(r.play_times).Int(r.delay_type).Int(r.delay_time).Int(r.link_count).Text(r.name);
+    return query.Insert();
+}
+
+bool SettingsDatabase::UpdateMacro(const MacroRecord& r) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db,
+                        "UPDATE t_macro_data SET play_times = ?, delay_type = ?, \t\t\t\t\t delay_time = ?, "
+                        "link_count = ? WHERE macro_id = ?");
+    query.Int(r.play_times).Int(r.delay_type).Int(r.delay_time).Int(r.link_count).Int(r.macro_id);
+    return query.Run();
+}
+
+bool SettingsDatabase::DeleteMacro(int macroId) {
+    ScopedLock lock(m_lock);
+    SQLiteAutoTransaction transaction(&m_db);
+    SettingsQuery query(m_db, "DELETE FROM t_macro_data WHERE macro_id = ?");
+    query.Int(macroId);
+    if (!query.Run()) return false;
+    query.Prepare("DELETE FROM t_macrorecord WHERE macro_id = ?");
+    query.Int(macroId);
+    if (!query.Run()) return false;
+    // The keys that played the macro keep their rows (so that they can be assigned
+    // again) with an assignment that leaves them at the keyboard's default.
+    query.Prepare(
+        "UPDATE t_key_macro_data SET macro_type = ?, macro_value = ?, macro_value2 = ?, macro_value3 = ?, "
+        "macro_desc = ? WHERE macro_type = ? and macro_value = ?");
+    query.Int(0).Int(0).Int(0).Int(0).Text(CString()).Int(kMacroAssignment).Int(macroId);
+    if (!query.Run()) return false;
+    return transaction.End();
+}
+
+bool SettingsDatabase::GetMacro(int macroId, MacroRecord& record) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_macro_data WHERE macro_id = ?");
+    query.Int(macroId);
+    return ReadFirst(query, record, ReadMacro);
+}
+
+int SettingsDatabase::GetAllMacros(RecordList<MacroRecord>& records) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_macro_data");
+    return ReadAll(query, records, ReadMacro);
+}
+
+int SettingsDatabase::InsertMacroStep(const MacroStepRecord& record) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, kInsertMacroStep);
+    BindMacroStep(query, record);
+    return query.Insert();
+}
+
+bool SettingsDatabase::InsertMacroSteps(const std::vector<MacroStepRecord>& records) {
+    ScopedLock lock(m_lock);
+    return WriteAll(m_db, kInsertMacroStep, records, BindMacroStep);
+}
+
+int SettingsDatabase::GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
+    query.Int(macroId);
+    return ReadAll(query, records, ReadMacroStep);
+}
+
+bool SettingsDatabase::DeleteMacroSteps(int macroId) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "DELETE FROM t_macrorecord WHERE macro_id = ?");
+    query.Int(macroId);
+    return query.Run();
+}
+
+int SettingsDatabase::CountAllMacroSteps() {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "select count(*) FROM t_macrorecord");
+    return query.ReadInt();
+}
+
+int SettingsDatabase::CountMacroSteps(int macroId) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "select count(*) FROM t_macrorecord WHERE macro_id = ?");
+    query.Int(macroId);
+    return query.ReadInt();
+}

@@ -1,0 +1,92 @@
+// Configuration values and profiles of the settings database.
+#include "SettingsDatabase.h"
+
+#include "SettingsQuery.h"
+
+namespace {
+
+constexpr int kProgramProfileType = 1;
+
+void ReadProfile(const SettingsQuery& query, ProfileRecord& r) {
+    r.profile = query.ColumnInt(0);
+    r.type = query.ColumnInt(1);
+    r.name = query.ColumnText(2);
+    r.status = query.ColumnInt(3);
+}
+
+}  // namespace
+
+bool SettingsDatabase::SetConfigValue(int profile, const CString& key, const CString& value) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "UPDATE t_config_data SET value = ? WHERE profile = ? and key = ?");
+    query.Text(value).Int(profile).Text(key);
+    return query.Run() && m_db.Changes() > 0;
+}
+
+bool SettingsDatabase::GetConfigValue(int profile, const CString& key, CString& value) {
+    ScopedLock lock(m_lock);
+    value.Empty();
+    SettingsQuery query(m_db, "SELECT value FROM t_config_data WHERE profile = ? and key = ?");
+    query.Int(profile).Text(key);
+    if (!query.NextRow()) return false;
+    value = query.ColumnText(0);
+    return true;
+}
+
+int SettingsDatabase::InsertProfile(const ProfileRecord& record) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "INSERT INTO t_profile_data(type, name, status) VALUES (?, ?, ?);");
+    query.Int(record.type).Text(record.name).Int(0);
+    return query.Insert();
+}
+
+bool SettingsDatabase::DeleteProfile(int profile) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "DELETE FROM t_profile_data WHERE profile = ?");
+    query.Int(profile);
+    return query.Run();
+}
+
+bool SettingsDatabase::RenameProfile(int profile, const CString& name) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "UPDATE t_profile_data SET name = ? WHERE profile = ?");
+    query.Text(name).Int(profile);
+    return query.Run();
+}
+
+bool SettingsDatabase::GetProfileName(int profile, CString& name) {
+    ScopedLock lock(m_lock);
+    name.Empty();
+    SettingsQuery query(m_db, "SELECT name FROM t_profile_data WHERE profile = ?");
+    query.Int(profile);
+    if (!query.NextRow()) return false;
+    name = query.ColumnText(0);
+    return true;
+}
+
+int SettingsDatabase::GetProfiles(RecordList<ProfileRecord>& records) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT * FROM t_profile_data WHERE type = ?");
+    query.Int(kProgramProfileType);
+    return ReadAll(query, records, ReadProfile);
+}
+
+bool SettingsDatabase::SetActiveProfile(int profile) {
+    ScopedLock lock(m_lock);
+    // Both updates or neither: a failure or an unknown id keeps the previous choice.
+    SQLiteAutoTransaction transaction(&m_db);
+    SettingsQuery query(m_db, "UPDATE t_profile_data SET status = ? WHERE type = ?");
+    query.Int(0).Int(kProgramProfileType);
+    if (!query.Run()) return false;
+    query.Prepare("UPDATE t_profile_data SET status = ? WHERE profile = ?");
+    query.Int(1).Int(profile);
+    if (!query.Run() || m_db.Changes() == 0) return false;
+    return transaction.End();
+}
+
+int SettingsDatabase::GetActiveProfile() {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "SELECT profile FROM t_profile_data WHERE type = ? AND status = ?");
+    query.Int(kProgramProfileType).Int(1);
+    return query.ReadInt();
+}
