@@ -1,0 +1,30 @@
+#include "ShellServices.h"
+
+#include <atomic>
+
+namespace shell_services {
+
+namespace {
+std::atomic<ShowMessageBoxFunction> g_showMessageBox{nullptr};
+std::atomic<GetLanguageTextFunction> g_getLanguageText{nullptr};
+}  // namespace
+
+void SetShowMessageBox(ShowMessageBoxFunction function) { g_showMessageBox = function; }
+
+void SetGetLanguageText(GetLanguageTextFunction function) { g_getLanguageText = function; }
+
+int ShowMessageBox(HWND owner, const CString& message, const CString& title, int style) {
+    ShowMessageBoxFunction function = g_showMessageBox;
+    return function ? function(owner, message, title, style) : 0;
+}
+
+CString GetLanguageText(const wchar_t* section, int id) {
+    GetLanguageTextFunction function = g_getLanguageText;
+    return function ? function(section, id) : CString();
+}
+
+int ShowDialogTextBox(HWND owner, int titleId, int messageId) {
+    return ShowMessageBox(owner, GetLanguageText(L"KB.DIALOG", messageId), GetLanguageText(L"KB.DIALOG", titleId), 0);
+}
+
+}  // namespace shell_services

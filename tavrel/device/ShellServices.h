@@ -1,0 +1,30 @@
+// The message box and the language texts belong to the application shell, which is built
+// on top of the device library. The shell installs its functions here at start-up; until
+// then (and in tests that install recorders instead) the device link shows nothing and
+// reads empty texts.
+#pragma once
+
+#include <windows.h>
+
+#include "CString.h"
+
+namespace shell_services {
+
+// The message box: (owner, message, title, button style 0 = OK, 4 = OK and Cancel) ->
+// 1 for OK, 2 for Cancel. It runs its own modal loop on the calling thread.
+using ShowMessageBoxFunction = int (*)(HWND owner, const CString& message, const CString& title, int style);
+// A text of the current language file: (section, id) -> the text, empty when missing.
+using GetLanguageTextFunction = CString (*)(const wchar_t* section, int id);
+
+void SetShowMessageBox(ShowMessageBoxFunction function);
+void SetGetLanguageText(GetLanguageTextFunction function);
+
+// Through the installed functions; 0 and an empty text when none is installed.
+int ShowMessageBox(HWND owner, const CString& message, const CString& title, int style);
+CString GetLanguageText(const wchar_t* section, int id);
+
+// The box the flashers and update tasks show: title and message are texts of section
+// "KB.DIALOG", OK button only. Returns the box's result.
+int ShowDialogTextBox(HWND owner, int titleId, int messageId);
+
+}  // namespace shell_services
