@@ -1,0 +1,238 @@
+// Key maps: the keyboard's default and current maps read into the position tables and the
+// database, and the stored assignments written back as one image per function layer.
+//
+//   0x07 read default map | 0x08 read current map | 0x09 write map
+//   ten pieces per layer at layer * 512 + piece * 56, the tenth declaring 8 bytes
+#include <algorithm>
+#include <cstring>
+
+#include "KeyboardCommands.h"
+#include "KeyboardDlg.h"
+#include "SettingsDatabase.h"
+
+namespace {
+constexpr uint8_t kReadDefaultMap = 0x07;
+constexpr uint8_t kReadCurrentMap = 0x08;
+constexpr uint8_t kWriteMap = 0x09;
+constexpr int kMapPieces = 10;
+constexpr int kMapLastPiece = 8;
+constexpr int kDefaultLayerOneFnLayer = 101;  // profile 1 rows: the keyboard's layer-1 defaults
+constexpr int kRecognisedPositionsNeeded = 60;
+
+// A single modifier bit (1, 2, 4 ... 128) gives its usage 0xE0 + index; anything else 0.
+int ModifierUsageOfBits(int bits) {
+    for (int i = 0; i < 8; ++i) {
+        if (bits == (1 << i)) return 0xE0 + i;
+    }
+    return 0;
+}
+
+// The key code a default-map record names; 0 when the position has none.
+int KeyCodeOfDefaultRecord(const uint8_t* r) {
+    switch (r[0]) {
+    case kActionKey: {
+        int modifier = ModifierUsageOfBits(r[1]);
+        if (modifier) return modifier;
+        return r[2] == 0 || r[2] == 0xFF ? 0 : r[2];
+    }
+    case kActionSpecial:
+        if (r[1] == 0xFF) return 255;
+        if (r[1] == 0x53) return 70;
+        return 0;
+    case 0xE0:
+        return r[1] + 241;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+int KeyboardDlg::KeyPosition(int keyCode) const {
+    auto it = m_keyCodePositions.find(keyCode);
+    return it == m_keyCodePositions.end() ? -1 : it->second;
+}
+
+void KeyboardDlg::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const {
+    DecodeKeyAction(KeyActionRecord{bytes[0], bytes[1], bytes[2]}, record);
+}
+
+KeyActionContext KeyboardDlg::EncoderContext() const {
+    KeyActionContext context;
+    context.findMacro = [](int macroId, int* index, int* linkCount) {
+        RecordList<MacroRecord> macros;
+        SettingsDatabase::GetInstance().GetAllMacros(macros);
+        for (size_t i = 0; i < macros.size(); ++i) {
+            if (macros[i]->macro_id != macroId) continue;
+            *index = static_cast<int>(i);
+            *linkCount = macros[i]->link_count;
+            return true;
+        }
+        return false;
+    };
+    context.findSlot = [this](uint8_t type, int fnLayer, int keyCode) {
+        const std::map<int, int>& slots = type == kActionDks ? m_dksSlots : type == kActionTgl ? m_tglSlots : m_sixByteSlots;
+        auto it = slots.find(fnLayer * 256 + keyCode);
+        return it == slots.end() ? -1 : it->second;
+    };
+    context.findPosition = [this](int keyCode) { return KeyPosition(keyCode); };
+    context.findAdvancedKey = [](int id, int* type, int* reserved) {
+        MagneticKeyRecord key;
+        if (!SettingsDatabase::GetInstance().GetMagneticKey(id, key)) return false;
+        *type = key.macro_type;
+        *reserved = key.reserved;
+        return true;
+    };
+    return context;
+}
+
+bool KeyboardDlg::EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const {
+    if (record.macro_type >= 14 && record.macro_type <= 19) {
+        // An advanced key without a slot found no room in the keyboard's tables: its
+        // key keeps the record it has rather than pointing at another key's slot.
+        KeyActionContext context = EncoderContext();
+        uint8_t type = record.macro_type == 14 ? kActionDks : record.macro_type == 16 ? kActionTgl : kActionMt;
+        if (context.findSlot(type, record.fn_layer, record.key_code) < 0) return false;
+        return EncodeKeyAction(image, position, record, context);
+    }
+    return EncodeKeyAction(image, position, record, EncoderContext());
+}
+
+bool KeyboardDlg::DefaultMapCached() const {
+    return m_defaultMapCache[0] != 0 || m_defaultMapCache[1] != 0 || m_defaultMapCache[2] != 0;
+}
+
+bool KeyboardDlg::ReadDefaultMapPieces(int pieces) {
+    int lastLength = pieces == kMapPieces ? kMapLastPiece : kLayerImageBytes - (pieces - 1) * 56;
+    bool complete = ReadKeyboardPieces(kReadDefaultMap, 0, pieces, lastLength, m_defaultMapCache.data());
+    if (!complete) {
+        // A partial map would write zeros over the keyboard's defaults: keep nothing, so
+        // the next write reads it again.
+        m_defaultMapCache.fill(0);
+    }
+    return complete;
+}
+
+void KeyboardDlg::ReadKeyTable() {
+    SendBeginReport();
+    m_positionKeyCodes.clear();
+    m_keyCodePositions.clear();
+    m_defaultMapCache.fill(0);
+    ReadDefaultMapPieces(kMapPieces);
+
+    for (int p = 0; p < kKeyPositions; ++p) {
+        int keyCode = KeyCodeOfDefaultRecord(&m_defaultMapCache[p * 3]);
+        if (keyCode == 0) continue;
+        m_positionKeyCodes[p] = keyCode;
+        m_keyCodePositions[keyCode] = p;
+    }
+
+    if (static_cast<int>(m_positionKeyCodes.size()) > kRecognisedPositionsNeeded) {
+        auto& db = SettingsDatabase::GetInstance();
+        RecordList<KeyMacroRecord> defaults;
+        if (db.GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults) == 0) {
+            std::vector<uint8_t> layer1(kLayerImageBytes, 0);
+            ReadKeyboardPieces(kReadDefaultMap, kLayerBytes, kMapPieces, kMapLastPiece, layer1.data());
+            std::vector<KeyMacroRecord> rows;
+            for (int p = 0; p < kMapPositions; ++p) {
+                auto code = m_positionKeyCodes.find(p);
+                if (code == m_positionKeyCodes.end() || layer1[p * 3] == 0) continue;
+                KeyMacroRecord row;
+                row.profile = 1;
+                row.fn_layer = kDefaultLayerOneFnLayer;
+                row.key_code = code->second;
+                DecodeKeyRecord(&layer1[p * 3], row);
+                if (row.macro_type > 0) rows.push_back(row);
+            }
+            if (!rows.empty()) db.InsertKeyMacros(rows);
+        }
+        ReadKeyMap();
+    }
+    SendEndReport();
+}
+
+void KeyboardDlg::ReadKeyMap() {
+    int profile = SelectedKeyProfile();
+    if (profile <= 0) return;
+    auto& db = SettingsDatabase::GetInstance();
+    std::vector<KeyMacroRecord> changed;
+    for (int layer = 0; layer < 2; ++layer) {
+        std::vector<uint8_t> map(kLayerImageBytes, 0);
+        ReadKeyboardPieces(kReadCurrentMap, layer * kLayerBytes, kMapPieces, kMapLastPiece, map.data());
+        for (int p = 0; p < kMapPositions; ++p) {
+            auto code = m_positionKeyCodes.find(p);
+            if (code == m_positionKeyCodes.end() || map[p * 3] == 0) continue;
+            KeyMacroRecord row;
+            if (!db.GetKeyMacro(profile, layer, code->second, row)) continue;
+            DecodeKeyRecord(&map[p * 3], row);
+            if (row.macro_type > 0) changed.push_back(row);
+        }
+    }
+    if (!changed.empty()) db.UpdateKeyMacros(changed);
+}
+
+void KeyboardDlg::BuildLayerImage(int layer, int profile, uint8_t* image) const {
+    auto& db = SettingsDatabase::GetInstance();
+    auto encodeRows = [&](int rowProfile, int fnLayer) {
+        RecordList<KeyMacroRecord> rows;
+        db.GetKeyMacrosOfLayer(rowProfile, fnLayer, rows);
+        for (const auto& row : rows) {
+            if (row->macro_type == 0) continue;
+            int position = KeyPosition(row->key_code);
+            if (position < 0) continue;
+            EncodeKeyAssignment(position, image, *row);
+        }
+    };
+    if (layer == 0) {
+        std::memcpy(image, m_defaultMapCache.data(), kLayerImageBytes);
+    } else if (layer == 1) {
+        encodeRows(1, kDefaultLayerOneFnLayer);
+    }
+    if (profile > 0) encodeRows(profile, layer);
+}
+
+void KeyboardDlg::WriteLayerImage(int layer, const uint8_t* image) {
+    WriteKeyboardPieces(kWriteMap, layer * kLayerBytes, image, kMapPieces, kMapLastPiece);
+}
+
+bool KeyboardDlg::SendKeyMaps() {
+    SendAdvancedKeys();
+    SendBeginReport();
+    if (!DefaultMapCached() && !ReadDefaultMapPieces(kMapPieces)) {
+        SendEndReport();
+        return false;
+    }
+    int profile = SelectedKeyProfile();
+    for (int layer = 0; layer < 2; ++layer) {
+        std::vector<uint8_t> image(kLayerImageBytes, 0);
+        BuildLayerImage(layer, profile, image.data());
+        WriteLayerImage(layer, image.data());
+    }
+    SendEndReport();
+    return true;
+}
+
+bool KeyboardDlg::SendCurrentLayerKeyMap() {
+    SendCurrentLayerAdvancedKeys();
+    SendBeginReport();
+    // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
+    if (!DefaultMapCached() && !ReadDefaultMapPieces(14)) {
+        SendEndReport();
+        return false;
+    }
+    int layer = m_currentLayer;
+    std::vector<uint8_t> image(kLayerImageBytes, 0);
+    if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
+    int profile = SelectedKeyProfile();
+    if (profile > 0) {
+        RecordList<KeyMacroRecord> rows;
+        SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, rows);
+        for (const auto& row : rows) {
+            if (row->macro_type == 0) continue;
+            int position = KeyPosition(row->key_code);
+            if (position >= 0) EncodeKeyAssignment(position, image.data(), *row);
+        }
+    }
+    WriteLayerImage(layer, image.data());
+    SendEndReport();
+    return true;
+}

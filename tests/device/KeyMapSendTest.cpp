@@ -1,0 +1,270 @@
+// Key maps and advanced-key tables end to end: database rows in, exact reports out, and
+// the simulated keyboard's memories afterwards.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "HidDeviceManager.h"
+#include "KeyboardDlg.h"
+#include "SettingsDatabase.h"
+#include "SimKeyboard.h"
+
+using simkbd::SimKeyboard;
+
+namespace {
+constexpr int kEntry = 101;
+
+class KeyMapSendTest : public ::testing::Test {
+protected:
+    SimKeyboard& keyboard = SimKeyboard::Instance();
+    HidDeviceManager& manager = HidDeviceManager::GetInstance();
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    KeyboardDlg dlg;
+    CString folder;
+    CString entry;
+
+    void SetUp() override {
+        keyboard.Reset();
+        manager.AddDevice({0xFEED, 0x5ED0, L"", kEntry});
+        manager.SetSelectedEntryId(kEntry);
+        manager.OpenAllDevices();
+        manager.SetOpen(true);
+
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder.Format(L"%skeymaps_%lu_%lu\\", temp, GetCurrentProcessId(), GetTickCount());
+        CreateDirectoryW(folder, nullptr);
+        CreateDirectoryW(folder + L"db", nullptr);
+        entry = L"VRK";
+        ASSERT_TRUE(db.Open(folder, entry));
+        dlg.m_currentProfile = 2;
+        keyboard.ClearReceived();
+    }
+    void TearDown() override {
+        db.Close();
+        SettingsDatabase::DeleteDatabaseFile(folder, entry);
+        RemoveDirectoryW(folder + L"db");
+        RemoveDirectoryW(folder);
+        manager.CloseAll();
+    }
+
+    void Assign(int layer, int keyCode, int type, int value, int value2 = 0, int value3 = 0) {
+        KeyMacroRecord r;
+        r.profile = 2;
+        r.fn_layer = layer;
+        r.key_code = keyCode;
+        r.macro_type = type;
+        r.macro_value = value;
+        r.macro_value2 = value2;
+        r.macro_value3 = value3;
+        ASSERT_TRUE(db.InsertKeyMacros({r}));
+    }
+    int AdvancedKey(int type, int key1, int key2, int reserved, std::vector<std::pair<int, int>> steps = {}) {
+        MagneticKeyRecord key;
+        key.profile = 2;
+        key.macro_type = type;
+        key.key1_value = key1;
+        key.key2_value = key2;
+        key.reserved = reserved;
+        int id = db.InsertMagneticKey(key);
+        for (auto [usage, trigger] : steps) {
+            KeyItemRecord step;
+            step.macro_id = id;
+            step.key_value = usage;
+            step.trigger_state1 = trigger;
+            db.InsertKeyItem(step);
+        }
+        return id;
+    }
+    // Commands of the reports received, in order.
+    std::vector<int> Commands() {
+        std::vector<int> out;
+        for (const auto& r : keyboard.Received()) out.push_back(r.bytes[2]);
+        return out;
+    }
+    int Position(int row, int column) { return simkbd::DefaultLayoutPosition(row, column); }
+};
+}  // namespace
+
+TEST_F(KeyMapSendTest, ReadKeyTableBuildsPositionsFromTheDefaultMap) {
+    dlg.ReadKeyTable();
+    EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(0, 0)), 0x29);      // Esc
+    EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(4, 0)), 0xE1);      // left shift from its bit
+    EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(5, 5)), 255);       // Fn
+    EXPECT_EQ(dlg.m_keyCodePositions.at(0x04), Position(3, 1));       // A
+    EXPECT_EQ(dlg.m_positionKeyCodes.count(Position(0, 1)), 0u);
+    // The keyboard's layer-1 defaults land in profile 1, layer 101.
+    RecordList<KeyMacroRecord> defaults;
+    db.GetKeyMacrosOfLayer(1, 101, defaults);
+    ASSERT_EQ(defaults.size(), 7u);
+    auto commands = Commands();
+    EXPECT_EQ(commands.front(), 0x01);
+    EXPECT_EQ(commands.back(), 0x02);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x07), 20);   // layer 0 and layer 1
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x08), 20);   // current maps
+}
+
+TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
+    dlg.ReadKeyTable();
+    Assign(0, 0x04, 2, 0x05, 0xE1);        // A becomes Shift+B
+    Assign(0, 0x29, 5, 4);                  // Esc: left double click
+    Assign(1, 0x3A, 6, 0x0183);             // layer 1 F1: player
+    keyboard.ClearReceived();
+
+    ASSERT_TRUE(dlg.SendKeyMaps());
+
+    // Warm cache, no advanced keys: begin, ten pieces per layer, end.
+    auto received = keyboard.Received();
+    ASSERT_EQ(received.size(), 22u);
+    EXPECT_EQ(received[0].bytes[2], 0x01);
+    EXPECT_EQ(received[21].bytes[2], 0x02);
+    for (int i = 0; i < 20; ++i) {
+        const auto& r = received[1 + i].bytes;
+        int layer = i / 10, piece = i % 10;
+        EXPECT_EQ(r[2], 0x09);
+        EXPECT_EQ(r[5], piece == 9 ? 8 : 56);
+        EXPECT_EQ(r[6] | (r[7] << 8), layer * 512 + piece * 56);
+        EXPECT_TRUE(received[1 + i].valid);
+    }
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    auto recordAt = [&](int layer, int position) {
+        int at = layer * 512 + position * 3;
+        return std::vector<int>{map[at], map[at + 1], map[at + 2]};
+    };
+    EXPECT_EQ(recordAt(0, Position(3, 1)), (std::vector<int>{0x10, 0x02, 0x05}));
+    EXPECT_EQ(recordAt(0, Position(0, 0)), (std::vector<int>{0x20, 0x01, 0x01}));
+    EXPECT_EQ(recordAt(0, Position(2, 1)), (std::vector<int>{0x10, 0x00, 0x14}));  // Q keeps its default
+    EXPECT_EQ(recordAt(1, Position(0, 2)), (std::vector<int>{0x30, 0x83, 0x01}));
+    EXPECT_EQ(recordAt(1, Position(0, 3)), (std::vector<int>{0x30, 0xEA, 0x00}));  // layer-1 default kept
+    EXPECT_EQ(recordAt(1, Position(1, 1)), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
+    dlg.ReadKeyTable();
+    dlg.m_defaultMapCache.fill(0);
+    keyboard.ClearReceived();
+    ASSERT_TRUE(dlg.SendKeyMaps());
+    auto commands = Commands();
+    ASSERT_EQ(commands.size(), 32u);
+    EXPECT_EQ(commands[0], 0x01);
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(commands[i], 0x07);
+    EXPECT_EQ(commands[11], 0x09);
+}
+
+TEST_F(KeyMapSendTest, IncompleteDefaultMapReadWritesNoKeyMap) {
+    dlg.ReadKeyTable();
+    dlg.m_defaultMapCache.fill(0);
+    keyboard.DropAck(0x07, 4, 3);   // the 64-byte exchange sends three times
+    keyboard.ClearReceived();
+    EXPECT_FALSE(dlg.SendKeyMaps());
+    auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x09), 0);
+    EXPECT_EQ(commands.back(), 0x02);
+    // The keyboard still holds its own defaults, and the next write reads the map again.
+    EXPECT_EQ(keyboard.Memory(simkbd::kKeyMapMemory, 1024)[Position(0, 0) * 3 + 2], 0x29);
+    keyboard.ClearReceived();
+    EXPECT_TRUE(dlg.SendKeyMaps());
+    commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x07), 10);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x09), 20);
+}
+
+TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
+    dlg.ReadKeyTable();
+    int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 30}, {0xE1, 300}, {0x06, 5}});
+    int mt = AdvancedKey(15, 0xE0, 0x04, 200);
+    int rs = AdvancedKey(17, 0x04, 0x07, 0);
+    Assign(0, 0x1E, 14, dks);            // key 1: DKS on layer 0
+    Assign(1, 0x1E, 14, dks);            // and on layer 1: a slot of its own
+    Assign(0, 0x05, 15, mt);             // B: MT
+    Assign(0, 0x04, 17, rs, 0, 0x07);    // A and D: an RS pair
+    Assign(0, 0x07, 17, rs, 0, 0x04);
+    dlg.m_keyboardProfileSlot = 2;
+    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    keyboard.ClearReceived();
+
+    ASSERT_TRUE(dlg.SendKeyMaps());
+
+    EXPECT_EQ(dlg.m_dksSlots.at(0x1E), 0);
+    EXPECT_EQ(dlg.m_dksSlots.at(256 + 0x1E), 1);
+    EXPECT_EQ(dlg.m_sixByteSlots.at(0x05), 0);
+    EXPECT_EQ(dlg.m_sixByteSlots.at(0x04), 1);
+    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+    // Order: begin, six-byte table (5), DKS table (14), end, then the key maps.
+    auto commands = Commands();
+    std::vector<int> head(commands.begin(), commands.begin() + 21);
+    std::vector<int> want{0x01, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
+    want.insert(want.end(), 14, 0xA3);
+    want.push_back(0x02);
+    EXPECT_EQ(head, want);
+    auto dksPieces = keyboard.ReceivedCommands(0xA3);
+    EXPECT_EQ(dksPieces.front().bytes[6] | (dksPieces.front().bytes[7] << 8), 1536);
+    EXPECT_EQ(dksPieces.back().bytes[5], 40);
+
+    const auto& dksTable = keyboard.Memory(simkbd::kDksTableMemory, 3072);
+    const std::vector<int> entry(dksTable.begin() + 1536, dksTable.begin() + 1536 + 24);
+    EXPECT_EQ(entry, (std::vector<int>{0x1E, 0, 0x1F, 0,
+                                       0x10, 0, 0x04, 30, 0,
+                                       0x10, 0x02, 0, 0x2C, 1,
+                                       0x10, 0, 0x06, 5, 0,
+                                       0, 0, 0, 0, 0}));
+    const auto& six = keyboard.Memory(simkbd::kSixByteTableMemory, 1024);
+    EXPECT_EQ(std::vector<int>(six.begin() + 512, six.begin() + 524),
+              (std::vector<int>{0x10, 0x01, 0x00, 0x10, 0x00, 0x04, 0x10, 0, 0x04, 0x10, 0, 0x07}));
+    // The key maps point at the slots: B is MT slot 0 with 200 / 10, A is RS slot 1 with D's position.
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    int b = Position(4, 5) * 3, a = Position(3, 1) * 3;
+    EXPECT_EQ(std::vector<int>(map.begin() + b, map.begin() + b + 3), (std::vector<int>{0x92, 0, 20}));
+    EXPECT_EQ(std::vector<int>(map.begin() + a, map.begin() + a + 3), (std::vector<int>{0x93, 1, Position(3, 3)}));
+}
+
+TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
+    dlg.ReadKeyTable();
+    int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{4, 1}, {5, 2}, {6, 3}, {7, 4}, {8, 5}, {9, 6}});
+    // 33 DKS keys on layer 0: the keyboard's table holds 32.
+    std::vector<int> codes;
+    for (const auto& [position, code] : dlg.m_positionKeyCodes) codes.push_back(code);
+    ASSERT_GE(codes.size(), 33u);
+    for (int i = 0; i < 33; ++i) Assign(0, codes[i], 14, dks);
+    dlg.m_advancedKeyMask = kSendDksTable;
+    keyboard.ClearReceived();
+
+    EXPECT_EQ(dlg.SendAdvancedKeys(), 1);
+    EXPECT_EQ(dlg.m_dksSlots.size(), 32u);
+    const auto& table = keyboard.Memory(simkbd::kDksTableMemory, 3072);
+    // The fifth step did not spill into slot 1, which starts with its own key1.
+    EXPECT_EQ(table[24], 0x1E);
+    EXPECT_EQ(table[4 + 5 * 3 + 2], 7);
+}
+
+TEST_F(KeyMapSendTest, MaskZeroSendsOnlyTheFrame) {
+    dlg.ReadKeyTable();
+    Assign(0, 0x04, 16, AdvancedKey(16, 0x04, 0, 0));
+    dlg.m_advancedKeyMask = 0;
+    keyboard.ClearReceived();
+    dlg.SendAdvancedKeys();
+    EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x02}));
+}
+
+TEST_F(KeyMapSendTest, CurrentLayerVariantUsesTheFullSlotKeysAndCombinesTheMask) {
+    dlg.ReadKeyTable();
+    int tgl = AdvancedKey(16, 0x04, 0, 0);
+    int oks = AdvancedKey(19, 0x05, 0x06, 0);
+    Assign(1, 0x04, 16, tgl);
+    Assign(1, 0x05, 19, oks, 0, 0x06);
+    dlg.m_currentLayer = 1;
+    keyboard.ClearReceived();
+    ASSERT_TRUE(dlg.SendCurrentLayerKeyMap());
+    EXPECT_EQ(dlg.m_tglSlots.at(256 + 0x04), 0);
+    EXPECT_EQ(dlg.m_sixByteSlots.at(256 + 0x05), 0);
+    EXPECT_EQ(keyboard.ReceivedCommands(0xA7).size(), 3u);
+    EXPECT_EQ(keyboard.ReceivedCommands(0xA5).size(), 5u);
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    int at = 512 + Position(3, 1) * 3;
+    EXPECT_EQ(map[at], 0x91);
+    EXPECT_EQ(map[at + 1], 0);
+}
