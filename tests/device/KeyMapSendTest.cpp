@@ -108,6 +108,28 @@ TEST_F(KeyMapSendTest, ReadKeyTableBuildsPositionsFromTheDefaultMap) {
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x08), 20);   // current maps
 }
 
+TEST_F(KeyMapSendTest, ReadKeyMapImportsTheKeyboardsAssignmentsIntoExistingRows) {
+    // The keyboard's current map: A is Shift+B on layer 0, a DKS record on Esc.
+    auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    int a = Position(3, 1) * 3, esc = Position(0, 0) * 3;
+    map[a] = 0x10, map[a + 1] = 0x02, map[a + 2] = 0x05;
+    map[esc] = 0x90, map[esc + 1] = 0, map[esc + 2] = 0;
+    Assign(0, 0x04, 0, 0);
+    Assign(0, 0x29, 1, 0);
+
+    dlg.ReadKeyTable();
+
+    KeyMacroRecord row;
+    ASSERT_TRUE(db.GetKeyMacro(2, 0, 0x04, row));
+    EXPECT_EQ(row.macro_type, 2);
+    EXPECT_EQ(row.macro_value, 0x05);
+    EXPECT_EQ(row.macro_value2, 0x02);
+    EXPECT_EQ(row.macro_desc, L"B");
+    ASSERT_TRUE(db.GetKeyMacro(2, 0, 0x29, row));
+    EXPECT_EQ(row.macro_type, 1);               // advanced keys are never imported
+    EXPECT_FALSE(db.GetKeyMacro(2, 0, 0x05, row));  // no row is created
+}
+
 TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
     dlg.ReadKeyTable();
     Assign(0, 0x04, 2, 0x05, 0xE1);        // A becomes Shift+B
