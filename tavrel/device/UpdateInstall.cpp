@@ -1,0 +1,73 @@
+#include "UpdateInstall.h"
+
+#include <shellapi.h>
+
+#include "Ch375Flasher.h"
+#include "HidDeviceManager.h"
+#include "HidFlasher.h"
+#include "ShellServices.h"
+#include "UpdateDownload.h"
+
+namespace {
+
+// Texts of "KB.DIALOG".
+constexpr int kUpdateTitleText = 1057;
+constexpr int kUpdateFailedText = 1058;
+constexpr int kNoBootLoaderText = 1059;
+constexpr int kUntrustedInstallerText = 1075;
+
+// Deletes the image file when the flash attempt is over.
+class ImageFileOwner {
+public:
+    explicit ImageFileOwner(const CString& path) : m_path(path) {}
+    ~ImageFileOwner() { DeleteFileW(m_path); }
+    ImageFileOwner(const ImageFileOwner&) = delete;
+    ImageFileOwner& operator=(const ImageFileOwner&) = delete;
+
+private:
+    CString m_path;
+};
+
+}  // namespace
+
+FirmwareFlashOutcome FlashDownloadedFirmware(const CString& imagePath, int keyboardVendorId, int keyboardProductId,
+                                             HWND window) {
+    ImageFileOwner image(imagePath);
+    EnterBootLoader(keyboardVendorId, keyboardProductId);
+
+    int bootVendorId = 0;
+    int bootProductId = 0;
+    // The presence probe closes its device at once; the flasher opens its own.
+    bool bootLoaderFound = HidDevicePtr(OpenBootLoaderDevice(bootVendorId, bootProductId)) != nullptr;
+    if (bootLoaderFound) {
+        if (HidFlasher::GetInstance().Flash(bootVendorId, bootProductId, imagePath, window)) {
+            return FirmwareFlashOutcome::FlashedOverHid;
+        }
+        shell_services::ShowDialogTextBox(window, kUpdateTitleText, kUpdateFailedText);
+        return FirmwareFlashOutcome::HidFlashFailed;
+    }
+
+    Ch375Flasher& chip = Ch375Flasher::GetInstance();
+    if (!chip.Scan()) {
+        shell_services::ShowDialogTextBox(window, kUpdateTitleText, kNoBootLoaderText);
+        return FirmwareFlashOutcome::NoBootLoader;
+    }
+    chip.Flash(imagePath, window);
+    if (chip.GetState() == Ch375Flasher::kDone) return FirmwareFlashOutcome::FlashedOverCh375;
+    shell_services::ShowDialogTextBox(window, kUpdateTitleText, kUpdateFailedText);
+    return FirmwareFlashOutcome::Ch375FlashFailed;
+}
+
+InstallerStart StartDriverInstaller(const CString& installerPath, HWND window) {
+    if (installerPath.IsEmpty()) {
+        shell_services::ShowDialogTextBox(window, kUpdateTitleText, kUpdateFailedText);
+        return InstallerStart::NoInstaller;
+    }
+    if (!IsInstallerTrusted(installerPath)) {
+        DeleteFileW(installerPath);
+        shell_services::ShowDialogTextBox(window, kUpdateTitleText, kUntrustedInstallerText);
+        return InstallerStart::Untrusted;
+    }
+    ShellExecuteW(nullptr, L"runas", installerPath, nullptr, nullptr, SW_SHOW);
+    return InstallerStart::Started;
+}
