@@ -121,6 +121,20 @@ TEST(MRenderImage, SavesBitmapAsBmpFileWithTheDisplayDepth) {
     DeleteFileW(path);
 }
 
+// A write that fails is reported: under Wine the host's /dev/full opens as a file whose
+// every write fails with "disk full".
+TEST(MRenderImage, SaveBitmapToFileReportsAFailedWrite) {
+    const wchar_t* full = L"Z:\\dev\\full";
+    HANDLE probe = CreateFileW(full, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no device that refuses writes";
+    CloseHandle(probe);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);
+    ReleaseDC(nullptr, screen);
+    EXPECT_FALSE(MRender::SaveBitmapToFile(bitmap, full));
+    DeleteObject(bitmap);
+}
+
 TEST(MRenderImage, LoadIconFromFileGivesAnIcon) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
