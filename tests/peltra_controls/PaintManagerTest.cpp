@@ -274,3 +274,22 @@ TEST_F(PaintManagerTest, ControlOutlivingItsManagerIsDeletedSafely) {
     loose.reset();
     EXPECT_EQ(1, Log().destroyed[9]);
 }
+
+TEST_F(PaintManagerTest, AreasAreDrawnBeforeEveryControl) {
+    ScopedFactoryEntry button(L"MButton", MakeTestControl);
+    HostWindow host;
+    ASSERT_NE(nullptr, host.CreateHost());
+    PaintManager& pm = host.manager;
+    pm.CreateControl(&host, L"MButton", 1, CRect(0, 0, 50, 50), L"", TRUE, TRUE);
+    pm.CreateArea(&host, L"MButton", 2, CRect(0, 0, 100, 100), L"", TRUE, TRUE);
+    pm.CreateControl(&host, L"MButton", 3, CRect(40, 40, 90, 90), L"", TRUE, TRUE);
+    HDC dc = ::CreateCompatibleDC(pm.GetPaintDC());
+    HBITMAP bitmap = ::CreateCompatibleBitmap(pm.GetPaintDC(), 100, 100);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    Log().events.clear();
+    pm.DrawControl(dc, CRect(0, 0, 100, 100));
+    EXPECT_EQ((std::vector<std::wstring>{L"2:draw", L"1:draw", L"3:draw"}), Log().events);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+}
