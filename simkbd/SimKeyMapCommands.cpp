@@ -67,6 +67,7 @@ std::vector<uint8_t> FactoryDefaultMap() {
 }
 
 int Address(const Report& request) { return request[6] | (request[7] << 8); }
+}  // namespace
 
 // A read answers with the memory's bytes at the request's address.
 CommandHandler ReadHandler(const char* memory, size_t size) {
@@ -94,7 +95,6 @@ CommandHandler WriteHandler(const char* memory, size_t size) {
         }
     };
 }
-}  // namespace
 
 const char* const kDefaultKeyMapMemory = "default_key_map";
 const char* const kKeyMapMemory = "key_map";

@@ -66,6 +66,7 @@ void SimKeyboard::InstallBaseCommands() {
     RegisterCommand(0x02, [](CommandContext&) {});
     InstallInfoCommands();
     InstallKeyMapCommands();
+    InstallDeviceCommands();
 }
 
 void SimKeyboard::Plug() {

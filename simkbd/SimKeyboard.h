@@ -133,6 +133,8 @@ private:
     void InstallBaseCommands();
     void InstallInfoCommands();  // SimInfoCommands.cpp
     void InstallKeyMapCommands();  // SimKeyMapCommands.cpp
+    void InstallDeviceCommands();  // SimDeviceCommands.cpp
+    void RestoreFactoryMemories(); // SimDeviceCommands.cpp
     static std::vector<InterfaceInfo> DefaultInterfaces();
 
     mutable std::recursive_mutex m_mutex;
@@ -156,12 +158,35 @@ private:
     int m_infoLength = -1;
 };
 
+// Handlers of a memory addressed like the key maps (SimKeyMapCommands.cpp): a read
+// answers the 56 bytes at the request's address in reply bytes 8 to 63, a write stores
+// the piece's declared length of data bytes at the request's address.
+CommandHandler ReadHandler(const char* memory, size_t size);
+CommandHandler WriteHandler(const char* memory, size_t size);
+
 // Memories of the key maps and advanced-key tables (SimKeyMapCommands.cpp).
 extern const char* const kDefaultKeyMapMemory;  // 0x07: two layers of 512 bytes
 extern const char* const kKeyMapMemory;         // 0x08 / 0x09
 extern const char* const kDksTableMemory;       // 0xA3: 768 bytes per onboard profile
 extern const char* const kSixByteTableMemory;   // 0xA5: 256 bytes per onboard profile
 extern const char* const kTglTableMemory;       // 0xA7: 128 bytes per onboard profile
+// Memories of the settings block, lighting, macros, key performance and calibration
+// (SimDeviceCommands.cpp).
+extern const char* const kSettingsBlockMemory;  // 0x05 / 0x06: request bytes 9 to 64
+extern const char* const kUserColorsMemory;     // 0x0A / 0x0B: 384 bytes
+extern const char* const kLiveColorsMemory;     // 0xDE: 384 bytes
+extern const char* const kMusicFrameMemory;     // 0xDD: 384 bytes
+extern const char* const kMacroImageMemory;     // 0x0D: 3584 bytes
+extern const char* const kPerformanceMemory;    // 0xA0 / 0xA1: 1024 bytes
+extern const char* const kCalibrationMemory;    // 0xA8 / 0xA9: 1 while calibration mode is on
+// Index in the settings block memory of a request byte of the 0x06 write.
+int SettingsBlockIndex(int requestByte);
+// Input reports the keyboard sends on its own, for QueueInput: key travel (raw travel
+// and reference high byte first), a layer or onboard profile change, a reload request.
+std::vector<uint8_t> KeyTravelInput(uint8_t type, uint8_t b1, uint8_t b2, int raw, int reference);
+std::vector<uint8_t> LayerChangeInput(int layer, int profileSlot);
+std::vector<uint8_t> ReloadInput();
+
 // Position of a key of the factory layout (six rows of 21 positions).
 int DefaultLayoutPosition(int row, int column);
 

@@ -17,6 +17,7 @@
 #include "CString.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
+#include "KeyPerfRecord.h"
 
 // Bits of the advanced-key send mask: which tables are due.
 enum AdvancedKeyMask : int {
@@ -24,6 +25,13 @@ enum AdvancedKeyMask : int {
     kSendSixByteTable = 2,
     kSendTglTable = 4,
     kSendAllAdvancedTables = 7,
+};
+
+// One key of the lighting page's keyboard picture as a music frame takes it: its key code
+// and its three colour bytes in their stored order.
+struct LightingKeyColor {
+    int keyCode = 0;
+    uint8_t color[3] = {};
 };
 
 class KeyboardDlg {
@@ -68,6 +76,70 @@ public:
     int SendAdvancedKeys();
     int SendCurrentLayerAdvancedKeys();
 
+    // --- macros and lighting (worker thread) ---
+    static constexpr int kMacroImageBytes = 3584;    // offset table and steps
+    static constexpr int kMacroTableEntries = 32;
+    static constexpr int kMacroStepBytes = 4;
+    static constexpr int kColorPositions = 128;      // positions a colour image holds
+    // Task 8: every macro with its steps. Answers the number of macros left out because
+    // the image had no room for them (beyond 32 macros, or steps that do not fit).
+    int SendMacros();
+    // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
+    // last step. Answers the number of macros left out.
+    static int BuildMacroImage(uint8_t* image, int* used);
+    // Task 9: the light mode of the lighting profile into the settings block. False when
+    // nothing was written (no profile or row, or the block could not be read).
+    bool SendLightMode();
+    // Task 10: the lighting profile's key colours.
+    void SendKeyColors();
+    // The keyboard's light mode and key colours into the profile; false, with the
+    // database unchanged, unless every read was acknowledged.
+    bool ReadLighting(int profile);
+    // One music frame from the lighting picture's key colours; false when a piece was
+    // not acknowledged (the frame is left unfinished).
+    bool SendMusicFrame();
+    // The keyboard's live key colours onto the lighting picture; false, with the picture
+    // unchanged, unless all pieces were acknowledged.
+    bool ReadLiveColors();
+
+    // --- key performance, device settings, calibration, factory reset (worker thread) ---
+    static constexpr int kPerfRecordBytes = 8;
+    // The 8-byte record of one key; rt values below 1 are written as 1.
+    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes);
+    // Fills the travel fields; deadzone_state becomes 1 when a dead zone is set and is
+    // kept otherwise.
+    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record);
+    // The keyboard's performance table into m_keyPerfs and the profile's rows; false,
+    // with both unchanged, unless every piece was acknowledged.
+    bool ReadKeyPerformance(int profile);
+    // Task 13: the performance profile's rows.
+    void SendKeyPerformance();
+    // Task 14: the device-wide settings into the settings block; false when nothing was
+    // written.
+    bool SendDeviceSettings();
+    // 0xA8 while key calibration runs, 0xA9 otherwise.
+    bool SendCalibrationMode();
+    // Task 12: the keyboard's factory reset, then a full reload.
+    void FactoryReset();
+
+    // --- input reports (worker thread) ---
+    // One poll of the keyboard's own reports, with the calibration keep-alive.
+    void PollInputReport();
+    // Travel 0 to 40 of a key-travel report; -1 when its reference is 5 or less.
+    static int TravelOfReport(const uint8_t* report);
+    // Every page again from the keyboard and the database.
+    void ReloadAllPages();
+
+    // --- pages the reload refreshes (the pages define them; until then they do
+    // nothing, and the profiles reload only reads the key tables) ---
+    virtual void LoadProfiles() { ReadKeyTable(); }
+    virtual void RefreshKeyAssignmentList() {}
+    virtual void RefreshPerformancePage() {}
+    virtual void RefreshLightingPage() {}
+    virtual void ComputeMusicSamplePoints() {}
+    virtual void LoadDeviceSettings() {}
+    virtual void LoadMacroList() {}
+
     // --- state the pages and the worker share ---
     BYTE m_connected = 0;
     BYTE m_ready = 0;
@@ -79,6 +151,10 @@ public:
     int m_currentLayer = 0;
     int m_keyboardProfileSlot = 0;
     int m_advancedKeyMask = 0;
+    int m_lightFunc = 0;            // config_func of the current light mode
+    int m_lightMode = 0;            // the current light mode value
+    int m_calibrationRunning = 0;   // key calibration runs
+    int m_debugMode = 0;
 
     // Key position tables: position → key code and key code → position.
     std::map<int, int> m_positionKeyCodes;
@@ -89,15 +165,36 @@ public:
     std::map<int, int> m_dksSlots;
     std::map<int, int> m_sixByteSlots;
     std::map<int, int> m_tglSlots;
+    // Travel settings per key position as last read, and key code → switch type as last
+    // written.
+    std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
+    std::map<int, int> m_switchTypes;
 
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
     // profile boxes (the current profile while those pages are not built).
     virtual int SelectedKeyProfile() const { return m_currentProfile; }
     virtual int SelectedAdvancedProfile() const { return m_currentProfile; }
+    // The profiles of the lighting and performance pages' boxes.
+    virtual int SelectedLightProfile() const { return m_lightProfile; }
+    virtual int SelectedPerformanceProfile() const { return m_currentProfile; }
+    // Controls the device link shows keyboard data on; nothing while they are not built.
+    virtual void SetLightingKeyColor(int /*keyCode*/, int /*color*/) {}
+    virtual void RedrawLightingPicture() {}
+    virtual std::vector<LightingKeyColor> GetLightingKeyColors() const { return {}; }
+    virtual void ShowKeyCalibration(int /*keyCode*/, int /*travel*/, int /*calibration*/, int /*combined*/, int /*difference*/) {}
+    // Live travel on the key travel graphic and the performance picture.
+    virtual void ShowKeyTravel(int /*keyCode*/, int /*travel*/) {}
+    // The layer on both layer tab strips, without notifying.
+    virtual void SelectKeyLayer(int /*layer*/) {}
+    // The fixed pauses of the command sequences and the keep-alive clock.
+    virtual void DevicePause(DWORD milliseconds) { Sleep(milliseconds); }
+    virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
 
 private:
     int KeyPosition(int keyCode) const;
+    // The key's position when a colour image holds it, else -1.
+    int ColorImagePosition(int keyCode) const;
     KeyActionContext EncoderContext() const;
     // Reads `pieces` pieces of the default map into the cache; true when every piece
     // was acknowledged.
@@ -106,4 +203,7 @@ private:
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
     void WriteLayerImage(int layer, const uint8_t* image);
     int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
+
+    bool m_keepAliveStarted = false;
+    ULONGLONG m_lastKeepAlive = 0;
 };

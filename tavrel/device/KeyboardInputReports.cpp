@@ -1,0 +1,86 @@
+// Input reports the keyboard sends on its own, read one per idle step of the worker:
+//
+//   0xA0 key travel: 1-3 the key as a key-action record, 6-7 raw travel (high byte
+//        first), 10 calibration value, 11-13 three calibration digits, 14-15 reference
+//        (high byte first), 16-17 and 18-19 two values whose difference is shown
+//   0xA1 layer or onboard profile changed: 1 function layer, 2 onboard profile
+//   0xA2 reload request
+// While calibration runs on the performance page the poll also keeps the keyboard's
+// calibration mode alive.
+#include <algorithm>
+
+#include "HidDeviceManager.h"
+#include "KeyActionRecord.h"
+#include "KeyboardDlg.h"
+#include "Manager.h"
+
+namespace {
+constexpr uint8_t kTravelReport = 0xA0;
+constexpr uint8_t kLayerReport = 0xA1;
+constexpr uint8_t kReloadReport = 0xA2;
+constexpr int kPerformancePage = 7;
+constexpr int kFullTravel = 40;
+constexpr int kReferenceOffset = 5;
+constexpr ULONGLONG kKeepAliveMs = 1900;
+constexpr int kPollTimeoutMs = 10;
+
+int HighFirst(const uint8_t* at) { return at[0] * 256 + at[1]; }
+}  // namespace
+
+int KeyboardDlg::TravelOfReport(const uint8_t* report) {
+    int reference = HighFirst(report + 14) - kReferenceOffset;
+    // A reference of 5 or less has no travel to scale against.
+    if (reference <= 0) return -1;
+    int raw = HighFirst(report + 6);
+    return std::clamp(kFullTravel * raw / reference, 0, kFullTravel);
+}
+
+void KeyboardDlg::PollInputReport() {
+    uint8_t report[kKeyboardReportSize] = {};
+    if (HidDeviceHandle* device = HidDeviceManager::GetInstance().GetDevice()) {
+        hid_read_timeout(device, report, sizeof(report), kPollTimeoutMs);
+    }
+
+    switch (report[0]) {
+    case kTravelReport: {
+        // Travel matters to the performance page only; elsewhere the poll ends here.
+        if (m_shownPage != kPerformancePage) return;
+        int key = KeyRecordToUsage(report[1], report[2], report[3]);
+        int travel = TravelOfReport(report);
+        if (key <= 0 || travel < 0) break;
+        if (m_calibrationRunning) {
+            CString digits;
+            digits.Format(L"%d%d%d", report[11], report[12], report[13]);
+            int difference = HighFirst(report + 18) - HighFirst(report + 16);
+            ShowKeyCalibration(key, travel, report[10], _wtoi(digits), difference);
+        } else if (m_debugMode) {
+            M_Trace(L"行程22: %d \n", travel);
+            ShowKeyTravel(key, travel);
+        }
+        break;
+    }
+    case kLayerReport:
+        m_currentLayer = report[1];
+        SelectKeyLayer(m_currentLayer);
+        m_keyboardProfileSlot = report[2];
+        ReadKeyPerformance(m_currentProfile);
+        RefreshPerformancePage();
+        break;
+    case kReloadReport:
+        ReloadAllPages();
+        break;
+    default:
+        break;
+    }
+
+    if (m_shownPage == kPerformancePage && m_calibrationRunning) {
+        ULONGLONG now = DeviceTickCount();
+        if (!m_keepAliveStarted) {
+            m_keepAliveStarted = true;
+            m_lastKeepAlive = now;
+        } else if (now - m_lastKeepAlive > kKeepAliveMs) {
+            m_lastKeepAlive = now;
+            SendCalibrationMode();
+        }
+    }
+}

@@ -1,0 +1,188 @@
+// Lighting: the light mode in the keyboard's settings block (0x05 / 0x06), the per-key
+// user colours (0x0A read, 0x0B write), music frames (0xDD) and the live key colours
+// (0xDE).
+//
+//   colour image  384 bytes, key position p at 3p: colour & 0xFF, >> 8, >> 16
+//   pieces        seven at address i * 56, six of 56 bytes and one of 48
+//   light fields  request bytes 17 mode, 18 brightness, 19 4 - speed, 20 direction,
+//                 21 colorful, 22 colour index, 23-25 colour value, low byte first
+#include <vector>
+
+#include "HidDeviceManager.h"
+#include "KeyboardCommands.h"
+#include "KeyboardDlg.h"
+#include "SettingsBlock.h"
+#include "SettingsDatabase.h"
+
+namespace {
+constexpr uint8_t kReadUserColors = 0x0A;
+constexpr uint8_t kWriteUserColors = 0x0B;
+constexpr uint8_t kWriteMusicFrame = 0xDD;
+constexpr uint8_t kReadLiveColors = 0xDE;
+constexpr int kColorPieces = 7;
+constexpr int kColorLastPiece = 48;
+// Seven pieces of 56 bytes: the buffers hold whole pieces.
+constexpr int kColorBufferBytes = kColorPieces * kKeyboardReportData;
+
+constexpr int kLightModeByte = 17;
+constexpr int kLightSpeedTop = 4;
+
+void PutColor(uint8_t* image, int position, int color) {
+    image[position * 3] = static_cast<uint8_t>(color & 0xFF);
+    image[position * 3 + 1] = static_cast<uint8_t>((color >> 8) & 0xFF);
+    image[position * 3 + 2] = static_cast<uint8_t>((color >> 16) & 0xFF);
+}
+
+int ColorAt(const uint8_t* image, int position) {
+    const uint8_t* at = image + position * 3;
+    return at[0] | (at[1] << 8) | (at[2] << 16);
+}
+
+// Reads the pieces of a colour image through the 64-byte exchange, stopping at the first
+// piece that is not acknowledged. True when all seven were.
+bool ReadColorPieces(uint8_t command, uint8_t* out) {
+    for (int i = 0; i < kColorPieces; ++i) {
+        KeyboardReport report;
+        report.command = command;
+        report.length = static_cast<uint8_t>(i + 1 == kColorPieces ? kColorLastPiece : kKeyboardReportData);
+        int address = i * kKeyboardReportData;
+        report.addressLow = static_cast<uint8_t>(address & 0xFF);
+        report.addressHigh = static_cast<uint8_t>(address >> 8);
+        if (!HidDeviceManager::GetInstance().ExchangeReport64(report)) return false;
+        std::copy(report.Bytes() + 8, report.Bytes() + 8 + kKeyboardReportData, out + address);
+    }
+    return true;
+}
+}  // namespace
+
+int KeyboardDlg::ColorImagePosition(int keyCode) const {
+    // The colour image holds positions 0 to 127; the position table reaches 143.
+    int position = KeyPosition(keyCode);
+    return position >= 0 && position < kColorPositions ? position : -1;
+}
+
+bool KeyboardDlg::SendLightMode() {
+    int profile = SelectedLightProfile();
+    if (profile <= 0) return false;
+    LightRecord light;
+    // Without a row of the current mode there is nothing to send.
+    if (!SettingsDatabase::GetInstance().GetLight(profile, m_lightMode, light)) return false;
+
+    SendBeginReport();
+    KeyboardReport reply;
+    bool sent = false;
+    // A read that was not acknowledged holds the request: a write built from it would
+    // reset every other setting of the keyboard.
+    if (ReadSettingsBlock(reply)) {
+        KeyboardReport write = SettingsWriteFromReply(reply);
+        unsigned char* bytes = write.Bytes();
+        bytes[kLightModeByte] = static_cast<uint8_t>(m_lightMode);
+        bytes[kLightModeByte + 1] = static_cast<uint8_t>(light.brightness);
+        bytes[kLightModeByte + 2] = static_cast<uint8_t>(kLightSpeedTop - light.speed);
+        bytes[kLightModeByte + 3] = static_cast<uint8_t>(light.direction);
+        bytes[kLightModeByte + 4] = static_cast<uint8_t>(light.colorful);
+        bytes[kLightModeByte + 5] = static_cast<uint8_t>(light.colorindex);
+        bytes[kLightModeByte + 6] = static_cast<uint8_t>(light.color_value & 0xFF);
+        bytes[kLightModeByte + 7] = static_cast<uint8_t>((light.color_value >> 8) & 0xFF);
+        bytes[kLightModeByte + 8] = static_cast<uint8_t>((light.color_value >> 16) & 0xFF);
+        HidDeviceManager::GetInstance().ExchangeReport(write);
+        DevicePause(400);
+        sent = true;
+    }
+    SendEndReport();
+    return sent;
+}
+
+void KeyboardDlg::SendKeyColors() {
+    DevicePause(100);
+    int profile = SelectedLightProfile();
+    if (profile <= 0) return;
+
+    SendBeginReport();
+    std::vector<uint8_t> image(kColorBufferBytes, 0);
+    RecordList<UserLightRgbRecord> colors;
+    SettingsDatabase::GetInstance().GetUserLightColors(profile, colors);
+    for (const auto& color : colors) {
+        int position = ColorImagePosition(color->key_code);
+        if (position >= 0) PutColor(image.data(), position, color->key_rgb);
+        SetLightingKeyColor(color->key_code, color->key_rgb);
+    }
+    RedrawLightingPicture();
+    WriteKeyboardPieces(kWriteUserColors, 0, image.data(), kColorPieces, kColorLastPiece);
+    SendEndReport();
+}
+
+bool KeyboardDlg::ReadLighting(int profile) {
+    SendBeginReport();
+    KeyboardReport reply;
+    std::vector<uint8_t> colors(kColorBufferBytes, 0);
+    // The lighting state is taken over only from complete reads; otherwise the database
+    // keeps what it holds.
+    bool complete = ReadSettingsBlock(reply) && ReadColorPieces(kReadUserColors, colors.data());
+    SendEndReport();
+    if (!complete) return false;
+
+    auto& db = SettingsDatabase::GetInstance();
+    const unsigned char* r = reply.Bytes();
+    int mode = r[kLightModeByte - 1];
+    db.SetActiveLightMode(profile, mode);
+    LightRecord light;
+    if (db.GetLight(profile, mode, light)) {
+        light.brightness = r[17];
+        light.speed = kLightSpeedTop - r[18];
+        light.direction = r[19];
+        light.colorful = r[20];
+        light.colorindex = r[21];
+        light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
+        db.UpdateLight(mode, light);
+    }
+
+    db.DeleteUserLightColors(profile);
+    std::vector<UserLightRgbRecord> rows;
+    for (int p = 0; p < kColorPositions; ++p) {
+        auto code = m_positionKeyCodes.find(p);
+        if (code == m_positionKeyCodes.end() || code->second < 1) continue;
+        UserLightRgbRecord row;
+        row.profile = profile;
+        row.userlight_id = profile;
+        row.key_code = code->second;
+        row.key_rgb = ColorAt(colors.data(), p);
+        rows.push_back(row);
+    }
+    if (!rows.empty()) db.InsertUserLightColors(rows);
+    return true;
+}
+
+bool KeyboardDlg::SendMusicFrame() {
+    SendBeginReport();
+    std::vector<uint8_t> image(kColorBufferBytes, 0);
+    for (const LightingKeyColor& key : GetLightingKeyColors()) {
+        int position = ColorImagePosition(key.keyCode);
+        if (position < 0) continue;
+        for (int i = 0; i < 3; ++i) image[position * 3 + i] = key.color[i];
+    }
+    for (int i = 0; i < kColorPieces; ++i) {
+        int length = i + 1 == kColorPieces ? kColorLastPiece : kKeyboardReportData;
+        // An unfinished frame is left as it is; the next idle step sends a new one.
+        if (!SendKeyboardCommand(kWriteMusicFrame, i * kKeyboardReportData, length, image.data() + i * kKeyboardReportData)) {
+            return false;
+        }
+    }
+    SendEndReport();
+    return true;
+}
+
+bool KeyboardDlg::ReadLiveColors() {
+    SendBeginReport();
+    std::vector<uint8_t> colors(kColorBufferBytes, 0);
+    bool complete = ReadColorPieces(kReadLiveColors, colors.data());
+    SendEndReport();
+    if (!complete) return false;
+    for (int p = 0; p < kColorPositions; ++p) {
+        auto code = m_positionKeyCodes.find(p);
+        if (code == m_positionKeyCodes.end() || code->second <= 0) continue;
+        SetLightingKeyColor(code->second, ColorAt(colors.data(), p));
+    }
+    RedrawLightingPicture();
+    return true;
+}

@@ -1,0 +1,164 @@
+// Key performance (0xA0 read, 0xA1 write), the device-wide fields of the settings block
+// (0x05 / 0x06), the calibration switch (0xA8 on, 0xA9 off) and the factory reset (0xEE).
+//
+//   performance table  1024 bytes, key position p at 8p, 19 pieces (18 of 56, one of 16)
+//   record             0 switch_type | 0xA0, 1 key_mode, 2-3 actuation - 1,
+//                      4-5 rt_press - 1, 6-7 rt_release - 1 (low byte, then bit 0 of
+//                      the high byte); bits 1-5 of bytes 5 and 7 the dead zones
+//   settings fields    request bytes 13 report rate + tick rate * 16, 14 dead zone,
+//                      15 key locks, 16 mode bits and debounce level
+#include <vector>
+
+#include "HidDeviceManager.h"
+#include "KeyboardCommands.h"
+#include "KeyboardDlg.h"
+#include "SettingsBlock.h"
+#include "SettingsDatabase.h"
+
+namespace {
+constexpr uint8_t kReadPerformance = 0xA0;
+constexpr uint8_t kWritePerformance = 0xA1;
+constexpr uint8_t kCalibrationOn = 0xA8;
+constexpr uint8_t kCalibrationOff = 0xA9;
+constexpr uint8_t kFactoryReset = 0xEE;
+constexpr int kPerfPieces = 19;
+constexpr int kPerfLastPiece = 16;
+// Nineteen pieces of 56 bytes: the buffers hold whole pieces.
+constexpr int kPerfBufferBytes = kPerfPieces * kKeyboardReportData;
+constexpr int kPerformancePage = 7;
+
+// A "t_config_data" value as an integer; 0 when the key has no row.
+int ConfigInt(int profile, const wchar_t* key) {
+    CString value;
+    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+    return _wtoi(value);
+}
+
+bool ConfigIsOne(int profile, const wchar_t* key) {
+    CString value;
+    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+    return value == L"1";
+}
+
+int NineBits(uint8_t low, uint8_t high) { return (high & 1) * 256 + low + 1; }
+}  // namespace
+
+void KeyboardDlg::EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) {
+    if (record.rt_press < 1) record.rt_press = 1;
+    if (record.rt_release < 1) record.rt_release = 1;
+    bool deadZones = record.deadzone_state > 0;
+    int actuation = record.key_actuation - 1;
+    int press = record.rt_press - 1;
+    int release = record.rt_release - 1;
+    bytes[0] = static_cast<uint8_t>(record.switch_type | 0xA0);
+    bytes[1] = static_cast<uint8_t>(record.key_mode);
+    bytes[2] = static_cast<uint8_t>(actuation & 0xFF);
+    bytes[3] = static_cast<uint8_t>(actuation >> 8);
+    bytes[4] = static_cast<uint8_t>(press & 0xFF);
+    bytes[5] = static_cast<uint8_t>(press >> 8);
+    if (deadZones && record.press_deadzone > 0) bytes[5] |= static_cast<uint8_t>(record.press_deadzone * 2);
+    bytes[6] = static_cast<uint8_t>(release & 0xFF);
+    bytes[7] = static_cast<uint8_t>(release >> 8);
+    if (deadZones && record.release_deadzone > 0) bytes[7] |= static_cast<uint8_t>(record.release_deadzone * 2);
+}
+
+void KeyboardDlg::DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) {
+    record.switch_type = bytes[0] & 0x1F;
+    record.key_mode = bytes[1];
+    record.key_actuation = NineBits(bytes[2], bytes[3]);
+    record.rt_press = NineBits(bytes[4], bytes[5]);
+    record.press_deadzone = (bytes[5] >> 1) & 0x1F;
+    record.rt_release = NineBits(bytes[6], bytes[7]);
+    record.release_deadzone = (bytes[7] >> 1) & 0x1F;
+    // A record without dead zones keeps the state held from the previous read.
+    if (record.press_deadzone > 0 || record.release_deadzone > 0) record.deadzone_state = 1;
+}
+
+bool KeyboardDlg::ReadKeyPerformance(int profile) {
+    SendBeginReport();
+    std::vector<uint8_t> table(kPerfBufferBytes, 0);
+    bool complete = ReadKeyboardPieces(kReadPerformance, 0, kPerfPieces, kPerfLastPiece, table.data());
+    SendEndReport();
+    // Pieces that were not acknowledged hold no records: keep what the array and the
+    // database hold.
+    if (!complete) return false;
+
+    std::vector<KeyPerfRecord> rows;
+    for (int p = 0; p < kMapPositions; ++p) {
+        KeyPerfRecord& record = m_keyPerfs[p];
+        auto code = m_positionKeyCodes.find(p);
+        record.profile = profile;
+        record.key_code = code == m_positionKeyCodes.end() ? 0 : code->second;
+        DecodeKeyPerf(&table[p * kPerfRecordBytes], record);
+        if (record.key_code > 0) rows.push_back(record);
+    }
+    if (!rows.empty()) SettingsDatabase::GetInstance().UpdateKeyPerfs(rows);
+    return true;
+}
+
+void KeyboardDlg::SendKeyPerformance() {
+    int profile = SelectedPerformanceProfile();
+    if (profile <= 0) return;
+    RecordList<KeyPerfRecord> rows;
+    if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) == 0) return;
+
+    m_switchTypes.clear();
+    std::vector<uint8_t> table(kPerfBufferBytes, 0);
+    for (const auto& row : rows) {
+        // The table holds positions 0 to 127; the position table reaches 143.
+        int position = KeyPosition(row->key_code);
+        if (position < 0 || position >= kMapPositions) continue;
+        EncodeKeyPerf(*row, &table[position * kPerfRecordBytes]);
+        m_switchTypes[row->key_code] = row->switch_type;
+    }
+    SendBeginReport();
+    WriteKeyboardPieces(kWritePerformance, 0, table.data(), kPerfPieces, kPerfLastPiece);
+    SendEndReport();
+}
+
+bool KeyboardDlg::SendDeviceSettings() {
+    int profile = SelectedPerformanceProfile();
+    if (profile < 0) return false;
+
+    SendBeginReport();
+    KeyboardReport reply;
+    // A read that was not acknowledged holds the request: a write built from it would
+    // reset every other setting of the keyboard.
+    if (!ReadSettingsBlock(reply)) {
+        SendEndReport();
+        return false;
+    }
+    KeyboardReport write = SettingsWriteFromReply(reply);
+    unsigned char* bytes = write.Bytes();
+    bytes[13] = static_cast<uint8_t>(ConfigInt(0, L"reporte_rate") + ConfigInt(0, L"tick_rate") * 16);
+    bytes[14] = static_cast<uint8_t>(ConfigInt(0, L"dead_zone"));
+    bytes[15] = static_cast<uint8_t>((ConfigIsOne(0, L"disable_win") ? 0x01 : 0) |
+                                     (ConfigIsOne(0, L"disable_alttab") ? 0x02 : 0) |
+                                     (ConfigIsOne(0, L"disable_altf4") ? 0x04 : 0));
+    int calibrationBit;
+    int actuationCheck = 0;
+    if (m_calibrationRunning) {
+        calibrationBit = 1;
+        actuationCheck = ConfigInt(0, L"actuation_check");
+    } else {
+        calibrationBit = m_shownPage == kPerformancePage ? ConfigInt(profile, L"debug_mode") : 0;
+    }
+    bytes[16] = static_cast<uint8_t>(ConfigInt(0, L"perf_tachyon_mode") | ConfigInt(profile, L"perf_bottomrapidtrigger_mode") * 2 |
+                                     0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(0, L"debounce_level") * 32);
+    HidDeviceManager::GetInstance().ExchangeReport(write);
+    DevicePause(400);
+    SendEndReport();
+    return true;
+}
+
+bool KeyboardDlg::SendCalibrationMode() {
+    return SendKeyboardCommand(m_calibrationRunning ? kCalibrationOn : kCalibrationOff);
+}
+
+void KeyboardDlg::FactoryReset() {
+    SendKeyboardCommand(kFactoryReset);
+    // The keyboard restores itself meanwhile.
+    DevicePause(3000);
+    DevicePause(3000);
+    ReloadAllPages();
+}

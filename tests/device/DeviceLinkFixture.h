@@ -1,0 +1,174 @@
+// Fixture of the device command tests: the simulated keyboard reset and opened through
+// the HID device manager, a settings database of its own in a temporary folder, and a
+// main window object whose page and control hooks record what they are given.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HidDeviceManager.h"
+#include "KeyboardDlg.h"
+#include "SettingsDatabase.h"
+#include "SimKeyboard.h"
+
+namespace device_link_test {
+
+class RecordingDlg : public KeyboardDlg {
+public:
+    // Page and control calls in order; each page call notes how many reports the keyboard
+    // had received by then.
+    std::vector<std::string> calls;
+    std::vector<size_t> reportsAtCall;
+    std::map<int, int> pictureColors;
+    int redraws = 0;
+    std::vector<LightingKeyColor> lightingKeys;
+    std::vector<DWORD> pauses;
+    ULONGLONG clock = 0;
+    struct Calibration {
+        int key, travel, calibration, combined, difference;
+    };
+    std::vector<Calibration> calibrations;
+    std::vector<std::pair<int, int>> travels;
+    std::vector<int> selectedLayers;
+    bool readKeyTableOnProfiles = true;
+
+    void LoadProfiles() override {
+        Note("LoadProfiles");
+        if (readKeyTableOnProfiles) KeyboardDlg::LoadProfiles();
+    }
+    void RefreshKeyAssignmentList() override { Note("RefreshKeyAssignmentList"); }
+    void RefreshPerformancePage() override { Note("RefreshPerformancePage"); }
+    void RefreshLightingPage() override { Note("RefreshLightingPage"); }
+    void ComputeMusicSamplePoints() override { Note("ComputeMusicSamplePoints"); }
+    void LoadDeviceSettings() override { Note("LoadDeviceSettings"); }
+    void LoadMacroList() override { Note("LoadMacroList"); }
+
+protected:
+    void SetLightingKeyColor(int keyCode, int color) override { pictureColors[keyCode] = color; }
+    void RedrawLightingPicture() override { ++redraws; }
+    std::vector<LightingKeyColor> GetLightingKeyColors() const override { return lightingKeys; }
+    void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {
+        calibrations.push_back({key, travel, calibration, combined, difference});
+    }
+    void ShowKeyTravel(int key, int travel) override { travels.emplace_back(key, travel); }
+    void SelectKeyLayer(int layer) override { selectedLayers.push_back(layer); }
+    void DevicePause(DWORD milliseconds) override { pauses.push_back(milliseconds); }
+    ULONGLONG DeviceTickCount() const override { return clock; }
+
+private:
+    void Note(const char* call) {
+        calls.push_back(call);
+        reportsAtCall.push_back(simkbd::SimKeyboard::Instance().Received().size());
+    }
+};
+
+class DeviceLinkTest : public ::testing::Test {
+protected:
+    static constexpr int kEntry = 101;
+    static constexpr int kProfile = 2;
+
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    HidDeviceManager& manager = HidDeviceManager::GetInstance();
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordingDlg dlg;
+    CString folder;
+    CString entry = L"VRK";
+
+    void SetUp() override {
+        keyboard.Reset();
+        manager.AddDevice({0xFEED, 0x5ED0, L"", kEntry});
+        manager.SetSelectedEntryId(kEntry);
+        manager.OpenAllDevices();
+        manager.SetOpen(true);
+
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder.Format(L"%sdevcmd_%lu_%lu\\", temp, GetCurrentProcessId(), GetTickCount());
+        CreateDirectoryW(folder, nullptr);
+        CreateDirectoryW(folder + L"db", nullptr);
+        ASSERT_TRUE(db.Open(folder, entry));
+        db.InsertDefaultConfig(kProfile);
+        dlg.m_currentProfile = kProfile;
+        dlg.m_lightProfile = kProfile;
+        dlg.ReadKeyTable();
+        keyboard.ClearReceived();
+    }
+    void TearDown() override {
+        db.Close();
+        SettingsDatabase::DeleteDatabaseFile(folder, entry);
+        RemoveDirectoryW(folder + L"db");
+        RemoveDirectoryW(folder);
+        manager.CloseAll();
+    }
+
+    int Position(int row, int column) const { return simkbd::DefaultLayoutPosition(row, column); }
+    int PositionOf(int keyCode) const { return dlg.m_keyCodePositions.at(keyCode); }
+    // A key of our own at a position beyond what the colour and performance images hold.
+    void AddHighPositionKey(int keyCode, int position) {
+        dlg.m_keyCodePositions[keyCode] = position;
+        dlg.m_positionKeyCodes[position] = keyCode;
+    }
+    std::vector<int> Commands() const {
+        std::vector<int> out;
+        for (const auto& r : keyboard.Received()) out.push_back(r.bytes[2]);
+        return out;
+    }
+    std::vector<uint8_t>& Memory(const char* name) { return keyboard.Memory(name, 0); }
+    static int Address(const simkbd::ReceivedReport& r) { return r.bytes[6] | (r.bytes[7] << 8); }
+    // Each piece of a command: (address, declared length).
+    std::vector<std::pair<int, int>> Pieces(uint8_t command) const {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& r : keyboard.ReceivedCommands(command)) out.emplace_back(Address(r), r.bytes[5]);
+        return out;
+    }
+    // The page calls of a full reload in their order, with the keyboard reads between them:
+    // the key tables before the key assignment list, the performance table before the
+    // performance page, the settings block and user colours before the lighting page.
+    void ExpectReloadSequence() {
+        const std::vector<std::string> order = {"LoadProfiles", "RefreshKeyAssignmentList", "RefreshPerformancePage", "RefreshLightingPage",
+                                                "ComputeMusicSamplePoints", "LoadDeviceSettings", "LoadMacroList"};
+        ASSERT_EQ(dlg.calls, order);
+        auto commands = Commands();
+        auto between = [&](size_t from, size_t to) {
+            return std::vector<int>(commands.begin() + dlg.reportsAtCall[from], commands.begin() + dlg.reportsAtCall[to]);
+        };
+        auto count = [](const std::vector<int>& v, int command) { return std::count(v.begin(), v.end(), command); };
+        EXPECT_GE(count(between(0, 1), 0x07), 10);
+        EXPECT_EQ(count(between(0, 1), 0x08), 20);
+        EXPECT_EQ(count(between(1, 2), 0xA0), 19);
+        std::vector<int> lighting{0x01, 0x05};
+        lighting.insert(lighting.end(), 7, 0x0A);
+        lighting.push_back(0x02);
+        EXPECT_EQ(between(2, 3), lighting);
+        EXPECT_EQ(dlg.reportsAtCall[6], commands.size());
+    }
+    int InsertLight(int mode, int brightness, int speed, int direction, int colorful, int colorindex, int color) {
+        LightRecord light;
+        light.profile = kProfile;
+        light.name = L"mode";
+        light.mode = mode;
+        light.brightness = brightness;
+        light.speed = speed;
+        light.direction = direction;
+        light.colorful = colorful;
+        light.colorindex = colorindex;
+        light.color_value = color;
+        return db.InsertLight(light);
+    }
+};
+
+// Pieces of a table read or written in 56-byte steps: six or eighteen full pieces and
+// one shorter last piece.
+inline std::vector<std::pair<int, int>> ExpectedPieces(int count, int lastLength) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < count; ++i) out.emplace_back(i * 56, i + 1 == count ? lastLength : 56);
+    return out;
+}
+
+}  // namespace device_link_test

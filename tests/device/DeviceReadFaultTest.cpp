@@ -1,0 +1,105 @@
+// Reads that the keyboard does not fully acknowledge: whichever piece goes unanswered,
+// the database (and the held performance array) stays exactly as it was, and no
+// settings block is written from a failed read.
+#include <functional>
+#include <sstream>
+
+#include "DeviceLinkFixture.h"
+
+using namespace device_link_test;
+
+namespace {
+class DeviceReadFaultTest : public DeviceLinkTest {
+protected:
+    void SetUp() override {
+        DeviceLinkTest::SetUp();
+        InsertLight(3, 1, 2, 1, 0, 1, 0x010203);
+        InsertLight(5, 2, 1, 0, 1, 2, 0x040506);
+        ASSERT_TRUE(db.SetActiveLightMode(kProfile, 5));
+        std::vector<UserLightRgbRecord> colors;
+        std::vector<KeyPerfRecord> perfs;
+        for (const auto& [code, position] : dlg.m_keyCodePositions) {
+            UserLightRgbRecord c;
+            c.profile = c.userlight_id = kProfile;
+            c.key_code = code;
+            c.key_rgb = 0x0A0B0C + position;
+            colors.push_back(c);
+            KeyPerfRecord p;
+            p.profile = kProfile;
+            p.key_code = code;
+            p.switch_type = 2, p.key_actuation = 77, p.rt_press = 5, p.rt_release = 6;
+            perfs.push_back(p);
+        }
+        ASSERT_GT(db.InsertUserLightColors(colors), 0);
+        ASSERT_TRUE(db.InsertKeyPerfs(perfs));
+    }
+
+    // Everything the reads may change, as text.
+    std::string Snapshot() {
+        std::ostringstream out;
+        RecordList<LightRecord> lights;
+        db.GetLightsOfProfile(kProfile, lights);
+        for (const auto& l : lights) {
+            out << "light " << l->mode << ' ' << l->brightness << ' ' << l->speed << ' ' << l->direction << ' ' << l->colorful << ' '
+                << l->colorindex << ' ' << l->color_value << ' ' << l->status << '\n';
+        }
+        RecordList<UserLightRgbRecord> colors;
+        db.GetUserLightColors(kProfile, colors);
+        for (const auto& c : colors) out << "color " << c->key_code << ' ' << c->key_rgb << '\n';
+        RecordList<KeyPerfRecord> perfs;
+        db.GetKeyPerfs(kProfile, perfs);
+        for (const auto& p : perfs) {
+            out << "perf " << p->key_code << ' ' << p->switch_type << ' ' << p->key_mode << ' ' << p->key_actuation << ' ' << p->rt_press << ' '
+                << p->rt_release << ' ' << p->deadzone_state << ' ' << p->press_deadzone << ' ' << p->release_deadzone << '\n';
+        }
+        for (const KeyPerfRecord& p : dlg.m_keyPerfs) out << "held " << p.key_code << ' ' << p.key_actuation << ' ' << p.rt_press << '\n';
+        return out.str();
+    }
+
+    // Drops every send of one piece (three for the 64-byte exchange) and runs the read.
+    template <class Read>
+    void ExpectUnchangedForEachPiece(uint8_t command, int firstPiece, int pieces, Read read) {
+        const std::string before = Snapshot();
+        for (int piece = firstPiece; piece < firstPiece + pieces; ++piece) {
+            SCOPED_TRACE(testing::Message() << "command " << int(command) << " piece " << piece);
+            keyboard.DropAck(command, piece, 3);
+            keyboard.ClearReceived();
+            EXPECT_FALSE(read());
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Commands().back(), 0x02);
+        }
+    }
+};
+}  // namespace
+
+TEST_F(DeviceReadFaultTest, ReadLightingChangesNothingWithoutEveryAcknowledgement) {
+    auto read = [&] { return dlg.ReadLighting(kProfile); };
+    ExpectUnchangedForEachPiece(0x05, 0, 1, read);
+    ExpectUnchangedForEachPiece(0x0A, 0, 7, read);
+    // Complete, the same read changes the database.
+    const std::string before = Snapshot();
+    EXPECT_TRUE(read());
+    EXPECT_NE(Snapshot(), before);
+}
+
+TEST_F(DeviceReadFaultTest, ReadKeyPerformanceChangesNothingWithoutEveryAcknowledgement) {
+    auto read = [&] { return dlg.ReadKeyPerformance(kProfile); };
+    ExpectUnchangedForEachPiece(0xA0, 0, 19, read);
+    const std::string before = Snapshot();
+    EXPECT_TRUE(read());
+    EXPECT_NE(Snapshot(), before);
+}
+
+TEST_F(DeviceReadFaultTest, NoSettingsBlockIsWrittenFromAFailedRead) {
+    const std::vector<uint8_t> block = Memory(simkbd::kSettingsBlockMemory);
+    dlg.m_lightMode = 3;
+    const std::vector<std::function<bool()>> writes = {[&] { return dlg.SendLightMode(); }, [&] { return dlg.SendDeviceSettings(); }};
+    for (const auto& write : writes) {
+        keyboard.DropAck(0x05, 0, 3);
+        keyboard.ClearReceived();
+        EXPECT_FALSE(write());
+        EXPECT_EQ(keyboard.ReceivedCommands(0x06).size(), 0u);
+        EXPECT_EQ(Commands().back(), 0x02);
+        EXPECT_EQ(Memory(simkbd::kSettingsBlockMemory), block);
+    }
+}

@@ -1,0 +1,127 @@
+// The keyboard's own reports read by the idle poll: key travel, layer changes, reload
+// requests, and the calibration keep-alive.
+#include "DeviceLinkFixture.h"
+
+using namespace device_link_test;
+
+namespace {
+constexpr int kPerformancePage = 7;
+
+class InputReportTest : public DeviceLinkTest {
+protected:
+    void Poll(const std::vector<uint8_t>& report) {
+        keyboard.QueueInput(report);
+        dlg.PollInputReport();
+    }
+};
+}  // namespace
+
+TEST_F(InputReportTest, TravelFromATableOfRawReadings) {
+    struct TravelCase {
+        int raw;
+        int reference;
+        int travel;   // -1: the report is ignored
+    };
+    const std::vector<TravelCase> cases = {
+        {0x0100, 105, 40},    // 40 * 256 / 100 = 102, capped
+        {50, 105, 20},
+        {0, 105, 0},
+        {99, 105, 39},        // truncated
+        {1, 45, 1},
+        {10, 6, 40},          // reference 1
+        {0xFFFF, 0xFFFF, 40},
+        {0x0100, 0, -1},      // no reference at all
+        {10, 5, -1},          // reference of 5 or less: nothing to scale against
+        {10, 3, -1},
+    };
+    dlg.m_shownPage = kPerformancePage;
+    dlg.m_debugMode = 1;
+    for (const TravelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "raw " << c.raw << " reference " << c.reference);
+        dlg.travels.clear();
+        Poll(simkbd::KeyTravelInput(0x10, 0x00, 0x04, c.raw, c.reference));
+        EXPECT_EQ(KeyboardDlg::TravelOfReport(simkbd::KeyTravelInput(0x10, 0, 4, c.raw, c.reference).data()), c.travel);
+        if (c.travel < 0) {
+            EXPECT_TRUE(dlg.travels.empty());
+        } else {
+            EXPECT_EQ(dlg.travels, (std::vector<std::pair<int, int>>{{4, c.travel}}));
+        }
+    }
+}
+
+TEST_F(InputReportTest, TravelGoesWhereThePerformancePageShowsIt) {
+    dlg.m_shownPage = kPerformancePage;
+    // A modifier key by its bit; a key without a usage shows nothing.
+    dlg.m_debugMode = 1;
+    Poll(simkbd::KeyTravelInput(0x10, 0x02, 0x00, 50, 105));
+    Poll(simkbd::KeyTravelInput(0x20, 0x01, 0x00, 50, 105));
+    EXPECT_EQ(dlg.travels, (std::vector<std::pair<int, int>>{{0xE1, 20}}));
+
+    // Without debug mode and calibration, travel is not shown.
+    dlg.m_debugMode = 0;
+    Poll(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 50, 105));
+    EXPECT_EQ(dlg.travels.size(), 1u);
+
+    // While calibration runs: the calibration values instead.
+    dlg.m_calibrationRunning = 1;
+    auto report = simkbd::KeyTravelInput(0x10, 0x00, 0x04, 50, 105);
+    report[10] = 7;
+    report[11] = 1, report[12] = 23, report[13] = 4;
+    report[16] = 0x01, report[17] = 0x00;
+    report[18] = 0x01, report[19] = 0x80;
+    Poll(report);
+    ASSERT_EQ(dlg.calibrations.size(), 1u);
+    const auto& c = dlg.calibrations[0];
+    EXPECT_EQ(std::vector<int>({c.key, c.travel, c.calibration, c.combined, c.difference}), (std::vector<int>{4, 20, 7, 1234, 0x80}));
+
+    // On another page nothing is shown and no keep-alive goes out.
+    dlg.m_shownPage = 3;
+    dlg.clock = 100000;
+    Poll(report);
+    EXPECT_EQ(dlg.calibrations.size(), 1u);
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xA8).empty());
+}
+
+TEST_F(InputReportTest, LayerChangeSelectsTheLayerAndReadsThePerformanceTable) {
+    Poll(simkbd::LayerChangeInput(1, 2));
+    EXPECT_EQ(dlg.m_currentLayer, 1);
+    EXPECT_EQ(dlg.selectedLayers, (std::vector<int>{1}));
+    EXPECT_EQ(dlg.m_keyboardProfileSlot, 2);
+    EXPECT_EQ(Pieces(0xA0), ExpectedPieces(19, 16));
+    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"RefreshPerformancePage"}));
+    EXPECT_EQ(dlg.reportsAtCall[0], keyboard.Received().size());
+}
+
+TEST_F(InputReportTest, ReloadRequestRunsTheFullReload) {
+    Poll(simkbd::ReloadInput());
+    ExpectReloadSequence();
+}
+
+TEST_F(InputReportTest, NothingReadChangesNothing) {
+    dlg.m_shownPage = kPerformancePage;
+    dlg.m_debugMode = 1;
+    dlg.PollInputReport();
+    Poll({0xAA, 0x05});
+    Poll({0x7F, 1, 2});
+    EXPECT_TRUE(dlg.calls.empty());
+    EXPECT_TRUE(dlg.travels.empty());
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(InputReportTest, CalibrationKeepAliveGoesOutNoMoreOftenThanEvery1900Ms) {
+    dlg.m_shownPage = kPerformancePage;
+    dlg.m_calibrationRunning = 1;
+    struct Tick {
+        ULONGLONG clock;
+        size_t keepAlives;
+    };
+    // The clock starts at the first poll; a keep-alive needs more than 1900 ms since the
+    // last one.
+    const std::vector<Tick> ticks = {{1000, 0}, {2000, 0}, {2900, 0}, {2901, 1}, {2950, 1}, {4801, 1}, {4802, 2}, {4803, 2}};
+    for (const Tick& t : ticks) {
+        dlg.clock = t.clock;
+        dlg.PollInputReport();
+        EXPECT_EQ(keyboard.ReceivedCommands(0xA8).size(), t.keepAlives) << "at " << t.clock;
+    }
+    EXPECT_EQ(Commands(), (std::vector<int>{0xA8, 0xA8}));
+}

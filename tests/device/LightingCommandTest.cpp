@@ -1,0 +1,162 @@
+// Light mode, key colours, the lighting read-back, music frames and live colours against
+// the simulated keyboard.
+#include <algorithm>
+
+#include "DeviceLinkFixture.h"
+
+using namespace device_link_test;
+
+namespace {
+class LightingCommandTest : public DeviceLinkTest {
+protected:
+    uint8_t& Setting(int requestByte) { return Memory(simkbd::kSettingsBlockMemory)[simkbd::SettingsBlockIndex(requestByte)]; }
+    std::vector<int> ColorBytes(const char* memory, int position) {
+        const auto& m = Memory(memory);
+        return {m[position * 3], m[position * 3 + 1], m[position * 3 + 2]};
+    }
+    void StoreColor(int keyCode, int color) {
+        UserLightRgbRecord r;
+        r.profile = kProfile;
+        r.userlight_id = kProfile;
+        r.key_code = keyCode;
+        r.key_rgb = color;
+        ASSERT_EQ(db.InsertUserLightColors({r}), 1);
+    }
+};
+}  // namespace
+
+TEST_F(LightingCommandTest, SendLightModeWritesTheLightFieldsAndKeepsTheRestOfTheBlock) {
+    InsertLight(5, 3, 1, 1, 0, 2, 0x123456);
+    dlg.m_lightMode = 5;
+    const std::vector<uint8_t> before = Memory(simkbd::kSettingsBlockMemory);
+
+    EXPECT_TRUE(dlg.SendLightMode());
+
+    EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x02}));
+    EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{400}));
+    const std::vector<std::pair<int, int>> fields = {{17, 5}, {18, 3}, {19, 3}, {20, 1}, {21, 0}, {22, 2}, {23, 0x56}, {24, 0x34}, {25, 0x12}};
+    std::vector<uint8_t> expected = before;
+    for (auto [requestByte, value] : fields) expected[simkbd::SettingsBlockIndex(requestByte)] = static_cast<uint8_t>(value);
+    EXPECT_EQ(Memory(simkbd::kSettingsBlockMemory), expected);
+    // The write copies the reply: its length and address as the keyboard sent them.
+    const auto& write = keyboard.ReceivedCommands(0x06).front();
+    EXPECT_EQ(write.bytes[5], 0x20);
+    EXPECT_TRUE(write.valid);
+}
+
+TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
+    dlg.m_lightMode = 9;   // no row of this mode
+    EXPECT_FALSE(dlg.SendLightMode());
+    dlg.m_lightProfile = 0;
+    InsertLight(9, 1, 1, 1, 1, 1, 1);
+    EXPECT_FALSE(dlg.SendLightMode());
+    StoreColor(0x04, 0x111111);
+    dlg.SendKeyColors();
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
+    AddHighPositionKey(0x68, 128);
+    AddHighPositionKey(0x69, 143);
+    StoreColor(0x04, 0x00123456);
+    StoreColor(0x29, 0x00ABCDEF);
+    StoreColor(0x68, 0x00777777);   // beyond the image
+    StoreColor(0x69, 0x00888888);
+    StoreColor(0xF5, 0x00999999);   // no position at all
+
+    dlg.SendKeyColors();
+
+    EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100}));
+    EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, PositionOf(0x04)), (std::vector<int>{0x56, 0x34, 0x12}));
+    EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, PositionOf(0x29)), (std::vector<int>{0xEF, 0xCD, 0xAB}));
+    // Keys without a stored colour are written as 0.
+    EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, Position(3, 2)), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Pieces(0x0B), ExpectedPieces(7, 48));
+    // Nothing past the 384-byte image travels in the last piece.
+    auto last = keyboard.ReceivedCommands(0x0B).back().bytes;
+    EXPECT_TRUE(std::all_of(last.begin() + 9 + 48, last.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(dlg.pictureColors.at(0x04), 0x123456);
+    EXPECT_EQ(dlg.pictureColors.at(0x68), 0x777777);
+    EXPECT_EQ(dlg.redraws, 1);
+    auto commands = Commands();
+    EXPECT_EQ(commands.front(), 0x01);
+    EXPECT_EQ(commands.back(), 0x02);
+}
+
+TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
+    InsertLight(3, 1, 1, 1, 0, 0, 0);
+    InsertLight(5, 2, 2, 2, 2, 2, 2);
+    ASSERT_TRUE(db.SetActiveLightMode(kProfile, 5));
+    StoreColor(0x04, 0x010101);
+    StoreColor(0xF5, 0x020202);     // a key the keyboard does not have
+    Setting(19) = 1;                // reply byte 18 = 1 is speed 3
+
+    EXPECT_TRUE(dlg.ReadLighting(kProfile));
+
+    EXPECT_EQ(db.GetActiveLightMode(kProfile), 3);
+    LightRecord light;
+    ASSERT_TRUE(db.GetLight(kProfile, 3, light));
+    EXPECT_EQ(light.brightness, 4);
+    EXPECT_EQ(light.speed, 3);
+    EXPECT_EQ(light.direction, 0);
+    EXPECT_EQ(light.colorful, 1);
+    EXPECT_EQ(light.colorindex, 0);
+    EXPECT_EQ(light.color_value, 0xFFFFFF);
+    ASSERT_TRUE(db.GetLight(kProfile, 5, light));
+    EXPECT_EQ(light.brightness, 2);
+
+    RecordList<UserLightRgbRecord> colors;
+    ASSERT_EQ(db.GetUserLightColors(kProfile, colors), static_cast<int>(std::count_if(dlg.m_positionKeyCodes.begin(), dlg.m_positionKeyCodes.end(), [](const auto& p) { return p.first < 128; })));
+    std::map<int, int> byKey;
+    for (const auto& c : colors) byKey[c->key_code] = c->key_rgb;
+    int a = PositionOf(0x04);
+    EXPECT_EQ(byKey.at(0x04), a | (0x80 << 8) | ((0xFF - a) << 16));
+    EXPECT_EQ(byKey.count(0xF5), 0u);
+    EXPECT_EQ(Commands().front(), 0x01);
+    EXPECT_EQ(Commands().back(), 0x02);
+    EXPECT_EQ(Pieces(0x0A), ExpectedPieces(7, 48));
+}
+
+TEST_F(LightingCommandTest, MusicFrameCarriesThePictureColoursAndStopsAtAMissingAcknowledgement) {
+    AddHighPositionKey(0x68, 130);
+    dlg.lightingKeys = {{0x04, {1, 2, 3}}, {0x29, {4, 5, 6}}, {0x68, {9, 9, 9}}, {0xF5, {7, 7, 7}}};
+
+    EXPECT_TRUE(dlg.SendMusicFrame());
+
+    EXPECT_EQ(ColorBytes(simkbd::kMusicFrameMemory, PositionOf(0x04)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ColorBytes(simkbd::kMusicFrameMemory, PositionOf(0x29)), (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(Pieces(0xDD), ExpectedPieces(7, 48));
+    auto last = keyboard.ReceivedCommands(0xDD).back().bytes;
+    EXPECT_TRUE(std::all_of(last.begin() + 9 + 48, last.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(Commands().back(), 0x02);
+
+    keyboard.ClearReceived();
+    keyboard.DropAck(0xDD, 3, 2);   // the 65-byte exchange sends twice
+    EXPECT_FALSE(dlg.SendMusicFrame());
+    auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x02), 0);
+    EXPECT_EQ(commands.back(), 0xDD);
+    EXPECT_EQ(Pieces(0xDD).back().first, 3 * 56);
+}
+
+TEST_F(LightingCommandTest, LiveColoursReachThePictureOnlyFromACompleteRead) {
+    auto& live = Memory(simkbd::kLiveColorsMemory);
+    for (size_t i = 0; i < 384; ++i) live[i] = static_cast<uint8_t>(i * 7);
+
+    EXPECT_TRUE(dlg.ReadLiveColors());
+    int a = PositionOf(0x04);
+    EXPECT_EQ(dlg.pictureColors.at(0x04), live[a * 3] | (live[a * 3 + 1] << 8) | (live[a * 3 + 2] << 16));
+    EXPECT_EQ(dlg.pictureColors.size(), static_cast<size_t>(std::count_if(dlg.m_positionKeyCodes.begin(), dlg.m_positionKeyCodes.end(), [](const auto& p) { return p.first < 128; })));
+    EXPECT_EQ(dlg.redraws, 1);
+    EXPECT_EQ(Pieces(0xDE), ExpectedPieces(7, 48));
+
+    // The fourth piece unanswered: the reading ends there, the end report still goes out.
+    dlg.pictureColors.clear();
+    keyboard.ClearReceived();
+    keyboard.DropAck(0xDE, 3, 3);
+    EXPECT_FALSE(dlg.ReadLiveColors());
+    EXPECT_TRUE(dlg.pictureColors.empty());
+    EXPECT_EQ(dlg.redraws, 1);
+    EXPECT_EQ(Pieces(0xDE).size(), 6u);   // pieces 0 to 2 once, piece 3 three times
+    EXPECT_EQ(Commands().back(), 0x02);
+}
