@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "LanguageText.h"
+
 namespace shell_services {
 
 namespace {
@@ -20,7 +22,7 @@ int ShowMessageBox(HWND owner, const CString& message, const CString& title, int
 
 CString GetLanguageText(const wchar_t* section, int id) {
     GetLanguageTextFunction function = g_getLanguageText;
-    return function ? function(section, id) : CString();
+    return function ? function(section, id) : ::GetLanguageText(section, id);
 }
 
 int ShowDialogTextBox(HWND owner, int titleId, int messageId) {

@@ -1,7 +1,6 @@
-// The message box and the language texts belong to the application shell, which is built
-// on top of the device library. The shell installs its functions here at start-up; until
-// then (and in tests that install recorders instead) the device link shows nothing and
-// reads empty texts.
+// The message box belongs to the application shell, which is built on top of the device
+// library: the shell installs it here at start-up; until then the device link shows
+// nothing. Language texts come from the language files unless a test installs a recorder.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +18,8 @@ using GetLanguageTextFunction = CString (*)(const wchar_t* section, int id);
 void SetShowMessageBox(ShowMessageBoxFunction function);
 void SetGetLanguageText(GetLanguageTextFunction function);
 
-// Through the installed functions; 0 and an empty text when none is installed.
+// Through the installed functions: no box (0) without one; the language file's text
+// without one.
 int ShowMessageBox(HWND owner, const CString& message, const CString& title, int style);
 CString GetLanguageText(const wchar_t* section, int id);
 
