@@ -61,7 +61,10 @@ KeyActionContext KeyboardDlg::EncoderContext() const {
     context.findMacro = [](int macroId, int* index, int* linkCount) {
         RecordList<MacroRecord> macros;
         SettingsDatabase::GetInstance().GetAllMacros(macros);
-        for (size_t i = 0; i < macros.size(); ++i) {
+        // Only the first entries of the list fit the keyboard's macro table; a key playing
+        // a macro beyond them keeps its default rather than point at another macro.
+        size_t count = std::min<size_t>(macros.size(), kMacroTableEntries);
+        for (size_t i = 0; i < count; ++i) {
             if (macros[i]->macro_id != macroId) continue;
             *index = static_cast<int>(i);
             *linkCount = macros[i]->link_count;

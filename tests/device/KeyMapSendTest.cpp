@@ -165,6 +165,19 @@ TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
     EXPECT_EQ(recordAt(1, Position(1, 1)), (std::vector<int>{0, 0, 0}));
 }
 
+TEST_F(KeyMapSendTest, KeyPlayingAMacroBeyondTheKeyboardsTableKeepsItsDefault) {
+    dlg.ReadKeyTable();
+    int ids[33] = {};
+    for (int i = 0; i < 33; ++i) ids[i] = db.AddMacro(CString(L"m") + CString(std::to_wstring(i)));
+    Assign(0, 0x04, 3, ids[31]);   // A plays the 32nd macro
+    Assign(0, 0x05, 3, ids[32]);   // B plays the 33rd
+    ASSERT_TRUE(dlg.SendKeyMaps());
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    int a = Position(3, 1) * 3, b = Position(4, 5) * 3;
+    EXPECT_EQ(std::vector<int>(map.begin() + a, map.begin() + a + 2), (std::vector<int>{0x70, 31}));
+    EXPECT_EQ(std::vector<int>(map.begin() + b, map.begin() + b + 3), (std::vector<int>{0x10, 0x00, 0x05}));
+}
+
 TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
     dlg.ReadKeyTable();
     dlg.m_defaultMapCache.fill(0);
