@@ -1,0 +1,159 @@
+// The text-and-image control base and the three area controls: repaint requests of the
+// setters, fonts and families, images from the cache, and what each area draws.
+#include <shlobj.h>
+
+#include "CArea.h"
+#include "DialogTestSupport.h"
+#include "Manager.h"
+
+namespace {
+
+class AreaTest : public GdiplusTest {
+protected:
+    RecordingParent parent;
+};
+
+bool WriteWidePng(const std::wstring& path, int w, int h) {
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    CLSID png{};
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) png = encoders[i].Clsid;
+    }
+    return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+}  // namespace
+
+TEST_F(AreaTest, TitleAndAlignmentAskForRepaintsOnlyWhenTheyShould) {
+    CTextArea text(&parent, 3, CRect(0, 0, 80, 20), L"one", TRUE, TRUE);
+    text.SetAlignment(0);  // the current value
+    text.SetVAlignment(4);
+    EXPECT_TRUE(parent.updates.empty());
+    text.SetAlignment(1);
+    ASSERT_EQ(1u, parent.updates.size());
+    EXPECT_TRUE(parent.updates[0].rebuild);
+    EXPECT_EQ(&text, parent.updates[0].control);
+    UINT h = 0, v = 0;
+    text.GetAlignment(h, v);
+    EXPECT_EQ(1u, h);
+    EXPECT_EQ(4u, v);
+
+    HFONT first = text.GetGDIFont();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, text.GetGDIFont()) << "kept";
+    text.SetVisible(FALSE);
+    parent.updates.clear();
+    text.SetTitle(L"two");
+    EXPECT_TRUE(parent.updates.empty()) << "no repaint while hidden";
+    EXPECT_EQ(CString(L"two"), text.GetTitle());
+    HFONT second = text.GetGDIFont();
+    ASSERT_NE(nullptr, second);
+    LOGFONTW font{};
+    ::GetObjectW(second, sizeof(font), &font);
+    EXPECT_EQ(-Manager::GetFontWidth(), font.lfHeight);
+    text.SetTitle(nullptr);
+    EXPECT_TRUE(text.GetTitle().IsEmpty());
+}
+
+TEST_F(AreaTest, GdiFontFollowsFaceSizeAndStyle) {
+    CTextArea text(&parent, 3, CRect(0, 0, 80, 20), L"x", TRUE, TRUE);
+    text.SetFont(L"DejaVu Sans", 20, static_cast<Gdiplus::FontStyle>(Gdiplus::FontStyleBold | Gdiplus::FontStyleItalic));
+    LOGFONTW font{};
+    ::GetObjectW(text.GetGDIFont(), sizeof(font), &font);
+    EXPECT_STREQ(L"DejaVu Sans", font.lfFaceName);
+    EXPECT_EQ(-20, font.lfHeight);
+    EXPECT_TRUE(font.lfItalic);
+    EXPECT_FALSE(font.lfUnderline);
+    EXPECT_GE(font.lfWeight, FW_BOLD);
+}
+
+TEST_F(AreaTest, ImagesAndFamiliesNeedAWindow) {
+    CTextArea loose(&parent, 3, CRect(0, 0, 80, 20), L"x", TRUE, TRUE);
+    EXPECT_FALSE(loose.SetImage(L"whatever.png", 3));
+    EXPECT_EQ(nullptr, loose.GetFontFamily(L"AlibabaPuHuiTi-Regular"));
+
+    ScopedExampleClasses classes;
+    ExampleDialog dialog;
+    ASSERT_NE(nullptr, dialog.CreateExample());
+    auto* text = static_cast<CTextArea*>(dialog.GetControl(ExampleDialog::kTitle));
+    ASSERT_NE(nullptr, text);
+    CString folder = GetSkinFolder();
+    ::SHCreateDirectoryExW(nullptr, folder, nullptr);
+    const std::wstring name = L"area_strip_" + std::to_wstring(::GetCurrentProcessId()) + L".png";
+    ASSERT_TRUE(WriteWidePng(folder.str() + name, 300, 40));
+    EXPECT_TRUE(text->SetImage(name.c_str(), 3));
+    EXPECT_EQ(CSize(100, 40), text->GetImageSize());
+    EXPECT_STREQ(name.c_str(), text->GetImagePath());
+    EXPECT_FALSE(text->SetImage(L"no_such_image.png", 3));
+    EXPECT_EQ(CSize(100, 40), text->GetImageSize()) << "the previous image stays";
+    ::DeleteFileW((folder.str() + name).c_str());
+
+    // Each call hands out a family of its own; the previous one is released by the control.
+    for (int i = 0; i < 50; ++i) {
+        Gdiplus::FontFamily* family = text->GetFontFamily(L"AlibabaPuHuiTi-Regular");
+        ASSERT_NE(nullptr, family);
+        ASSERT_TRUE(family->IsAvailable());
+    }
+    dialog.DestroyWindow();
+}
+
+TEST_F(AreaTest, RoundAreaRoundsOnlyWhenLargeEnough) {
+    const struct {
+        int w, h;
+        bool cornerFilled;
+    } cases[] = {{40, 40, false}, {8, 40, true}, {40, 9, true}};
+    for (const auto& c : cases) {
+        CRoundArea area(&parent, 3, CRect(0, 0, c.w, c.h), TRUE, TRUE);
+        area.SetColor(Gdiplus::Color(255, 200, 100, 50));
+        Surface surface(50, 50, RGB(0, 0, 0));
+        area.Draw(surface.Dc(), CRect(0, 0, 50, 50));
+        EXPECT_EQ(RGB(200, 100, 50), surface.At(c.w / 2, c.h / 2)) << c.w << "x" << c.h;
+        EXPECT_EQ(c.cornerFilled, surface.At(0, 0) == RGB(200, 100, 50)) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(AreaTest, RoundAreaFramesAndPlainRectangles) {
+    CRoundArea area(&parent, 3, CRect(0, 0, 40, 40), TRUE, TRUE);
+    area.SetColor(Gdiplus::Color(255, 200, 100, 50));
+    area.SetRound(FALSE);
+    area.SetFrame(TRUE, Gdiplus::Color(255, 0, 0, 255), 2);
+    Surface surface(50, 50, RGB(0, 0, 0));
+    area.Draw(surface.Dc(), CRect(0, 0, 50, 50));
+    EXPECT_EQ(RGB(200, 100, 50), surface.At(0, 0));
+    EXPECT_EQ(RGB(0, 0, 255), surface.At(2, 20));
+    EXPECT_EQ(RGB(200, 100, 50), surface.At(20, 20));
+}
+
+TEST_F(AreaTest, AreaBlendsItsColourOverTheWindow) {
+    CArea area(&parent, 3, CRect(10, 10, 50, 50), TRUE, TRUE);
+    area.SetTransparent(0, 0, RGB(255, 255, 255));
+    Surface surface(60, 60, RGB(0, 0, 0));
+    area.Draw(surface.Dc(), CRect(0, 0, 60, 60));
+    const COLORREF centre = surface.At(30, 30);
+    EXPECT_NEAR(230, GetRValue(centre), 1);
+    EXPECT_EQ(RGB(0, 0, 0), surface.At(10, 10)) << "rounded corner";
+    EXPECT_EQ(RGB(0, 0, 0), surface.At(5, 30)) << "outside";
+    EXPECT_STREQ(L"MControl", area.GetClassNameW());
+}
+
+TEST_F(AreaTest, TextAreaDrawsFrameBackAndTitle) {
+    CTextArea empty(&parent, 3, CRect(0, 0, 40, 20), L"", TRUE, TRUE);
+    empty.SetTransparent(0, 0, RGB(10, 200, 10));
+    empty.SetFrame(TRUE, Gdiplus::Color(255, 250, 0, 0), 1);
+    Surface surface(40, 20, RGB(0, 0, 0));
+    empty.Draw(surface.Dc(), CRect(0, 0, 40, 20));
+    EXPECT_EQ(RGB(250, 0, 0), surface.At(0, 0));
+    EXPECT_EQ(RGB(250, 0, 0), surface.At(39, 19));
+    for (int x = 1; x < 39; ++x) ASSERT_EQ(RGB(10, 200, 10), surface.At(x, 10)) << x;
+
+    // The cache: drawn again without a repaint request, the picture is only copied.
+    empty.SetTransparent(0, 0, RGB(1, 1, 1));
+    empty.SetUpdate(1, 0);
+    empty.Draw(surface.Dc(), CRect(0, 0, 40, 20));
+    EXPECT_EQ(RGB(10, 200, 10), surface.At(20, 10));
+}
