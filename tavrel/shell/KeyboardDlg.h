@@ -11,13 +11,21 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "CString.h"
+#include "CThreadBasic.h"
+#include "DeviceEntry.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "KeyPerfRecord.h"
+#include "ScopedLock.h"
+#include "WindowRegistrations.h"
+#include "WorkerUi.h"
 
 // Bits of the advanced-key send mask: which tables are due.
 enum AdvancedKeyMask : int {
@@ -34,7 +42,7 @@ struct LightingKeyColor {
     uint8_t color[3] = {};
 };
 
-class KeyboardDlg {
+class KeyboardDlg : public CThreadBasic {
 public:
     static constexpr int kKeyPositions = 144;      // positions a default map can name
     static constexpr int kMapPositions = 128;      // positions imported from a key map
@@ -48,7 +56,8 @@ public:
     static constexpr int kDksSteps = 4;
 
     KeyboardDlg() = default;
-    virtual ~KeyboardDlg() = default;
+    // Stops the worker before any member goes.
+    virtual ~KeyboardDlg();
     KeyboardDlg(const KeyboardDlg&) = delete;
     KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
@@ -140,6 +149,130 @@ public:
     virtual void LoadDeviceSettings() {}
     virtual void LoadMacroList() {}
 
+
+    // --- worker thread and task queue ---
+    enum WorkerTask : int {
+        kTaskFirstConnect = 1,
+        kTaskDeviceArrived = 2,
+        kTaskDeviceRemoved = 3,
+        kTaskReconnect = 4,
+        kTaskShowPages = 5,
+        kTaskApplyProfile = 6,
+        kTaskSendKeyMaps = 7,
+        kTaskSendMacros = 8,
+        kTaskSendLightMode = 9,
+        kTaskSendKeyColors = 10,
+        kTaskFactoryReset = 12,
+        kTaskSendKeyPerformance = 13,
+        kTaskSendDeviceSettings = 14,
+        kTaskSendCalibrationMode = 15,
+        kTaskCheckSoftware = 16,
+        kTaskCheckFirmware = 17,
+        kTaskDownloadDriver = 18,
+        kTaskUpdateFirmware = 19,
+        kTaskFlashBootLoader = 20,
+        kTaskSendCurrentLayerKeyMap = 23,
+        kTaskScanCh375 = 24,   // a CH375 chip came or went: look for a boot loader behind it
+    };
+    static constexpr int kWorkerPeriodMs = 10;
+    static constexpr UINT kUpdateTimerId = 300;
+    static constexpr UINT kUpdateTimerMs = 200;
+    static constexpr int kLightingPage = 4;
+    static constexpr int kMatrixRows = 8;
+    static constexpr int kMatrixColumns = 32;
+
+    // Starts the worker thread (every 10 ms one step) unless it runs; stops it and waits
+    // for the step under way.
+    void StartWorker();
+    void StopWorker();
+    // Appends a task code (any thread).
+    void QueueTask(int code);
+    // Registers the wait dialog shown for the task and queues the task, in one step under
+    // the queue's lock: the worker closes that dialog when the task has run or was
+    // dropped.
+    void QueueTaskWithWaitDialog(int code, WaitDlg* dialog);
+    // Registers the update dialog that tasks 19 and 20 close when they end.
+    void RegisterUpdateDialog(UpdateTipDlg* dialog);
+    size_t QueuedTaskCount();
+    // One step of the worker: one queued task, or the idle work.
+    void Run() override;
+    // Task 1: connects once per process and starts the visualizer.
+    void FirstConnect();
+
+    // --- device table, connection and hot plug ---
+    // Start-up (UI thread, the main window set): window property, tray icon, window icon,
+    // input method off, device table.
+    void InitTrayAndDevices();
+    void InitDeviceTable();
+    void RegisterDeviceNotifications();
+    // Worker: opens every matching interface and sets the connected and ready flags.
+    void ConnectDevice();
+    // Worker: applies the result of a connect to the window and the pages.
+    void OnConnectionChanged();
+    // UI thread: WM_DEVICECHANGE (event, broadcast header).
+    void OnDeviceChange(WPARAM event, LPARAM header);
+    void FillSwitchTypeList();
+    // UI thread: the handlers of kWorkerUiMessage and kCh375EventMessage.
+    LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCh375Event(WPARAM event);
+
+    // --- configuration and layout ---
+    // Reads the program folder's "config.xml" into the version and the addresses.
+    void ReadProgramConfig();
+    // Switches the settings database to the entry and loads its layout into the keyboard
+    // pictures. False when the entry is unknown or its layout file could not be used
+    // (missing, not XML, no "device.info", a number that is not one): the pictures, the
+    // matrix and the light settings are then left as they were.
+    bool LoadLayout(int entryId);
+    // Why the last LoadLayout failed; empty after a success.
+    CString m_layoutError;
+
+    // --- page and shell functions the worker calls (the pages and the shell override
+    // them; until then they do the device part or nothing) ---
+    // Task 6: refresh the pages, then send everything of the current profile.
+    virtual void ApplyProfileToKeyboard();
+    // Idle with music lighting on: here only the frame of the picture's colours.
+    virtual void UpdateMusicLighting() { SendMusicFrame(); }
+    virtual void SaveSwitchPrecision(int /*entryId*/) {}
+    virtual void FillLightModeList() {}
+    virtual void CloseAllPopups() {}
+    // Tasks 16 to 20 (the update checks, downloads and flashes).
+    virtual void CheckSoftwareVersion() {}
+    virtual void CheckFirmwareVersion() {}
+    virtual void DownloadDriverPackage() {}
+    virtual void DownloadAndFlashFirmware() {}
+    virtual void FlashBootLoaderFirmware() {}
+
+    // --- device link state of the window ---
+    HWND m_mainWindow = nullptr;               // set by the window when it exists
+    WaitDlg* m_pWaitDlg = nullptr;             // under the queue's lock
+    UpdateTipDlg* m_pUpdateTipDlg = nullptr;   // under the queue's lock
+    std::vector<DeviceEntry> m_deviceList;
+    std::vector<DeviceEntry> m_interfaceTable;
+    int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
+    int m_deviceIndex = 0;           // the selection remembered by the last connect
+    int m_selectedEntryId = 0;
+    CString m_entryName;
+    CString m_entryFolder;
+    CString m_entrySpare1;
+    CString m_entrySpare2;
+    int m_bootLoaderVid = 0;
+    int m_bootLoaderPid = 0;
+    CString m_softwareVersion;
+    CString m_websiteUrl;
+    CString m_storeUrl;
+    CString m_upgradeUrl;
+    CString m_firmwareUrl;           // stays empty: no firmware server is configured
+    int m_rgbKeyboard = 1;
+    int m_defaultLightMode = 0;
+    int m_defaultBrightness = 0;
+    int m_defaultSpeed = 0;
+    // Key codes (low byte) by matrix position row * 32 + column, from the layout.
+    std::array<uint8_t, kMatrixRows * kMatrixColumns> m_keyMatrix{};
+    int m_matrixRowCount = 0;
+    int m_matrixColumnCount = 0;
+    TrayIcon m_trayIcon;
+
     // --- state the pages and the worker share ---
     BYTE m_connected = 0;
     BYTE m_ready = 0;
@@ -191,6 +324,37 @@ protected:
     virtual void DevicePause(DWORD milliseconds) { Sleep(milliseconds); }
     virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
 
+    // --- controls the device link changes; the window's controls implement them. The
+    // first group runs on the UI thread only (the worker posts them) ---
+    virtual void SetControlVisible(UiControl /*control*/, bool /*visible*/) {}
+    virtual void SetControlImage(UiControl /*control*/, const CString& /*file*/, int /*imageCount*/) {}
+    virtual void SetControlTitle(UiControl /*control*/, const CString& /*text*/) {}
+    virtual void SelectControlTab(UiControl /*control*/, int /*index*/) {}
+    virtual void SelectDeviceBoxItem(int /*entryId*/) {}
+    virtual void ClearDeviceBox() {}
+    virtual void AddDeviceBoxItem(const CString& /*name*/, int /*entryId*/) {}
+    virtual void CloseAdvancedKeyEditor() {}
+    // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
+    virtual void EndWaitDialog(WaitDlg* /*dialog*/) {}
+    virtual void EndUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    // Filled from the thread that loads the layout (the pictures and boxes lock their
+    // own items).
+    virtual void ClearKeyboardPictures() {}
+    virtual void SetKeyboardPictureSize(int /*width*/, int /*height*/) {}
+    virtual void SetKeyboardPictureColor(int /*color*/) {}
+    // One key on all four keyboard pictures (key assignment, advanced keys, lighting,
+    // performance), each with an empty text and the colour 0x232323.
+    virtual void AddKeyToPictures(const CString& /*name*/, const CString& /*desc*/, int /*code*/, const RECT& /*rect*/) {}
+    virtual void SetBrightnessMaximum(int /*maximum*/) {}
+    virtual void SetSpeedRange(int /*minimum*/, int /*maximum*/) {}
+    // Empties the switch-type box, adds the items (text, data) and selects the first.
+    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& /*items*/) {}
+    // Initialises the visualizer and starts its thread with analysis off.
+    virtual void StartVisualizer() {}
+    // The 1 ms timer resolution of an idle step on the lighting page.
+    virtual void BeginTimerResolution();
+    virtual void EndTimerResolution();
+
 private:
     int KeyPosition(int keyCode) const;
     // The key's position when a colour image holds it, else -1.
@@ -206,4 +370,30 @@ private:
 
     bool m_keepAliveStarted = false;
     ULONGLONG m_lastKeepAlive = 0;
+
+    // Worker side.
+    bool TakeTask(int& code);
+    void RunTask(int code);
+    bool RunDeviceTask(int code);
+    void RunUpdateTask(int code);
+    void CloseWaitDialog();
+    void CloseUpdateDialog();
+    void ShowPages();
+    void RunIdleStep();
+    bool LiveColorsWanted() const;
+    void ScanCh375();
+    // Window changes: applied at once on the window's thread, else posted there.
+    void RequestUi(std::unique_ptr<WorkerUiRequest> request);
+    void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
+    void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);
+    void ApplyUiRequest(const WorkerUiRequest& request);
+    int DeviceBoxEntryId() const;
+    void SelectDeviceBoxEntry(int entryId);
+    const DeviceEntry* FindDeviceEntry(int entryId) const;
+
+    std::deque<int> m_taskList;
+    CriticalSection m_taskLock;
+    WindowProperty m_instanceProperty;
+    DeviceNotification m_deviceNotification;
+    Ch375Notification m_ch375Notification;
 };

@@ -1,0 +1,222 @@
+// The program's configuration file and the keyboard layout: what the device table
+// set-up takes from "config.xml" (version and addresses) and how the selected entry's
+// layout file fills the keyboard pictures, the key matrix and the light settings.
+#include "KeyboardLayout.h"
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+#include <cwctype>
+
+#include "DataFolder.h"
+#include "KeyboardDlg.h"
+#include "Manager.h"
+#include "SettingsDatabase.h"
+#include "XmlDocument.h"
+
+namespace {
+// A number attribute: empty reads as 0; anything but an optionally signed number in
+// the base (with surrounding blanks) is refused. Values beyond the int range saturate.
+bool ParseNumber(const std::wstring& text, int base, int& value) {
+    size_t first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) {
+        value = 0;
+        return true;
+    }
+    const wchar_t* start = text.c_str() + first;
+    wchar_t* end = nullptr;
+    errno = 0;
+    long long number = wcstoll(start, &end, base);
+    if (end == start) return false;
+    while (*end && iswspace(*end)) ++end;
+    if (*end) return false;
+    if (number > INT_MAX) number = INT_MAX;
+    if (number < INT_MIN) number = INT_MIN;
+    value = static_cast<int>(number);
+    return true;
+}
+
+struct NumberAttribute {
+    const wchar_t* name;
+    int base;
+    int* value;
+};
+
+// Reads number attributes of the current element.
+class AttributeReader {
+public:
+    AttributeReader(const XmlDocument& document, const wchar_t* element, CString& error)
+        : m_document(document), m_element(element), m_error(error) {}
+
+    // Reads each in turn; false at the first that is not a number (named in the error).
+    template <size_t N>
+    bool Numbers(const NumberAttribute (&attributes)[N]) {
+        for (const NumberAttribute& attribute : attributes) {
+            std::wstring text = m_document.GetAttribute(attribute.name);
+            if (!ParseNumber(text, attribute.base, *attribute.value)) {
+                m_error.Format(L"attribute %s of element %s is not a number: \"%s\"", attribute.name, m_element, text.c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const XmlDocument& m_document;
+    const wchar_t* m_element;
+    CString& m_error;
+};
+
+bool ReadKey(XmlDocument& document, LayoutKey& key, CString& error) {
+    int left = 0, top = 0, width = 0, height = 0;
+    const NumberAttribute numbers[] = {{L"code", 16, &key.code}, {L"rect_left", 10, &left}, {L"rect_top", 10, &top},
+                                       {L"rect_width", 10, &width}, {L"rect_height", 10, &height}};
+    if (!AttributeReader(document, L"key", error).Numbers(numbers)) return false;
+    key.name = document.GetAttribute(L"name");
+    key.desc = document.GetAttribute(L"desc");
+    key.rect = {left, top, left + width, top + height};
+    CString rowCol = document.GetAttribute(L"row_col");
+    if (!ParseRowCol(rowCol, key.row, key.column)) {
+        error.Format(L"attribute row_col of element key is not a matrix position: \"%s\"", rowCol.GetString());
+        return false;
+    }
+    return true;
+}
+
+bool IsDigits(const CString& text) {
+    if (text.IsEmpty()) return false;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (!iswdigit(text[i])) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ParseRowCol(const CString& text, int& row, int& column) {
+    if (text.IsEmpty()) {
+        row = 0;
+        column = 0;
+        return true;
+    }
+    CString rowText = text.Left(1);
+    CString columnText = text.GetLength() == 3 ? text.Right(1) : text.Right(2);
+    if (!IsDigits(rowText) || !IsDigits(columnText)) return false;
+    row = _wtoi(rowText);
+    column = _wtoi(columnText);
+    return true;
+}
+
+bool ReadKeyboardLayout(const CString& path, KeyboardLayout& layout, CString& error) {
+    layout = KeyboardLayout();
+    error.Empty();
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+        error.Format(L"layout file %s is missing", path.GetString());
+        return false;
+    }
+    XmlDocument document;
+    if (!document.Load(path)) {
+        error.Format(L"layout file %s is not a well-formed XML file", path.GetString());
+        return false;
+    }
+    if (!document.FindElement(L"device.info")) {
+        error.Format(L"layout file %s has no device.info element", path.GetString());
+        return false;
+    }
+    document.EnterElement();
+    if (document.FindElement(L"light")) {
+        layout.hasLight = true;
+        const NumberAttribute numbers[] = {{L"rgb_keyboard", 10, &layout.rgbKeyboard},
+                                           {L"default_mode", 10, &layout.defaultMode},
+                                           {L"default_brightness", 10, &layout.defaultBrightness},
+                                           {L"default_speed", 10, &layout.defaultSpeed},
+                                           {L"brightness_max", 10, &layout.brightnessMax}};
+        if (!AttributeReader(document, L"light", error).Numbers(numbers)) return false;
+    }
+    if (document.FindElement(L"Keyboard")) {
+        layout.hasKeyboard = true;
+        const NumberAttribute numbers[] = {{L"bk_color", 16, &layout.backgroundColor}, {L"width", 10, &layout.width},
+                                           {L"height", 10, &layout.height},         {L"row_count", 10, &layout.rowCount},
+                                           {L"col_count", 10, &layout.columnCount}};
+        if (!AttributeReader(document, L"Keyboard", error).Numbers(numbers)) return false;
+        document.EnterElement();
+        if (document.FindElement(L"KeyItems")) {
+            document.EnterElement();
+            while (document.FindElement(L"key")) {
+                LayoutKey key;
+                if (!ReadKey(document, key, error)) return false;
+                layout.keys.push_back(key);
+            }
+        }
+    }
+    return true;
+}
+
+void KeyboardDlg::ReadProgramConfig() {
+    XmlDocument document;
+    if (!document.Load(GetAppFolder() + L"config.xml")) return;
+    if (!document.FindElement(L"config")) return;
+    document.EnterElement();
+    document.FindElement(L"language.info");   // the shell's part; "software" follows it
+    if (!document.FindElement(L"software")) return;
+    auto take = [&document](const wchar_t* attribute, CString& member) {
+        std::wstring value = document.GetAttribute(attribute);
+        if (!value.empty()) member = value;
+    };
+    take(L"version", m_softwareVersion);
+    document.EnterElement();
+    if (document.FindElement(L"website")) take(L"url", m_websiteUrl);
+    if (document.FindElement(L"store")) take(L"url", m_storeUrl);
+    if (document.FindElement(L"upgrade")) take(L"url", m_upgradeUrl);
+}
+
+bool KeyboardDlg::LoadLayout(int entryId) {
+    const DeviceEntry* entry = FindDeviceEntry(entryId);
+    if (!entry) {
+        m_layoutError.Format(L"no device entry has the id %d", entryId);
+        return false;
+    }
+    CString folder = entry->folderName;
+    CString name = entry->name;
+    m_entrySpare1 = entry->spare1;
+    m_entrySpare2 = entry->spare2;
+    RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
+    m_selectedEntryId = entryId;
+    m_entryName = name;
+    m_entryFolder = folder;
+
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    if (database.IsOpened()) database.Close();
+    database.Open(GetDataFolder(), name);
+
+    KeyboardLayout layout;
+    bool loaded = ReadKeyboardLayout(GetAppFolder() + L"layouts\\" + folder + L".xml", layout, m_layoutError);
+    if (loaded) {
+        if (layout.hasLight) {
+            m_rgbKeyboard = layout.rgbKeyboard == 1 ? 1 : 0;
+            m_defaultLightMode = layout.defaultMode;
+            m_defaultBrightness = layout.defaultBrightness;
+            m_defaultSpeed = layout.defaultSpeed;
+            SetBrightnessMaximum(layout.brightnessMax);
+            SetSpeedRange(0, 4);
+        }
+        m_keyCodePositions.clear();
+        m_matrixRowCount = 0;
+        m_matrixColumnCount = 0;
+        m_keyMatrix.fill(0);
+        ClearKeyboardPictures();
+        if (layout.hasKeyboard) {
+            m_matrixRowCount = layout.rowCount;
+            m_matrixColumnCount = layout.columnCount;
+            SetKeyboardPictureSize(layout.width, layout.height);
+            SetKeyboardPictureColor(layout.backgroundColor);
+        }
+        for (const LayoutKey& key : layout.keys) {
+            if (key.row >= 0 && key.row < kMatrixRows && key.column >= 0 && key.column < kMatrixColumns) {
+                m_keyMatrix[key.row * kMatrixColumns + key.column] = static_cast<uint8_t>(key.code & 0xFF);
+            }
+            AddKeyToPictures(key.name, key.desc, key.code, key.rect);
+        }
+    }
+    FillSwitchTypeList();
+    return loaded;
+}

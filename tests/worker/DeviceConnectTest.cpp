@@ -1,0 +1,216 @@
+// The device table, the stored selection, the connect against the simulated keyboard,
+// and hot plug through WM_DEVICECHANGE.
+#include "WorkerFixture.h"
+
+#include <dbt.h>
+
+using worker_test::WorkerTest;
+
+namespace {
+constexpr const wchar_t* kProduct = L"VRK-128 Magnetic Keyboard";
+}
+
+TEST_F(WorkerTest, TheDeviceTableHoldsTheBuiltInKeyboard) {
+    dlg.InitDeviceTable();
+    ASSERT_EQ(dlg.m_deviceList.size(), 1u);
+    EXPECT_EQ(dlg.m_deviceList[0].name, L"Koru");
+    EXPECT_EQ(dlg.m_deviceList[0].id, 101);
+    EXPECT_EQ(dlg.m_deviceList[0].folderName, L"vrk-128-keyboard");
+    EXPECT_EQ(dlg.m_deviceList[0].last, -1);
+    ASSERT_EQ(dlg.m_interfaceTable.size(), 1u);
+    const DeviceEntry& entry = dlg.m_interfaceTable[0];
+    EXPECT_EQ(entry.name, L"");
+    EXPECT_EQ(entry.id, 101);
+    EXPECT_EQ(entry.vendorId, 0xFEED);
+    EXPECT_EQ(entry.productId, 0x5ED0);
+    EXPECT_EQ(entry.bus, L"USB");
+    EXPECT_EQ(entry.interfacePattern, L"VID_FEED&PID_5ED0&MI_01");
+    EXPECT_TRUE(manager.IsRegistered(0xFEED, 0x5ED0, L"any product"));
+    EXPECT_TRUE(dlg.Called("AddDeviceBoxItem", L"Koru 101"));
+    EXPECT_TRUE(dlg.Called("SelectDeviceBoxItem", L"101"));
+    EXPECT_EQ(dlg.m_deviceIndex, 0);
+    // The program folder's configuration file.
+    EXPECT_EQ(dlg.m_softwareVersion, L"1.0.0");
+    EXPECT_EQ(dlg.m_websiteUrl, L"https://www.example.com/tavrel/");
+    EXPECT_EQ(dlg.m_storeUrl, L"https://store.example.com/tavrel/");
+    EXPECT_EQ(dlg.m_upgradeUrl, L"https://update.example.com/tavrel/");
+    EXPECT_EQ(dlg.m_firmwareUrl, L"");
+}
+
+TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
+    struct Case {
+        const wchar_t* stored;   // nullptr: no value
+        bool keyExists;
+        std::wstring storedAfter;
+    };
+    const Case cases[] = {
+        {L"101", true, L"101"},
+        {L"5", true, L"101"},       // below 100: the built-in keyboard
+        {L"abc", true, L"101"},
+        {nullptr, true, L"101"},
+        {nullptr, false, L"(none)"},  // the key is never created by the device link
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << (c.stored ? CString(c.stored).GetString() : L"none") << " key " << c.keyExists);
+        RegDeleteTreeW(HKEY_CURRENT_USER, KeyPath());
+        if (c.keyExists) CreateProgramKey(c.stored);
+        keyboard.Reset();
+        dlg.ClearCalls();
+        dlg.m_firstConnect = 0;
+        dlg.m_connected = dlg.m_ready = 0;
+        dlg.InitDeviceTable();
+        EXPECT_EQ(dlg.m_deviceBoxSelection, 0);
+
+        dlg.QueueTask(1);
+        Step();
+        EXPECT_EQ(dlg.m_connected, 1);
+        EXPECT_EQ(dlg.m_ready, 1);
+        EXPECT_EQ(dlg.m_interfaceTable[0].present, 1);
+        EXPECT_EQ(manager.GetSelectedEntryId(), 101);
+        EXPECT_NE(manager.GetDevice(), nullptr);
+        EXPECT_EQ(StoredDeviceType(), c.storedAfter);
+        EXPECT_TRUE(dlg.Called("SetControlTitle", std::wstring(L"model ") + kProduct));
+        // The follow-up: layout and database of the entry, the pages next.
+        EXPECT_EQ(dlg.m_selectedEntryId, 101);
+        EXPECT_EQ(dlg.m_entryName, L"Koru");
+        EXPECT_TRUE(dlg.Called("SetControlTitle", L"device Koru"));
+        EXPECT_TRUE(db.IsOpened());
+        EXPECT_NE(GetFileAttributesW(SettingsDatabase::DatabasePath(dataFolder, L"Koru")), INVALID_FILE_ATTRIBUTES);
+        EXPECT_GT(dlg.pictureKeys.size(), 60u);
+        EXPECT_TRUE(dlg.Called("SaveSwitchPrecision", L"101"));
+        EXPECT_TRUE(dlg.Called("FillLightModeList"));
+        EXPECT_TRUE(dlg.Called("CloseAllPopups"));
+        EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #821"));
+        EXPECT_TRUE(dlg.Called("StartVisualizer"));
+        EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+
+        // Task 5 reloads the pages and shows them.
+        dlg.m_restoreTab = 2;
+        dlg.pageCalls.clear();
+        dlg.ClearCalls();
+        Step();
+        EXPECT_EQ(dlg.pageCalls, (std::vector<std::string>{"LoadProfiles", "RefreshKeyAssignmentList", "LoadMacroList"}));
+        EXPECT_GT(dlg.m_positionKeyCodes.size(), 60u);   // the key table was read
+        for (const wchar_t* call : {L"home 0", L"tab 1"}) EXPECT_TRUE(dlg.Called("SetControlVisible", call)) << call;
+        EXPECT_TRUE(dlg.Called("SetControlImage", L"main main_bkg.png 1"));
+        EXPECT_TRUE(dlg.Called("SelectControlTab", L"tab 2"));
+        EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #820"));
+        db.Close();
+    }
+}
+
+TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
+    CreateProgramKey(L"101");
+    keyboard.Unplug();
+    dlg.InitDeviceTable();
+    dlg.QueueTask(1);
+    Step();
+    EXPECT_EQ(dlg.m_connected, 0);
+    EXPECT_EQ(dlg.m_ready, 0);
+    EXPECT_EQ(dlg.m_interfaceTable[0].present, 0);
+    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_FALSE(db.IsOpened());
+    EXPECT_TRUE(dlg.Called("CloseAllPopups"));
+    EXPECT_TRUE(dlg.Called("SetControlVisible", L"tab 0"));
+    EXPECT_TRUE(dlg.Called("SelectControlTab", L"tab 0"));
+    EXPECT_TRUE(dlg.Called("SetControlImage", L"main home_bkg.png 1"));
+    EXPECT_TRUE(dlg.Called("SetControlVisible", L"home 1"));
+    EXPECT_TRUE(dlg.Called("CloseAdvancedKeyEditor"));
+    EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #820"));
+    EXPECT_FALSE(dlg.Called("SetControlTitle", L"status #821"));
+}
+
+TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
+    CreateProgramKey(L"101");
+    CreateMainWindow();
+    dlg.InitDeviceTable();
+    dlg.QueueTask(1);
+    Step();
+    Step();   // task 5
+    Pump();
+    ASSERT_EQ(dlg.m_ready, 1);
+
+    // Removal: the interface goes, the worker reconnects after a pause and finds nothing.
+    keyboard.Unplug();
+    SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
+    EXPECT_EQ(dlg.m_interfaceTable[0].present, 0);
+    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    // A second removal of an interface no longer present queues nothing.
+    SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
+    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    dlg.pauses.clear();
+    dlg.ClearCalls();
+    Step();
+    Pump();
+    EXPECT_EQ(dlg.pauses.front(), 1000u);
+    EXPECT_EQ(dlg.m_connected, 0);
+    EXPECT_TRUE(dlg.Called("SetControlVisible", L"home 1"));
+
+    // Arrival: the command interface (65-byte reports) brings the keyboard back.
+    keyboard.Plug();
+    SendDeviceChange(DBT_DEVICEARRIVAL, CommandPath());
+    ASSERT_EQ(dlg.QueuedTaskCount(), 1u);
+    dlg.pauses.clear();
+    dlg.pageCalls.clear();
+    Step();
+    EXPECT_EQ(dlg.pauses.front(), 1000u);
+    EXPECT_EQ(dlg.m_connected, 1);
+    EXPECT_EQ(dlg.m_ready, 1);
+    EXPECT_EQ(dlg.m_interfaceTable[0].present, 1);
+    keyboard.ClearReceived();
+    Step();   // task 5: the pages are reloaded from the keyboard
+    EXPECT_EQ(dlg.pageCalls.front(), "LoadProfiles");
+    EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());
+    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+}
+
+TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
+    CreateMainWindow();
+    dlg.InitDeviceTable();
+    std::wstring command = CommandPath();
+    std::wstring upper = command;
+    for (auto& ch : upper) ch = towupper(ch);
+    struct Case {
+        std::wstring path;
+        int inputLength, outputLength;
+        size_t queued;
+        bool bootLoader;
+    };
+    const Case cases[] = {
+        {command, 65, 65, 1, false},
+        {command, 64, 64, 0, false},    // reports of 64 bytes: not the command interface
+        {command, 65, 64, 0, false},
+        {L"\\\\?\\hid#vid_feed&pid_5ed0&mi_00#8&2c0f1a7&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}", 65, 65, 0, false},
+        {L"\\\\?\\HID#VID_FEED&PID_0E70#7&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}", 65, 65, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        keyboard.Reset();
+        keyboard.SetReportLengths(simkbd::CommandInterfacePath(), c.inputLength, c.outputLength);
+        dlg.m_bootLoaderVid = dlg.m_bootLoaderPid = 0;
+        SendDeviceChange(DBT_DEVICEARRIVAL, c.path);
+        EXPECT_EQ(dlg.QueuedTaskCount(), c.queued);
+        EXPECT_EQ(dlg.m_bootLoaderVid, c.bootLoader ? 0xFEED : 0);
+        EXPECT_EQ(dlg.m_bootLoaderPid, c.bootLoader ? 0x0E70 : 0);
+        while (dlg.QueuedTaskCount()) Step();   // empties the queue (task 2 reconnects)
+    }
+    EXPECT_EQ(simkbd::OpenDeviceCount(), 1);   // the checks closed what they opened
+    // Other events and other broadcasts are ignored.
+    SendDeviceChange(DBT_DEVICEQUERYREMOVE, command);
+    DEV_BROADCAST_HDR volume{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_VOLUME, 0};
+    SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+}
+
+TEST_F(WorkerTest, ACh375ChipEventLetsTheWorkerScanAndOnlyPosts) {
+    CreateMainWindow();
+    dlg.InitDeviceTable();   // registers the notification routine for the window
+    OnCh375DeviceEvent(7);   // not an arrival or removal
+    OnCh375DeviceEvent(3);
+    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);   // the routine only posted
+    Pump();
+    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    Step();   // no chip behind the stand-in: no notice
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, window, 0, 0, PM_NOREMOVE));
+}

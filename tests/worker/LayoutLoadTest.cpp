@@ -1,0 +1,199 @@
+// The keyboard layout: the built-in layout into a main window without pictures, the
+// attribute rules, and files that cannot be used.
+#include "WorkerFixture.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "KeyboardLayout.h"
+
+using worker_test::WorkerTest;
+
+namespace {
+
+class LayoutTest : public WorkerTest {
+protected:
+    CString layoutName;
+
+    void SetUp() override {
+        WorkerTest::SetUp();
+        layoutName.Format(L"worker-test-%lu", GetCurrentProcessId());
+        dlg.InitDeviceTable();
+    }
+    void TearDown() override {
+        DeleteFileW(LayoutPath());
+        WorkerTest::TearDown();
+    }
+    CString LayoutPath() const { return GetAppFolder() + L"layouts\\" + layoutName + L".xml"; }
+    // Writes a layout file of the test's own and points the entry at it.
+    void UseLayout(const std::string& text) {
+        FILE* file = _wfopen(LayoutPath(), L"wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+        dlg.m_deviceList[0].folderName = layoutName;
+    }
+    static std::string Layout(const std::string& light, const std::string& keyboardAttributes, const std::string& keys) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<device.info>\r\n" + light + "<Keyboard " + keyboardAttributes +
+               ">\r\n<KeyItems>\r\n" + keys + "</KeyItems>\r\n</Keyboard>\r\n</device.info>\r\n";
+    }
+    static std::string Key(const std::string& code, const std::string& rowCol, const std::string& rect = "rect_left=\"10\" rect_top=\"20\" rect_width=\"40\" rect_height=\"30\"") {
+        return "<key code=\"" + code + "\" name=\"N" + code + "\" desc=\"D" + code + "\" " + rect + " row_col=\"" + rowCol + "\"/>\r\n";
+    }
+};
+
+}  // namespace
+
+TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
+    ASSERT_TRUE(dlg.LoadLayout(101)) << dlg.m_layoutError.GetString();
+    EXPECT_EQ(dlg.m_layoutError, L"");
+    EXPECT_EQ(dlg.pictureClears, 1);
+    EXPECT_GT(dlg.pictureWidth, 0);
+    EXPECT_GT(dlg.pictureHeight, 0);
+    EXPECT_EQ(dlg.pictureColor, 0x202020);
+    EXPECT_EQ(dlg.m_rgbKeyboard, 1);
+    EXPECT_EQ(dlg.m_defaultLightMode, 1);
+    EXPECT_EQ(dlg.m_defaultBrightness, 3);
+    EXPECT_EQ(dlg.m_defaultSpeed, 2);
+    EXPECT_EQ(dlg.brightnessMax, 4);
+    EXPECT_EQ(dlg.speedMin, 0);
+    EXPECT_EQ(dlg.speedMax, 4);
+    EXPECT_EQ(dlg.m_matrixRowCount, 6);
+
+    // Every key of the keyboard's default map is on the pictures, at the matrix position
+    // the keyboard gives it.
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    manager.SetSelectedEntryId(101);
+    KeyboardDlg reader;
+    reader.ReadKeyTable();
+    ASSERT_GT(reader.m_positionKeyCodes.size(), 60u);
+    std::set<int> pictureCodes;
+    for (const auto& key : dlg.pictureKeys) {
+        pictureCodes.insert(key.code);
+        EXPECT_FALSE(key.name.IsEmpty());
+        EXPECT_LT(key.rect.left, key.rect.right);
+        EXPECT_LE(key.rect.right, dlg.pictureWidth);
+    }
+    std::set<int> keyboardCodes;
+    for (auto [position, code] : reader.m_positionKeyCodes) {
+        keyboardCodes.insert(code);
+        int row = position / 21, column = position % 21;
+        EXPECT_EQ(dlg.m_keyMatrix[row * 32 + column], code & 0xFF) << "position " << position;
+    }
+    EXPECT_EQ(pictureCodes, keyboardCodes);
+    EXPECT_EQ(dlg.pictureKeys.size(), keyboardCodes.size());
+    EXPECT_EQ(dlg.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 0}, {L"#503", 1}}));
+}
+
+TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
+    UseLayout(Layout("", "bk_color=\"FFFFFFFF\" width=\"900\" height=\"300\" row_count=\"2\" col_count=\"14\"",
+                     Key("29", "1_3") + Key("E1", "3_12", "rect_left=\"5\"") + Key("04", "9_1") + Key("105", "2_40")));
+    ASSERT_TRUE(dlg.LoadLayout(101)) << dlg.m_layoutError.GetString();
+    EXPECT_EQ(dlg.pictureColor, 0x7FFFFFFF);   // saturates
+    EXPECT_EQ(dlg.pictureWidth, 900);
+    EXPECT_EQ(dlg.m_matrixColumnCount, 14);
+    EXPECT_EQ(dlg.brightnessMax, -1);          // no "light" element: the light settings stay
+    ASSERT_EQ(dlg.pictureKeys.size(), 4u);     // keys outside the matrix still go on the pictures
+    const auto& esc = dlg.pictureKeys[0];
+    EXPECT_EQ(esc.code, 0x29);
+    EXPECT_EQ(esc.name, L"N29");
+    EXPECT_EQ(esc.desc, L"D29");
+    EXPECT_EQ(esc.rect.left, 10);
+    EXPECT_EQ(esc.rect.top, 20);
+    EXPECT_EQ(esc.rect.right, 50);
+    EXPECT_EQ(esc.rect.bottom, 50);
+    const auto& shift = dlg.pictureKeys[1];   // missing numbers read as 0
+    EXPECT_EQ(shift.rect.left, 5);
+    EXPECT_EQ(shift.rect.right, 5);
+    std::map<int, int> stored;
+    for (int i = 0; i < 256; ++i) {
+        if (dlg.m_keyMatrix[i]) stored[i] = dlg.m_keyMatrix[i];
+    }
+    EXPECT_EQ(stored, (std::map<int, int>{{35, 0x29}, {3 * 32 + 12, 0xE1}}));
+
+    UseLayout(Layout("<light rgb_keyboard=\"0\" default_mode=\"7\" brightness_max=\"9\"/>\r\n", "bk_color=\"ABCDEF\"", ""));
+    ASSERT_TRUE(dlg.LoadLayout(101));
+    EXPECT_EQ(dlg.pictureColor, 0xABCDEF);
+    EXPECT_EQ(dlg.m_rgbKeyboard, 0);
+    EXPECT_EQ(dlg.m_defaultLightMode, 7);
+    EXPECT_EQ(dlg.brightnessMax, 9);
+    EXPECT_TRUE(dlg.pictureKeys.empty());
+    EXPECT_EQ(dlg.m_keyMatrix[35], 0);
+}
+
+TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
+    ASSERT_TRUE(dlg.LoadLayout(101));
+    const auto keys = dlg.pictureKeys.size();
+    const auto matrix = dlg.m_keyMatrix;
+    const int clears = dlg.pictureClears;
+    struct Case {
+        const char* what;
+        std::string text;   // empty: no file
+        const wchar_t* errorMentions;
+    };
+    const Case cases[] = {
+        {"missing file", "", L"missing"},
+        {"not XML", "<device.info><Keyboard></device.info", L"XML"},
+        {"no device.info", "<?xml version=\"1.0\"?><layout/>", L"device.info"},
+        {"bad code", Layout("", "", Key("zz", "1_1")), L"code"},
+        {"bad rectangle", Layout("", "", Key("29", "1_1", "rect_left=\"1O\"")), L"rect_left"},
+        {"bad row_col", Layout("", "", Key("29", "a_1")), L"row_col"},
+        {"bad colour", Layout("", "bk_color=\"red\"", ""), L"bk_color"},
+        {"bad light", Layout("<light default_speed=\"fast\"/>", "", ""), L"default_speed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(LayoutPath());
+        if (c.text.empty()) {
+            dlg.m_deviceList[0].folderName = layoutName;
+        } else {
+            UseLayout(c.text);
+        }
+        dlg.switchTypes.clear();
+        db.Close();
+        EXPECT_FALSE(dlg.LoadLayout(101));
+        EXPECT_NE(dlg.m_layoutError.Find(c.errorMentions), -1) << dlg.m_layoutError.GetString();
+        EXPECT_EQ(dlg.pictureKeys.size(), keys);
+        EXPECT_EQ(dlg.pictureClears, clears);
+        EXPECT_EQ(dlg.m_keyMatrix, matrix);
+        EXPECT_EQ(dlg.m_defaultBrightness, 3);
+        EXPECT_TRUE(db.IsOpened());               // the database is switched all the same
+        EXPECT_EQ(dlg.switchTypes.size(), 2u);    // and the switch types are filled
+    }
+    EXPECT_FALSE(dlg.LoadLayout(55));   // no such entry
+}
+
+TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {
+    DeviceEntry other = dlg.m_deviceList[0];
+    other.name = L"Other";
+    other.id = 102;
+    dlg.m_deviceList.push_back(other);
+    ASSERT_TRUE(dlg.LoadLayout(101));
+    EXPECT_FALSE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));   // open
+    ASSERT_TRUE(dlg.LoadLayout(102));
+    EXPECT_EQ(dlg.m_selectedEntryId, 102);
+    EXPECT_EQ(dlg.m_entryName, L"Other");
+    EXPECT_TRUE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));    // closed
+    EXPECT_FALSE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Other"));
+    EXPECT_EQ(dlg.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 1}}));
+}
+
+TEST(ParseRowColTest, RowIsTheFirstCharacterAndColumnTheLastOneOrTwo) {
+    struct Case {
+        const wchar_t* text;
+        bool ok;
+        int row, column;
+    };
+    const Case cases[] = {{L"2_5", true, 2, 5}, {L"3_12", true, 3, 12}, {L"0_0", true, 0, 0}, {L"7-31", true, 7, 31},
+                          {L"", true, 0, 0},    {L"x_1", false, 0, 0},  {L"1_x", false, 0, 0}, {L"1__", false, 0, 0}};
+    for (const Case& c : cases) {
+        int row = -1, column = -1;
+        EXPECT_EQ(ParseRowCol(c.text, row, column), c.ok) << CString(c.text).GetString();
+        if (c.ok) {
+            EXPECT_EQ(row, c.row);
+            EXPECT_EQ(column, c.column);
+        }
+    }
+}

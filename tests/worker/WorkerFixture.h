@@ -1,0 +1,273 @@
+// Fixture of the worker tests: a main window object whose window hooks record what
+// they are given (and on which thread), a plain window on the test thread that hands
+// the device link's messages to it, the simulated keyboard, and a device name of the
+// test's own, so that its registry key and data folder belong to this test alone.
+#pragma once
+
+#include <windows.h>
+#include <dbt.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DataFolder.h"
+#include "HidDeviceManager.h"
+#include "KeyboardDlg.h"
+#include "Manager.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "SimKeyboard.h"
+
+namespace worker_test {
+
+// One call of a window hook: its name, its arguments as text, and its thread.
+struct HookCall {
+    std::string name;
+    std::wstring argument;
+    DWORD thread = 0;
+};
+
+class TestDlg : public KeyboardDlg {
+public:
+    std::vector<DWORD> pauses;
+    std::vector<std::string> pageCalls;
+    std::vector<std::pair<CString, int>> switchTypes;
+    struct PictureKey {
+        CString name, desc;
+        int code;
+        RECT rect;
+    };
+    std::vector<PictureKey> pictureKeys;
+    int pictureClears = 0, pictureWidth = -1, pictureHeight = -1, pictureColor = -1;
+    int brightnessMax = -1, speedMin = -1, speedMax = -1;
+    int timerResolutionDepth = 0;
+    int timerResolutionRaises = 0;
+    std::atomic<int> steps{0};
+    std::function<void(int)> onUpdateTask;   // runs inside tasks 16 to 20
+
+    std::vector<HookCall> Calls() {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    bool Called(const std::string& name, const std::wstring& argument = L"") {
+        for (const auto& c : Calls()) {
+            if (c.name == name && (argument.empty() || c.argument == argument)) return true;
+        }
+        return false;
+    }
+    void ClearCalls() {
+        std::lock_guard lock(m_mutex);
+        m_calls.clear();
+    }
+
+    void Run() override {
+        ++steps;
+        KeyboardDlg::Run();
+    }
+    void LoadProfiles() override {
+        pageCalls.push_back("LoadProfiles");
+        KeyboardDlg::LoadProfiles();
+    }
+    void RefreshKeyAssignmentList() override { pageCalls.push_back("RefreshKeyAssignmentList"); }
+    void LoadMacroList() override { pageCalls.push_back("LoadMacroList"); }
+    void SaveSwitchPrecision(int id) override { Note("SaveSwitchPrecision", std::to_wstring(id)); }
+    void FillLightModeList() override { Note("FillLightModeList"); }
+    void CloseAllPopups() override { Note("CloseAllPopups"); }
+    void CheckSoftwareVersion() override { UpdateTask(16); }
+    void CheckFirmwareVersion() override { UpdateTask(17); }
+    void DownloadDriverPackage() override { UpdateTask(18); }
+    void DownloadAndFlashFirmware() override { UpdateTask(19); }
+    void FlashBootLoaderFirmware() override { UpdateTask(20); }
+    void UpdateMusicLighting() override {
+        Note("UpdateMusicLighting");
+        KeyboardDlg::UpdateMusicLighting();
+    }
+
+protected:
+    void SetControlVisible(UiControl control, bool visible) override {
+        Note("SetControlVisible", Name(control) + (visible ? L" 1" : L" 0"));
+    }
+    void SetControlImage(UiControl control, const CString& file, int count) override {
+        Note("SetControlImage", Name(control) + L" " + file.str() + L" " + std::to_wstring(count));
+    }
+    void SetControlTitle(UiControl control, const CString& text) override { Note("SetControlTitle", Name(control) + L" " + text.str()); }
+    void SelectControlTab(UiControl control, int index) override { Note("SelectControlTab", Name(control) + L" " + std::to_wstring(index)); }
+    void SelectDeviceBoxItem(int id) override { Note("SelectDeviceBoxItem", std::to_wstring(id)); }
+    void AddDeviceBoxItem(const CString& name, int id) override { Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id)); }
+    void CloseAdvancedKeyEditor() override { Note("CloseAdvancedKeyEditor"); }
+    void EndWaitDialog(WaitDlg* dialog) override { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
+    void EndUpdateDialog(UpdateTipDlg* dialog) override { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
+    void ClearKeyboardPictures() override {
+        ++pictureClears;
+        pictureKeys.clear();
+    }
+    void SetKeyboardPictureSize(int width, int height) override {
+        pictureWidth = width;
+        pictureHeight = height;
+    }
+    void SetKeyboardPictureColor(int color) override { pictureColor = color; }
+    void AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect) override {
+        pictureKeys.push_back({name, desc, code, rect});
+    }
+    void SetBrightnessMaximum(int maximum) override { brightnessMax = maximum; }
+    void SetSpeedRange(int minimum, int maximum) override {
+        speedMin = minimum;
+        speedMax = maximum;
+    }
+    void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { switchTypes = items; }
+    void StartVisualizer() override { Note("StartVisualizer"); }
+    void BeginTimerResolution() override {
+        ++timerResolutionDepth;
+        ++timerResolutionRaises;
+    }
+    void EndTimerResolution() override { --timerResolutionDepth; }
+    void DevicePause(DWORD milliseconds) override { pauses.push_back(milliseconds); }
+
+private:
+    static std::wstring Name(UiControl control) {
+        switch (control) {
+        case UiControl::kStatusText: return L"status";
+        case UiControl::kMainPanel: return L"main";
+        case UiControl::kMainTab: return L"tab";
+        case UiControl::kHomePanel: return L"home";
+        case UiControl::kDeviceCaption: return L"device";
+        case UiControl::kModelCaption: return L"model";
+        }
+        return L"?";
+    }
+    void Note(const std::string& name, const std::wstring& argument = L"") {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back({name, argument, GetCurrentThreadId()});
+    }
+    void UpdateTask(int code) {
+        Note("UpdateTask", std::to_wstring(code));
+        if (onUpdateTask) onUpdateTask(code);
+    }
+
+    std::mutex m_mutex;
+    std::vector<HookCall> m_calls;
+};
+
+// Language texts as "#<id>", so that tests see which text was chosen.
+inline CString TestLanguageText(const wchar_t*, int id) {
+    CString text;
+    text.Format(L"#%d", id);
+    return text;
+}
+
+class WorkerTest : public ::testing::Test {
+protected:
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    HidDeviceManager& manager = HidDeviceManager::GetInstance();
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    TestDlg dlg;
+    HWND window = nullptr;
+    CString deviceName;
+    CString dataFolder;
+
+    void SetUp() override {
+        keyboard.Reset();
+        deviceName.Format(L"TavrelWorkerTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+        Manager::SetDeviceName(deviceName);
+        shell_services::SetGetLanguageText(&TestLanguageText);
+        dataFolder = GetDataFolder();
+        CreateDirectoryW(dataFolder, nullptr);
+        CreateDirectoryW(dataFolder + L"db", nullptr);
+    }
+    void TearDown() override {
+        dlg.StopWorker();
+        if (window) DestroyWindow(window);
+        db.Close();
+        for (const wchar_t* entry : {L"Koru", L"Other"}) SettingsDatabase::DeleteDatabaseFile(dataFolder, entry);
+        RemoveDirectoryW(dataFolder + L"db");
+        RemoveDirectoryW(dataFolder);
+        RegDeleteTreeW(HKEY_CURRENT_USER, KeyPath());
+        manager.CloseAll();
+        shell_services::SetGetLanguageText(nullptr);
+    }
+
+    CString KeyPath() const { return L"SOFTWARE\\" + deviceName; }
+    // The program's registry key, with "DeviceType" when a value is given.
+    void CreateProgramKey(const wchar_t* deviceType = nullptr) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+        if (deviceType) {
+            RegSetValueExW(key, L"DeviceType", 0, REG_SZ, reinterpret_cast<const BYTE*>(deviceType),
+                           static_cast<DWORD>((wcslen(deviceType) + 1) * sizeof(wchar_t)));
+        }
+        RegCloseKey(key);
+    }
+    std::wstring StoredDeviceType() const {
+        wchar_t text[32] = {};
+        DWORD size = sizeof(text) - sizeof(wchar_t);
+        if (RegGetValueW(HKEY_CURRENT_USER, KeyPath(), L"DeviceType", RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) return L"(none)";
+        return text;
+    }
+
+    // A plain window on the test thread that hands the device link's messages to the
+    // main window object, as the main window does.
+    void CreateMainWindow(bool visible = false) {
+        static const wchar_t* kClass = L"WorkerTestMainWindow";
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kClass;
+        RegisterClassW(&windowClass);
+        window = CreateWindowExW(0, kClass, L"main", WS_POPUP | (visible ? WS_VISIBLE : 0), 100, 100, 1600, 850, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+        ASSERT_NE(window, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dlg));
+        dlg.m_mainWindow = window;
+    }
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (owner) {
+            if (message == kWorkerUiMessage) return owner->OnWorkerUiMessage(wParam, lParam);
+            if (message == kCh375EventMessage) return owner->OnCh375Event(wParam);
+            if (message == WM_DEVICECHANGE) {
+                owner->OnDeviceChange(wParam, lParam);
+                return TRUE;
+            }
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    // Dispatches the test thread's messages until the condition holds (false after 20 s).
+    static bool PumpUntil(const std::function<bool()>& done) {
+        ULONGLONG deadline = GetTickCount64() + 20000;
+        while (!done()) {
+            if (GetTickCount64() > deadline) return false;
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+        return true;
+    }
+    static void Pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+    // Sends the window a WM_DEVICECHANGE for a HID interface path.
+    void SendDeviceChange(WPARAM event, const std::wstring& path) {
+        std::vector<BYTE> buffer(sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + path.size() * sizeof(wchar_t));
+        auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(buffer.data());
+        broadcast->dbcc_size = static_cast<DWORD>(buffer.size());
+        broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+        wmemcpy(broadcast->dbcc_name, path.c_str(), path.size() + 1);
+        SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(broadcast));
+    }
+    static std::wstring CommandPath() {
+        std::string path = simkbd::CommandInterfacePath();
+        return std::wstring(path.begin(), path.end());
+    }
+    // Runs one worker step on the test thread.
+    void Step() { dlg.Run(); }
+};
+
+}  // namespace worker_test

@@ -1,0 +1,223 @@
+// The task queue and the worker step: order, one task per step, the tasks that need a
+// keyboard, the wait and update dialogs, the idle work and the thread's stop.
+#include "WorkerFixture.h"
+
+#include <algorithm>
+
+using worker_test::HookCall;
+using worker_test::WorkerTest;
+
+namespace {
+WaitDlg* FakeWaitDialog(int n) { return reinterpret_cast<WaitDlg*>(static_cast<UINT_PTR>(0x1000 + n)); }
+UpdateTipDlg* FakeUpdateDialog(int n) { return reinterpret_cast<UpdateTipDlg*>(static_cast<UINT_PTR>(0x2000 + n)); }
+
+std::vector<std::wstring> UpdateTasksRun(worker_test::TestDlg& dlg) {
+    std::vector<std::wstring> out;
+    for (const auto& c : dlg.Calls()) {
+        if (c.name == "UpdateTask") out.push_back(c.argument);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(WorkerTest, TasksReachTheStepInOrderOnePerStep) {
+    for (int code : {17, 16, 16, 11, 18, 99, 17}) dlg.QueueTask(code);
+    std::vector<size_t> left;
+    for (int i = 0; i < 8; ++i) {
+        Step();
+        left.push_back(dlg.QueuedTaskCount());
+    }
+    EXPECT_EQ(left, (std::vector<size_t>{6, 5, 4, 3, 2, 1, 0, 0}));
+    // Duplicates run once each; 11 and unknown codes are removed and do nothing.
+    EXPECT_EQ(UpdateTasksRun(dlg), (std::vector<std::wstring>{L"17", L"16", L"16", L"18", L"17"}));
+}
+
+TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    keyboard.ClearReceived();
+    struct Case {
+        int code;
+        bool closesWaitDialog;
+    };
+    const Case cases[] = {{5, false}, {6, true}, {7, true}, {8, true}, {9, false}, {10, false}, {12, true},
+                          {13, false}, {14, false}, {15, false}, {23, true}, {21, false}, {22, false}};
+    // Connected but not ready, and ready but not connected, drop them the same way.
+    for (auto [connected, ready] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+        dlg.m_connected = static_cast<BYTE>(connected);
+        dlg.m_ready = static_cast<BYTE>(ready);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "code " << c.code << " connected " << connected << " ready " << ready);
+            dlg.ClearCalls();
+            dlg.QueueTaskWithWaitDialog(c.code, FakeWaitDialog(c.code));
+            Step();
+            EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+            EXPECT_EQ(dlg.Called("EndWaitDialog", std::to_wstring(0x1000 + c.code)), c.closesWaitDialog);
+            EXPECT_EQ(dlg.m_pWaitDlg, c.closesWaitDialog ? nullptr : FakeWaitDialog(c.code));
+            dlg.m_pWaitDlg = nullptr;
+        }
+    }
+    EXPECT_TRUE(keyboard.Received().empty());
+    EXPECT_TRUE(dlg.pageCalls.empty());
+}
+
+TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    dlg.m_connected = 1;
+    dlg.m_ready = 1;
+    keyboard.ClearReceived();
+
+    dlg.QueueTaskWithWaitDialog(23, FakeWaitDialog(1));
+    Step();
+    EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());   // the default map was read
+    EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1001)));
+    EXPECT_EQ(dlg.pauses.back(), 100u);
+    EXPECT_EQ(dlg.m_pWaitDlg, nullptr);
+    // A task without a wait dialog leaves a registered one alone.
+    dlg.QueueTaskWithWaitDialog(14, FakeWaitDialog(2));
+    dlg.ClearCalls();
+    Step();
+    EXPECT_FALSE(keyboard.ReceivedCommands(0x06).empty());
+    EXPECT_FALSE(dlg.Called("EndWaitDialog"));
+    EXPECT_EQ(dlg.m_pWaitDlg, FakeWaitDialog(2));
+}
+
+TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
+    CreateMainWindow();
+    for (int code : {19, 20}) {
+        SCOPED_TRACE(code);
+        bool timerRunning = false;
+        dlg.onUpdateTask = [&](int) { timerRunning = KillTimer(window, KeyboardDlg::kUpdateTimerId) != FALSE; };
+        dlg.RegisterUpdateDialog(FakeUpdateDialog(code));
+        dlg.pauses.clear();
+        dlg.ClearCalls();
+        dlg.QueueTask(code);
+        Step();
+        EXPECT_TRUE(timerRunning);
+        EXPECT_FALSE(KillTimer(window, KeyboardDlg::kUpdateTimerId));   // stopped again
+        EXPECT_TRUE(dlg.Called("UpdateTask", std::to_wstring(code)));
+        EXPECT_TRUE(dlg.Called("EndUpdateDialog", std::to_wstring(0x2000 + code)));
+        EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100, 100}));
+        EXPECT_EQ(dlg.m_pUpdateTipDlg, nullptr);
+    }
+    // The checks and the driver download have no timer and no dialog to end.
+    dlg.RegisterUpdateDialog(FakeUpdateDialog(1));
+    dlg.ClearCalls();
+    for (int code : {16, 17, 18}) dlg.QueueTask(code);
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_FALSE(dlg.Called("EndUpdateDialog"));
+    EXPECT_EQ(dlg.m_pUpdateTipDlg, FakeUpdateDialog(1));
+}
+
+TEST_F(WorkerTest, FirstConnectRunsOncePerProcess) {
+    dlg.InitDeviceTable();
+    keyboard.Unplug();
+    dlg.QueueTask(1);
+    dlg.QueueTask(1);
+    Step();
+    auto first = dlg.Calls();
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const HookCall& c) { return c.name == "StartVisualizer"; }), 1);
+    dlg.ClearCalls();
+    Step();
+    EXPECT_TRUE(dlg.Calls().empty());
+}
+
+TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    CreateMainWindow(true);
+    SetForegroundWindow(window);
+    dlg.m_connected = 1;
+    dlg.m_ready = 0;   // the idle work asks only for the connection
+    keyboard.ClearReceived();
+
+    struct Case {
+        int page;
+        int lightFunc;
+        bool visible;
+        bool polls;
+        bool readsColours;
+        bool music;
+    };
+    const Case cases[] = {
+        {1, 0, true, true, false, false},
+        {4, 0, true, false, true, false},
+        {4, 0x100, true, false, false, false},
+        {4, 0x200, true, false, true, true},
+        {1, 0x200, false, false, false, true},    // hidden: only the music frames go on
+        {4, 0, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " func " << c.lightFunc << " visible " << c.visible);
+        ShowWindow(window, c.visible ? SW_SHOWNA : SW_HIDE);
+        dlg.m_shownPage = c.page;
+        dlg.m_lightFunc = c.lightFunc;
+        dlg.timerResolutionRaises = 0;
+        dlg.ClearCalls();
+        keyboard.ClearReceived();
+        keyboard.QueueInput(simkbd::LayerChangeInput(1, 0));
+        Step();
+        EXPECT_EQ(!keyboard.ReceivedCommands(0xDE).empty(), c.readsColours);
+        EXPECT_EQ(!keyboard.ReceivedCommands(0xDD).empty(), c.music);
+        EXPECT_EQ(dlg.Called("UpdateMusicLighting"), c.music);
+        EXPECT_EQ(dlg.timerResolutionRaises, c.visible && c.page == 4 ? 1 : 0);
+        EXPECT_EQ(dlg.timerResolutionDepth, 0);
+        // A poll takes the queued layer report (the layer tab strips follow it).
+        bool polled = dlg.m_currentLayer == 1;
+        EXPECT_EQ(polled, c.polls);
+        dlg.m_currentLayer = 0;
+        Pump();
+    }
+}
+
+TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    CreateMainWindow(true);
+    dlg.m_connected = 1;
+    dlg.m_shownPage = 4;
+    HWND front = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 150, 150, 1200, 300, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(front, nullptr);
+    SetForegroundWindow(front);
+    if (GetForegroundWindow() != front) GTEST_SKIP() << "the display cannot bring a window to the front";
+    keyboard.ClearReceived();
+    Step();
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xDE).empty());   // 1200 pixels of the window are covered
+    EXPECT_EQ(dlg.timerResolutionRaises, 1);
+    EXPECT_EQ(dlg.timerResolutionDepth, 0);
+
+    SetWindowPos(front, nullptr, 150, 150, 900, 300, SWP_NOZORDER);
+    Step();
+    EXPECT_FALSE(keyboard.ReceivedCommands(0xDE).empty());   // 900 pixels: still read
+    DestroyWindow(front);
+}
+
+TEST_F(WorkerTest, StoppingWaitsForTheTaskUnderWay) {
+    HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> finished{false};
+    dlg.onUpdateTask = [&](int) {
+        SetEvent(entered);
+        Sleep(1500);   // longer than a bounded wait would give it
+        finished = true;
+    };
+    dlg.StartWorker();
+    EXPECT_FALSE(dlg.StartThread(KeyboardDlg::kWorkerPeriodMs));   // already running
+    EXPECT_EQ(dlg.m_period, 10);
+    EXPECT_EQ(dlg.m_loopFlag, 1);
+    dlg.QueueTask(16);
+    ASSERT_EQ(WaitForSingleObject(entered, 20000), WAIT_OBJECT_0);
+    dlg.StopWorker();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(WaitForSingleObject(dlg.m_endEvent.Get(), 0), WAIT_OBJECT_0);
+    CloseHandle(entered);
+}

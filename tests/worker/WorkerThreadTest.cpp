@@ -1,0 +1,94 @@
+// The worker on its own thread: a key assignment travels from the database to the
+// keyboard, and every change of the window arrives on the UI thread.
+#include "WorkerFixture.h"
+
+#include "WorkerUi.h"
+
+using worker_test::HookCall;
+using worker_test::WorkerTest;
+
+namespace {
+struct ShownBox {
+    std::wstring message, title;
+    int style;
+    DWORD thread;
+};
+std::vector<ShownBox> g_boxes;
+
+int RecordBox(HWND, const CString& message, const CString& title, int style) {
+    g_boxes.push_back({message.str(), title.str(), style, GetCurrentThreadId()});
+    return IDOK;
+}
+}  // namespace
+
+TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
+    CreateProgramKey(L"101");
+    CreateMainWindow(true);
+    dlg.InitTrayAndDevices();
+    EXPECT_EQ(GetPropW(window, deviceName), reinterpret_cast<HANDLE>(1));
+    EXPECT_EQ(dlg.m_trayIcon.Data().uID, 109u);
+    EXPECT_EQ(dlg.m_trayIcon.Data().uCallbackMessage, 1690u);
+    EXPECT_EQ(std::wstring(dlg.m_trayIcon.Data().szTip), deviceName.str());
+
+    dlg.m_currentProfile = 2;
+    dlg.StartWorker();
+    dlg.QueueTask(1);
+    // Connected, ready and the pages shown (task 5 done).
+    ASSERT_TRUE(PumpUntil([&] { return dlg.Called("SelectControlTab", L"tab 0") && dlg.QueuedTaskCount() == 0; }));
+    ASSERT_EQ(dlg.m_ready, 1);
+
+    // The key assignment page: A becomes Shift+B in profile 2, layer 0.
+    KeyMacroRecord row;
+    row.profile = 2;
+    row.fn_layer = 0;
+    row.key_code = 0x04;
+    row.macro_type = 2;
+    row.macro_value = 0x05;
+    row.macro_value2 = 0xE1;
+    ASSERT_TRUE(db.InsertKeyMacros({row}));
+    int queuedAt = dlg.steps;
+    WaitDlg* wait = reinterpret_cast<WaitDlg*>(static_cast<UINT_PTR>(0x77));
+    dlg.QueueTaskWithWaitDialog(7, wait);
+    ASSERT_TRUE(PumpUntil([&] { return dlg.Called("EndWaitDialog", L"119"); }));
+    EXPECT_LE(dlg.steps - queuedAt, 5);
+    dlg.StopWorker();
+
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    int at = simkbd::DefaultLayoutPosition(3, 1) * 3;
+    EXPECT_EQ((std::vector<int>{map[at], map[at + 1], map[at + 2]}), (std::vector<int>{0x10, 0x02, 0x05}));
+    DWORD uiThread = GetCurrentThreadId();
+    for (const HookCall& call : dlg.Calls()) {
+        if (call.name.rfind("SetControl", 0) == 0 || call.name.rfind("Select", 0) == 0 || call.name.rfind("Close", 0) == 0 ||
+            call.name.rfind("End", 0) == 0) {
+            EXPECT_EQ(call.thread, uiThread) << call.name;
+        }
+    }
+}
+
+TEST_F(WorkerTest, MessageBoxesOfWorkerTasksAreShownOnTheUiThread) {
+    CreateMainWindow();
+    worker_ui::SetUiMessageBox(&RecordBox);
+    shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);
+    g_boxes.clear();
+    std::vector<int> answers;
+    dlg.onUpdateTask = [&](int) {
+        answers.push_back(shell_services::ShowMessageBox(window, L"message", L"title", 0));
+        answers.push_back(shell_services::ShowMessageBox(window, L"question", L"title", 4));
+    };
+    dlg.StartWorker();
+    dlg.QueueTask(18);
+    // The worker went on without waiting for the boxes.
+    ASSERT_TRUE(PumpUntil([&] { return g_boxes.size() == 2; }));
+    dlg.StopWorker();
+    EXPECT_EQ(answers, (std::vector<int>{IDOK, IDCANCEL}));
+    EXPECT_EQ(g_boxes[0].message, L"message");
+    EXPECT_EQ(g_boxes[0].title, L"title");
+    EXPECT_EQ(g_boxes[0].style, 0);
+    EXPECT_EQ(g_boxes[1].style, 4);
+    for (const auto& box : g_boxes) EXPECT_EQ(box.thread, GetCurrentThreadId());
+    // On the window's own thread the box runs at once and answers.
+    EXPECT_EQ(shell_services::ShowMessageBox(window, L"here", L"title", 0), IDOK);
+    EXPECT_EQ(g_boxes.size(), 3u);
+    shell_services::SetShowMessageBox(nullptr);
+    worker_ui::SetUiMessageBox(nullptr);
+}
