@@ -319,3 +319,26 @@ TEST_F(DialogTest, DISABLED_RealWheelAndThumbScrollTheListAndAClickFindsTheRight
     EXPECT_EQ(static_cast<UINT>(BMC_CLICK), dialog.messages.back().code);
     dialog.DestroyWindow();
 }
+
+TEST_F(DialogTest, BackgroundImageComesFromTheSkinFolderOrTheApplication) {
+    ExampleDialog dialog;
+    ASSERT_NE(nullptr, dialog.CreateExample());
+    EXPECT_FALSE(dialog.LoadBKImage(CString(L"no_such_background.png")));
+    EXPECT_FALSE(dialog.LoadBKImage(4711u, CString(L"PNG")));
+    dialog.DestroyWindow();
+}
+
+// Waits for the multimedia timer of the window.
+TEST_F(DialogTest, DISABLED_FastTimerTicksRunningControls) {
+    ExampleDialog dialog;
+    ASSERT_NE(nullptr, dialog.CreateExample());
+    auto* button = static_cast<ClickControl*>(dialog.GetControl(ExampleDialog::kOk));
+    ASSERT_NE(nullptr, button);
+    button->SetRunTimer(TRUE);
+    button->AddMTimer();
+    dialog.SetMTimer(10);
+    // Bounded wait for the first ticks; the rate is not measured.
+    for (int i = 0; i < 200 && button->ticks < 3; ++i) ::Sleep(10);
+    EXPECT_GE(button->ticks, 3);
+    dialog.DestroyWindow();
+}

@@ -72,6 +72,11 @@ BOOL ClickControl::OnControlLButtonUp(UINT, CPoint pt) {
     return 1;
 }
 
+BOOL ClickControl::OnControlTimer() {
+    ::InterlockedIncrement(&ticks);
+    return 0;
+}
+
 // ---- ExamplePanel ----
 
 MControl* ExamplePanel::Create(const ControlCreateArgs& a) { return new ExamplePanel(a.parent, a.id, a.rect, a.visible); }

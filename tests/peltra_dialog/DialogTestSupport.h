@@ -83,11 +83,13 @@ public:
     void DrawControl(HDC& dc, CRect clip) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
+    BOOL OnControlTimer() override;
     static MControl* Create(const ControlCreateArgs& args);
 
     COLORREF colour = RGB(0, 0, 255);
     int presses = 0;
     CPoint lastPress{-1, -1};
+    volatile LONG ticks = 0;  // counted on the timer thread
 };
 
 // A panel that draws its content itself while it scrolls: its children shifted by the
