@@ -342,3 +342,24 @@ TEST_F(DialogTest, DISABLED_FastTimerTicksRunningControls) {
     EXPECT_GE(button->ticks, 3);
     dialog.DestroyWindow();
 }
+
+// Waits for the window's painting of the message overlay.
+TEST_F(DialogTest, DISABLED_MessageWithoutRectangleSitsAboveTheBottomCentred) {
+    ExampleDialog dialog;
+    ASSERT_NE(nullptr, dialog.CreateExample(800, 600));
+    dialog.ShowWindow(SW_SHOWNOACTIVATE);
+    ::UpdateWindow(dialog.Hwnd());
+    dialog.SetMessage(CString(L"saved"), CRect(), MsgLevel{});
+    ::UpdateWindow(dialog.Hwnd());
+    Surface surface(800, 600, RGB(255, 0, 255));
+    HDC window = ::GetDC(dialog.Hwnd());
+    ::BitBlt(surface.Dc(), 0, 0, 800, 600, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(dialog.Hwnd(), window);
+    const COLORREF border = RGB(0xB4, 0xB4, 0xB4);
+    EXPECT_EQ(border, surface.At(149, 530));  // (149, 530)-(651, 588)
+    EXPECT_EQ(border, surface.At(650, 587));
+    EXPECT_NE(border, surface.At(148, 560));
+    EXPECT_NE(border, surface.At(400, 529));
+    EXPECT_NE(border, surface.At(400, 588));
+    dialog.DestroyWindow();
+}
