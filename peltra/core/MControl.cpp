@@ -198,6 +198,7 @@ BOOL MControl::RemoveControl(MControl* child) {
     if (m_pHotControl == child) m_pHotControl = nullptr;
     // Deleted outside the lock: the child's destructor leaves the manager's timer lists,
     // whose lock a timer tick may hold while it waits for this control's list.
+    PaintManager::RetireControl(child->m_pManager, child);
     delete child;
     return 0;
 }
@@ -208,7 +209,10 @@ void MControl::DeleteControls(std::vector<MControl*>& list, CriticalSection& loc
         ScopedLock hold(lock);
         doomed.swap(list);
     }
-    for (MControl* control : doomed) delete control;
+    for (MControl* control : doomed) {
+        PaintManager::RetireControl(control->m_pManager, control);
+        delete control;
+    }
 }
 
 void MControl::RemoveAllControl() {

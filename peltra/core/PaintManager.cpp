@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "BalloonWindow.h"
 #include "ControlFactory.h"
 #include "MControl.h"
 
@@ -32,8 +33,12 @@ PaintManager::PaintManager() : CIDropTarget(nullptr) {
 }
 
 PaintManager::~PaintManager() {
+    // No tick may reach this object once its destruction has begun.
+    MTimer::KillTimer();
     if (m_hTooltipWnd && ::IsWindow(m_hTooltipWnd)) ::DestroyWindow(m_hTooltipWnd);
     m_hTooltipWnd = nullptr;
+    if (m_pAirBladder) DestroyBalloon(m_pAirBladder);
+    m_pAirBladder = nullptr;
     if (m_hDragBitmap) ::DeleteObject(m_hDragBitmap);
     m_hDragBitmap = nullptr;
     DestroyData();
@@ -54,12 +59,24 @@ void PaintManager::OnControlDestroyed(PaintManager* manager, MControl* control) 
     if (LiveManagers().count(manager)) manager->ForgetControl(control);
 }
 
+void PaintManager::RetireControl(PaintManager* manager, MControl* control) {
+    if (!manager || !control) return;
+    ScopedLock lock(LiveManagersLock());
+    if (LiveManagers().count(manager)) manager->RemoveFastTimerSubtree(control);
+}
+
 void PaintManager::ForgetControl(MControl* control) {
     if (m_pHoverControl == control) m_pHoverControl = nullptr;
     if (m_pFocusControl == control) m_pFocusControl = nullptr;
     {
         ScopedLock lock(m_fastTimerLock);
         m_fastTimers.erase(std::remove(m_fastTimers.begin(), m_fastTimers.end(), control), m_fastTimers.end());
+    }
+    {
+        ScopedLock lock(m_pendingLock);
+        m_pendingUpdates.erase(std::remove_if(m_pendingUpdates.begin(), m_pendingUpdates.end(),
+                                              [control](const PendingUpdate& update) { return update.control == control; }),
+                               m_pendingUpdates.end());
     }
     KillTimer(control);
 }
@@ -191,6 +208,7 @@ void PaintManager::RemoveControl(MControl* control) {
     if (m_pFocusControl == control) m_pFocusControl = nullptr;
     // Deleted outside the lock: the control's destructor takes the fast-timer lock,
     // which a timer tick holds while it may wait for the controls lock.
+    RemoveFastTimerSubtree(control);
     delete control;
 }
 
@@ -202,7 +220,10 @@ void PaintManager::DeleteControlList(std::vector<MControl*>& list, CriticalSecti
     }
     m_pHoverControl = nullptr;
     m_pFocusControl = nullptr;
-    for (MControl* control : doomed) delete control;
+    for (MControl* control : doomed) {
+        RemoveFastTimerSubtree(control);
+        delete control;
+    }
 }
 
 void PaintManager::ClearAreaControls() { DeleteControlList(m_areas, m_areasLock); }

@@ -1,12 +1,116 @@
-// Paint manager: repaint requests and the walk that draws the window's controls.
+// Paint manager: repaint requests, the double-buffered paint of the whole window (an
+// ordinary window or a per-pixel-alpha layered one), the message and progress overlay,
+// the drawn caret and the rendering of a single control into a bitmap.
+#include <atomic>
+
+#include "CaretOwner.h"
+#include "GdiScope.h"
 #include "MControl.h"
+#include "MRender.h"
 #include "PaintManager.h"
+
+namespace {
+
+std::atomic<PaintManager::PaintObserver> g_paintObserver{nullptr};
+
+Gdiplus::Color Opaque(COLORREF colour) {
+    return Gdiplus::Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+// The pixels of an update rectangle in a bottom-up surface of cx x cy: client row y is
+// surface row cy - 1 - y.
+template <class Visit>
+void ForEachPixel(BYTE* bits, int cx, int cy, const CRect& area, Visit visit) {
+    DWORD* pixels = reinterpret_cast<DWORD*>(bits);
+    for (int y = area.top; y < area.bottom; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(cy - 1 - y) * static_cast<size_t>(cx);
+        for (int x = area.left; x < area.right; ++x) visit(row[x]);
+    }
+}
+
+void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
+    area &= CRect(0, 0, cx, cy);
+    ForEachPixel(bits, cx, cy, area, [colour](DWORD& pixel) { pixel = colour; });
+}
+
+// GDI+ drawing straight into the surface's pixels (premultiplied, as the layered window
+// takes them): far quicker than GDI+ through the surface's DC.
+class SurfaceGraphics {
+public:
+    SurfaceGraphics(BYTE* bits, int cx, int cy)
+        : m_bitmap(cx, cy, -cx * 4, PixelFormat32bppPARGB, bits + static_cast<size_t>(cy - 1) * cx * 4),
+          m_graphics(&m_bitmap) {}
+    Gdiplus::Graphics& Get() { return m_graphics; }
+
+private:
+    Gdiplus::Bitmap m_bitmap;
+    Gdiplus::Graphics m_graphics;
+};
+
+}  // namespace
+
+void PaintManager::SetPaintObserver(PaintObserver observer) { g_paintObserver = observer; }
+
+// ---- Repaint requests ----
+
+bool PaintManager::OnWindowThread() const {
+    return !m_hWnd || ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId();
+}
+
+void PaintManager::MarkControlsAbove(MControl* control, const CRect& rect, CRect& area) {
+    bool found = false;
+    auto walk = [&](std::vector<MControl*>& list) {
+        for (MControl* entry : list) {
+            if (entry == control) {
+                found = true;
+                continue;
+            }
+            if (!found || !entry || !entry->IsVisible()) continue;
+            const CRect entryRect = entry->GetRect();
+            CRect common;
+            if (entryRect.IsRectEmpty() || !common.IntersectRect(&entryRect, &rect)) continue;
+            entry->SetUpdate(0, m_clrFill);
+            area |= entryRect;
+        }
+    };
+    {
+        ScopedLock lock(m_areasLock);
+        walk(m_areas);
+    }
+    ScopedLock lock(m_controlsLock);
+    walk(m_controls);
+}
 
 LRESULT PaintManager::OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) {
     if (!control) return 0;
     if (rebuild) control->SetUpdate(0, m_clrFill);
-    InvalidateRect(rect, FALSE);
+    if (!OnWindowThread()) {
+        // A fast-timer tick: the lists are walked on the UI thread before the next paint,
+        // so the timer thread never waits for a list the UI thread holds.
+        if (m_bInit) {
+            ScopedLock lock(m_pendingLock);
+            m_pendingUpdates.push_back({control, rect});
+        }
+        InvalidateRect(rect, FALSE);
+        return 0;
+    }
+    CRect area = rect;
+    if (m_bInit) MarkControlsAbove(control, rect, area);
+    InvalidateRect(area, FALSE);
     return 0;
+}
+
+void PaintManager::ApplyPendingUpdates() {
+    std::vector<PendingUpdate> pending;
+    {
+        ScopedLock lock(m_pendingLock);
+        pending.swap(m_pendingUpdates);
+    }
+    for (const PendingUpdate& update : pending) {
+        CRect area = update.rect;
+        MarkControlsAbove(update.control, update.rect, area);
+        if (area != update.rect) InvalidateRect(area, FALSE);
+    }
 }
 
 void PaintManager::Invalidate() {
@@ -21,7 +125,82 @@ void PaintManager::InvalidateRect(CRect rect, BOOL erase) {
         ::InvalidateRect(m_hWnd, &rect, erase);
 }
 
-BOOL PaintManager::OnPaint() { return 0; }
+// ---- Painting ----
+
+BOOL PaintManager::OnPaint() {
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return 0;
+    if (::IsIconic(m_hWnd)) return 1;
+    ApplyPendingUpdates();
+    RECT pending;
+    if (!::GetUpdateRect(m_hWnd, &pending, FALSE)) return 0;
+
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    const int cx = client.Width();
+    const int cy = client.Height();
+    PaintScope paint(m_hWnd);
+    CRect update = paint.Update();
+    update &= client;
+    WindowDc windowDc(m_hWnd);
+    BYTE* bits = nullptr;
+    HBITMAP dib = cx > 0 && cy > 0 ? MRender::CreateARGB32Bitmap(windowDc.Dc(), cx, cy, &bits) : nullptr;
+    BitmapDc surface(windowDc.Dc(), dib);
+    if (!surface.Ok() || !bits) return 1;
+    HDC dc = surface.Dc();
+    {
+        SavedDcState saved(dc);
+        // A layered window has no partial update: it is drawn whole.
+        const CRect clip = m_bLayered ? client : update;
+        if (m_bLayered) FillPixels(bits, cx, cy, update, 0);
+        DrawBackground(bits, cx, cy);
+        DrawControl(dc, clip);
+        DrawCaret(dc, clip);
+        ::GdiFlush();
+        if (m_bLayered) {
+            // GDI leaves alpha 0 where it draws; such pixels would vanish on the screen.
+            ForEachPixel(bits, cx, cy, update, [](DWORD& pixel) {
+                if ((pixel & 0xFF000000) == 0 && (pixel & 0x00FFFFFF) != 0) pixel |= 0xFF000000;
+            });
+        }
+        if (m_nMsgAlpha > 10 && !m_strMsgText.IsEmpty()) {
+            SurfaceGraphics graphics(bits, cx, cy);
+            DrawMessageOverlay(graphics.Get());
+        }
+    }
+    ::GdiFlush();
+    if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, update);
+
+    if (m_bLayered) {
+        const LONG_PTR exStyle = ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
+        if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+        SIZE size = {cx, cy};
+        POINT source = {0, 0};
+        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::UpdateLayeredWindow(m_hWnd, windowDc.Dc(), nullptr, &size, dc, &source, 0, &blend, ULW_ALPHA);
+    } else {
+        ::BitBlt(paint.Dc(), update.left, update.top, update.Width(), update.Height(), dc, update.left, update.top,
+                 SRCCOPY);
+    }
+    return 1;
+}
+
+void PaintManager::DrawBackground(BYTE* bits, int cx, int cy) {
+    if (m_pBkImage) {
+        SurfaceGraphics graphics(bits, cx, cy);
+        DrawBackImage(graphics.Get(), CRect(0, 0, cx, cy));
+        return;
+    }
+    FillPixels(bits, cx, cy, CRect(0, 0, cx, cy), Opaque(m_clrFrame).GetValue());
+    FillPixels(bits, cx, cy, CRect(1, 1, cx - 1, cy - 1), Opaque(m_clrFill).GetValue());
+}
+
+void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect rect) {
+    if (!m_pBkImage) return;
+    if (m_backMode == BACK_MODE_IMAGE)
+        graphics.DrawImage(m_pBkImage, 0, 0, m_nBkWidth, m_nBkHeight);
+    else if (m_backMode == BACK_MODE_FRAME)
+        MRender::DrawImageFrame(graphics, m_pBkImage, rect, 0, 0, m_nBkWidth, m_nBkHeight, m_nCorner);
+}
 
 void PaintManager::DrawControl(HDC& dc, CRect clip) {
     {
@@ -32,13 +211,195 @@ void PaintManager::DrawControl(HDC& dc, CRect clip) {
     for (MControl* control : m_controls) control->Draw(dc, clip);
 }
 
-void PaintManager::SetMessage(CString text, CRect rect, MsgLevel level) {
-    m_strMsgText = text;
-    m_rcMsg = rect;
-    m_msgLevel = level;
+// ---- Message and progress overlay ----
+
+void PaintManager::DrawMessageOverlay(Gdiplus::Graphics& graphics) {
+    const Gdiplus::ARGB alpha = static_cast<Gdiplus::ARGB>(m_nMsgAlpha & 0xFF) << 24;
+    const int l = m_rcMsg.left, t = m_rcMsg.top, r = m_rcMsg.right, b = m_rcMsg.bottom;
+    Gdiplus::SolidBrush border{Gdiplus::Color(alpha | 0xB4B4B4)};
+    graphics.FillRectangle(&border, l, t, r - l, b - t);
+    Gdiplus::SolidBrush inside{Gdiplus::Color(alpha | 0xD2D2D2)};
+    graphics.FillRectangle(&inside, l + 2, t + 2, r - l - 4, b - t - 4);
+
+    Gdiplus::FontFamily* family = FindTempFont(m_strMsgFont);
+    if (family) {
+        Gdiplus::Font font(family, 16, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        Gdiplus::StringFormat format;
+        format.SetAlignment(Gdiplus::StringAlignmentCenter);
+        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        Gdiplus::SolidBrush text{Gdiplus::Color(alpha | 0x050505)};
+        const Gdiplus::REAL height = m_nMsgProgress > 0 ? 30.0f : 50.0f;
+        const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(l + 5), static_cast<Gdiplus::REAL>(t + 5),
+                                    static_cast<Gdiplus::REAL>((r - l) - 10), height);
+        graphics.DrawString(m_strMsgText, -1, &font, layout, &format, &text);
+    }
+    if (m_nMsgProgress > 0) {
+        Gdiplus::Pen line(Gdiplus::Color(0xC8C8C8C8), 1);
+        graphics.DrawLine(&line, l + 10, b - 15, r - 20, b - 15);
+        Gdiplus::SolidBrush bar{Gdiplus::Color(0xFEFFE100)};
+        graphics.FillRectangle(&bar, l + 10, b - 16, m_nMsgProgress * (r - l - 20) / 100, 3);
+    }
 }
 
-void PaintManager::SetProgress(int, CString text, CRect rect) {
+void PaintManager::StartWindowTimer(UINT id, UINT elapse) {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::SetTimer(m_hWnd, id, elapse, nullptr);
+}
+
+void PaintManager::StopWindowTimer(UINT id) {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::KillTimer(m_hWnd, id);
+}
+
+void PaintManager::SetMessage(CString text, CRect rect, MsgLevel level) {
+    StopWindowTimer(TIMER_MSG_HOLD);
+    StopWindowTimer(TIMER_MSG_FADE);
+    m_nMsgAlpha = 255;
     m_strMsgText = text;
+    m_msgLevel = level;
     m_rcMsg = rect;
+    m_nMsgProgress = 0;
+    InvalidateRect(m_rcMsg, FALSE);
+    StartWindowTimer(TIMER_MSG_HOLD, 2000);
+}
+
+void PaintManager::SetProgress(int percent, CString text, CRect rect) {
+    if (percent == m_nMsgProgressTarget) return;
+    if (percent < 5) StopWindowTimer(TIMER_MSG_FADE);
+    m_nMsgAlpha = 255;
+    m_strMsgText = text;
+    m_nMsgProgressTarget = percent;
+    if (rect.IsRectEmpty()) {
+        GetClientRect(m_rcMsg);
+        m_rcMsg.top = m_rcMsg.bottom - 60;
+        m_rcMsg.bottom -= 2;
+    } else {
+        m_rcMsg = rect;
+    }
+    if (m_nMsgProgressTarget - m_nMsgProgress < 6) {
+        m_nMsgProgress = m_nMsgProgressTarget;
+        InvalidateRect(m_rcMsg, FALSE);
+        if (m_nMsgProgress > 99) StartWindowTimer(TIMER_MSG_FADE, 50);
+    } else {
+        StartWindowTimer(TIMER_PROGRESS, 10);
+    }
+}
+
+// The overlay's timers: the hold ends in the fade, the fade lowers the alpha, the
+// progress animation moves the bar towards its target.
+void PaintManager::OnMessageTimer(UINT id) {
+    switch (id) {
+    case TIMER_MSG_HOLD:
+        StopWindowTimer(TIMER_MSG_HOLD);
+        StartWindowTimer(TIMER_MSG_FADE, 50);
+        break;
+    case TIMER_MSG_FADE:
+        m_nMsgAlpha -= 10;
+        if (m_nMsgAlpha < 20) {
+            m_nMsgAlpha = 0;
+            m_nMsgProgress = 0;
+            StopWindowTimer(TIMER_MSG_FADE);
+        }
+        InvalidateRect(m_rcMsg, FALSE);
+        break;
+    case TIMER_PROGRESS:
+        m_nMsgProgress += 2;
+        if (m_nMsgProgress >= m_nMsgProgressTarget) StopWindowTimer(TIMER_PROGRESS);
+        InvalidateRect(m_rcMsg, FALSE);
+        if (m_nMsgProgress >= 100) StartWindowTimer(TIMER_MSG_FADE, 50);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Caret ----
+
+BOOL PaintManager::CreateCaret(HBITMAP bitmap, int width, int height) {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::CreateCaret(m_hWnd, bitmap, width, height);
+    m_rcCaret.right = m_rcCaret.left + width;
+    m_rcCaret.bottom = m_rcCaret.top + height;
+    return 1;
+}
+
+BOOL PaintManager::SetCaretPos(MRichEdit* owner, int x, int y) {
+    if (!::SetCaretPos(x, y)) return 0;
+    m_pCaretOwner = owner;
+    const CRect old = m_rcCaret;
+    m_rcCaret.MoveToXY(x, y);
+    InvalidateRect(old, FALSE);
+    InvalidateRect(m_rcCaret, FALSE);
+    return 1;
+}
+
+BOOL PaintManager::ShowCaret(BOOL show) {
+    if (!show == !m_bCaretShown) return 1;
+    m_bCaretShown = show;
+    if (show) {
+        StartWindowTimer(TIMER_CARET, ::GetCaretBlinkTime());
+        if (!m_bCaretDrawn) {
+            InvalidateRect(m_rcCaret, FALSE);
+            m_bCaretDrawn = 1;
+        }
+    } else {
+        StopWindowTimer(TIMER_CARET);
+        if (m_bCaretDrawn) InvalidateRect(m_rcCaret, FALSE);
+        m_bCaretDrawn = 0;
+    }
+    return 1;
+}
+
+void PaintManager::DrawCaret(HDC dc, const CRect& clip) {
+    if (m_pCaretOwner && (!CaretOwnerFocused(m_pCaretOwner) || ::GetFocus() != m_hWnd)) {
+        StopWindowTimer(TIMER_CARET);
+        if (m_bCaretDrawn) InvalidateRect(m_rcCaret, FALSE);
+        m_bCaretDrawn = 0;
+        return;
+    }
+    CRect common;
+    if (!m_bCaretDrawn || !m_bCaretShown || !m_pCaretOwner || !common.IntersectRect(&m_rcCaret, &clip)) return;
+    MRender::DrawColor(dc, common, 0xFE000000 | (CaretOwnerTextColor(m_pCaretOwner) & 0x00FFFFFF));
+}
+
+// ---- A control rendered into a bitmap ----
+
+// Draws the control with `clip` into a canvas as large as `canvas` (the control at its
+// window position) and copies `copy` out of it into a new 32-bit DIB section; a colour
+// with alpha is then painted over the whole result.
+HBITMAP PaintManager::RenderControlPart(MControl* control, const CRect& clip, CSize canvas, const CRect& copy,
+                                        DWORD color) {
+    if (!control || canvas.cx <= 0 || canvas.cy <= 0 || copy.IsRectEmpty()) return nullptr;
+    WindowDc screen(nullptr);
+    HDC reference = m_hDC ? m_hDC : screen.Dc();
+    BitmapDc canvasDc(reference, ::CreateCompatibleBitmap(reference, canvas.cx, canvas.cy));
+    if (!canvasDc.Ok()) return nullptr;
+    HDC dc = canvasDc.Dc();
+    control->Draw(dc, clip);
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = copy.Width();
+    info.bmiHeader.biHeight = copy.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(copy.Width()) * static_cast<DWORD>(copy.Height()) * 4;
+    void* bits = nullptr;
+    BitmapDc part(reference, ::CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!part.Ok()) return nullptr;
+    ::BitBlt(part.Dc(), 0, 0, copy.Width(), copy.Height(), dc, copy.left, copy.top, SRCCOPY);
+    if (color > 0xFFFFFF) MRender::DrawColor(part.Dc(), CRect(0, 0, copy.Width(), copy.Height()), color);
+    ::GdiFlush();
+    return part.Release();
+}
+
+HBITMAP PaintManager::GetDropBitmap(MControl* control, const CRect& part, DWORD) {
+    if (!control) return nullptr;
+    const CRect rect = control->GetRect();
+    CRect copy = part;
+    copy.OffsetRect(rect.left, rect.top);
+    return RenderControlPart(control, rect, CSize(rect.right, rect.bottom), copy, 0);
+}
+
+HBITMAP PaintManager::GenerateBitmap(MControl* control, const CRect& rect, DWORD color) {
+    return RenderControlPart(control, rect, CSize(rect.right, rect.bottom), rect, color);
 }

@@ -1,5 +1,5 @@
-// Paint manager: the fast-timer controls ticked by the window's multimedia timer, and
-// the per-control window timers.
+// Paint manager: the fast-timer controls ticked by the window's multimedia timer, the
+// per-control window timers, and the WM_TIMER dispatch.
 #include <algorithm>
 
 #include "MControl.h"
@@ -11,6 +11,8 @@ int PaintManager::KillMTimer(UINT id) { return MTimer::KillTimer(id); }
 
 void PaintManager::KillMTimer() { MTimer::KillTimer(); }
 
+// Runs on the multimedia timer thread. A control's tick only changes its state and
+// asks for a repaint; the paint itself happens on the UI thread.
 void PaintManager::OnMTimer(UINT id) {
     if (id == 0 || id != m_uMTimerId) return;
     ScopedLock lock(m_fastTimerLock);
@@ -34,9 +36,64 @@ BOOL PaintManager::DeleteFSTimer(MControl* control) {
     return 1;
 }
 
-BOOL PaintManager::SetTimer(MControl*, UINT, UINT) { return 0; }
+void PaintManager::RemoveFastTimerSubtree(MControl* root) {
+    auto inSubtree = [root](MControl* entry) {
+        for (MControl* walk = entry; walk; walk = dynamic_cast<MControl*>(walk->GetParantObject())) {
+            if (walk == root) return true;
+        }
+        return false;
+    };
+    // Taking the lock waits for a tick in progress.
+    ScopedLock lock(m_fastTimerLock);
+    m_fastTimers.erase(std::remove_if(m_fastTimers.begin(), m_fastTimers.end(), inSubtree), m_fastTimers.end());
+}
 
-BOOL PaintManager::KillTimer(MControl*, UINT) { return 0; }
+// ---- Per-control window timers ----
+
+// The next id of the sequence (previous + 1) modulo 240 that no per-control timer of
+// this window holds and that is none of the window's own timers (and not 0, which
+// SetTimer cannot report). 0 when every id is taken.
+UINT PaintManager::NextControlTimerId() {
+    for (int attempt = 0; attempt < 240; ++attempt) {
+        const UINT id = (m_uLastControlTimerId + 1) % 240;
+        m_uLastControlTimerId = id;
+        if (id == 0 || id == TIMER_MSG_HOLD || id == TIMER_MSG_FADE || id == TIMER_PROGRESS || id == TIMER_CARET)
+            continue;
+        const bool held = std::any_of(m_controlTimers.begin(), m_controlTimers.end(), [&](const ControlTimer& timer) {
+            return timer.window == m_hWnd && timer.id == id;
+        });
+        if (!held) return id;
+    }
+    return 0;
+}
+
+BOOL PaintManager::SetTimer(MControl* control, UINT key, UINT elapse) {
+    if (!control) return 0;
+    ScopedLock lock(m_timerLock);
+    const bool window = m_hWnd && ::IsWindow(m_hWnd);
+    for (ControlTimer& timer : m_controlTimers) {
+        if (timer.window != m_hWnd || timer.control != control || timer.key != key) continue;
+        if (!timer.stopped) return 0;
+        if (!window || !::SetTimer(m_hWnd, timer.id, elapse, nullptr)) return 0;
+        timer.stopped = 0;
+        return 1;
+    }
+    const UINT id = NextControlTimerId();
+    if (id == 0 || !window || !::SetTimer(m_hWnd, id, elapse, nullptr)) return 0;
+    m_controlTimers.push_back({m_hWnd, key, id, 0, control});
+    return 1;
+}
+
+BOOL PaintManager::KillTimer(MControl* control, UINT key) {
+    ScopedLock lock(m_timerLock);
+    for (ControlTimer& timer : m_controlTimers) {
+        if (timer.window != m_hWnd || timer.control != control || timer.key != key || timer.stopped) continue;
+        if (::IsWindow(timer.window)) ::KillTimer(timer.window, timer.id);
+        timer.stopped = 1;
+        return 1;
+    }
+    return 0;
+}
 
 void PaintManager::KillTimer(MControl* control) {
     ScopedLock lock(m_timerLock);
@@ -58,4 +115,33 @@ void PaintManager::ClearTimers() {
     m_controlTimers.clear();
 }
 
-void PaintManager::OnTimer(UINT) {}
+// ---- WM_TIMER ----
+
+void PaintManager::OnTimer(UINT id) {
+    switch (id) {
+    case TIMER_CARET:
+        InvalidateRect(m_rcCaret, FALSE);
+        m_bCaretDrawn = !m_bCaretDrawn;
+        return;
+    case TIMER_MSG_HOLD:
+    case TIMER_MSG_FADE:
+    case TIMER_PROGRESS:
+        OnMessageTimer(id);
+        return;
+    default:
+        break;
+    }
+    ScopedLock lock(m_timerLock);
+    std::vector<MControl*> due;
+    for (const ControlTimer& timer : m_controlTimers) {
+        if (timer.window == m_hWnd && timer.id == id && !timer.stopped) due.push_back(timer.control);
+    }
+    // A tick may start, stop or delete timers (its own control's or, by deleting a
+    // control, another's): each control is looked up again before it is ticked.
+    for (MControl* control : due) {
+        const bool running = std::any_of(m_controlTimers.begin(), m_controlTimers.end(), [&](const ControlTimer& t) {
+            return t.window == m_hWnd && t.id == id && t.control == control && !t.stopped;
+        });
+        if (running) control->OnTimer();
+    }
+}

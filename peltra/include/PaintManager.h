@@ -8,6 +8,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -49,6 +50,10 @@ enum enumBackMode {
 
 // Level of an overlay message; stored with the message.
 enum MsgLevel : int {};
+
+// Kind and placement of the balloon message window (the balloon interprets them).
+enum AIRBLADDER_TYPE : int {};
+enum AIRBLADDER_MODE : int {};
 
 class PELTRA_API PaintManager : public MTimer, public CIDropTarget {
 public:
@@ -125,21 +130,52 @@ public:
     void InvalidateRect(CRect rect, BOOL erase);
     BOOL OnPaint();
     void DrawControl(HDC& dc, CRect clip);
+    void DrawBackImage(Gdiplus::Graphics& graphics, CRect rect);
+    void DrawCaret(HDC dc, const CRect& clip);
     void SetMessage(CString text, CRect rect, MsgLevel level);
     void SetProgress(int percent, CString text, CRect rect);
+    BOOL CreateCaret(HBITMAP bitmap, int width, int height);
+    BOOL ShowCaret(BOOL show);
+    BOOL SetCaretPos(MRichEdit* owner, int x, int y);
     MRichEdit* GetCurrentCaretObject() const { return m_pCaretOwner; }
+    // Part of a control (relative to its top-left corner) rendered into a new 32-bit
+    // bitmap that the caller owns; NULL for a NULL control or when it cannot be created.
+    HBITMAP GetDropBitmap(MControl* control, const CRect& part, DWORD unused);
+
+    // Observes every paint: called with the finished off-screen surface (bottom-up
+    // 32-bit pixels, cx x cy) and the update rectangle, right before it is copied to the
+    // screen. NULL stops observing. For tests and measurements.
+    using PaintObserver = void (*)(PaintManager* manager, HDC surface, const BYTE* bits, int cx, int cy,
+                                   const CRect& update);
+    static void SetPaintObserver(PaintObserver observer);
 
     // Message entry, mouse and key routing, focus and tooltip.
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     BOOL PreTranslateMessage(MSG* msg);
+    BOOL OnMouseMove(UINT flags, CPoint pt);
+    BOOL OnMouseLeave(WPARAM wParam, LPARAM lParam);
+    BOOL OnLButtonDown(UINT flags, CPoint pt);
+    BOOL OnLButtonUp(UINT flags, CPoint pt);
+    BOOL OnLButtonDblClk(UINT flags, CPoint pt);
+    BOOL OnRButtonDown(UINT flags, CPoint pt);
+    BOOL OnRButtonUp(UINT flags, CPoint pt);
+    BOOL OnRButtonDblClk(UINT flags, CPoint pt);
+    BOOL OnMouseWheel(UINT keys, short delta, CPoint screenPoint);
+    BOOL OnKeyDown(UINT vk, LPARAM lParam);
+    BOOL OnKeyUp(UINT vk, LPARAM lParam);
+    BOOL OnNcActivate(BOOL active);
     HWND SetCapture();
     BOOL ReleaseCapture();
     BOOL IsCaptured() const { return m_bCaptured; }
     void SetFocusControl(MControl* control);
     MControl* GetFocusControl() const { return m_pFocusControl; }
     MControl* GetHoverControl() const { return m_pHoverControl; }
+    MControl* GetNextFocusableControl();
+    MControl* GetPrevFocusableControl();
     void SetTooltip(const wchar_t* text, CRect rect);
     void ClearTooltip();
+    int SetAirBladderMsg(const wchar_t* text, POINT pt, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode);
+    int ShowAirBladder(BOOL show, int key);
 
     // Timers.
     void SetMTimer(UINT period);
@@ -177,6 +213,10 @@ public:
     // that refers to it (hover, focus, fast timers, per-control timers). Nothing happens
     // when the manager no longer exists.
     static void OnControlDestroyed(PaintManager* manager, MControl* control);
+    // Called right before a control is deleted: it and its descendants leave the
+    // fast-timer list, waiting for a tick in progress, so that no tick reaches a control
+    // whose destruction has begun. Nothing happens when the manager no longer exists.
+    static void RetireControl(PaintManager* manager, MControl* control);
 
 protected:
     friend class MControl;
@@ -199,8 +239,41 @@ protected:
     Gdiplus::FontFamily* StoreTempFont(const wchar_t* faceName, std::unique_ptr<Gdiplus::PrivateFontCollection> fonts);
     ImgResInfo* AddResourceImage(std::map<UINT, std::unique_ptr<ImgResInfo>>& cache, HMODULE module, UINT resourceId,
                                  const CString& type, int count);
+    // A repaint request that arrived on another thread (a fast-timer tick); the later
+    // controls it covers are found on the UI thread before the next paint.
+    struct PendingUpdate {
+        MControl* control;
+        CRect rect;
+    };
+    // The window's own timers: message hold, fade, progress animation, caret blink.
+    enum : UINT { TIMER_MSG_HOLD = 66, TIMER_MSG_FADE = 88, TIMER_PROGRESS = 99, TIMER_CARET = 6553 };
+
     void DeleteControlList(std::vector<MControl*>& list, CriticalSection& lock);
     void ForgetControl(MControl* control);
+    void RemoveFastTimerSubtree(MControl* root);
+    // Painting helpers.
+    bool OnWindowThread() const;
+    void MarkControlsAbove(MControl* control, const CRect& rect, CRect& area);
+    void ApplyPendingUpdates();
+    void DrawBackground(BYTE* bits, int cx, int cy);
+    void DrawMessageOverlay(Gdiplus::Graphics& graphics);
+    HBITMAP RenderControlPart(MControl* control, const CRect& clip, CSize canvas, const CRect& copy, DWORD color);
+    HBITMAP GenerateBitmap(MControl* control, const CRect& rect, DWORD color);
+    void StartWindowTimer(UINT id, UINT elapse);
+    void StopWindowTimer(UINT id);
+    void OnMessageTimer(UINT id);
+    UINT NextControlTimerId();
+    // Input helpers.
+    static UINT ModifierCode();
+    bool IsHoverTarget(UINT flags, CPoint pt) const;
+    void LoseFocusToPress();
+    BOOL ReleaseButton(BOOL (MControl::*release)(UINT, CPoint), UINT flags, CPoint pt);
+    BOOL DoubleClickButton(BOOL (MControl::*doubleClick)(UINT, CPoint), UINT flags, CPoint pt);
+    template <class Visit>
+    bool ForEachControl(Visit visit);
+    MControl* FindFocusable(bool forward);
+    void UpdateTooltipText(const wchar_t* text);
+    void RunDragSequence();
 
     MWindow* m_pOwner = nullptr;
     BOOL m_bInit = 0;
@@ -228,7 +301,7 @@ protected:
     int m_nMsgProgressTarget = 0;
     CString m_strMsgFont = L"AlibabaPuHuiTi-ExtraBold";
     CRect m_rcMsg;
-    UINT m_uMTimerId = 0;
+    std::atomic<UINT> m_uMTimerId{0};
     UINT m_uLastControlTimerId = 4096;
     BOOL m_bMouseTracking = 0;
     BOOL m_bLButtonDown = 0;
@@ -265,4 +338,6 @@ protected:
     std::map<CString, TempFont> m_fonts;
     std::vector<HANDLE> m_gdiFonts;
     CriticalSection m_fontsLock;
+    std::vector<PendingUpdate> m_pendingUpdates;
+    CriticalSection m_pendingLock;
 };

@@ -1,0 +1,84 @@
+// Scoped owners of the GDI handles one paint or one rendering uses.
+#pragma once
+
+#include <windows.h>
+
+// BeginPaint .. EndPaint.
+class PaintScope {
+public:
+    explicit PaintScope(HWND window) : m_window(window) { m_dc = ::BeginPaint(window, &m_paint); }
+    ~PaintScope() { ::EndPaint(m_window, &m_paint); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC Dc() const { return m_dc; }
+    const RECT& Update() const { return m_paint.rcPaint; }
+
+private:
+    HWND m_window;
+    PAINTSTRUCT m_paint = {};
+    HDC m_dc = nullptr;
+};
+
+// GetDC .. ReleaseDC of a window (NULL: the screen).
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
+    ~WindowDc() {
+        if (m_dc) ::ReleaseDC(m_window, m_dc);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC Dc() const { return m_dc; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+};
+
+// A memory DC with one bitmap selected into it; the bitmap is deleted with the DC
+// unless it has been released to the caller.
+class BitmapDc {
+public:
+    BitmapDc(HDC compatible, HBITMAP bitmap) : m_dc(::CreateCompatibleDC(compatible)), m_bitmap(bitmap) {
+        if (m_dc && m_bitmap) m_previous = ::SelectObject(m_dc, m_bitmap);
+    }
+    ~BitmapDc() {
+        if (m_dc && m_previous) ::SelectObject(m_dc, m_previous);
+        if (m_dc) ::DeleteDC(m_dc);
+        if (m_bitmap) ::DeleteObject(m_bitmap);
+    }
+    BitmapDc(const BitmapDc&) = delete;
+    BitmapDc& operator=(const BitmapDc&) = delete;
+    bool Ok() const { return m_dc && m_bitmap && m_previous; }
+    HDC Dc() const { return m_dc; }
+    // Deselects the bitmap and hands it over; the DC is still deleted here.
+    HBITMAP Release() {
+        if (m_dc && m_previous) ::SelectObject(m_dc, m_previous);
+        m_previous = nullptr;
+        HBITMAP bitmap = m_bitmap;
+        m_bitmap = nullptr;
+        return bitmap;
+    }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous = nullptr;
+};
+
+// SaveDC .. RestoreDC.
+class SavedDcState {
+public:
+    explicit SavedDcState(HDC dc) : m_dc(dc), m_state(::SaveDC(dc)) {}
+    ~SavedDcState() { Restore(); }
+    SavedDcState(const SavedDcState&) = delete;
+    SavedDcState& operator=(const SavedDcState&) = delete;
+    void Restore() {
+        if (m_state) ::RestoreDC(m_dc, m_state);
+        m_state = 0;
+    }
+
+private:
+    HDC m_dc;
+    int m_state;
+};

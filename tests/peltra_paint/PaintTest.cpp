@@ -1,0 +1,283 @@
+// Painting of a real window: repaint requests with the controls stacked above, the
+// background, the layered window, the message and progress overlay with its timers, the
+// caret blink and a control rendered into a bitmap. Pixels are read from the surface the
+// paint manager draws into.
+#include <shlobj.h>
+
+#include <string>
+
+#include "Manager.h"
+#include "PaintTestSupport.h"
+
+namespace {
+
+const COLORREF kRed = RGB(200, 0, 0);
+const COLORREF kGreen = RGB(0, 200, 0);
+const COLORREF kBlue = RGB(0, 0, 200);
+const COLORREF kYellow = RGB(220, 220, 0);
+
+// A control whose pixel at (x, y) of its own rect is RGB(x, y, 0x40).
+class PatternControl : public MControl {
+public:
+    PatternControl(MObject* parent, CRect rect) : MControl(parent, 7, rect, TRUE, TRUE, TRUE) {}
+    void DrawControl(HDC& dc, CRect) override {
+        for (int y = 0; y < m_rect.Height(); ++y) {
+            for (int x = 0; x < m_rect.Width(); ++x) ::SetPixelV(dc, m_rect.left + x, m_rect.top + y, RGB(x, y, 0x40));
+        }
+    }
+};
+
+// The pixel (x, y), counted from the top, of a bottom-up 32-bit DIB section.
+DWORD DibPixel(HBITMAP bitmap, int x, int y) {
+    DIBSECTION dib = {};
+    if (::GetObjectW(bitmap, sizeof(dib), &dib) != sizeof(dib)) return 0xDEADBEEF;
+    const DWORD* bits = static_cast<const DWORD*>(dib.dsBm.bmBits);
+    return bits[static_cast<size_t>(dib.dsBm.bmHeight - 1 - y) * dib.dsBm.bmWidth + x];
+}
+
+// Writes a w x h PNG of one colour into the skin folder; its file name.
+std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour) {
+    CString folder = GetSkinFolder();
+    ::SHCreateDirectoryExW(nullptr, folder, nullptr);
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+        graphics.FillRectangle(&brush, 0, 0, w, h);
+    }
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    const std::wstring file = std::wstring(name) + std::to_wstring(::GetCurrentProcessId()) + L".png";
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
+            bitmap.Save((folder.str() + file).c_str(), &encoders[i].Clsid, nullptr);
+    }
+    return file;
+}
+
+CRect UpdateRectOf(HWND window) {
+    RECT rect = {};
+    ::GetUpdateRect(window, &rect, FALSE);
+    return rect;
+}
+
+}  // namespace
+
+TEST_F(PaintTest, RebuildRepaintsTheControlAndEveryLaterControlOverIt) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open());
+    auto* area = new SolidControl(&host, 9, CRect(40, 140, 60, 160), kBlue);
+    auto* earlier = new SolidControl(&host, 1, CRect(0, 0, 100, 100), kRed);
+    auto* target = new SolidControl(&host, 2, CRect(50, 50, 150, 150), kGreen);
+    auto* later = new SolidControl(&host, 3, CRect(100, 100, 200, 200), kBlue);  // a frame: shows what lies below
+    auto* apart = new SolidControl(&host, 4, CRect(300, 0, 350, 50), kRed);
+    auto* hidden = new SolidControl(&host, 5, CRect(120, 120, 140, 140), kRed, FALSE);
+    later->frameOnly = true;
+    host.manager.AddControl(area, true);
+    for (SolidControl* control : {earlier, target, later, apart, hidden}) host.manager.AddControl(control);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    ASSERT_GE(Captured().paints, 1);
+    EXPECT_EQ(PixelOf(kGreen), Captured().Rgb(120, 120));
+
+    SolidControl* all[] = {area, earlier, target, later, apart, hidden};
+    for (SolidControl* control : all) control->staleMarks = 0;
+    const int earlierRebuilds = earlier->rebuilds;
+    const int apartDraws = apart->draws;
+    target->SetColour(kYellow);
+    target->UpdateControl(TRUE, FALSE);
+
+    EXPECT_EQ(CRect(50, 50, 200, 200), UpdateRectOf(host.Hwnd()));
+    EXPECT_EQ(1, target->staleMarks);
+    EXPECT_EQ(1, later->staleMarks);
+    EXPECT_EQ(0, earlier->staleMarks);
+    EXPECT_EQ(0, area->staleMarks);
+    EXPECT_EQ(0, apart->staleMarks);
+    EXPECT_EQ(0, hidden->staleMarks);
+
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(CRect(50, 50, 200, 200), Captured().update);
+    EXPECT_EQ(PixelOf(kYellow), Captured().Rgb(75, 75));    // drawn over the earlier control
+    EXPECT_EQ(PixelOf(kYellow), Captured().Rgb(120, 120));  // seen through the later control's frame
+    EXPECT_EQ(PixelOf(kBlue), Captured().Rgb(100, 100));
+    EXPECT_EQ(earlierRebuilds, earlier->rebuilds);
+    EXPECT_EQ(apartDraws, apart->draws);
+
+    // A request of the last control covers only its own rect.
+    later->UpdateControl(TRUE, FALSE);
+    EXPECT_EQ(CRect(100, 100, 200, 200), UpdateRectOf(host.Hwnd()));
+    EXPECT_EQ(1, target->staleMarks);
+}
+
+TEST_F(PaintTest, BackgroundIsAFrameAroundTheFillColour) {
+    ScopedPaintCapture capture;
+    const struct {
+        bool custom;
+        COLORREF fill, frame;
+    } cases[] = {{false, 0x3C3C3C, 0x120F0A}, {true, RGB(10, 20, 30), RGB(200, 100, 50)}};
+    for (const auto& c : cases) {
+        PaintHost host;
+        ASSERT_NE(nullptr, host.Open(CRect(0, 0, 120, 80)));
+        if (c.custom) host.manager.SetBackColor(c.fill, c.frame);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        const PaintCapture& shot = Captured();
+        ASSERT_EQ(120, shot.cx);
+        for (POINT edge : {POINT{0, 0}, POINT{119, 0}, POINT{0, 79}, POINT{119, 79}, POINT{60, 0}, POINT{0, 40}})
+            EXPECT_EQ(PixelOf(c.frame), shot.Rgb(edge.x, edge.y)) << edge.x << "," << edge.y;
+        for (POINT inside : {POINT{1, 1}, POINT{118, 78}, POINT{60, 40}})
+            EXPECT_EQ(PixelOf(c.fill), shot.Rgb(inside.x, inside.y)) << inside.x << "," << inside.y;
+    }
+}
+
+TEST_F(PaintTest, BackgroundImageAtItsSizeOrAsAFrame) {
+    ScopedPaintCapture capture;
+    const std::wstring file = WriteSkinPng(L"paint_bk_", 20, 10, 0xFF00C000);
+    for (int mode : {BACK_MODE_IMAGE, BACK_MODE_FRAME}) {
+        PaintHost host;
+        ASSERT_NE(nullptr, host.Open(CRect(0, 0, 100, 60)));
+        ASSERT_TRUE(host.manager.LoadBKImage(CString(file.c_str())));
+        host.manager.SetBackMode(static_cast<enumBackMode>(mode), 4);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        EXPECT_EQ(0x00C000u, Captured().Rgb(10, 5)) << mode;
+        // The image at its own size leaves the rest undrawn; the frame covers the client area.
+        EXPECT_EQ(mode == BACK_MODE_FRAME, Captured().Rgb(90, 50) == 0x00C000u) << mode;
+    }
+    ::DeleteFileW((GetSkinFolder().str() + file).c_str());
+}
+
+TEST_F(PaintTest, LayeredWindowIsDrawnWholeWithOpaqueDrawing) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open(CRect(0, 0, 200, 100)));
+    host.manager.SetLayeredWindow(TRUE);
+    auto* red = new SolidControl(&host, 1, CRect(10, 10, 50, 50), kRed);
+    auto* black = new SolidControl(&host, 2, CRect(60, 10, 100, 50), RGB(0, 0, 0));
+    host.manager.AddControl(red);
+    host.manager.AddControl(black);
+
+    // A repaint request of a layered window covers the whole window.
+    ::ValidateRect(host.Hwnd(), nullptr);
+    red->UpdateControl(TRUE, FALSE);
+    EXPECT_EQ(CRect(0, 0, 200, 100), UpdateRectOf(host.Hwnd()));
+    PaintNow(host.Hwnd());
+    ASSERT_GE(Captured().paints, 1);
+    EXPECT_TRUE(::GetWindowLongPtrW(host.Hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_EQ(CRect(0, 0, 200, 100), Captured().update);
+    EXPECT_EQ(0xFF000000u | PixelOf(kRed), Captured().At(20, 20));  // GDI drawing made opaque
+    EXPECT_EQ(0u, Captured().At(70, 20));                           // black stays see-through
+    EXPECT_EQ(0xFF3C3C3Cu, Captured().At(150, 50));
+    EXPECT_EQ(CRect(), UpdateRectOf(host.Hwnd()));
+
+    // Painted again once layered.
+    const int paints = Captured().paints;
+    red->SetColour(kGreen);
+    red->UpdateControl(TRUE, FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(paints + 1, Captured().paints);
+    EXPECT_EQ(0xFF000000u | PixelOf(kGreen), Captured().At(20, 20));
+}
+
+TEST_F(PaintTest, MessageOverlayShowsHoldsAndFadesWithItsTimers) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open());
+    const CRect box(20, 200, 380, 260);
+    host.manager.SetMessage(L"Saved", box, MsgLevel(0));
+    EXPECT_EQ(255, host.manager.MsgAlpha());
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(0xB4B4B4u, Captured().Rgb(box.left, box.top));
+    EXPECT_EQ(0xD2D2D2u, Captured().Rgb(box.left + 3, box.bottom - 3));
+
+    // Held for two seconds, then faded in steps of 10 every 50 ms down to nothing.
+    ASSERT_TRUE(PumpUntil(&host.manager, 4000, [&] { return host.manager.MsgAlpha() < 255; }));
+    ASSERT_FALSE(host.timerIds.empty());
+    EXPECT_EQ(66u, host.timerIds.front());
+    EXPECT_EQ(5, host.manager.MsgAlpha() % 10);  // lowered in steps of 10
+    ASSERT_TRUE(PumpUntil(&host.manager, 4000, [&] { return host.manager.MsgAlpha() == 0; }));
+    for (UINT_PTR id : host.timerIds) EXPECT_TRUE(id == 66 || id == 88) << id;
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(0x3C3C3Cu, Captured().Rgb(box.left + 3, box.bottom - 3));
+
+    // The fade stops with the last step: no more ticks arrive.
+    host.timerIds.clear();
+    Pump(&host.manager, 200);
+    EXPECT_TRUE(host.timerIds.empty());
+}
+
+TEST_F(PaintTest, ProgressOverlayAnimatesInStepsAndJumpsBack) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open(CRect(0, 0, 400, 300)));
+    host.manager.SetProgress(50, L"Flashing", CRect());
+    EXPECT_EQ(CRect(0, 240, 400, 298), host.manager.MsgRect());
+    EXPECT_EQ(0, host.manager.MsgProgress());
+    for (int step = 1; step <= 25; ++step) {
+        ::SendMessageW(host.Hwnd(), WM_TIMER, 99, 0);
+        EXPECT_EQ(2 * step, host.manager.MsgProgress());
+    }
+    // At the target the animation stops.
+    host.timerIds.clear();
+    Pump(&host.manager, 100);
+    for (UINT_PTR id : host.timerIds) EXPECT_NE(99u, id);
+
+    PaintNow(host.Hwnd());
+    // The bar: 50 % of the box width less 20, 3 pixels high, 16 above the bottom.
+    const DWORD bar = Captured().Rgb(190, 298 - 15);
+    EXPECT_GE(bar >> 16, 0xF0u);
+    EXPECT_LE(bar & 0xFF, 0x10u);
+    EXPECT_LT(Captured().Rgb(215, 298 - 15) >> 16, 0xF0u);  // beyond the bar
+
+    // A lower value is shown at once.
+    host.manager.SetProgress(3, L"Flashing", CRect());
+    EXPECT_EQ(3, host.manager.MsgProgress());
+    // Done: the overlay fades out.
+    host.manager.SetProgress(100, L"Done", CRect());
+    ASSERT_TRUE(PumpUntil(&host.manager, 8000, [&] { return host.manager.MsgAlpha() == 0; }));
+    EXPECT_EQ(0, host.manager.MsgProgress());
+}
+
+TEST_F(PaintTest, CaretBlinksWhileShown) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open());
+    EXPECT_TRUE(host.manager.CreateCaret(nullptr, 2, 16));
+    EXPECT_TRUE(host.manager.ShowCaret(TRUE));
+    EXPECT_TRUE(host.manager.CaretDrawn());
+    ::SendMessageW(host.Hwnd(), WM_TIMER, 6553, 0);
+    EXPECT_FALSE(host.manager.CaretDrawn());
+    ASSERT_TRUE(PumpUntil(&host.manager, 5000, [&] { return host.manager.CaretDrawn() != 0; }));
+    EXPECT_TRUE(host.Saw(WM_TIMER));
+    EXPECT_TRUE(host.manager.ShowCaret(FALSE));
+    EXPECT_FALSE(host.manager.CaretDrawn());
+    EXPECT_FALSE(::KillTimer(host.Hwnd(), 6553));  // the blink timer is gone
+}
+
+TEST_F(PaintTest, ControlPartIsRenderedIntoABitmap) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open());
+    auto* pattern = new PatternControl(&host, CRect(100, 50, 140, 70));
+    host.manager.AddControl(pattern);
+    const struct {
+        CRect part;
+    } cases[] = {{CRect(0, 0, 20, 10)}, {CRect(5, 4, 25, 14)}, {CRect(30, 15, 40, 20)}};
+    for (const auto& c : cases) {
+        HBITMAP bitmap = host.manager.GetDropBitmap(pattern, c.part, 0);
+        ASSERT_NE(nullptr, bitmap);
+        BITMAP info = {};
+        ::GetObjectW(bitmap, sizeof(info), &info);
+        EXPECT_EQ(c.part.Width(), info.bmWidth);
+        EXPECT_EQ(c.part.Height(), info.bmHeight);
+        EXPECT_EQ(32, info.bmBitsPixel);
+        for (POINT p : {POINT{0, 0}, POINT{c.part.Width() - 1, c.part.Height() - 1}}) {
+            const DWORD expected = PixelOf(RGB(c.part.left + p.x, c.part.top + p.y, 0x40));
+            EXPECT_EQ(expected, DibPixel(bitmap, p.x, p.y) & 0x00FFFFFF) << c.part.left << "," << p.x;
+        }
+        ::DeleteObject(bitmap);
+    }
+    EXPECT_EQ(nullptr, host.manager.GetDropBitmap(nullptr, CRect(0, 0, 5, 5), 0));
+}
