@@ -4,11 +4,46 @@
 
 #include <dbt.h>
 
+#include <thread>
+
+#include "Ch375Library.h"
+#include "UpdateDownload.h"
+
 using worker_test::WorkerTest;
 
 namespace {
 constexpr const wchar_t* kProduct = L"VRK-128 Magnetic Keyboard";
-}
+
+// A CH375 chip library with one boot-loader chip at index 2 (while present): enough for
+// a scan, and it keeps the notification routine so that a test can call it from a
+// thread of the library's own.
+class ScanOnlyChip final : public Ch375Chip {
+public:
+    bool present = false;
+    Ch375NotifyRoutine routine = nullptr;
+    std::vector<DWORD> scanThreads;
+
+    ScanOnlyChip() { SetCh375Chip(this); }
+    ~ScanOnlyChip() override { SetCh375Chip(nullptr); }
+    HANDLE OpenDevice(ULONG index) override {
+        scanThreads.push_back(GetCurrentThreadId());
+        return present && index == 2 ? reinterpret_cast<HANDLE>(0x375) : INVALID_HANDLE_VALUE;
+    }
+    void CloseDevice(ULONG) override {}
+    ULONG GetUsbId(ULONG) override { return 0x55E0u << 16 | 0x4348u; }
+    const char* GetDeviceName(ULONG) override { return "\\\\.\\CH375HID2"; }
+    HANDLE OpenByName(const char*) override { return INVALID_HANDLE_VALUE; }
+    void CloseHandle(HANDLE) override {}
+    BOOL SetExclusive(HANDLE, ULONG) override { return FALSE; }
+    BOOL SetTimeout(HANDLE, ULONG, ULONG) override { return FALSE; }
+    BOOL WriteData(HANDLE, void*, ULONG*) override { return FALSE; }
+    BOOL ReadData(HANDLE, void*, ULONG*) override { return FALSE; }
+    BOOL SetDeviceNotify(ULONG, const char*, Ch375NotifyRoutine notify) override {
+        routine = notify;
+        return TRUE;
+    }
+};
+}  // namespace
 
 TEST_F(WorkerTest, TheDeviceTableHoldsTheBuiltInKeyboard) {
     dlg.InitDeviceTable();
@@ -200,6 +235,38 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
     DEV_BROADCAST_HDR volume{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_VOLUME, 0};
     SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
     EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+}
+
+TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
+    ScanOnlyChip chip;
+    CreateMainWindow();
+    dlg.InitDeviceTable();
+    ASSERT_NE(chip.routine, nullptr);
+    chip.present = true;
+    DWORD libraryThread = 0;
+    std::thread library([&] {
+        libraryThread = GetCurrentThreadId();
+        chip.routine(kCh375DeviceArrived);
+    });
+    library.join();
+    EXPECT_TRUE(chip.scanThreads.empty());   // the library's thread only posted
+    Pump();
+    ASSERT_EQ(dlg.QueuedTaskCount(), 1u);
+    Step();
+    EXPECT_FALSE(chip.scanThreads.empty());
+    for (DWORD thread : chip.scanThreads) EXPECT_NE(thread, libraryThread);
+    MSG notice{};
+    ASSERT_TRUE(PeekMessageW(&notice, window, kUpdateNoticeMessage, kUpdateNoticeMessage, PM_REMOVE));
+    EXPECT_EQ(notice.wParam, kBootLoaderWaitingNotice);
+    EXPECT_EQ(notice.lParam, 0);
+    // A main window object that goes takes its notification routine with it.
+    {
+        worker_test::TestDlg other;
+        other.m_mainWindow = window;
+        other.InitDeviceTable();
+        EXPECT_NE(chip.routine, nullptr);
+    }
+    EXPECT_EQ(chip.routine, nullptr);
 }
 
 TEST_F(WorkerTest, ACh375ChipEventLetsTheWorkerScanAndOnlyPosts) {

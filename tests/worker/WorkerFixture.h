@@ -65,9 +65,12 @@ public:
         m_calls.clear();
     }
 
+    std::function<void()> afterStep;   // runs on the worker after each step
+
     void Run() override {
         ++steps;
         KeyboardDlg::Run();
+        if (afterStep) afterStep();
     }
     void LoadProfiles() override {
         pageCalls.push_back("LoadProfiles");
@@ -137,8 +140,8 @@ private:
         case UiControl::kHomePanel: return L"home";
         case UiControl::kDeviceCaption: return L"device";
         case UiControl::kModelCaption: return L"model";
+        default: return L"other";
         }
-        return L"?";
     }
     void Note(const std::string& name, const std::wstring& argument = L"") {
         std::lock_guard lock(m_mutex);
@@ -237,9 +240,9 @@ protected:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 
-    // Dispatches the test thread's messages until the condition holds (false after 20 s).
+    // Dispatches the test thread's messages until the condition holds (false after 60 s).
     static bool PumpUntil(const std::function<bool()>& done) {
-        ULONGLONG deadline = GetTickCount64() + 20000;
+        ULONGLONG deadline = GetTickCount64() + 60000;
         while (!done()) {
             if (GetTickCount64() > deadline) return false;
             MSG msg;

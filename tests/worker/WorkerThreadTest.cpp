@@ -46,16 +46,21 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     row.macro_value = 0x05;
     row.macro_value2 = 0xE1;
     ASSERT_TRUE(db.InsertKeyMacros({row}));
+    // The step after which the keyboard holds the new record (watched on the worker).
+    const int at = simkbd::DefaultLayoutPosition(3, 1) * 3;
+    std::atomic<int> arrivedAt{0};
+    dlg.afterStep = [&] {
+        std::lock_guard lock(keyboard.Mutex());
+        const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+        if (!arrivedAt && map[at] == 0x10 && map[at + 1] == 0x02 && map[at + 2] == 0x05) arrivedAt = dlg.steps.load();
+    };
     int queuedAt = dlg.steps;
     WaitDlg* wait = reinterpret_cast<WaitDlg*>(static_cast<UINT_PTR>(0x77));
     dlg.QueueTaskWithWaitDialog(7, wait);
     ASSERT_TRUE(PumpUntil([&] { return dlg.Called("EndWaitDialog", L"119"); }));
-    EXPECT_LE(dlg.steps - queuedAt, 5);
     dlg.StopWorker();
-
-    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
-    int at = simkbd::DefaultLayoutPosition(3, 1) * 3;
-    EXPECT_EQ((std::vector<int>{map[at], map[at + 1], map[at + 2]}), (std::vector<int>{0x10, 0x02, 0x05}));
+    ASSERT_NE(arrivedAt, 0);
+    EXPECT_LE(arrivedAt - queuedAt, 3);
     DWORD uiThread = GetCurrentThreadId();
     for (const HookCall& call : dlg.Calls()) {
         if (call.name.rfind("SetControl", 0) == 0 || call.name.rfind("Select", 0) == 0 || call.name.rfind("Close", 0) == 0 ||
