@@ -243,6 +243,13 @@ void MDialog::SetTooltip(CString text, CRect rc) { m_PaintManager.SetTooltip(tex
 
 void MDialog::ClearTooltip() { m_PaintManager.ClearTooltip(); }
 
+BOOL MDialog::SetAirBladderMsg(const wchar_t* text, POINT pt, AIRBLADDER_TYPE type) {
+    if (pt.x == 0 || pt.y == 0) return 0;
+    m_PaintManager.SetAirBladderMsg(text, pt, type, static_cast<AIRBLADDER_MODE>(3));
+    m_PaintManager.ShowAirBladder(TRUE, 0);
+    return 1;
+}
+
 // ---- Close requests ----
 
 void MDialog::PostCloseRequest(WPARAM result) {

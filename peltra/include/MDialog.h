@@ -103,6 +103,9 @@ public:
     void ClearTooltip();
     void SetTooltipCtrlID(int id) { m_nTooltipCtrlID = id; }
     int GetTooltipCtrlID() const { return m_nTooltipCtrlID; }
+    // Shows the window's balloon below the point (screen pixels); 0 for a point with a
+    // zero coordinate.
+    BOOL SetAirBladderMsg(const wchar_t* text, POINT pt, AIRBLADDER_TYPE type);
 
     // ---- Close requests: WM_USERCLOSEWINDOW with the result posted to the window ----
     void DoOK();

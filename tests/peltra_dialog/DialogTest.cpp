@@ -178,8 +178,8 @@ TEST_F(DialogTest, DeepChildNotificationReachesTheDialogWithItsOwnId) {
     dialog.DestroyWindow();
 }
 
-// Waits for the window's message routing to the controls.
-TEST_F(DialogTest, DISABLED_RealClicksRouteThroughThreePanelsAndCloseTheDialog) {
+// Real mouse messages: the window routes them down to the controls.
+TEST_F(DialogTest, RealClicksRouteThroughThreePanelsAndCloseTheDialog) {
     ExampleDialog dialog;
     ASSERT_NE(nullptr, dialog.CreateExample());
     dialog.ShowWindow(SW_SHOWNOACTIVATE);
@@ -218,6 +218,9 @@ TEST_F(DialogTest, FocusAndBalloonPointFollowTheControls) {
     dialog.SetFocusControl(nullptr);
     EXPECT_EQ(nullptr, dialog.Manager().GetFocusControl());
 
+    EXPECT_FALSE(dialog.SetAirBladderMsg(L"tip", POINT{0, 40}, AIRBLADDER_TYPE{}));
+    EXPECT_FALSE(dialog.SetAirBladderMsg(L"tip", POINT{40, 0}, AIRBLADDER_TYPE{}));
+    EXPECT_TRUE(dialog.SetAirBladderMsg(L"tip", POINT{40, 40}, AIRBLADDER_TYPE{}));
     EXPECT_EQ(0, dialog.GetAirBladderPoint(nullptr, 1).x);
     EXPECT_EQ(0, dialog.GetAirBladderPoint(nullptr, 1).y);
     POINT origin{0, 0};
@@ -265,8 +268,8 @@ TEST_F(DialogTest, ExampleDialogDrawsItsControls) {
     dialog.DestroyWindow();
 }
 
-// Waits for the window's painting.
-TEST_F(DialogTest, DISABLED_ScreenshotOfTheExampleDialog) {
+// The window's own painting, read back from the window.
+TEST_F(DialogTest, ScreenshotOfTheExampleDialog) {
     ExampleDialog dialog;
     ASSERT_NE(nullptr, dialog.CreateExample());
     dialog.ShowWindow(SW_SHOWNOACTIVATE);
@@ -284,8 +287,7 @@ TEST_F(DialogTest, DISABLED_ScreenshotOfTheExampleDialog) {
     dialog.DestroyWindow();
 }
 
-// Waits for the window's message routing to the controls.
-TEST_F(DialogTest, DISABLED_RealWheelAndThumbScrollTheListAndAClickFindsTheRightRow) {
+TEST_F(DialogTest, RealWheelAndThumbScrollTheListAndAClickFindsTheRightRow) {
     ExampleDialog dialog;
     ASSERT_NE(nullptr, dialog.CreateExample());
     dialog.ShowWindow(SW_SHOWNOACTIVATE);
@@ -328,8 +330,7 @@ TEST_F(DialogTest, BackgroundImageComesFromTheSkinFolderOrTheApplication) {
     dialog.DestroyWindow();
 }
 
-// Waits for the multimedia timer of the window.
-TEST_F(DialogTest, DISABLED_FastTimerTicksRunningControls) {
+TEST_F(DialogTest, FastTimerTicksRunningControls) {
     ExampleDialog dialog;
     ASSERT_NE(nullptr, dialog.CreateExample());
     auto* button = static_cast<ClickControl*>(dialog.GetControl(ExampleDialog::kOk));
@@ -343,8 +344,7 @@ TEST_F(DialogTest, DISABLED_FastTimerTicksRunningControls) {
     dialog.DestroyWindow();
 }
 
-// Waits for the window's painting of the message overlay.
-TEST_F(DialogTest, DISABLED_MessageWithoutRectangleSitsAboveTheBottomCentred) {
+TEST_F(DialogTest, MessageWithoutRectangleSitsAboveTheBottomCentred) {
     ExampleDialog dialog;
     ASSERT_NE(nullptr, dialog.CreateExample(800, 600));
     dialog.ShowWindow(SW_SHOWNOACTIVATE);
