@@ -363,3 +363,16 @@ TEST_F(DialogTest, MessageWithoutRectangleSitsAboveTheBottomCentred) {
     EXPECT_NE(border, surface.At(400, 588));
     dialog.DestroyWindow();
 }
+
+TEST_F(DialogTest, MinimisedDialogSkipsTranslucencyOnResize) {
+    ExampleDialog dialog;
+    ASSERT_NE(nullptr, dialog.CreateExample());
+    dialog.ShowWindow(SW_SHOWNOACTIVATE);
+    dialog.SetAlpha(200);
+    dialog.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(dialog.IsIconic());
+    EXPECT_EQ(0u, dialog.GetExStyle() & WS_EX_LAYERED);
+    dialog.ShowWindow(SW_RESTORE);
+    EXPECT_EQ(static_cast<DWORD>(WS_EX_LAYERED), dialog.GetExStyle() & WS_EX_LAYERED);
+    dialog.DestroyWindow();
+}
