@@ -166,7 +166,12 @@ void KeyboardDlg::ReadProgramConfig() {
     document.EnterElement();
     if (document.FindElement(L"website")) take(L"url", m_websiteUrl);
     if (document.FindElement(L"store")) take(L"url", m_storeUrl);
-    if (document.FindElement(L"upgrade")) take(L"url", m_upgradeUrl);
+    if (document.FindElement(L"upgrade")) {
+        take(L"url", m_upgradeUrl);
+        // The firmware server sits beside the upgrade server; without one there is no
+        // firmware check.
+        take(L"firmware", m_firmwareUrl);
+    }
 }
 
 bool KeyboardDlg::LoadLayout(int entryId) {

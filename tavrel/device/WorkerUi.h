@@ -25,6 +25,8 @@ enum class UiControl {
     kHomePanel,
     kDeviceCaption,
     kModelCaption,
+    kSoftwareVersionText,   // the settings page's software version (control 329)
+    kFirmwareVersionText,   // the settings page's firmware version (control 332)
 };
 
 class WaitDlg;

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -20,6 +21,7 @@
 #include "CString.h"
 #include "CThreadBasic.h"
 #include "DeviceEntry.h"
+#include "HttpTransfer.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "KeyPerfRecord.h"
@@ -237,11 +239,19 @@ public:
     virtual void FillLightModeList() {}
     virtual void CloseAllPopups() {}
     // Tasks 16 to 20 (the update checks, downloads and flashes).
-    virtual void CheckSoftwareVersion() {}
-    virtual void CheckFirmwareVersion() {}
-    virtual void DownloadDriverPackage() {}
-    virtual void DownloadAndFlashFirmware() {}
-    virtual void FlashBootLoaderFirmware() {}
+    // Task 16: asks the upgrade server for the latest software version; an answer sets
+    // the settings page's version text and posts the software notice.
+    virtual void CheckSoftwareVersion();
+    // Task 17: the same for the keyboard's firmware, against its release number.
+    virtual void CheckFirmwareVersion();
+    // Task 18: downloads the driver package of the latest software version and starts
+    // its installer when its signature holds; the program then ends.
+    virtual void DownloadDriverPackage();
+    // Task 19: downloads the latest firmware and flashes it into the selected keyboard.
+    virtual void DownloadAndFlashFirmware();
+    // Task 20: flashes the latest firmware of its model into a keyboard that waits in
+    // its boot loader.
+    virtual void FlashBootLoaderFirmware();
 
     // --- device link state of the window ---
     HWND m_mainWindow = nullptr;               // set by the window when it exists
@@ -262,7 +272,7 @@ public:
     CString m_websiteUrl;
     CString m_storeUrl;
     CString m_upgradeUrl;
-    CString m_firmwareUrl;           // stays empty: no firmware server is configured
+    CString m_firmwareUrl;           // firmware server; empty: no firmware check
     int m_rgbKeyboard = 1;
     int m_defaultLightMode = 0;
     int m_defaultBrightness = 0;
@@ -302,6 +312,30 @@ public:
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
     std::map<int, int> m_switchTypes;
+
+    // --- online update ---
+    // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
+    // user and queues the update task the user agrees to. Always 1.
+    LRESULT OnUpdateNotice(WPARAM kind, LPARAM answer);
+    // The versions the servers named last; empty until a query answers.
+    CString LatestSoftwareVersion();
+    CString LatestFirmwareVersion();
+    // Address part and model folder of the firmware of a keyboard in its boot loader.
+    struct FirmwareModel {
+        CString addressPart;
+        CString modelFolder;
+    };
+    // Boot-loader (vendor id, product id) -> its firmware model.
+    std::map<std::pair<int, int>, FirmwareModel> m_firmwareModels{{{0xFEED, 0x0E70}, {L"Vexa", L"Vexa"}}};
+    // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
+    std::atomic<int> m_firmwarePending{0};
+    // The update dialog's display (UI thread): the flashing progress received, the
+    // progress shown and the flasher's state.
+    int m_updateProgress = 0;
+    int m_shownProgress = 0;
+    int m_flasherState = 0;
+    // Carries the package and archive downloads.
+    HttpTransfer m_downloadTransfer;
 
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
@@ -354,6 +388,12 @@ protected:
     // The 1 ms timer resolution of an idle step on the lighting page.
     virtual void BeginTimerResolution();
     virtual void EndTimerResolution();
+    // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
+    // runs without one), its modal run over the main window until the worker ends it,
+    // and its deletion.
+    virtual UpdateTipDlg* NewUpdateDialog() { return nullptr; }
+    virtual void ShowUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual void DeleteUpdateDialog(UpdateTipDlg* /*dialog*/) {}
 
 private:
     int KeyPosition(int keyCode) const;
@@ -390,6 +430,17 @@ private:
     int DeviceBoxEntryId() const;
     void SelectDeviceBoxEntry(int entryId);
     const DeviceEntry* FindDeviceEntry(int entryId) const;
+
+    // Online update.
+    void SetLatestVersion(CString& version, const CString& value);
+    void ShowVersionCheck(UiControl control, WPARAM kind, bool answered, bool newer, const CString& version);
+    int ShowUpdateBox(int titleId, const CString& message, int style);
+    void StartFirmwareTask(int task);
+    bool SelectedKeyboardIdentity(int& vendorId, int& productId) const;
+    CriticalSection m_versionLock;
+    CString m_latestSoftwareVersion;   // under m_versionLock
+    CString m_latestFirmwareVersion;   // under m_versionLock
+    bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
 
     std::deque<int> m_taskList;
     CriticalSection m_taskLock;

@@ -1,0 +1,490 @@
+// The online update through the worker thread: the version checks (tasks 16 and 17)
+// against a loopback server, the notices they post and the questions the main window
+// asks on its own thread, and the downloads and flashes the answers lead to (tasks 18
+// to 20) against the simulated keyboard and its boot loader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DataFolder.h"
+#include "HidDeviceManager.h"
+#include "HttpTestFiles.h"
+#include "KeyboardDlg.h"
+#include "LoopbackServer.h"
+#include "Manager.h"
+#include "ShellServices.h"
+#include "SimBootLoader.h"
+#include "SimKeyboard.h"
+#include "UpdateDownload.h"
+#include "WorkerUi.h"
+
+using simkbd::SimBootLoader;
+
+namespace {
+
+// One message box as the user saw it.
+struct ShownBox {
+    DWORD thread = 0;
+    std::wstring title;
+    std::wstring message;
+    int style = 0;
+};
+
+std::mutex g_boxLock;
+std::vector<ShownBox> g_boxes;
+int g_questionAnswer = IDCANCEL;   // what the user answers to a question
+
+int RecordBox(HWND, const CString& message, const CString& title, int style) {
+    std::lock_guard lock(g_boxLock);
+    g_boxes.push_back({GetCurrentThreadId(), title.str(), message.str(), style});
+    return style == 0 ? IDOK : g_questionAnswer;
+}
+
+std::vector<ShownBox> Boxes() {
+    std::lock_guard lock(g_boxLock);
+    return g_boxes;
+}
+
+CString TextId(const wchar_t*, int id) {
+    CString text;
+    text.Format(L"#%d", id);
+    return text;
+}
+
+// Dispatches the test thread's messages until the condition holds (false after 60 s).
+bool PumpUntil(const std::function<bool()>& done) {
+    ULONGLONG deadline = GetTickCount64() + 60000;
+    while (!done()) {
+        if (GetTickCount64() > deadline) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// The main window object with the update dialog and the settings page's texts
+// recorded; the dialog's modal run pumps the thread's messages until the worker ends it.
+class UpdateDlg : public KeyboardDlg {
+public:
+    std::vector<std::pair<UiControl, std::wstring>> titles;   // UI thread only
+    std::vector<UpdateTipDlg*> shownDialogs, endedDialogs, deletedDialogs;
+    std::function<void()> whileDialogShown;   // runs inside the dialog's modal run
+    std::atomic<int> finishedTasks{0};
+    int pendingDuringFlash = -1;
+
+    void CheckSoftwareVersion() override { Finish([this] { KeyboardDlg::CheckSoftwareVersion(); }); }
+    void CheckFirmwareVersion() override { Finish([this] { KeyboardDlg::CheckFirmwareVersion(); }); }
+    void DownloadDriverPackage() override { Finish([this] { KeyboardDlg::DownloadDriverPackage(); }); }
+    void DownloadAndFlashFirmware() override { Finish([this] { KeyboardDlg::DownloadAndFlashFirmware(); }); }
+    void FlashBootLoaderFirmware() override { Finish([this] { KeyboardDlg::FlashBootLoaderFirmware(); }); }
+
+    UpdateTipDlg* RegisteredDialog() { return m_pUpdateTipDlg; }
+    bool Ended(UpdateTipDlg* dialog) const {
+        return std::find(endedDialogs.begin(), endedDialogs.end(), dialog) != endedDialogs.end();
+    }
+
+protected:
+    void SetControlTitle(UiControl control, const CString& text) override { titles.emplace_back(control, text.str()); }
+    UpdateTipDlg* NewUpdateDialog() override {
+        // Never dereferenced: a distinct address per dialog is all the window needs.
+        return reinterpret_cast<UpdateTipDlg*>(&m_dialogs[shownDialogs.size() % 4]);
+    }
+    void ShowUpdateDialog(UpdateTipDlg* dialog) override {
+        shownDialogs.push_back(dialog);
+        // The hook stands in for the user's time with this dialog, which it then ends.
+        if (auto hook = std::exchange(whileDialogShown, nullptr)) {
+            hook();
+            return;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return Ended(dialog); }));
+    }
+    void EndUpdateDialog(UpdateTipDlg* dialog) override { endedDialogs.push_back(dialog); }
+    void DeleteUpdateDialog(UpdateTipDlg* dialog) override { deletedDialogs.push_back(dialog); }
+    void DevicePause(DWORD) override {}
+
+private:
+    void Finish(const std::function<void()>& task) {
+        task();
+        ++finishedTasks;
+    }
+    char m_dialogs[4] = {};
+};
+
+class UpdateTaskTest : public ::testing::Test {
+protected:
+    UpdateDlg dlg;
+    HWND window = nullptr;
+    CString dataFolder;
+    LoopbackServer server;
+
+    void SetUp() override {
+        simkbd::SimKeyboard::Instance().Reset();
+        SimBootLoader::Instance().Reset();
+        ClearBoxes();
+        g_questionAnswer = IDCANCEL;
+        CString deviceName;
+        deviceName.Format(L"TavrelUpdateTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+        Manager::SetDeviceName(deviceName);
+        dataFolder = GetDataFolder();
+        shell_services::SetGetLanguageText(&TextId);
+        shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);
+        worker_ui::SetUiMessageBox(&RecordBox);
+        ASSERT_TRUE(server.IsListening());
+
+        dlg.m_deviceList = BuiltInDeviceList();
+        dlg.m_interfaceTable = BuiltInInterfaceTable();
+        dlg.m_deviceBoxSelection = 0;
+        dlg.m_entryFolder = L"vrk-128-keyboard";
+        dlg.m_softwareVersion = L"1.0.1";
+        dlg.m_upgradeUrl = server.Url("/up/");
+        dlg.m_firmwareUrl = server.Url("/fw/");
+    }
+    void TearDown() override {
+        dlg.StopWorker();
+        if (window) DestroyWindow(window);
+        HidDeviceManager::GetInstance().CloseAll();
+        shell_services::SetShowMessageBox(nullptr);
+        shell_services::SetGetLanguageText(nullptr);
+        worker_ui::SetUiMessageBox(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder.str(), ignored);
+    }
+
+    // A window on the test thread that hands the device link's messages to the main
+    // window object, as the main window does; the worker runs on its own thread.
+    void StartWorker() {
+        static const wchar_t* kClass = L"UpdateTaskTestWindow";
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kClass;
+        RegisterClassW(&windowClass);
+        window = CreateWindowExW(0, kClass, L"main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, windowClass.hInstance,
+                                 nullptr);
+        ASSERT_NE(window, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dlg));
+        dlg.m_mainWindow = window;
+        dlg.StartWorker();
+    }
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+            if (message == kWorkerUiMessage) return owner->OnWorkerUiMessage(wParam, lParam);
+            if (message == kUpdateNoticeMessage) return owner->OnUpdateNotice(wParam, lParam);
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    // Queues the task and handles what it posts until it and `count` tasks in all have
+    // finished.
+    void RunTask(int code, int count = 1) {
+        dlg.QueueTask(code);
+        ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= count; })) << "task " << code;
+        Pump();
+    }
+
+    bool Requested(const std::string& path) {
+        for (const std::string& request : server.Requests()) {
+            if (request == path) return true;
+        }
+        return false;
+    }
+    static std::vector<std::wstring> Titles(const std::vector<ShownBox>& boxes) {
+        std::vector<std::wstring> titles;
+        for (const ShownBox& box : boxes) titles.push_back(box.title + L" " + box.message);
+        return titles;
+    }
+    CString WorkFile(const wchar_t* name) const { return UpdateWorkFolder(dataFolder) + name; }
+
+    static void ClearBoxes() {
+        std::lock_guard lock(g_boxLock);
+        g_boxes.clear();
+    }
+    // What a version check showed: its text on the settings page and one box, asked on
+    // the window's thread; nothing at all when no page text is expected.
+    void ExpectCheckShown(UiControl control, const std::wstring& pageText, const std::wstring& box, int style) {
+        std::vector<ShownBox> boxes = Boxes();
+        if (pageText.empty()) {
+            EXPECT_TRUE(dlg.titles.empty());
+            EXPECT_TRUE(boxes.empty());
+            return;
+        }
+        ASSERT_EQ(dlg.titles.size(), 1u);
+        EXPECT_EQ(dlg.titles[0].first, control);
+        EXPECT_EQ(dlg.titles[0].second, pageText);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Titles(boxes)[0], box);
+        EXPECT_EQ(boxes[0].style, style);
+        EXPECT_EQ(boxes[0].thread, GetCurrentThreadId());
+    }
+};
+
+bool StartsWith(const std::vector<uint8_t>& flash, const std::string& image) {
+    return flash.size() >= image.size() &&
+           std::equal(image.begin(), image.end(), flash.begin(), [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+}  // namespace
+
+TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswers) {
+    struct Case {
+        const char* answer;   // nullptr: the server has no version text (404)
+        const wchar_t* installed;
+        std::wstring pageText;   // empty: the page is left alone and nothing is asked
+        std::wstring box;
+        int style;
+    } cases[] = {
+        {"1.0.2", L"1.0.1", L"#1065:v1.0.2", L"#1650 #1653:v1.0.2, #1654", 4},
+        {"1.1", L"1.0.1", L"#1065:v1.1", L"#1650 #1653:v1.1, #1654", 4},
+        {"1.0.1", L"1.0.1", L"#1064", L"#1650 #1652", 0},
+        {"1.0", L"2.0.0", L"#1064", L"#1650 #1652", 0},
+        {nullptr, L"1.0.1", L"", L"", 0},
+        {"12345678901", L"1.0.1", L"", L"", 0},
+        {"", L"1.0.1", L"", L"", 0},
+    };
+    StartWorker();
+    int tasks = 0;
+    for (const Case& c : cases) {
+        std::string label = c.answer ? c.answer : "(404)";
+        SCOPED_TRACE(label);
+        server.Serve("/up/version", c.answer ? LoopbackServer::Response{200, c.answer} : LoopbackServer::Response{404, ""});
+        dlg.m_softwareVersion = c.installed;
+        dlg.titles.clear();
+        ClearBoxes();
+        RunTask(KeyboardDlg::kTaskCheckSoftware, ++tasks);
+
+        ExpectCheckShown(UiControl::kSoftwareVersionText, c.pageText, c.box, c.style);
+        EXPECT_EQ(dlg.LatestSoftwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
+    }
+    // Cancel (every question above) queued no download.
+    Pump();
+    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg.finishedTasks, tasks);
+}
+
+TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsignedInstaller) {
+    server.Serve("/up/version", "1.0.2");
+    server.Serve("/up/Marlo-Driver-1.0.2.zip", MakeZip({{"Marlo-Driver-1.0.2.exe", "MZ" + PatternBytes(4000)}}));
+    g_questionAnswer = IDOK;
+    StartWorker();
+
+    RunTask(KeyboardDlg::kTaskCheckSoftware);
+    // OK queued task 18: the package is downloaded and unpacked, and its installer,
+    // which carries no signature, is refused and deleted instead of started.
+    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= 2; }));
+    std::vector<ShownBox> boxes = Boxes();
+    EXPECT_EQ(Titles(boxes), (std::vector<std::wstring>{L"#1650 #1653:v1.0.2, #1654", L"#1057 #1075"}));
+    EXPECT_EQ(boxes[1].thread, GetCurrentThreadId());   // the worker's box runs on the window's thread
+    EXPECT_TRUE(Requested("/up/Marlo-Driver-1.0.2.zip"));
+    EXPECT_FALSE(PathExists(WorkFile(L"Marlo-Driver-1.0.2.exe")));
+    EXPECT_FALSE(PathExists(WorkFile(L"Marlo-Driver-1.0.2.zip")));
+}
+
+TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilentWithoutAnAnswer) {
+    // The simulated keyboard, connected, reports release 0x0105.
+    HidDeviceManager& manager = HidDeviceManager::GetInstance();
+    dlg.InitDeviceTable();
+    dlg.ConnectDevice();
+    manager.SetSelectedEntryId(kBuiltInEntryId);
+    ASSERT_NE(manager.GetDevice(), nullptr);
+    ASSERT_EQ(manager.GetReleaseNumber(), 0x0105);
+
+    struct Case {
+        const char* answer;   // nullptr: 404
+        bool firmwareServer;
+        std::wstring pageText;
+        std::wstring box;
+        int style;
+    } cases[] = {
+        {"106", true, L"#1065:v106", L"#1651 #1653:v106, #1654", 4},
+        {"105", true, L"#1064", L"#1651 #1652", 0},
+        {"102", true, L"#1064", L"#1651 #1652", 0},
+        {nullptr, true, L"", L"", 0},          // a failed query offers nothing
+        {"1234567890", true, L"", L"", 0},
+        {"106", false, L"", L"", 0},           // no firmware server: no check at all
+    };
+    StartWorker();
+    int tasks = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string(c.answer ? c.answer : "(404)") + (c.firmwareServer ? "" : " without server");
+        SCOPED_TRACE(label);
+        server.Serve("/fw/vrk-128-keyboard/version",
+                     c.answer ? LoopbackServer::Response{200, c.answer} : LoopbackServer::Response{404, ""});
+        dlg.m_firmwareUrl = c.firmwareServer ? server.Url("/fw/") : CString();
+        dlg.titles.clear();
+        ClearBoxes();
+        size_t requestsBefore = server.Requests().size();
+        RunTask(KeyboardDlg::kTaskCheckFirmware, ++tasks);
+
+        EXPECT_EQ(server.Requests().size(), requestsBefore + (c.firmwareServer ? 1 : 0));
+        ExpectCheckShown(UiControl::kFirmwareVersionText, c.pageText, c.box, c.style);
+        EXPECT_EQ(dlg.LatestFirmwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
+    }
+    Pump();
+    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_TRUE(dlg.shownDialogs.empty());
+}
+
+TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool flashed;
+        std::vector<std::wstring> boxes;
+    } cases[] = {
+        {"flashed", [] {}, true, {L"#1651 #1653:v106, #1654"}},
+        {"keyboard stays in its application", [] { SimBootLoader::Instance().SetIgnoreEnterBoot(true); }, false,
+         {L"#1651 #1653:v106, #1654", L"#1057 #1059"}},
+        {"erase refused", [] { SimBootLoader::Instance().FailErase(); }, false,
+         {L"#1651 #1653:v106, #1654", L"#1057 #1061", L"#1057 #1058"}},
+    };
+    std::string image = PatternBytes(6000);
+    server.Serve("/fw/vrk-128-keyboard/version", "106");
+    server.Serve("/fw/vrk-128-keyboard/firmware-106.zip", MakeZip({{"firmware-106.bin", image}}));
+    g_questionAnswer = IDOK;
+    StartWorker();
+    int tasks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simkbd::SimKeyboard::Instance().Reset();
+        SimBootLoader::Instance().Reset();
+        c.arrange();
+        ClearBoxes();
+        size_t dialogs = dlg.shownDialogs.size();
+
+        // Task 17 asks; OK queues task 19 and shows the update dialog until the worker
+        // ends it.
+        tasks += 2;
+        RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
+        ASSERT_EQ(dlg.shownDialogs.size(), dialogs + 1);
+        UpdateTipDlg* dialog = dlg.shownDialogs.back();
+        EXPECT_TRUE(dlg.Ended(dialog));
+        EXPECT_EQ(dlg.deletedDialogs.back(), dialog);
+        EXPECT_EQ(dlg.RegisteredDialog(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }));
+        Pump();
+
+        SimBootLoader& boot = SimBootLoader::Instance();
+        EXPECT_EQ(boot.Finished(), c.flashed);
+        if (c.flashed) {
+            EXPECT_TRUE(StartsWith(boot.Flash(), image));
+            EXPECT_FALSE(boot.InBootLoader());
+        }
+        EXPECT_EQ(Titles(Boxes()), c.boxes);
+        // Whatever the outcome, nothing is pending and nothing is left in the working folder.
+        EXPECT_EQ(dlg.m_firmwarePending, 0);
+        EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.bin")));
+        EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.zip")));
+    }
+}
+
+TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFirmware) {
+    std::string image = PatternBytes(5000);
+    server.Serve("/fw/Vexa/version", "107");
+    server.Serve("/fw/Vexa/firmware-107.zip", MakeZip({{"firmware-107.bin", image}, {"../evil.bin", "x"}}));
+    SimBootLoader::Instance().EnterBootLoader();
+    dlg.m_bootLoaderVid = 0xFEED;
+    dlg.m_bootLoaderPid = 0x0E70;
+    g_questionAnswer = IDOK;
+    StartWorker();
+
+    PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.deletedDialogs.empty(); }));
+
+    EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
+    EXPECT_EQ(Boxes()[0].style, 4);
+    EXPECT_TRUE(Requested("/fw/Vexa/version"));
+    SimBootLoader& boot = SimBootLoader::Instance();
+    EXPECT_TRUE(boot.Finished());
+    EXPECT_TRUE(StartsWith(boot.Flash(), image));
+    EXPECT_EQ(dlg.LatestFirmwareVersion(), L"107");
+    EXPECT_EQ(dlg.m_entryFolder, L"Vexa");
+    EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.at(0)));
+    EXPECT_FALSE(PathExists(WorkFile(L"firmware-107.bin")));
+    EXPECT_FALSE(PathExists(UpdateWorkFolder(dataFolder) + L"..\\evil.bin"));
+}
+
+TEST_F(UpdateTaskTest, BootLoaderTaskWithoutAnAnswerEndsItsDialogAndFlashesNothing) {
+    // The server names no version: task 20 ends at once, before or after the dialog is
+    // up, and the dialog is ended all the same.
+    SimBootLoader::Instance().EnterBootLoader();
+    dlg.m_bootLoaderVid = 0xFEED;
+    dlg.m_bootLoaderPid = 0x0E70;
+    g_questionAnswer = IDOK;
+    StartWorker();
+    for (int round = 1; round <= 2; ++round) {
+        dlg.m_firmwareUrl = round == 1 ? server.Url("/fw/") : CString();
+        PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
+        ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(dlg.deletedDialogs.size()) == round; }));
+        EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.back()));
+    }
+    EXPECT_EQ(dlg.finishedTasks, 2);
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/fw/Vexa/version"});
+    EXPECT_FALSE(SimBootLoader::Instance().Erased());
+    EXPECT_TRUE(SimBootLoader::Instance().InBootLoader());
+}
+
+TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
+    // Without the worker: what each notice asks and what it leaves queued.
+    struct Case {
+        const char* name;
+        WPARAM kind;
+        LPARAM answer;
+        int pending;
+        int userAnswer;
+        std::vector<std::wstring> boxes;
+        size_t queued;
+    } cases[] = {
+        {"software, cancel", kSoftwareUpdateNotice, 1, 0, IDCANCEL, {L"#1650 #1653:v, #1654"}, 0},
+        {"software, OK", kSoftwareUpdateNotice, 1, 0, IDOK, {L"#1650 #1653:v, #1654"}, 1},
+        {"firmware up to date", kFirmwareUpdateNotice, 0, 0, IDOK, {L"#1651 #1652"}, 0},
+        {"firmware, cancel", kFirmwareUpdateNotice, 1, 0, IDCANCEL, {L"#1651 #1653:v, #1654"}, 0},
+        {"boot loader, cancel", kBootLoaderWaitingNotice, 0, 0, IDCANCEL, {L"#1651 #1655"}, 0},
+        {"boot loader while a flash is pending", kBootLoaderWaitingNotice, 0, 1, IDOK, {}, 0},
+        {"unknown kind", 5, 1, 0, IDOK, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearBoxes();
+        UpdateDlg notified;
+        notified.m_firmwarePending = c.pending;
+        g_questionAnswer = c.userAnswer;
+        EXPECT_EQ(notified.OnUpdateNotice(c.kind, c.answer), 1);
+        EXPECT_EQ(Titles(Boxes()), c.boxes);
+        EXPECT_EQ(notified.QueuedTaskCount(), c.queued);
+        EXPECT_TRUE(notified.shownDialogs.empty());
+    }
+}
+
+TEST_F(UpdateTaskTest, FirmwareNoticesWhileAnUpdateDialogRunsAreNotShown) {
+    // A second firmware question inside the running dialog would replace the dialog the
+    // worker is to end, leaving the first one open for good.
+    g_questionAnswer = IDOK;
+    dlg.whileDialogShown = [this] {
+        EXPECT_EQ(dlg.RegisteredDialog(), dlg.shownDialogs.back());
+        EXPECT_EQ(dlg.OnUpdateNotice(kBootLoaderWaitingNotice, 0), 1);
+        EXPECT_EQ(dlg.OnUpdateNotice(kFirmwareUpdateNotice, 1), 1);
+    };
+    dlg.OnUpdateNotice(kBootLoaderWaitingNotice, 0);
+
+    EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
+    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    EXPECT_EQ(dlg.shownDialogs.size(), 1u);
+    EXPECT_EQ(dlg.deletedDialogs, dlg.shownDialogs);
+    // The dialog ended without the worker: it is withdrawn, so the task ends no freed dialog.
+    EXPECT_EQ(dlg.RegisteredDialog(), nullptr);
+}
