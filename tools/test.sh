@@ -16,7 +16,12 @@ else
 fi
 source "$repo/tools/wine-env.sh"
 wine_env_start "$test_build" || { echo "could not prepare Wine" >&2; exit 1; }
-ctest --test-dir "$test_build" --output-on-failure -j "${TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
+# ctest's output goes through a file (Wine's background processes would hold a pipe open);
+# its summary line is repeated last, after the list of disabled tests.
+log="$test_build/ctest-output.log"
+ctest --test-dir "$test_build" --output-on-failure -j "${TEST_JOBS:-$(nproc)}" --timeout 600 "$@" >"$log" 2>&1
 rc=$?
+cat "$log"
+grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
 wine_env_stop "$test_build"
 exit $rc
