@@ -68,10 +68,7 @@ void PaintManager::RetireControl(PaintManager* manager, MControl* control) {
 void PaintManager::ForgetControl(MControl* control) {
     if (m_pHoverControl == control) m_pHoverControl = nullptr;
     if (m_pFocusControl == control) m_pFocusControl = nullptr;
-    {
-        ScopedLock lock(m_fastTimerLock);
-        m_fastTimers.erase(std::remove(m_fastTimers.begin(), m_fastTimers.end(), control), m_fastTimers.end());
-    }
+    EraseFastTimers([control](MControl* entry) { return entry == control; });
     {
         ScopedLock lock(m_pendingLock);
         m_pendingUpdates.erase(std::remove_if(m_pendingUpdates.begin(), m_pendingUpdates.end(),

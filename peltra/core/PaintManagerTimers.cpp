@@ -12,40 +12,60 @@ int PaintManager::KillMTimer(UINT id) { return MTimer::KillTimer(id); }
 void PaintManager::KillMTimer() { MTimer::KillTimer(); }
 
 // Runs on the multimedia timer thread. A control's tick only changes its state and
-// asks for a repaint; the paint itself happens on the UI thread.
+// asks for a repaint; the paint itself happens on the UI thread. A change of the list
+// waiting for the lock goes first: the tick is skipped or cut short.
 void PaintManager::OnMTimer(UINT id) {
     if (id == 0 || id != m_uMTimerId) return;
+    if (m_fastTimerEditors.load() > 0) return;
     ScopedLock lock(m_fastTimerLock);
     for (MControl* control : m_fastTimers) {
+        if (m_fastTimerEditors.load() > 0) break;
         if (!control->IsRunTimer() || !control->IsVisible() || !control->IsParentVisible()) continue;
         if (control->OnTimer()) control->InvalidateRect(nullptr, FALSE);
     }
 }
 
 BOOL PaintManager::AddMTimer(MControl* control) {
-    ScopedLock lock(m_fastTimerLock);
-    m_fastTimers.push_back(control);
+    ++m_fastTimerEditors;
+    {
+        ScopedLock lock(m_fastTimerLock);
+        m_fastTimers.push_back(control);
+    }
+    --m_fastTimerEditors;
     return 1;
+}
+
+size_t PaintManager::EraseFastTimers(const std::function<bool(MControl*)>& doomed) {
+    ++m_fastTimerEditors;
+    size_t erased;
+    {
+        // Taking the lock waits for a tick in progress.
+        ScopedLock lock(m_fastTimerLock);
+        const size_t before = m_fastTimers.size();
+        m_fastTimers.erase(std::remove_if(m_fastTimers.begin(), m_fastTimers.end(), doomed), m_fastTimers.end());
+        erased = before - m_fastTimers.size();
+    }
+    --m_fastTimerEditors;
+    return erased;
 }
 
 BOOL PaintManager::DeleteFSTimer(MControl* control) {
-    ScopedLock lock(m_fastTimerLock);
-    auto it = std::find(m_fastTimers.begin(), m_fastTimers.end(), control);
-    if (it == m_fastTimers.end()) return 0;
-    m_fastTimers.erase(it);
-    return 1;
+    // One entry only, as the control may have been added more than once.
+    bool first = true;
+    return EraseFastTimers([&](MControl* entry) {
+        if (!first || entry != control) return false;
+        first = false;
+        return true;
+    }) ? 1 : 0;
 }
 
 void PaintManager::RemoveFastTimerSubtree(MControl* root) {
-    auto inSubtree = [root](MControl* entry) {
+    EraseFastTimers([root](MControl* entry) {
         for (MControl* walk = entry; walk; walk = dynamic_cast<MControl*>(walk->GetParantObject())) {
             if (walk == root) return true;
         }
         return false;
-    };
-    // Taking the lock waits for a tick in progress.
-    ScopedLock lock(m_fastTimerLock);
-    m_fastTimers.erase(std::remove_if(m_fastTimers.begin(), m_fastTimers.end(), inSubtree), m_fastTimers.end());
+    });
 }
 
 // ---- Per-control window timers ----

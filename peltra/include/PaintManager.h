@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -251,6 +252,8 @@ protected:
     void DeleteControlList(std::vector<MControl*>& list, CriticalSection& lock);
     void ForgetControl(MControl* control);
     void RemoveFastTimerSubtree(MControl* root);
+    // Removes the fast-timer entries the predicate picks; returns how many went.
+    size_t EraseFastTimers(const std::function<bool(MControl*)>& doomed);
     // Painting helpers.
     bool OnWindowThread() const;
     void MarkControlsAbove(MControl* control, const CRect& rect, CRect& area);
@@ -323,6 +326,9 @@ protected:
     CriticalSection m_areasLock;
     CriticalSection m_controlsLock;
     CriticalSection m_fastTimerLock;
+    // Threads waiting to change the fast-timer list. A tick that runs longer than the
+    // period would otherwise hold the list's lock almost without a break.
+    std::atomic<int> m_fastTimerEditors{0};
     enumBackMode m_backMode = BACK_MODE_IMAGE;
     int m_nCorner = 4;
     CRect m_rcCaret;

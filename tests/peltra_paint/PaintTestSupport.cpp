@@ -226,7 +226,9 @@ bool PumpUntil(PaintManager* manager, DWORD timeoutMs, const std::function<bool(
     const DWORD start = ::GetTickCount();
     for (;;) {
         MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A timer thread that invalidates on every tick can keep WM_PAINT coming without
+        // end, so the queue is drained only until the time is up.
+        while (::GetTickCount() - start < timeoutMs && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (manager && manager->PreTranslateMessage(&msg)) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
