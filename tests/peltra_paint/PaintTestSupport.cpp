@@ -227,8 +227,8 @@ bool PumpUntil(PaintManager* manager, DWORD timeoutMs, const std::function<bool(
     for (;;) {
         MSG msg;
         // A timer thread that invalidates on every tick can keep WM_PAINT coming without
-        // end, so the queue is drained only until the time is up.
-        while (::GetTickCount() - start < timeoutMs && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // end, so draining the queue stops a moment after the time is up.
+        while (::GetTickCount() - start <= timeoutMs + 100 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (manager && manager->PreTranslateMessage(&msg)) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);

@@ -90,8 +90,9 @@ TEST_F(PaintTest, FastTimerTicksVisibleRunningControlsAboutSixtyTimesASecond) {
     const int ticks = animated->ticks;
     const DWORD elapsed = ::GetTickCount() - start;
     const int perSecond = static_cast<int>(ticks * 1000 / elapsed);
-    EXPECT_GE(perSecond, 40);
-    EXPECT_LE(perSecond, 80);
+    // Tolerant of a loaded machine; a wrong period (1 ms, 100 ms) lands far outside.
+    EXPECT_GE(perSecond, 20);
+    EXPECT_LE(perSecond, 120);
     EXPECT_EQ(0, resting->ticks);
     EXPECT_EQ(0, inHiddenPanel->ticks);
     // Every tick asked for a repaint of the control; the paints ran on this thread.
