@@ -14,7 +14,20 @@ bool IsLiveHandle(HWND hwnd) {
 
 MWindow::MWindow() : m_OldWndProc(::DefWindowProcW) {}
 
-MWindow::~MWindow() = default;
+// A window that outlived its object would route its messages to freed memory. On its own
+// thread the window goes with the object (its last messages reach this base class only);
+// from another thread, where it cannot be destroyed, it is unbound and left to the
+// default procedure.
+MWindow::~MWindow() {
+    HWND hwnd = m_hWnd;
+    if (!IsLiveHandle(hwnd)) return;
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) ::DestroyWindow(hwnd);
+    if (!::IsWindow(hwnd)) return;
+    if (::GetPropW(hwnd, kControlProp) == this) ::RemovePropW(hwnd, kControlProp);
+    if (::GetWindowLongPtrW(hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    m_hWnd = nullptr;
+}
 
 const wchar_t* MWindow::GetWindowClassName() const { return L"MWindow"; }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "MWindow.h"
@@ -146,6 +148,37 @@ TEST(MWindow, EndOfWindowRunsOnDestroyMessageOnceAfterUnbinding) {
     EXPECT_EQ(2, window.initCalls);
     window.DestroyWindow();
     EXPECT_EQ(2, window.destroyCalls);
+}
+
+TEST(MWindow, ObjectDeletedWhileItsWindowLivesTakesTheWindowWithIt) {
+    // On the window's thread: the window goes with the object.
+    auto window = std::make_unique<ProbeWindow>();
+    HWND hwnd = window->Create(nullptr);
+    ASSERT_TRUE(hwnd);
+    window.reset();
+    EXPECT_FALSE(IsWindow(hwnd));
+
+    // A superclassed child: the property goes with the window.
+    ProbeWindow parent;
+    ASSERT_TRUE(parent.Create(nullptr));
+    auto edit = std::make_unique<ProbeEdit>();
+    HWND child = edit->Create(parent.GetSafeHwnd(), L"", WS_CHILD, 0, CRect(0, 0, 50, 20));
+    ASSERT_TRUE(child);
+    edit.reset();
+    EXPECT_FALSE(IsWindow(child));
+
+    // Deleted on another thread, where the window cannot be destroyed: it is unbound, and
+    // its messages afterwards reach no object.
+    window = std::make_unique<ProbeWindow>();
+    hwnd = window->Create(nullptr);
+    ASSERT_TRUE(hwnd);
+    std::thread([&] { window.reset(); }).join();
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(0, GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    SendMessageW(hwnd, kStep, 1, 2);
+    Pump();
+    DestroyWindow(hwnd);
+    parent.DestroyWindow();
 }
 
 TEST(MWindow, TwoWindowsOfOneClass) {
