@@ -11,9 +11,27 @@ source "$here/wine-env.sh"
 wine_env_start "$build" || { echo "wine-run: could not prepare Wine under $build" >&2; exit 125; }
 
 log=$(mktemp "$build/.wine-run.XXXXXX")
-trap 'rm -f "$log"' EXIT
-timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null
-rc=$?
+out=$(mktemp "$build/.wine-run-out.XXXXXX")
+trap 'rm -f "$log" "$out"' EXIT
+# A GoogleTest run must reach its summary: a process that vanishes halfway through a
+# case, even with exit code 0, is a failure. Its output goes through a file, not a pipe
+# (Wine's background processes would hold a pipe open).
+gtest_case=0
+for arg in "$@"; do
+  case $arg in --gtest_filter=*) gtest_case=1 ;; --gtest_list_tests) gtest_case=0; break ;; esac
+done
+if [ $gtest_case -eq 1 ]; then
+  timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null >"$out"
+  rc=$?
+  cat "$out"
+  if [ $rc -eq 0 ] && ! grep -qE '^\[  (PASSED|FAILED)  \]' "$out"; then
+    echo "wine-run: the test program ended before its summary" >&2
+    rc=71
+  fi
+else
+  timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null
+  rc=$?
+fi
 if grep -qE 'Unimplemented function|Unhandled exception|Unhandled page fault|starting debugger|wine: could not load|err:module:import_dll' "$log"; then
   echo "wine-run: the program crashed or called something missing:" >&2
   grep -E 'Unimplemented function|Unhandled|page fault|starting debugger|could not load|import_dll' "$log" | head -n 20 >&2

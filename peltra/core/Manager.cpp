@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <atomic>
+
 HINSTANCE Manager::m_hInstance = nullptr;
 CString Manager::m_dev_name = L"Device Driver";
 CString Manager::m_fontname = L"AlibabaPuHuiTi-ExtraBold";
@@ -62,8 +64,15 @@ void Manager::UnInitGdiplus() {
 }
 
 // Alt+F4 held down at this moment: the message is swallowed.
+namespace {
+std::atomic<Manager::KeyStateReader> g_keyState{&::GetAsyncKeyState};
+}  // namespace
+
+void Manager::SetKeyStateReader(KeyStateReader reader) { g_keyState = reader ? reader : &::GetAsyncKeyState; }
+
 BOOL Manager::PreTranslateMessage(MSG*) {
-    return (GetAsyncKeyState(VK_MENU) & 0x8000) && (GetAsyncKeyState(VK_F4) & 0x8000) ? 1 : 0;
+    const KeyStateReader keyState = g_keyState;
+    return (keyState(VK_MENU) & 0x8000) && (keyState(VK_F4) & 0x8000) ? 1 : 0;
 }
 
 void Manager::MessageLoop() {

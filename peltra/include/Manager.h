@@ -39,6 +39,10 @@ public:
     static void UnInitGdiplus();
     static void MessageLoop();
     static BOOL PreTranslateMessage(MSG* msg);
+    // Where PreTranslateMessage reads the keys' state (GetAsyncKeyState unless replaced);
+    // nullptr puts GetAsyncKeyState back. Lets tests hold keys without real keystrokes.
+    using KeyStateReader = SHORT(WINAPI*)(int key);
+    static void SetKeyStateReader(KeyStateReader reader);
     static void AddWnd(MWindow* window);
     static void DeleteWnd(MWindow* window);
 

@@ -1,6 +1,7 @@
 // The library manager's shared state and its folder functions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <initializer_list>
 
 #include "Manager.h"
@@ -73,21 +74,27 @@ TEST(Manager, FoldersAreThoseOfTheProgramFile) {
 
 namespace {
 
+// The keys the library sees as held. Real keystrokes would reach whatever window has the
+// focus (Alt+F4 on Wine's desktop window ends the session of every test running).
+std::atomic<bool> g_held[256];
+
+SHORT WINAPI HeldKeys(int key) { return key >= 0 && key < 256 && g_held[key] ? SHORT(0x8000) : SHORT(0); }
+
 void SendKeys(std::initializer_list<WORD> keys, bool down) {
-    for (WORD key : keys) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        SendInput(1, &input, sizeof(input));
-    }
+    for (WORD key : keys) g_held[key & 0xFF] = down;
 }
 
 // Holds Alt and F4 down for its lifetime (released again however the test ends).
 class AltF4Held {
 public:
-    AltF4Held() { SendKeys({VK_MENU, VK_F4}, true); }
-    ~AltF4Held() { Release(); }
+    AltF4Held() {
+        Manager::SetKeyStateReader(&HeldKeys);
+        SendKeys({VK_MENU, VK_F4}, true);
+    }
+    ~AltF4Held() {
+        Release();
+        Manager::SetKeyStateReader(nullptr);
+    }
     void Release() { SendKeys({VK_F4, VK_MENU}, false); }
 };
 
