@@ -214,14 +214,14 @@ protected:
 
     // A plain window on the test thread that hands the device link's messages to the
     // main window object, as the main window does.
-    void CreateMainWindow(bool visible = false) {
+    void CreateMainWindow(bool visible = false, int width = 1600) {
         static const wchar_t* kClass = L"WorkerTestMainWindow";
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = &WindowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kClass;
         RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, kClass, L"main", WS_POPUP | (visible ? WS_VISIBLE : 0), 100, 100, 1600, 850, nullptr, nullptr,
+        window = CreateWindowExW(0, kClass, L"main", WS_POPUP | (visible ? WS_VISIBLE : 0), 100, 100, width, 850, nullptr, nullptr,
                                  windowClass.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dlg));

@@ -132,7 +132,9 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
     manager.SetSelectedEntryId(101);
     manager.OpenAllDevices();
     manager.SetOpen(true);
-    CreateMainWindow(true);
+    // Narrower than the covering limit: windows of other programs that come to the front
+    // meanwhile never stop the reading.
+    CreateMainWindow(true, 900);
     SetForegroundWindow(window);
     dlg.m_connected = 1;
     dlg.m_ready = 0;   // the idle work asks only for the connection
@@ -188,16 +190,29 @@ TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
     HWND front = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 150, 150, 1200, 300, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(front, nullptr);
-    SetForegroundWindow(front);
-    if (GetForegroundWindow() != front) GTEST_SKIP() << "the display cannot bring a window to the front";
-    keyboard.ClearReceived();
-    Step();
+    // One step with `front` in front all along; windows of other programs running at the
+    // same time can take the front, and such a step is taken again.
+    auto stepWithFrontInFront = [&] {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            SetForegroundWindow(front);
+            if (GetForegroundWindow() != front) {
+                Sleep(50);
+                continue;
+            }
+            keyboard.ClearReceived();
+            dlg.timerResolutionRaises = 0;
+            Step();
+            if (GetForegroundWindow() == front) return true;
+        }
+        return false;
+    };
+    if (!stepWithFrontInFront()) GTEST_SKIP() << "the display cannot keep a window in front";
     EXPECT_TRUE(keyboard.ReceivedCommands(0xDE).empty());   // 1200 pixels of the window are covered
     EXPECT_EQ(dlg.timerResolutionRaises, 1);
     EXPECT_EQ(dlg.timerResolutionDepth, 0);
 
     SetWindowPos(front, nullptr, 150, 150, 900, 300, SWP_NOZORDER);
-    Step();
+    if (!stepWithFrontInFront()) GTEST_SKIP() << "the display cannot keep a window in front";
     EXPECT_FALSE(keyboard.ReceivedCommands(0xDE).empty());   // 900 pixels: still read
     DestroyWindow(front);
 }
