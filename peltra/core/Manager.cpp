@@ -63,13 +63,13 @@ void Manager::UnInitGdiplus() {
     m_windows.clear();
 }
 
-// Alt+F4 held down at this moment: the message is swallowed.
 namespace {
 std::atomic<Manager::KeyStateReader> g_keyState{&::GetAsyncKeyState};
 }  // namespace
 
 void Manager::SetKeyStateReader(KeyStateReader reader) { g_keyState = reader ? reader : &::GetAsyncKeyState; }
 
+// Alt+F4 held down at this moment: the message is swallowed.
 BOOL Manager::PreTranslateMessage(MSG*) {
     const KeyStateReader keyState = g_keyState;
     return (keyState(VK_MENU) & 0x8000) && (keyState(VK_F4) & 0x8000) ? 1 : 0;

@@ -25,28 +25,38 @@ void PaintManager::OnMTimer(UINT id) {
     }
 }
 
+namespace {
+
+// Holds the fast-timer list for a change: announced first, so that ticks step aside,
+// then locked (which waits for a tick in progress).
+class FastTimerListEdit {
+public:
+    FastTimerListEdit(std::atomic<int>& editors, CriticalSection& lock) : m_announced(editors), m_lock(lock) {}
+
+private:
+    // Members end in reverse order: the lock is released before the announcement ends.
+    struct Announcement {
+        explicit Announcement(std::atomic<int>& editors) : editors(editors) { ++editors; }
+        ~Announcement() { --editors; }
+        std::atomic<int>& editors;
+    };
+    Announcement m_announced;
+    ScopedLock m_lock;
+};
+
+}  // namespace
+
 BOOL PaintManager::AddMTimer(MControl* control) {
-    ++m_fastTimerEditors;
-    {
-        ScopedLock lock(m_fastTimerLock);
-        m_fastTimers.push_back(control);
-    }
-    --m_fastTimerEditors;
+    FastTimerListEdit edit(m_fastTimerEditors, m_fastTimerLock);
+    m_fastTimers.push_back(control);
     return 1;
 }
 
 size_t PaintManager::EraseFastTimers(const std::function<bool(MControl*)>& doomed) {
-    ++m_fastTimerEditors;
-    size_t erased;
-    {
-        // Taking the lock waits for a tick in progress.
-        ScopedLock lock(m_fastTimerLock);
-        const size_t before = m_fastTimers.size();
-        m_fastTimers.erase(std::remove_if(m_fastTimers.begin(), m_fastTimers.end(), doomed), m_fastTimers.end());
-        erased = before - m_fastTimers.size();
-    }
-    --m_fastTimerEditors;
-    return erased;
+    FastTimerListEdit edit(m_fastTimerEditors, m_fastTimerLock);
+    const size_t before = m_fastTimers.size();
+    m_fastTimers.erase(std::remove_if(m_fastTimers.begin(), m_fastTimers.end(), doomed), m_fastTimers.end());
+    return before - m_fastTimers.size();
 }
 
 BOOL PaintManager::DeleteFSTimer(MControl* control) {
