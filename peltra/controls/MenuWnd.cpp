@@ -64,26 +64,24 @@ bool MenuWnd::HasHandle() const { return m_hWnd != nullptr && m_hWnd != reinterp
 // ---- Creation ----
 
 BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message, CString image, int corner, int width, enumBackMode mode) {
-    m_uMessage = message;
-    m_hOwner = owner;
-    m_nWidth = width;
     if (!image.IsEmpty()) m_PaintManager.LoadBKImage(image);
     m_PaintManager.SetBackMode(mode, corner);
-    MWindow::Create(owner, L"Menu Window", kMenuStyle, 0, CRect(pt.x, pt.y, pt.x + width, pt.y + width), nullptr);
-    return m_hWnd != nullptr ? 1 : 0;
+    m_nWidth = width;
+    return CreateMenuWindow(owner, pt, message);
 }
 
 BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message, UINT image, int corner, int width, enumBackMode mode) {
-    m_uMessage = message;
-    m_hOwner = owner;
-    m_nWidth = width;
     m_PaintManager.LoadBKImage(image, CString(L"PNG"));
     m_PaintManager.SetBackMode(mode, corner);
-    MWindow::Create(owner, L"Menu Window", kMenuStyle, 0, CRect(pt.x, pt.y, pt.x + width, pt.y + width), nullptr);
-    return m_hWnd != nullptr ? 1 : 0;
+    m_nWidth = width;
+    return CreateMenuWindow(owner, pt, message);
 }
 
-BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message) {
+BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message) { return CreateMenuWindow(owner, pt, message); }
+
+// A square of the menu's width at the point, used as given: the menu does not move
+// itself onto the screen. Hidden until the modal run shows it.
+BOOL MenuWnd::CreateMenuWindow(HWND owner, CPoint pt, UINT message) {
     m_uMessage = message;
     m_hOwner = owner;
     MWindow::Create(owner, L"Menu Window", kMenuStyle, 0, CRect(pt.x, pt.y, pt.x + m_nWidth, pt.y + m_nWidth),

@@ -117,6 +117,7 @@ public:
 protected:
     void SetupRegion(int corner);
     bool HasHandle() const;
+    BOOL CreateMenuWindow(HWND owner, CPoint pt, UINT message);
     // A new row through the window factory, parent this menu.
     MControl* CreateRow(UINT id, const CString& title);
     // Widens the menu when the title does not fit its rows.

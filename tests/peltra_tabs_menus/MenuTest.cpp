@@ -1,9 +1,11 @@
 // The popup menu as the configuration program runs it: created on the heap at a screen
 // point, rows added, run modally over a real owner window; real mouse and activation
 // messages; the object deletes itself once its window is gone.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "ControlFactory.h"
 #include "MenuItem.h"
 #include "MenuWnd.h"
 #include "TabsMenusTestSupport.h"
@@ -48,6 +50,26 @@ HWND MakeTopWindow(const wchar_t* title, int x, int y) {
                                   ::GetModuleHandleW(nullptr), nullptr);
     return hwnd;
 }
+
+// A row that keeps a check state; made in place of the plain rows while a
+// ScopedCheckableRows lives.
+class CheckableRow : public MenuItem {
+public:
+    CheckableRow(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOOL visible, BOOL enabled)
+        : MenuItem(parent, id, rect, title, visible, enabled) {
+        m_bCheckable = 1;
+    }
+    static MControl* Create(const ControlCreateArgs& a) {
+        return new CheckableRow(a.parent, a.id, a.rect, a.title, a.visible, a.enabled);
+    }
+    int Look() const { return m_nLook; }
+};
+
+struct ScopedCheckableRows {
+    ScopedCheckableRows() { ControlFactory::Window().Register(L"MenuItem", &CheckableRow::Create, &previous); }
+    ~ScopedCheckableRows() { ControlFactory::Window().Register(L"MenuItem", previous); }
+    ControlCreator previous = nullptr;
+};
 
 // Runs once from a thread timer inside the menu's modal loop.
 std::function<void()> g_timerAction;
@@ -158,6 +180,8 @@ TEST_F(MenuTest, RowChangesBeforeCreateWaitForTheWindowAndLaterOnesApplyAtOnce) 
     EXPECT_STREQ(L"Renamed", static_cast<MenuItem*>(menu->GetControl(101))->GetTitle());
     EXPECT_FALSE(menu->GetControl(102)->IsVisible());
     EXPECT_FALSE(menu->GetControl(103)->IsEnabled());
+    // A plain row keeps no check state.
+    EXPECT_EQ(0, static_cast<MenuItem*>(menu->GetControl(101))->SetCheck(1));
     menu->SetItemVisible(L"101", 0);
     EXPECT_EQ(12 + 30 + 6, Height(hwnd));
     ::DestroyWindow(hwnd);
@@ -175,6 +199,7 @@ TEST_F(MenuTest, OnlyAPressAndReleaseInTheSameRowPostsTheChoice) {
         const char* name;
         std::vector<Step> steps;
         std::vector<LPARAM> posted;  // row ids posted to the owner
+        const wchar_t* disabled = nullptr;  // key of a row disabled first
     };
     const std::vector<Case> cases = {
         {"click on a row",
@@ -199,6 +224,10 @@ TEST_F(MenuTest, OnlyAPressAndReleaseInTheSameRowPostsTheChoice) {
           {WM_RBUTTONUP, kRow102, 0},
           {WM_KEYDOWN, CPoint(VK_ESCAPE, 0), 0}},
          {}},
+        {"a disabled row does nothing",
+         {{WM_MOUSEMOVE, kRow102, 0}, {WM_LBUTTONDOWN, kRow102, MK_LBUTTON}, {WM_LBUTTONUP, kRow102, 0}},
+         {},
+         L"102"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +235,7 @@ TEST_F(MenuTest, OnlyAPressAndReleaseInTheSameRowPostsTheChoice) {
         CountingMenu::deleted = 0;
         CountingMenu* menu = ProfileMenu();
         const HWND hwnd = menu->GetSafeHwnd();
+        if (c.disabled) menu->SetItemEnable(c.disabled, 0);
         for (const Step& step : c.steps) {
             if (step.msg == WM_KEYDOWN)
                 ::PostMessageW(hwnd, WM_KEYDOWN, step.pt.x, 0);
@@ -226,6 +256,37 @@ TEST_F(MenuTest, OnlyAPressAndReleaseInTheSameRowPostsTheChoice) {
             EXPECT_EQ(c.posted[i], g_posted[i].lParam);
             EXPECT_TRUE(g_posted[i].menuAlive);
         }
+    }
+}
+
+TEST_F(MenuTest, ACheckableRowReportsItsPressAndKeepsItsCheckWithoutClosing) {
+    ScopedCheckableRows checkable;
+    struct Case {
+        const wchar_t* group;
+        int before, after;
+    };
+    const Case cases[] = {{L"", 0, 1}, {L"", 1, 0}, {L"Menu Group", 1, 1}, {L"Menu Group", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group '" << CString(c.group).str().size() << "' from " << c.before);
+        g_posted.clear();
+        CountingMenu* menu = ProfileMenu(1);
+        const HWND hwnd = menu->GetSafeHwnd();
+        auto* row = static_cast<CheckableRow*>(menu->GetControl(101));
+        row->SetGroupName(c.group);
+        EXPECT_EQ(c.before, row->SetCheck(c.before));
+        menu->ShowWindow(SW_SHOWNOACTIVATE);
+        ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(kRow101.x, kRow101.y));
+        ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kRow101.x, kRow101.y));
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(kRow101.x, kRow101.y));
+        EXPECT_EQ(c.after, row->GetCheck());
+        EXPECT_EQ(c.before ? MenuItem::LOOK_CHECKED_HOVER : MenuItem::LOOK_HOVER, row->Look());
+        ASSERT_TRUE(PumpUntil(3000, [] { return !g_posted.empty(); }));
+        EXPECT_EQ(kMenuMessage, g_posted[0].msg);
+        EXPECT_EQ(static_cast<WPARAM>(c.before), g_posted[0].wParam);
+        EXPECT_EQ(101, g_posted[0].lParam);
+        Pump(50);
+        EXPECT_TRUE(::IsWindow(hwnd));
+        ::DestroyWindow(hwnd);
     }
 }
 
@@ -257,6 +318,30 @@ TEST_F(MenuTest, ActivatingAnotherWindowClosesTheMenuWithoutAChoice) {
     }
     g_timerAction = nullptr;
     ::DestroyWindow(other);
+}
+
+// Refreshing the frame inside WM_WINDOWPOSCHANGED raises the message again; the menu
+// must answer the nested one at once instead of recursing.
+TEST_F(MenuTest, ResizingRefreshesTheFrameWithoutRecursing) {
+    struct DepthMenu : CountingMenu {
+        int depth = 0;
+        int deepest = 0;
+        BOOL OnWindowPosChanged(WINDOWPOS* pos) override {
+            deepest = std::max(deepest, ++depth);
+            // A bound that keeps a recursing menu from taking the test program down.
+            const BOOL result = depth < 20 ? CountingMenu::OnWindowPosChanged(pos) : 1;
+            --depth;
+            return result;
+        }
+    };
+    auto* menu = new DepthMenu;
+    ASSERT_TRUE(menu->Create(owner, CPoint(100, 100), kMenuMessage, CString(L""), 30, 120, BACK_MODE_FRAME));
+    menu->ShowWindow(SW_SHOWNOACTIVATE);
+    menu->AddMenu(L"One", 101, CString(L""), 0, -1);
+    EXPECT_EQ(12 + 30 + 6, Height(menu->GetSafeHwnd()));
+    EXPECT_LE(menu->deepest, 2);
+    ::DestroyWindow(menu->GetSafeHwnd());
+    EXPECT_EQ(1, CountingMenu::deleted);
 }
 
 TEST_F(MenuTest, DeletingTheObjectTakesItsWindowAlongOnce) {

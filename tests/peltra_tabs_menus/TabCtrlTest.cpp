@@ -28,6 +28,18 @@ public:
     std::vector<int> offsets;
 };
 
+// A control on a page that takes every key.
+class KeyRecorder : public MControl {
+public:
+    KeyRecorder(MObject* parent, UINT id, CRect rect) : MControl(parent, id, rect, TRUE, TRUE, TRUE) {}
+    void DrawControl(HDC&, CRect) override {}
+    BOOL OnControlKeyDown(UINT vk, UINT, UINT) override {
+        keys.push_back(vk);
+        return 1;
+    }
+    std::vector<UINT> keys;
+};
+
 // Writes a PNG of w x h into the skin folder; its file name.
 std::wstring WriteSkinIcon(const wchar_t* name, int w, int h) {
     Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
@@ -250,6 +262,29 @@ TEST_F(TabCtrlTest, BadIndexesAnswerNothingAndOnlyTabPagesAreCreated) {
     EXPECT_EQ(strip, page->GetParantObject());
     EXPECT_EQ(strip->GetManager(), page->GetManager());
     EXPECT_EQ(children + 1, strip->GetControls()->size());
+}
+
+TEST_F(TabCtrlTest, KeysGoToTheSelectedTabsPageWhichLetsTheMouseThroughBesideItsChildren) {
+    MTabCtrl* strip = MakeStrip(TAB_HORIZONTAL, CRect(10, 10, 490, 50));
+    EXPECT_FALSE(strip->OnControlKeyDown(VK_F5, 1, 0));
+    std::vector<MControl*> pages = MakePages(2, CRect(10, 60, 490, 300));
+    std::vector<KeyRecorder*> recorders;
+    for (int i = 0; i < 2; ++i) {
+        strip->InsertItem(i, L"Tab", L"", pages[i], 1, 120);
+        auto* recorder = new KeyRecorder(pages[i], 90 + i, CRect(20, 70, 120, 120));
+        recorder->SetManager(pages[i]->GetManager());
+        pages[i]->GetControls()->push_back(recorder);
+        recorders.push_back(recorder);
+    }
+    strip->SetSelectItem(1);
+    EXPECT_TRUE(strip->OnControlKeyDown(VK_F5, 1, 0));
+    EXPECT_TRUE(recorders[0]->keys.empty());
+    EXPECT_EQ(std::vector<UINT>{VK_F5}, recorders[1]->keys);
+    EXPECT_FALSE(strip->OnControlKeyUp(VK_F5, 1, 0));
+
+    EXPECT_TRUE(pages[1]->OnCheckMouseResponse(0, CPoint(50, 90)));
+    EXPECT_FALSE(pages[1]->OnCheckMouseResponse(0, CPoint(400, 250)));
+    EXPECT_TRUE(pages[1]->IsRunTimer());
 }
 
 TEST_F(TabCtrlTest, IconCellsComeFromTheCellCountAndZeroCellsMeanOne) {
