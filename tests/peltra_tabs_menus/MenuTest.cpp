@@ -344,6 +344,26 @@ TEST_F(MenuTest, ResizingRefreshesTheFrameWithoutRecursing) {
     EXPECT_EQ(1, CountingMenu::deleted);
 }
 
+// A row closes its sub-menu when the row goes, and leaves alone one that is already gone.
+TEST_F(MenuTest, ARowClosesItsSubMenuOnlyWhileThatStillExists) {
+    for (bool subGoesFirst : {false, true}) {
+        SCOPED_TRACE(subGoesFirst ? "sub-menu closed first" : "sub-menu still open");
+        CountingMenu::deleted = 0;
+        CountingMenu* main = ProfileMenu(1);
+        auto* sub = new CountingMenu;
+        ASSERT_TRUE(sub->Create(owner, CPoint(220, 100), kMenuMessage, CString(L""), 30, 120, BACK_MODE_FRAME));
+        const HWND subWindow = sub->GetSafeHwnd();
+        static_cast<MenuItem*>(main->GetControl(101))->SetPopupMenu(sub);
+        if (subGoesFirst) {
+            ::DestroyWindow(subWindow);
+            EXPECT_EQ(1, CountingMenu::deleted);
+        }
+        ::DestroyWindow(main->GetSafeHwnd());
+        EXPECT_TRUE(PumpUntil(3000, [&] { return !::IsWindow(subWindow); }));
+        EXPECT_EQ(2, CountingMenu::deleted);
+    }
+}
+
 TEST_F(MenuTest, DeletingTheObjectTakesItsWindowAlongOnce) {
     CountingMenu* menu = ProfileMenu();
     const HWND hwnd = menu->GetSafeHwnd();

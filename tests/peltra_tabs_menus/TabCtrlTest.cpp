@@ -179,6 +179,12 @@ TEST_F(TabCtrlTest, SelectingFromCodeNotifiesWhileTheNewPageIsStillHidden) {
     EXPECT_EQ(std::vector<bool>{false}, shownDuringNote);
     EXPECT_EQ(2, strip->GetSelectItem());
     EXPECT_EQ((std::vector<bool>{false, false, true}), PageVisibility(pages));
+
+    // Hiding the strip hides its pages; showing it again brings back the selected one.
+    strip->SetVisible(FALSE);
+    EXPECT_EQ((std::vector<bool>{false, false, false}), PageVisibility(pages));
+    strip->SetVisible(TRUE);
+    EXPECT_EQ((std::vector<bool>{false, false, true}), PageVisibility(pages));
 }
 
 TEST_F(TabCtrlTest, SelectingTheCurrentTabOrOneOutsideTheStripChangesNothing) {
