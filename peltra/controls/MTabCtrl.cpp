@@ -97,10 +97,7 @@ int MTabCtrl::InsertItem(UINT id, const wchar_t* text, const wchar_t* icon, MCon
     m_items.push_back(item);
     LayoutItems(0, true);
     for (TabItemInfo& each : m_items) each.nButtonState = 0;
-    if (m_nTabType == TAB_HORIZONTAL)
-        SetItemWidth(m_nReqWidth, m_nMinWidth, TRUE);
-    else
-        SetItemHeight(m_nReqHeight, m_nMinHeight, TRUE);
+    ReapplySizeRule(TRUE);
     RepaintStrip(TRUE);
     return 1;
 }
@@ -117,10 +114,7 @@ void MTabCtrl::DeleteItem(int index) {
     if (child) RemoveControl(page);
     delete item.pIcon;
     m_items.erase(m_items.begin() + index);
-    if (m_nTabType == TAB_HORIZONTAL)
-        SetItemWidth(m_nReqWidth, m_nMinWidth, FALSE);
-    else
-        SetItemHeight(m_nReqHeight, m_nMinHeight, FALSE);
+    ReapplySizeRule(FALSE);
     RefreshItems();
 }
 
@@ -147,29 +141,34 @@ BOOL MTabCtrl::GetItemVisible(int index) { return ValidIndex(index) ? m_items[in
 void MTabCtrl::SetItemWidth(int width, int minimum, BOOL refresh) {
     m_nReqWidth = width;
     m_nMinWidth = minimum;
-    if (m_items.empty()) return;
-    int candidate = width;
-    if (minimum > 0) {
-        const int share = (m_rect.Width() - m_nPadRight - m_nPadLeft) / GetItemCount();
-        candidate = share < minimum ? minimum : (share >= width ? width : share);
-    }
-    if (candidate == m_nTabWidth) return;
-    m_nTabWidth = candidate;
-    if (refresh) RefreshItems();
+    ApplySizeRule(width, minimum, m_rect.Width() - m_nPadRight - m_nPadLeft, m_nTabWidth, refresh);
 }
 
 void MTabCtrl::SetItemHeight(int height, int minimum, BOOL refresh) {
     m_nReqHeight = height;
     m_nMinHeight = minimum;
+    ApplySizeRule(height, minimum, m_rect.Height() - m_nPadBottom - m_nPadTop, m_nTabHeight, refresh);
+}
+
+// Every tab gets the size asked for, or with a minimum its share of the room between the
+// paddings, kept between the minimum and the size asked for.
+void MTabCtrl::ApplySizeRule(int size, int minimum, int room, int& current, BOOL refresh) {
     if (m_items.empty()) return;
-    int candidate = height;
+    int candidate = size;
     if (minimum > 0) {
-        const int share = (m_rect.Height() - m_nPadBottom - m_nPadTop) / GetItemCount();
-        candidate = share < minimum ? minimum : (share >= height ? height : share);
+        const int share = room / GetItemCount();
+        candidate = share < minimum ? minimum : (share >= size ? size : share);
     }
-    if (candidate == m_nTabHeight) return;
-    m_nTabHeight = candidate;
+    if (candidate == current) return;
+    current = candidate;
     if (refresh) RefreshItems();
+}
+
+void MTabCtrl::ReapplySizeRule(BOOL refresh) {
+    if (m_nTabType == TAB_HORIZONTAL)
+        SetItemWidth(m_nReqWidth, m_nMinWidth, refresh);
+    else
+        SetItemHeight(m_nReqHeight, m_nMinHeight, refresh);
 }
 
 void MTabCtrl::LayoutItems(int spacing, bool placeHidden) {
@@ -213,10 +212,7 @@ void MTabCtrl::RefreshItems() {
 
 void MTabCtrl::SetControlRect(CRect rect) {
     m_rect = rect;
-    if (m_nTabType == TAB_HORIZONTAL)
-        SetItemWidth(m_nReqWidth, m_nMinWidth, FALSE);
-    else
-        SetItemHeight(m_nReqHeight, m_nMinHeight, FALSE);
+    ReapplySizeRule(FALSE);
     RefreshItems();
 }
 
@@ -231,14 +227,19 @@ CRect MTabCtrl::StripRect() const {
 
 // ---- Pages and visibility ----
 
+namespace {
+
+// A page whose visibility changes is repainted (with erase) where it is or was.
+void ShowPage(MControl* page, BOOL show) {
+    if (!page || !page->IsVisible() == !show) return;
+    page->SetControlVisible(show);
+    page->UpdateControl(TRUE, TRUE);
+}
+
+}  // namespace
+
 void MTabCtrl::ApplyPageVisibility() {
-    for (int i = 0; i < GetItemCount(); ++i) {
-        MControl* page = m_items[i].pPage;
-        const BOOL show = i == m_nSelect ? 1 : 0;
-        if (!page || !page->IsVisible() == !show) continue;
-        page->SetControlVisible(show);
-        page->UpdateControl(TRUE, TRUE);
-    }
+    for (int i = 0; i < GetItemCount(); ++i) ShowPage(m_items[i].pPage, i == m_nSelect ? 1 : 0);
 }
 
 void MTabCtrl::SetTabCtrlVisible(BOOL visible) {
@@ -246,11 +247,7 @@ void MTabCtrl::SetTabCtrlVisible(BOOL visible) {
         ApplyPageVisibility();
         return;
     }
-    for (TabItemInfo& item : m_items) {
-        if (!item.pPage || !item.pPage->IsVisible()) continue;
-        item.pPage->SetControlVisible(FALSE);
-        item.pPage->UpdateControl(TRUE, TRUE);
-    }
+    for (TabItemInfo& item : m_items) ShowPage(item.pPage, FALSE);
 }
 
 void MTabCtrl::SetControlVisible(BOOL visible) {

@@ -107,6 +107,9 @@ public:
 
 protected:
     bool ValidIndex(int index) const { return index >= 0 && index < GetItemCount(); }
+    void ApplySizeRule(int size, int minimum, int room, int& current, BOOL refresh);
+    // The size rule of the strip's type again, with the stored values.
+    void ReapplySizeRule(BOOL refresh);
     // Lays the tabs out; spacing is the gap added between stacked tabs, placeHidden
     // whether hidden tabs get rectangles too.
     void LayoutItems(int spacing, bool placeHidden);
