@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "HidDeviceLayout.h"
@@ -29,6 +30,17 @@ uint8_t Checksum(const unsigned char* report, int last) {
 }
 
 bool Wrote(int result) { return result >= 1; }
+
+// An acknowledgement answers a request when it names the request's command, length and
+// address; its fields sit one position lower than the request's.
+bool AnswersRequest(const unsigned char* reply, const unsigned char* request) {
+    return reply[0] == kReportAck && reply[1] == request[2] && reply[4] == request[5] && reply[5] == request[6] &&
+           reply[6] == request[7];
+}
+
+bool IsKeyboardInput(const unsigned char* report) {
+    return report[0] == kInputKeyTravel || report[0] == kInputLayerChange || report[0] == kInputReloadRequest;
+}
 
 // ANSI text of at most maxLength bytes, ending early at a zero byte.
 CString AnsiToString(const char* text, int maxLength) {
@@ -125,6 +137,7 @@ void HidDeviceManager::CloseAll() {
     m_open = 0;
     m_records.clear();  // each record closes its device
     m_currentDevice = nullptr;
+    m_heldInput.clear();
 }
 
 bool HidDeviceManager::CollectSelectedRecords(std::vector<HidDeviceRecord*>& records) const {
@@ -163,6 +176,39 @@ int HidDeviceManager::GetEntryState() const {
     return -1;
 }
 
+bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const unsigned char* request, unsigned char* work, int length,
+                                  int budgetMs, int readMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        int left = budgetMs - static_cast<int>(spent);
+        if (left <= 0) return false;
+        memset(work, 0, kKeyboardReportSize);
+        int n = hid_read_timeout(device, work, static_cast<size_t>(length), std::min(readMs, left));
+        if (n < 0) return false;  // the interface is gone
+        if (n == 0) continue;
+        if (AnswersRequest(work, request)) return true;
+        // Not the answer: a late or repeated answer to an earlier request is dropped, a
+        // report of the keyboard's own waits for the next poll.
+        if (IsKeyboardInput(work)) HoldInput(work);
+    }
+}
+
+void HidDeviceManager::HoldInput(const unsigned char* report) {
+    if (m_heldInput.size() >= kHeldInputLimit) m_heldInput.pop_front();
+    std::array<unsigned char, kKeyboardReportSize> held{};
+    memcpy(held.data(), report, held.size());
+    m_heldInput.push_back(held);
+}
+
+bool HidDeviceManager::TakeHeldInput(unsigned char* report) {
+    if (m_heldInput.empty()) return false;
+    memcpy(report, m_heldInput.front().data(), kKeyboardReportSize);
+    m_heldInput.pop_front();
+    return true;
+}
+
 bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     if (!m_open || !report) return false;
     HidDeviceHandle* device = GetDevice();
@@ -179,20 +225,13 @@ bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     }
 
     Sleep(2);
-    bool acknowledged = false;
-    // Other input reports (key travel, layer changes) may come first: they are skipped.
-    for (int i = 0; i < kAckReads && !acknowledged; ++i) {
-        memset(work, 0, sizeof(work));
-        int n = hid_read_timeout(device, work, sizeof(work), kAckReadMs);
-        acknowledged = n > 0 && work[0] == kReportAck;
-    }
+    // Twenty reads of 30 ms: other reports read meanwhile do not shorten the wait.
+    bool acknowledged = ReadAnswer(device, report, work, sizeof(work), kAckReads * kAckReadMs, kAckReadMs);
     if (!acknowledged) {
         Sleep(kResendPauseMs);
         memcpy(work, report, sizeof(work));
         hid_write(device, work, sizeof(work));
-        memset(work, 0, sizeof(work));
-        hid_read_timeout(device, work, sizeof(work), kResendReadMs);
-        acknowledged = work[0] == kReportAck;
+        acknowledged = ReadAnswer(device, report, work, sizeof(work), kResendReadMs, kResendReadMs);
     }
     if (acknowledged) memcpy(report, work, sizeof(work));
     return report[0] == kReportAck;
@@ -213,9 +252,7 @@ bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
         if (!Wrote(hid_write(device, work, kSent))) return false;
     }
     for (int send = 1;; ++send) {
-        memset(work, 0, sizeof(work));
-        hid_read_timeout(device, work, kSent, kReport64ReadMs);
-        if (work[0] == kReportAck) break;
+        if (ReadAnswer(device, report, work, kSent, kReport64ReadMs, kReport64ReadMs)) break;
         if (send == kReport64Sends) return false;
         Sleep(10);
         memcpy(work, report, sizeof(work));
