@@ -20,6 +20,8 @@ constexpr int kReport64Sends = 3;
 constexpr int kInfoTries = 5;
 constexpr int kInfoMaxLength = 60;
 constexpr int kInfoTextByte = 8;
+constexpr int kInfoReadMs = 100;
+constexpr uint8_t kInfoCommand = 0x03;
 constexpr int kBlockReadMs = 100;
 
 // Sum of bytes 5 to last, modulo 256.
@@ -176,8 +178,8 @@ int HidDeviceManager::GetEntryState() const {
     return -1;
 }
 
-bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const unsigned char* request, unsigned char* work, int length,
-                                  int budgetMs, int readMs) {
+bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer,
+                                  unsigned char* work, int length, int budgetMs, int readMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (;;) {
@@ -188,10 +190,13 @@ bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const unsigned char* 
         int n = hid_read_timeout(device, work, static_cast<size_t>(length), std::min(readMs, left));
         if (n < 0) return false;  // the interface is gone
         if (n == 0) continue;
-        if (AnswersRequest(work, request)) return true;
-        // Not the answer: a late or repeated answer to an earlier request is dropped, a
-        // report of the keyboard's own waits for the next poll.
-        if (IsKeyboardInput(work)) HoldInput(work);
+        // A report of the keyboard's own waits for the next poll; a late or repeated
+        // answer to an earlier request is dropped.
+        if (IsKeyboardInput(work)) {
+            HoldInput(work);
+        } else if (isAnswer(work)) {
+            return true;
+        }
     }
 }
 
@@ -225,13 +230,14 @@ bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     }
 
     Sleep(2);
+    auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
     // Twenty reads of 30 ms: other reports read meanwhile do not shorten the wait.
-    bool acknowledged = ReadAnswer(device, report, work, sizeof(work), kAckReads * kAckReadMs, kAckReadMs);
+    bool acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kAckReads * kAckReadMs, kAckReadMs);
     if (!acknowledged) {
         Sleep(kResendPauseMs);
         memcpy(work, report, sizeof(work));
         hid_write(device, work, sizeof(work));
-        acknowledged = ReadAnswer(device, report, work, sizeof(work), kResendReadMs, kResendReadMs);
+        acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kResendReadMs, kResendReadMs);
     }
     if (acknowledged) memcpy(report, work, sizeof(work));
     return report[0] == kReportAck;
@@ -251,8 +257,9 @@ bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
         memcpy(work, report, sizeof(work));
         if (!Wrote(hid_write(device, work, kSent))) return false;
     }
+    auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
     for (int send = 1;; ++send) {
-        if (ReadAnswer(device, report, work, kSent, kReport64ReadMs, kReport64ReadMs)) break;
+        if (ReadAnswer(device, answersRequest, work, kSent, kReport64ReadMs, kReport64ReadMs)) break;
         if (send == kReport64Sends) return false;
         Sleep(10);
         memcpy(work, report, sizeof(work));
@@ -268,11 +275,13 @@ CString HidDeviceManager::QueryText(HidDeviceHandle* device) {
     for (int attempt = 0; attempt < kInfoTries; ++attempt) {
         memset(buffer, 0, sizeof(buffer));
         buffer[1] = kReportMarker;
-        buffer[2] = 0x03;  // the covered bytes are zero, so the checksum is 0
+        buffer[2] = kInfoCommand;  // the covered bytes are zero, so the checksum is 0
         if (Wrote(hid_write(device, buffer, sizeof(buffer)))) {
             Sleep(10);
-            memset(buffer, 0, sizeof(buffer));
-            hid_read_timeout(device, buffer, sizeof(buffer), 100);
+            // The reply carries no acknowledgement to test; an acknowledgement of another
+            // command is a late answer to an earlier request.
+            auto notAnotherAnswer = [](const unsigned char* reply) { return reply[0] != kReportAck || reply[1] == kInfoCommand; };
+            if (!ReadAnswer(device, notAnotherAnswer, buffer, sizeof(buffer), kInfoReadMs, kInfoReadMs)) memset(buffer, 0, sizeof(buffer));
             if (buffer[kInfoTextByte] != 0) {
                 int length = buffer[4] | (buffer[5] << 8);
                 if (length > kInfoMaxLength) return CString();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,8 @@ public:
     bool TakeHeldInput(unsigned char* report);
 
     // The keyboard's information text (command 0x03); empty when it does not answer.
+    // Answers to other commands and the keyboard's own input reports read meanwhile are
+    // not taken for it.
     CString QueryText(HidDeviceHandle* device);
     // "V<major>.<minor>(yyyy-mm-dd)" from the release number and the information text of
     // the current device, or "0.0".
@@ -172,10 +175,11 @@ private:
 
     const RegisteredDevice* FindRegistered(int vendorId, int productId, const CString& productString) const;
     const HidDeviceRecord* FindRecordByDevice(const HidDeviceHandle* device) const;
-    // Reads `length` bytes at a time into `work` (kKeyboardReportSize bytes) until the
-    // answer to `request` arrives (true) or `budgetMs` has passed, each read waiting at
-    // most `readMs`.
-    bool ReadAnswer(HidDeviceHandle* device, const unsigned char* request, unsigned char* work, int length, int budgetMs, int readMs);
+    // Reads `length` bytes at a time into `work` (kKeyboardReportSize bytes) until a
+    // report that `isAnswer` takes arrives (true) or `budgetMs` has passed, each read
+    // waiting at most `readMs`. The keyboard's own input reports read meanwhile are held.
+    bool ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer, unsigned char* work,
+                    int length, int budgetMs, int readMs);
     void HoldInput(const unsigned char* report);
 
     HidDeviceHandle* m_blockDevice = nullptr;

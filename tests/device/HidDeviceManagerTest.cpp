@@ -444,6 +444,22 @@ TEST_F(HidDeviceManagerTest, QueryTextTakesTheReportedLength) {
     }
 }
 
+TEST_F(HidDeviceManagerTest, QueryTextPassesOverAnswersToOtherCommands) {
+    Connect();
+    // A default-map piece answered twice leaves one answer waiting, and the keyboard
+    // reports a layer change before the information reply.
+    keyboard.DuplicateAnswer(0x07, 0);
+    Bytes piece = Request(0x07);
+    piece[5] = 56;
+    ASSERT_TRUE(manager.ExchangeReport64(piece.data()));
+    keyboard.QueueInput(simkbd::LayerChangeInput(1, 0));
+    EXPECT_EQ(manager.QueryText(manager.GetDevice()), CString(L"VRK128,Mar 07 2024,10:00:00"));
+    EXPECT_EQ(keyboard.ReceivedCommands(0x03).size(), 1u);
+    Bytes held{};
+    ASSERT_TRUE(manager.TakeHeldInput(held.data()));
+    EXPECT_EQ(held[0], 0xA1);
+}
+
 TEST_F(HidDeviceManagerTest, QueryTextOfASilentKeyboardTriesFiveTimes) {
     Connect();
     keyboard.SetSilent(true);
