@@ -130,10 +130,19 @@ void KeyboardDlg::ReadKeyTable() {
     if (ReadDefaultMapPieces(kMapPieces)) {
         RebuildKeyPositions();
         m_keyTableState = KeyTableState::kRead;
-    } else if (m_keyTableState != KeyTableState::kNotRead) {
-        // The keyboard did not answer every piece: what the last complete read gave
-        // stays, so that no import places keys by a half-read map.
+        m_keyTableEntryId = m_selectedEntryId;
+    } else if (m_keyTableState != KeyTableState::kNotRead && m_keyTableEntryId == m_selectedEntryId) {
+        // The keyboard did not answer every piece: what the last complete read of this
+        // keyboard gave stays, so that no import places keys by a half-read map.
+        RebuildKeyPositions();
         m_keyTableState = KeyTableState::kKept;
+    } else {
+        // Nothing of this keyboard was read completely: no tables, and no cache of
+        // another keyboard's defaults for the key map writes.
+        m_positionKeyCodes.clear();
+        m_keyCodePositions.clear();
+        m_defaultMapCache.fill(0);
+        m_keyTableState = KeyTableState::kNotRead;
     }
 
     if (static_cast<int>(m_positionKeyCodes.size()) > kRecognisedPositionsNeeded) {

@@ -310,6 +310,7 @@ public:
         kKept,      // the last read was incomplete: the tables of an earlier read stay
     };
     KeyTableState m_keyTableState = KeyTableState::kNotRead;
+    int m_keyTableEntryId = 0;   // the device entry whose default map the tables hold
     // Key position tables: position → key code and key code → position.
     std::map<int, int> m_positionKeyCodes;
     std::map<int, int> m_keyCodePositions;

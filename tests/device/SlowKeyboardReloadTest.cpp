@@ -142,31 +142,35 @@ INSTANTIATE_TEST_SUITE_P(Answers, SlowKeyboardCaseTest,
                          [](const ::testing::TestParamInfo<SlowKeyboard>& info) { return std::string(info.param.name); });
 
 // A default-map piece that is never answered: the reload changes no row, whether the
-// position tables of an earlier read are at hand or not; a later complete read takes the
-// keyboard's values as before.
+// position tables of an earlier read of the keyboard are at hand or not; a later complete
+// read takes the keyboard's values as before.
 TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
-    keyboard.DropAck(0x07, 3, 3);   // all three sends of the 64-byte exchange
+    const std::map<int, int> keyCodePositions = dlg.m_keyCodePositions;
+    dlg.m_keyCodePositions.clear();   // as loading the keyboard's layout again leaves it
+    keyboard.DropAck(0x07, 3, 3);     // all three sends of the 64-byte exchange
     dlg.ReloadAllPages();
     EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kKept);
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
+    EXPECT_EQ(dlg.m_keyCodePositions, keyCodePositions);
     EXPECT_EQ(Tables(), stored);
 
-    // A window that never read the map completely skips what needs the positions.
-    RecordingDlg fresh;
-    fresh.m_currentProfile = kProfile;
-    fresh.m_lightProfile = kProfile;
+    // Tables read from another keyboard are no tables for this one: the imports that
+    // need the positions are skipped, and no default map is left for the key map writes.
+    dlg.m_selectedEntryId = kEntry + 1;
     keyboard.DropAck(0x07, 3, 3);
-    fresh.ReloadAllPages();
-    EXPECT_EQ(fresh.m_keyTableState, KeyboardDlg::KeyTableState::kNotRead);
-    EXPECT_TRUE(fresh.m_positionKeyCodes.empty());
+    dlg.ReloadAllPages();
+    EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kNotRead);
+    EXPECT_TRUE(dlg.m_positionKeyCodes.empty());
+    EXPECT_TRUE(dlg.m_keyCodePositions.empty());
+    EXPECT_EQ(dlg.m_defaultMapCache, decltype(dlg.m_defaultMapCache){});
     EXPECT_EQ(Tables(), stored);
 
     // Complete again, with colours of its own on the keyboard.
     std::vector<uint8_t>& keyboardColors = Memory(simkbd::kUserColorsMemory);
     for (size_t i = 0; i < 384; ++i) keyboardColors[i] = static_cast<uint8_t>(i * 7);
-    fresh.ReloadAllPages();
-    EXPECT_EQ(fresh.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
-    EXPECT_EQ(fresh.m_positionKeyCodes, positions);
+    dlg.ReloadAllPages();
+    EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
+    EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     std::map<int, int> want;
     for (const auto& [position, code] : positions) {
         if (position < KeyboardDlg::kColorPositions) want[code] = ColorAt(keyboardColors, position);
