@@ -182,6 +182,27 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     EXPECT_EQ(got, want);
 }
 
+// A keyboard whose every setting differs from the stored ones stops answering in the
+// middle of the current key map: no row changes, not even of the keys whose pieces had
+// come.
+TEST_F(SlowKeyboardReloadTest, AKeyboardThatStopsAnsweringPartWayChangesNoRow) {
+    for (int p = 0; p < 128; ++p) {
+        const uint8_t other[3] = {0x10, 0x00, 0x04};
+        std::copy(other, other + 3, Memory(simkbd::kKeyMapMemory).begin() + p * 3);
+        Memory(simkbd::kPerformanceMemory)[p * 8 + 2] = 99;
+    }
+    for (size_t i = 0; i < 384; ++i) Memory(simkbd::kUserColorsMemory)[i] ^= 0x5A;
+    Memory(simkbd::kSettingsBlockMemory)[simkbd::SettingsBlockIndex(18)] = 1;
+    simkbd::CommandHandler readMap = simkbd::ReadHandler(simkbd::kKeyMapMemory, 1024);
+    keyboard.RegisterCommand(0x08, [readMap](simkbd::CommandContext& c) {
+        readMap(c);
+        if (c.piece == 14) c.keyboard.SetSilent(true);   // the fifth piece of layer 1 never comes
+    });
+    dlg.ReloadAllPages();
+    EXPECT_EQ(dlg.m_positionKeyCodes, positions);
+    EXPECT_EQ(Tables(), stored);
+}
+
 // A layer change the keyboard sends while an exchange waits for its answer: the exchange
 // ends at its own answer without sending again, and the next poll still takes the change.
 TEST_F(SlowKeyboardReloadTest, ALayerChangeDuringAnExchangeReachesTheNextPoll) {
