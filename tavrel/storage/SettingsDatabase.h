@@ -143,6 +143,12 @@ public:
     // The number of rows written: all the records, or 0 when the set could not be stored.
     int InsertUserLightColors(const std::vector<UserLightRgbRecord>& records);
     bool DeleteUserLightColors(int userlightId);
+    // Makes the records the whole colour set of the userlight id, in one transaction:
+    // a key's stored row takes the record's colour (it keeps its id, and is not written
+    // when nothing differs), keys without a stored row are inserted, and stored rows of
+    // keys the records do not name are deleted. False, with the stored set unchanged,
+    // when any step fails.
+    bool ReplaceUserLightColors(int userlightId, const std::vector<UserLightRgbRecord>& records);
     int GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records);
     int CountMusicLayers(int profile);
     // A layer with the given foreground mode and the starting values of the others.
