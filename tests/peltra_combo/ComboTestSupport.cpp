@@ -168,7 +168,12 @@ bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, Scope
             }
         }
     }
-    ::SHCreateDirectoryExW(nullptr, L"test-output", nullptr);
+    // Beside the test program.
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring folder(program);
+    folder = folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"test-output";
+    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     UINT count = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&count, &size);
     std::vector<BYTE> buffer(size);
@@ -176,7 +181,17 @@ bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, Scope
     Gdiplus::GetImageEncoders(count, size, encoders);
     for (UINT i = 0; i < count; ++i) {
         if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            return shot.Save((std::wstring(L"test-output\\") + name).c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
+            return shot.Save((folder + L"\\" + name).c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
     }
     return false;
+}
+
+ScopedRecordingBoxes::ScopedRecordingBoxes() {
+    ControlFactory::Window().Register(L"MComboBox", &RecordingBox<MComboBox>::Create, &m_previous1);
+    ControlFactory::Window().Register(L"MComboBox2", &RecordingBox<MComboBox2>::Create, &m_previous2);
+}
+
+ScopedRecordingBoxes::~ScopedRecordingBoxes() {
+    ControlFactory::Window().Register(L"MComboBox", m_previous1);
+    ControlFactory::Window().Register(L"MComboBox2", m_previous2);
 }

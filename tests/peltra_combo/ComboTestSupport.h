@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CComboBoxList.h"
+#include "ControlFactory.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
 #include "MDialog.h"
@@ -94,3 +95,31 @@ public:
 
 // Saves pictures, each at its place on the screen, into one PNG of test-output.
 bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, ScopedPaintRecorder::Picture>>& parts);
+
+// A combo box that records every OnMessage call it gets (the drop-down's reports).
+template <class Box>
+class RecordingBox : public Box {
+public:
+    using Box::Box;
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override {
+        calls.push_back({ctrlId, code, wParam, lParam});
+        return Box::OnMessage(ctrlId, code, wParam, lParam);
+    }
+    static MControl* Create(const ControlCreateArgs& a) {
+        return new RecordingBox(a.parent, a.id, a.rect, a.visible, a.enabled);
+    }
+    std::vector<Notification> calls;
+};
+
+// While it lives the window factory makes recording boxes under both names.
+class ScopedRecordingBoxes {
+public:
+    ScopedRecordingBoxes();
+    ~ScopedRecordingBoxes();
+    ScopedRecordingBoxes(const ScopedRecordingBoxes&) = delete;
+    ScopedRecordingBoxes& operator=(const ScopedRecordingBoxes&) = delete;
+
+private:
+    ControlCreator m_previous1 = nullptr;
+    ControlCreator m_previous2 = nullptr;
+};
