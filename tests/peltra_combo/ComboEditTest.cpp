@@ -60,6 +60,8 @@ TEST_F(EditTest, DoubleClickInTheTextAreaOpensTheEditAndOnlyThere) {
     EXPECT_TRUE(dialog.Codes(kOtherBox).empty()) << "the edit is not allowed";
     EXPECT_EQ(nullptr, locked->GetEditWindow());
 
+    ::SetForegroundWindow(dialog.Hwnd());
+    Pump(30);
     DoubleClick(dialog.Hwnd(), 60, 35);
     EXPECT_EQ(1, Count(30));
     ASSERT_NE(nullptr, EditWindow());
