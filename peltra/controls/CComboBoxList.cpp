@@ -32,12 +32,17 @@ CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, BOOL visible,
     }
 }
 
+// The items go without the repaint that DelAllItems asks for: the window may be going too.
 CComboBoxList::~CComboBoxList() {
     for (Gdiplus::SolidBrush*& brush : m_brushes) {
         delete brush;
         brush = nullptr;
     }
-    DelAllItems();
+    {
+        ScopedLock lock(m_itemsLock);
+        for (ComboItem* item : m_items) delete item;
+        m_items.clear();
+    }
     delete m_pFormat;
     m_pFormat = nullptr;
 }

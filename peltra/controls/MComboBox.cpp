@@ -157,6 +157,9 @@ void MComboBox::ShowEdit() {
     m_pEdit->ShowWindow(SW_SHOW);
     m_pEdit->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
     m_pEdit->SetFocus();
+    // The box becomes the window's focus control, so that the next press elsewhere takes
+    // the focus from it and hides the edit, also when the program opened the edit.
+    if (m_pManager) m_pManager->SetFocusControl(this);
     m_bFocused = 1;
     SendMessageW(BMC_EDIT_SHOWN, 0, 0);
 }

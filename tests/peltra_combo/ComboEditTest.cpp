@@ -84,8 +84,6 @@ TEST_F(EditTest, DoubleClickInTheTextAreaOpensTheEditAndOnlyThere) {
 TEST_F(EditTest, TypingReportsEveryChangeAndFocusLossClosesWithTheText) {
     ::SetForegroundWindow(dialog.Hwnd());
     Pump(30);
-    // The double click that opens the edit makes the box the window's focus control.
-    dialog.SetFocusControl(box);
     box->ShowEdit();
     ASSERT_NE(nullptr, EditWindow());
     ASSERT_EQ(EditWindow(), ::GetFocus());
@@ -103,7 +101,6 @@ TEST_F(EditTest, TypingReportsEveryChangeAndFocusLossClosesWithTheText) {
     EXPECT_FALSE(::IsWindowVisible(EditWindow()));
     EXPECT_EQ(CString(L"Ab"), box->GetTitleEx());
     // Opened and closed again without a change: still reported.
-    dialog.SetFocusControl(box);
     box->ShowEdit();
     Click(dialog.Hwnd(), 60, 115);
     EXPECT_EQ(2, Count(29));
