@@ -173,6 +173,19 @@ TEST_F(DropDownTest, PictureOfAnOpenDropDown) {
     box->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
     box->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
     box->SetCurSel(2);
+    // Beside it the second box with its icon, and below a disabled first box.
+    auto* second = dynamic_cast<MComboBox2*>(
+        dialog.CreateControl(L"MComboBox2", 8, CRect(240, 20, 380, 50), nullptr, TRUE, TRUE));
+    ASSERT_TRUE(second->SetImage(L"combobox_device_dropdown2.png", 1));
+    second->SetFont(L"AlibabaPuHuiTi-ExtraBold", 12, Gdiplus::FontStyleRegular);
+    second->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+    second->AddItem(L"1000 Hz", 1);
+    second->SetCurSel(0);
+    auto* disabled = dynamic_cast<MComboBox*>(
+        dialog.CreateControl(L"MComboBox", 9, CRect(20, 250, 220, 280), nullptr, TRUE, FALSE));
+    disabled->SetImage(L"img_combobox.png", 4);
+    disabled->AddItem(L"Disabled", 1);
+    disabled->SetCurSel(0);
     Click(dialog.Hwnd(), kInBox.x, kInBox.y);
     HWND dropDown = FindDropDown();
     ASSERT_NE(nullptr, dropDown);

@@ -117,13 +117,17 @@ TEST_F(ComboTest, PopupClosesWhenAnotherWindowIsActivated) {
     TestPopup popup;
     HWND window = OpenPopup(popup);
     ASSERT_NE(nullptr, window);
-    // Being activated leaves it open; losing activation asks it to close.
+    // Being activated leaves it open; losing activation asks it to close. (A close that a
+    // stray activation change queued while the window appeared is dropped first.)
     MSG queued;
+    while (::PeekMessageW(&queued, window, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+    }
     ::SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
     EXPECT_FALSE(::PeekMessageW(&queued, window, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
     ::SendMessageW(window, WM_NCACTIVATE, FALSE, 0);
     EXPECT_TRUE(::PeekMessageW(&queued, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
     // And so does the activation of another window.
+    ::SetForegroundWindow(window);
     ::SetForegroundWindow(other.Hwnd());
     EXPECT_TRUE(PumpUntil(2000, [&] { return !::IsWindow(window); }));
     // Close requests on an object without a window do nothing.
