@@ -1,6 +1,7 @@
 #include "CComboBoxList.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ControlFactory.h"
 #include "MRender.h"
@@ -158,7 +159,10 @@ void CComboBoxList::DrawControl(HDC& dc, CRect) {
                                         CRect(rect.left, rect.top, rect.left + width, rect.bottom), 0, 0);
         Gdiplus::Graphics graphics(memory);
         Gdiplus::FontFamily* family = m_items.empty() ? nullptr : GetFontFamily(m_strFontName);
-        Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_nFontWidth), m_fontStyle, Gdiplus::UnitPixel);
+        std::unique_ptr<Gdiplus::Font> font;
+        if (family)
+            font = std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(m_nFontWidth), m_fontStyle,
+                                                   Gdiplus::UnitPixel);
         if (!m_items.empty()) {
             graphics.SetTextRenderingHint(m_textHint);
             if (m_uAlignment <= 2) m_pFormat->SetAlignment(static_cast<Gdiplus::StringAlignment>(m_uAlignment));
@@ -173,11 +177,11 @@ void CComboBoxList::DrawControl(HDC& dc, CRect) {
                 MRender::DrawRectange(graphics, 1.0f, static_cast<float>(y + 2), static_cast<float>(width - 2), 29.0f,
                                       Gdiplus::Color(kRowText), Gdiplus::Color(kRowHighlight));
             }
-            if (item->text.IsEmpty() || !family) continue;
+            if (item->text.IsEmpty() || !font) continue;
             const int textWidth = m_uAlignment == 2 ? width - 18 : width;
             const Gdiplus::RectF layout(0.0f, static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(textWidth),
                                         static_cast<Gdiplus::REAL>(m_nRowHeight));
-            graphics.DrawString(item->text, item->text.GetLength(), &font, layout, m_pFormat, &text);
+            graphics.DrawString(item->text, item->text.GetLength(), font.get(), layout, m_pFormat, &text);
         }
     }
     if (HDC memory = m_memSurface.Dc())
