@@ -9,6 +9,7 @@
 #include "MRender.h"
 #include "MenuItem.h"
 #include "ScopedLock.h"
+#include "MDialog.h"  // WM_USERCLOSEWINDOW
 #include "WindowDispatch.h"
 
 namespace {
