@@ -107,6 +107,8 @@ public:
     BOOL IsRun() const { return m_bRun.load(); }
     void SetFrameSize(int size) { m_nFrameSize = size; }
     int GetState() const { return m_nState; }
+    // The text the button shows now: the title, followed by the seconds left while running.
+    CString CurrentText() const;
 
     // The countdown's length in milliseconds.
     static constexpr DWORD kCountdownMs = 10000;
@@ -115,7 +117,6 @@ protected:
     // On the button's thread: the countdown of this run ended.
     void OnCountdownEnded(LONG run);
     static LRESULT CALLBACK MailboxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    CString CurrentText() const;
 
     int m_nState = 0;
     int m_nFrameSize = 4;
