@@ -98,7 +98,7 @@ BOOL CTimerButton::OnControlTimer() {
     if (now - m_dwLastDraw <= kRedrawMs) return 1;
     Rebuild(*this);
     m_dwLastDraw = now;
-    if (now - m_dwStart.load() > kCountdownMs) {
+    if (now - m_dwStart.load() > kTimerButtonCountdownMs) {
         const LONG run = m_nRunSerial.load();
         if (m_nEndPosted.exchange(run) != run && m_hMailbox)
             ::PostMessageW(m_hMailbox, WM_COUNTDOWN_ENDED, static_cast<WPARAM>(run), 0);

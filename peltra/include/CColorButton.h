@@ -88,6 +88,9 @@ protected:
 // countdown reaches the parent on the button's own thread, through a message to a
 // message-only window the button owns, so the parent is never called from the
 // fast-timer thread, and never after the button has gone.
+// The countdown's length in milliseconds.
+constexpr DWORD kTimerButtonCountdownMs = 10000;
+
 class PELTRA_API CTimerButton : public MControlFont {
 public:
     CTimerButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOOL visible, BOOL enabled);
@@ -109,9 +112,6 @@ public:
     int GetState() const { return m_nState; }
     // The text the button shows now: the title, followed by the seconds left while running.
     CString CurrentText() const;
-
-    // The countdown's length in milliseconds.
-    static constexpr DWORD kCountdownMs = 10000;
 
 protected:
     // On the button's thread: the countdown of this run ended.
