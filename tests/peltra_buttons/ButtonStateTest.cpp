@@ -157,3 +157,24 @@ TEST_F(ButtonStateTest, DisabledCheckBoxRefusesSetCheck) {
     EXPECT_EQ(1, box->SetCheck(1));
     EXPECT_EQ(4, box->GetState());
 }
+
+TEST_F(ButtonStateTest, SpaceTogglesAFocusedTextCheckButtonAndReportsTheCheck) {
+    auto* box = static_cast<TextCheckButton*>(
+        dialog.CreateControl(L"TextCheckButton", 62, kButtonRect, L"Mode", TRUE, TRUE));
+    ASSERT_NE(nullptr, box);
+    Mouse(WM_MOUSEMOVE, 50, 35);
+    EXPECT_EQ(1, box->SetControlFocus(TRUE));
+    for (LPARAM expected : {1, 0}) {
+        ::SendMessageW(dialog.Hwnd(), WM_KEYDOWN, VK_SPACE, 0);
+        ASSERT_FALSE(dialog.messages.empty());
+        EXPECT_EQ(BMC_KEY_CHANGE, dialog.messages.back().code);
+        EXPECT_EQ(expected, dialog.messages.back().lParam);
+        EXPECT_EQ(expected, box->GetCheck());
+    }
+    // Disabled: the check stays and is still reported.
+    box->SetEnabled(FALSE);
+    ::SendMessageW(dialog.Hwnd(), WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(3u, dialog.messages.size());
+    EXPECT_EQ(0, dialog.messages.back().lParam);
+    EXPECT_EQ(0, box->GetCheck());
+}
