@@ -89,6 +89,8 @@ public:
                             BOOL visible, BOOL enabled);
     MControl* GetControl(UINT id);
     std::vector<MControl*>* GetControls() { return &m_controls; }
+    // The lock that guards GetControls(); held while the list is walked.
+    CriticalSection& GetControlsLock() { return m_controlsLock; }
     void RemoveControl(MControl* control);
     void ClearAreaControls();
     void ClearControls();
