@@ -147,6 +147,26 @@ TEST_F(BalloonTest, PictureHasAnOpaqueBackgroundAndWhiteTextInTheLibraryFace) {
 
     ASSERT_EQ(1, b.Say(L"Saved to the keyboard", POINT{600, 400}, kTimed, 3));
     EXPECT_TRUE(SaveTestOutput(L"balloon_one_line.png", b.Shown().pixels.data(), b.Shown().cx, b.Shown().cy));
+
+    // A borderless tool window whose picture is its per-pixel-alpha layered picture.
+    EXPECT_EQ(static_cast<LONG>(WS_EX_TOOLWINDOW | WS_EX_LAYERED), ::GetWindowLongW(b.Balloon(), GWL_EXSTYLE));
+    const LONG style = ::GetWindowLongW(b.Balloon(), GWL_STYLE);
+    EXPECT_EQ(static_cast<LONG>(WS_POPUP), style & (WS_POPUP | WS_CAPTION | WS_THICKFRAME));
+}
+
+TEST_F(BalloonTest, MissingBackgroundLeavesTheTextOnClearPixels) {
+    BalloonHost b;
+    ASSERT_EQ(1, b.Say(L"Saved", POINT{300, 300}, kTimed, 5));
+    MAirBladder* balloon = b.host.manager.Balloon();
+    EXPECT_TRUE(balloon->LoadArrowTImage(L"img_tip_arrow_top.png"));
+    EXPECT_FALSE(balloon->LoadBKImage(L"no_such_balloon_background.png"));
+    ASSERT_EQ(1, b.Say(L"Saved again", POINT{300, 300}, kTimed, 5));
+    const Picture& shown = b.Shown();
+    const CRect text = shown.Bounds([](DWORD p) { return p == 0xFFFFFFFF; });
+    ASSERT_FALSE(text.IsRectEmpty());
+    // Outside the text nothing is drawn: the pixels stay see-through.
+    EXPECT_TRUE(shown.Bounds([](DWORD p) { return p != 0; }, CRect(0, 0, shown.cx, text.top - 3)).IsRectEmpty());
+    EXPECT_TRUE(shown.Bounds([](DWORD p) { return p != 0; }, CRect(0, 0, text.left - 3, shown.cy)).IsRectEmpty());
 }
 
 TEST_F(BalloonTest, HideTimerStartsForTimedKindsAndNotForTheSameMessage) {
