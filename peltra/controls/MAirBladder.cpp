@@ -32,8 +32,8 @@ Placement PlaceBalloon(AIRBLADDER_MODE mode, POINT anchor, int w, int h, int lin
         return {CRect(left, y - t - 20, left + w + 30, y), lines};
     }
     case AIRBLADDER_MODE_RIGHT:
-        // Two lines less are laid out than measured. Below three lines that would leave
-        // no window at all: the window then keeps the room of one line.
+        // Two lines less are laid out than measured. Below three lines that leaves a
+        // window too low for any line, or none: it then keeps the room of one line.
         if (lines < 3) return {CRect(x, y - 10, x + w + 40, y - 10 + h + 20), 1};
         return {CRect(x, y - 10, x + w + 40, y + t - 45), lines - 2};
     default: return {CRect(0, 0, 0, 0), lines};

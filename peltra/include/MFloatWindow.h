@@ -89,6 +89,8 @@ public:
     // Unless minimised, the rounded region (corner 3, none when maximised); then the
     // client area is invalidated without erasing.
     virtual BOOL OnSize(UINT type, int cx, int cy);
+    // Unless said otherwise, the handlers do nothing here: OnNcActivate, OnSetFocus,
+    // OnKillFocus, OnWindowPosChanged and OnClose answer 1, the others 0.
     virtual BOOL OnMouseMove(UINT flags, CPoint pt);
     virtual BOOL OnMouseLeave(UINT flags, LPARAM lParam);
     virtual BOOL OnMouseHover(UINT flags, LPARAM lParam);
