@@ -79,6 +79,9 @@ public:
     void Plug();
     void Unplug();
     bool IsPlugged() const;
+    // The keyboard takes `reports` more reports on its command interface, then is
+    // unplugged before the next one (a cable pulled in the middle of a sequence).
+    void UnplugAfterReports(int reports);
     // The next `times` acknowledgements of the given command's piece are not sent.
     void DropAck(uint8_t command, int piece, int times = 1);
     // Every acknowledgement is dropped while silent (a keyboard that stopped answering).
@@ -141,6 +144,7 @@ private:
     std::condition_variable_any m_inputArrived;
     bool m_plugged = true;
     bool m_silent = false;
+    int m_reportsBeforeUnplug = -1;   // -1: stays plugged
     std::vector<InterfaceInfo> m_interfaces;
     std::map<std::string, std::deque<InputReport>> m_input;  // per interface path
     std::vector<ReceivedReport> m_received;
