@@ -23,6 +23,16 @@ done
 if [ $gtest_case -eq 1 ]; then
   timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null >"$out"
   rc=$?
+  # Wine's own loader (a Linux process) now and then dies of SIGSEGV after the Windows
+  # program has finished, under heavy parallel load. A crash of the program itself is
+  # reported by Wine as an unhandled exception or page fault (checked below); a case
+  # whose run ended that way is run once more.
+  if [ $rc -eq 139 ] && grep -qE '^\[  PASSED  \]' "$out" &&
+     ! grep -qE 'Unhandled exception|Unhandled page fault|starting debugger' "$log"; then
+    echo "wine-run: Wine itself crashed after the test program ended; running the case again" >&2
+    timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null >"$out"
+    rc=$?
+  fi
   cat "$out"
   if [ $rc -eq 0 ] && ! grep -qE '^\[  (PASSED|FAILED)  \]' "$out"; then
     echo "wine-run: the test program ended before its summary" >&2
