@@ -89,7 +89,7 @@ void KeyboardDlg::ShowVersionCheck(UiControl control, WPARAM kind, bool answered
     if (!answered) return;
     RequestControl(WorkerUiRequest::kSetTitle, control, 0,
                    newer ? NewerVersionText(kNewVersionText, version) : DialogText(kUpToDateText));
-    if (m_mainWindow) PostMessageW(m_mainWindow, kUpdateNoticeMessage, kind, newer ? 1 : 0);
+    if (m_mainWindow) ::PostMessageW(m_mainWindow, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 
 // --- the downloads and flashes (worker) ---
