@@ -285,6 +285,8 @@ public:
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
+    // The window of ShowMainWindow, created and centred but not yet run.
+    HWND CreateMainWindow();
     BOOL OnInitDialog() override;
     void InitUI(CRect client) override;
     void UISize(CRect client) override;

@@ -12,7 +12,12 @@ void KeyboardDlg::InitModelBox() {}
 void KeyboardDlg::InitProfileBox() {}
 void KeyboardDlg::InitPageTabs() {}
 void KeyboardDlg::InitTitleButtons() {}
-void KeyboardDlg::SelectControlTab(UiControl, int) {}
+void KeyboardDlg::SelectControlTab(UiControl control, int index) {
+    if (control != UiControl::kMainTab) return;
+    // Selecting a tab of the strip notifies the window; without a strip the page switch
+    // runs by itself.
+    OnPageTabSelected(index);
+}
 void KeyboardDlg::SelectDeviceBoxItem(int) {}
 void KeyboardDlg::ClearDeviceBox() {}
 void KeyboardDlg::AddDeviceBoxItem(const CString&, int) {}

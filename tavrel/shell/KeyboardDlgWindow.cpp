@@ -55,15 +55,20 @@ KeyboardDlg::~KeyboardDlg() {
 void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
 
 UINT KeyboardDlg::ShowMainWindow(int showCommand) {
+    if (!CreateMainWindow()) return static_cast<UINT>(-1);
+    return ShowModal(showCommand);
+}
+
+HWND KeyboardDlg::CreateMainWindow() {
     HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                          CRect(0, 0, kWindowWidth, kWindowHeight));
-    if (!window) return static_cast<UINT>(-1);
+    if (!window) return nullptr;
     // The window owns the region once it is set.
     if (HRGN region = CreateRoundRectRgn(2, 2, kWindowWidth, kWindowHeight, kCornerEllipse, kCornerEllipse)) {
         if (!SetWindowRgn(window, region, TRUE)) DeleteObject(region);
     }
     CenterWindow();
-    return ShowModal(showCommand);
+    return window;
 }
 
 BOOL KeyboardDlg::OnInitDialog() {
