@@ -1,6 +1,7 @@
 #include "MDialog.h"
 
 #include "MControl.h"
+#include "WindowHandlers.h"
 
 MDialog::MDialog() = default;
 
@@ -15,69 +16,8 @@ bool MDialog::HasHandle() const { return m_hWnd != nullptr && m_hWnd != reinterp
 // ---- Message dispatch ----
 
 LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-    switch (msg) {
-    case WM_CREATE:
-        OnCreate(reinterpret_cast<CREATESTRUCTW*>(lParam));
-        break;
-    case WM_DESTROY:
-        OnDestroy();
-        break;
-    case WM_SIZE:
-        OnSize(static_cast<UINT>(wParam), pt.x, pt.y);
-        break;
-    case WM_PAINT:
-        OnPaint();
-        break;
-    case WM_CLOSE:
-        OnClose();
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_WINDOWPOSCHANGING:
-        OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
-        break;
-    case WM_WINDOWPOSCHANGED:
-        OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam));
-        break;
-    case WM_NCACTIVATE:
-        OnNcActivate(static_cast<BOOL>(wParam));
-        break;
-    case WM_TIMER:
-        OnTimer(static_cast<UINT>(wParam));
-        break;
-    case WM_MOUSEMOVE:
-        OnMouseMove(static_cast<UINT>(wParam), pt);
-        break;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(static_cast<UINT>(wParam), pt);
-        break;
-    case WM_LBUTTONUP:
-        OnLButtonUp(static_cast<UINT>(wParam), pt);
-        break;
-    case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk(static_cast<UINT>(wParam), pt);
-        break;
-    case WM_RBUTTONDOWN:
-        OnRButtonDown(static_cast<UINT>(wParam), pt);
-        break;
-    case WM_RBUTTONUP:
-        OnRButtonUp(static_cast<UINT>(wParam), pt);
-        break;
-    case WM_RBUTTONDBLCLK:
-        OnRButtonDblClk(static_cast<UINT>(wParam), pt);
-        break;
-    case WM_MOUSEHOVER:
-        OnMouseHover(static_cast<UINT>(wParam), lParam);
-        break;
-    case WM_MOUSELEAVE:
-        OnMouseLeave(static_cast<UINT>(wParam), lParam);
-        break;
-    case WM_USERCLOSEWINDOW:
-        return OnUserCloseWindow(wParam, lParam);
-    default:
-        break;
-    }
+    LRESULT answered = 0;
+    if (CallWindowHandler(*this, msg, wParam, lParam, answered)) return answered;
     // The paint manager handles the message next; what it leaves goes to the previous
     // window procedure.
     if (LRESULT handled = m_PaintManager.OnWindowMessage(msg, wParam, lParam)) return handled;

@@ -1,0 +1,400 @@
+#include "MenuWnd.h"
+
+#include <cwchar>
+#include <memory>
+#include <set>
+
+#include "LiveMenus.h"
+#include "MControl.h"
+#include "MRender.h"
+#include "MenuItem.h"
+#include "ScopedLock.h"
+#include "WindowHandlers.h"
+
+namespace {
+
+constexpr COLORREF kFillColour = 0xFBFBFB;
+constexpr COLORREF kFrameColour = 0x969696;
+constexpr DWORD kMenuStyle = 0x80B;
+constexpr UINT kRowCodeClick = 2;
+constexpr UINT kAnyOtherLineId = 0xFFFFFFFF;
+
+CriticalSection& LiveMenusLock() {
+    static CriticalSection* lock = new CriticalSection;
+    return *lock;
+}
+
+std::set<MenuWnd*>& LiveMenus() {
+    static std::set<MenuWnd*>* menus = new std::set<MenuWnd*>;
+    return *menus;
+}
+
+}  // namespace
+
+void AddLiveMenu(MenuWnd* menu) {
+    ScopedLock lock(LiveMenusLock());
+    LiveMenus().insert(menu);
+}
+
+void RemoveLiveMenu(MenuWnd* menu) {
+    ScopedLock lock(LiveMenusLock());
+    LiveMenus().erase(menu);
+}
+
+bool IsLiveMenu(MenuWnd* menu) {
+    ScopedLock lock(LiveMenusLock());
+    return LiveMenus().count(menu) != 0;
+}
+
+MenuWnd::MenuWnd(MObject* parent) : m_pParent(parent) {
+    m_PaintManager.SetBackColor(kFillColour, kFrameColour);
+    AddLiveMenu(this);
+}
+
+MenuWnd::~MenuWnd() {
+    RemoveLiveMenu(this);
+    // Deleted by its owner while the window lives: the window goes first, and its last
+    // message must not delete the object a second time.
+    m_bDeleting = true;
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
+
+bool MenuWnd::HasHandle() const { return m_hWnd != nullptr && m_hWnd != reinterpret_cast<HWND>(-1); }
+
+// ---- Creation ----
+
+BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message, CString image, int corner, int width, enumBackMode mode) {
+    if (!image.IsEmpty()) m_PaintManager.LoadBKImage(image);
+    m_PaintManager.SetBackMode(mode, corner);
+    m_nWidth = width;
+    return CreateMenuWindow(owner, pt, message);
+}
+
+BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message, UINT image, int corner, int width, enumBackMode mode) {
+    m_PaintManager.LoadBKImage(image, CString(L"PNG"));
+    m_PaintManager.SetBackMode(mode, corner);
+    m_nWidth = width;
+    return CreateMenuWindow(owner, pt, message);
+}
+
+BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message) { return CreateMenuWindow(owner, pt, message); }
+
+// A square of the menu's width at the point, used as given: the menu does not move
+// itself onto the screen. Hidden until the modal run shows it.
+BOOL MenuWnd::CreateMenuWindow(HWND owner, CPoint pt, UINT message) {
+    m_uMessage = message;
+    m_hOwner = owner;
+    MWindow::Create(owner, L"Menu Window", kMenuStyle, 0, CRect(pt.x, pt.y, pt.x + m_nWidth, pt.y + m_nWidth),
+                    nullptr);
+    return m_hWnd != nullptr ? 1 : 0;
+}
+
+BOOL MenuWnd::OnCreate(CREATESTRUCTW*) {
+    if (!HasHandle()) return 1;
+    const LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (style & 0xFF3BFFFF) | 0x06000008);
+    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    return 1;
+}
+
+BOOL MenuWnd::OnInitDialog() {
+    m_PaintManager.Init(m_hWnd, this);
+    m_PaintManager.EnableWndDrag(FALSE);
+    CRect client;
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::GetClientRect(m_hWnd, &client);
+    InitUI(client);
+    return 1;
+}
+
+void MenuWnd::InitUI(CRect) {
+    for (const MenuItemChange& change : m_changes) ApplyChange(change);
+    SetMenuPoint();
+}
+
+void MenuWnd::UISize(CRect) {}
+
+// ---- Rows ----
+
+MControl* MenuWnd::CreateRow(UINT id, const CString& title) {
+    return m_PaintManager.CreateControl(1u, this, L"MenuItem", id, CRect(), title, TRUE, TRUE);
+}
+
+void MenuWnd::FitTitle(const CString& title) {
+    // The face is looked for among the installed families first, then among the
+    // window's own faces (the menu's default face is one of those).
+    std::unique_ptr<Gdiplus::FontFamily> installed(new Gdiplus::FontFamily(m_strFaceName));
+    Gdiplus::FontFamily* family = installed->IsAvailable() ? installed.get() : m_PaintManager.FindTempFont(m_strFaceName);
+    if (!family || !family->IsAvailable()) return;
+    Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_nFontSize), m_nFontStyle, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+    const int measured = MRender::GetTextBounds(font, format, title).Width;
+    if (measured > m_nWidth - m_nTextIndent - 4) m_nWidth = measured + m_nTextIndent + 4;
+}
+
+int MenuWnd::AddMenu(CString title, UINT id, CString icon, int, int) {
+    FitTitle(title);
+    if (auto* row = dynamic_cast<MenuItem*>(CreateRow(id, title))) {
+        row->SetFont(m_strFaceName, m_nFontSize, static_cast<Gdiplus::FontStyle>(m_nFontStyle));
+        if (!icon.IsEmpty()) row->SetImage(icon.GetString(), 4);
+    }
+    SetMenuPoint();
+    return -1;
+}
+
+int MenuWnd::AddMenu(CString title, UINT id, int icon, int, int) {
+    FitTitle(title);
+    if (auto* row = dynamic_cast<MenuItem*>(CreateRow(id, title))) {
+        row->SetFont(m_strFaceName, m_nFontSize, static_cast<Gdiplus::FontStyle>(m_nFontStyle));
+        if (icon != -1) row->SetImage(static_cast<UINT>(icon), CString(L"PNG"), 4);
+    }
+    SetMenuPoint();
+    return -1;
+}
+
+int MenuWnd::AddSeparator(UINT id, CString image) {
+    if (auto* row = dynamic_cast<MenuItem*>(CreateRow(id, CString()))) {
+        row->SetSeparator(1);
+        if (!image.IsEmpty()) row->SetImage(image.GetString(), 1);
+    }
+    SetMenuPoint();
+    return -1;
+}
+
+void MenuWnd::SetMenuPoint() {
+    // A copy: laying a row out asks for repaints, which may reach the list again.
+    const std::vector<MControl*> controls = *m_PaintManager.GetControls();
+    if (controls.empty()) return;
+    int y = m_nTopMargin != 0 ? m_nTopMargin : 2;
+    for (MControl* control : controls) {
+        if (control->IsClass(L"MenuItem")) {
+            auto* row = static_cast<MenuItem*>(control);
+            row->SetFrameWidth(m_nFrameWidth);
+            if (!row->IsVisible()) {
+                row->SetRect(CRect());
+            } else if (row->IsSeparator()) {
+                row->SetRect(CRect(m_nTextIndent + 1, y + 1, m_nWidth - 5, y + 2));
+                y += 4;
+            } else {
+                row->m_nTextIndent = m_nTextIndent;
+                row->SetRect(CRect(5, y, m_nWidth - 5, y + m_nRowHeight));
+                y += m_nRowHeight;
+            }
+        } else if (control->GetControlID() == kAnyOtherLineId) {
+            control->SetRect(CRect(m_nTextIndent + 4, y + 1, m_nWidth - 10, y + 2));
+            y += 4;
+        }
+    }
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+    const int bottom = m_nBottomMargin != 0 ? m_nBottomMargin : 2;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_nWidth, y + bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    ::InvalidateRect(m_hWnd, &client, FALSE);
+}
+
+// ---- Row changes ----
+
+void MenuWnd::QueueChange(MenuItemChange change) {
+    change.nID = static_cast<UINT>(std::wcstoul(change.strKey.GetString(), nullptr, 10));
+    m_changes.push_back(change);
+    // The open menu changes its row at once.
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        ApplyChange(change);
+        SetMenuPoint();
+    }
+}
+
+void MenuWnd::SetItemTitle(CString key, CString title) {
+    MenuItemChange change;
+    change.strKey = key;
+    change.strTitle = title;
+    QueueChange(change);
+}
+
+void MenuWnd::SetItemVisible(CString key, int visible) {
+    MenuItemChange change;
+    change.strKey = key;
+    change.nVisible = visible;
+    QueueChange(change);
+}
+
+void MenuWnd::SetItemEnable(CString key, int enable) {
+    MenuItemChange change;
+    change.strKey = key;
+    change.nEnable = enable;
+    QueueChange(change);
+}
+
+void MenuWnd::SetItemCheck(CString key, int check) {
+    MenuItemChange change;
+    change.strKey = key;
+    change.nCheck = check;
+    QueueChange(change);
+}
+
+void MenuWnd::ApplyChange(const MenuItemChange& change) {
+    MControl* control = m_PaintManager.GetControl(change.nID);
+    if (!control || !control->IsClass(L"MenuItem")) return;
+    auto* row = static_cast<MenuItem*>(control);
+    if (!change.strTitle.IsEmpty()) row->SetTitle(change.strTitle);
+    if (change.nVisible == 0 && row->IsVisible()) {
+        row->SetControlVisible(FALSE);
+        row->UpdateControl(TRUE, TRUE);
+    }
+    if (change.nEnable == 0 && row->IsEnabled()) row->SetControlEnabled(FALSE);
+    if (change.nCheck != -1) row->SetCheck(change.nCheck);
+}
+
+// ---- Reports and closing ----
+
+LRESULT MenuWnd::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM) {
+    // Posted before the menu's own close request, so that the owner hears of the choice
+    // while the menu window still exists.
+    if (m_hOwner) ::PostMessageW(m_hOwner, m_uMessage, wParam, static_cast<LPARAM>(ctrlId));
+    if (code == kRowCodeClick) CloseWindow();
+    return 1;
+}
+
+LRESULT MenuWnd::SendMessageToParent(UINT, UINT code, UINT wParam, LONG lParam) {
+    if (m_hOwner) ::PostMessageW(m_hOwner, m_uMessage, wParam, lParam);
+    if (code == kRowCodeClick) CloseWindow();
+    return 1;
+}
+
+LRESULT MenuWnd::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
+    if (HasHandle()) ::PostMessageW(m_hWnd, WM_CLOSE, wParam, lParam);
+    return 1;
+}
+
+void MenuWnd::CloseWindow() {
+    if (HasHandle()) ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+BOOL MenuWnd::OnNcActivate(BOOL active) {
+    if (!active) CloseWindow();
+    return 1;
+}
+
+BOOL MenuWnd::OnClose() { return 1; }
+
+void MenuWnd::OnDestroyMessage(HWND hwnd) {
+    m_PaintManager.OnDestroyMessage(hwnd);
+    PostNcDestroy();
+}
+
+BOOL MenuWnd::PostNcDestroy() {
+    if (!m_bDeleting) delete this;
+    return 1;
+}
+
+// ---- Message dispatch ----
+
+LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT answered = 0;
+    if (CallWindowHandler(*this, msg, wParam, lParam, answered)) return answered;
+    if (LRESULT handled = m_PaintManager.OnWindowMessage(msg, wParam, lParam)) return handled;
+    return MWindow::OnWindowMessage(msg, wParam, lParam);
+}
+
+BOOL MenuWnd::PreTranslateMessage(MSG*) { return 0; }
+
+BOOL MenuWnd::OnSize(UINT, int, int) {
+    CRect client;
+    const bool valid = m_hWnd && ::IsWindow(m_hWnd);
+    if (valid) ::GetClientRect(m_hWnd, &client);
+    UISize(client);
+    if (valid) ::InvalidateRect(m_hWnd, &client, FALSE);
+    return 0;
+}
+
+// Refreshing the frame raises WM_WINDOWPOSCHANGED again inside this handler; the nested
+// call returns at once instead of recursing until the stack is gone.
+BOOL MenuWnd::OnWindowPosChanged(WINDOWPOS* pos) {
+    if (m_bInPosChanged || !pos) return 1;
+    m_bInPosChanged = 1;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING);
+    if (HasHandle()) {
+        ::SendMessageW(m_hWnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
+        ::SendMessageW(m_hWnd, WM_SIZE, 0, MAKELPARAM(pos->cx, pos->cy));
+    }
+    m_bInPosChanged = 0;
+    OnSize(0, pos->cx, pos->cy);
+    return 1;
+}
+
+BOOL MenuWnd::OnMouseMove(UINT, CPoint) { return 0; }
+BOOL MenuWnd::OnMouseLeave(UINT, LPARAM) { return 0; }
+BOOL MenuWnd::OnMouseHover(UINT, LPARAM) { return 0; }
+BOOL MenuWnd::OnMouseWheel(UINT, short, CPoint) { return 0; }
+BOOL MenuWnd::OnLButtonDown(UINT, CPoint) { return 0; }
+BOOL MenuWnd::OnLButtonUp(UINT, CPoint) { return 0; }
+BOOL MenuWnd::OnLButtonDblClk(UINT, CPoint) { return 0; }
+BOOL MenuWnd::OnRButtonDown(UINT, CPoint) { return 0; }
+BOOL MenuWnd::OnRButtonUp(UINT, CPoint) { return 0; }
+BOOL MenuWnd::OnRButtonDblClk(UINT, CPoint) { return 0; }
+BOOL MenuWnd::OnKeyDown(UINT, UINT, UINT) { return 0; }
+BOOL MenuWnd::OnNcHitTest(CPoint) { return 0; }
+BOOL MenuWnd::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
+BOOL MenuWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { return 0; }
+BOOL MenuWnd::OnWindowPosChanging(WINDOWPOS*) { return 0; }
+BOOL MenuWnd::OnPaint() { return 0; }
+void MenuWnd::OnTimer(UINT) {}
+BOOL MenuWnd::OnNcPaint() { return 0; }
+BOOL MenuWnd::OnDestroy() { return 0; }
+
+// ---- MObject part ----
+
+LRESULT MenuWnd::OnBaseMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    return OnMessage(ctrlId, code, wParam, lParam);
+}
+
+LRESULT MenuWnd::OnControlUpdate(CRect rect, BOOL erase, MControl* control) {
+    return m_PaintManager.OnControlUpdate(rect, erase, control);
+}
+
+// ---- Look and controls ----
+
+BOOL MenuWnd::LoadBKImage(CString file) { return m_PaintManager.LoadBKImage(file); }
+
+BOOL MenuWnd::LoadBKImage(UINT id, CString type) { return m_PaintManager.LoadBKImage(id, type); }
+
+void MenuWnd::SetBackMode(enumBackMode mode, int corner) { m_PaintManager.SetBackMode(mode, corner); }
+
+void MenuWnd::SetScrollResID(UINT vertical, UINT horizontal) { m_PaintManager.SetScrollResID(vertical, horizontal); }
+
+void MenuWnd::SetLayeredWindow(int layered) { m_PaintManager.SetLayeredWindow(layered); }
+
+void MenuWnd::SetupBackTranslucent() {
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+    if (m_nAlpha < 255) {
+        ModifyExStyle(0, WS_EX_LAYERED);
+        ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);
+    } else if (m_clrKey != 0xFFFFFF) {
+        ModifyExStyle(0, WS_EX_LAYERED);
+        ::SetLayeredWindowAttributes(m_hWnd, m_clrKey, 255, LWA_COLORKEY);
+    }
+}
+
+void MenuWnd::SetupRegion(int corner) {
+    RECT window{};
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::GetWindowRect(m_hWnd, &window);
+    HRGN region = ::CreateRoundRectRgn(0, 0, window.right - window.left, window.bottom - window.top, corner, corner);
+    if (!region) return;
+    // On success the window owns the region.
+    if (!m_hWnd || !::SetWindowRgn(m_hWnd, region, TRUE)) ::DeleteObject(region);
+}
+
+MControl* MenuWnd::CreateControl(const wchar_t* className, UINT id, CRect rc, const wchar_t* title, int visible,
+                                 int enabled) {
+    return m_PaintManager.CreateControl(1u, this, className, id, rc, title, visible, enabled);
+}
+
+MControl* MenuWnd::CreateArea(const wchar_t* className, UINT id, CRect rc, const wchar_t* title, int visible,
+                              int enabled) {
+    return m_PaintManager.CreateControl(0u, this, className, id, rc, title, visible, enabled);
+}
+
+MControl* MenuWnd::GetControl(UINT id) { return m_PaintManager.GetControl(id); }

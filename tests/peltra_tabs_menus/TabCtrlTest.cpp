@@ -1,0 +1,419 @@
+// The tab strip on a real dialog window: layout of both types, selection from code, from
+// a click and from another thread, hidden and deleted tabs, the slide animation on its
+// window timer, and the drawn strip.
+#include <thread>
+#include <vector>
+
+#include "CArea.h"
+#include "MTabCtrl.h"
+#include "MTabLayout.h"
+#include "Manager.h"
+#include "TabsMenusTestSupport.h"
+
+namespace {
+
+constexpr UINT kStripId = 57;
+constexpr UINT kFirstPageId = 59;
+
+// A strip whose animation state the test can follow: every tick's offset is recorded.
+class RecordingStrip : public MTabCtrl {
+public:
+    using MTabCtrl::MTabCtrl;
+    BOOL OnControlTimer() override {
+        const BOOL result = MTabCtrl::OnControlTimer();
+        if (result) offsets.push_back(m_nTabType == TAB_HORIZONTAL ? m_nOffsetX : m_nOffsetY);
+        return result;
+    }
+    bool Running() const { return m_nRun != 0; }
+    std::vector<int> offsets;
+};
+
+// A control on a page that takes every key.
+class KeyRecorder : public MControl {
+public:
+    KeyRecorder(MObject* parent, UINT id, CRect rect) : MControl(parent, id, rect, TRUE, TRUE, TRUE) {}
+    void DrawControl(HDC&, CRect) override {}
+    BOOL OnControlKeyDown(UINT vk, UINT, UINT) override {
+        keys.push_back(vk);
+        return 1;
+    }
+    std::vector<UINT> keys;
+};
+
+// Writes a PNG of w x h into the skin folder; its file name.
+std::wstring WriteSkinIcon(const wchar_t* name, int w, int h) {
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        Gdiplus::SolidBrush fill(Gdiplus::Color(255, 240, 180, 40));
+        graphics.FillEllipse(&fill, 0, 0, h, h);
+    }
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    CLSID png{};
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) png = encoders[i].Clsid;
+    }
+    const std::wstring file = std::wstring(name) + std::to_wstring(::GetCurrentProcessId()) + L".png";
+    ::CreateDirectoryW(CString(GetAppFolder() + L"skins"), nullptr);
+    ::CreateDirectoryW(GetSkinFolder(), nullptr);
+    bitmap.Save(CString(GetSkinFolder() + file.c_str()), &png, nullptr);
+    return file;
+}
+
+class TabCtrlTest : public GdiplusTest {
+protected:
+    void SetUp() override {
+        GdiplusTest::SetUp();
+        ASSERT_NE(nullptr, dialog.Open(700, 520));
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        GdiplusTest::TearDown();
+    }
+
+    MTabCtrl* MakeStrip(TAB_TYPE type, CRect rect) {
+        auto* strip = static_cast<MTabCtrl*>(dialog.CreateControl(L"MTabCtrl", kStripId, rect, nullptr, TRUE, TRUE));
+        if (strip) strip->SetTabType(type);
+        return strip;
+    }
+    // Hidden pages of the dialog, as the configuration program makes them.
+    std::vector<MControl*> MakePages(int count, CRect rect) {
+        std::vector<MControl*> pages;
+        for (int i = 0; i < count; ++i)
+            pages.push_back(dialog.CreateControl(L"MTabLayout", kFirstPageId + i, rect, nullptr, FALSE, TRUE));
+        return pages;
+    }
+    // A horizontal strip of three tabs, each with a page of the dialog.
+    MTabCtrl* ThreeTabs(std::vector<MControl*>& pages) {
+        MTabCtrl* strip = MakeStrip(TAB_HORIZONTAL, CRect(10, 10, 490, 50));
+        pages = MakePages(3, CRect(10, 60, 490, 300));
+        strip->SetTabCtrlHeight(40);
+        for (int i = 0; i < 3; ++i) strip->InsertItem(100 + i, L"Tab", L"", pages[i], 1, 120);
+        return strip;
+    }
+    std::vector<bool> PageVisibility(const std::vector<MControl*>& pages) {
+        std::vector<bool> shown;
+        for (MControl* page : pages) shown.push_back(page->IsVisible() != 0);
+        return shown;
+    }
+
+    HostDialog dialog;
+};
+
+// ---- Layout ----
+
+struct LayoutCase {
+    const char* name;
+    TAB_TYPE type;
+    CRect rect;
+    int stripWidth, stripHeight;
+    int padLeft, padRight, padTop, padBottom;
+    int tabs;
+    int size, minimum;       // SetItemHeight (vertical) or SetItemWidth (horizontal) after the inserts
+    int hidden;              // tab hidden after the size rule, -1 none
+    std::vector<CRect> expected;  // relative to the control's top-left corner; empty: no room
+};
+
+TEST_F(TabCtrlTest, TabsAreLaidOutByTypeSizeRuleAndVisibility) {
+    const std::vector<LayoutCase> cases = {
+        {"five stacked tabs one pixel apart", TAB_VERTICAL, CRect(5, 100, 235, 500), 210, 60, 0, 210, 0, 0, 5, 60, 60, -1,
+         {CRect(0, 0, 210, 60), CRect(0, 61, 210, 121), CRect(0, 122, 210, 182), CRect(0, 183, 210, 243),
+          CRect(0, 244, 210, 304)}},
+        {"share below the minimum gives the minimum", TAB_HORIZONTAL, CRect(10, 10, 490, 50), 0, 40, 0, 360, 0, 0, 3,
+         120, 120, -1, {CRect(0, 0, 120, 40), CRect(120, 0, 240, 40), CRect(240, 0, 360, 40)}},
+        {"share between minimum and request", TAB_HORIZONTAL, CRect(10, 10, 490, 50), 0, 40, 30, 0, 0, 0, 3, 200, 100,
+         -1, {CRect(30, 0, 180, 40), CRect(180, 0, 330, 40), CRect(330, 0, 480, 40)}},
+        {"a hidden tab takes no room", TAB_HORIZONTAL, CRect(10, 10, 490, 50), 0, 40, 0, 360, 0, 0, 3, 120, 120, 1,
+         {CRect(0, 0, 120, 40), CRect(), CRect(120, 0, 240, 40)}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MTabCtrl* strip = MakeStrip(c.type, c.rect);
+        ASSERT_NE(nullptr, strip);
+        strip->SetTabCtrlWidth(c.stripWidth);
+        strip->SetTabCtrlHeight(c.stripHeight);
+        strip->SetLeftRightPading(c.padLeft, c.padRight);
+        strip->SetTopBottomPading(c.padTop, c.padBottom);
+        for (int i = 0; i < c.tabs; ++i) strip->InsertItem(i, L"Tab", L"", nullptr, 1, 0);
+        if (c.type == TAB_VERTICAL)
+            strip->SetItemHeight(c.size, c.minimum, TRUE);
+        else
+            strip->SetItemWidth(c.size, c.minimum, TRUE);
+        if (c.hidden >= 0) strip->SetItemVisible(c.hidden, FALSE);
+        ASSERT_EQ(static_cast<int>(c.expected.size()), strip->GetItemCount());
+        for (int i = 0; i < strip->GetItemCount(); ++i) {
+            CRect actual = strip->GetItemInfo(i)->rcItem;
+            if (c.expected[i].IsRectEmpty()) {
+                EXPECT_TRUE(actual.IsRectEmpty()) << "tab " << i;
+                continue;
+            }
+            actual.OffsetRect(-c.rect.left, -c.rect.top);
+            EXPECT_EQ(c.expected[i], actual) << "tab " << i;
+        }
+    }
+}
+
+// ---- Selection ----
+
+TEST_F(TabCtrlTest, SelectingFromCodeNotifiesWhileTheNewPageIsStillHidden) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    std::vector<bool> shownDuringNote;
+    dialog.onNote = [&](const HostDialog::Note&) { shownDuringNote.push_back(pages[2]->IsVisible() != 0); };
+
+    EXPECT_EQ(-1, strip->SetSelectItem(0));
+    EXPECT_EQ((std::vector<bool>{true, false, false}), PageVisibility(pages));
+    shownDuringNote.clear();
+    dialog.notes.clear();
+
+    EXPECT_EQ(0, strip->SetSelectItem(2));
+    ASSERT_EQ(1u, dialog.notes.size());
+    EXPECT_EQ(kStripId, dialog.notes[0].id);
+    EXPECT_EQ(1u, dialog.notes[0].code);
+    EXPECT_EQ(2u, dialog.notes[0].wParam);
+    EXPECT_EQ(0, dialog.notes[0].lParam);
+    EXPECT_EQ(std::vector<bool>{false}, shownDuringNote);
+    EXPECT_EQ(2, strip->GetSelectItem());
+    EXPECT_EQ((std::vector<bool>{false, false, true}), PageVisibility(pages));
+
+    // Hiding the strip hides its pages; showing it again brings back the selected one.
+    strip->SetVisible(FALSE);
+    EXPECT_EQ((std::vector<bool>{false, false, false}), PageVisibility(pages));
+    strip->SetVisible(TRUE);
+    EXPECT_EQ((std::vector<bool>{false, false, true}), PageVisibility(pages));
+}
+
+TEST_F(TabCtrlTest, SelectingTheCurrentTabOrOneOutsideTheStripChangesNothing) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    strip->SetSelectItem(1);
+    dialog.notes.clear();
+    for (int index : {1, -1, 3}) {
+        EXPECT_EQ(1, strip->SetSelectItem(index)) << index;
+        EXPECT_EQ(1, strip->GetSelectItem()) << index;
+    }
+    EXPECT_TRUE(dialog.notes.empty());
+    EXPECT_EQ((std::vector<bool>{false, true, false}), PageVisibility(pages));
+}
+
+TEST_F(TabCtrlTest, AClickOnATabSelectsItAndShowsItsPage) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    strip->SetSelectItem(0);
+    dialog.notes.clear();
+    const CRect tab = strip->GetItemInfo(1)->rcItem;
+    const CPoint centre = tab.CenterPoint();
+    dialog.Mouse(WM_MOUSEMOVE, centre.x, centre.y);
+    dialog.Mouse(WM_LBUTTONDOWN, centre.x, centre.y, MK_LBUTTON);
+    dialog.Mouse(WM_LBUTTONUP, centre.x, centre.y);
+    EXPECT_EQ(1, strip->GetSelectItem());
+    ASSERT_EQ(1u, dialog.notes.size());
+    EXPECT_EQ(1u, dialog.notes[0].wParam);
+    EXPECT_EQ((std::vector<bool>{false, true, false}), PageVisibility(pages));
+    // Outside every tab but inside the strip the mouse is not taken.
+    EXPECT_FALSE(strip->OnCheckMouseResponse(0, CPoint(470, 30)));
+    EXPECT_TRUE(strip->OnCheckMouseResponse(0, centre));
+}
+
+TEST_F(TabCtrlTest, HidingTheSelectedTabKeepsTheSelectionAndDeletingItMovesItToTheLastVisibleTab) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    strip->SetSelectItem(2);
+    strip->SetItemVisible(1, FALSE);
+    strip->SetItemVisible(2, FALSE);
+    EXPECT_EQ(2, strip->GetSelectItem());
+    EXPECT_TRUE(pages[2]->IsVisible());
+
+    strip->DeleteItem(2);
+    EXPECT_EQ(2, strip->GetItemCount());
+    EXPECT_EQ(0, strip->GetSelectItem());
+    EXPECT_TRUE(pages[0]->IsVisible());
+    EXPECT_FALSE(pages[1]->IsVisible());
+    // A page the dialog owns outlives its tab.
+    EXPECT_EQ(pages[2], dialog.GetControl(kFirstPageId + 2));
+}
+
+TEST_F(TabCtrlTest, BadIndexesAnswerNothingAndOnlyTabPagesAreCreated) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    EXPECT_EQ(nullptr, strip->GetItemInfo(3));
+    EXPECT_EQ(nullptr, strip->GetItemInfo(-1));
+    EXPECT_EQ(0, strip->GetItemID(-1));
+    EXPECT_EQ(0, strip->GetItemID(3));
+    EXPECT_FALSE(strip->SetItemText(3, L"x"));
+    EXPECT_EQ(0, strip->GetItemVisible(3));
+    strip->DeleteItem(-1);
+    EXPECT_EQ(3, strip->GetItemCount());
+
+    // The program re-texts a tab through its record.
+    TabItemInfo* record = strip->GetItemInfo(1);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(101u, record->nID);
+    record->strText = L"Renamed";
+    EXPECT_STREQ(L"Renamed", strip->GetItemInfo(1)->strText);
+
+    const size_t children = strip->GetControls()->size();
+    EXPECT_EQ(nullptr, strip->CreatePanel(L"MPanel", 5, CRect(10, 60, 490, 300)));
+    EXPECT_EQ(nullptr, strip->CreatePanel(L"", 5, CRect(10, 60, 490, 300)));
+    EXPECT_EQ(nullptr, strip->CreatePanel(nullptr, 5, CRect(10, 60, 490, 300)));
+    EXPECT_EQ(children, strip->GetControls()->size());
+    MControl* page = strip->CreatePanel(L"MTabLayout", 5, CRect(10, 60, 490, 300));
+    ASSERT_NE(nullptr, page);
+    EXPECT_NE(nullptr, dynamic_cast<MTabLayout*>(page));
+    EXPECT_TRUE(page->IsVisible());
+    EXPECT_EQ(strip, page->GetParantObject());
+    EXPECT_EQ(strip->GetManager(), page->GetManager());
+    EXPECT_EQ(children + 1, strip->GetControls()->size());
+}
+
+TEST_F(TabCtrlTest, KeysGoToTheSelectedTabsPageWhichLetsTheMouseThroughBesideItsChildren) {
+    MTabCtrl* strip = MakeStrip(TAB_HORIZONTAL, CRect(10, 10, 490, 50));
+    EXPECT_FALSE(strip->OnControlKeyDown(VK_F5, 1, 0));
+    std::vector<MControl*> pages = MakePages(2, CRect(10, 60, 490, 300));
+    std::vector<KeyRecorder*> recorders;
+    for (int i = 0; i < 2; ++i) {
+        strip->InsertItem(i, L"Tab", L"", pages[i], 1, 120);
+        auto* recorder = new KeyRecorder(pages[i], 90 + i, CRect(20, 70, 120, 120));
+        recorder->SetManager(pages[i]->GetManager());
+        pages[i]->GetControls()->push_back(recorder);
+        recorders.push_back(recorder);
+    }
+    strip->SetSelectItem(1);
+    EXPECT_TRUE(strip->OnControlKeyDown(VK_F5, 1, 0));
+    EXPECT_TRUE(recorders[0]->keys.empty());
+    EXPECT_EQ(std::vector<UINT>{VK_F5}, recorders[1]->keys);
+    EXPECT_FALSE(strip->OnControlKeyUp(VK_F5, 1, 0));
+
+    EXPECT_TRUE(pages[1]->OnCheckMouseResponse(0, CPoint(50, 90)));
+    EXPECT_FALSE(pages[1]->OnCheckMouseResponse(0, CPoint(400, 250)));
+    EXPECT_TRUE(pages[1]->IsRunTimer());
+}
+
+TEST_F(TabCtrlTest, IconCellsComeFromTheCellCountAndZeroCellsMeanOne) {
+    const std::wstring icon = WriteSkinIcon(L"tab_icon_", 48, 16);
+    struct Case {
+        int cells, count, width;
+    };
+    MTabCtrl* strip = MakeStrip(TAB_HORIZONTAL, CRect(10, 10, 490, 50));
+    const Case cases[] = {{0, 1, 48}, {-1, 3, 16}, {2, 2, 24}};
+    for (const Case& c : cases) strip->InsertItem(1, L"", icon.c_str(), nullptr, c.cells, 0);
+    strip->InsertItem(2, L"", L"no_such_icon.png", nullptr, 1, 0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].cells);
+        const TabItemInfo* item = strip->GetItemInfo(i);
+        ASSERT_NE(nullptr, item->pIcon);
+        EXPECT_EQ(cases[i].count, item->nIconCount);
+        EXPECT_EQ(cases[i].width, item->nIconWidth);
+        EXPECT_EQ(16, item->nIconHeight);
+    }
+    EXPECT_EQ(nullptr, strip->GetItemInfo(3)->pIcon);
+    EXPECT_EQ(0, strip->GetItemInfo(3)->nIconWidth);
+}
+
+// ---- Animation ----
+
+class TabAnimationTest : public TabCtrlTest {
+protected:
+    void SetUp() override {
+        TabCtrlTest::SetUp();
+        strip = dialog.Adopt(new RecordingStrip(&dialog, kStripId, CRect(20, 20, 420, 320), TRUE, TRUE));
+        strip->SetTabCtrlHeight(40);
+        const Gdiplus::ARGB colours[] = {0xFFC83C3C, 0xFF3CC83C, 0xFF3C3CC8};
+        for (int i = 0; i < 3; ++i) {
+            auto* page = static_cast<MPanel*>(strip->CreatePanel(L"MTabLayout", kFirstPageId + i,
+                                                                  CRect(20, 60, 420, 320)));
+            pages.push_back(page);
+            auto* fill = static_cast<CRoundArea*>(
+                page->CreateControl(L"CRoundArea", 80 + i, CRect(40, 80, 400, 300), nullptr, TRUE, TRUE));
+            if (fill) fill->SetColor(Gdiplus::Color(colours[i]));
+            strip->InsertItem(100 + i, L"Page", L"", page, 1, 120);
+        }
+        strip->EnableAnimateChangeTab(TRUE);
+        strip->SetSelectItem(0);
+        ASSERT_TRUE(PumpUntil(5000, [&] { return !strip->Running(); }));
+        strip->offsets.clear();
+    }
+
+    RecordingStrip* strip = nullptr;
+    std::vector<MControl*> pages;
+};
+
+TEST_F(TabAnimationTest, ChangingToTheNextTabSlidesInTenStepsOfATenthOfTheWidth) {
+    strip->SetSelectItem(1);
+    EXPECT_TRUE(strip->Running());
+    ASSERT_TRUE(PumpUntil(5000, [&] { return !strip->Running(); }));
+    EXPECT_EQ((std::vector<int>{40, 80, 120, 160, 200, 240, 280, 320, 360, 400}), strip->offsets);
+    EXPECT_EQ((std::vector<bool>{false, true, false}), PageVisibility(pages));
+    // Ticks after the end change nothing.
+    EXPECT_FALSE(strip->OnControlTimer());
+}
+
+TEST_F(TabAnimationTest, RapidChangesEndWithTheSelectedTabsPageShown) {
+    strip->SetSelectItem(2);
+    ASSERT_TRUE(PumpUntil(5000, [&] { return strip->offsets.size() >= 2; }));
+    strip->SetSelectItem(1);
+    strip->SetSelectItem(2);
+    strip->SetSelectItem(0);
+    ASSERT_TRUE(PumpUntil(5000, [&] { return !strip->Running(); }));
+    EXPECT_EQ(0, strip->GetSelectItem());
+    EXPECT_EQ((std::vector<bool>{true, false, false}), PageVisibility(pages));
+    ASSERT_FALSE(strip->offsets.empty());
+    // Back to a lower tab the pages slide the other way.
+    EXPECT_EQ(-400, strip->offsets.back());
+}
+
+// ---- Threads ----
+
+TEST_F(TabCtrlTest, SelectingFromAnotherThreadNotifiesOnTheWindowsThread) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    strip->SetSelectItem(0);
+    dialog.notes.clear();
+    int returned = -2;
+    std::thread worker([&] { returned = strip->SetSelectItem(1); });
+    worker.join();
+    EXPECT_EQ(0, returned);
+    EXPECT_TRUE(dialog.notes.empty());
+    ASSERT_TRUE(PumpUntil(5000, [&] { return !dialog.notes.empty(); }));
+    EXPECT_EQ(::GetCurrentThreadId(), dialog.notes[0].thread);
+    EXPECT_EQ(1u, dialog.notes[0].wParam);
+    EXPECT_EQ(1, strip->GetSelectItem());
+    EXPECT_EQ((std::vector<bool>{false, true, false}), PageVisibility(pages));
+}
+
+// ---- Drawing ----
+
+TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {
+    const std::wstring icon = WriteSkinIcon(L"tab_strip_icon_", 24, 24);
+    MTabCtrl* strip = MakeStrip(TAB_VERTICAL, CRect(5, 40, 215, 515));
+    strip->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+    strip->SetFontWidth(17);
+    strip->SetTabCtrlWidth(210);
+    strip->SetTabCtrlHeight(60);
+    strip->SetLeftRightPading(0, 210);
+    strip->SetTopBottomPading(0, 300);
+    const wchar_t* texts[] = {L"Key assignment", L"Performance", L"Advanced keys", L"Macros", L"Lighting"};
+    std::vector<MControl*> pages = MakePages(5, CRect(240, 40, 690, 510));
+    for (int i = 0; i < 5; ++i) strip->InsertItem(i, texts[i], icon.c_str(), pages[i], 1, 0);
+    strip->SetItemWidth(210, 210, TRUE);
+    strip->SetItemHeight(60, 60, TRUE);
+    strip->SetSelectItem(2);
+
+    PaintCapture capture;
+    capture.PaintAll(dialog.Hwnd());
+    ASSERT_EQ(700, capture.Width());
+    EXPECT_TRUE(capture.SavePng(L"tab_strip_vertical.png"));
+    const CRect selected = strip->GetItemInfo(2)->rcItem;
+    const CRect other = strip->GetItemInfo(0)->rcItem;
+    const DWORD highlight = Manager::m_right_bkcolor.GetValue() & 0xFFFFFF;
+    EXPECT_EQ(highlight, capture.Rgb(selected.right - 5, selected.top + 30));
+    EXPECT_NE(highlight, capture.Rgb(other.right - 5, other.top + 30));
+    // The icon's first cell sits 10 pixels in, centred in the tab.
+    EXPECT_EQ(0xF0B428u, capture.Rgb(selected.left + 10 + 12, selected.top + 30));
+}
+
+}  // namespace
