@@ -7,6 +7,7 @@
 class MControl;
 class MControlFont;
 class CRoundArea;
+class MTabCtrl;
 
 // Ids of the frame's controls.
 enum FrameControlId : unsigned {
@@ -48,7 +49,7 @@ struct KeyboardDef {
     MControl* m_pPerformancePage = nullptr;     // 63
     MControl* m_pSettingsPage = nullptr;        // 65
     MControl* m_pHomePanel = nullptr;           // 66 start view
-    MControl* m_pPageTabs = nullptr;            // 57
+    MTabCtrl* m_pPageTabs = nullptr;            // 57
     CRoundArea* m_pHomeArea = nullptr;          // 67
     MControlFont* m_pHomePicture = nullptr;     // 68
     MControlFont* m_pHomeText = nullptr;        // 69

@@ -530,6 +530,7 @@ private:
     // Shows the window again and brings it to the front (tray click, second start).
     void BringBack();
     MControl* FrameControl(UiControl control) const;
+    bool m_frameBuilt = false;   // InitUI has made the frame's controls
 
     int KeyPosition(int keyCode) const;
     // The key's position when a colour image holds it, else -1.

@@ -9,6 +9,7 @@
 #include "LanguageText.h"
 #include "MControlFont.h"
 #include "MPanel.h"
+#include "MTabCtrl.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
 
@@ -18,21 +19,6 @@ constexpr Gdiplus::ARGB kStartTextColor = 0xFFFFFFFF;
 constexpr int kLeftPanelWidth = 230;
 constexpr UINT kDrawTextCentre = 1;    // DT_CENTER
 constexpr UINT kDrawTextVCentre = 4;   // DT_VCENTER
-
-// The page tab strip's tabs: page id, text id and icon, in tab order.
-struct PageTab {
-    int pageId;
-    int textId;
-    const wchar_t* icon;
-    UINT pageControl;
-};
-constexpr PageTab kPageTabs[] = {
-    {KeyboardDlg::kKeyPage, 51, L"icon\\tab_customkey.png", kIdKeyPage},
-    {KeyboardDlg::kPerformancePage, 52, L"icon\\tab_perf.png", kIdPerformancePage},
-    {KeyboardDlg::kAdvancedKeyPage, 53, L"icon\\tab_advkey.png", kIdAdvancedKeyPage},
-    {KeyboardDlg::kMacroPage, 54, L"icon\\tab_macro.png", kIdMacroPage},
-    {KeyboardDlg::kLightPage, 55, L"icon\\tab_light.png", kIdLightingPage},
-};
 
 // Popups of the program, found by window name.
 constexpr const wchar_t* kClosedPopups[] = {L"CloseWindowTipDlg", L"CustomKeyDKSDlg", L"CustomKeyDKSTipsDlg",
@@ -128,7 +114,7 @@ void KeyboardDlg::InitUI(CRect client) {
     m_pPerformancePage = MakeFrameControl<MControl>(L"MTabLayout", kIdPerformancePage, FALSE);
     m_pSettingsPage = MakeFrameControl<MControl>(L"MTabLayout", kIdSettingsPage, FALSE);
     m_pHomePanel = MakeFrameControl<MControl>(L"MTabLayout", kIdHomePanel, FALSE);
-    m_pPageTabs = MakeFrameControl<MControl>(L"MTabCtrl", kIdPageTabs, FALSE);
+    m_pPageTabs = MakeFrameControl<MTabCtrl>(L"MTabCtrl", kIdPageTabs, FALSE);
     InitPageTabs();
     if (auto* home = dynamic_cast<MPanel*>(m_pHomePanel)) {
         m_pHomeArea = dynamic_cast<CRoundArea*>(home->CreateControl(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
@@ -154,6 +140,7 @@ void KeyboardDlg::InitUI(CRect client) {
     SetImageButton(m_pMinButton, L"btn_min.png", GetLanguageText(L"KB.DIALOG", 3));
     SetImageButton(m_pSettingsButton, L"btn_set.png", L"\u7CFB\u7EDF\u8BBE\u7F6E");   // the fixed "system settings" tip
     InitTitleButtons();
+    m_frameBuilt = true;
 
     BuildKeyPage();
     BuildAdvancedKeyPage();
@@ -166,7 +153,9 @@ void KeyboardDlg::InitUI(CRect client) {
 }
 
 void KeyboardDlg::UISize(CRect client) {
-    if (!m_pCloseButton) return;
+    // Nothing to place before InitUI has made the frame (the library sizes the window
+    // while it is being created).
+    if (!m_frameBuilt) return;
     const int left = client.left, top = client.top, right = client.right, bottom = client.bottom;
     const int width = right - left, height = bottom - top;
     Place(m_pLeftPanel, 0, 0, kLeftPanelWidth, bottom);
@@ -199,11 +188,6 @@ void KeyboardDlg::UISize(CRect client) {
     LayoutMusicPage(client);
     LayoutPerformancePage(client);
     LayoutSettingsPage(client);
-}
-
-int KeyboardDlg::PageIdOfTab(int tabIndex) const {
-    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return kNoPage;
-    return kPageTabs[tabIndex].pageId;
 }
 
 // --- close, tray, dragging ---

@@ -8,6 +8,7 @@
 #include "Ch375Flasher.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "MTabCtrl.h"
 #include "RegistrySettings.h"
 
 namespace {

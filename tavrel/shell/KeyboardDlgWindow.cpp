@@ -10,6 +10,7 @@
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "MTabCtrl.h"
 #include "Manager.h"
 #include "DataFolder.h"
 #include "SettingsDatabase.h"

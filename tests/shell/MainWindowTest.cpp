@@ -21,6 +21,7 @@
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "MControlFont.h"
+#include "MTabCtrl.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
@@ -60,6 +61,53 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
     }
     return true;
 }
+
+// The last full paint of a window: top-down 32-bit pixels as the paint manager drew them.
+struct WindowPicture {
+    std::vector<DWORD> pixels;
+    int cx = 0;
+    int cy = 0;
+    DWORD Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
+};
+WindowPicture g_picture;
+
+void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
+    // The window's rounded region leaves its first two rows and columns out of a full paint.
+    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
+    g_picture.cx = cx;
+    g_picture.cy = cy;
+    g_picture.pixels.resize(static_cast<size_t>(cx) * cy);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y) {
+        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_picture.pixels.begin() + static_cast<size_t>(y) * cx);
+    }
+}
+
+// Paints the whole window and keeps the picture; saved into test-output/ for a person to
+// look at.
+const WindowPicture& PaintWindowPicture(HWND window, const wchar_t* name) {
+    g_picture = WindowPicture();
+    PaintManager::SetPaintObserver(&CapturePaint);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PaintManager::SetPaintObserver(nullptr);
+    if (g_picture.pixels.empty()) return g_picture;
+    Gdiplus::Bitmap picture(g_picture.cx, g_picture.cy, g_picture.cx * 4, PixelFormat32bppRGB,
+                            reinterpret_cast<BYTE*>(g_picture.pixels.data()));
+    CLSID png{};
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(encoders[i].MimeType) == L"image/png") png = encoders[i].Clsid;
+    }
+    CreateDirectoryW(L"test-output", nullptr);
+    picture.Save((std::wstring(L"test-output\\") + name).c_str(), &png, nullptr);
+    return g_picture;
+}
+
+DWORD RgbOf(const Gdiplus::Color& color) { return color.GetValue() & 0x00FFFFFF; }
 
 // A main window whose worker step can be made to wait for the UI thread.
 class TestMainWindow : public KeyboardDlg {
@@ -141,18 +189,26 @@ TEST_F(MainWindowTest, OpensTheStartViewMarkedForTheSecondInstanceWithTrayIcon) 
 
 TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     ASSERT_NE(Open(), nullptr);
-    ASSERT_TRUE(Connected());
+    ASSERT_NE(dlg->m_pHomePanel, nullptr);
+    ASSERT_NE(dlg->m_pPageTabs, nullptr);
+    EXPECT_EQ(dlg->m_pPageTabs->GetItemCount(), 5);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible(); }));
+    EXPECT_TRUE(dlg->m_ready.load());
+    EXPECT_EQ(dlg->m_pPageTabs->GetSelectItem(), 0);
     EXPECT_EQ(dlg->m_shownPage.load(), KeyboardDlg::kKeyPage);
-    if (dlg->m_pHomePanel) EXPECT_FALSE(dlg->m_pHomePanel->IsVisible());
-    if (dlg->m_pPageTabs) EXPECT_TRUE(dlg->m_pPageTabs->IsVisible());
+    const WindowPicture& connected = PaintWindowPicture(dlg->GetSafeHwnd(), L"main_window_connected.png");
+    ASSERT_EQ(connected.cx, 1600);
+    EXPECT_EQ(connected.Rgb(100, 800), RgbOf(Manager::m_left_bkcolor));    // left panel below the tabs
+    EXPECT_EQ(connected.Rgb(1590, 300), RgbOf(Manager::m_right_bkcolor));  // right panel beside the page
 
     keyboard.Unplug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
-    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_connected.load() && dlg->QueuedTaskCount() == 0; }));
-    if (dlg->m_pHomeText) {
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomeText->GetTitle() == L"Please connect the keyboard"; }));
-    }
-    if (dlg->m_pPageTabs) EXPECT_FALSE(dlg->m_pPageTabs->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
+    EXPECT_FALSE(dlg->m_connected.load());
+    if (dlg->m_pHomeText) EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Please connect the keyboard");
+    const WindowPicture& start = PaintWindowPicture(dlg->GetSafeHwnd(), L"main_window_start_view.png");
+    ASSERT_EQ(start.cx, 1600);
+    EXPECT_EQ(start.Rgb(1590, 300), RgbOf(Manager::m_left_bkcolor));   // the start view covers the window
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
