@@ -12,6 +12,12 @@ set_target_properties(dep_hidapi PROPERTIES
   IMPORTED_IMPLIB "${DEPS_PREFIX}/lib/libhidapi.dll.a"
   INTERFACE_INCLUDE_DIRECTORIES "${DEPS_PREFIX}/include")
 
+# The same hidapi as a static library, for the updater's one self-contained file.
+add_library(dep_hidapi_static STATIC IMPORTED GLOBAL)
+set_target_properties(dep_hidapi_static PROPERTIES
+  IMPORTED_LOCATION "${DEPS_PREFIX}/lib/libhidapi.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${DEPS_PREFIX}/include")
+
 add_library(dep_zlib STATIC IMPORTED GLOBAL)
 set_target_properties(dep_zlib PROPERTIES
   IMPORTED_LOCATION "${DEPS_PREFIX}/lib/libz.a"

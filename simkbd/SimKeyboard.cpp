@@ -46,10 +46,13 @@ void SimKeyboard::Reset() {
     std::lock_guard lock(m_mutex);
     m_plugged = true;
     m_silent = false;
+    m_answerLatencyMs = 0;
     m_interfaces = DefaultInterfaces();
     m_input.clear();
     m_received.clear();
     m_dropped.clear();
+    m_duplicated.clear();
+    m_slipped.clear();
     m_pieces.clear();
     m_handlers.clear();
     m_memories.clear();
@@ -97,14 +100,40 @@ void SimKeyboard::SetSilent(bool silent) {
     m_silent = silent;
 }
 
-void SimKeyboard::QueueInput(const std::vector<uint8_t>& bytes) {
+void SimKeyboard::SetAnswerLatency(int milliseconds) {
     std::lock_guard lock(m_mutex);
+    m_answerLatencyMs = std::max(0, milliseconds);
+}
+
+void SimKeyboard::DuplicateAnswer(uint8_t command, int piece, int times) {
+    std::lock_guard lock(m_mutex);
+    m_duplicated[{command, piece}] += times;
+}
+
+namespace {
+InputReport ToInputReport(const std::vector<uint8_t>& bytes) {
     InputReport report{};
     std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), kInputSize), report.begin());
-    for (const auto& i : m_interfaces) {
-        if (i.commandInterface) m_input[i.path].push_back(report);
-    }
+    return report;
+}
+}  // namespace
+
+void SimKeyboard::SlipInputBeforeAnswer(uint8_t command, int piece, const std::vector<uint8_t>& bytes) {
+    std::lock_guard lock(m_mutex);
+    m_slipped[{command, piece}].push_back(ToInputReport(bytes));
+}
+
+void SimKeyboard::QueueCommandInput(const std::string& path, const InputReport& report, Clock::time_point due) {
+    m_input[path].push_back({report, due});
     m_inputArrived.notify_all();
+}
+
+void SimKeyboard::QueueInput(const std::vector<uint8_t>& bytes) {
+    std::lock_guard lock(m_mutex);
+    InputReport report = ToInputReport(bytes);
+    for (const auto& i : m_interfaces) {
+        if (i.commandInterface) QueueCommandInput(i.path, report, Clock::now());
+    }
 }
 
 std::vector<ReceivedReport> SimKeyboard::Received() const {
@@ -207,20 +236,48 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
         context.acknowledge = false;
     }
     if (m_silent) context.acknowledge = false;
+
+    // A report the keyboard sends on its own while it works on the request.
+    auto slipped = m_slipped.find({command, piece});
+    if (slipped != m_slipped.end() && !slipped->second.empty()) {
+        QueueCommandInput(path, slipped->second.front(), Clock::now());
+        slipped->second.pop_front();
+    }
     if (context.acknowledge) {
-        m_input[path].push_back(reply);
-        m_inputArrived.notify_all();
+        Clock::time_point due = Clock::now() + std::chrono::milliseconds(m_answerLatencyMs);
+        QueueCommandInput(path, reply, due);
+        auto duplicate = m_duplicated.find({command, piece});
+        if (duplicate != m_duplicated.end() && duplicate->second > 0) {
+            --duplicate->second;
+            QueueCommandInput(path, reply, due);
+        }
     }
     return static_cast<int>(written);
 }
 
 int SimKeyboard::Read(const std::string& path, uint8_t* data, size_t length, int timeoutMs) {
     std::unique_lock lock(m_mutex);
-    auto ready = [&] { return !m_plugged || !m_input[path].empty() || !m_rawInput[path].empty(); };
-    if (timeoutMs < 0) {
-        m_inputArrived.wait(lock, ready);
-    } else if (timeoutMs > 0) {
-        m_inputArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // Reports on their way are read in order: the first one has to be due.
+    auto firstDue = [&](Clock::time_point& due) {
+        auto& queue = m_input[path];
+        if (queue.empty()) return false;
+        due = queue.front().due;
+        return true;
+    };
+    for (;;) {
+        if (!m_plugged || !m_rawInput[path].empty()) break;
+        Clock::time_point now = Clock::now();
+        Clock::time_point due;
+        bool pending = firstDue(due);
+        if (pending && due <= now) break;
+        if (timeoutMs == 0 || (timeoutMs > 0 && now >= deadline)) break;
+        if (timeoutMs < 0 && !pending) {
+            m_inputArrived.wait(lock);
+        } else {
+            Clock::time_point wake = timeoutMs < 0 ? due : pending ? std::min(due, deadline) : deadline;
+            m_inputArrived.wait_until(lock, wake);
+        }
     }
     if (!m_plugged || !IsPresent(path)) return -1;
     auto& rawQueue = m_rawInput[path];
@@ -233,8 +290,8 @@ int SimKeyboard::Read(const std::string& path, uint8_t* data, size_t length, int
         return static_cast<int>(n);
     }
     auto& queue = m_input[path];
-    if (queue.empty()) return 0;
-    InputReport report = queue.front();
+    if (queue.empty() || queue.front().due > Clock::now()) return 0;
+    InputReport report = queue.front().bytes;
     queue.pop_front();
     size_t n = std::min<size_t>(length, kInputSize);
     std::memcpy(data, report.data(), n);

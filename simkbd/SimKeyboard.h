@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -83,6 +84,15 @@ public:
     void DropAck(uint8_t command, int piece, int times = 1);
     // Every acknowledgement is dropped while silent (a keyboard that stopped answering).
     void SetSilent(bool silent);
+    // Every answer arrives this many milliseconds after its request, in the order of the
+    // requests (0: at once). Input reports queued meanwhile come after the answers
+    // already on their way.
+    void SetAnswerLatency(int milliseconds);
+    // The next `times` answers of the given command's piece arrive twice.
+    void DuplicateAnswer(uint8_t command, int piece, int times = 1);
+    // When the given command's piece next arrives, an input report (64 bytes after the
+    // report id) is sent at once, ahead of the piece's answer.
+    void SlipInputBeforeAnswer(uint8_t command, int piece, const std::vector<uint8_t>& bytes);
     // Queues an input report (64 bytes after the report id) on the command interface.
     void QueueInput(const std::vector<uint8_t>& bytes);
     std::vector<ReceivedReport> Received() const;
@@ -137,14 +147,25 @@ private:
     void RestoreFactoryMemories(); // SimDeviceCommands.cpp
     static std::vector<InterfaceInfo> DefaultInterfaces();
 
+    using Clock = std::chrono::steady_clock;
+    // An input report on its way: it can be read from `due` on.
+    struct PendingInput {
+        InputReport bytes{};
+        Clock::time_point due;
+    };
+    void QueueCommandInput(const std::string& path, const InputReport& report, Clock::time_point due);
+
     mutable std::recursive_mutex m_mutex;
     std::condition_variable_any m_inputArrived;
     bool m_plugged = true;
     bool m_silent = false;
+    int m_answerLatencyMs = 0;
     std::vector<InterfaceInfo> m_interfaces;
-    std::map<std::string, std::deque<InputReport>> m_input;  // per interface path
+    std::map<std::string, std::deque<PendingInput>> m_input;  // per interface path, in order
     std::vector<ReceivedReport> m_received;
     std::map<std::pair<uint8_t, int>, int> m_dropped;
+    std::map<std::pair<uint8_t, int>, int> m_duplicated;
+    std::map<std::pair<uint8_t, int>, std::deque<InputReport>> m_slipped;
     std::map<uint8_t, int> m_pieces;
     std::map<uint8_t, CommandHandler> m_handlers;
     std::map<std::string, std::vector<uint8_t>> m_memories;

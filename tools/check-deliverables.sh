@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the 32-bit program folder: PE32 binaries; Tavrel.exe imports Peltra.dll and
-# hidapi.dll; Brenvik.exe is one self-contained file (no Peltra, no compiler runtime).
+# hidapi.dll; Brenvik.exe is one self-contained file (no Peltra, no compiler runtime, no
+# hidapi.dll) that carries hidapi's own code and exports none of it.
 set -uo pipefail
 bin=${1:?program folder}
 fail=0
@@ -18,5 +19,10 @@ brenvik=$(imports "$bin/Brenvik.exe")
 for dll in peltra.dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll hidapi.dll; do
   grep -qx "$dll" <<<"$brenvik" && { echo "Brenvik.exe imports $dll"; fail=1; }
 done
+# One of hidapi's own error texts (UTF-16), which only its code carries.
+strings -el "$bin/Brenvik.exe" | grep -qF 'hid_read_timeout/GetOverlappedResult' ||
+  { echo "Brenvik.exe does not hold hidapi's code"; fail=1; }
+objdump -p "$bin/Brenvik.exe" | awk '/^The Export Tables/,/^PE File/' | grep -q '\bhid_' &&
+  { echo "Brenvik.exe exports hidapi's functions"; fail=1; }
 [ $fail -eq 0 ] && echo "deliverables are 32-bit PE files with the expected imports"
 exit $fail

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the third-party libraries from Debian's source packages into a cache
-# outside version control: SQLite (thread-safe amalgamation), hidapi (as hidapi.dll,
-# with a fix for Wine's cfgmgr32), zlib with minizip, and LodePNG.
-# The cache folder is keyed by the source versions, so a second run does nothing.
+# outside version control: SQLite (thread-safe amalgamation), hidapi (as hidapi.dll for
+# the program and as a static library for the updater, both with a fix for Wine's
+# cfgmgr32), zlib with minizip, and LodePNG.
+# The cache folder is keyed by the source versions and by the recipe's own version (raise
+# it whenever this script builds something new), so a second run does nothing.
 # Usage: setup-deps.sh CACHE_ROOT [i686|x86_64]   (prints the ready prefix folder on stdout)
 set -euo pipefail
 
@@ -14,7 +16,8 @@ cxx=$arch-w64-mingw32-g++-posix
 ar=$arch-w64-mingw32-ar
 
 version_of() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -V | tail -n 1; }
-key="$arch-sqlite3-$(version_of sqlite3)_hidapi-$(version_of hidapi)_zlib-$(version_of zlib)_lodepng-$(version_of lodepng)"
+recipe=2
+key="$arch-r$recipe-sqlite3-$(version_of sqlite3)_hidapi-$(version_of hidapi)_zlib-$(version_of zlib)_lodepng-$(version_of lodepng)"
 key=${key//[^A-Za-z0-9._-]/_}
 prefix="$root/$key"
 if [ -f "$prefix/.complete" ]; then
@@ -62,6 +65,12 @@ cp "$hd/hidapi/hidapi.h" "$prefix/include/"
 $cc -O2 -shared -o "$prefix/bin/hidapi.dll" -I"$hd/hidapi" -I"$hd/windows" "$hd/windows/hid.c" \
   -Wl,--out-implib,"$prefix/lib/libhidapi.dll.a" -static-libgcc
 $arch-w64-mingw32-strip "$prefix/bin/hidapi.dll"
+# The same source as a static library, linked into the updater's one file. The header
+# marks every function for export; the static object drops those marks, so that a
+# program linking it exports nothing.
+$cc -O2 -c -o hidapi-static.o -I"$hd/hidapi" -I"$hd/windows" "$hd/windows/hid.c"
+$arch-w64-mingw32-objcopy --remove-section .drectve hidapi-static.o
+$ar rcs "$prefix/lib/libhidapi.a" hidapi-static.o
 
 # zlib and minizip, compiled directly into static libraries.
 zl=$(find . -maxdepth 1 -type d -name 'zlib-*' | head -n 1)

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "HidDeviceLayout.h"
@@ -19,6 +20,8 @@ constexpr int kReport64Sends = 3;
 constexpr int kInfoTries = 5;
 constexpr int kInfoMaxLength = 60;
 constexpr int kInfoTextByte = 8;
+constexpr int kInfoReadMs = 100;
+constexpr uint8_t kInfoCommand = 0x03;
 constexpr int kBlockReadMs = 100;
 
 // Sum of bytes 5 to last, modulo 256.
@@ -29,6 +32,17 @@ uint8_t Checksum(const unsigned char* report, int last) {
 }
 
 bool Wrote(int result) { return result >= 1; }
+
+// An acknowledgement answers a request when it names the request's command, length and
+// address; its fields sit one position lower than the request's.
+bool AnswersRequest(const unsigned char* reply, const unsigned char* request) {
+    return reply[0] == kReportAck && reply[1] == request[2] && reply[4] == request[5] && reply[5] == request[6] &&
+           reply[6] == request[7];
+}
+
+bool IsKeyboardInput(const unsigned char* report) {
+    return report[0] == kInputKeyTravel || report[0] == kInputLayerChange || report[0] == kInputReloadRequest;
+}
 
 // ANSI text of at most maxLength bytes, ending early at a zero byte.
 CString AnsiToString(const char* text, int maxLength) {
@@ -125,6 +139,7 @@ void HidDeviceManager::CloseAll() {
     m_open = 0;
     m_records.clear();  // each record closes its device
     m_currentDevice = nullptr;
+    m_heldInput.clear();
 }
 
 bool HidDeviceManager::CollectSelectedRecords(std::vector<HidDeviceRecord*>& records) const {
@@ -163,6 +178,42 @@ int HidDeviceManager::GetEntryState() const {
     return -1;
 }
 
+bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer,
+                                  unsigned char* work, int length, int budgetMs, int readMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        int left = budgetMs - static_cast<int>(spent);
+        if (left <= 0) return false;
+        memset(work, 0, kKeyboardReportSize);
+        int n = hid_read_timeout(device, work, static_cast<size_t>(length), std::min(readMs, left));
+        if (n < 0) return false;  // the interface is gone
+        if (n == 0) continue;
+        // A report of the keyboard's own waits for the next poll; a late or repeated
+        // answer to an earlier request is dropped.
+        if (IsKeyboardInput(work)) {
+            HoldInput(work);
+        } else if (isAnswer(work)) {
+            return true;
+        }
+    }
+}
+
+void HidDeviceManager::HoldInput(const unsigned char* report) {
+    if (m_heldInput.size() >= kHeldInputLimit) m_heldInput.pop_front();
+    std::array<unsigned char, kKeyboardReportSize> held{};
+    memcpy(held.data(), report, held.size());
+    m_heldInput.push_back(held);
+}
+
+bool HidDeviceManager::TakeHeldInput(unsigned char* report) {
+    if (m_heldInput.empty()) return false;
+    memcpy(report, m_heldInput.front().data(), kKeyboardReportSize);
+    m_heldInput.pop_front();
+    return true;
+}
+
 bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     if (!m_open || !report) return false;
     HidDeviceHandle* device = GetDevice();
@@ -179,20 +230,14 @@ bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     }
 
     Sleep(2);
-    bool acknowledged = false;
-    // Other input reports (key travel, layer changes) may come first: they are skipped.
-    for (int i = 0; i < kAckReads && !acknowledged; ++i) {
-        memset(work, 0, sizeof(work));
-        int n = hid_read_timeout(device, work, sizeof(work), kAckReadMs);
-        acknowledged = n > 0 && work[0] == kReportAck;
-    }
+    auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
+    // Twenty reads of 30 ms: other reports read meanwhile do not shorten the wait.
+    bool acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kAckReads * kAckReadMs, kAckReadMs);
     if (!acknowledged) {
         Sleep(kResendPauseMs);
         memcpy(work, report, sizeof(work));
         hid_write(device, work, sizeof(work));
-        memset(work, 0, sizeof(work));
-        hid_read_timeout(device, work, sizeof(work), kResendReadMs);
-        acknowledged = work[0] == kReportAck;
+        acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kResendReadMs, kResendReadMs);
     }
     if (acknowledged) memcpy(report, work, sizeof(work));
     return report[0] == kReportAck;
@@ -212,10 +257,9 @@ bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
         memcpy(work, report, sizeof(work));
         if (!Wrote(hid_write(device, work, kSent))) return false;
     }
+    auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
     for (int send = 1;; ++send) {
-        memset(work, 0, sizeof(work));
-        hid_read_timeout(device, work, kSent, kReport64ReadMs);
-        if (work[0] == kReportAck) break;
+        if (ReadAnswer(device, answersRequest, work, kSent, kReport64ReadMs, kReport64ReadMs)) break;
         if (send == kReport64Sends) return false;
         Sleep(10);
         memcpy(work, report, sizeof(work));
@@ -231,11 +275,13 @@ CString HidDeviceManager::QueryText(HidDeviceHandle* device) {
     for (int attempt = 0; attempt < kInfoTries; ++attempt) {
         memset(buffer, 0, sizeof(buffer));
         buffer[1] = kReportMarker;
-        buffer[2] = 0x03;  // the covered bytes are zero, so the checksum is 0
+        buffer[2] = kInfoCommand;  // the covered bytes are zero, so the checksum is 0
         if (Wrote(hid_write(device, buffer, sizeof(buffer)))) {
             Sleep(10);
-            memset(buffer, 0, sizeof(buffer));
-            hid_read_timeout(device, buffer, sizeof(buffer), 100);
+            // The reply carries no acknowledgement to test; an acknowledgement of another
+            // command is a late answer to an earlier request.
+            auto notAnotherAnswer = [](const unsigned char* reply) { return reply[0] != kReportAck || reply[1] == kInfoCommand; };
+            if (!ReadAnswer(device, notAnotherAnswer, buffer, sizeof(buffer), kInfoReadMs, kInfoReadMs)) memset(buffer, 0, sizeof(buffer));
             if (buffer[kInfoTextByte] != 0) {
                 int length = buffer[4] | (buffer[5] << 8);
                 if (length > kInfoMaxLength) return CString();

@@ -9,7 +9,10 @@
 
 #include <hidapi.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,11 @@ constexpr int kKeyboardReportData = 56;    // data bytes of one report
 constexpr int kBlockReportSize = 1024;     // boot-loader report
 constexpr uint8_t kReportMarker = 0x55;
 constexpr uint8_t kReportAck = 0xAA;
+// Reports the keyboard sends on its own (byte 0 after the report id): key travel, a
+// layer or onboard profile change, a reload request.
+constexpr uint8_t kInputKeyTravel = 0xA0;
+constexpr uint8_t kInputLayerChange = 0xA1;
+constexpr uint8_t kInputReloadRequest = 0xA2;
 
 // Boot-loader identity.
 constexpr int kBootLoaderVendorId = 0xFEED;
@@ -125,13 +133,24 @@ public:
     int GetEntryState() const;
 
     // Exchanges. True when the buffer afterwards begins with 0xAA; without an
-    // acknowledgement the caller's buffer keeps the request.
+    // acknowledgement the caller's buffer keeps the request. Only the acknowledgement
+    // whose command, length and address equal the request's is its answer; other
+    // reports read while waiting (late or repeated answers to earlier requests, the
+    // keyboard's own input reports) do not end the wait, and the keyboard's own input
+    // reports among them are held for TakeHeldInput.
     bool ExchangeReport(unsigned char* report);     // 65 bytes
     bool ExchangeReport64(unsigned char* report);   // 65-byte buffer, 64 bytes sent
     bool ExchangeReport(KeyboardReport& report) { return ExchangeReport(report.Bytes()); }
     bool ExchangeReport64(KeyboardReport& report) { return ExchangeReport64(report.Bytes()); }
 
+    // The oldest input report of the keyboard's own that an exchange read while waiting
+    // for its answer (kKeyboardReportSize bytes, as a read returns them); false when
+    // none is held.
+    bool TakeHeldInput(unsigned char* report);
+
     // The keyboard's information text (command 0x03); empty when it does not answer.
+    // Answers to other commands and the keyboard's own input reports read meanwhile are
+    // not taken for it.
     CString QueryText(HidDeviceHandle* device);
     // "V<major>.<minor>(yyyy-mm-dd)" from the release number and the information text of
     // the current device, or "0.0".
@@ -156,6 +175,12 @@ private:
 
     const RegisteredDevice* FindRegistered(int vendorId, int productId, const CString& productString) const;
     const HidDeviceRecord* FindRecordByDevice(const HidDeviceHandle* device) const;
+    // Reads `length` bytes at a time into `work` (kKeyboardReportSize bytes) until a
+    // report that `isAnswer` takes arrives (true) or `budgetMs` has passed, each read
+    // waiting at most `readMs`. The keyboard's own input reports read meanwhile are held.
+    bool ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer, unsigned char* work,
+                    int length, int budgetMs, int readMs);
+    void HoldInput(const unsigned char* report);
 
     HidDeviceHandle* m_blockDevice = nullptr;
     int m_open = 0;
@@ -163,6 +188,9 @@ private:
     std::vector<RegisteredDevice> m_registered;
     int m_selectedEntryId = 0;
     HidDeviceHandle* m_currentDevice = nullptr;   // borrowed from a record
+    // Input reports read by exchanges, oldest first, at most kHeldInputLimit.
+    std::deque<std::array<unsigned char, kKeyboardReportSize>> m_heldInput;
+    static constexpr size_t kHeldInputLimit = 64;
 };
 
 // Opens the first interface with these four values that opens; null when none. The

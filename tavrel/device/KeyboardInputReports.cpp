@@ -15,9 +15,6 @@
 #include "Manager.h"
 
 namespace {
-constexpr uint8_t kTravelReport = 0xA0;
-constexpr uint8_t kLayerReport = 0xA1;
-constexpr uint8_t kReloadReport = 0xA2;
 constexpr int kPerformancePage = 7;
 constexpr int kFullTravel = 40;
 constexpr int kReferenceOffset = 5;
@@ -37,12 +34,14 @@ int KeyboardDlg::TravelOfReport(const uint8_t* report) {
 
 void KeyboardDlg::PollInputReport() {
     uint8_t report[kKeyboardReportSize] = {};
-    if (HidDeviceHandle* device = HidDeviceManager::GetInstance().GetDevice()) {
-        hid_read_timeout(device, report, sizeof(report), kPollTimeoutMs);
+    // A report an exchange read while it waited for its answer comes first.
+    HidDeviceManager& manager = HidDeviceManager::GetInstance();
+    if (!manager.TakeHeldInput(report)) {
+        if (HidDeviceHandle* device = manager.GetDevice()) hid_read_timeout(device, report, sizeof(report), kPollTimeoutMs);
     }
 
     switch (report[0]) {
-    case kTravelReport: {
+    case kInputKeyTravel: {
         // Travel matters to the performance page only; elsewhere the poll ends here.
         if (m_shownPage != kPerformancePage) return;
         int key = KeyRecordToUsage(report[1], report[2], report[3]);
@@ -59,14 +58,14 @@ void KeyboardDlg::PollInputReport() {
         }
         break;
     }
-    case kLayerReport:
+    case kInputLayerChange:
         m_currentLayer = report[1];
         SelectKeyLayer(m_currentLayer);
         m_keyboardProfileSlot = report[2];
         ReadKeyPerformance(m_currentProfile);
         RefreshPerformancePage();
         break;
-    case kReloadReport:
+    case kInputReloadRequest:
         ReloadAllPages();
         break;
     default:

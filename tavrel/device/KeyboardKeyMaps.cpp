@@ -106,35 +106,53 @@ bool KeyboardDlg::DefaultMapCached() const {
 
 bool KeyboardDlg::ReadDefaultMapPieces(int pieces) {
     int lastLength = pieces == kMapPieces ? kMapLastPiece : kLayerImageBytes - (pieces - 1) * 56;
-    bool complete = ReadKeyboardPieces(kReadDefaultMap, 0, pieces, lastLength, m_defaultMapCache.data());
-    if (!complete) {
-        // A partial map would write zeros over the keyboard's defaults: keep nothing, so
-        // the next write reads it again.
-        m_defaultMapCache.fill(0);
-    }
-    return complete;
+    // A partial map would write zeros over the keyboard's defaults: only a complete
+    // read reaches the cache.
+    std::array<uint8_t, kDefaultMapCacheBytes> map{};
+    if (!ReadKeyboardPieces(kReadDefaultMap, 0, pieces, lastLength, map.data())) return false;
+    m_defaultMapCache = map;
+    return true;
 }
 
-void KeyboardDlg::ReadKeyTable() {
-    SendBeginReport();
+void KeyboardDlg::RebuildKeyPositions() {
     m_positionKeyCodes.clear();
     m_keyCodePositions.clear();
-    m_defaultMapCache.fill(0);
-    ReadDefaultMapPieces(kMapPieces);
-
     for (int p = 0; p < kKeyPositions; ++p) {
         int keyCode = KeyCodeOfDefaultRecord(&m_defaultMapCache[p * 3]);
         if (keyCode == 0) continue;
         m_positionKeyCodes[p] = keyCode;
         m_keyCodePositions[keyCode] = p;
     }
+}
+
+void KeyboardDlg::ReadKeyTable() {
+    SendBeginReport();
+    if (ReadDefaultMapPieces(kMapPieces)) {
+        RebuildKeyPositions();
+        m_keyTableState = KeyTableState::kRead;
+        m_keyTableEntryId = m_selectedEntryId;
+    } else if (m_keyTableState != KeyTableState::kNotRead && m_keyTableEntryId == m_selectedEntryId) {
+        // The keyboard did not answer every piece: what the last complete read of this
+        // keyboard gave stays, so that no import places keys by a half-read map.
+        RebuildKeyPositions();
+        m_keyTableState = KeyTableState::kKept;
+    } else {
+        // Nothing of this keyboard was read completely: no tables, and no cache of
+        // another keyboard's defaults for the key map writes.
+        m_positionKeyCodes.clear();
+        m_keyCodePositions.clear();
+        m_defaultMapCache.fill(0);
+        m_keyTableState = KeyTableState::kNotRead;
+    }
 
     if (static_cast<int>(m_positionKeyCodes.size()) > kRecognisedPositionsNeeded) {
         auto& db = SettingsDatabase::GetInstance();
         RecordList<KeyMacroRecord> defaults;
-        if (db.GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults) == 0) {
-            std::vector<uint8_t> layer1(kLayerImageBytes, 0);
-            ReadKeyboardPieces(kReadDefaultMap, kLayerBytes, kMapPieces, kMapLastPiece, layer1.data());
+        std::vector<uint8_t> layer1(kLayerImageBytes, 0);
+        // Only a complete read makes the keyboard's layer-1 defaults: a partial set
+        // would be taken for the whole one by every later reload.
+        if (db.GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults) == 0 &&
+            ReadKeyboardPieces(kReadDefaultMap, kLayerBytes, kMapPieces, kMapLastPiece, layer1.data())) {
             std::vector<KeyMacroRecord> rows;
             for (int p = 0; p < kMapPositions; ++p) {
                 auto code = m_positionKeyCodes.find(p);
@@ -160,7 +178,8 @@ void KeyboardDlg::ReadKeyMap() {
     std::vector<KeyMacroRecord> changed;
     for (int layer = 0; layer < 2; ++layer) {
         std::vector<uint8_t> map(kLayerImageBytes, 0);
-        ReadKeyboardPieces(kReadCurrentMap, layer * kLayerBytes, kMapPieces, kMapLastPiece, map.data());
+        // A piece that was not answered holds no records: the stored keys stay as they are.
+        if (!ReadKeyboardPieces(kReadCurrentMap, layer * kLayerBytes, kMapPieces, kMapLastPiece, map.data())) return;
         for (int p = 0; p < kMapPositions; ++p) {
             auto code = m_positionKeyCodes.find(p);
             if (code == m_positionKeyCodes.end() || map[p * 3] == 0) continue;

@@ -36,10 +36,17 @@ bool ParseNumber(const std::wstring& text, int base, int& value) {
     return true;
 }
 
+// Bounds of the numbers that place and size the keyboard pictures: far beyond any
+// screen, and small enough that a position plus a size cannot overflow.
+constexpr int kMaxPixels = 20000;
+constexpr int kMaxMatrixLines = 255;
+
 struct NumberAttribute {
     const wchar_t* name;
     int base;
     int* value;
+    int minimum = INT_MIN;
+    int maximum = INT_MAX;
 };
 
 // Reads number attributes of the current element.
@@ -48,13 +55,19 @@ public:
     AttributeReader(const XmlDocument& document, const wchar_t* element, CString& error)
         : m_document(document), m_element(element), m_error(error) {}
 
-    // Reads each in turn; false at the first that is not a number (named in the error).
+    // Reads each in turn; false at the first that is not a number or lies outside its
+    // bounds (named in the error).
     template <size_t N>
     bool Numbers(const NumberAttribute (&attributes)[N]) {
         for (const NumberAttribute& attribute : attributes) {
             std::wstring text = m_document.GetAttribute(attribute.name);
             if (!ParseNumber(text, attribute.base, *attribute.value)) {
                 m_error.Format(L"attribute %s of element %s is not a number: \"%s\"", attribute.name, m_element, text.c_str());
+                return false;
+            }
+            if (*attribute.value < attribute.minimum || *attribute.value > attribute.maximum) {
+                m_error.Format(L"attribute %s of element %s is outside %d to %d: \"%s\"", attribute.name, m_element,
+                               attribute.minimum, attribute.maximum, text.c_str());
                 return false;
             }
         }
@@ -69,8 +82,11 @@ private:
 
 bool ReadKey(XmlDocument& document, LayoutKey& key, CString& error) {
     int left = 0, top = 0, width = 0, height = 0;
-    const NumberAttribute numbers[] = {{L"code", 16, &key.code}, {L"rect_left", 10, &left}, {L"rect_top", 10, &top},
-                                       {L"rect_width", 10, &width}, {L"rect_height", 10, &height}};
+    const NumberAttribute numbers[] = {{L"code", 16, &key.code},
+                                       {L"rect_left", 10, &left, 0, kMaxPixels},
+                                       {L"rect_top", 10, &top, 0, kMaxPixels},
+                                       {L"rect_width", 10, &width, 0, kMaxPixels},
+                                       {L"rect_height", 10, &height, 0, kMaxPixels}};
     if (!AttributeReader(document, L"key", error).Numbers(numbers)) return false;
     key.name = document.GetAttribute(L"name");
     key.desc = document.GetAttribute(L"desc");
@@ -134,9 +150,11 @@ bool ReadKeyboardLayout(const CString& path, KeyboardLayout& layout, CString& er
     }
     if (document.FindElement(L"Keyboard")) {
         layout.hasKeyboard = true;
-        const NumberAttribute numbers[] = {{L"bk_color", 16, &layout.backgroundColor}, {L"width", 10, &layout.width},
-                                           {L"height", 10, &layout.height},         {L"row_count", 10, &layout.rowCount},
-                                           {L"col_count", 10, &layout.columnCount}};
+        const NumberAttribute numbers[] = {{L"bk_color", 16, &layout.backgroundColor},
+                                           {L"width", 10, &layout.width, 0, kMaxPixels},
+                                           {L"height", 10, &layout.height, 0, kMaxPixels},
+                                           {L"row_count", 10, &layout.rowCount, 0, kMaxMatrixLines},
+                                           {L"col_count", 10, &layout.columnCount, 0, kMaxMatrixLines}};
         if (!AttributeReader(document, L"Keyboard", error).Numbers(numbers)) return false;
         document.EnterElement();
         if (document.FindElement(L"KeyItems")) {

@@ -113,12 +113,15 @@ void KeyboardDlg::SendKeyColors() {
 }
 
 bool KeyboardDlg::ReadLighting(int profile) {
+    // Key colours are placed by key position: without the position tables (see
+    // m_keyTableState) only the light mode is read.
+    bool readColors = !m_positionKeyCodes.empty();
     SendBeginReport();
     KeyboardReport reply;
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
     // The lighting state is taken over only from complete reads; otherwise the database
     // keeps what it holds.
-    bool complete = ReadSettingsBlock(reply) && ReadColorPieces(kReadUserColors, colors.data());
+    bool complete = ReadSettingsBlock(reply) && (!readColors || ReadColorPieces(kReadUserColors, colors.data()));
     SendEndReport();
     if (!complete) return false;
 
@@ -136,8 +139,8 @@ bool KeyboardDlg::ReadLighting(int profile) {
         light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
         db.UpdateLight(mode, light);
     }
+    if (!readColors) return true;
 
-    db.DeleteUserLightColors(profile);
     std::vector<UserLightRgbRecord> rows;
     for (int p = 0; p < kColorPositions; ++p) {
         auto code = m_positionKeyCodes.find(p);
@@ -149,7 +152,8 @@ bool KeyboardDlg::ReadLighting(int profile) {
         row.key_rgb = ColorAt(colors.data(), p);
         rows.push_back(row);
     }
-    if (!rows.empty()) db.InsertUserLightColors(rows);
+    // The stored colours go only together with a whole new set, in one transaction.
+    if (!rows.empty()) db.ReplaceUserLightColors(profile, rows);
     return true;
 }
 

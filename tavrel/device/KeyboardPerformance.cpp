@@ -75,6 +75,9 @@ void KeyboardDlg::DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) {
 }
 
 bool KeyboardDlg::ReadKeyPerformance(int profile) {
+    // Records are placed by key position: without the position tables there is nothing
+    // to place them by (see m_keyTableState).
+    if (m_positionKeyCodes.empty()) return false;
     SendBeginReport();
     std::vector<uint8_t> table(kPerfBufferBytes, 0);
     bool complete = ReadKeyboardPieces(kReadPerformance, 0, kPerfPieces, kPerfLastPiece, table.data());

@@ -260,7 +260,7 @@ void KeyboardDlg::RunIdleStep() {
 }
 
 bool KeyboardDlg::LiveColorsWanted() const {
-    HWND foreground = GetForegroundWindow();
+    HWND foreground = ForegroundWindow();
     if (foreground != m_mainWindow) {
         // Another window in front: skip the reading while it covers much of the window.
         RECT front{}, own{}, overlap{};

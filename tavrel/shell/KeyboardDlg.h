@@ -91,9 +91,11 @@ public:
 
     // --- key maps (worker thread) ---
     // Reads the default map, rebuilds the position tables, imports the keyboard's
-    // defaults of layer 1 and its current key maps into the selected profile.
+    // defaults of layer 1 and its current key maps into the selected profile. An
+    // incomplete read keeps the tables and the cache of the last complete one.
     void ReadKeyTable();
-    // Imports the keyboard's current key map of layers 0 and 1 into the selected profile.
+    // Imports the keyboard's current key map of layers 0 and 1 into the selected
+    // profile; nothing unless both layers were read completely.
     void ReadKeyMap();
     // Task 7: advanced-key tables, then the key maps of both layers. False when the
     // default map could not be read completely (nothing of the key maps is written).
@@ -417,6 +419,16 @@ public:
     int m_calibrationRunning = 0;   // key calibration runs
     int m_debugMode = 0;
 
+    // Where the key position tables come from. While no default map has been read
+    // completely they are empty, and the imports that place keys by position (current
+    // key map, performance table, key colours) are skipped.
+    enum class KeyTableState {
+        kNotRead,   // no complete read of the default map yet
+        kRead,      // the last read was complete
+        kKept,      // the last read was incomplete: the tables of an earlier read stay
+    };
+    KeyTableState m_keyTableState = KeyTableState::kNotRead;
+    int m_keyTableEntryId = 0;   // the device entry whose default map the tables hold
     // Key position tables: position → key code and key code → position.
     std::map<int, int> m_positionKeyCodes;
     std::map<int, int> m_keyCodePositions;
@@ -475,6 +487,9 @@ protected:
     // The fixed pauses of the command sequences and the keep-alive clock.
     virtual void DevicePause(DWORD milliseconds) { Sleep(milliseconds); }
     virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
+    // The desktop's foreground window, which decides whether the lighting page is
+    // covered.
+    virtual HWND ForegroundWindow() const { return GetForegroundWindow(); }
 
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
@@ -537,8 +552,10 @@ private:
     int ColorImagePosition(int keyCode) const;
     KeyActionContext EncoderContext() const;
     // Reads `pieces` pieces of the default map into the cache; true when every piece
-    // was acknowledged.
+    // was acknowledged (otherwise the cache is left as it was).
     bool ReadDefaultMapPieces(int pieces);
+    // Both position tables from the default map cache.
+    void RebuildKeyPositions();
     bool DefaultMapCached() const;
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
     void WriteLayerImage(int layer, const uint8_t* image);

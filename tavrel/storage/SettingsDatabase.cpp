@@ -1,5 +1,6 @@
 #include "SettingsDatabase.h"
 
+#include "SQLiteAutoTransaction.h"
 #include "SettingsQuery.h"
 #include "SettingsSchema.h"
 #include "Utf8ToWide.h"
@@ -8,9 +9,29 @@
 #include <shlwapi.h>
 #include <sqlite3.h>
 
+#include <cstring>
+#include <set>
+
 namespace {
 constexpr int kOpenExistingFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
 constexpr int kOpenCreateFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+constexpr int kMaxSetAsideNames = 100;
+
+int CollectName(void* names, int columns, char** values, char**) {
+    if (columns > 0 && values[0]) static_cast<std::set<std::string>*>(names)->insert(values[0]);
+    return 0;
+}
+
+// The table or index a creation statement makes: the word after "IF NOT EXISTS".
+std::string SchemaObjectName(const char* sql) {
+    static const char kMarker[] = "IF NOT EXISTS ";
+    const char* name = std::strstr(sql, kMarker);
+    if (!name) return std::string();
+    name += sizeof(kMarker) - 1;
+    const char* end = name;
+    while (*end && *end != '(' && *end != ' ') ++end;
+    return std::string(name, end);
+}
 }  // namespace
 
 SettingsDatabase& SettingsDatabase::GetInstance() {
@@ -34,9 +55,12 @@ bool SettingsDatabase::Open(const CString& dataFolder, const CString& entryName)
     ScopedLock lock(m_lock);
     CString path = DatabasePath(dataFolder, entryName);
     m_path = WideToUtf8(path);
+    m_setAsideFile.Empty();
     bool opened;
-    if (PathFileExistsW(path)) {
-        opened = m_db.IsOpen() || OpenExisting();
+    if (m_db.IsOpen()) {
+        opened = true;
+    } else if (PathFileExistsW(path)) {
+        opened = OpenExisting(path);
     } else {
         opened = CreateDatabase();
     }
@@ -44,34 +68,72 @@ bool SettingsDatabase::Open(const CString& dataFolder, const CString& entryName)
     return opened;
 }
 
-bool SettingsDatabase::OpenExisting() {
+bool SettingsDatabase::OpenExisting(const CString& path) {
     if (!m_db.Open(m_path.c_str(), kOpenExistingFlags)) return false;
     // SQLite opens any file without reading it; reading the schema tells a database
     // from a file of another kind.
-    bool readable;
-    {
-        SettingsQuery probe(m_db, "SELECT count(*) FROM sqlite_master");
-        readable = probe.NextRow();
+    std::set<std::string> present;
+    int result = m_db.Exec("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')", CollectName, &present);
+    if (result == SQLITE_NOTADB || result == SQLITE_CORRUPT) {
+        // The user's file is kept for whoever wants to look at it; the settings start
+        // again in a new database.
+        m_db.Close();
+        m_setAsideFile = SetAside(path);
+        return !m_setAsideFile.IsEmpty() && CreateDatabase();
     }
-    if (!readable) m_db.Close();
-    return readable;
+    if (result != SQLITE_OK) {
+        m_db.Close();
+        return false;
+    }
+    bool complete = true;
+    for (const char* sql : kCreateStatements) {
+        if (!present.count(SchemaObjectName(sql))) complete = false;
+    }
+    // A file without the program's tables (an empty file, another program's database,
+    // a creation stopped part-way) would fail every later statement: it gets what it
+    // lacks, the way a new file does. Tables it already has are kept as they are.
+    if (complete || CreateSchema()) return true;
+    m_db.Close();
+    return false;
 }
 
 bool SettingsDatabase::CreateDatabase() {
     ScopedLock lock(m_lock);
     if (m_db.IsOpen()) return true;
-    if (m_path.empty() || !m_db.Open(m_path.c_str(), kOpenCreateFlags)) return false;
-    int results = SQLITE_OK;
-    for (const char* sql : kCreateStatements) results |= m_db.Exec(sql, nullptr, nullptr);
-    InsertDefaultConfig(0);
-    if (results != SQLITE_OK) {
-        // Left in place, a half-made file would be taken for a finished database by
-        // the next open and never be completed.
-        m_db.Close();
-        DeleteFileW(Utf8ToWide(m_path.c_str()));
-        return false;
+    if (m_path.empty()) return false;
+    CString path = Utf8ToWide(m_path.c_str());
+    bool existed = PathFileExistsW(path);
+    if (!m_db.Open(m_path.c_str(), kOpenCreateFlags)) return false;
+    if (CreateSchema()) return true;
+    m_db.Close();
+    // Nothing of the creation stays; a file made only for it goes with it.
+    if (!existed) DeleteFileW(path);
+    return false;
+}
+
+bool SettingsDatabase::CreateSchema() {
+    SQLiteAutoTransaction transaction(&m_db);
+    for (const char* sql : kCreateStatements) {
+        if (m_db.Exec(sql, nullptr, nullptr) != SQLITE_OK) return false;
     }
-    return true;
+    bool hasDefaults;
+    {
+        SettingsQuery query(m_db, "SELECT count(*) FROM t_config_data WHERE profile = 0");
+        hasDefaults = query.ReadInt() > 0;
+    }
+    if (!hasDefaults && !InsertDefaultConfig(0)) return false;
+    return transaction.End();
+}
+
+CString SettingsDatabase::SetAside(const CString& path) {
+    for (int attempt = 1; attempt <= kMaxSetAsideNames; ++attempt) {
+        CString target = path + L".not-a-database";
+        if (attempt > 1) target.AppendFormat(L"-%d", attempt);
+        if (MoveFileExW(path, target, 0)) return target;
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+    }
+    return CString();
 }
 
 bool SettingsDatabase::Close() {
@@ -93,11 +155,18 @@ bool SettingsDatabase::IsOpened() {
     return m_opened;
 }
 
-void SettingsDatabase::InsertDefaultConfig(int profile) {
+bool SettingsDatabase::InsertDefaultConfig(int profile) {
     ScopedLock lock(m_lock);
+    bool all = true;
     for (const DefaultConfigRow& row : kDefaultConfig) {
         SettingsQuery query(m_db, "INSERT INTO t_config_data(profile, key, value) VALUES (?, ?, ?);");
         query.Int(profile).Text(Utf8ToWide(row.key)).Text(Utf8ToWide(row.value));
-        query.Run();
+        if (!query.Run()) all = false;
     }
+    return all;
+}
+
+CString SettingsDatabase::SetAsideFile() {
+    ScopedLock lock(m_lock);
+    return m_setAsideFile;
 }

@@ -39,12 +39,19 @@ public:
     SettingsDatabase& operator=(const SettingsDatabase&) = delete;
 
     // Opens "db\<entry>_datav8.db" in the data folder (which ends in a backslash),
-    // creating it when missing. An open connection is kept as it is. False when the
-    // file cannot be opened or created, or is not a database.
+    // creating it when missing. An open connection is kept as it is. A database that
+    // lacks the program's tables gets them (and the default configuration when it has
+    // none), as a new file does. A file that is not a database is moved aside (see
+    // SetAsideFile) and a new database takes its place. False when no database could
+    // be opened or created; a failed creation leaves nothing of itself behind.
     bool Open(const CString& dataFolder, const CString& entryName);
     // Creates the file at the stored path with its tables, indexes and the default
-    // configuration of profile 0. A file whose creation failed is removed again.
+    // configuration of profile 0, all in one transaction. A file whose creation failed
+    // is removed again.
     bool CreateDatabase();
+    // Where the last Open moved a file that was not a database (the database's own name
+    // followed by ".not-a-database"); empty when it moved nothing aside.
+    CString SetAsideFile();
     // Closes the connection whenever one is held; true when none is held afterwards.
     bool Close();
     // Deletes the database file of an entry; true when no such file exists afterwards.
@@ -55,8 +62,8 @@ public:
     // Whether the last Open succeeded and no Close followed.
     bool IsOpened();
 
-    // The 43 default configuration rows for a profile.
-    void InsertDefaultConfig(int profile);
+    // The 43 default configuration rows for a profile; true when every row was written.
+    bool InsertDefaultConfig(int profile);
 
     // Key assignments ("t_key_macro_data"), advanced keys ("t_magnetic_key_data") and
     // their steps ("t_key_item_data").
@@ -143,6 +150,12 @@ public:
     // The number of rows written: all the records, or 0 when the set could not be stored.
     int InsertUserLightColors(const std::vector<UserLightRgbRecord>& records);
     bool DeleteUserLightColors(int userlightId);
+    // Makes the records the whole colour set of the userlight id, in one transaction:
+    // a key's stored row takes the record's colour (it keeps its id, and is not written
+    // when nothing differs), keys without a stored row are inserted, and stored rows of
+    // keys the records do not name are deleted. False, with the stored set unchanged,
+    // when any step fails.
+    bool ReplaceUserLightColors(int userlightId, const std::vector<UserLightRgbRecord>& records);
     int GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records);
     int CountMusicLayers(int profile);
     // A layer with the given foreground mode and the starting values of the others.
@@ -153,10 +166,17 @@ public:
     bool UpdateMusicLayer(int profile, const MusicLayerRecord& record);
 
 private:
-    bool OpenExisting();
+    bool OpenExisting(const CString& path);
+    // The creation statements and, when profile 0 has none, the default configuration,
+    // in one transaction on the open connection: all of it or nothing.
+    bool CreateSchema();
+    // Renames the file to a free name that says it is not a database; the new name, or
+    // empty when it could not be moved.
+    static CString SetAside(const CString& path);
 
     SQLiteDB m_db;
     CriticalSection m_lock;
     std::string m_path;  // UTF-8 path of the file
     bool m_opened = false;
+    CString m_setAsideFile;
 };

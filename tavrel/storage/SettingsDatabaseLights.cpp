@@ -137,6 +137,41 @@ bool SettingsDatabase::DeleteUserLightColors(int userlightId) {
     return query.Run();
 }
 
+bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector<UserLightRgbRecord>& records) {
+    ScopedLock lock(m_lock);
+    SQLiteAutoTransaction transaction(&m_db);
+    RecordList<UserLightRgbRecord> stored;
+    {
+        SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
+        query.Int(userlightId);
+        ReadAll(query, stored, ReadUserLightRgb);
+    }
+    std::vector<bool> kept(stored.size(), false);
+    for (const UserLightRgbRecord& r : records) {
+        size_t match = 0;
+        while (match < stored.size() && (kept[match] || stored[match]->key_code != r.key_code)) ++match;
+        if (match == stored.size()) {
+            SettingsQuery query(m_db, "INSERT INTO t_userlightrgb_data(profile, userlight_id, key_code, key_rgb) VALUES (?, ?, ?, ?);");
+            query.Int(r.profile).Int(userlightId).Int(r.key_code).Int(r.key_rgb);
+            if (!query.Run()) return false;
+            continue;
+        }
+        kept[match] = true;
+        const UserLightRgbRecord& old = *stored[match];
+        if (old.profile == r.profile && old.key_rgb == r.key_rgb) continue;
+        SettingsQuery query(m_db, "UPDATE t_userlightrgb_data SET profile = ?, key_rgb = ? WHERE userlightrgb_id = ?");
+        query.Int(r.profile).Int(r.key_rgb).Int(old.userlightrgb_id);
+        if (!query.Run()) return false;
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (kept[i]) continue;
+        SettingsQuery query(m_db, "DELETE FROM t_userlightrgb_data WHERE userlightrgb_id = ?");
+        query.Int(stored[i]->userlightrgb_id);
+        if (!query.Run()) return false;
+    }
+    return transaction.End();
+}
+
 int SettingsDatabase::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");

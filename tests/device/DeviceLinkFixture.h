@@ -148,6 +148,37 @@ protected:
         EXPECT_EQ(between(2, 3), lighting);
         EXPECT_EQ(dlg.reportsAtCall[6], commands.size());
     }
+    // Light modes 3 and 5 (5 active), a colour and travel settings for every key of the
+    // position table, all different from what the keyboard holds; with `keys`, a row
+    // without a function on both layers for every key too.
+    void StoreProfile(bool keys) {
+        InsertLight(3, 1, 2, 1, 0, 1, 0x010203);
+        InsertLight(5, 2, 1, 0, 1, 2, 0x040506);
+        ASSERT_TRUE(db.SetActiveLightMode(kProfile, 5));
+        std::vector<KeyMacroRecord> assignments;
+        std::vector<UserLightRgbRecord> colors;
+        std::vector<KeyPerfRecord> perfs;
+        for (const auto& [code, position] : dlg.m_keyCodePositions) {
+            for (int layer = 0; keys && layer < 2; ++layer) {
+                KeyMacroRecord k;
+                k.profile = kProfile, k.fn_layer = layer, k.key_code = code, k.macro_type = 1;
+                assignments.push_back(k);
+            }
+            UserLightRgbRecord c;
+            c.profile = c.userlight_id = kProfile;
+            c.key_code = code;
+            c.key_rgb = 0x0A0B0C + position;
+            colors.push_back(c);
+            KeyPerfRecord p;
+            p.profile = kProfile;
+            p.key_code = code;
+            p.switch_type = 2, p.key_actuation = 77, p.rt_press = 5, p.rt_release = 6;
+            perfs.push_back(p);
+        }
+        if (keys) ASSERT_TRUE(db.InsertKeyMacros(assignments));
+        ASSERT_GT(db.InsertUserLightColors(colors), 0);
+        ASSERT_TRUE(db.InsertKeyPerfs(perfs));
+    }
     int InsertLight(int mode, int brightness, int speed, int direction, int colorful, int colorindex, int color) {
         LightRecord light;
         light.profile = kProfile;

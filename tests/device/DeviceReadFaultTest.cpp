@@ -13,25 +13,7 @@ class DeviceReadFaultTest : public DeviceLinkTest {
 protected:
     void SetUp() override {
         DeviceLinkTest::SetUp();
-        InsertLight(3, 1, 2, 1, 0, 1, 0x010203);
-        InsertLight(5, 2, 1, 0, 1, 2, 0x040506);
-        ASSERT_TRUE(db.SetActiveLightMode(kProfile, 5));
-        std::vector<UserLightRgbRecord> colors;
-        std::vector<KeyPerfRecord> perfs;
-        for (const auto& [code, position] : dlg.m_keyCodePositions) {
-            UserLightRgbRecord c;
-            c.profile = c.userlight_id = kProfile;
-            c.key_code = code;
-            c.key_rgb = 0x0A0B0C + position;
-            colors.push_back(c);
-            KeyPerfRecord p;
-            p.profile = kProfile;
-            p.key_code = code;
-            p.switch_type = 2, p.key_actuation = 77, p.rt_press = 5, p.rt_release = 6;
-            perfs.push_back(p);
-        }
-        ASSERT_GT(db.InsertUserLightColors(colors), 0);
-        ASSERT_TRUE(db.InsertKeyPerfs(perfs));
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(false));
     }
 
     // Everything the reads may change, as text.

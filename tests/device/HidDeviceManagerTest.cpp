@@ -260,6 +260,54 @@ TEST_F(HidDeviceManagerTest, SixtyFourByteExchangeSendsThreeTimesThenGivesUp) {
     }
 }
 
+// ---- answers that are late, repeated or behind a report of the keyboard's own ----
+
+TEST_F(HidDeviceManagerTest, OnlyTheAnswerToItsOwnRequestEndsTheWait) {
+    struct Case {
+        const char* name;
+        bool sixtyFour;
+        int latencyMs;
+        bool duplicate;   // the first piece's answer arrives twice
+        bool slip;        // a layer change arrives ahead of the first piece's answer
+    };
+    const Case cases[] = {
+        {"64-byte, answers later than one read", true, 70, false, false},
+        {"64-byte, answers later than two reads", true, 120, false, false},
+        {"65-byte, duplicated answer", false, 0, true, false},
+        {"64-byte, duplicated answer", true, 0, true, false},
+        {"65-byte, layer change first", false, 0, false, true},
+        {"64-byte, layer change first", true, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connect();
+        keyboard.SetAnswerLatency(c.latencyMs);
+        if (c.duplicate) keyboard.DuplicateAnswer(0x07, 0);
+        if (c.slip) keyboard.SlipInputBeforeAnswer(0x07, 0, simkbd::LayerChangeInput(1, 2));
+        const std::vector<uint8_t> map = keyboard.Memory(simkbd::kDefaultKeyMapMemory, 0);
+        // Three pieces of the default map, each answered with the bytes at its address.
+        for (uint16_t address : {0, 56, 112}) {
+            SCOPED_TRACE(address);
+            Bytes buffer = Request(0x07, {}, address);
+            buffer[5] = 56;
+            ASSERT_TRUE(c.sixtyFour ? manager.ExchangeReport64(buffer.data()) : manager.ExchangeReport(buffer.data()));
+            EXPECT_EQ(buffer[1], 0x07);
+            EXPECT_EQ(buffer[4], 56);
+            EXPECT_EQ(buffer[5] | (buffer[6] << 8), address);
+            EXPECT_TRUE(std::equal(buffer.begin() + 8, buffer.begin() + 64, map.begin() + address));
+        }
+        // The keyboard's own report waits for the next poll; the request was not sent again.
+        Bytes held{};
+        if (c.slip) {
+            EXPECT_EQ(keyboard.ReceivedCommands(0x07).size(), 3u);
+            ASSERT_TRUE(manager.TakeHeldInput(held.data()));
+            EXPECT_EQ(std::vector<int>(held.begin(), held.begin() + 4), (std::vector<int>{0xA1, 1, 2, 0}));
+        }
+        EXPECT_FALSE(manager.TakeHeldInput(held.data()));
+        keyboard.Reset();
+    }
+}
+
 // ---- enumeration and selection ----
 
 TEST_F(HidDeviceManagerTest, OpensOnlyRegisteredInterfacesWithFullLengthReports) {
@@ -394,6 +442,22 @@ TEST_F(HidDeviceManagerTest, QueryTextTakesTheReportedLength) {
         keyboard.SetInfoTextLength(c.length);
         EXPECT_EQ(manager.QueryText(manager.GetDevice()), CString(c.expected));
     }
+}
+
+TEST_F(HidDeviceManagerTest, QueryTextPassesOverAnswersToOtherCommands) {
+    Connect();
+    // A default-map piece answered twice leaves one answer waiting, and the keyboard
+    // reports a layer change before the information reply.
+    keyboard.DuplicateAnswer(0x07, 0);
+    Bytes piece = Request(0x07);
+    piece[5] = 56;
+    ASSERT_TRUE(manager.ExchangeReport64(piece.data()));
+    keyboard.QueueInput(simkbd::LayerChangeInput(1, 0));
+    EXPECT_EQ(manager.QueryText(manager.GetDevice()), CString(L"VRK128,Mar 07 2024,10:00:00"));
+    EXPECT_EQ(keyboard.ReceivedCommands(0x03).size(), 1u);
+    Bytes held{};
+    ASSERT_TRUE(manager.TakeHeldInput(held.data()));
+    EXPECT_EQ(held[0], 0xA1);
 }
 
 TEST_F(HidDeviceManagerTest, QueryTextOfASilentKeyboardTriesFiveTimes) {

@@ -4,6 +4,9 @@
 
 #include <hidapi.h>
 
+#include <array>
+#include <vector>
+
 #include "SimKeyboard.h"
 
 using namespace simkbd;
@@ -120,4 +123,41 @@ TEST_F(SimKeyboardTest, QueuedInputReportsArriveInOrder) {
     ASSERT_EQ(hid_read_timeout(device, reply, sizeof(reply), 10), 64);
     EXPECT_EQ(reply[0], 0xA2);
     EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 10), 0);
+}
+
+TEST_F(SimKeyboardTest, LateDuplicatedAndSlippedAnswersKeepTheirOrder) {
+    auto& keyboard = SimKeyboard::Instance();
+    auto write = [&](uint8_t command, uint8_t data) {
+        Report r = Request(command, {data});
+        ASSERT_EQ(hid_write(device, r.data(), r.size()), 65);
+    };
+    // What the reads give, as (byte 0, byte 1, byte 8) per report, until none is waiting.
+    auto drain = [&](int timeoutMs) {
+        std::vector<std::array<int, 3>> out;
+        uint8_t reply[64] = {};
+        while (hid_read_timeout(device, reply, sizeof(reply), timeoutMs) == 64) out.push_back({reply[0], reply[1], reply[8]});
+        return out;
+    };
+    using Seen = std::vector<std::array<int, 3>>;
+
+    // Late answers: nothing is there at once, then both arrive in the order of their
+    // requests, and an input report queued meanwhile comes after them.
+    keyboard.SetAnswerLatency(1000);
+    write(0x01, 0x11);
+    write(0x02, 0x22);
+    keyboard.QueueInput(LayerChangeInput(1, 0));
+    uint8_t reply[64] = {};
+    EXPECT_EQ(hid_read_timeout(device, reply, sizeof(reply), 0), 0);
+    EXPECT_EQ(drain(2000), (Seen{{kAck, 0x01, 0x11}, {kAck, 0x02, 0x22}, {0xA1, 1, 0}}));
+
+    // A duplicated answer, and an input report slipped in ahead of an answer; each only
+    // for the piece it was given for.
+    keyboard.SetAnswerLatency(0);
+    keyboard.DuplicateAnswer(0x01, 0);
+    keyboard.SlipInputBeforeAnswer(0x02, 1, ReloadInput());
+    write(0x01, 0x33);   // begin: piece 0 of 0x01, answered twice
+    write(0x02, 0x44);   // piece 0 of 0x02
+    write(0x02, 0x55);   // piece 1: the reload request comes first
+    write(0x01, 0x66);   // a new begin: piece 0 again, answered once
+    EXPECT_EQ(drain(100), (Seen{{kAck, 0x01, 0x33}, {kAck, 0x01, 0x33}, {kAck, 0x02, 0x44}, {0xA2, 0, 0}, {kAck, 0x02, 0x55}, {kAck, 0x01, 0x66}}));
 }

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <random>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -172,16 +174,84 @@ TEST_F(SettingsDatabaseFile, ReopeningAnExistingFileCreatesNothing) {
     EXPECT_EQ(QueryRows(path, "SELECT sql FROM sqlite_master"), schema);
 }
 
-TEST_F(SettingsDatabaseFile, FileThatIsNoDatabaseFailsClearlyAndStaysUntouched) {
+TEST_F(SettingsDatabaseFile, FileThatIsNoDatabaseIsSetAsideAndANewOneTakesItsPlace) {
+    std::mt19937 random(7);
     std::string junk;
-    for (int i = 0; i < 200; ++i) junk += "this is a text file, not a database\r\n";
-    WriteFileBytes(path, junk);
+    for (int i = 0; i < 8192; ++i) junk += static_cast<char>(random());
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "this is a text file, not a database\r\n";
+
+    // Each file keeps its bytes under a free name of its own; none is overwritten.
+    const std::pair<std::string, const wchar_t*> files[] = {{junk, L".not-a-database"}, {text, L".not-a-database-2"}};
+    for (const auto& [bytes, suffix] : files) {
+        WriteFileBytes(path, bytes);
+        ASSERT_TRUE(db.Open(folder.Path(), entryName));
+        EXPECT_TRUE(db.IsOpened());
+        EXPECT_EQ(db.SetAsideFile(), path + suffix);
+        ASSERT_TRUE(db.Close());
+        EXPECT_EQ(ReadFileBytes(path + suffix), bytes);
+        EXPECT_EQ(ConfigRows(), ExpectedConfigRows(0));
+    }
+    EXPECT_EQ(ReadFileBytes(path + L".not-a-database"), junk);
+    ASSERT_TRUE(db.Open(folder.Path(), entryName));
+    EXPECT_EQ(db.SetAsideFile(), L"");   // a good file moves nothing
+}
+
+TEST_F(SettingsDatabaseFile, DatabaseWithoutTheProgramsTablesIsFilledAsANewOne) {
+    std::vector<std::string> expectedSchema;
+    for (const SchemaObject& object : kExpectedSchema) {
+        expectedSchema.push_back(std::string(object.type) + "|" + object.name + "|" + object.sql);
+    }
+    const std::string firstTables = std::string(kExpectedSchema[0].sql) + "; " + kExpectedSchema[1].sql;
+    struct Case {
+        const char* what;
+        std::string sql;   // run on a zero-byte file before the open; empty: left as it is
+    };
+    const Case cases[] = {
+        {"zero-byte file", ""},
+        {"creation stopped part-way", firstTables},
+        {"other tables only", "CREATE TABLE notes(id INTEGER, text TEXT); INSERT INTO notes VALUES (1, 'kept');"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db.Close());
+        ASSERT_TRUE(DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND);
+        WriteFileBytes(path, "");
+        if (!c.sql.empty()) ExecOn(path, c.sql.c_str());
+
+        ASSERT_TRUE(db.Open(folder.Path(), entryName));
+        EXPECT_TRUE(db.IsOpened());
+        EXPECT_EQ(db.SetAsideFile(), L"");
+        ASSERT_TRUE(db.Close());
+        EXPECT_EQ(QueryRows(path, "SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite%' AND "
+                                  "tbl_name <> 'notes' ORDER BY rowid"),
+                  expectedSchema);
+        EXPECT_EQ(ConfigRows(), ExpectedConfigRows(0));
+    }
+    EXPECT_EQ(QueryRows(path, "SELECT id, text FROM notes"), std::vector<std::string>{"1|kept"});   // the last case's own table
+}
+
+TEST_F(SettingsDatabaseFile, CreationFailingPartWayLeavesNothingOfItself) {
+    // The 20th creation statement makes table t_userlight_data; an index of that name
+    // already in the file makes it fail after 19 statements have run.
+    WriteFileBytes(path, "");
+    ExecOn(path, "CREATE TABLE notes(id INTEGER, text TEXT); INSERT INTO notes VALUES (1, 'kept');"
+                 "CREATE INDEX t_userlight_data ON notes(id);");
+    const std::vector<std::string> schema = QueryRows(path, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid");
+    const std::string bytes = ReadFileBytes(path);
 
     EXPECT_FALSE(db.Open(folder.Path(), entryName));
     EXPECT_FALSE(db.IsOpened());
-    db.InsertDefaultConfig(1);  // fails quietly on the closed manager
-    EXPECT_TRUE(db.Close());
-    EXPECT_EQ(ReadFileBytes(path), junk);
+    EXPECT_EQ(db.SetAsideFile(), L"");   // a database of another kind is never moved
+    EXPECT_EQ(QueryRows(path, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid"), schema);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+
+    // Without the obstacle the same file gets everything.
+    ExecOn(path, "DROP INDEX t_userlight_data");
+    ASSERT_TRUE(db.Open(folder.Path(), entryName));
+    ASSERT_TRUE(db.Close());
+    EXPECT_EQ(QueryRows(path, "SELECT count(*) FROM sqlite_master WHERE tbl_name <> 'notes'").front(), "32");
+    EXPECT_EQ(ConfigRows(), ExpectedConfigRows(0));
 }
 
 TEST_F(SettingsDatabaseFile, MissingDbFolderMakesOpenFail) {

@@ -113,6 +113,26 @@ TEST_F(OpenDatabaseTest, UserColoursReplaceOneProfilesSet) {
     EXPECT_EQ(db.GetUserLightColors(2, read), 1);
 }
 
+TEST_F(OpenDatabaseTest, ReplacingAColourSetTouchesOnlyTheRowsThatDiffer) {
+    ASSERT_EQ(db.InsertUserLightColors({{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x20}, {0, 1, 1, 6, 0x30}, {0, 2, 2, 4, 0xFF}}), 4);
+    const char* kRows = "SELECT * FROM t_userlightrgb_data ORDER BY rowid";
+    // Key 4 as it was, key 5 recoloured, key 6 gone, key 7 new; the set of userlight 2 stays.
+    ASSERT_TRUE(db.ReplaceUserLightColors(1, {{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x21}, {0, 1, 1, 7, 0x40}}));
+    const std::vector<std::string> replaced = {"1|1|1|4|16", "2|1|1|5|33", "4|2|2|4|255", "5|1|1|7|64"};
+    EXPECT_EQ(QueryRows(File(), kRows), replaced);
+    // The same set again writes nothing.
+    ASSERT_TRUE(db.ReplaceUserLightColors(1, {{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x21}, {0, 1, 1, 7, 0x40}}));
+    EXPECT_EQ(QueryRows(File(), kRows), replaced);
+    EXPECT_EQ(Scalar("SELECT seq FROM sqlite_sequence WHERE name = 't_userlightrgb_data'"), "5");
+
+    // A set that cannot be stored whole leaves the stored one as it was, deletions and
+    // recolourings included.
+    ExecOn(File(), "CREATE TRIGGER refuse_key BEFORE INSERT ON t_userlightrgb_data WHEN NEW.key_code = 99 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(db.ReplaceUserLightColors(1, {{0, 1, 1, 5, 0x22}, {0, 1, 1, 99, 0x50}}));
+    EXPECT_EQ(QueryRows(File(), kRows), replaced);
+}
+
 TEST_F(OpenDatabaseTest, MusicLayerRoundTrip) {
     int profile = 10;
     for (const CString& name : AwkwardTexts()) {

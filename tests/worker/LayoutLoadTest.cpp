@@ -142,6 +142,17 @@ TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
         {"bad row_col", Layout("", "", Key("29", "a_1")), L"row_col"},
         {"bad colour", Layout("", "bk_color=\"red\"", ""), L"bk_color"},
         {"bad light", Layout("<light default_speed=\"fast\"/>", "", ""), L"default_speed"},
+        // Positions and sizes outside 0..20000 and matrix sizes outside 0..255; a good
+        // key before the bad one must not reach the pictures either.
+        {"overflowing right edge", Layout("", "", Key("E7", "7_30") + Key("29", "1_1", "rect_left=\"2147483647\" rect_width=\"2147483647\"")), L"rect_left"},
+        {"saturating width", Layout("", "", Key("E7", "7_30") + Key("29", "1_1", "rect_width=\"99999999999\"")), L"rect_width"},
+        {"negative width", Layout("", "", Key("E7", "7_30") + Key("29", "1_1", "rect_width=\"-40\"")), L"rect_width"},
+        {"negative top", Layout("", "", Key("E7", "7_30") + Key("29", "1_1", "rect_top=\"-1\"")), L"rect_top"},
+        {"height beyond bound", Layout("", "", Key("E7", "7_30") + Key("29", "1_1", "rect_height=\"20001\"")), L"rect_height"},
+        {"picture too wide", Layout("", "width=\"20001\"", Key("E7", "7_30")), L"attribute width of element Keyboard"},
+        {"negative picture height", Layout("", "height=\"-300\"", Key("E7", "7_30")), L"attribute height of element Keyboard"},
+        {"too many rows", Layout("", "row_count=\"256\"", Key("E7", "7_30")), L"row_count"},
+        {"negative columns", Layout("", "col_count=\"-1\"", Key("E7", "7_30")), L"col_count"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +174,17 @@ TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
         EXPECT_EQ(dlg.switchTypes.size(), 2u);    // and the switch types are filled
     }
     EXPECT_FALSE(dlg.LoadLayout(55));   // no such entry
+}
+
+TEST_F(LayoutTest, NumbersAtTheirBoundsAreAccepted) {
+    UseLayout(Layout("", "width=\"20000\" height=\"0\" row_count=\"255\" col_count=\"0\"",
+                     Key("29", "1_3", "rect_left=\"20000\" rect_top=\"20000\" rect_width=\"20000\" rect_height=\"0\"")));
+    ASSERT_TRUE(dlg.LoadLayout(101)) << dlg.m_layoutError.GetString();
+    EXPECT_EQ(dlg.pictureWidth, 20000);
+    EXPECT_EQ(dlg.m_matrixRowCount, 255);
+    ASSERT_EQ(dlg.pictureKeys.size(), 1u);
+    EXPECT_EQ(dlg.pictureKeys[0].rect.right, 40000);
+    EXPECT_EQ(dlg.pictureKeys[0].rect.bottom, 20000);
 }
 
 TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {

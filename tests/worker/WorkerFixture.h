@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     }
 
     std::function<void()> afterStep;   // runs on the worker after each step
+    // The desktop's foreground window as the idle step sees it, when a test fixes it:
+    // windows of other programs on the shared display then decide nothing.
+    std::optional<HWND> foreground;
 
     void Run() override {
         ++steps;
@@ -130,6 +134,7 @@ protected:
     }
     void EndTimerResolution() override { --timerResolutionDepth; }
     void DevicePause(DWORD milliseconds) override { pauses.push_back(milliseconds); }
+    HWND ForegroundWindow() const override { return foreground ? *foreground : KeyboardDlg::ForegroundWindow(); }
 
 private:
     static std::wstring Name(UiControl control) {

@@ -132,10 +132,8 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
     manager.SetSelectedEntryId(101);
     manager.OpenAllDevices();
     manager.SetOpen(true);
-    // Narrower than the covering limit: windows of other programs that come to the front
-    // meanwhile never stop the reading.
-    CreateMainWindow(true, 900);
-    SetForegroundWindow(window);
+    CreateMainWindow(true);
+    dlg.foreground = window;
     dlg.m_connected = 1;
     dlg.m_ready = 0;   // the idle work asks only for the connection
     keyboard.ClearReceived();
@@ -184,36 +182,40 @@ TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
     manager.SetSelectedEntryId(101);
     manager.OpenAllDevices();
     manager.SetOpen(true);
-    CreateMainWindow(true);
+    CreateMainWindow(true);   // 1600 pixels wide from x = 100
     dlg.m_connected = 1;
     dlg.m_shownPage = 4;
-    HWND front = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 150, 150, 1200, 300, nullptr, nullptr,
+    HWND front = CreateWindowExW(0, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 150, 150, 1200, 300, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(front, nullptr);
-    // One step with `front` in front all along; windows of other programs running at the
-    // same time can take the front, and such a step is taken again.
-    auto stepWithFrontInFront = [&] {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            SetForegroundWindow(front);
-            if (GetForegroundWindow() != front) {
-                Sleep(50);
-                continue;
-            }
-            keyboard.ClearReceived();
-            dlg.timerResolutionRaises = 0;
-            Step();
-            if (GetForegroundWindow() == front) return true;
-        }
-        return false;
+    struct Case {
+        const char* name;
+        HWND foreground;
+        int left, width;   // of the front window
+        bool minimised;    // the main window
+        bool reads;
     };
-    if (!stepWithFrontInFront()) GTEST_SKIP() << "the display cannot keep a window in front";
-    EXPECT_TRUE(keyboard.ReceivedCommands(0xDE).empty());   // 1200 pixels of the window are covered
-    EXPECT_EQ(dlg.timerResolutionRaises, 1);
-    EXPECT_EQ(dlg.timerResolutionDepth, 0);
-
-    SetWindowPos(front, nullptr, 150, 150, 900, 300, SWP_NOZORDER);
-    if (!stepWithFrontInFront()) GTEST_SKIP() << "the display cannot keep a window in front";
-    EXPECT_FALSE(keyboard.ReceivedCommands(0xDE).empty());   // 900 pixels: still read
+    const Case cases[] = {
+        {"own window in front", window, 150, 1200, false, true},
+        {"no window in front", nullptr, 150, 1200, false, true},
+        {"another window over 1200 pixels", front, 150, 1200, false, false},
+        {"over 1001 pixels", front, 150, 1001, false, false},
+        {"over 1000 pixels", front, 150, 1000, false, true},
+        {"1200 wide, 900 of them over the window", front, 800, 1200, false, true},
+        {"own window minimised", window, 150, 1200, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowPos(front, nullptr, c.left, 150, c.width, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.minimised) ShowWindow(window, SW_MINIMIZE);
+        dlg.foreground = c.foreground;
+        keyboard.ClearReceived();
+        dlg.timerResolutionRaises = 0;
+        Step();
+        EXPECT_EQ(!keyboard.ReceivedCommands(0xDE).empty(), c.reads);
+        EXPECT_EQ(dlg.timerResolutionRaises, 1);
+        EXPECT_EQ(dlg.timerResolutionDepth, 0);
+    }
     DestroyWindow(front);
 }
 
