@@ -336,6 +336,9 @@ public:
     // without a window). False when it did not run: the window is gone, or the worker is
     // being stopped while it waits.
     bool RunOnUiThread(const std::function<void()>& work);
+    // Tells the user once that a settings file that was no database has been set aside
+    // (the program goes on with a new database).
+    void ReportSetAsideDatabase();
     // The UI side of RunOnUiThread (kWorkerUiMessage whose wParam IsUiCallMessage).
     LRESULT RunPostedUiCall(LPARAM lParam);
     static bool IsUiCallMessage(WPARAM wParam);
@@ -546,6 +549,7 @@ private:
     void BringBack();
     MControl* FrameControl(UiControl control) const;
     bool m_frameBuilt = false;   // InitUI has made the frame's controls
+    CString m_reportedSetAside;  // the set-aside file the user was told about
 
     int KeyPosition(int keyCode) const;
     // The key's position when a colour image holds it, else -1.

@@ -14,6 +14,7 @@
 #include "Manager.h"
 #include "DataFolder.h"
 #include "SettingsDatabase.h"
+#include "ShellServices.h"
 #include "UpdateDownload.h"
 
 namespace {
@@ -133,6 +134,17 @@ void KeyboardDlg::EndProgram() {
     SettingsDatabase::GetInstance().Close();
     m_trayIcon.Remove();
     g_exitFunction.load()(0);
+}
+
+void KeyboardDlg::ReportSetAsideDatabase() {
+    CString setAside = SettingsDatabase::GetInstance().SetAsideFile();
+    if (setAside.IsEmpty() || setAside == m_reportedSetAside) return;
+    m_reportedSetAside = setAside;
+    // The text names the file where it says %s (replaced, not formatted: a language
+    // file's text is no format string).
+    CString message = shell_services::GetLanguageText(L"KB.DIALOG", 1740);
+    message.Replace(L"%s", setAside);
+    shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", 1741), 0);
 }
 
 bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {

@@ -25,6 +25,7 @@
 #include "Manager.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
+#include "ShellServices.h"
 #include "SimKeyboard.h"
 
 namespace {
@@ -339,4 +340,40 @@ TEST_F(MainWindowTest, StoppingTheWorkerEndsAUiCallThatWaits) {
     EXPECT_EQ(state.load(), 3);
     DispatchMessageW(&held);   // too late: the call is dropped, not run
     EXPECT_FALSE(ran);
+}
+
+namespace {
+std::vector<std::wstring> g_boxes;
+int RecordBox(HWND, const CString& message, const CString&, int) {
+    g_boxes.push_back(message.GetString());
+    return IDOK;
+}
+}  // namespace
+
+TEST_F(MainWindowTest, ASettingsFileThatIsNoDatabaseIsReportedOnceAndANewOneUsed) {
+    // The built-in keyboard's settings file, filled with bytes that are no database.
+    CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<BYTE> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<BYTE>(i * 131 + 7);
+    DWORD written = 0;
+    WriteFile(file, noise.data(), static_cast<DWORD>(noise.size()), &written, nullptr);
+    CloseHandle(file);
+
+    g_boxes.clear();
+    shell_services::SetShowMessageBox(&RecordBox);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !g_boxes.empty(); }));
+    EXPECT_NE(g_boxes[0].find(std::wstring(path.GetString()) + L".not-a-database"), std::wstring::npos) << g_boxes[0];
+    EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
+
+    // A reconnect opens the new database: nothing more to tell.
+    dlg->QueueTask(KeyboardDlg::kTaskReconnect);
+    PumpUntil([&] { return dlg->QueuedTaskCount() == 0; });
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(g_boxes.size(), 1u);
+    shell_services::SetShowMessageBox(nullptr);
+    DeleteFileW(path + L".not-a-database");
 }
