@@ -9,7 +9,8 @@
 #include "MRender.h"
 #include "MenuItem.h"
 #include "ScopedLock.h"
-#include "WindowHandlers.h"
+#include "MDialog.h"  // WM_USERCLOSEWINDOW
+#include "WindowDispatch.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ BOOL MenuWnd::PostNcDestroy() {
 
 LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT answered = 0;
-    if (CallWindowHandler(*this, msg, wParam, lParam, answered)) return answered;
+    if (DispatchToHandler(*this, msg, wParam, lParam, WM_USERCLOSEWINDOW, answered)) return answered;
     if (LRESULT handled = m_PaintManager.OnWindowMessage(msg, wParam, lParam)) return handled;
     return MWindow::OnWindowMessage(msg, wParam, lParam);
 }

@@ -111,7 +111,11 @@ Gdiplus::FontFamily* MControlFont::GetFontFamily(const wchar_t* face) {
 }
 
 HFONT MControlFont::GetGDIFont() {
-    if (m_hFont) return m_hFont;
+    if (!m_hFont) m_hFont = CreateGDIFont();
+    return m_hFont;
+}
+
+HFONT MControlFont::CreateGDIFont() const {
     LOGFONTW font{};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
     // The control's own face; the library's face when the control has none.
@@ -123,8 +127,7 @@ HFONT MControlFont::GetGDIFont() {
     if (m_fontStyle & Gdiplus::FontStyleBold) font.lfWeight += FW_BOLD;
     font.lfItalic = (m_fontStyle & Gdiplus::FontStyleItalic) ? TRUE : FALSE;
     font.lfUnderline = (m_fontStyle & Gdiplus::FontStyleUnderline) ? TRUE : FALSE;
-    m_hFont = ::CreateFontIndirectW(&font);
-    return m_hFont;
+    return ::CreateFontIndirectW(&font);
 }
 
 void MControlFont::ClearGDIFont() {

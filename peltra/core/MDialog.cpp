@@ -1,7 +1,7 @@
 #include "MDialog.h"
 
 #include "MControl.h"
-#include "WindowHandlers.h"
+#include "WindowDispatch.h"
 
 MDialog::MDialog() = default;
 
@@ -16,8 +16,8 @@ bool MDialog::HasHandle() const { return m_hWnd != nullptr && m_hWnd != reinterp
 // ---- Message dispatch ----
 
 LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT answered = 0;
-    if (CallWindowHandler(*this, msg, wParam, lParam, answered)) return answered;
+    LRESULT answer = 0;
+    if (DispatchToHandler(*this, msg, wParam, lParam, WM_USERCLOSEWINDOW, answer)) return answer;
     // The paint manager handles the message next; what it leaves goes to the previous
     // window procedure.
     if (LRESULT handled = m_PaintManager.OnWindowMessage(msg, wParam, lParam)) return handled;
@@ -153,16 +153,7 @@ void MDialog::SetLayeredWindow(BOOL layered) { m_PaintManager.SetLayeredWindow(l
 
 void MDialog::EnableWndDrag(BOOL enable) { m_PaintManager.EnableWndDrag(enable); }
 
-void MDialog::SetupBackTranslucent() {
-    if (!m_hWnd || !::IsWindow(m_hWnd)) return;
-    if (m_nAlpha != 255) {
-        ModifyExStyle(0, WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);
-    } else if (m_clrKey != 0xFFFFFF) {
-        ModifyExStyle(0, WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(m_hWnd, m_clrKey, 255, LWA_COLORKEY);
-    }
-}
+void MDialog::SetupBackTranslucent() { ApplyBackTranslucency(m_hWnd, m_clrKey, m_nAlpha); }
 
 // ---- Overlays and tips ----
 

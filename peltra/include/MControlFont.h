@@ -66,6 +66,8 @@ public:
 protected:
     // Asks the parent for a repaint of the control's rect with rebuild, while visible.
     void RequestRepaint();
+    // A new GDI font of the face, size and style that the caller owns.
+    HFONT CreateGDIFont() const;
     // Stores a cache entry's image and cell size; 0 when there is none.
     BOOL TakeImage(ImgResInfo* info, int count);
 

@@ -1,0 +1,201 @@
+#include "MComboBox.h"
+
+#include "ControlFactory.h"
+#include "LibraryFailure.h"
+#include "MPanel.h"
+#include "MRender.h"
+#include "PaintManager.h"
+#include "StateCells.h"
+
+namespace {
+
+MControl* CreateComboBox(const ControlCreateArgs& a) {
+    return new MComboBox(a.parent, a.id, a.rect, a.visible, a.enabled);
+}
+
+const ControlRegistration kWindowComboBox(ControlFactory::Window(), L"MComboBox", &CreateComboBox);
+const ControlRegistration kPanelComboBox(MPanel::Factory(), L"MComboBox", &CreateComboBox);
+
+}  // namespace
+
+MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
+    : MComboBoxBase(parent, id, rect, visible, enabled, 26) {
+    // The double click opens the in-place edit; without the flag it would arrive as a press.
+    m_bDblClk = 1;
+}
+
+// The edit window object goes exactly once: a live window deletes it as it ends (it is
+// told first that this box is going), an object without a window is deleted here.
+MComboBox::~MComboBox() {
+    if (CEditWnd2* edit = m_pEdit) {
+        m_pEdit = nullptr;
+        edit->SetOwner(nullptr);
+        HWND window = edit->GetSafeHwnd();
+        if (window && ::IsWindow(window))
+            ::DestroyWindow(window);
+        else
+            delete edit;
+    }
+    if (m_hEditFont) ::DeleteObject(m_hEditFont);
+    m_hEditFont = nullptr;
+}
+
+// ---- Drawing ----
+
+void MComboBox::DrawControl(HDC& dc, CRect) {
+    DrawStateCells(*this, m_memSurface, dc, m_nState, [this](HDC memory, int w, int h) {
+        Gdiplus::Graphics graphics(memory);
+        if (m_pImage) {
+            for (int i = 0; i < 4; ++i) {
+                MRender::DrawImageFrameMID(graphics, m_pImage, CRect(i * w, 0, (i + 1) * w, h), i * m_nImageWidth, 0,
+                                           m_nImageWidth, m_nImageHeight, 6, 6, 32, 6);
+            }
+        }
+        DrawShownText(graphics, w, 0, w, h, Gdiplus::StringAlignmentNear);
+    });
+}
+
+// ---- Mouse and focus ----
+
+BOOL MComboBox::SetControlFocus(BOOL focus) {
+    if (!m_bEnabled) return 0;
+    if (!focus) HideEdit();
+    return 1;
+}
+
+BOOL MComboBox::OnControlLButtonDown(UINT, CPoint pt) {
+    if (!m_bEnabled || !m_rect.PtInRect(pt)) return 0;
+    const int previous = m_nState;
+    m_nState = 2;
+    HideEdit();
+    if (previous == m_nState) return 0;
+    m_bOpen = false;
+    Repaint(FALSE);
+    return 1;
+}
+
+BOOL MComboBox::OnControlLButtonUp(UINT, CPoint pt) {
+    if (!m_bEnabled) return 0;
+    const int previous = m_nState;
+    if (m_rect.PtInRect(pt)) {
+        m_nState = 1;
+        OnMessage(kOpenRequest, BMC_CLICK, 0, 0);
+    } else {
+        m_nState = 0;
+    }
+    if (previous == m_nState) return 0;
+    Repaint(FALSE);
+    return 1;
+}
+
+BOOL MComboBox::OnControlLButtonDblClk(UINT, CPoint pt) {
+    if (m_bEnabled && m_rect.PtInRect(pt) && CalcTextRect(1).PtInRect(pt)) ShowEdit();
+    return 0;
+}
+
+// ---- Drop-down protocol ----
+
+LRESULT MComboBox::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    if (code == BMC_CLICK && ctrlId == kOpenRequest) {
+        // A click while the drop-down is open arrives just after the press closed it
+        // (the press activated the main window): it only closes.
+        if (m_bOpen || ::GetTickCount() - m_dwCloseTime < kReopenDelay) {
+            ReleaseDropDown();
+            m_bOpen = false;
+            return 0;
+        }
+        OpenDropDown(kExtraHeight);
+        Repaint(FALSE);
+    } else if (code == BMC_CLICK) {
+        if (lParam == 19) OnRowChosen(wParam);
+    } else if (code == BMC_DROPDOWN_CLOSED) {
+        m_bOpen = false;
+        m_dwCloseTime = ::GetTickCount();
+        Repaint(FALSE);
+    }
+    return 0;
+}
+
+// ---- In-place edit ----
+
+CRect MComboBox::CalcTextRect(BOOL force) {
+    if (m_rcText.IsRectEmpty() || force) {
+        const int size = GetFontWidth();
+        const int height = size == 10 ? 14 : size == 12 ? 18 : size;
+        const int top = m_rect.top + (m_rect.Height() - height) / 2;
+        m_rcText = CRect(m_rect.left + 1, top, m_rect.right - 36, top + height);
+    }
+    return m_rcText;
+}
+
+CRect MComboBox::GetTextRect() { return CalcTextRect(1); }
+
+HFONT MComboBox::GetDefaultFont() {
+    if (!m_hEditFont) m_hEditFont = CreateGDIFont();
+    return m_hEditFont;
+}
+
+COLORREF MComboBox::GetEditTextColor() const {
+    return RGB(m_textColor.GetR(), m_textColor.GetG(), m_textColor.GetB());
+}
+
+void MComboBox::ShowEdit() {
+    if (!m_bShowEdit || !m_bEnabled) return;
+    if (!m_pEdit) {
+        m_pEdit = new CEditWnd2(this);
+        m_pEdit->Setup();
+    }
+    CRect place = CalcTextRect(1);
+    if (m_pManager && m_pManager->IsLayered()) {
+        CRect window;
+        m_pManager->GetWindowRect(window);
+        place.OffsetRect(window.left, window.top);
+    }
+    m_pEdit->MoveWindow(&place, TRUE);
+    const CString text = ShownText();
+    m_pEdit->SetWindowTextW(text);
+    m_pEdit->ShowWindow(SW_SHOW);
+    m_pEdit->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
+    m_pEdit->SetFocus();
+    // The box becomes the window's focus control, so that the next press elsewhere takes
+    // the focus from it and hides the edit, also when the program opened the edit.
+    if (m_pManager) m_pManager->SetFocusControl(this);
+    m_bFocused = 1;
+    SendMessageW(BMC_EDIT_SHOWN, 0, 0);
+}
+
+void MComboBox::HideEdit() {
+    if (!m_bShowEdit || !m_bEnabled) return;
+    m_bFocused = 0;
+    if (!m_pEdit || !m_pEdit->IsWindowVisible()) return;
+    CString text;
+    m_pEdit->GetWindowTextW(text);
+    bool changed = false;
+    {
+        ScopedLock lock(m_itemsLock);
+        if (text != m_strTitle) {
+            m_strTitle = text;
+            changed = true;
+        }
+    }
+    if (changed) Repaint(TRUE);
+    m_pEdit->ShowWindow(SW_HIDE);
+    SendMessageW(BMC_EDIT_HIDDEN, 0, 0);
+}
+
+CString MComboBox::GetEditText() {
+    if (m_pEdit && m_pEdit->IsWindowVisible()) {
+        CString text;
+        m_pEdit->GetWindowTextW(text);
+        return text;
+    }
+    return ShownText();
+}
+
+void MComboBox::SetEditText(const wchar_t* text) {
+    if (!text) throw LibraryFailure{E_FAIL};
+    ScopedLock lock(m_itemsLock);
+    if (m_strTitle != text) m_strTitle = text;
+}
+
+CString MComboBox::GetTitleEx() { return ShownText(); }
