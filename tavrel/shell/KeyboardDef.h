@@ -8,6 +8,8 @@ class MControl;
 class MControlFont;
 class CRoundArea;
 class MTabCtrl;
+class MComboBox;
+class MComboBox2;
 
 // Ids of the frame's controls.
 enum FrameControlId : unsigned {
@@ -30,7 +32,7 @@ struct KeyboardDef {
     CRoundArea* m_pCaptionBar = nullptr;        // 31
     MControlFont* m_pLogo = nullptr;            // 33
     MControlFont* m_pCaption = nullptr;         // 32
-    MControl* m_pModelBox = nullptr;            // 39
+    MComboBox2* m_pModelBox = nullptr;          // 39 model and device box
     MControlFont* m_pWebsiteButton = nullptr;   // 42
     MControlFont* m_pUserDocButton = nullptr;   // 43
     MControlFont* m_pForumButton = nullptr;     // 44
@@ -38,7 +40,7 @@ struct KeyboardDef {
     MControlFont* m_pFirmwareUpgradeButton = nullptr;   // 46
     CRoundArea* m_pProfileFrame = nullptr;      // 47
     MControlFont* m_pProfileLabel = nullptr;    // 48
-    MControl* m_pProfileBox = nullptr;          // 49 (one of the seven profile boxes)
+    MComboBox* m_pProfileBox = nullptr;         // 49 (one of the seven profile boxes)
     MControlFont* m_pProfileMenuButton = nullptr;   // 50
     MControlFont* m_pExportButton = nullptr;    // 52
     MControlFont* m_pImportButton = nullptr;    // 51

@@ -7,6 +7,8 @@
 #include "CArea.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
 #include "MControlFont.h"
 #include "MPanel.h"
 #include "MTabCtrl.h"
@@ -76,7 +78,7 @@ void KeyboardDlg::InitUI(CRect client) {
         m_pCaption->SetAlignment(kDrawTextCentre);
         m_pCaption->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
     }
-    m_pModelBox = MakeFrameControl<MControl>(L"MComboBox2", kIdModelBox, FALSE, L"", FALSE);
+    m_pModelBox = MakeFrameControl<MComboBox2>(L"MComboBox2", kIdModelBox, FALSE, L"", FALSE);
     InitModelBox();
     m_pWebsiteButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdWebsiteButton, FALSE);
     SetImageButton(m_pWebsiteButton, L"icon\\btn_website.png", GetLanguageText(L"KB.DIALOG", 60));
@@ -98,7 +100,7 @@ void KeyboardDlg::InitUI(CRect client) {
         m_pProfileLabel->SetTextColor(Manager::m_normal_color);
         m_pProfileLabel->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
     }
-    m_pProfileBox = MakeFrameControl<MControl>(L"MComboBox", kIdProfileBox, TRUE);
+    m_pProfileBox = MakeFrameControl<MComboBox>(L"MComboBox", kIdProfileBox, TRUE);
     InitProfileBox();
     m_pProfileMenuButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdProfileMenuButton, TRUE);
     SetImageButton(m_pProfileMenuButton, L"icon_btn_moreprofile.png", GetLanguageText(L"KB.DIALOG", 38));

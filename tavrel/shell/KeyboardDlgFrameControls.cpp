@@ -8,6 +8,8 @@
 #include "AppMessage.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
 #include "MControlFont.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
@@ -29,6 +31,7 @@ constexpr PageTab kPageTabs[] = {
     {KeyboardDlg::kLightPage, 55, L"icon\\tab_light.png", kIdLightingPage},
 };
 constexpr int kTabWidth = 210;
+constexpr LONG kModelBoxEntryId = 101;
 constexpr int kTabHeight = 60;
 
 // The frame's profile menu: its rows (id, text id).
@@ -93,12 +96,36 @@ LRESULT KeyboardDlg::ShowMainProfileMenu() {
     return 1;
 }
 
-void KeyboardDlg::InitModelBox() {}
-void KeyboardDlg::InitProfileBox() {}
+void KeyboardDlg::InitModelBox() {
+    if (!m_pModelBox) return;
+    m_pModelBox->SetTextColor(Manager::m_normal_color);
+    m_pModelBox->SetFont(L"AlibabaPuHuiTi-ExtraBold", 17, Gdiplus::FontStyleRegular);
+    m_pModelBox->AddItem(L"Morla", kModelBoxEntryId);
+    m_pModelBox->SetCurSel(0);
+}
+
+void KeyboardDlg::InitProfileBox() {
+    if (!m_pProfileBox) return;
+    m_pProfileBox->SetImage(L"img_combobox.png", 4);
+    m_pProfileBox->SetTextColor(Manager::m_normal_color);
+    m_pProfileBox->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
+    m_pProfileBox->SetShowEdit(TRUE);
+    m_pProfileBox->SetCurSel(0);
+}
+
+// The device box is the model box: the device table's entries by display name and id.
+void KeyboardDlg::SelectDeviceBoxItem(int entryId) {
+    if (m_pModelBox) m_pModelBox->SelectData(entryId);
+}
+
+void KeyboardDlg::ClearDeviceBox() {
+    if (m_pModelBox) m_pModelBox->DelAllItems();
+}
+
+void KeyboardDlg::AddDeviceBoxItem(const CString& name, int entryId) {
+    if (m_pModelBox) m_pModelBox->AddItem(name, entryId);
+}
 void KeyboardDlg::InitTitleButtons() {}
-void KeyboardDlg::SelectDeviceBoxItem(int) {}
-void KeyboardDlg::ClearDeviceBox() {}
-void KeyboardDlg::AddDeviceBoxItem(const CString&, int) {}
 void KeyboardDlg::LeaveAdvancedKeyPage() {}
 void KeyboardDlg::EnterAdvancedKeyPage() {}
 void KeyboardDlg::EnterLightingPage() {}

@@ -90,18 +90,6 @@ def tab_icon(kind):
     return draw
 
 
-def combobox():
-    """Four 40 x 30 cells (normal, hover, pressed, disabled), stretched by nine-grid."""
-    fills = [(0x3A, 0x3A, 0x3A), (0x44, 0x44, 0x44), (0x30, 0x30, 0x30), (0x33, 0x33, 0x33)]
-    frames = [(0x5A, 0x5A, 0x5A), ACCENT, ACCENT, (0x44, 0x44, 0x44)]
-
-    def cell(canvas, i):
-        canvas.round_rect(0, 0, 40, 30, 6, frames[i])
-        canvas.round_rect(1, 1, 38, 28, 5, fills[i])
-        canvas.polygon([(26, 12), (34, 12), (30, 18)], LIGHT if i != 3 else MUTED)
-    return strip(4, 40, 30, cell)
-
-
 def profile_icon(kind):
     def draw():
         canvas = Canvas(24, 24)
@@ -142,7 +130,6 @@ IMAGES = {
     "icon/tab_advkey.png": tab_icon("advkey"),
     "icon/tab_macro.png": tab_icon("macro"),
     "icon/tab_light.png": tab_icon("light"),
-    "img_combobox.png": combobox,
     "icon_btn_moreprofile.png": profile_icon("more"),
     "icon_btn_export.png": profile_icon("export"),
     "icon_btn_import.png": profile_icon("import"),
