@@ -105,6 +105,7 @@ void KeyboardDlg::DownloadDriverPackage() {
 
 bool KeyboardDlg::SelectedKeyboardIdentity(int& vendorId, int& productId) const {
     int entryId = DeviceBoxEntryId();
+    ScopedLock interfaces(m_interfaceLock);
     for (const DeviceEntry& entry : m_interfaceTable) {
         if (entry.id != entryId || !entry.vendorId || !entry.productId) continue;
         vendorId = entry.vendorId;

@@ -21,12 +21,13 @@
 //   latest versions. Neither is held while another lock is taken or a task runs.
 // - Single words written by one thread and read by the other are atomic:
 //   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending.
-// - The interface table and the boot-loader ids that OnDeviceChange changes, and the key
-//   position maps, are written by the UI thread only before the worker starts and by
-//   the worker afterwards (OnDeviceChange only flips an entry's presence word and queues
-//   a task); pages read the maps through the worker's UI calls.
-// - Lock order: a keyboard picture's key-list lock may be taken inside m_taskLock's
-//   absence only; m_taskLock and m_versionLock are never nested.
+// - m_interfaceLock guards the interface table, which the UI thread's hot plug
+//   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
+//   are atomic. The key position maps are written by the worker only (and by the UI
+//   thread before the worker starts); pages read them through the worker's UI calls.
+// - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
+//   holds the table). m_taskLock and m_versionLock are never nested, and no lock is held
+//   while waiting for the UI thread.
 // - The worker is stopped (joined) in WM_DESTROY, before any member goes.
 #pragma once
 
@@ -381,7 +382,8 @@ public:
     WaitDlg* m_pWaitDlg = nullptr;             // under the queue's lock
     UpdateTipDlg* m_pUpdateTipDlg = nullptr;   // under the queue's lock
     std::vector<DeviceEntry> m_deviceList;
-    std::vector<DeviceEntry> m_interfaceTable;
+    std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
+    mutable CriticalSection m_interfaceLock;
     int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
     int m_deviceIndex = 0;           // the selection remembered by the last connect
     int m_selectedEntryId = 0;
@@ -389,8 +391,8 @@ public:
     CString m_entryFolder;
     CString m_entrySpare1;
     CString m_entrySpare2;
-    int m_bootLoaderVid = 0;
-    int m_bootLoaderPid = 0;
+    std::atomic<int> m_bootLoaderVid{0};   // written by the UI thread's hot plug, read by the worker
+    std::atomic<int> m_bootLoaderPid{0};
     CString m_softwareVersion;
     CString m_websiteUrl;
     CString m_storeUrl;

@@ -117,6 +117,7 @@ BOOL KeyboardDlg::DestroyWindow() {
     StopWorker();
     m_trayIcon.Remove();
     m_deviceList.clear();
+    ScopedLock interfaces(m_interfaceLock);
     m_interfaceTable.clear();
     return MWindow::DestroyWindow();
 }
