@@ -5,6 +5,7 @@
 
 #include "CaretOwner.h"
 #include "GdiScope.h"
+#include "LayeredSurface.h"
 #include "MControl.h"
 #include "MRender.h"
 #include "PaintManager.h"
@@ -32,20 +33,6 @@ void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
     area &= CRect(0, 0, cx, cy);
     ForEachPixel(bits, cx, cy, area, [colour](DWORD& pixel) { pixel = colour; });
 }
-
-// GDI+ drawing straight into the surface's pixels (premultiplied, as the layered window
-// takes them): far quicker than GDI+ through the surface's DC.
-class SurfaceGraphics {
-public:
-    SurfaceGraphics(BYTE* bits, int cx, int cy)
-        : m_bitmap(cx, cy, -cx * 4, PixelFormat32bppPARGB, bits + static_cast<size_t>(cy - 1) * cx * 4),
-          m_graphics(&m_bitmap) {}
-    Gdiplus::Graphics& Get() { return m_graphics; }
-
-private:
-    Gdiplus::Bitmap m_bitmap;
-    Gdiplus::Graphics m_graphics;
-};
 
 }  // namespace
 
@@ -171,12 +158,7 @@ BOOL PaintManager::OnPaint() {
     if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, update);
 
     if (m_bLayered) {
-        const LONG_PTR exStyle = ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-        if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
-        SIZE size = {cx, cy};
-        POINT source = {0, 0};
-        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::UpdateLayeredWindow(m_hWnd, windowDc.Dc(), nullptr, &size, dc, &source, 0, &blend, ULW_ALPHA);
+        PushLayeredSurface(m_hWnd, windowDc.Dc(), dc, cx, cy);
     } else {
         ::BitBlt(paint.Dc(), update.left, update.top, update.Width(), update.Height(), dc, update.left, update.top,
                  SRCCOPY);

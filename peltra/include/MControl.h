@@ -146,6 +146,8 @@ public:
     BOOL IsVisible() const { return m_bVisible; }
     BOOL IsEnabled() const { return m_bEnabled; }
     std::vector<MControl*>* GetControls() { return &m_controls; }
+    // The lock that guards GetControls(); held while the list is walked.
+    CriticalSection& GetControlsLock() { return m_controlsLock; }
     BOOL IsParentVisible();
 
     // Children.
