@@ -8,6 +8,7 @@
 #include "AppMessage.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "MButton.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
@@ -32,6 +33,8 @@ constexpr PageTab kPageTabs[] = {
 };
 constexpr int kTabWidth = 210;
 constexpr LONG kModelBoxEntryId = 101;
+constexpr Gdiplus::ARGB kTitleButtonFill = 0xFF3F4440;
+constexpr Gdiplus::ARGB kTitleButtonOutline = 0xFFFFFFFF;
 constexpr int kTabHeight = 60;
 
 // The frame's profile menu: its rows (id, text id).
@@ -125,7 +128,16 @@ void KeyboardDlg::ClearDeviceBox() {
 void KeyboardDlg::AddDeviceBoxItem(const CString& name, int entryId) {
     if (m_pModelBox) m_pModelBox->AddItem(name, entryId);
 }
-void KeyboardDlg::InitTitleButtons() {}
+void KeyboardDlg::InitTitleButtons() {
+    const Gdiplus::Color fill(kTitleButtonFill);
+    const Gdiplus::Color outline(kTitleButtonOutline);
+    for (MControlFont* control : {m_pCloseButton, m_pMaxButton, m_pMinButton, m_pSettingsButton}) {
+        if (auto* button = dynamic_cast<MImageButton*>(control)) {
+            button->SetHoverColor(fill, outline);
+            button->SetDownColor(fill, outline);
+        }
+    }
+}
 void KeyboardDlg::LeaveAdvancedKeyPage() {}
 void KeyboardDlg::EnterAdvancedKeyPage() {}
 void KeyboardDlg::EnterLightingPage() {}

@@ -143,9 +143,9 @@ void KeyboardDlg::ReportSetAsideDatabase() {
     m_reportedSetAside = setAside;
     // The text names the file where it says %s (replaced, not formatted: a language
     // file's text is no format string).
-    CString message = shell_services::GetLanguageText(L"KB.DIALOG", 1740);
+    CString message = shell_services::GetLanguageText(L"KB.DIALOG", 1750);
     message.Replace(L"%s", setAside);
-    shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", 1741), 0);
+    shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", 1751), 0);
 }
 
 bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "ProgramRunner.h"
@@ -85,3 +87,47 @@ TEST_P(TavrelProgramTest, AWindowClosedFromOutsideEndsTheEntryWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, TavrelProgramTest, ::testing::Values(L"bin", L"bin-sim"),
                          [](const auto& info) { return std::string(info.param[3] ? "sim" : "real"); });
+
+namespace {
+// Milliseconds from the start of the program until its window is shown, painted and
+// answering messages.
+double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* propertyName) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    ProgramRunner runner(program);
+    if (!runner.Start()) return -1;
+    HWND window = runner.WaitForWindow(60000);
+    if (!window) return -1;
+    // The configuration program marks its window at the end of its initialisation.
+    while (propertyName && !GetPropW(window, propertyName)) Sleep(1);
+    UpdateWindow(window);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+    QueryPerformanceCounter(&end);
+    PostMessageW(window, WM_COMMAND, 100, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    runner.WaitForExit(30000, &code);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+}  // namespace
+
+// Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
+// the best of five starts each (the goal is a ratio below 3).
+TEST_P(TavrelProgramTest, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
+    if (GetParam()[3] == L'\0') GTEST_SKIP() << "measured once, on the simulated keyboard's folder";
+    double tavrel = 1e9, minimal = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double ms = MillisecondsToFirstPaint(Program(), deviceName.c_str());
+        ASSERT_GT(ms, 0) << "Tavrel.exe did not start";
+        tavrel = std::min(tavrel, ms);
+        ms = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", nullptr);
+        ASSERT_GT(ms, 0) << "the minimal program did not start";
+        minimal = std::min(minimal, ms);
+    }
+    printf("tavrel_start_to_first_paint: %.0f ms\n", tavrel);
+    printf("minimal_window_start_to_first_paint: %.0f ms\n", minimal);
+    printf("start_to_first_paint_ratio: %.2f\n", tavrel / minimal);
+    RecordProperty("ratio", std::to_string(tavrel / minimal));
+}
