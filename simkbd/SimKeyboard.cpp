@@ -47,6 +47,7 @@ void SimKeyboard::Reset() {
     m_plugged = true;
     m_silent = false;
     m_answerLatencyMs = 0;
+    m_reportsBeforeUnplug = -1;
     m_interfaces = DefaultInterfaces();
     m_input.clear();
     m_received.clear();
@@ -83,6 +84,11 @@ void SimKeyboard::Unplug() {
     m_input.clear();
     m_rawInput.clear();
     m_inputArrived.notify_all();
+}
+
+void SimKeyboard::UnplugAfterReports(int reports) {
+    std::lock_guard lock(m_mutex);
+    m_reportsBeforeUnplug = reports;
 }
 
 bool SimKeyboard::IsPlugged() const {
@@ -209,6 +215,12 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
         return static_cast<int>(written);
     }
     if (!it->commandInterface) return static_cast<int>(written);
+    if (m_reportsBeforeUnplug == 0) {
+        m_reportsBeforeUnplug = -1;
+        Unplug();
+        return -1;
+    }
+    if (m_reportsBeforeUnplug > 0) --m_reportsBeforeUnplug;
 
     ReceivedReport received;
     received.path = path;

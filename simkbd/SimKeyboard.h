@@ -80,6 +80,9 @@ public:
     void Plug();
     void Unplug();
     bool IsPlugged() const;
+    // The keyboard takes `reports` more reports on its command interface, then is
+    // unplugged before the next one (a cable pulled in the middle of a sequence).
+    void UnplugAfterReports(int reports);
     // The next `times` acknowledgements of the given command's piece are not sent.
     void DropAck(uint8_t command, int piece, int times = 1);
     // Every acknowledgement is dropped while silent (a keyboard that stopped answering).
@@ -160,6 +163,7 @@ private:
     bool m_plugged = true;
     bool m_silent = false;
     int m_answerLatencyMs = 0;
+    int m_reportsBeforeUnplug = -1;   // -1: stays plugged
     std::vector<InterfaceInfo> m_interfaces;
     std::map<std::string, std::deque<PendingInput>> m_input;  // per interface path, in order
     std::vector<ReceivedReport> m_received;

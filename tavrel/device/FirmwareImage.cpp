@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 struct FileCloser {
@@ -29,6 +30,11 @@ int LoadFirmwareImage(const CString& path, uint8_t* buffer) {
         total += static_cast<int>(read);
     }
     return (length + 3) & ~3;
+}
+
+bool IsFirmwareImageFileAccepted(const CString& path) {
+    std::vector<uint8_t> buffer(kMaxFirmwareImageSize);
+    return !IsFirmwareImageRefused(LoadFirmwareImage(path, buffer.data()));
 }
 
 void PostFlashProgress(HWND window, int percent) {

@@ -21,5 +21,10 @@ int LoadFirmwareImage(const CString& path, uint8_t* buffer);
 
 inline bool IsFirmwareImageRefused(int length) { return length <= kRefusedFirmwareImageSize; }
 
+// Reads the image file as the flashers do and tells whether they would take it: false
+// for a file that is missing, unreadable, larger than kMaxFirmwareImageSize, or of
+// kRefusedFirmwareImageSize bytes or fewer after padding.
+bool IsFirmwareImageFileAccepted(const CString& path);
+
 // Posts the progress when there is a window to post to.
 void PostFlashProgress(HWND window, int percent);

@@ -145,16 +145,21 @@ int KeyboardDlg::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& row
     if (m_dksSlots.empty() && m_sixByteSlots.empty() && m_tglSlots.empty()) return overflow;
 
     SendBeginReport();
-    if (!m_sixByteSlots.empty() && (mask & kSendSixByteTable)) {
-        WriteKeyboardPieces(kWriteSixByteTable, profileSlot * kSixByteTableBytes, tables.sixByte.data(), 5, 32);
+    // A table whose pieces were not all acknowledged stays due.
+    int stillDue = 0;
+    if (!m_sixByteSlots.empty() && (mask & kSendSixByteTable) &&
+        !WriteKeyboardPieces(kWriteSixByteTable, profileSlot * kSixByteTableBytes, tables.sixByte.data(), 5, 32)) {
+        stillDue |= kSendSixByteTable;
     }
-    if (!m_tglSlots.empty() && (mask & kSendTglTable)) {
-        WriteKeyboardPieces(kWriteTglTable, profileSlot * kTglTableBytes, tables.tgl.data(), 3, 16);
+    if (!m_tglSlots.empty() && (mask & kSendTglTable) &&
+        !WriteKeyboardPieces(kWriteTglTable, profileSlot * kTglTableBytes, tables.tgl.data(), 3, 16)) {
+        stillDue |= kSendTglTable;
     }
-    if (!m_dksSlots.empty() && (mask & kSendDksTable)) {
-        WriteKeyboardPieces(kWriteDksTable, profileSlot * kDksTableBytes, tables.dks.data(), 14, 40);
+    if (!m_dksSlots.empty() && (mask & kSendDksTable) &&
+        !WriteKeyboardPieces(kWriteDksTable, profileSlot * kDksTableBytes, tables.dks.data(), 14, 40)) {
+        stillDue |= kSendDksTable;
     }
-    m_advancedKeyMask = 0;
+    m_advancedKeyMask = stillDue;
     SendEndReport();
     return overflow;
 }

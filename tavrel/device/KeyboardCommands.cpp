@@ -1,5 +1,6 @@
 #include "KeyboardCommands.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "HidDeviceManager.h"
@@ -17,7 +18,7 @@ KeyboardReport MakeReport(uint8_t command, int address, int length) {
 
 bool SendKeyboardCommand(uint8_t command, int address, int length, const uint8_t* data) {
     KeyboardReport report = MakeReport(command, address, length);
-    if (data) std::memcpy(report.data, data, kKeyboardReportData);
+    if (data) std::memcpy(report.data, data, std::clamp(length, 0, kKeyboardReportData));
     return HidDeviceManager::GetInstance().ExchangeReport(report);
 }
 

@@ -7,8 +7,9 @@
 constexpr uint8_t kCommandBegin = 0x01;
 constexpr uint8_t kCommandEnd = 0x02;
 
-// One command report through the 65-byte exchange; `data` (may be null) fills bytes 9
-// to 64. True when it was acknowledged.
+// One command report through the 65-byte exchange; `data` (may be null) gives the
+// `length` bytes from byte 9 on, and every data byte after them is 0, so that nothing
+// beyond the declared data leaves the program. True when it was acknowledged.
 bool SendKeyboardCommand(uint8_t command, int address = 0, int length = 0, const uint8_t* data = nullptr);
 inline bool SendBeginReport() { return SendKeyboardCommand(kCommandBegin); }
 inline bool SendEndReport() { return SendKeyboardCommand(kCommandEnd); }
@@ -18,7 +19,7 @@ inline bool SendEndReport() { return SendKeyboardCommand(kCommandEnd); }
 // is not acknowledged stores zeros. True when every piece was acknowledged.
 bool ReadKeyboardPieces(uint8_t command, int baseAddress, int pieces, int lastLength, uint8_t* out);
 
-// Writes `pieces` pieces of 56 bytes from data + i * 56 at base + i * 56; the last piece
-// declares `lastLength` (it still carries 56 bytes of the buffer). True when every piece
-// was acknowledged.
+// Writes `pieces` pieces from data + i * 56 at base + i * 56: 56 bytes each, the last
+// `lastLength` bytes followed by zeros. `data` holds (pieces - 1) * 56 + lastLength
+// bytes. True when every piece was acknowledged.
 bool WriteKeyboardPieces(uint8_t command, int baseAddress, const uint8_t* data, int pieces, int lastLength);

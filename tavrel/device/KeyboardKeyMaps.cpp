@@ -19,6 +19,9 @@ constexpr int kMapLastPiece = 8;
 constexpr int kDefaultLayerOneFnLayer = 101;  // profile 1 rows: the keyboard's layer-1 defaults
 constexpr int kRecognisedPositionsNeeded = 60;
 
+// DKS, MT, TGL, RS, SOCD and OKS: keys whose settings live in the advanced-key tables.
+bool IsAdvancedKeyType(int macroType) { return macroType >= 14 && macroType <= 19; }
+
 // A single modifier bit (1, 2, 4 ... 128) gives its usage 0xE0 + index; anything else 0.
 int ModifierUsageOfBits(int bits) {
     for (int i = 0; i < 8; ++i) {
@@ -58,19 +61,15 @@ void KeyboardDlg::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) 
 
 KeyActionContext KeyboardDlg::EncoderContext() const {
     KeyActionContext context;
-    context.findMacro = [](int macroId, int* index, int* linkCount) {
-        RecordList<MacroRecord> macros;
-        SettingsDatabase::GetInstance().GetAllMacros(macros);
-        // Only the first entries of the list fit the keyboard's macro table; a key playing
-        // a macro beyond them keeps its default rather than point at another macro.
-        size_t count = std::min<size_t>(macros.size(), kMacroTableEntries);
-        for (size_t i = 0; i < count; ++i) {
-            if (macros[i]->macro_id != macroId) continue;
-            *index = static_cast<int>(i);
-            *linkCount = macros[i]->link_count;
-            return true;
-        }
-        return false;
+    context.findMacro = [this](int macroId, int* index, int* linkCount) {
+        // A key playing a macro that the macro image left out (beyond the keyboard's
+        // table, or without room for its steps) keeps its default rather than point at
+        // an empty table entry.
+        auto it = m_macrosInImage.find(macroId);
+        if (it == m_macrosInImage.end()) return false;
+        *index = it->second.first;
+        *linkCount = it->second.second;
+        return true;
     };
     context.findSlot = [this](uint8_t type, int fnLayer, int keyCode) {
         const std::map<int, int>& slots = type == kActionDks ? m_dksSlots : type == kActionTgl ? m_tglSlots : m_sixByteSlots;
@@ -89,7 +88,7 @@ KeyActionContext KeyboardDlg::EncoderContext() const {
 }
 
 bool KeyboardDlg::EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const {
-    if (record.macro_type >= 14 && record.macro_type <= 19) {
+    if (IsAdvancedKeyType(record.macro_type)) {
         // An advanced key without a slot found no room in the keyboard's tables: its
         // key keeps the record it has rather than pointing at another key's slot.
         KeyActionContext context = EncoderContext();
@@ -185,6 +184,10 @@ void KeyboardDlg::ReadKeyMap() {
             if (code == m_positionKeyCodes.end() || map[p * 3] == 0) continue;
             KeyMacroRecord row;
             if (!db.GetKeyMacro(profile, layer, code->second, row)) continue;
+            // An advanced key is kept in the database alone: the keyboard's record cannot
+            // describe it, and a record left from before an interrupted key-map write
+            // would replace the key's assignment and orphan its advanced key.
+            if (IsAdvancedKeyType(row.macro_type)) continue;
             DecodeKeyRecord(&map[p * 3], row);
             if (row.macro_type > 0) changed.push_back(row);
         }
@@ -218,6 +221,7 @@ void KeyboardDlg::WriteLayerImage(int layer, const uint8_t* image) {
 
 bool KeyboardDlg::SendKeyMaps() {
     SendAdvancedKeys();
+    m_macrosInImage = MacrosInImage();
     SendBeginReport();
     if (!DefaultMapCached() && !ReadDefaultMapPieces(kMapPieces)) {
         SendEndReport();
@@ -235,6 +239,7 @@ bool KeyboardDlg::SendKeyMaps() {
 
 bool KeyboardDlg::SendCurrentLayerKeyMap() {
     SendCurrentLayerAdvancedKeys();
+    m_macrosInImage = MacrosInImage();
     SendBeginReport();
     // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
     if (!DefaultMapCached() && !ReadDefaultMapPieces(14)) {

@@ -13,6 +13,7 @@
 #include "KeyboardCommands.h"
 #include "KeyboardDlg.h"
 #include "SettingsDatabase.h"
+#include "ShellServices.h"
 
 namespace {
 constexpr uint8_t kWriteMacros = 0x0D;
@@ -57,46 +58,96 @@ void EncodeMacroStep(const MacroStepRecord& step, bool last, uint8_t* at) {
         break;
     }
 }
+
+// Where each macro of the list goes in the image: in list order, a macro is written
+// whole or not at all (a cut-off macro could press keys it never releases), and only the
+// first 32 have a table entry.
+struct MacroLayout {
+    RecordList<MacroRecord> macros;
+    std::vector<RecordList<MacroStepRecord>> steps;   // per macro
+    std::vector<int> offsets;                         // per macro; 0 when left out
+    int used = kOffsetTableBytes;
+};
+
+MacroLayout LayOutMacros() {
+    auto& db = SettingsDatabase::GetInstance();
+    MacroLayout layout;
+    db.GetAllMacros(layout.macros);
+    for (size_t i = 0; i < layout.macros.size(); ++i) {
+        RecordList<MacroStepRecord> steps;
+        db.GetMacroSteps(layout.macros[i]->macro_id, steps);
+        int bytes = static_cast<int>(steps.size()) * KeyboardDlg::kMacroStepBytes;
+        bool fits = i < static_cast<size_t>(KeyboardDlg::kMacroTableEntries) && bytes <= KeyboardDlg::kMacroImageBytes - layout.used;
+        layout.offsets.push_back(fits ? layout.used : 0);
+        if (fits) layout.used += bytes;
+        layout.steps.push_back(std::move(steps));
+    }
+    return layout;
+}
+
+// Texts of "KB.DIALOG".
+constexpr int kMacrosLeftOutTitleText = 1740;
+constexpr int kMacrosLeftOutText = 1741;
+// Names listed in the message at most; more are shown as an ellipsis.
+constexpr size_t kListedMacroNames = 10;
 }  // namespace
 
-int KeyboardDlg::BuildMacroImage(uint8_t* image, int* used) {
+std::vector<MacroRecord> KeyboardDlg::BuildMacroImage(uint8_t* image, int* used) {
     std::memset(image, 0, kMacroImageBytes);
-    auto& db = SettingsDatabase::GetInstance();
-    RecordList<MacroRecord> macros;
-    db.GetAllMacros(macros);
-
-    int position = kOffsetTableBytes;
-    int leftOut = 0;
-    for (size_t i = 0; i < macros.size(); ++i) {
-        RecordList<MacroStepRecord> steps;
-        db.GetMacroSteps(macros[i]->macro_id, steps);
-        int bytes = static_cast<int>(steps.size()) * kMacroStepBytes;
-        // A macro is written whole or not at all: a cut-off macro could press keys it
-        // never releases. Its table entry stays 0.
-        if (i >= static_cast<size_t>(kMacroTableEntries) || bytes > kMacroImageBytes - position) {
-            ++leftOut;
+    MacroLayout layout = LayOutMacros();
+    std::vector<MacroRecord> leftOut;
+    for (size_t i = 0; i < layout.macros.size(); ++i) {
+        int position = layout.offsets[i];
+        if (position == 0) {
+            leftOut.push_back(*layout.macros[i]);
             continue;
         }
         image[i * 2] = static_cast<uint8_t>(position & 0xFF);
         image[i * 2 + 1] = static_cast<uint8_t>(position >> 8);
+        const auto& steps = layout.steps[i];
         for (size_t s = 0; s < steps.size(); ++s) {
             EncodeMacroStep(*steps[s], s + 1 == steps.size(), image + position);
             position += kMacroStepBytes;
         }
     }
-    *used = position;
+    *used = layout.used;
     return leftOut;
+}
+
+std::map<int, std::pair<int, int>> KeyboardDlg::MacrosInImage() {
+    MacroLayout layout = LayOutMacros();
+    std::map<int, std::pair<int, int>> macros;
+    for (size_t i = 0; i < layout.macros.size(); ++i) {
+        if (layout.offsets[i] != 0) macros[layout.macros[i]->macro_id] = {static_cast<int>(i), layout.macros[i]->link_count};
+    }
+    return macros;
 }
 
 int KeyboardDlg::SendMacros() {
     SendBeginReport();
-    // One spare piece of zeros: when the image is full, the last (empty) piece starts
-    // right at its end.
-    std::vector<uint8_t> image(kMacroImageBytes + kKeyboardReportData, 0);
+    std::vector<uint8_t> image(kMacroImageBytes, 0);
     int used = 0;
-    int leftOut = BuildMacroImage(image.data(), &used);
+    std::vector<MacroRecord> leftOut = BuildMacroImage(image.data(), &used);
     int pieces = used / kKeyboardReportData + 1;
     WriteKeyboardPieces(kWriteMacros, 0, image.data(), pieces, used - kKeyboardReportData * (used / kKeyboardReportData));
     SendEndReport();
-    return leftOut;
+    TellMacrosLeftOut(leftOut);
+    return static_cast<int>(leftOut.size());
+}
+
+void KeyboardDlg::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {
+    std::vector<int> ids;
+    for (const MacroRecord& macro : leftOut) ids.push_back(macro.macro_id);
+    // Every macro write would repeat the same news: it is told when it changes.
+    if (ids == m_reportedLeftOutMacros) return;
+    m_reportedLeftOutMacros = ids;
+    if (ids.empty()) return;
+    CString names;
+    for (size_t i = 0; i < leftOut.size() && i <= kListedMacroNames; ++i) {
+        if (i > 0) names += L", ";
+        names += i < kListedMacroNames ? leftOut[i].name : CString(L"\u2026");
+    }
+    CString message;
+    message.Format(L"%s %s", shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutText).GetString(), names.GetString());
+    shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutTitleText), 0);
 }

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "Ch375Flasher.h"
+#include "FirmwareImage.h"
 #include "HidDeviceManager.h"
 #include "HidFlasher.h"
 #include "ShellServices.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int kUpdateTitleText = 1057;
 constexpr int kUpdateFailedText = 1058;
 constexpr int kNoBootLoaderText = 1059;
+constexpr int kImageRefusedText = 1060;
 constexpr int kUntrustedInstallerText = 1075;
 
 // Deletes the image file when the flash attempt is over.
@@ -33,6 +35,13 @@ private:
 FirmwareFlashOutcome FlashDownloadedFirmware(const CString& imagePath, int keyboardVendorId, int keyboardProductId,
                                              HWND window) {
     ImageFileOwner image(imagePath);
+    // The image is read and checked while the keyboard still runs its own firmware: once
+    // switched to its boot loader, it waits there until it is flashed or unplugged.
+    if (!IsFirmwareImageFileAccepted(imagePath)) {
+        shell_services::ShowDialogTextBox(window, kUpdateTitleText, kImageRefusedText);
+        shell_services::ShowDialogTextBox(window, kUpdateTitleText, kUpdateFailedText);
+        return FirmwareFlashOutcome::ImageRefused;
+    }
     EnterBootLoader(keyboardVendorId, keyboardProductId);
 
     int bootVendorId = 0;
@@ -52,6 +61,8 @@ FirmwareFlashOutcome FlashDownloadedFirmware(const CString& imagePath, int keybo
         shell_services::ShowDialogTextBox(window, kUpdateTitleText, kNoBootLoaderText);
         return FirmwareFlashOutcome::NoBootLoader;
     }
+    // Only now is it known that the chip, with its smaller size limit, takes the image;
+    // an image beyond that limit is refused by the chip flasher.
     chip.Flash(imagePath, window);
     if (chip.GetState() == Ch375Flasher::kDone) return FirmwareFlashOutcome::FlashedOverCh375;
     shell_services::ShowDialogTextBox(window, kUpdateTitleText, kUpdateFailedText);

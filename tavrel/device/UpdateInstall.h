@@ -14,11 +14,14 @@ enum class FirmwareFlashOutcome {
     FlashedOverCh375,   // no HID boot loader; the CH375 chip took the image
     Ch375FlashFailed,   // no HID boot loader; the flash through the CH375 chip failed
     NoBootLoader,       // neither a HID boot loader nor a CH375 chip was found
+    ImageRefused,       // the image is missing or of a size no boot loader takes; the
+                        // keyboard was left in its normal mode
 };
 
-// Switches the keyboard, known by its normal-mode vendor and product id (the selected
-// device entry's), into its boot loader and flashes the image there, through the
-// CH375 chip when no HID boot loader answers. Every outcome but success is shown to
+// Checks the image, then switches the keyboard, known by its normal-mode vendor and
+// product id (the selected device entry's), into its boot loader and flashes the image
+// there, through the CH375 chip when no HID boot loader answers. An image the boot
+// loaders refuse never makes the keyboard leave its normal mode. Every outcome but success is shown to
 // the user. The image is deleted when this returns: a later attempt downloads it
 // again, so the firmware-pending flag of the caller is to be cleared, whatever the
 // outcome.

@@ -49,6 +49,7 @@
 #include "HttpTransfer.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
+#include "MacroRecord.h"
 #include "KeyPerfRecord.h"
 #include "KeyboardDef.h"
 #include "MDialog.h"
@@ -122,11 +123,15 @@ public:
     static constexpr int kMacroStepBytes = 4;
     static constexpr int kColorPositions = 128;      // positions a colour image holds
     // Task 8: every macro with its steps. Answers the number of macros left out because
-    // the image had no room for them (beyond 32 macros, or steps that do not fit).
+    // the image had no room for them (beyond 32 macros, or steps that do not fit); the
+    // user is told once which ones they are.
     int SendMacros();
     // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
-    // last step. Answers the number of macros left out.
-    static int BuildMacroImage(uint8_t* image, int* used);
+    // last step. Answers the macros left out, in list order.
+    static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used);
+    // The macros the image holds: macro id -> (index in the list of all macros,
+    // link_count). A key playing any other macro keeps its default record.
+    static std::map<int, std::pair<int, int>> MacrosInImage();
     // Task 9: the light mode of the lighting profile into the settings block. False when
     // nothing was written (no profile or row, or the block could not be read).
     bool SendLightMode();
@@ -443,6 +448,11 @@ public:
     std::map<int, int> m_dksSlots;
     std::map<int, int> m_sixByteSlots;
     std::map<int, int> m_tglSlots;
+    // The macros of the macro image, as MacrosInImage gives them; rebuilt at the start of
+    // every key-map write for the key-map encoder.
+    std::map<int, std::pair<int, int>> m_macrosInImage;
+    // Ids of the left-out macros the user was last told of (empty: none).
+    std::vector<int> m_reportedLeftOutMacros;
     // Travel settings per key position as last read, and key code → switch type as last
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
@@ -566,6 +576,9 @@ private:
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
     void WriteLayerImage(int layer, const uint8_t* image);
     int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
+    // Tells the user which macros the macro image left out, unless they were told of
+    // the same ones last time.
+    void TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut);
 
     bool m_keepAliveStarted = false;
     ULONGLONG m_lastKeepAlive = 0;

@@ -303,3 +303,18 @@ TEST_F(KeyMapSendTest, CurrentLayerVariantUsesTheFullSlotKeysAndCombinesTheMask)
     EXPECT_EQ(map[at], 0x91);
     EXPECT_EQ(map[at + 1], 0);
 }
+
+TEST_F(KeyMapSendTest, ATableNotFullyAcknowledgedStaysDue) {
+    dlg.ReadKeyTable();
+    Assign(0, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}}));
+    Assign(0, 0x05, 16, AdvancedKey(16, 0x06, 0, 0));
+    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    keyboard.DropAck(0xA3, 13, 2);   // the last DKS piece, sent twice
+    dlg.SendAdvancedKeys();
+    EXPECT_EQ(dlg.m_advancedKeyMask, kSendDksTable);
+    keyboard.ClearReceived();
+    dlg.SendAdvancedKeys();
+    EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xA7).empty());
+    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+}

@@ -187,6 +187,19 @@ protected:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 
+    // The server offers firmware 106 of the built-in keyboard, the user agrees to every
+    // question, and the worker runs.
+    void OfferFirmware106() {
+        server.Serve("/fw/vrk-128-keyboard/version", "106");
+        g_questionAnswer = IDOK;
+        StartWorker();
+    }
+    // The keyboard as it left the factory, running its own firmware.
+    static void ResetKeyboard() {
+        simkbd::SimKeyboard::Instance().Reset();
+        SimBootLoader::Instance().Reset();
+    }
+
     // Queues the task and handles what it posts until it and `count` tasks in all have
     // finished.
     void RunTask(int code, int count = 1) {
@@ -352,15 +365,12 @@ TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
          {L"#1651 #1653:v106, #1654", L"#1057 #1061", L"#1057 #1058"}},
     };
     std::string image = PatternBytes(6000);
-    server.Serve("/fw/vrk-128-keyboard/version", "106");
     server.Serve("/fw/vrk-128-keyboard/firmware-106.zip", MakeZip({{"firmware-106.bin", image}}));
-    g_questionAnswer = IDOK;
-    StartWorker();
+    OfferFirmware106();
     int tasks = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        simkbd::SimKeyboard::Instance().Reset();
-        SimBootLoader::Instance().Reset();
+        ResetKeyboard();
         c.arrange();
         ClearBoxes();
         size_t dialogs = dlg.shownDialogs.size();
@@ -389,6 +399,55 @@ TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
         EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.bin")));
         EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.zip")));
     }
+}
+
+TEST_F(UpdateTaskTest, ARefusedOrMissingImageLeavesTheKeyboardInItsNormalMode) {
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> archive;
+        std::vector<std::wstring> boxes;
+    };
+    const std::wstring question = L"#1651 #1653:v106, #1654";
+    const std::vector<std::wstring> refused = {question, L"#1057 #1060", L"#1057 #1058"};
+    const Case cases[] = {
+        {"empty image", {{"firmware-106.bin", ""}}, refused},
+        {"8-byte image", {{"firmware-106.bin", PatternBytes(8)}}, refused},
+        {"image beyond the boot loader's flash", {{"firmware-106.bin", PatternBytes(819201)}}, refused},
+        {"no image in the archive", {{"readme.txt", "x"}}, {question}},
+    };
+    OfferFirmware106();
+    int tasks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetKeyboard();
+        server.Serve("/fw/vrk-128-keyboard/firmware-106.zip", MakeZip(c.archive));
+        ClearBoxes();
+
+        tasks += 2;
+        RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
+        ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }));
+        Pump();
+
+        // No enter-boot report reached the keyboard, which still runs its own firmware.
+        SimBootLoader& boot = SimBootLoader::Instance();
+        EXPECT_TRUE(boot.ApplicationReports().empty());
+        EXPECT_FALSE(boot.InBootLoader());
+        EXPECT_TRUE(boot.Received().empty());
+        EXPECT_EQ(Titles(Boxes()), c.boxes);
+        EXPECT_EQ(dlg.m_firmwarePending, 0);
+        EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.bin")));
+    }
+    // A good image still goes all the way.
+    std::string image = PatternBytes(4000);
+    server.Serve("/fw/vrk-128-keyboard/firmware-106.zip", MakeZip({{"firmware-106.bin", image}}));
+    ClearBoxes();
+    tasks += 2;
+    RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
+    SimBootLoader& boot = SimBootLoader::Instance();
+    EXPECT_EQ(boot.ApplicationReports().size(), 1u);
+    EXPECT_TRUE(boot.Finished());
+    EXPECT_TRUE(StartsWith(boot.Flash(), image));
+    EXPECT_EQ(boot.Flash()[image.size()], simkbd::kErasedByte);
 }
 
 TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFirmware) {

@@ -1,0 +1,131 @@
+// A keyboard unplugged in the middle of a key-map write and plugged in again: the next
+// key-map write sends every advanced-key table the profile needs.
+#include "WorkerFixture.h"
+
+#include <dbt.h>
+
+#include <algorithm>
+#include <map>
+
+using worker_test::WorkerTest;
+
+namespace {
+constexpr int kProfile = 2;
+
+class ReconnectKeyMapTest : public WorkerTest {
+protected:
+    void Connect() {
+        CreateProgramKey(L"101");
+        CreateMainWindow();
+        dlg.InitDeviceTable();
+        dlg.m_currentProfile = kProfile;
+        dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
+        Step();
+        Step();   // task 5: the pages and the key table
+        Pump();
+        ASSERT_EQ(dlg.m_ready, 1);
+    }
+    int AdvancedKey(int type, int key1, int key2, std::vector<int> stepKeys = {}) {
+        MagneticKeyRecord key;
+        key.profile = kProfile;
+        key.macro_type = type;
+        key.key1_value = key1;
+        key.key2_value = key2;
+        int id = db.InsertMagneticKey(key);
+        for (size_t i = 0; i < stepKeys.size(); ++i) {
+            KeyItemRecord step;
+            step.macro_id = id;
+            step.key_value = stepKeys[i];
+            step.trigger_state1 = static_cast<int>(i + 1);
+            db.InsertKeyItem(step);
+        }
+        return id;
+    }
+    void Assign(int keyCode, int type, int value, int partner = 0) {
+        KeyMacroRecord r;
+        r.profile = kProfile;
+        r.fn_layer = 0;
+        r.key_code = keyCode;
+        r.macro_type = type;
+        r.macro_value = value;
+        r.macro_value3 = partner;
+        ASSERT_TRUE(db.InsertKeyMacros({r}));
+    }
+    // The key rows of the profile's layer 0, as text.
+    std::vector<std::string> Rows() {
+        RecordList<KeyMacroRecord> rows;
+        db.GetKeyMacrosOfLayer(kProfile, 0, rows);
+        std::vector<std::string> out;
+        for (const auto& r : rows) {
+            out.push_back(std::to_string(r->key_code) + ' ' + std::to_string(r->macro_type) + ' ' + std::to_string(r->macro_value) + ' ' +
+                          std::to_string(r->macro_value3));
+        }
+        return out;
+    }
+    std::vector<int> Table(const char* memory, size_t size, size_t from, size_t to) {
+        const auto& table = keyboard.Memory(memory, size);
+        return std::vector<int>(table.begin() + from, table.begin() + to);
+    }
+};
+}  // namespace
+
+TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable) {
+    Connect();
+    // Keys in the bottom rows, whose part of the key map the interrupted write never
+    // reaches: the keyboard keeps their old records.
+    auto at = [&](int row, int column) { return dlg.m_positionKeyCodes.at(simkbd::DefaultLayoutPosition(row, column)); };
+    const int dksKey = at(5, 3), mtKey = at(5, 15), tglKey = at(5, 16), rsKey = at(5, 17), partner = at(4, 16);
+    Assign(dksKey, 14, AdvancedKey(14, 0x1E, 0x1F, {0x04, 0x05}));
+    Assign(mtKey, 15, AdvancedKey(15, 0xE0, 0x06));
+    Assign(tglKey, 16, AdvancedKey(16, 0x0B, 0));
+    int rs = AdvancedKey(17, 0, 0);
+    Assign(rsKey, 17, rs, partner);
+    Assign(partner, 17, rs, rsKey);
+    const std::vector<std::string> rows = Rows();
+
+    // The advanced-key page marks every kind due; the tables go out (24 reports), and the
+    // keyboard is pulled out six reports into the key maps.
+    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    keyboard.UnplugAfterReports(30);
+    dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    Step();
+    ASSERT_FALSE(keyboard.IsPlugged());
+    SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
+    Step();
+    Pump();
+    ASSERT_EQ(dlg.m_connected, 0);
+
+    keyboard.Plug();
+    SendDeviceChange(DBT_DEVICEARRIVAL, CommandPath());
+    Step();
+    Step();   // task 5: the reload reads the keyboard's key maps
+    Pump();
+    ASSERT_EQ(dlg.m_ready, 1);
+    EXPECT_EQ(Rows(), rows);   // the keyboard's old records did not replace the advanced keys
+
+    // Whatever the tables hold afterwards comes from the next write.
+    for (const char* memory : {simkbd::kDksTableMemory, simkbd::kSixByteTableMemory, simkbd::kTglTableMemory}) {
+        auto& table = keyboard.Memory(memory, 768);
+        std::fill(table.begin(), table.end(), 0);
+    }
+    keyboard.ClearReceived();
+    dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    Step();
+    EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 24),
+              (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0x10, 0, 0x05, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const std::map<int, std::vector<int>> entries = {
+        {mtKey, {0x10, 0x01, 0x00, 0x10, 0x00, 0x06}},
+        {rsKey, {0x10, 0, rsKey, 0x10, 0, partner}},
+        {partner, {0x10, 0, partner, 0x10, 0, rsKey}},
+    };
+    for (const auto& [code, entry] : entries) {
+        int slot = dlg.m_sixByteSlots.at(code);
+        EXPECT_EQ(Table(simkbd::kSixByteTableMemory, 256, slot * 6, slot * 6 + 6), entry) << "key " << code;
+    }
+    EXPECT_EQ(Table(simkbd::kTglTableMemory, 128, 0, 3), (std::vector<int>{0x10, 0, 0x0B}));
+    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+    // And the key map points at them.
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    EXPECT_EQ(map[dlg.m_keyCodePositions.at(dksKey) * 3], 0x90);
+    EXPECT_EQ(map[dlg.m_keyCodePositions.at(tglKey) * 3], 0x91);
+}
