@@ -112,8 +112,8 @@ void KeyboardDlg::InitTrayAndDevices() {
         HICON trayIcon = MRender::LoadIconFromFile(GetSkinFolder() + L"DeviceDriver.ico");
         m_trayIcon.Add(window, kTrayIconId, kTrayCallbackMessage, trayIcon, deviceName);
         if (HICON icon = LoadIconW(Manager::GetInstance(), MAKEINTRESOURCEW(kWindowIconResource))) {
-            SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-            SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
         }
         if (HIMC context = ImmGetContext(window)) {
             ImmSetOpenStatus(context, FALSE);
@@ -129,7 +129,6 @@ void KeyboardDlg::InitDeviceTable() {
     if (selected < kFirstRealEntryId) selected = kBuiltInEntryId;
 
     m_deviceList.clear();
-    m_interfaceTable.clear();
     ClearDeviceBox();
     m_deviceBoxSelection = -1;
 
@@ -138,10 +137,14 @@ void KeyboardDlg::InitDeviceTable() {
         AddDeviceBoxItem(entry.name, entry.id);
     }
     auto& manager = HidDeviceManager::GetInstance();
-    for (const DeviceEntry& entry : BuiltInInterfaceTable()) {
-        m_interfaceTable.push_back(entry);
-        if (!manager.IsRegistered(entry.vendorId, entry.productId, CString())) {
-            manager.AddDevice({entry.vendorId, entry.productId, CString(), entry.id});
+    {
+        ScopedLock interfaces(m_interfaceLock);
+        m_interfaceTable.clear();
+        for (const DeviceEntry& entry : BuiltInInterfaceTable()) {
+            m_interfaceTable.push_back(entry);
+            if (!manager.IsRegistered(entry.vendorId, entry.productId, CString())) {
+                manager.AddDevice({entry.vendorId, entry.productId, CString(), entry.id});
+            }
         }
     }
     ReadProgramConfig();
@@ -212,6 +215,7 @@ void KeyboardDlg::ConnectDevice() {
         }
     }
 
+    ScopedLock interfaces(m_interfaceLock);
     for (DeviceEntry& entry : m_interfaceTable) {
         int presence = manager.FindOpenRecord(entry.vendorId, entry.productId, entry.name, entry.recordState);
         entry.present = presence >= 0 ? 1 : 0;
@@ -274,6 +278,7 @@ void KeyboardDlg::OnDeviceChange(WPARAM event, LPARAM header) {
     CString upper = path;
     upper.MakeUpper();
 
+    ScopedLock interfaces(m_interfaceLock);
     if (event == DBT_DEVICEARRIVAL) {
         if (upper.Find(kBootLoaderPathPattern) >= 0) {
             m_bootLoaderVid = kBootLoaderVendorId;

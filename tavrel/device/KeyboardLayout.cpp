@@ -210,6 +210,7 @@ bool KeyboardDlg::LoadLayout(int entryId) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.IsOpened()) database.Close();
     database.Open(GetDataFolder(), name);
+    ReportSetAsideDatabase();
 
     KeyboardLayout layout;
     bool loaded = ReadKeyboardLayout(GetAppFolder() + L"layouts\\" + folder + L".xml", layout, m_layoutError);

@@ -89,7 +89,7 @@ void KeyboardDlg::ShowVersionCheck(UiControl control, WPARAM kind, bool answered
     if (!answered) return;
     RequestControl(WorkerUiRequest::kSetTitle, control, 0,
                    newer ? NewerVersionText(kNewVersionText, version) : DialogText(kUpToDateText));
-    if (m_mainWindow) PostMessageW(m_mainWindow, kUpdateNoticeMessage, kind, newer ? 1 : 0);
+    if (m_mainWindow) ::PostMessageW(m_mainWindow, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 
 // --- the downloads and flashes (worker) ---
@@ -105,6 +105,7 @@ void KeyboardDlg::DownloadDriverPackage() {
 
 bool KeyboardDlg::SelectedKeyboardIdentity(int& vendorId, int& productId) const {
     int entryId = DeviceBoxEntryId();
+    ScopedLock interfaces(m_interfaceLock);
     for (const DeviceEntry& entry : m_interfaceTable) {
         if (entry.id != entryId || !entry.vendorId || !entry.productId) continue;
         vendorId = entry.vendorId;

@@ -33,11 +33,18 @@ private:
 };
 }  // namespace
 
-KeyboardDlg::~KeyboardDlg() { StopWorker(); }
+void KeyboardDlg::StartWorker() {
+    m_workerStopping = false;
+    StartThread(kWorkerPeriodMs);
+}
 
-void KeyboardDlg::StartWorker() { StartThread(kWorkerPeriodMs); }
-
-void KeyboardDlg::StopWorker() { StopThread(); }
+void KeyboardDlg::StopWorker() {
+    // A step waiting for the UI thread gives up first, so the join cannot wait for a UI
+    // thread that is itself waiting here.
+    m_workerStopping = true;
+    StopThread();
+    m_workerStopping = false;
+}
 
 void KeyboardDlg::QueueTask(int code) {
     ScopedLock lock(m_taskLock);
@@ -243,7 +250,7 @@ void KeyboardDlg::ApplyProfileToKeyboard() {
 
 void KeyboardDlg::RunIdleStep() {
     if (m_lightFunc & kMusicLightingBit) UpdateMusicLighting();
-    if (!m_mainWindow || !IsWindowVisible(m_mainWindow)) return;
+    if (!m_mainWindow || !::IsWindowVisible(m_mainWindow)) return;
     if (m_shownPage != kLightingPage) {
         PollInputReport();
         return;
@@ -257,12 +264,12 @@ bool KeyboardDlg::LiveColorsWanted() const {
     if (foreground != m_mainWindow) {
         // Another window in front: skip the reading while it covers much of the window.
         RECT front{}, own{}, overlap{};
-        if (foreground && GetWindowRect(foreground, &front) && GetWindowRect(m_mainWindow, &own) &&
+        if (foreground && ::GetWindowRect(foreground, &front) && ::GetWindowRect(m_mainWindow, &own) &&
             IntersectRect(&overlap, &front, &own)) {
             if (overlap.right - overlap.left > kCoveredWidth || overlap.bottom - overlap.top > kCoveredHeight) return false;
         }
     }
-    return !IsIconic(m_mainWindow);
+    return !::IsIconic(m_mainWindow);
 }
 
 void KeyboardDlg::BeginTimerResolution() { timeBeginPeriod(1); }
@@ -271,18 +278,14 @@ void KeyboardDlg::EndTimerResolution() { timeEndPeriod(1); }
 
 void KeyboardDlg::ScanCh375() {
     if (Ch375Flasher::GetInstance().Scan() && m_mainWindow) {
-        PostMessageW(m_mainWindow, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
+        ::PostMessageW(m_mainWindow, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
     }
 }
 
 // --- window changes ---
 
 void KeyboardDlg::RequestUi(std::unique_ptr<WorkerUiRequest> request) {
-    if (IsOnWindowThread(m_mainWindow)) {
-        ApplyUiRequest(*request);
-        return;
-    }
-    PostWorkerUiRequest(m_mainWindow, std::move(request));
+    RunOnUiThread([this, &request] { ApplyUiRequest(*request); });
 }
 
 void KeyboardDlg::RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value, const CString& text) {
@@ -302,7 +305,8 @@ void KeyboardDlg::RequestSimple(WorkerUiRequest::Kind kind, int value, int value
     RequestUi(std::move(request));
 }
 
-LRESULT KeyboardDlg::OnWorkerUiMessage(WPARAM, LPARAM lParam) {
+LRESULT KeyboardDlg::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
+    if (IsUiCallMessage(wParam)) return RunPostedUiCall(lParam);
     std::unique_ptr<WorkerUiRequest> request(reinterpret_cast<WorkerUiRequest*>(lParam));
     if (!request) return 0;
     ApplyUiRequest(*request);
@@ -339,10 +343,10 @@ void KeyboardDlg::ApplyUiRequest(const WorkerUiRequest& request) {
         EndUpdateDialog(request.updateDialog);
         break;
     case WorkerUiRequest::kStartTimer:
-        if (m_mainWindow) SetTimer(m_mainWindow, static_cast<UINT_PTR>(request.value), static_cast<UINT>(request.value2), nullptr);
+        if (m_mainWindow) ::SetTimer(m_mainWindow, static_cast<UINT_PTR>(request.value), static_cast<UINT>(request.value2), nullptr);
         break;
     case WorkerUiRequest::kKillTimer:
-        if (m_mainWindow) KillTimer(m_mainWindow, static_cast<UINT_PTR>(request.value));
+        if (m_mainWindow) ::KillTimer(m_mainWindow, static_cast<UINT_PTR>(request.value));
         break;
     case WorkerUiRequest::kMessageBox:
         worker_ui::ShowPostedMessageBox(request);

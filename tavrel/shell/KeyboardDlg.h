@@ -1,10 +1,34 @@
-// The main window object of the configuration program. It lives for the whole run and
-// owns the device state that the worker thread and the pages share: connection flags,
-// the current profile and layer, the key position tables, the default key-map cache,
-// the advanced-key slot maps and the send mask.
+// The main window of the configuration program: a library dialog (MDialog) that builds
+// the frame and the pages, the periodic worker thread (CThreadBasic) that runs every
+// keyboard exchange, and the block of control pointers (KeyboardDef). It lives for the
+// whole run and owns the device state that the worker and the pages share: connection
+// flags, the current profile and layer, the key position tables, the default key-map
+// cache, the advanced-key slot maps and the send mask.
 //
-// This file holds the device-link side of the window; its pages and controls join it as
-// they are built, and calls on controls that do not exist yet are skipped.
+// Its members are spread over files by area: the device link in tavrel/device
+// (KeyboardWorker.cpp, KeyboardDevices.cpp, Keyboard<Area>.cpp), the window, frame and
+// dispatch in tavrel/shell (KeyboardDlgWindow.cpp, KeyboardDlgFrame.cpp,
+// KeyboardDlgMessages.cpp), the pages in tavrel/pages.
+//
+// Threads and what guards what:
+// - The UI thread runs every window message, control notification and timer; it alone
+//   creates, changes and destroys controls and dialogs.
+// - The worker thread runs Run every 10 ms (all keyboard traffic). It reaches controls
+//   only through RunOnUiThread (directly, or through the requests of RequestUi), which
+//   runs the change on the UI thread and waits; the wait ends when the worker is being
+//   stopped, so StopWorker never deadlocks with it.
+// - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
+//   latest versions. Neither is held while another lock is taken or a task runs.
+// - Single words written by one thread and read by the other are atomic:
+//   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending.
+// - m_interfaceLock guards the interface table, which the UI thread's hot plug
+//   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
+//   are atomic. The key position maps are written by the worker only (and by the UI
+//   thread before the worker starts); pages read them through the worker's UI calls.
+// - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
+//   holds the table). m_taskLock and m_versionLock are never nested, and no lock is held
+//   while waiting for the UI thread.
+// - The worker is stopped (joined) in WM_DESTROY, before any member goes.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +37,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -26,6 +51,8 @@
 #include "KeyMacroRecord.h"
 #include "MacroRecord.h"
 #include "KeyPerfRecord.h"
+#include "KeyboardDef.h"
+#include "MDialog.h"
 #include "ScopedLock.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
@@ -45,7 +72,7 @@ struct LightingKeyColor {
     uint8_t color[3] = {};
 };
 
-class KeyboardDlg : public CThreadBasic {
+class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef {
 public:
     static constexpr int kKeyPositions = 144;      // positions a default map can name
     static constexpr int kMapPositions = 128;      // positions imported from a key map
@@ -58,9 +85,9 @@ public:
     static constexpr int kTglSlots = 42;
     static constexpr int kDksSteps = 4;
 
-    KeyboardDlg() = default;
-    // Stops the worker before any member goes.
-    virtual ~KeyboardDlg();
+    KeyboardDlg();
+    // Stops the worker before any member goes; closes the settings database.
+    ~KeyboardDlg() override;
     KeyboardDlg(const KeyboardDlg&) = delete;
     KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
@@ -244,7 +271,6 @@ public:
     virtual void UpdateMusicLighting() { SendMusicFrame(); }
     virtual void SaveSwitchPrecision(int /*entryId*/) {}
     virtual void FillLightModeList() {}
-    virtual void CloseAllPopups() {}
     // Tasks 16 to 20 (the update checks, downloads and flashes).
     // Task 16: asks the upgrade server for the latest software version; an answer sets
     // the settings page's version text and posts the software notice.
@@ -260,12 +286,109 @@ public:
     // its boot loader.
     virtual void FlashBootLoaderFirmware();
 
+
+    // --- the window (UI thread unless said otherwise) ---
+    // Page ids of m_shownPage.
+    enum PageId : int { kNoPage = 0, kKeyPage = 1, kAdvancedKeyPage = 2, kMacroPage = 3, kLightPage = 4, kPerformancePage = 7 };
+    // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
+    // with the show command; answers the modal result.
+    UINT ShowMainWindow(int showCommand);
+    // The window of ShowMainWindow, created and centred but not yet run.
+    HWND CreateMainWindow();
+    BOOL OnInitDialog() override;
+    void InitUI(CRect client) override;
+    void UISize(CRect client) override;
+    // One layout step per page; each places its page's controls.
+    virtual void LayoutKeyPage(CRect /*client*/) {}
+    virtual void LayoutAdvancedKeyPage(CRect /*client*/) {}
+    virtual void LayoutMacroPage(CRect /*client*/) {}
+    virtual void LayoutLightingPage(CRect /*client*/) {}
+    virtual void LayoutMusicPage(CRect /*client*/) {}
+    virtual void LayoutPerformancePage(CRect /*client*/) {}
+    virtual void LayoutSettingsPage(CRect /*client*/) {}
+    // The page builders, called by InitUI in this order.
+    virtual void BuildKeyPage() {}
+    virtual void BuildAdvancedKeyPage() {}
+    virtual void BuildMacroPage() {}
+    virtual void BuildLightingPage() {}
+    virtual void BuildMusicControls() {}
+    virtual void BuildPerformancePage() {}
+    virtual void BuildSettingsPage() {}
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT id) override;
+    BOOL OnLButtonDown(UINT flags, CPoint pt) override;
+    BOOL OnDestroy() override;
+    // Orderly stop: the worker (joined), the tray icon, the device lists, the window.
+    BOOL DestroyWindow();
+    // The page switch (tab index of the page tab strip); answers 1.
+    LRESULT OnPageTabSelected(int tabIndex);
+    // Close button: hides to the tray when "exit_mode" is 1 (answers 1); otherwise ends
+    // the program (EndProgram).
+    LRESULT OnCloseButton();
+    LRESULT OnTrayNotify(LPARAM lParam);
+    void OnTrayExit(LPARAM lParam);
+    LRESULT ShowMainProfileMenu();
+    LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
+    // 1929-1937 of the settings dialog; answers 1.
+    virtual LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
+    virtual void CloseAllPopups();
+    // Ends the program: stops the worker, closes the settings database, removes the
+    // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
+    void EndProgram();
+    using ExitFunction = void (*)(UINT code);
+    static void SetExitFunction(ExitFunction function);
+    // Runs `work` on the window's thread and waits for it (at once when called there or
+    // without a window). False when it did not run: the window is gone, or the worker is
+    // being stopped while it waits.
+    bool RunOnUiThread(const std::function<void()>& work);
+    // Tells the user once that a settings file that was no database has been set aside
+    // (the program goes on with a new database).
+    void ReportSetAsideDatabase();
+    // The UI side of RunOnUiThread (kWorkerUiMessage whose wParam IsUiCallMessage).
+    LRESULT RunPostedUiCall(LPARAM lParam);
+    static bool IsUiCallMessage(WPARAM wParam);
+    // Set by StopWorker while it stops the worker: UI calls that wait give up.
+    std::atomic<bool> m_workerStopping{false};
+    // Handlers the pages fill (the answers the main window gives until they do).
+    virtual void OnKeyTestRawInput(WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+    virtual LRESULT OnHookKeyEvent(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+    virtual LRESULT OnKeyPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
+    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
+    virtual LRESULT OnAdvancedPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OnMacroPageMenuCommand(LPARAM /*command*/) { return 1; }
+    virtual LRESULT OnPerfPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OnLightPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    // Frees the picked record it is given.
+    virtual LRESULT OnKeyFunctionPicked(WPARAM record);
+    virtual LRESULT OnAdvancedKeyEditorClosed() { return 1; }
+    virtual void OnDragOverKeyboard() {}
+    virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
+    virtual LRESULT OpenSettingDialog() { return 1; }
+    virtual LRESULT ImportProfileFile() { return 1; }
+    virtual LRESULT ExportProfileFile() { return 1; }
+    // Frame state.
+    int m_precision[7] = {2, 2, 1, 5, 1, 110, 25};   // travel precision of the keyboard
+    int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
+    void* m_pHook = nullptr;        // the keyboard hook in use (pages)
+    void* m_pRawInput = nullptr;    // set while raw keyboard input is registered
+    MDialog* m_pChildDlg = nullptr; // the open advanced-key editor
+    int m_nAdvKeyPickType = -1;
+    CRect m_rcAdvKeyDlg{245, 550, 1485, 892};
+    CRect m_rcKeyFuncPopup{650, 400, 1500, 700};
+    Gdiplus::ARGB m_captionColor = 0xFF3F4440;
+    int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
+    CString m_homeDisconnectedPicture;
+    CString m_homeConnectedPicture;
+
     // --- device link state of the window ---
     HWND m_mainWindow = nullptr;               // set by the window when it exists
     WaitDlg* m_pWaitDlg = nullptr;             // under the queue's lock
     UpdateTipDlg* m_pUpdateTipDlg = nullptr;   // under the queue's lock
     std::vector<DeviceEntry> m_deviceList;
-    std::vector<DeviceEntry> m_interfaceTable;
+    std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
+    mutable CriticalSection m_interfaceLock;
     int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
     int m_deviceIndex = 0;           // the selection remembered by the last connect
     int m_selectedEntryId = 0;
@@ -273,8 +396,8 @@ public:
     CString m_entryFolder;
     CString m_entrySpare1;
     CString m_entrySpare2;
-    int m_bootLoaderVid = 0;
-    int m_bootLoaderPid = 0;
+    std::atomic<int> m_bootLoaderVid{0};   // written by the UI thread's hot plug, read by the worker
+    std::atomic<int> m_bootLoaderPid{0};
     CString m_softwareVersion;
     CString m_websiteUrl;
     CString m_storeUrl;
@@ -291,17 +414,17 @@ public:
     TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share ---
-    BYTE m_connected = 0;
-    BYTE m_ready = 0;
+    std::atomic<BYTE> m_connected{0};
+    std::atomic<BYTE> m_ready{0};
     BYTE m_firstConnect = 0;
-    int m_shownPage = 0;
-    int m_restoreTab = 0;
+    std::atomic<int> m_shownPage{0};
+    std::atomic<int> m_restoreTab{0};
     int m_currentProfile = 0;
     int m_lightProfile = 0;
     int m_currentLayer = 0;
     int m_keyboardProfileSlot = 0;
     int m_advancedKeyMask = 0;
-    int m_lightFunc = 0;            // config_func of the current light mode
+    std::atomic<int> m_lightFunc{0};   // config_func of the current light mode
     int m_lightMode = 0;            // the current light mode value
     int m_calibrationRunning = 0;   // key calibration runs
     int m_debugMode = 0;
@@ -385,13 +508,13 @@ protected:
 
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
-    virtual void SetControlVisible(UiControl /*control*/, bool /*visible*/) {}
-    virtual void SetControlImage(UiControl /*control*/, const CString& /*file*/, int /*imageCount*/) {}
-    virtual void SetControlTitle(UiControl /*control*/, const CString& /*text*/) {}
-    virtual void SelectControlTab(UiControl /*control*/, int /*index*/) {}
-    virtual void SelectDeviceBoxItem(int /*entryId*/) {}
-    virtual void ClearDeviceBox() {}
-    virtual void AddDeviceBoxItem(const CString& /*name*/, int /*entryId*/) {}
+    virtual void SetControlVisible(UiControl control, bool visible);
+    virtual void SetControlImage(UiControl control, const CString& file, int imageCount);
+    virtual void SetControlTitle(UiControl control, const CString& text);
+    virtual void SelectControlTab(UiControl control, int index);
+    virtual void SelectDeviceBoxItem(int entryId);
+    virtual void ClearDeviceBox();
+    virtual void AddDeviceBoxItem(const CString& name, int entryId);
     virtual void CloseAdvancedKeyEditor() {}
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
     virtual void EndWaitDialog(WaitDlg* /*dialog*/) {}
@@ -421,6 +544,25 @@ protected:
     virtual void DeleteUpdateDialog(UpdateTipDlg* /*dialog*/) {}
 
 private:
+    // --- frame (tavrel/shell) ---
+    template <typename T>
+    T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
+    void InitModelBox();
+    void InitProfileBox();
+    void InitPageTabs();
+    void InitTitleButtons();
+    // The page id of a tab of the page tab strip; kNoPage for an index without a tab.
+    int PageIdOfTab(int tabIndex) const;
+    // Leaving and entering the pages whose switch does more than show them.
+    void LeaveAdvancedKeyPage();
+    void EnterAdvancedKeyPage();
+    void EnterLightingPage();
+    // Shows the window again and brings it to the front (tray click, second start).
+    void BringBack();
+    MControl* FrameControl(UiControl control) const;
+    bool m_frameBuilt = false;   // InitUI has made the frame's controls
+    CString m_reportedSetAside;  // the set-aside file the user was told about
+
     int KeyPosition(int keyCode) const;
     // The key's position when a colour image holds it, else -1.
     int ColorImagePosition(int keyCode) const;

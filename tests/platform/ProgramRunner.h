@@ -8,6 +8,11 @@
 // The build folder: the parent of the folder that holds the test programs.
 std::wstring BuildFolder();
 
+// Copies a folder with everything in it; false when any part could not be copied.
+bool CopyFolder(const std::wstring& from, const std::wstring& to);
+// Deletes a folder with everything in it.
+void DeleteFolder(const std::wstring& folder);
+
 class ProgramRunner {
 public:
     explicit ProgramRunner(std::wstring path, std::wstring arguments = L"");
@@ -19,6 +24,7 @@ public:
     // The first visible top-level window of the process; null after the time-out.
     HWND WaitForWindow(DWORD timeoutMs);
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
+    DWORD ProcessId() const { return m_process.dwProcessId; }
 
 private:
     std::wstring m_path;

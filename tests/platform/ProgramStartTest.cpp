@@ -33,8 +33,9 @@ TEST_P(ProgramStartTest, ShowsWindowAndEndsOnClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, ProgramStartTest,
-                         ::testing::Values(StartCase{L"bin", L"Tavrel.exe"}, StartCase{L"bin-sim", L"Tavrel.exe"},
-                                           StartCase{L"bin", L"Brenvik.exe"}),
+                         // Tavrel.exe is started from copies of its own (TavrelProgramTest):
+                         // it runs as one instance per device name.
+                         ::testing::Values(StartCase{L"bin", L"Brenvik.exe"}),
                          [](const auto& info) {
                              return std::string(info.param.folder[3] ? "sim_" : "") +
                                     (info.param.program[0] == L'T' ? "Tavrel" : "Brenvik");

@@ -123,6 +123,36 @@ class Canvas:
                 if 0 <= tx < self.width and 0 <= ty < self.height:
                     self.pixels[ty * self.width + tx] = list(other.pixels[oy * other.width + ox])
 
+    def ico_bytes(self):
+        """The canvas as a one-image .ico file (32-bit colour with an AND mask)."""
+        w, h = self.width, self.height
+        xor = bytearray()
+        for y in range(h - 1, -1, -1):
+            for x in range(w):
+                r, g, b, a = self.pixels[y * w + x]
+                xor.extend((b, g, r, a))
+        mask_row = ((w + 31) // 32) * 4
+        mask = bytearray()
+        for y in range(h - 1, -1, -1):
+            row = bytearray(mask_row)
+            for x in range(w):
+                if self.pixels[y * w + x][3] == 0:
+                    row[x // 8] |= 0x80 >> (x % 8)
+            mask.extend(row)
+        header = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+        image = header + bytes(xor) + bytes(mask)
+        directory = struct.pack("<HHH", 0, 1, 1)
+        entry = struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(image), 6 + 16)
+        return directory + entry + image
+
+    def fill_rect_fast(self, x, y, w, h, colour):
+        """Opaque rectangle without edge sampling (for large flat areas)."""
+        rgba = list(_rgba(colour))
+        for py in range(max(0, y), min(self.height, y + h)):
+            row = py * self.width
+            for px in range(max(0, x), min(self.width, x + w)):
+                self.pixels[row + px] = list(rgba)
+
     def png_bytes(self):
         raw = bytearray()
         for y in range(self.height):

@@ -1,0 +1,36 @@
+// The program's own window messages (all WM_USER + n) and what each carries.
+#pragma once
+
+#include <windows.h>
+
+enum AppMessage : UINT {
+    WM_HOOKKEY = WM_USER + 630,             // 1654 hook key event: wParam key message, lParam KBDLLHOOKSTRUCT*
+    WM_HOOKKEY_CALIBRATE = WM_USER + 631,   // 1655 the same during calibration (always swallowed)
+    WM_TRAYNOTIFY = WM_USER + 666,          // 1690 tray icon: lParam mouse message
+    WM_TRAYEXIT = WM_USER + 667,            // 1691 lParam 610: end the program
+    WM_UPDATE_NOTICE = WM_USER + 668,       // 1692 update notice: wParam kind, lParam result
+    WM_KEYPAGE_MENU = WM_USER + 810,        // 1834 profile menus: wParam notification value, lParam item id
+    WM_OPEN_ADVKEY_EDITOR = WM_USER + 812,  // 1836 wParam advanced-key type
+    WM_ADVKEY_SAVED = WM_USER + 813,        // 1837 lParam saved advanced-key id
+    WM_ADVPAGE_MENU = WM_USER + 815,        // 1839
+    WM_MACROPAGE_MENU = WM_USER + 817,      // 1841 lParam command 600-610
+    WM_PERFPAGE_MENU = WM_USER + 820,       // 1844
+    WM_LIGHTPAGE_MENU = WM_USER + 821,      // 1845
+    WM_KEYFUNC_PICKED = WM_USER + 900,      // 1924 wParam: a new picked record, freed by the receiver
+    WM_FLASH_PROGRESS = WM_USER + 901,      // 1925 wParam percent
+    WM_SETTING_FIRST = WM_USER + 902,       // 1926 first message of the settings dialog
+    WM_SETTING_LANGUAGE = WM_USER + 905,    // 1929 wParam language id
+    WM_SETTING_TICKRATE = WM_USER + 907,    // 1931
+    WM_SETTING_DEBOUNCE = WM_USER + 908,    // 1932
+    WM_SETTING_REPORTRATE = WM_USER + 909,  // 1933
+    WM_SETTING_TACHYON = WM_USER + 910,     // 1934
+    WM_SETTING_RESTORE = WM_USER + 913,     // 1937
+    WM_ADVKEY_CANCELLED = WM_USER + 1000,   // 2024
+    WM_DRAGOVER_NOTIFY = WM_USER + 1001,    // 2025 lParam screen point
+    WM_DROP_NOTIFY = WM_USER + 1002,        // 2026
+};
+
+// The tray menu's exit item (WM_COMMAND).
+constexpr WPARAM kTrayExitCommand = 100;
+// lParam of WM_TRAYEXIT that ends the program.
+constexpr LPARAM kTrayExitCode = 610;

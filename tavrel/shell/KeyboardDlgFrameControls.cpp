@@ -1,0 +1,143 @@
+// The frame's controls whose classes offer more than a title and an image: the page tab
+// strip and its pages, the model and device box, the profile box, the title-bar buttons
+// and the frame's profile menu.
+#include <windows.h>
+
+#include <iterator>
+
+#include "AppMessage.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MButton.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
+#include "MControlFont.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "MenuWnd.h"
+
+namespace {
+// The page tab strip's tabs in tab order: page id, text id, icon and page control.
+struct PageTab {
+    int pageId;
+    int textId;
+    const wchar_t* icon;
+    UINT pageControl;
+};
+constexpr PageTab kPageTabs[] = {
+    {KeyboardDlg::kKeyPage, 51, L"icon\\tab_customkey.png", kIdKeyPage},
+    {KeyboardDlg::kPerformancePage, 52, L"icon\\tab_perf.png", kIdPerformancePage},
+    {KeyboardDlg::kAdvancedKeyPage, 53, L"icon\\tab_advkey.png", kIdAdvancedKeyPage},
+    {KeyboardDlg::kMacroPage, 54, L"icon\\tab_macro.png", kIdMacroPage},
+    {KeyboardDlg::kLightPage, 55, L"icon\\tab_light.png", kIdLightingPage},
+};
+constexpr int kTabWidth = 210;
+constexpr LONG kModelBoxEntryId = 101;
+constexpr Gdiplus::ARGB kTitleButtonFill = 0xFF3F4440;
+constexpr Gdiplus::ARGB kTitleButtonOutline = 0xFFFFFFFF;
+constexpr int kTabHeight = 60;
+
+// The frame's profile menu: its rows (id, text id).
+constexpr struct {
+    UINT id;
+    int textId;
+} kProfileMenuRows[] = {{101, 35}, {102, 30}, {103, 33}};
+}  // namespace
+
+void KeyboardDlg::InitPageTabs() {
+    MTabCtrl* tabs = m_pPageTabs;
+    if (!tabs) return;
+    tabs->SetTextColor(Manager::m_normal_color);
+    tabs->SetFontWidth(17);
+    tabs->SetTabType(TAB_VERTICAL);
+    tabs->SetTabCtrlWidth(kTabWidth);
+    tabs->SetTabCtrlHeight(kTabHeight);
+    tabs->SetLeftRightPading(0, kTabWidth);
+    tabs->SetTopBottomPading(0, 300);
+    for (const PageTab& tab : kPageTabs) {
+        tabs->InsertItem(static_cast<UINT>(tab.pageId), GetLanguageText(L"KB.DIALOG", tab.textId), tab.icon,
+                         GetControl(tab.pageControl), 1, kTabWidth);
+    }
+    tabs->SetItemWidth(kTabWidth, kTabWidth, FALSE);
+    tabs->SetItemHeight(kTabHeight, kTabHeight, TRUE);
+}
+
+int KeyboardDlg::PageIdOfTab(int tabIndex) const {
+    if (m_pPageTabs) {
+        if (tabIndex < 0 || tabIndex >= m_pPageTabs->GetItemCount()) return kNoPage;
+        return m_pPageTabs->GetItemID(tabIndex);
+    }
+    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return kNoPage;
+    return kPageTabs[tabIndex].pageId;
+}
+
+void KeyboardDlg::SelectControlTab(UiControl control, int index) {
+    if (control != UiControl::kMainTab) return;
+    // Selecting a tab of the strip notifies the window, whose page switch runs; an
+    // index the strip already shows changes nothing there, so the switch runs here.
+    if (m_pPageTabs && m_pPageTabs->GetSelectItem() != index) {
+        m_pPageTabs->SetSelectItem(index);
+        return;
+    }
+    OnPageTabSelected(index);
+}
+
+LRESULT KeyboardDlg::ShowMainProfileMenu() {
+    if (!m_pProfileMenuButton) return 1;
+    CRect anchor = m_pProfileMenuButton->GetRect();
+    POINT point{anchor.left, anchor.top + 30};
+    ::ClientToScreen(m_hWnd, &point);
+    // The menu deletes itself when its window goes.
+    auto* menu = new MenuWnd(this);
+    if (!menu->Create(m_hWnd, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
+        delete menu;
+        return 1;
+    }
+    for (const auto& row : kProfileMenuRows) menu->AddMenu(GetLanguageText(L"KB.DIALOG", row.textId), row.id, CString(), 0, 0);
+    menu->SetMenuPoint();
+    menu->ShowModal(1);
+    return 1;
+}
+
+void KeyboardDlg::InitModelBox() {
+    if (!m_pModelBox) return;
+    m_pModelBox->SetTextColor(Manager::m_normal_color);
+    m_pModelBox->SetFont(L"AlibabaPuHuiTi-ExtraBold", 17, Gdiplus::FontStyleRegular);
+    m_pModelBox->AddItem(L"Morla", kModelBoxEntryId);
+    m_pModelBox->SetCurSel(0);
+}
+
+void KeyboardDlg::InitProfileBox() {
+    if (!m_pProfileBox) return;
+    m_pProfileBox->SetImage(L"img_combobox.png", 4);
+    m_pProfileBox->SetTextColor(Manager::m_normal_color);
+    m_pProfileBox->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
+    m_pProfileBox->SetShowEdit(TRUE);
+    m_pProfileBox->SetCurSel(0);
+}
+
+// The device box is the model box: the device table's entries by display name and id.
+void KeyboardDlg::SelectDeviceBoxItem(int entryId) {
+    if (m_pModelBox) m_pModelBox->SelectData(entryId);
+}
+
+void KeyboardDlg::ClearDeviceBox() {
+    if (m_pModelBox) m_pModelBox->DelAllItems();
+}
+
+void KeyboardDlg::AddDeviceBoxItem(const CString& name, int entryId) {
+    if (m_pModelBox) m_pModelBox->AddItem(name, entryId);
+}
+void KeyboardDlg::InitTitleButtons() {
+    const Gdiplus::Color fill(kTitleButtonFill);
+    const Gdiplus::Color outline(kTitleButtonOutline);
+    for (MControlFont* control : {m_pCloseButton, m_pMaxButton, m_pMinButton, m_pSettingsButton}) {
+        if (auto* button = dynamic_cast<MImageButton*>(control)) {
+            button->SetHoverColor(fill, outline);
+            button->SetDownColor(fill, outline);
+        }
+    }
+}
+void KeyboardDlg::LeaveAdvancedKeyPage() {}
+void KeyboardDlg::EnterAdvancedKeyPage() {}
+void KeyboardDlg::EnterLightingPage() {}

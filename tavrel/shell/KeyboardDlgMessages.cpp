@@ -1,0 +1,134 @@
+// The main window's dispatch: window messages (the program's own, tray, device
+// notifications) and control notifications of the frame, and the page switch.
+#include <windows.h>
+#include <dbt.h>
+
+#include "AppMessage.h"
+#include "CArea.h"
+#include "Ch375Flasher.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MTabCtrl.h"
+#include "RegistrySettings.h"
+
+namespace {
+constexpr UINT kClickCode = 2;
+}  // namespace
+
+LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_INPUT:
+        OnKeyTestRawInput(wParam, lParam);
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    case WM_COMMAND:
+        if (wParam != kTrayExitCommand) return MDialog::OnWindowMessage(msg, wParam, lParam);
+        CloseAllPopups();
+        EndProgram();
+        return 0;
+    case WM_DEVICECHANGE:
+        return OnDeviceChangeMessage(wParam, lParam);
+    case WM_HOOKKEY: return OnHookKeyEvent(wParam, lParam);
+    case WM_HOOKKEY_CALIBRATE: return 1;
+    case WM_TRAYNOTIFY: return OnTrayNotify(lParam);
+    case WM_TRAYEXIT:
+        OnTrayExit(lParam);
+        return 0;
+    case WM_UPDATE_NOTICE: return OnUpdateNotice(wParam, lParam);
+    case WM_KEYPAGE_MENU: return OnKeyPageMenuCommand(wParam, lParam);
+    case WM_OPEN_ADVKEY_EDITOR: return OpenAdvancedKeyEditor(wParam);
+    case WM_ADVKEY_SAVED: return OnAdvancedKeyEditorSaved(lParam);
+    case WM_ADVPAGE_MENU: return OnAdvancedPageMenuCommand(wParam, lParam);
+    case WM_MACROPAGE_MENU: return OnMacroPageMenuCommand(lParam);
+    case WM_PERFPAGE_MENU: return OnPerfPageMenuCommand(wParam, lParam);
+    case WM_LIGHTPAGE_MENU: return OnLightPageMenuCommand(wParam, lParam);
+    case WM_KEYFUNC_PICKED: return OnKeyFunctionPicked(wParam);
+    case WM_FLASH_PROGRESS:
+        m_updateProgress = static_cast<int>(wParam);
+        m_flasherState = Ch375Flasher::GetInstance().GetState();
+        return 1;
+    case WM_ADVKEY_CANCELLED: return OnAdvancedKeyEditorClosed();
+    case WM_DRAGOVER_NOTIFY:
+        OnDragOverKeyboard();
+        return 1;
+    case WM_DROP_NOTIFY: return OnKeyDroppedOnKeyboard();
+    case kWorkerUiMessage: return OnWorkerUiMessage(wParam, lParam);
+    case kCh375EventMessage: return OnCh375Event(wParam);
+    default: break;
+    }
+    if (msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE) return OnSettingMessage(msg, wParam);
+    return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
+    const auto* broadcast = reinterpret_cast<const DEV_BROADCAST_HDR*>(header);
+    if ((event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && broadcast &&
+        broadcast->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
+        OnDeviceChange(event, header);
+    }
+    return 0;
+}
+
+LRESULT KeyboardDlg::OnSettingMessage(UINT, WPARAM) { return 1; }
+
+void KeyboardDlg::OnTrayExit(LPARAM lParam) {
+    if (lParam == kTrayExitCode) EndProgram();
+}
+
+LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM) {
+    // The key assignment page frees the record it receives; without that page nothing
+    // sends one.
+    return 1;
+}
+
+LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    // Notifications routed whatever their code.
+    switch (ctrlId) {
+    case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
+    default: break;
+    }
+    if (code != kClickCode) return 0;
+    switch (ctrlId) {
+    case kIdCloseButton: return OnCloseButton();
+    case kIdMaxButton:
+        OnMaximize();
+        return 1;
+    case kIdMinButton:
+        OnMinimize();
+        return 1;
+    case kIdSettingsButton: return OpenSettingDialog();
+    case kIdProfileMenuButton: return ShowMainProfileMenu();
+    case kIdImportButton: return ImportProfileFile();
+    case kIdExportButton: return ExportProfileFile();
+    default: break;
+    }
+    (void)lParam;
+    return 0;
+}
+
+LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
+    if (m_pLowerArea) m_pLowerArea->SetVisible(TRUE);
+    // Leaving the page shown.
+    switch (m_shownPage.load()) {
+    case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
+    case kAdvancedKeyPage: LeaveAdvancedKeyPage(); break;
+    default: break;
+    }
+    // Entering the page of the tab.
+    int id = PageIdOfTab(tabIndex);
+    switch (id) {
+    case kNoPage:
+        if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
+        if (m_pBackground) m_pBackground->SetImage(L"home_bkg.png", 1);
+        break;
+    case kAdvancedKeyPage: EnterAdvancedKeyPage(); break;
+    case kMacroPage:
+        if (m_pLowerArea) m_pLowerArea->SetVisible(FALSE);
+        break;
+    case kLightPage: EnterLightingPage(); break;
+    case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
+    default: break;
+    }
+    if (id != kNoPage) m_restoreTab = tabIndex;
+    m_shownPage = id;
+    return 1;
+}

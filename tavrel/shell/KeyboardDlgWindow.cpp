@@ -1,0 +1,186 @@
+// The main window's life: construction, creation and modal run, initialisation (tray,
+// device table, worker, boot-loader probe), the update-progress timer, the orderly stop
+// and the end of the program, and the worker's calls onto the UI thread.
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+#include "CArea.h"
+#include "HidDeviceManager.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "DataFolder.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "UpdateDownload.h"
+
+namespace {
+constexpr int kWindowWidth = 1600;
+constexpr int kWindowHeight = 850;
+constexpr int kCornerEllipse = 20;
+constexpr UINT kMultimediaTimerMs = 16;
+constexpr int kOldFirmwareImages = 10;
+// wParam of kWorkerUiMessage when lParam carries a call of RunOnUiThread.
+constexpr WPARAM kUiCallMarker = 0x55494331;   // "UIC1"
+
+void ExitProgram(UINT code) { ExitProcess(code); }
+std::atomic<KeyboardDlg::ExitFunction> g_exitFunction{&ExitProgram};
+
+// A call of RunOnUiThread: the UI thread runs it only while the caller still waits.
+struct UiCall {
+    enum State : int { kPending, kRunning, kCancelled };
+    std::function<void()> work;
+    std::atomic<int> state{kPending};
+    ScopedHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
+
+void DeleteIfPresent(const CString& path) {
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) DeleteFileW(path);
+}
+}  // namespace
+
+KeyboardDlg::KeyboardDlg() {
+    m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
+    m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
+}
+
+KeyboardDlg::~KeyboardDlg() {
+    StopWorker();
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    if (database.IsOpened()) database.Close();
+    m_trayIcon.Remove();
+}
+
+void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
+
+UINT KeyboardDlg::ShowMainWindow(int showCommand) {
+    if (!CreateMainWindow()) return static_cast<UINT>(-1);
+    return ShowModal(showCommand);
+}
+
+HWND KeyboardDlg::CreateMainWindow() {
+    HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                         CRect(0, 0, kWindowWidth, kWindowHeight));
+    if (!window) return nullptr;
+    // The window owns the region once it is set.
+    if (HRGN region = CreateRoundRectRgn(2, 2, kWindowWidth, kWindowHeight, kCornerEllipse, kCornerEllipse)) {
+        if (!SetWindowRgn(window, region, TRUE)) DeleteObject(region);
+    }
+    CenterWindow();
+    return window;
+}
+
+BOOL KeyboardDlg::OnInitDialog() {
+    m_mainWindow = m_hWnd;
+    MDialog::OnInitDialog();   // paint manager, then InitUI with the client rectangle
+    InitTrayAndDevices();
+
+    if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
+    SelectControlTab(UiControl::kMainTab, 0);
+    if (m_pHomePanel) m_pHomePanel->SetVisible(TRUE);
+    if (m_pHomeText) m_pHomeText->SetTitle(GetLanguageText(L"KB.DIALOG", 820));
+
+    // Firmware images a previous run left behind.
+    for (int i = 0; i < kOldFirmwareImages; ++i) {
+        CString name;
+        name.Format(L"firmware-10%d.bin", i);
+        DeleteIfPresent(GetAppFolder() + L"firmware\\" + name);
+        DeleteIfPresent(GetDataFolder() + L"temp\\" + name);
+    }
+
+    SetMTimer(kMultimediaTimerMs);
+    if (!IsThreadRunning()) StartWorker();
+    QueueTask(kTaskFirstConnect);
+
+    // A keyboard already waiting in its boot loader is offered the update. The probe
+    // only looks: the interface is closed again at once.
+    int vendorId = 0;
+    int productId = 0;
+    if (HidDevicePtr probe{OpenBootLoaderDevice(vendorId, productId)}) {
+        m_bootLoaderVid = vendorId;
+        m_bootLoaderPid = productId;
+        ::PostMessageW(m_hWnd, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
+    }
+    return 1;
+}
+
+BOOL KeyboardDlg::OnDestroy() {
+    // Nothing of the window object may go while a worker step still runs.
+    StopWorker();
+    return MDialog::OnDestroy();
+}
+
+BOOL KeyboardDlg::DestroyWindow() {
+    StopWorker();
+    m_trayIcon.Remove();
+    m_deviceList.clear();
+    ScopedLock interfaces(m_interfaceLock);
+    m_interfaceTable.clear();
+    return MWindow::DestroyWindow();
+}
+
+void KeyboardDlg::OnTimer(UINT id) {
+    if (id != kUpdateTimerId) {
+        MDialog::OnTimer(id);
+        return;
+    }
+    if (m_shownProgress < m_updateProgress) ++m_shownProgress;
+}
+
+void KeyboardDlg::EndProgram() {
+    StopWorker();
+    SettingsDatabase::GetInstance().Close();
+    m_trayIcon.Remove();
+    g_exitFunction.load()(0);
+}
+
+void KeyboardDlg::ReportSetAsideDatabase() {
+    CString setAside = SettingsDatabase::GetInstance().SetAsideFile();
+    if (setAside.IsEmpty() || setAside == m_reportedSetAside) return;
+    m_reportedSetAside = setAside;
+    // The text names the file where it says %s (replaced, not formatted: a language
+    // file's text is no format string).
+    CString message = shell_services::GetLanguageText(L"KB.DIALOG", 1750);
+    message.Replace(L"%s", setAside);
+    shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", 1751), 0);
+}
+
+bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
+    HWND window = m_mainWindow;
+    if (IsOnWindowThread(window)) {
+        work();
+        return true;
+    }
+    if (!::IsWindow(window) || m_workerStopping) return false;
+    auto call = std::make_shared<UiCall>();
+    call->work = work;
+    auto carried = std::make_unique<std::shared_ptr<UiCall>>(call);
+    if (!::PostMessageW(window, kWorkerUiMessage, kUiCallMarker, reinterpret_cast<LPARAM>(carried.get()))) return false;
+    carried.release();   // the window's handler frees it
+    constexpr DWORD kPollMs = 20;
+    for (;;) {
+        if (WaitForSingleObject(call->done.Get(), kPollMs) == WAIT_OBJECT_0) return true;
+        if (!m_workerStopping && ::IsWindow(window)) continue;
+        int expected = UiCall::kPending;
+        if (call->state.compare_exchange_strong(expected, UiCall::kCancelled)) return false;
+        // The UI thread is running it right now: it ends soon.
+        WaitForSingleObject(call->done.Get(), INFINITE);
+        return true;
+    }
+}
+
+LRESULT KeyboardDlg::RunPostedUiCall(LPARAM lParam) {
+    std::unique_ptr<std::shared_ptr<UiCall>> carried(reinterpret_cast<std::shared_ptr<UiCall>*>(lParam));
+    if (!carried || !*carried) return 0;
+    UiCall& call = **carried;
+    int expected = UiCall::kPending;
+    if (!call.state.compare_exchange_strong(expected, UiCall::kRunning)) return 0;
+    call.work();
+    SetEvent(call.done.Get());
+    return 1;
+}
+
+bool KeyboardDlg::IsUiCallMessage(WPARAM wParam) { return wParam == kUiCallMarker; }

@@ -1,0 +1,133 @@
+// Tavrel.exe started as a user starts it, from a copy of a program folder whose
+// "config.xml" names a device of the test's own: one instance, its main window, and the
+// ways the program ends. The device name gives the test its own mutex, registry key and
+// data folder.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "ProgramRunner.h"
+
+namespace {
+class TavrelProgramTest : public ::testing::TestWithParam<const wchar_t*> {
+protected:
+    std::wstring deviceName;
+    std::wstring folder;
+
+    void SetUp() override {
+        deviceName = L"TavrelProgramTest" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount());
+        folder = BuildFolder() + L"tests\\" + deviceName;
+        ASSERT_TRUE(CopyFolder(BuildFolder() + GetParam(), folder));
+        std::string name(deviceName.begin(), deviceName.end());
+        std::ofstream config(std::string(folder.begin(), folder.end()) + "\\config.xml", std::ios::binary | std::ios::trunc);
+        config << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><language.info default_lan=\"1033\">"
+                  "<lan value=\"1033\"/><lan value=\"2052\"/></language.info><software name=\""
+               << name << "\" version=\"1.0.0\"/></config>\n";
+    }
+    void TearDown() override {
+        DeleteFolder(folder);
+        wchar_t local[MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+        DeleteFolder(std::wstring(local) + L"\\" + deviceName + L" Files");
+        RegDeleteTreeW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str());
+    }
+    std::wstring Program() const { return folder + L"\\Tavrel.exe"; }
+};
+}  // namespace
+
+TEST_P(TavrelProgramTest, OneInstanceWithItsMainWindowEndsByTrayExitWithZero) {
+    ProgramRunner first(Program());
+    ASSERT_TRUE(first.Start());
+    HWND window = first.WaitForWindow(30000);
+    ASSERT_NE(window, nullptr) << "no window";
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right - rect.left, 1600);
+    EXPECT_EQ(rect.bottom - rect.top, 850);
+    // The window is shown while it is made; its initialisation marks it.
+    ULONGLONG deadline = GetTickCount64() + 30000;
+    while (!GetPropW(window, deviceName.c_str()) && GetTickCount64() < deadline) Sleep(20);
+    EXPECT_NE(GetPropW(window, deviceName.c_str()), nullptr);
+    wchar_t title[128] = {};
+    GetWindowTextW(window, title, 128);
+    EXPECT_EQ(deviceName, title);
+
+    // A second start raises the first window, also from the tray, and ends with 0.
+    ShowWindow(window, SW_HIDE);
+    ASSERT_FALSE(IsWindowVisible(window));
+    ProgramRunner second(Program());
+    ASSERT_TRUE(second.Start());
+    DWORD secondExit = 99;
+    ASSERT_TRUE(second.WaitForExit(30000, &secondExit));
+    EXPECT_EQ(secondExit, 0u);
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    PostMessageW(window, WM_COMMAND, 100, 0);   // the tray menu's exit item
+    DWORD exitCode = 99;
+    ASSERT_TRUE(first.WaitForExit(30000, &exitCode)) << "did not end";
+    EXPECT_EQ(exitCode, 0u);
+}
+
+TEST_P(TavrelProgramTest, AWindowClosedFromOutsideEndsTheEntryWithOne) {
+    ProgramRunner runner(Program());
+    ASSERT_TRUE(runner.Start());
+    HWND window = runner.WaitForWindow(30000);
+    ASSERT_NE(window, nullptr) << "no window";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD exitCode = 99;
+    ASSERT_TRUE(runner.WaitForExit(30000, &exitCode)) << "did not end";
+    EXPECT_EQ(exitCode, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolders, TavrelProgramTest, ::testing::Values(L"bin", L"bin-sim"),
+                         [](const auto& info) { return std::string(info.param[3] ? "sim" : "real"); });
+
+namespace {
+// Milliseconds from the start of the program until its window is shown, painted and
+// answering messages.
+double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* propertyName) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    ProgramRunner runner(program);
+    if (!runner.Start()) return -1;
+    HWND window = runner.WaitForWindow(60000);
+    if (!window) return -1;
+    // The configuration program marks its window at the end of its initialisation.
+    while (propertyName && !GetPropW(window, propertyName)) Sleep(1);
+    UpdateWindow(window);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+    QueryPerformanceCounter(&end);
+    PostMessageW(window, WM_COMMAND, 100, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    runner.WaitForExit(30000, &code);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+}  // namespace
+
+// Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
+// the best of five starts each (the goal is a ratio below 3).
+TEST_P(TavrelProgramTest, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
+    if (GetParam()[3] == L'\0') GTEST_SKIP() << "measured once, on the simulated keyboard's folder";
+    double tavrel = 1e9, minimal = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double ms = MillisecondsToFirstPaint(Program(), deviceName.c_str());
+        ASSERT_GT(ms, 0) << "Tavrel.exe did not start";
+        tavrel = std::min(tavrel, ms);
+        ms = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", nullptr);
+        ASSERT_GT(ms, 0) << "the minimal program did not start";
+        minimal = std::min(minimal, ms);
+    }
+    printf("tavrel_start_to_first_paint: %.0f ms\n", tavrel);
+    printf("minimal_window_start_to_first_paint: %.0f ms\n", minimal);
+    printf("start_to_first_paint_ratio: %.2f\n", tavrel / minimal);
+    RecordProperty("ratio", std::to_string(tavrel / minimal));
+}

@@ -1,0 +1,379 @@
+// The main window in this process against the simulated keyboard: its creation and start
+// view, the connection, closing and the tray, the update progress, the page switch, and
+// the worker's calls onto the UI thread. Each test has a device name (and so a registry
+// key, data folder and database) of its own.
+#include <windows.h>
+#include <dbt.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "AppMessage.h"
+#include "DataFolder.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "KeyboardDlg.h"
+#include "MControlFont.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "SimKeyboard.h"
+
+namespace {
+// What the exit function saw when it was called.
+struct ExitRecord {
+    int calls = 0;
+    bool workerRunning = false;
+    bool databaseOpen = false;
+    bool trayShown = false;
+};
+ExitRecord g_exit;
+KeyboardDlg* g_exitingWindow = nullptr;
+
+void RecordExit(UINT) {
+    ++g_exit.calls;
+    if (g_exitingWindow) {
+        g_exit.workerRunning = g_exitingWindow->IsThreadRunning();
+        g_exit.trayShown = g_exitingWindow->m_trayIcon.IsShown();
+    }
+    g_exit.databaseOpen = SettingsDatabase::GetInstance().IsOpened();
+}
+
+// Dispatches the thread's messages until the condition holds (false after 30 s).
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() > deadline) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// The last full paint of a window: top-down 32-bit pixels as the paint manager drew them.
+struct WindowPicture {
+    std::vector<DWORD> pixels;
+    int cx = 0;
+    int cy = 0;
+    DWORD Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
+};
+WindowPicture g_picture;
+
+void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
+    // The window's rounded region leaves its first two rows and columns out of a full paint.
+    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
+    g_picture.cx = cx;
+    g_picture.cy = cy;
+    g_picture.pixels.resize(static_cast<size_t>(cx) * cy);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y) {
+        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_picture.pixels.begin() + static_cast<size_t>(y) * cx);
+    }
+}
+
+// Paints the whole window and keeps the picture; saved into test-output/ for a person to
+// look at.
+const WindowPicture& PaintWindowPicture(HWND window, const wchar_t* name) {
+    g_picture = WindowPicture();
+    PaintManager::SetPaintObserver(&CapturePaint);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PaintManager::SetPaintObserver(nullptr);
+    if (g_picture.pixels.empty()) return g_picture;
+    Gdiplus::Bitmap picture(g_picture.cx, g_picture.cy, g_picture.cx * 4, PixelFormat32bppRGB,
+                            reinterpret_cast<BYTE*>(g_picture.pixels.data()));
+    CLSID png{};
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(encoders[i].MimeType) == L"image/png") png = encoders[i].Clsid;
+    }
+    CreateDirectoryW(L"test-output", nullptr);
+    picture.Save((std::wstring(L"test-output\\") + name).c_str(), &png, nullptr);
+    return g_picture;
+}
+
+DWORD RgbOf(const Gdiplus::Color& color) { return color.GetValue() & 0x00FFFFFF; }
+
+// A main window whose worker step can be made to wait for the UI thread.
+class TestMainWindow : public KeyboardDlg {
+public:
+    // Runs on the worker, once, after Arm.
+    void Arm(std::function<void()> step) {
+        m_step = std::move(step);
+        m_armed = true;
+    }
+    void Run() override {
+        if (m_armed.exchange(false)) m_step();
+        KeyboardDlg::Run();
+    }
+    using KeyboardDlg::m_pHomeText;
+
+private:
+    std::function<void()> m_step;
+    std::atomic<bool> m_armed{false};
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    std::unique_ptr<TestMainWindow> dlg = std::make_unique<TestMainWindow>();
+    CString deviceName;
+    CString dataFolder;
+
+    void SetUp() override {
+        keyboard.Reset();
+        deviceName.Format(L"TavrelMainWindowTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+        Manager::SetDeviceName(deviceName);
+        dataFolder = GetDataFolder();
+        CreateFolderPath(dataFolder + L"db");
+        g_exit = {};
+        g_exitingWindow = dlg.get();
+        KeyboardDlg::SetExitFunction(&RecordExit);
+    }
+    void TearDown() override {
+        if (dlg) {
+            dlg->StopWorker();
+            if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
+            dlg.reset();
+        }
+        KeyboardDlg::SetExitFunction(nullptr);
+        g_exitingWindow = nullptr;
+        SettingsDatabase::GetInstance().Close();
+        HidDeviceManager::GetInstance().CloseAll();
+        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+    }
+
+    HWND Open() {
+        HWND window = dlg->CreateMainWindow();
+        if (window) ::ShowWindow(window, SW_SHOW);
+        return window;
+    }
+    bool Connected() { return PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }); }
+};
+}  // namespace
+
+TEST_F(MainWindowTest, OpensTheStartViewMarkedForTheSecondInstanceWithTrayIcon) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right - rect.left, 1600);
+    EXPECT_EQ(rect.bottom - rect.top, 850);
+    EXPECT_NE(GetPropW(window, deviceName), nullptr);
+    EXPECT_TRUE(dlg->m_trayIcon.IsShown());
+    EXPECT_TRUE(dlg->IsThreadRunning());
+    wchar_t title[128] = {};
+    GetWindowTextW(window, title, 128);
+    EXPECT_EQ(deviceName, title);
+    // The frame's controls exist whatever classes the library offers.
+    for (UINT id : {kIdLeftPanel, kIdRightPanel, kIdLowerArea, kIdCaptionBar, kIdProfileFrame}) {
+        EXPECT_NE(dlg->GetControl(id), nullptr) << id;
+    }
+}
+
+TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(dlg->m_pHomePanel, nullptr);
+    ASSERT_NE(dlg->m_pPageTabs, nullptr);
+    EXPECT_EQ(dlg->m_pPageTabs->GetItemCount(), 5);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible(); }));
+    EXPECT_TRUE(dlg->m_ready.load());
+    EXPECT_EQ(dlg->m_pPageTabs->GetSelectItem(), 0);
+    EXPECT_EQ(dlg->m_shownPage.load(), KeyboardDlg::kKeyPage);
+    const WindowPicture& connected = PaintWindowPicture(dlg->GetSafeHwnd(), L"main_window_connected.png");
+    ASSERT_EQ(connected.cx, 1600);
+    EXPECT_EQ(connected.Rgb(100, 800), RgbOf(Manager::m_left_bkcolor));    // left panel below the tabs
+    EXPECT_EQ(connected.Rgb(1590, 300), RgbOf(Manager::m_right_bkcolor));  // right panel beside the page
+
+    keyboard.Unplug();
+    dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
+    EXPECT_FALSE(dlg->m_connected.load());
+    if (dlg->m_pHomeText) EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Please connect the keyboard");
+    const WindowPicture& start = PaintWindowPicture(dlg->GetSafeHwnd(), L"main_window_start_view.png");
+    ASSERT_EQ(start.cx, 1600);
+    EXPECT_EQ(start.Rgb(1590, 300), RgbOf(Manager::m_left_bkcolor));   // the start view covers the window
+}
+
+TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    WriteRegistryString(L"exit_mode", L"1");
+    EXPECT_EQ(dlg->OnMessage(kIdCloseButton, 2, 0, 0), 1);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(dlg->m_trayIcon.IsShown());
+    EXPECT_EQ(g_exit.calls, 0);
+    PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
+
+    WriteRegistryString(L"exit_mode", L"0");
+    ASSERT_TRUE(PumpUntil([&] { return SettingsDatabase::GetInstance().IsOpened(); }));
+    dlg->OnMessage(kIdCloseButton, 2, 0, 0);
+    EXPECT_EQ(g_exit.calls, 1);
+    EXPECT_FALSE(g_exit.workerRunning);
+    EXPECT_FALSE(g_exit.databaseOpen);
+    EXPECT_FALSE(g_exit.trayShown);
+
+    // The tray menu's exit item and WM_TRAYEXIT 610 end it the same way; other values do not.
+    SendMessageW(window, WM_TRAYEXIT, 0, 5);
+    EXPECT_EQ(g_exit.calls, 1);
+    SendMessageW(window, WM_TRAYEXIT, 0, 610);
+    EXPECT_EQ(g_exit.calls, 2);
+    SendMessageW(window, WM_COMMAND, 100, 0);
+    EXPECT_EQ(g_exit.calls, 3);
+}
+
+TEST_F(MainWindowTest, FlashProgressClimbsOnePerTimerTickUpToTheLastValue) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SendMessageW(window, WM_FLASH_PROGRESS, 50, 0), 1);
+    EXPECT_EQ(dlg->m_updateProgress, 50);
+    for (int tick = 1; tick <= 60; ++tick) {
+        SendMessageW(window, WM_TIMER, KeyboardDlg::kUpdateTimerId, 0);
+        ASSERT_EQ(dlg->m_shownProgress, std::min(tick, 50)) << tick;
+    }
+}
+
+TEST_F(MainWindowTest, OnlyInterfaceNotificationsReachTheDeviceLink) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();   // the queue stays as the notifications leave it
+    size_t before = dlg->QueuedTaskCount();
+    DEV_BROADCAST_VOLUME volume{sizeof(volume), DBT_DEVTYP_VOLUME};
+    EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume)), 0);
+    EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume)), 0);
+    EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0);
+    EXPECT_EQ(dlg->QueuedTaskCount(), before);
+}
+
+TEST(MainWindowPagesTest, PerformancePageQueuesTheSettingsOnEnteringAndLeaving) {
+    TestMainWindow dlg;   // no window, no worker: the queue only fills
+    size_t queued = dlg.QueuedTaskCount();
+    struct Step {
+        int tab;
+        int page;
+        size_t added;
+    };
+    // Tabs: 0 keys, 1 performance, 2 advanced keys, 3 macros, 4 lighting.
+    for (const Step& step : {Step{0, 1, 0}, Step{1, 7, 1}, Step{3, 3, 1}, Step{1, 7, 1}, Step{4, 4, 1}, Step{9, 0, 0}}) {
+        EXPECT_EQ(dlg.OnPageTabSelected(step.tab), 1);
+        EXPECT_EQ(dlg.m_shownPage.load(), step.page) << step.tab;
+        EXPECT_EQ(dlg.QueuedTaskCount() - queued, step.added) << step.tab;
+        queued = dlg.QueuedTaskCount();
+    }
+    EXPECT_EQ(dlg.m_restoreTab.load(), 4);   // a tab without a page leaves the restored tab
+}
+
+TEST_F(MainWindowTest, WorkerCallOntoTheUiThreadRunsInsideANestedModalLoop) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    MDialog nested;
+    ASSERT_NE(nested.Create(window, L"NestedLoop", WS_POPUP, 0, CRect(0, 0, 50, 50)), nullptr);
+    std::atomic<bool> ran{false};
+    std::atomic<bool> answered{false};
+    DWORD uiThread = GetCurrentThreadId();
+    std::atomic<DWORD> ranOn{0};
+    std::thread worker([&] {
+        answered = dlg->RunOnUiThread([&] {
+            ran = true;
+            ranOn = GetCurrentThreadId();
+        });
+        PostMessageW(nested.GetSafeHwnd(), WM_CLOSE, 0, 0);
+    });
+    nested.ShowModal(SW_SHOW);
+    worker.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ranOn.load(), uiThread);
+}
+
+TEST_F(MainWindowTest, StoppingTheWorkerEndsAUiCallThatWaits) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Connected());
+    std::atomic<int> state{0};
+    std::atomic<bool> ran{false};
+    dlg->Arm([&] {
+        state = 1;
+        bool done = dlg->RunOnUiThread([&] { ran = true; });
+        state = done ? 2 : 3;
+    });
+    // Pump until the worker is inside the call, then hold its message back: from here
+    // the UI thread does not run it, and the call waits until the worker is stopped.
+    MSG held{};
+    bool holding = false;
+    ULONGLONG deadline = GetTickCount64() + 30000;
+    while (!holding && GetTickCount64() < deadline) {
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        if (state != 0 && msg.message == kWorkerUiMessage) {
+            held = msg;
+            holding = true;
+            break;
+        }
+        DispatchMessageW(&msg);
+    }
+    ASSERT_TRUE(holding);
+    Sleep(100);
+    EXPECT_EQ(state.load(), 1);
+    dlg->StopWorker();
+    EXPECT_EQ(state.load(), 3);
+    DispatchMessageW(&held);   // too late: the call is dropped, not run
+    EXPECT_FALSE(ran);
+}
+
+namespace {
+std::vector<std::wstring> g_boxes;
+int RecordBox(HWND, const CString& message, const CString&, int) {
+    g_boxes.push_back(message.GetString());
+    return IDOK;
+}
+}  // namespace
+
+TEST_F(MainWindowTest, ASettingsFileThatIsNoDatabaseIsReportedOnceAndANewOneUsed) {
+    // The built-in keyboard's settings file, filled with bytes that are no database.
+    CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<BYTE> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<BYTE>(i * 131 + 7);
+    DWORD written = 0;
+    WriteFile(file, noise.data(), static_cast<DWORD>(noise.size()), &written, nullptr);
+    CloseHandle(file);
+
+    g_boxes.clear();
+    shell_services::SetShowMessageBox(&RecordBox);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !g_boxes.empty(); }));
+    EXPECT_NE(g_boxes[0].find(std::wstring(path.GetString()) + L".not-a-database"), std::wstring::npos) << g_boxes[0];
+    EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
+
+    // A reconnect opens the new database: nothing more to tell.
+    dlg->QueueTask(KeyboardDlg::kTaskReconnect);
+    PumpUntil([&] { return dlg->QueuedTaskCount() == 0; });
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(g_boxes.size(), 1u);
+    shell_services::SetShowMessageBox(nullptr);
+    DeleteFileW(path + L".not-a-database");
+}
