@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Draws the skin images that the library and the program load by fixed file name.
 
-Every module in tools/skins/ (other than pngdraw) offers IMAGES, a dict of file name to a
-function that returns a pngdraw.Canvas. This script draws them all into each folder given,
-as OUTPUT/skins/theme1/<file name>, and writes a stamp file last.
+Every module in tools/skins/ (other than pngdraw) offers IMAGES, a dict of file name (with
+"/" before a sub-folder; ".ico" names are written as icons) to a function that returns a
+pngdraw.Canvas, or the bytes of a file already encoded (an animation). This script draws
+them all into each folder given, as OUTPUT/skins/theme1/<file name>, and writes a stamp
+file last.
 
 Usage: make-skins.py STAMP_FILE PROGRAM_FOLDER [PROGRAM_FOLDER ...]
+       make-skins.py --one NAME OUTPUT_FILE   (one image, e.g. an icon for a resource)
 """
 import importlib
 import os
@@ -28,16 +31,30 @@ def all_images():
     return images
 
 
+def encode(name, canvas):
+    if isinstance(canvas, bytes):
+        return canvas
+    return canvas.ico_bytes() if name.endswith(".ico") else canvas.png_bytes()
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
+    if sys.argv[1] == "--one":
+        name, output = sys.argv[2], sys.argv[3]
+        with open(output, "wb") as out:
+            out.write(encode(name, all_images()[name]()))
+        return
     stamp, folders = sys.argv[1], sys.argv[2:]
-    drawn = {name: draw().png_bytes() for name, draw in sorted(all_images().items())}
+    drawn = {}
+    for name, draw in sorted(all_images().items()):
+        drawn[name] = encode(name, draw())
     for folder in folders:
         target = os.path.join(folder, "skins", "theme1")
         os.makedirs(target, exist_ok=True)
         for name, data in drawn.items():
-            path = os.path.join(target, name)
+            path = os.path.join(target, *name.split("/"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             try:
                 with open(path, "rb") as existing:
                     if existing.read() == data:

@@ -49,10 +49,14 @@ BOOL TakeStrip(LoadedStrip&& strip, const StripSlot& slot) {
 void DrawStretched(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const Gdiplus::Rect& dest, int sx, int sy,
                    int sw, int sh) {
     // Mirrored edges keep the border pixels from blending with transparency outside
-    // the source rectangle.
+    // the source rectangle; pixel areas (not centres) make the destination's edges
+    // whole pixels.
     Gdiplus::ImageAttributes attributes;
     attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    const Gdiplus::PixelOffsetMode offset = graphics.GetPixelOffsetMode();
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     graphics.DrawImage(image, dest, sx, sy, sw, sh, Gdiplus::UnitPixel, &attributes);
+    graphics.SetPixelOffsetMode(offset);
 }
 
 void DrawPlacedImage(Gdiplus::Graphics& graphics, const PlacedCell& cell, int w, int h,

@@ -8,6 +8,7 @@
 #include "MControl.h"
 #include "MRender.h"
 #include "PaintManager.h"
+#include "SurfaceGraphics.h"
 
 namespace {
 
@@ -32,20 +33,6 @@ void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
     area &= CRect(0, 0, cx, cy);
     ForEachPixel(bits, cx, cy, area, [colour](DWORD& pixel) { pixel = colour; });
 }
-
-// GDI+ drawing straight into the surface's pixels (premultiplied, as the layered window
-// takes them): far quicker than GDI+ through the surface's DC.
-class SurfaceGraphics {
-public:
-    SurfaceGraphics(BYTE* bits, int cx, int cy)
-        : m_bitmap(cx, cy, -cx * 4, PixelFormat32bppPARGB, bits + static_cast<size_t>(cy - 1) * cx * 4),
-          m_graphics(&m_bitmap) {}
-    Gdiplus::Graphics& Get() { return m_graphics; }
-
-private:
-    Gdiplus::Bitmap m_bitmap;
-    Gdiplus::Graphics m_graphics;
-};
 
 }  // namespace
 
