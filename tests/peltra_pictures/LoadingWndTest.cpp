@@ -121,6 +121,32 @@ TEST_F(LoadingWndTest, DrawsLogoAboveTheStripAndTheCloseButtonAtTheRight) {
     EXPECT_EQ(kPlate, Pixel(260, 22));
 }
 
+// A background image replaces the white plate, drawn as a nine-grid over the window.
+TEST_F(LoadingWndTest, BackgroundImageReplacesThePlate) {
+    ASSERT_TRUE(busy.LoadBKImage(WriteFramePng(L"busy_back", 30, 30, {0x3060A0}).c_str()));
+    busy.DrawWindow();
+    EXPECT_EQ(0xFF3060A0, Pixel(1, 100));
+    EXPECT_EQ(0xFF3060A0, Pixel(298, 198));
+    EXPECT_EQ(0u, Pixel(20, 180));  // the frame's clear middle
+    EXPECT_FALSE(busy.LoadBKImage(L"no_such_back.png"));
+    busy.DrawWindow();
+    EXPECT_EQ(kPlate, Pixel(1, 100));
+}
+
+TEST_F(LoadingWndTest, KeepsSlotImagesOnlyInItsNineteenSlots) {
+    const std::wstring file = WriteQuadrantPng(L"busy_slot", 8, 8);
+    struct Case {
+        const wchar_t* file;
+        int index;
+        BOOL loaded;
+    };
+    const Case cases[] = {
+        {file.c_str(), 0, TRUE}, {file.c_str(), 18, TRUE}, {file.c_str(), 19, FALSE},
+        {file.c_str(), -1, FALSE}, {L"no_such_slot.png", 3, FALSE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.loaded, busy.LoadAnimateImage(c.file, c.index)) << c.index;
+}
+
 TEST_F(LoadingWndTest, GifOfOneFrameIsNotDrawn) {
     busy.LoadGifImage(WriteSolidGif(L"busy_still", {0x00FF00}).c_str());
     EXPECT_EQ(1, busy.GetGifFrameCount());
