@@ -9,11 +9,11 @@ namespace {
 
 LoadedStrip Cut(Gdiplus::Image* loaded, int cells) {
     LoadedStrip strip;
-    strip.cells = cells;
+    // A count below 1 counts as 1: the width is divided by it.
+    strip.cells = std::max(cells, 1);
     strip.image.reset(loaded);
     if (!strip.image) return strip;
-    // A count of 0 would divide by zero.
-    const UINT count = static_cast<UINT>(std::max(cells, 1));
+    const UINT count = static_cast<UINT>(strip.cells);
     strip.cellWidth = static_cast<int>(strip.image->GetWidth() / count);
     strip.height = static_cast<int>(strip.image->GetHeight());
     return strip;

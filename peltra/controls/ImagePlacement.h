@@ -16,7 +16,7 @@ struct LoadedStrip {
     std::unique_ptr<Gdiplus::Image> image;
     int cellWidth = 0;
     int height = 0;
-    int cells = 1;  // the count asked for
+    int cells = 1;  // the count asked for, at least 1
 };
 
 // The skin folder's file, or a resource of the program module, cut into cells (a count
