@@ -1,5 +1,6 @@
 // The window's balloon message window as the paint manager drives it: created on first
 // use with the manager's window as parent, given its message, shown, hidden, destroyed.
+// The bodies live beside the balloon among the controls: the core names no control class.
 #pragma once
 
 #include <windows.h>

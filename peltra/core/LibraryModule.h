@@ -6,3 +6,6 @@
 #include <windows.h>
 
 HINSTANCE GetLibraryModule();
+// The bytes of a "ttf" resource of the library's module (they live as long as the
+// module); false when it is absent.
+bool LibraryFontResource(UINT resourceId, const void*& data, DWORD& size);

@@ -22,17 +22,6 @@ const struct {
     {L"AlibabaPuHuiTi-Light.ttf", L"AlibabaPuHuiTi-Light"},
 };
 
-// The bytes of a "ttf" resource of the library's module; false when it is absent.
-bool LibraryFontResource(UINT resourceId, const void*& data, DWORD& size) {
-    HMODULE module = GetLibraryModule();
-    HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(resourceId), L"ttf");
-    if (!info) return false;
-    size = ::SizeofResource(module, info);
-    HGLOBAL resource = ::LoadResource(module, info);
-    data = resource ? ::LockResource(resource) : nullptr;
-    return data && size > 0;
-}
-
 }  // namespace
 
 // ---- Image cache ----

@@ -5,6 +5,7 @@
 
 #include "CaretOwner.h"
 #include "GdiScope.h"
+#include "LayeredSurface.h"
 #include "MControl.h"
 #include "MRender.h"
 #include "PaintManager.h"
@@ -158,12 +159,7 @@ BOOL PaintManager::OnPaint() {
     if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, update);
 
     if (m_bLayered) {
-        const LONG_PTR exStyle = ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-        if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
-        SIZE size = {cx, cy};
-        POINT source = {0, 0};
-        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::UpdateLayeredWindow(m_hWnd, windowDc.Dc(), nullptr, &size, dc, &source, 0, &blend, ULW_ALPHA);
+        PushLayeredSurface(m_hWnd, windowDc.Dc(), dc, cx, cy);
     } else {
         ::BitBlt(paint.Dc(), update.left, update.top, update.Width(), update.Height(), dc, update.left, update.top,
                  SRCCOPY);

@@ -52,9 +52,20 @@ enum enumBackMode {
 // Level of an overlay message; stored with the message.
 enum MsgLevel : int {};
 
-// Kind and placement of the balloon message window (the balloon interprets them).
-enum AIRBLADDER_TYPE : int {};
-enum AIRBLADDER_MODE : int {};
+// Kind of the balloon message window: 4 keeps it up; every other kind hides it 5 seconds
+// after its message last changed.
+enum AIRBLADDER_TYPE : int {
+    AIRBLADDER_TYPE_STAY = 4,
+    AIRBLADDER_TYPE_TIMED = 5,  // what the buttons pass
+};
+// Placement of the balloon against its anchor point; any other value gives an empty window.
+enum AIRBLADDER_MODE : int {
+    AIRBLADDER_MODE_BELOW_RIGHT = 1,  // right of and below the point
+    AIRBLADDER_MODE_LEFT = 2,
+    AIRBLADDER_MODE_BELOW = 3,        // what dialogs use
+    AIRBLADDER_MODE_ABOVE = 4,        // centred above the point, text centred
+    AIRBLADDER_MODE_RIGHT = 5,        // also stays up when the focus goes
+};
 
 class PELTRA_API PaintManager : public MTimer, public CIDropTarget {
 public:

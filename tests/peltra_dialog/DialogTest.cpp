@@ -19,6 +19,24 @@ struct CloseCase {
     UINT result;
 };
 
+// The first top-level window of this thread that the window owns; NULL when none.
+struct OwnedSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwned(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<OwnedSearch*>(param);
+    if (::GetWindow(window, GW_OWNER) == search->owner) search->found = window;
+    return search->found == nullptr;
+}
+
+HWND FirstOwnedWindow(HWND owner) {
+    OwnedSearch search{owner, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace
 
 TEST_F(DialogTest, InitUiCreatesEveryControlByClassName) {
@@ -221,6 +239,14 @@ TEST_F(DialogTest, FocusAndBalloonPointFollowTheControls) {
     EXPECT_FALSE(dialog.SetAirBladderMsg(L"tip", POINT{0, 40}, AIRBLADDER_TYPE{}));
     EXPECT_FALSE(dialog.SetAirBladderMsg(L"tip", POINT{40, 0}, AIRBLADDER_TYPE{}));
     EXPECT_TRUE(dialog.SetAirBladderMsg(L"tip", POINT{40, 40}, AIRBLADDER_TYPE{}));
+    // The dialog's balloon shows below the point.
+    const HWND balloon = FirstOwnedWindow(dialog.Hwnd());
+    ASSERT_NE(nullptr, balloon);
+    EXPECT_TRUE(::IsWindowVisible(balloon));
+    RECT placed = {};
+    ::GetWindowRect(balloon, &placed);
+    EXPECT_EQ(15, placed.left);
+    EXPECT_EQ(40, placed.top);
     EXPECT_EQ(0, dialog.GetAirBladderPoint(nullptr, 1).x);
     EXPECT_EQ(0, dialog.GetAirBladderPoint(nullptr, 1).y);
     POINT origin{0, 0};

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include "MAirBladder.h"
+
 namespace {
 
 class InputTest : public PaintTest {
@@ -344,9 +346,16 @@ TEST_F(InputTest, ChildNotificationsAreReflectedToTheChild) {
     EXPECT_EQ(0u, g_child.msg);
 }
 
-TEST_F(InputTest, BalloonCallsAreSafeWithoutABalloon) {
+TEST_F(InputTest, BalloonCallsAnswerForTheWindowsOwnBalloon) {
     POINT anchor = {10, 10};
-    EXPECT_EQ(0, host.manager.SetAirBladderMsg(L"tip", anchor, AIRBLADDER_TYPE(5), AIRBLADDER_MODE(3)));
-    EXPECT_EQ(0, host.manager.ShowAirBladder(TRUE, 3));
+    EXPECT_EQ(0, host.manager.ShowAirBladder(TRUE, 3));  // no balloon yet
+    EXPECT_EQ(1, host.manager.SetAirBladderMsg(L"tip", anchor, AIRBLADDER_TYPE(5), AIRBLADDER_MODE(5)));
+    ASSERT_NE(nullptr, host.manager.Balloon());
+    const HWND balloon = host.manager.Balloon()->GetSafeHwnd();
+    EXPECT_EQ(host.Hwnd(), ::GetWindow(balloon, GW_OWNER));
+    // ShowWindow's answer: whether the window was visible before.
+    EXPECT_NE(0, host.manager.ShowAirBladder(TRUE, 3));
+    EXPECT_NE(0, host.manager.ShowAirBladder(FALSE, 3));
+    EXPECT_FALSE(::IsWindowVisible(balloon));
     EXPECT_EQ(0, host.manager.ShowAirBladder(FALSE, 3));
 }

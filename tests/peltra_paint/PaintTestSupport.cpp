@@ -1,8 +1,11 @@
 #include "PaintTestSupport.h"
 
+#include <shlobj.h>
 #include <windowsx.h>
 
 #include <algorithm>
+
+#include "Manager.h"
 
 void PaintTest::SetUp() {
     Gdiplus::GdiplusStartupInput input;
@@ -242,6 +245,40 @@ bool PumpUntil(PaintManager* manager, DWORD timeoutMs, const std::function<bool(
 void Pump(PaintManager* manager, DWORD ms) { PumpUntil(manager, ms, nullptr); }
 
 void PaintNow(HWND window) { ::UpdateWindow(window); }
+
+bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path) {
+    UINT count = 0, size = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (Gdiplus::GetImageEncoders(count, size, encoders) != Gdiplus::Ok) return false;
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
+            return bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
+    }
+    return false;
+}
+
+std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour) {
+    CString folder = GetSkinFolder();
+    ::SHCreateDirectoryExW(nullptr, folder, nullptr);
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+        graphics.FillRectangle(&brush, 0, 0, w, h);
+    }
+    const std::wstring file = std::wstring(name) + std::to_wstring(::GetCurrentProcessId()) + L".png";
+    SavePng(bitmap, folder.str() + file);
+    return file;
+}
+
+bool SaveTestOutput(const wchar_t* name, const DWORD* pixels, int w, int h) {
+    const std::wstring folder = GetAppFolder().str() + L"test-output\\";
+    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    Gdiplus::Bitmap bitmap(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(const_cast<DWORD*>(pixels)));
+    return SavePng(bitmap, folder + name);
+}
 
 ScopedModifiers::ScopedModifiers(bool shift, bool ctrl, bool alt) {
     ::GetKeyboardState(m_saved);

@@ -39,6 +39,7 @@ public:
     HWND TooltipWindow() const { return m_hTooltipWnd; }
     UINT MTimerId() const { return m_uMTimerId; }
     void SetLastControlTimerId(UINT id) { m_uLastControlTimerId = id; }
+    MAirBladder* Balloon() const { return m_pAirBladder; }
     // The Win32 id of the per-control timer of (control, key), 0 when none.
     UINT ControlTimerId(MControl* control, UINT key);
     std::vector<UINT> ControlTimerIds();
@@ -157,6 +158,15 @@ void Pump(PaintManager* manager, DWORD ms);
 bool PumpUntil(PaintManager* manager, DWORD timeoutMs, const std::function<bool()>& done);
 // Paints the window's pending update region now.
 void PaintNow(HWND window);
+
+// Saves a GDI+ bitmap as a PNG file; false on failure.
+bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path);
+// Writes a w x h PNG of one colour into the skin folder under a name unique to the test
+// process; its file name.
+std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour);
+// Saves top-down 32-bit ARGB pixels (w x h) as name in the "test-output" folder beside
+// the test program, for a person to look at; false on failure.
+bool SaveTestOutput(const wchar_t* name, const DWORD* pixels, int w, int h);
 
 // Sets the thread's Shift, Ctrl and Alt key states for GetKeyState; restores them when
 // the object goes.
