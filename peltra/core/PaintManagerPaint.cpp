@@ -9,7 +9,6 @@
 #include "MControl.h"
 #include "MRender.h"
 #include "PaintManager.h"
-#include "SurfaceGraphics.h"
 
 namespace {
 

@@ -11,54 +11,35 @@
 
 #include "CRect.h"
 #include "CString.h"
-#include "MWindow.h"
+#include "MFloatWindow.h"
 #include "PaintManager.h"
 #include "PeltraExport.h"
 
 // Posted to the parent when the close button is clicked (wParam 0, lParam 0).
 constexpr UINT WM_LOADING_CLOSE = WM_USER + 500;
 
-class PELTRA_API LoadingWnd : public MWindow {
+class PELTRA_API LoadingWnd : public MFloatWindow {
 public:
     LoadingWnd();
     ~LoadingWnd() override;
 
-    // ---- Window part (the popup window slot layout) ----
-    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
+    // ---- Window part ----
+    // Starts the animation timer and places the close button.
     BOOL OnInitDialog() override;
-    void OnDestroyMessage(HWND hwnd) override;
-    // Message 1090: answered 1, the window stays.
-    virtual LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam);
+    // The close request is answered 1 and the window stays.
+    LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam) override;
     // Does nothing: the owner closes the window.
-    virtual void CloseWindow();
-    virtual BOOL OnCreate(CREATESTRUCTW* create);
-    virtual BOOL OnSize(UINT type, int cx, int cy);
-    virtual BOOL OnMouseMove(UINT flags, CPoint pt);
-    virtual BOOL OnMouseLeave(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseHover(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseWheel(UINT keys, short delta, CPoint pt);
-    virtual BOOL OnLButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnKeyDown(UINT vk, UINT repeat, UINT flags);
-    virtual BOOL OnNcHitTest(CPoint pt);
-    virtual BOOL OnGetMinMaxInfo(MINMAXINFO* info);
-    virtual BOOL OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
-    virtual BOOL OnNcActivate(BOOL active);
-    virtual BOOL OnSetFocus(HWND previous);
-    virtual BOOL OnKillFocus(HWND next);
-    virtual BOOL OnWindowPosChanging(WINDOWPOS* pos);
-    virtual BOOL OnWindowPosChanged(WINDOWPOS* pos);
-    virtual BOOL OnPaint();
-    virtual BOOL OnTimer(UINT id);
-    virtual BOOL OnNcPaint(HRGN region);
-    virtual BOOL OnClose();
-    virtual BOOL PostNcDestroy();
-    virtual BOOL OnDestroy();
+    void CloseWindow() override;
+    BOOL OnMouseMove(UINT flags, CPoint pt) override;
+    BOOL OnMouseLeave(UINT flags, LPARAM lParam) override;
+    BOOL OnLButtonDown(UINT flags, CPoint pt) override;
+    BOOL OnLButtonUp(UINT flags, CPoint pt) override;
+    BOOL OnPaint() override;
+    void OnTimer(UINT id) override;
+    // Closing stops the animation.
+    BOOL OnClose() override;
+    BOOL PostNcDestroy() override;
+    BOOL OnDestroy() override;
 
     // ---- Loading window ----
     // Loads the animation and the logo and creates the window, visible and animating;
@@ -80,50 +61,28 @@ public:
     CRect GetCloseRect() const { return m_rcClose; }
     BOOL IsRunning() const { return m_bRunning; }
 
-    // Observes every drawing of any loading window: the finished bottom-up 32-bit
-    // premultiplied pixels of cx x cy, right before they go to the screen. NULL stops
-    // observing. For tests.
-    using PaintObserver = void (*)(HWND window, const BYTE* bits, int cx, int cy);
-    static void SetPaintObserver(PaintObserver observer);
-
     static constexpr int kSlotCount = 19;
 
 protected:
-    // Paints the whole window into a new surface and pushes it to the screen.
+    // Paints the whole window and pushes it to the screen.
     void DrawWindow();
-    // A rounded-rectangle region of the window's size, corners corner x corner.
-    void SetupRegion(int corner);
-
-    // An image the window owns, with its size.
-    struct HeldImage {
-        Gdiplus::Image* image = nullptr;
-        int width = 0;
-        int height = 0;
-        HeldImage() = default;
-        ~HeldImage() { Free(); }
-        HeldImage(const HeldImage&) = delete;
-        HeldImage& operator=(const HeldImage&) = delete;
-        // Replaces the image held (freed) by a loaded one; false (nothing held) when
-        // it could not be loaded.
-        bool Take(Gdiplus::Image* loaded);
-        void Free();
-    };
 
     CString m_strFaceName = L"Arial";
     Gdiplus::StringFormat* m_pStringFormat = nullptr;
-    HeldImage m_background;
-    HeldImage m_logo;
+    FloatImage m_background;
+    FloatImage m_logo;
     enumBackMode m_backMode = BACK_MODE_FRAME;
     int m_nCorner = 18;
     Gdiplus::Image* m_pGif = nullptr;
     int m_nGifFrameCount = 0;
     GUID m_frameDimension;
     BOOL m_bRunning = 0;
-    HeldImage m_slots[kSlotCount];
+    FloatImage m_slots[kSlotCount];
     BOOL m_bTracking = 0;
     CRect m_rcClose;
     int m_nCloseLook = 0;
-    HeldImage m_close;  // width: one of its four cells
+    FloatImage m_close;
+    int m_nCloseCellWidth = 0;
     int m_nFrameIndex = 0;
     int m_nFrameCount = 18;
     int m_nTick = 0;

@@ -1,5 +1,5 @@
 // The busy window on a real layered window: where the logo, the animation strip and the
-// close button are drawn (read through the window's paint observer), the close button's
+// close button are drawn (read through the popup windows' picture observer), the close button's
 // looks and the message it posts to the parent, the animation timer, and the requests
 // that must not close it.
 #include <algorithm>
@@ -20,7 +20,7 @@ struct Drawn {
 };
 Drawn g_drawn;
 
-void Observe(HWND, const BYTE* bits, int cx, int cy) {
+void Observe(MWindow*, const BYTE* bits, int cx, int cy) {
     g_drawn.cx = cx;
     g_drawn.cy = cy;
     g_drawn.pixels.assign(static_cast<size_t>(cx) * cy, 0);
@@ -67,12 +67,12 @@ protected:
     void SetUp() override {
         GdiplusTest::SetUp();
         ASSERT_NE(nullptr, host.Open(120, 80));
-        LoadingWnd::SetPaintObserver(&Observe);
+        MFloatWindow::SetPictureObserver(&Observe);
         g_drawn = Drawn();
         ASSERT_NE(nullptr, busy.CreateDlg(host.Hwnd(), CRect(600, 300, 900, 500)));
     }
     void TearDown() override {
-        LoadingWnd::SetPaintObserver(nullptr);
+        MFloatWindow::SetPictureObserver(nullptr);
         busy.DestroyWindow();
         host.DestroyWindow();
         GdiplusTest::TearDown();
