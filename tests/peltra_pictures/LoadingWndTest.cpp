@@ -7,7 +7,7 @@
 
 #include "LoadingWnd.h"
 #include "Manager.h"
-#include "PictureTestSupport.h"
+#include "PictureFiles.h"
 
 namespace {
 

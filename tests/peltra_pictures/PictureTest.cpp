@@ -10,7 +10,7 @@
 #include "CSliderPicture.h"
 #include "MPanel.h"
 #include "MPicture.h"
-#include "PictureTestSupport.h"
+#include "PictureFiles.h"
 
 namespace {
 

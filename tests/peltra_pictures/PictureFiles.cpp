@@ -1,4 +1,4 @@
-#include "PictureTestSupport.h"
+#include "PictureFiles.h"
 
 #include <cstdio>
 #include <cwchar>
