@@ -34,15 +34,16 @@ CGifPicture::~CGifPicture() = default;
 
 BOOL CGifPicture::SetImage(const wchar_t* file, int) {
     if (!MControlFont::SetImage(file, kCacheCells)) return FALSE;
-    const UINT dimensions = m_pImage->GetFrameDimensionsCount();
-    if (dimensions == 0) {
-        m_nFrameCount = 0;
+    int frames = 0;
+    if (const UINT dimensions = m_pImage->GetFrameDimensionsCount()) {
+        std::vector<GUID> list(dimensions);
+        m_pImage->GetFrameDimensionsList(list.data(), dimensions);
+        frames = static_cast<int>(m_pImage->GetFrameCount(&list[0]));
+    } else {
         m_pImage = nullptr;
-        return TRUE;
     }
-    std::vector<GUID> list(dimensions);
-    m_pImage->GetFrameDimensionsList(list.data(), dimensions);
-    m_nFrameCount = static_cast<int>(m_pImage->GetFrameCount(&list[0]));
+    ScopedLock lock(m_playLock);
+    m_nFrameCount = frames;
     return TRUE;
 }
 
@@ -86,10 +87,11 @@ void CGifPicture::ActiveNextFrame() {
 // May run on the multimedia-timer thread: counts, and asks for a repaint when the
 // shown frame moved on. The image is selected and drawn on the window's thread.
 BOOL CGifPicture::OnControlTimer() {
-    if (!m_bVisible || !m_pImage) return 0;
+    if (!m_bVisible) return 0;
     {
         ScopedLock lock(m_playLock);
-        if (!m_nRun) return 0;
+        // Without an image there are no frames.
+        if (!m_nRun || m_nFrameCount <= 0) return 0;
         if (++m_nTick < kTicksPerFrame) return 0;
         m_nTick = 0;
         if (m_nShownFrame > m_nFrameCount) return 0;

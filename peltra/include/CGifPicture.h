@@ -51,7 +51,7 @@ protected:
     int m_nShownFrame = 0;
     BOOL m_bMouseMoveActive = 0;
     int m_nTick = 0;
-    // Guards the shown frame, the tick counter and the running state.
+    // Guards the shown frame, the tick counter, the running state and the frame count.
     CriticalSection m_playLock;
     // The frame the cached picture holds (window thread only).
     int m_nDrawnFrame = -1;
