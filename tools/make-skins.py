@@ -3,8 +3,9 @@
 
 Every module in tools/skins/ (other than pngdraw) offers IMAGES, a dict of file name (with
 "/" before a sub-folder; ".ico" names are written as icons) to a function that returns a
-pngdraw.Canvas. This script draws them all into each folder given,
-as OUTPUT/skins/theme1/<file name>, and writes a stamp file last.
+pngdraw.Canvas, or the bytes of a file already encoded (an animation). This script draws
+them all into each folder given, as OUTPUT/skins/theme1/<file name>, and writes a stamp
+file last.
 
 Usage: make-skins.py STAMP_FILE PROGRAM_FOLDER [PROGRAM_FOLDER ...]
        make-skins.py --one NAME OUTPUT_FILE   (one image, e.g. an icon for a resource)
@@ -31,6 +32,8 @@ def all_images():
 
 
 def encode(name, canvas):
+    if isinstance(canvas, bytes):
+        return canvas
     return canvas.ico_bytes() if name.endswith(".ico") else canvas.png_bytes()
 
 

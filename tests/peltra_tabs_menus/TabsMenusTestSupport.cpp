@@ -75,6 +75,8 @@ void Observe(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&)
         std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, last.pixels.begin() + static_cast<size_t>(y) * cx);
 }
 
+}  // namespace
+
 bool PngEncoder(CLSID& clsid) {
     UINT count = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&count, &size);
@@ -89,8 +91,6 @@ bool PngEncoder(CLSID& clsid) {
     }
     return false;
 }
-
-}  // namespace
 
 PaintCapture::PaintCapture() { PaintManager::SetPaintObserver(&Observe); }
 

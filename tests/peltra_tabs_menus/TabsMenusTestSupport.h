@@ -57,6 +57,9 @@ public:
 bool PumpUntil(DWORD limitMs, const std::function<bool()>& done);
 void Pump(DWORD ms);
 
+// The class id of GDI+'s PNG encoder; false when there is none.
+bool PngEncoder(CLSID& clsid);
+
 // Keeps the last painted surface of any library window while it lives.
 class PaintCapture {
 public:

@@ -1,0 +1,384 @@
+// The picture controls on a real dialog window: the six placements of MPicture, the
+// photo frame's mouse states and notifications, the sliding curtain to its end, and the
+// GIF animation on the window's multimedia timer and under the pointer.
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "CGifPicture.h"
+#include "CPhotoFrame.h"
+#include "CSliderPicture.h"
+#include "MPanel.h"
+#include "MPicture.h"
+#include "PictureFiles.h"
+
+namespace {
+
+constexpr DWORD kDialogFill = 0x3C3C3C;
+
+class PictureTest : public GdiplusTest {
+protected:
+    void SetUp() override {
+        GdiplusTest::SetUp();
+        ASSERT_NE(nullptr, dialog.Open(560, 300));
+        quadrants = WriteQuadrantPng(L"pict_quadrants", 40, 20);
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        GdiplusTest::TearDown();
+    }
+    template <class Control>
+    Control* Make(const wchar_t* cls, UINT id, CRect rect) {
+        return static_cast<Control*>(dialog.CreateControl(cls, id, rect, nullptr, TRUE, TRUE));
+    }
+
+    PictureHost dialog;
+    PaintCapture capture;
+    std::wstring quadrants;
+};
+
+TEST_F(PictureTest, EveryPictureClassIsMadeByBothFactories) {
+    for (const wchar_t* name : {L"MPicture", L"CPhotoFrame", L"CSliderPicture", L"CGifPicture"}) {
+        SCOPED_TRACE(testing::Message() << CString(name).GetString());
+        for (ControlFactory* factory : {&ControlFactory::Window(), &MPanel::Factory()}) {
+            MControl* control = factory->Create(name, nullptr, 7, CRect(0, 0, 10, 10), nullptr, TRUE, TRUE);
+            ASSERT_NE(nullptr, control);
+            EXPECT_TRUE(dynamic_cast<MControlFont*>(control) != nullptr);
+            delete control;
+        }
+    }
+}
+
+// A 100 x 50 picture with the 40 x 20 image of four colours, placed every way; each case
+// names points of the control and the colour expected there.
+TEST_F(PictureTest, PlacesItsImageEachWay) {
+    struct Probe {
+        int x, y;
+        DWORD rgb;
+    };
+    struct Case {
+        const char* name;
+        enumShowMode mode;
+        UINT h, v;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        {"own size at top left", SHOW_MODE_ALIGNED, 0, 0,
+         {{2, 2, kTopLeft}, {38, 2, kTopRight}, {2, 18, kBottomLeft}, {38, 18, kBottomRight}, {45, 25, kDialogFill}}},
+        {"own size at bottom right", SHOW_MODE_ALIGNED, 2, 8,
+         {{62, 32, kTopLeft}, {98, 48, kBottomRight}, {58, 28, kDialogFill}, {2, 2, kDialogFill}}},
+        {"own size centred", SHOW_MODE_ALIGNED, 1, 4,
+         {{32, 17, kTopLeft}, {68, 33, kBottomRight}, {28, 13, kDialogFill}, {72, 37, kDialogFill}}},
+        // Columns at 0, 40 and 80 (the last 20 wide), rows at 0, 20 and 40 (the last 10 high).
+        {"tiled", SHOW_MODE_TILED, 0, 0,
+         {{42, 22, kTopLeft}, {78, 38, kBottomRight}, {98, 2, kTopLeft}, {98, 12, kBottomLeft},
+          {62, 48, kTopRight}, {98, 48, kTopLeft}}},
+        {"stretched", SHOW_MODE_STRETCHED, 0, 0,
+         {{3, 3, kTopLeft}, {96, 3, kTopRight}, {3, 46, kBottomLeft}, {96, 46, kBottomRight}, {45, 20, kTopLeft}}},
+        {"custom source", SHOW_MODE_CUSTOM, 0, 0, {{2, 2, kBottomRight}, {50, 25, kBottomRight}, {97, 47, kBottomRight}}},
+    };
+    std::vector<MPicture*> pictures;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int left = 10 + static_cast<int>(i % 4) * 130;
+        const int top = 10 + static_cast<int>(i / 4) * 70;
+        auto* picture = Make<MPicture>(L"MPicture", 100 + static_cast<UINT>(i), CRect(left, top, left + 100, top + 50));
+        ASSERT_NE(nullptr, picture);
+        ASSERT_TRUE(picture->SetImage(quadrants.c_str(), 1));
+        picture->SetAlignment(cases[i].h, cases[i].v);
+        picture->SetShowMode(cases[i].mode, 4);
+        picture->SetCustomRect(CRect(20, 10, 40, 20));
+        pictures.push_back(picture);
+    }
+    capture.PaintAll(dialog.Hwnd());
+    capture.SavePng(L"pictures_placements.png");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const CRect rect = pictures[i]->GetRect();
+        for (const Probe& probe : cases[i].probes) {
+            EXPECT_EQ(probe.rgb, capture.Rgb(rect.left + probe.x, rect.top + probe.y))
+                << "at " << probe.x << "," << probe.y;
+        }
+    }
+}
+
+TEST_F(PictureTest, ShowModeAnswersWhetherItChanged) {
+    struct Case {
+        enumShowMode firstMode;
+        int firstCorner;
+        enumShowMode mode;
+        int corner;
+        int expected;
+    };
+    const Case cases[] = {
+        {SHOW_MODE_FRAME, 4, SHOW_MODE_FRAME, 6, 1},   // the corner counts in mode 3
+        {SHOW_MODE_TILED, 4, SHOW_MODE_TILED, 9, 0},   // and only there
+        {SHOW_MODE_TILED, 4, SHOW_MODE_STRETCHED, 4, 1},
+        {SHOW_MODE_FRAME, 4, SHOW_MODE_FRAME, 4, 0},
+    };
+    auto* picture = Make<MPicture>(L"MPicture", 100, CRect(10, 10, 110, 60));
+    ASSERT_NE(nullptr, picture);
+    for (const Case& c : cases) {
+        picture->SetShowMode(c.firstMode, c.firstCorner);
+        EXPECT_EQ(c.expected, picture->SetShowMode(c.mode, c.corner)) << c.firstMode << "/" << c.firstCorner << " to "
+                                                                      << c.mode << "/" << c.corner;
+    }
+    EXPECT_EQ(1, picture->SetShowModeMID(3, 3, 3, 3));
+}
+
+// A cell count of 0 counts as 1 (an unsigned division by it would end the program); a
+// missing file leaves the picture without image, drawn as the window under it.
+TEST_F(PictureTest, OddImageArgumentsLeaveAUsablePicture) {
+    auto* picture = Make<MPicture>(L"MPicture", 100, CRect(10, 10, 110, 60));
+    ASSERT_NE(nullptr, picture);
+    EXPECT_TRUE(picture->SetImage(quadrants.c_str(), 0));
+    EXPECT_EQ(40, picture->GetImageSize().cx);
+    EXPECT_FALSE(picture->SetImage(L"no_such_picture.png", 1));
+    EXPECT_EQ(0, picture->GetImageSize().cx);
+    capture.PaintAll(dialog.Hwnd());
+    EXPECT_EQ(kDialogFill, capture.Rgb(20, 20));
+
+    auto* photo = Make<CPhotoFrame>(L"CPhotoFrame", 101, CRect(120, 10, 220, 60));
+    auto* slider = Make<CSliderPicture>(L"CSliderPicture", 102, CRect(230, 10, 330, 60));
+    ASSERT_TRUE(photo && slider);
+    EXPECT_TRUE(photo->SetPhotoFrame(quadrants.c_str(), 0));
+    EXPECT_TRUE(photo->SetImage(quadrants.c_str(), 0));
+    EXPECT_TRUE(slider->SetImage(quadrants.c_str(), 0));
+    capture.PaintAll(dialog.Hwnd());
+}
+
+class PhotoFrameTest : public PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        photo = Make<CPhotoFrame>(L"CPhotoFrame", 41, CRect(20, 20, 120, 80));
+        ASSERT_NE(nullptr, photo);
+        ASSERT_TRUE(photo->SetPhotoFrame(quadrants.c_str(), 1));
+        photo->SetShowMode(SHOW_MODE_STRETCHED, 4);
+        ASSERT_TRUE(photo->SetImage(WriteFramePng(L"pict_frame", 30, 30, {0x808080, 0xC020C0}).c_str(), 2));
+        capture.PaintAll(dialog.Hwnd());
+    }
+    std::vector<UINT> Codes() const {
+        std::vector<UINT> codes;
+        for (const auto& note : dialog.notes) {
+            if (note.id == 41) codes.push_back(note.code);
+        }
+        return codes;
+    }
+    CPhotoFrame* photo = nullptr;
+};
+
+TEST_F(PhotoFrameTest, ClickInsideSendsPressThenClick) {
+    dialog.Mouse(WM_MOUSEMOVE, 60, 50);
+    dialog.Mouse(WM_LBUTTONDOWN, 60, 50, MK_LBUTTON);
+    dialog.Mouse(WM_LBUTTONUP, 60, 50);
+    EXPECT_EQ((std::vector<UINT>{1, 2}), Codes());
+}
+
+TEST_F(PhotoFrameTest, ReleaseOutsideSendsOnlyThePress) {
+    dialog.Mouse(WM_MOUSEMOVE, 60, 50);
+    dialog.Mouse(WM_LBUTTONDOWN, 60, 50, MK_LBUTTON);
+    dialog.Mouse(WM_MOUSEMOVE, 300, 200, MK_LBUTTON);
+    dialog.Mouse(WM_LBUTTONUP, 300, 200);
+    EXPECT_EQ((std::vector<UINT>{1}), Codes());
+    EXPECT_EQ(CPhotoFrame::STATE_NORMAL, photo->GetState());
+}
+
+TEST_F(PhotoFrameTest, ShownLookFollowsPointerAndButton) {
+    struct Step {
+        UINT msg;
+        int x, y;
+        WPARAM flags;
+        int state;
+    };
+    const Step steps[] = {
+        {WM_MOUSEMOVE, 60, 50, 0, CPhotoFrame::STATE_HOVER},
+        {WM_LBUTTONDOWN, 60, 50, MK_LBUTTON, CPhotoFrame::STATE_PRESSED},
+        {WM_MOUSEMOVE, 70, 55, MK_LBUTTON, CPhotoFrame::STATE_PRESSED},
+        {WM_LBUTTONUP, 70, 55, 0, CPhotoFrame::STATE_HOVER},
+        {WM_MOUSEMOVE, 300, 200, 0, CPhotoFrame::STATE_NORMAL},
+    };
+    for (const Step& step : steps) {
+        dialog.Mouse(step.msg, step.x, step.y, step.flags);
+        EXPECT_EQ(step.state, photo->GetState()) << "after message " << step.msg << " at " << step.x;
+        capture.PaintAll(dialog.Hwnd());
+        // Every state copy shows the photo inside the frame's second cell.
+        EXPECT_EQ(0xC020C0u, capture.Rgb(21, 50));
+        EXPECT_EQ(kTopLeft, capture.Rgb(40, 35));
+        EXPECT_EQ(kBottomRight, capture.Rgb(100, 65));
+    }
+}
+
+class SliderTest : public PictureTest {
+protected:
+    CSliderPicture* MakeSlider(CRect rect) {
+        auto* slider = Make<CSliderPicture>(L"CSliderPicture", 51, rect);
+        if (slider) {
+            slider->SetImage(quadrants.c_str(), 1);
+            slider->SetShowMode(SHOW_MODE_STRETCHED, 4);
+        }
+        return slider;
+    }
+    // Ticks until the slide ends (at most twice the expected count); the ticks it took.
+    static int TicksToFinish(CSliderPicture* slider, int limit) {
+        int ticks = 0;
+        while (slider->IsRunning() && ticks < limit) {
+            slider->OnControlTimer();
+            ++ticks;
+        }
+        return ticks;
+    }
+};
+
+TEST_F(SliderTest, EndsAfterAHundredthOfItsSpanPerTick) {
+    struct Case {
+        const char* name;
+        CRect rect;
+        SLIDER_MODE mode;
+        int ticks;
+    };
+    const Case cases[] = {
+        {"300 wide to the right", CRect(10, 10, 310, 60), SLIDER_LEFT_TO_RIGHT, 100},
+        {"300 wide to the left", CRect(10, 10, 310, 60), SLIDER_RIGHT_TO_LEFT, 100},
+        {"250 high downwards", CRect(10, 10, 110, 260), SLIDER_TOP_DOWN, 125},  // 2 px a tick
+        {"80 wide, one pixel a tick", CRect(10, 10, 90, 60), SLIDER_LEFT_TO_RIGHT, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSliderPicture* slider = MakeSlider(c.rect);
+        ASSERT_NE(nullptr, slider);
+        ASSERT_TRUE(slider->SetRun(TRUE, c.mode));
+        EXPECT_EQ(c.ticks, TicksToFinish(slider, 2 * c.ticks + 10));
+        EXPECT_FALSE(slider->IsRunning());
+        EXPECT_EQ(0, slider->OnControlTimer());
+        dialog.GetControls()->pop_back();
+        delete slider;
+    }
+}
+
+TEST_F(SliderTest, RevealsFromTheLeftThenHidesItself) {
+    CSliderPicture* slider = MakeSlider(CRect(10, 10, 310, 60));
+    ASSERT_NE(nullptr, slider);
+    ASSERT_TRUE(slider->SetRun(TRUE, SLIDER_LEFT_TO_RIGHT));
+    for (int i = 0; i < 50; ++i) slider->OnControlTimer();
+    EXPECT_EQ(150, slider->GetSlidePosition());
+    capture.PaintAll(dialog.Hwnd());
+    // The right half of the image is shown at the left, the rest is the curtain.
+    EXPECT_EQ(kTopRight, capture.Rgb(15, 15));
+    EXPECT_EQ(kBottomRight, capture.Rgb(155, 55));
+    EXPECT_EQ(0xF2F2F2u, capture.Rgb(165, 30));
+    EXPECT_EQ(0xF2F2F2u, capture.Rgb(305, 30));
+    EXPECT_TRUE(slider->IsVisible());
+
+    TicksToFinish(slider, 100);
+    capture.PaintAll(dialog.Hwnd());
+    EXPECT_FALSE(slider->IsVisible());
+    Pump(50);
+    capture.PaintAll(dialog.Hwnd());
+    EXPECT_EQ(kDialogFill, capture.Rgb(165, 30));
+}
+
+// Registered for the window's multimedia timer, the slide runs on that thread to its end.
+TEST_F(SliderTest, RunsToItsEndOnTheWindowsFastTimer) {
+    CSliderPicture* slider = MakeSlider(CRect(10, 10, 110, 60));
+    ASSERT_NE(nullptr, slider);
+    slider->AddMTimer();
+    ASSERT_TRUE(slider->SetRun(TRUE, SLIDER_LEFT_TO_RIGHT));
+    dialog.SetMTimer(10);
+    EXPECT_TRUE(PumpUntil(10000, [&] { return !slider->IsVisible(); }));
+    dialog.StopTicks();
+    EXPECT_FALSE(slider->IsRunning());
+}
+
+TEST_F(SliderTest, DisabledPictureRefusesToRun) {
+    CSliderPicture* slider = MakeSlider(CRect(10, 10, 310, 60));
+    ASSERT_NE(nullptr, slider);
+    slider->SetControlEnabled(FALSE);
+    EXPECT_FALSE(slider->SetRun(TRUE, SLIDER_LEFT_TO_RIGHT));
+    EXPECT_EQ(0, slider->OnControlTimer());
+}
+
+const std::vector<DWORD> kFrameColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                          0xFF00FF, 0x00FFFF, 0xFFFFFF, 0x800000};
+
+// Records, on whatever thread ticks it, every frame a tick moved on to.
+class RecordingGif : public CGifPicture {
+public:
+    using CGifPicture::CGifPicture;
+    BOOL OnControlTimer() override {
+        const BOOL moved = CGifPicture::OnControlTimer();
+        if (moved) {
+            std::lock_guard<std::mutex> lock(mutex);
+            frames.push_back(GetShownFrame());
+        }
+        return moved;
+    }
+    std::vector<int> Frames() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames;
+    }
+    std::mutex mutex;
+    std::vector<int> frames;
+};
+
+class GifTest : public PictureTest {
+protected:
+    RecordingGif* MakeGif(const std::vector<DWORD>& colours) {
+        auto* gif = dialog.Adopt(new RecordingGif(&dialog, 61, CRect(20, 20, 84, 84), TRUE, TRUE));
+        gif->SetImage(WriteSolidGif(L"pict_anim", colours).c_str(), 1);
+        return gif;
+    }
+};
+
+TEST_F(GifTest, PlaysEveryFifthTickOfTheWindowsFastTimer) {
+    RecordingGif* gif = MakeGif(kFrameColours);
+    ASSERT_EQ(8, gif->GetFrameCount());
+    EXPECT_TRUE(gif->IsAnimate());
+    gif->AddMTimer();
+    ASSERT_TRUE(gif->SetRunState(1, 0));
+    dialog.SetMTimer(10);
+    Pump(2000);
+    dialog.StopTicks();
+    const std::vector<int> frames = gif->Frames();
+    // 10 ms ticks, a frame per 50 ms: about 40 in two seconds.
+    EXPECT_GE(frames.size(), 30u);
+    EXPECT_LE(frames.size(), 50u);
+    int previous = 0;
+    bool wrapped = false;
+    for (int frame : frames) {
+        EXPECT_EQ((previous + 1) % 8, frame);
+        wrapped = wrapped || (previous == 7 && frame == 0);
+        previous = frame;
+    }
+    EXPECT_TRUE(wrapped);
+    // The picture shows the frame it stopped at.
+    capture.PaintAll(dialog.Hwnd());
+    EXPECT_EQ(kFrameColours[static_cast<size_t>(gif->GetShownFrame())], capture.Rgb(50, 50));
+}
+
+TEST_F(GifTest, OneFrameImageDoesNotAnimate) {
+    RecordingGif* gif = MakeGif({0x00FF00});
+    EXPECT_EQ(1, gif->GetFrameCount());
+    EXPECT_FALSE(gif->IsAnimate());
+    EXPECT_EQ(0, gif->SetRunState(1, 0));
+    EXPECT_FALSE(gif->IsRunning());
+    capture.PaintAll(dialog.Hwnd());
+    EXPECT_EQ(0x00FF00u, capture.Rgb(50, 50));
+}
+
+TEST_F(GifTest, PlaysWhileThePointerIsOverIt) {
+    RecordingGif* gif = MakeGif(kFrameColours);
+    gif->SetMouseMoveActive(TRUE);
+    gif->SetRunState(0, 3);
+    dialog.Mouse(WM_MOUSEMOVE, 50, 50);
+    EXPECT_TRUE(gif->IsRunning());
+    EXPECT_EQ(0, gif->GetShownFrame());
+    for (int i = 0; i < 10; ++i) gif->OnControlTimer();
+    EXPECT_EQ(2, gif->GetShownFrame());
+    dialog.Mouse(WM_MOUSEMOVE, 300, 200);
+    EXPECT_FALSE(gif->IsRunning());
+    EXPECT_EQ(0, gif->GetShownFrame());
+    capture.PaintAll(dialog.Hwnd());
+    EXPECT_EQ(kFrameColours[0], capture.Rgb(50, 50));
+}
+
+}  // namespace
