@@ -138,6 +138,6 @@ void KeyboardDlg::InitTitleButtons() {
         }
     }
 }
-void KeyboardDlg::LeaveAdvancedKeyPage() {}
+void KeyboardDlg::LeaveAdvancedKeyPage() { CloseAdvancedKeyEditor(); }
 void KeyboardDlg::EnterAdvancedKeyPage() {}
 void KeyboardDlg::EnterLightingPage() {}
