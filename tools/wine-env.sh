@@ -51,7 +51,7 @@ wine_env_make_prefix() {
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     for name in "${WINE_CJK_NAMES[@]}"; do printf '"%s"="%s"\r\n' "$name" "$WINE_CJK_FACE"; done
   } | iconv -f UTF-8 -t UTF-16 > "$reg"
-  "$WINE" regedit /S "$(winepath -w "$reg" 2>/dev/null)" </dev/null >/dev/null 2>&1
+  "$WINE" regedit /S "Z:${reg//\//\\}" </dev/null >/dev/null 2>&1
   rm -f "$reg"
 }
 
