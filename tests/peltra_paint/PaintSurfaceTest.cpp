@@ -1,8 +1,8 @@
 // The window's off-screen surface is kept from one paint to the next: what a paint shows
 // never depends on what the last paint left in it, a new client size is drawn in full,
 // and its GDI objects go with the window and with a size change.
-#include <set>
 #include <string>
+#include <vector>
 
 #include "Manager.h"
 #include "PaintTestSupport.h"
@@ -31,28 +31,35 @@ std::string FirstWrongPixel(const PaintCapture& shot, const CRect& control) {
 // The client rect of a control kept 10 pixels inside the bottom-right corner.
 CRect CornerRect(int cx, int cy) { return CRect(cx - 40, cy - 30, cx - 10, cy - 10); }
 
-// The GDI objects the paint manager paints a window through: its surface's DC and the
-// bitmap selected into it, as every paint hands them to the observer.
-std::set<HGDIOBJ>& SurfaceObjects() {
-    static std::set<HGDIOBJ> objects;
-    return objects;
+// The GDI objects the paint manager paints a window through, as every paint hands them
+// to the observer: its surface's DC and the bitmap selected into it.
+struct SurfaceObjects {
+    HGDIOBJ dc;
+    HGDIOBJ bitmap;
+};
+std::vector<SurfaceObjects>& PaintedSurfaces() {
+    static std::vector<SurfaceObjects> surfaces;
+    return surfaces;
 }
 
 void RecordSurface(PaintManager*, HDC surface, const BYTE*, int, int, const CRect&) {
-    SurfaceObjects().insert(surface);
-    SurfaceObjects().insert(::GetCurrentObject(surface, OBJ_BITMAP));
+    PaintedSurfaces().push_back({surface, ::GetCurrentObject(surface, OBJ_BITMAP)});
 }
 
 class ScopedSurfaceRecorder {
 public:
     ScopedSurfaceRecorder() {
-        SurfaceObjects().clear();
+        PaintedSurfaces().clear();
         PaintManager::SetPaintObserver(&RecordSurface);
     }
     ~ScopedSurfaceRecorder() { PaintManager::SetPaintObserver(nullptr); }
     ScopedSurfaceRecorder(const ScopedSurfaceRecorder&) = delete;
     ScopedSurfaceRecorder& operator=(const ScopedSurfaceRecorder&) = delete;
 };
+
+bool Gone(const SurfaceObjects& objects) {
+    return ::GetObjectType(objects.dc) == 0 && ::GetObjectType(objects.bitmap) == 0;
+}
 
 }  // namespace
 
@@ -142,13 +149,16 @@ TEST_F(PaintTest, NoGdiObjectOfAPaintOutlivesAHundredWindows) {
         host.manager.AddControl(new SolidControl(&host, 1, CRect(10, 10, 50, 50), kCorner));
         ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
         PaintNow(host.Hwnd());
-        // Painted again at another size: the first surface goes at once.
+        ASSERT_FALSE(PaintedSurfaces().empty());
+        const SurfaceObjects first = PaintedSurfaces().back();
+        ASSERT_FALSE(Gone(first));
+        // Another size: the window is painted through a new surface, the old one is gone.
         ::SetWindowPos(host.Hwnd(), nullptr, 0, 0, 150, 100 + i, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
         PaintNow(host.Hwnd());
+        EXPECT_TRUE(Gone(first)) << i;
     }
     // Wine answers 0 here; the surface objects below are the check that works under it.
     EXPECT_EQ(before, ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
-    ASSERT_FALSE(SurfaceObjects().empty());
-    for (HGDIOBJ object : SurfaceObjects()) EXPECT_EQ(0u, ::GetObjectType(object)) << object;
+    for (const SurfaceObjects& objects : PaintedSurfaces()) EXPECT_TRUE(Gone(objects)) << objects.dc;
 }
