@@ -1,17 +1,51 @@
 #!/usr/bin/env bash
-# Runs the benchmarks (GoogleTest cases kept disabled in the test run) and prints their figures.
-# Needs a build made by tools/test.sh first.
+# Runs the benchmarks and prints their figures, one line each: "name: value unit".
+# A benchmark is any disabled GoogleTest case (DISABLED_ in its name) of any test
+# program of the build; it reports its figures as properties of its case (see
+# tests/support/BenchmarkFigure.h). Needs a build made by tools/test.sh first.
+#   bench.sh [FILTER]   FILTER narrows the cases (a GoogleTest filter, e.g. '*Paint*')
 set -uo pipefail
 set -f  # the filters are not file patterns
 repo=$(cd "$(dirname "$0")/.." && pwd)
 if bash "$repo/tools/wine32-works.sh"; then build=$repo/build; else build=$repo/build-x64; fi
 cd "$build/tests" || { echo "no test build under $build: run tools/test.sh first" >&2; exit 1; }
+filter=${1:-*}
+report=$(mktemp "$PWD/.bench-XXXXXX")
+trap 'rm -f "$report"' EXIT
+
+# Every GoogleTest program of the build: ctest lists each through one such file.
+programs=()
+set +f
+for listing in *"[1]_include.cmake"; do
+  [ -e "$listing" ] && programs+=("${listing%\[1\]_include.cmake}.exe")
+done
+set -f
+
 rc=0
-for run in "xml_tests.exe *Benchmark*" "peltra_paint_tests.exe *Benchmark*" "worker_tests.exe *IdleCpu*"; do
-  set -- $run
-  echo "== $1 $2"
-  out=$(bash "$repo/tools/wine-run.sh" "$build" "./$1" --gtest_also_run_disabled_tests "--gtest_filter=$2" 2>&1)
-  [ $? -eq 0 ] || rc=1
-  printf '%s\n' "$out" | grep -vE '^(\[|Running main|Note: Google Test filter|$)'
+for program in "${programs[@]}"; do
+  [ -f "$program" ] || continue
+  # The program's disabled cases as Suite.Name, narrowed by the filter.
+  cases=$(bash "$repo/tools/wine-run.sh" "$build" "./$program" --gtest_list_tests --gtest_also_run_disabled_tests \
+            "--gtest_filter=*DISABLED_*" 2>/dev/null | tr -d '\r' |
+          awk -v pattern="$filter" '
+            function glob(p) { gsub(/[.+^$(){}|\[\]\\]/, "\\\\&", p); gsub(/\*/, ".*", p); gsub(/\?/, ".", p); return "^" p "$" }
+            /^[^ ]/ { suite = $1; next }
+            /^  / { name = suite $1; if (name ~ /DISABLED_/ && name ~ glob(pattern)) print name }' | paste -sd:)
+  [ -n "$cases" ] || continue
+  rm -f "$report"
+  out=$(bash "$repo/tools/wine-run.sh" "$build" "./$program" --gtest_also_run_disabled_tests \
+          "--gtest_filter=$cases" "--gtest_output=xml:$(basename "$report")" 2>&1)
+  if [ $? -ne 0 ]; then
+    rc=1
+    echo "$program: a benchmark failed" >&2
+    printf '%s\n' "$out" | grep -E '^\[  FAILED  \]|Failure$' >&2
+  fi
+  [ -f "$report" ] || continue
+  python3 - "$report" <<'PY'
+import sys
+import xml.etree.ElementTree as tree
+for figure in tree.parse(sys.argv[1]).iter("property"):
+    print(f'{figure.get("name")}: {figure.get("value")}')
+PY
 done
 exit $rc

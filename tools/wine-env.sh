@@ -2,6 +2,17 @@
 # top-level scripts.  wine_env_start BUILD prepares and exports the environment,
 # wine_env_stop BUILD ends the wineserver and the Xvfb of that folder.
 
+# What a prefix is made with; a prefix whose ready marker names another version is
+# made anew. Raise it whenever wine_env_make_prefix changes.
+WINE_PREFIX_VERSION=2
+
+# Windows face names of Chinese text that Wine maps to the installed CJK face (Debian's
+# fonts-wqy-microhei), so plain GDI text asked in those faces draws Chinese, not boxes.
+WINE_CJK_FACE="WenQuanYi Micro Hei"
+WINE_CJK_NAMES=("Microsoft YaHei" "Microsoft YaHei UI" "微软雅黑" "SimSun" "宋体" "NSimSun" "新宋体"
+  "SimHei" "黑体" "KaiTi" "楷体" "FangSong" "仿宋" "DengXian" "等线"
+  "Microsoft JhengHei" "微軟正黑體" "PMingLiU" "新細明體" "MingLiU" "細明體")
+
 # The loader matches the build's architecture (wine-arch.txt, written by CMake).
 wine_env_vars() {
   local build=$1
@@ -27,6 +38,23 @@ wine_env_xvfb_alive() {
   [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null
 }
 
+# A new prefix: booted, crash dialog and sound off, CJK face names replaced.
+wine_env_make_prefix() {
+  local build=$1
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+  "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+  local reg="$build/wineprefix-settings.reg" name
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Audio"=""\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    for name in "${WINE_CJK_NAMES[@]}"; do printf '"%s"="%s"\r\n' "$name" "$WINE_CJK_FACE"; done
+  } | iconv -f UTF-8 -t UTF-16 > "$reg"
+  "$WINE" regedit /S "Z:${reg//\//\\}" </dev/null >/dev/null 2>&1
+  rm -f "$reg"
+}
+
 wine_env_start() {
   local build=$1
   wine_env_vars "$build"
@@ -45,13 +73,11 @@ wine_env_start() {
       echo "$n" > "$build/.xvfb.display"
       for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
     fi
-    if [ ! -f "$WINEPREFIX/.ready" ]; then
+    if [ "$(cat "$WINEPREFIX/.ready" 2>/dev/null)" != "$WINE_PREFIX_VERSION" ]; then
+      [ -d "$WINEPREFIX" ] && wineserver -k </dev/null >/dev/null 2>&1 8>&-
       rm -rf "$WINEPREFIX"
-      DISPLAY=":$(cat "$build/.xvfb.display")" wineserver -p </dev/null >/dev/null 2>&1 8>&- || true
-      DISPLAY=":$(cat "$build/.xvfb.display")" "$WINE" wineboot -i </dev/null >/dev/null 2>&1 8>&-
-      "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 8>&-
-      "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f </dev/null >/dev/null 2>&1 8>&-
-      touch "$WINEPREFIX/.ready"
+      DISPLAY=":$(cat "$build/.xvfb.display")" wine_env_make_prefix "$build" 8>&-
+      echo "$WINE_PREFIX_VERSION" > "$WINEPREFIX/.ready"
     fi
     DISPLAY=":$(cat "$build/.xvfb.display")" wineserver -p </dev/null >/dev/null 2>&1 8>&- || true
   ) 8>"$build/.wine.lock" || return 1

@@ -8,6 +8,7 @@
 #include "BalloonWindow.h"
 #include "ControlFactory.h"
 #include "MControl.h"
+#include "WindowSurface.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ void PaintManager::Init(HWND window, MWindow* owner) {
 }
 
 void PaintManager::DestroyData() {
+    // The window's off-screen surface goes with the window.
+    m_surface.reset();
     if (!m_bInit) return;
     delete m_pBkImage;
     m_pBkImage = nullptr;

@@ -52,9 +52,11 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO:
         OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
         return 1;
+    case WM_SIZE:
+        ReleaseSurfaceOfOtherSize();
+        return 1;
     case WM_CREATE:
     case WM_DESTROY:
-    case WM_SIZE:
     case WM_CHAR:
     case WM_MOUSEHOVER:
         return 1;

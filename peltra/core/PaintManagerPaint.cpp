@@ -1,7 +1,9 @@
 // Paint manager: repaint requests, the double-buffered paint of the whole window (an
 // ordinary window or a per-pixel-alpha layered one), the message and progress overlay,
 // the drawn caret and the rendering of a single control into a bitmap.
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "CaretOwner.h"
 #include "GdiScope.h"
@@ -9,6 +11,7 @@
 #include "MControl.h"
 #include "MRender.h"
 #include "PaintManager.h"
+#include "WindowSurface.h"
 
 namespace {
 
@@ -31,7 +34,12 @@ void ForEachPixel(BYTE* bits, int cx, int cy, const CRect& area, Visit visit) {
 
 void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
     area &= CRect(0, 0, cx, cy);
-    ForEachPixel(bits, cx, cy, area, [colour](DWORD& pixel) { pixel = colour; });
+    if (area.IsRectEmpty()) return;
+    DWORD* pixels = reinterpret_cast<DWORD*>(bits);
+    for (int y = area.top; y < area.bottom; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(cy - 1 - y) * static_cast<size_t>(cx);
+        std::fill(row + area.left, row + area.right, static_cast<DWORD>(colour));
+    }
 }
 
 }  // namespace
@@ -129,16 +137,18 @@ BOOL PaintManager::OnPaint() {
     CRect update = paint.Update();
     update &= client;
     WindowDc windowDc(m_hWnd);
-    BYTE* bits = nullptr;
-    HBITMAP dib = cx > 0 && cy > 0 ? MRender::CreateARGB32Bitmap(windowDc.Dc(), cx, cy, &bits) : nullptr;
-    BitmapDc surface(windowDc.Dc(), dib);
-    if (!surface.Ok() || !bits) return 1;
-    HDC dc = surface.Dc();
+    if (!m_surface) m_surface = std::make_unique<WindowSurface>();
+    if (!m_surface->Prepare(windowDc.Dc(), cx, cy)) return 1;
+    BYTE* bits = m_surface->Bits();
+    HDC dc = m_surface->Dc();
     {
         SavedDcState saved(dc);
         // A layered window has no partial update: it is drawn whole.
         const CRect clip = m_bLayered ? client : update;
-        if (m_bLayered) FillPixels(bits, cx, cy, update, 0);
+        // The kept surface still holds the last paint. A background image may leave
+        // pixels uncovered or blend over them, so what is drawn starts from
+        // transparent pixels as on a new surface; the plain background covers all.
+        if (m_bLayered || m_pBkImage) FillPixels(bits, cx, cy, m_bLayered && m_pBkImage ? client : update, 0);
         DrawBackground(bits, cx, cy);
         DrawControl(dc, clip);
         DrawCaret(dc, clip);
@@ -172,8 +182,20 @@ void PaintManager::DrawBackground(BYTE* bits, int cx, int cy) {
         DrawBackImage(graphics.Get(), CRect(0, 0, cx, cy));
         return;
     }
-    FillPixels(bits, cx, cy, CRect(0, 0, cx, cy), Opaque(m_clrFrame).GetValue());
+    // A 1-pixel frame around the fill; each pixel is written once.
+    const Gdiplus::ARGB frame = Opaque(m_clrFrame).GetValue();
+    FillPixels(bits, cx, cy, CRect(0, 0, cx, 1), frame);
+    FillPixels(bits, cx, cy, CRect(0, cy - 1, cx, cy), frame);
+    FillPixels(bits, cx, cy, CRect(0, 1, 1, cy - 1), frame);
+    FillPixels(bits, cx, cy, CRect(cx - 1, 1, cx, cy - 1), frame);
     FillPixels(bits, cx, cy, CRect(1, 1, cx - 1, cy - 1), Opaque(m_clrFill).GetValue());
+}
+
+void PaintManager::ReleaseSurfaceOfOtherSize() {
+    if (!m_surface || !m_hWnd || !::IsWindow(m_hWnd)) return;
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    if (m_surface->Differs(client.Width(), client.Height())) m_surface->Release();
 }
 
 void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect rect) {

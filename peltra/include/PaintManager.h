@@ -26,6 +26,7 @@ class MControl;
 class MObject;
 class MRichEdit;
 class MWindow;
+class WindowSurface;
 
 // One cached image of a window: controls copy the image pointer and the cell size and
 // never free them.
@@ -272,6 +273,8 @@ protected:
     void MarkControlsAbove(MControl* control, const CRect& rect, CRect& area);
     void ApplyPendingUpdates();
     void DrawBackground(BYTE* bits, int cx, int cy);
+    // Frees the kept off-screen surface when the client area has another size now.
+    void ReleaseSurfaceOfOtherSize();
     void DrawMessageOverlay(Gdiplus::Graphics& graphics);
     HBITMAP RenderControlPart(MControl* control, const CRect& clip, CSize canvas, const CRect& copy, DWORD color);
     HBITMAP GenerateBitmap(MControl* control, const CRect& rect, DWORD color);
@@ -359,4 +362,6 @@ protected:
     CriticalSection m_fontsLock;
     std::vector<PendingUpdate> m_pendingUpdates;
     CriticalSection m_pendingLock;
+    // The off-screen surface of the window, kept between paints (UI thread only).
+    std::unique_ptr<WindowSurface> m_surface;
 };

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/TestOutput.h"
 #include "BrenvikDlg.h"
 #include "BrenvikTestSupport.h"
 #include "Resource.h"
@@ -72,17 +74,9 @@ public:
     }
     // Saved for a look at what the window showed.
     void SavePng(const std::wstring& name) const {
-        Gdiplus::Bitmap bitmap(m_bitmap.get(), nullptr);
-        CLSID png;
-        UINT count = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&count, &size);
-        std::vector<uint8_t> buffer(size);
-        auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-        Gdiplus::GetImageEncoders(count, size, encoders);
-        for (UINT i = 0; i < count; ++i) {
-            if (std::wstring(encoders[i].MimeType) == L"image/png") png = encoders[i].Clsid;
-        }
-        bitmap.Save(name.c_str(), &png, nullptr);
+        SelectObject(m_dc, m_previous);
+        ::SavePng(m_bitmap.get(), name);
+        SelectObject(m_dc, m_bitmap.get());
     }
 
 private:
@@ -349,7 +343,7 @@ TEST_F(WindowTest, HoverLightsTheButtonUnderTheMouse) {
 
 TEST_F(WindowTest, PicturesOfTheIdleAndFinishedWindow) {
     auto idle = Draw();
-    idle->SavePng(L"brenvik_idle.png");
+    idle->SavePng(TestOutputFile(L"brenvik_idle.png"));
     EXPECT_EQ(idle->At(0, 0), kFrame);
     EXPECT_EQ(idle->At(499, 259), kFrame);
     EXPECT_EQ(idle->At(1, 1), kBackground);
@@ -378,7 +372,7 @@ TEST_F(WindowTest, PicturesOfTheIdleAndFinishedWindow) {
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(m_dialog->ButtonText(), L"升级成功");
     auto finished = Draw();
-    finished->SavePng(L"brenvik_finished.png");
+    finished->SavePng(TestOutputFile(L"brenvik_finished.png"));
     EXPECT_EQ(finished->At(30, 140), kBar);
     EXPECT_EQ(finished->At(469, 140), kBar);
     EXPECT_EQ(finished->At(470, 140), kBackground);
@@ -405,4 +399,64 @@ TEST_F(WindowTest, AboutItemOpensTheAboutBox) {
     closer.join();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(IsWindow(m_window));
+}
+
+namespace {
+// Which pixels of a cell differ from the background colour: the glyph's ink.
+std::vector<bool> InkOf(const Picture& picture, const RECT& cell, COLORREF background) {
+    std::vector<bool> ink;
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x = cell.left; x < cell.right; ++x) ink.push_back(picture.At(x, y) != background);
+    }
+    return ink;
+}
+}  // namespace
+
+TEST_F(WindowTest, FailedStateDrawsItsChineseTextInChineseGlyphs) {
+    const LCID chinese = MAKELCID(2052, SORT_DEFAULT);
+    const LCID previous = GetThreadLocale();
+    SetThreadLocale(chinese);
+    keyboard().Unplug();
+    ClickStart();
+    ASSERT_TRUE(WaitUntilIdle());
+    ExpectFailed(20);
+    keyboard().Plug();
+    auto picture = Draw();
+    picture->SavePng(TestOutputFile(L"brenvik_failed_2052.png"));
+    SetThreadLocale(previous);
+
+    // The text in the window's face: "Arial", 20 px, bold, GB2312, which the system
+    // must complete with a face that has the Chinese glyphs.
+    const std::wstring text = m_dialog->ButtonText();
+    GdiObject<HFONT> font(CreateFontW(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
+    HGDIOBJ previousFont = SelectObject(picture->dc(), font.get());
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(picture->dc(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+    std::vector<int> ends(text.size());
+    SIZE extent{};
+    GetTextExtentExPointW(picture->dc(), text.c_str(), static_cast<int>(text.size()), 0, nullptr, ends.data(), &extent);
+    SelectObject(picture->dc(), previousFont);
+    for (size_t i = 0; i < glyphs.size(); ++i) EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for character " << i;
+
+    // Centred in the button on one line: one cell per character. Missing glyphs would
+    // all draw the same box; four real glyphs are four different shapes.
+    const RECT button = m_dialog->ButtonRect();
+    const int left = button.left + (button.right - button.left - extent.cx) / 2;
+    const int top = button.top + (button.bottom - button.top - extent.cy) / 2;
+    const COLORREF fill = picture->At(button.left + 8, (button.top + button.bottom) / 2);
+    std::vector<std::vector<bool>> cells;
+    int start = left;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int width = left + ends[i] - start;
+        const RECT cell{start, top, start + width, top + extent.cy};
+        start += width;
+        cells.push_back(InkOf(*picture, cell, fill));
+        const size_t inked = std::count(cells.back().begin(), cells.back().end(), true);
+        EXPECT_GT(inked, cells.back().size() / 10) << "character " << i << " has almost no ink";
+        for (size_t j = 0; j < i; ++j) {
+            if (cells[j].size() == cells[i].size()) EXPECT_NE(cells[j], cells[i]) << "characters " << j << " and " << i;
+        }
+    }
 }

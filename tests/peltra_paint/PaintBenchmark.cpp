@@ -1,9 +1,7 @@
-// Measurement, not a test (disabled; run by hand with --gtest_also_run_disabled_tests
-// --gtest_filter='*PaintBenchmark*'): full repaints of a 1600 x 850 window with 200
+// Measurement, not a test (disabled; tools/bench.sh runs it): full repaints of a 1600 x 850 window with 200
 // simple controls into its off-screen surface, with the controls' drawing caches valid
 // and with every cache rebuilt.
-#include <cstdio>
-
+#include "../support/BenchmarkFigure.h"
 #include "PaintTestSupport.h"
 
 TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
@@ -34,7 +32,7 @@ TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
         }
         ::QueryPerformanceCounter(&end);
         const double ms = (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart / rounds;
-        std::printf("full repaint, %s caches: %.2f ms per paint\n", rebuild ? "rebuilt" : "valid", ms);
+        ReportFigure(rebuild ? "paint_full_repaint_caches_rebuilt" : "paint_full_repaint_caches_valid", ms, "ms");
         EXPECT_EQ(rebuild ? rounds + 1 : 1, controls.front()->rebuilds);
     }
 }

@@ -52,6 +52,9 @@ class PaintHost : public MWindow, public MObject {
 public:
     ~PaintHost() override;
     HWND Open(CRect rect = CRect(0, 0, 400, 300));
+    // Shown without being activated: such a window goes at once when destroyed (an
+    // activated one takes Wine two seconds without a window manager).
+    HWND OpenInactive(CRect rect);
     HWND Hwnd() const { return m_hWnd; }
     const wchar_t* GetWindowClassName() const override { return L"PeltraPaintHost"; }
     BOOL OnInitDialog() override;
@@ -151,6 +154,10 @@ inline DWORD PixelOf(COLORREF colour) {
     return (static_cast<DWORD>(GetRValue(colour)) << 16) | (static_cast<DWORD>(GetGValue(colour)) << 8) |
            GetBValue(colour);
 }
+
+// Writes a w x h PNG of one colour into the skin folder; its file name (unique to the
+// process).
+std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour);
 
 // Dispatches the thread's messages (through the manager's PreTranslateMessage, as a
 // library window's message loop does) for `ms` milliseconds, or until `done` is true.

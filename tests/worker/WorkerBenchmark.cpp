@@ -1,8 +1,9 @@
-// Benchmark, not a test (disabled; run with --gtest_also_run_disabled_tests): the
-// process's CPU time while the worker idles for 10 s with the keyboard connected.
+// Benchmark, not a test (disabled; tools/bench.sh runs it): the process's CPU time
+// while the worker idles for 10 s on each page with the keyboard connected.
+#include "../support/BenchmarkFigure.h"
 #include "WorkerFixture.h"
 
-#include <cstdio>
+#include <string>
 
 using worker_test::WorkerTest;
 
@@ -22,7 +23,8 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     dlg.StartWorker();
     dlg.QueueTask(1);
     ASSERT_TRUE(PumpUntil([&] { return dlg.m_ready == 1 && dlg.QueuedTaskCount() == 0 && dlg.Called("SelectControlTab"); }));
-    for (int page : {1, 4}) {
+    // Key assignment, advanced keys, macros, lighting and performance.
+    for (int page : {1, 2, 3, 4, 7}) {
         dlg.m_shownPage = page;
         int steps = dlg.steps;
         ULONGLONG cpu = ProcessCpuMs();
@@ -30,8 +32,10 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
         Sleep(10000);   // the window gets no messages while the worker idles
         ULONGLONG elapsed = GetTickCount64() - start;
         ULONGLONG used = ProcessCpuMs() - cpu;
-        std::printf("page %d: %d steps in %llu ms, CPU %llu ms (%.2f %%)\n", page, dlg.steps - steps, elapsed, used,
-                    100.0 * static_cast<double>(used) / static_cast<double>(elapsed));
+        ReportFigure("worker_idle_cpu_page_" + std::to_string(page),
+                     100.0 * static_cast<double>(used) / static_cast<double>(elapsed), "%");
+        ReportFigure("worker_idle_steps_page_" + std::to_string(page),
+                     1000.0 * (dlg.steps - steps) / static_cast<double>(elapsed), "steps/s");
     }
     dlg.StopWorker();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/BenchmarkFigure.h"
 #include "XmlDocument.h"
 #include "XmlTestSupport.h"
 #include "XmlWalk.h"
@@ -181,7 +182,7 @@ TEST(XmlFuzz, MutatedFilesLoad) {
     }
 }
 
-// Benchmark, not a test: run with --gtest_also_run_disabled_tests to see the time.
+// Benchmark, not a test (disabled; tools/bench.sh runs it).
 TEST(XmlBenchmark, DISABLED_LoadAndNavigateOneMegabyte) {
     std::wstring text = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<layout>\r\n";
     int keys = 0;
@@ -211,7 +212,8 @@ TEST(XmlBenchmark, DISABLED_LoadAndNavigateOneMegabyte) {
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(found, keys);
-    std::printf("load and navigate %zu bytes, %d keys: %.1f ms (checksum %zu)\n", file.Read().size(), keys, ms, sum);
+    EXPECT_GT(sum, 0u);
+    ReportFigure("xml_load_and_navigate_1mb", ms, "ms");
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+// The window's off-screen surface is kept from one paint to the next: what a paint shows
+// never depends on what the last paint left in it, a new client size is drawn in full,
+// and its GDI objects go with the window and with a size change.
+#include <string>
+#include <vector>
+
+#include "Manager.h"
+#include "PaintTestSupport.h"
+
+namespace {
+
+const COLORREF kFill = 0x3C3C3C;
+const COLORREF kFrame = 0x120F0A;
+const COLORREF kCorner = RGB(0, 160, 220);
+
+// The first pixel of the captured paint that differs from the default background (a
+// frame around the fill) with a solid control at `control`; empty when all match.
+std::string FirstWrongPixel(const PaintCapture& shot, const CRect& control) {
+    for (int y = 0; y < shot.cy; ++y) {
+        for (int x = 0; x < shot.cx; ++x) {
+            const bool edge = x == 0 || y == 0 || x == shot.cx - 1 || y == shot.cy - 1;
+            const COLORREF want = control.PtInRect(CPoint(x, y)) ? kCorner : edge ? kFrame : kFill;
+            if (shot.Rgb(x, y) != PixelOf(want))
+                return "(" + std::to_string(x) + "," + std::to_string(y) + ") of " + std::to_string(shot.cx) + "x" +
+                       std::to_string(shot.cy);
+        }
+    }
+    return "";
+}
+
+// The client rect of a control kept 10 pixels inside the bottom-right corner.
+CRect CornerRect(int cx, int cy) { return CRect(cx - 40, cy - 30, cx - 10, cy - 10); }
+
+// The GDI objects the paint manager paints a window through, as every paint hands them
+// to the observer: its surface's DC and the bitmap selected into it.
+struct SurfaceObjects {
+    HGDIOBJ dc;
+    HGDIOBJ bitmap;
+};
+std::vector<SurfaceObjects>& PaintedSurfaces() {
+    static std::vector<SurfaceObjects> surfaces;
+    return surfaces;
+}
+
+void RecordSurface(PaintManager*, HDC surface, const BYTE*, int, int, const CRect&) {
+    PaintedSurfaces().push_back({surface, ::GetCurrentObject(surface, OBJ_BITMAP)});
+}
+
+class ScopedSurfaceRecorder {
+public:
+    ScopedSurfaceRecorder() {
+        PaintedSurfaces().clear();
+        PaintManager::SetPaintObserver(&RecordSurface);
+    }
+    ~ScopedSurfaceRecorder() { PaintManager::SetPaintObserver(nullptr); }
+    ScopedSurfaceRecorder(const ScopedSurfaceRecorder&) = delete;
+    ScopedSurfaceRecorder& operator=(const ScopedSurfaceRecorder&) = delete;
+};
+
+bool Gone(const SurfaceObjects& objects) {
+    return ::GetObjectType(objects.dc) == 0 && ::GetObjectType(objects.bitmap) == 0;
+}
+
+}  // namespace
+
+TEST_F(PaintTest, EveryNewClientSizeIsPaintedInFull) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open(CRect(0, 0, 400, 300)));
+    auto* corner = new SolidControl(&host, 1, CornerRect(400, 300), kCorner);
+    host.manager.AddControl(corner);
+    // Grows, shrinks below the first size, grows past every size before, and paints the
+    // same size again: the old edges and corner control must never show through.
+    const SIZE sizes[] = {{400, 300}, {520, 360}, {200, 150}, {640, 480}, {640, 480}, {639, 481}};
+    for (const SIZE size : sizes) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        ::SetWindowPos(host.Hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        corner->SetRect(CornerRect(size.cx, size.cy));
+        corner->SetUpdate(0, 0);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        const PaintCapture& shot = Captured();
+        ASSERT_EQ(size.cx, shot.cx);
+        ASSERT_EQ(size.cy, shot.cy);
+        EXPECT_EQ(CRect(0, 0, size.cx, size.cy), shot.update);
+        EXPECT_EQ("", FirstWrongPixel(shot, CornerRect(size.cx, size.cy)));
+    }
+}
+
+TEST_F(PaintTest, PartOfAGrownWindowIsPaintedOverTheKeptSurface) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open(CRect(0, 0, 300, 200)));
+    host.manager.AddControl(new SolidControl(&host, 1, CRect(20, 20, 60, 60), kCorner));
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    ::SetWindowPos(host.Hwnd(), nullptr, 0, 0, 360, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ValidateRect(host.Hwnd(), nullptr);
+    // Only the band the growth uncovered, then only a small part inside it.
+    for (const CRect part : {CRect(300, 0, 360, 260), CRect(100, 200, 140, 230)}) {
+        const RECT invalid = part;
+        ::InvalidateRect(host.Hwnd(), &invalid, FALSE);
+        PaintNow(host.Hwnd());
+        const PaintCapture& shot = Captured();
+        ASSERT_EQ(360, shot.cx);
+        EXPECT_EQ(part, shot.update);
+        EXPECT_EQ(PixelOf(kFrame), shot.Rgb(359, 100));
+        EXPECT_EQ(PixelOf(kFrame), shot.Rgb(120, 259));
+        EXPECT_EQ(PixelOf(kFill), shot.Rgb(358, 258));
+        EXPECT_EQ(PixelOf(kFill), shot.Rgb(299, 199));  // the old corner is inside now
+        EXPECT_EQ(PixelOf(kFill), shot.Rgb(120, 199));  // and so is the old bottom edge
+    }
+}
+
+TEST_F(PaintTest, TranslucentBackgroundOfALayeredWindowIsTheSameAtEveryPaint) {
+    ScopedPaintCapture capture;
+    const std::wstring file = WriteSkinPng(L"paint_glass_", 60, 40, 0x80204060);
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open(CRect(0, 0, 100, 80)));
+    host.manager.SetLayeredWindow(TRUE);
+    ASSERT_TRUE(host.manager.LoadBKImage(CString(file.c_str())));
+    auto* control = new SolidControl(&host, 1, CRect(70, 50, 90, 70), kCorner);
+    host.manager.AddControl(control);
+    auto paint = [&] {
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        return Captured().pixels;
+    };
+    const std::vector<DWORD> first = paint();
+    EXPECT_EQ(first, paint());
+    // Half-transparent image over transparent pixels; nothing where the image ends.
+    EXPECT_EQ(0x80u, Captured().At(30, 20) >> 24);
+    EXPECT_EQ(0u, Captured().At(65, 45));
+    EXPECT_EQ(0xFF000000u | PixelOf(kCorner), Captured().At(80, 60));
+    // A control that leaves must not stay behind on the kept surface.
+    control->SetVisible(FALSE);
+    paint();
+    EXPECT_EQ(0u, Captured().At(80, 60));
+    EXPECT_EQ(first[20 * 100 + 30], Captured().At(30, 20));
+    ::DeleteFileW((GetSkinFolder().str() + file).c_str());
+}
+
+TEST_F(PaintTest, NoGdiObjectOfAPaintOutlivesAHundredWindows) {
+    ScopedSurfaceRecorder recorder;
+    const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int i = 0; i < 100; ++i) {
+        PaintHost host;
+        ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 200 + i, 120)));
+        host.manager.AddControl(new SolidControl(&host, 1, CRect(10, 10, 50, 50), kCorner));
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        ASSERT_FALSE(PaintedSurfaces().empty());
+        const SurfaceObjects first = PaintedSurfaces().back();
+        ASSERT_FALSE(Gone(first));
+        // Another size: the window is painted through a new surface, the old one is gone.
+        ::SetWindowPos(host.Hwnd(), nullptr, 0, 0, 150, 100 + i, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        EXPECT_TRUE(Gone(first)) << i;
+    }
+    // Wine answers 0 here; the surface objects below are the check that works under it.
+    EXPECT_EQ(before, ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
+    for (const SurfaceObjects& objects : PaintedSurfaces()) EXPECT_TRUE(Gone(objects)) << objects.dc;
+}
