@@ -298,26 +298,3 @@ ScopedModifiers::ScopedModifiers(bool shift, bool ctrl, bool alt) {
 
 ScopedModifiers::~ScopedModifiers() { ::SetKeyboardState(m_saved); }
 
-// ---- Skin files ----
-
-std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour) {
-    CString folder = GetSkinFolder();
-    ::SHCreateDirectoryExW(nullptr, folder, nullptr);
-    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics graphics(&bitmap);
-        Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
-        graphics.FillRectangle(&brush, 0, 0, w, h);
-    }
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    const std::wstring file = std::wstring(name) + std::to_wstring(::GetCurrentProcessId()) + L".png";
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            bitmap.Save((folder.str() + file).c_str(), &encoders[i].Clsid, nullptr);
-    }
-    return file;
-}

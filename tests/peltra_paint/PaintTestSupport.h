@@ -155,10 +155,6 @@ inline DWORD PixelOf(COLORREF colour) {
            GetBValue(colour);
 }
 
-// Writes a w x h PNG of one colour into the skin folder; its file name (unique to the
-// process).
-std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour);
-
 // Dispatches the thread's messages (through the manager's PreTranslateMessage, as a
 // library window's message loop does) for `ms` milliseconds, or until `done` is true.
 void Pump(PaintManager* manager, DWORD ms);
