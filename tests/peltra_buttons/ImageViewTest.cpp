@@ -22,6 +22,7 @@ class ImageViewProbe : public ImageView {
 public:
     using ImageView::ImageView;
     using ImageView::GetImageRect;
+    using ImageView::DrawLayer2;
     int EditCount() {
         ScopedLock lock(m_editsLock);
         return static_cast<int>(m_edits.size());
@@ -334,6 +335,34 @@ TEST_F(ImageViewTest, AfterUndoTheFontSizeChangesOnlyTheControl) {
     view->SetFontSize(40);
     EXPECT_EQ(40, view->GetFontWidth());
     EXPECT_EQ(first.size, view->Edit(0).size);
+}
+
+TEST_F(ImageViewTest, LayerDrawnIntoALargerTargetScalesLabels) {
+    view->SetImage(WritePicture(L"k.png", 200, 150, kPictureColour).c_str());
+    view->SetColorValue(RGB(255, 255, 255));
+    view->SetFontSize(20);
+    view->AddText(L"MMMM");
+    // Twice the control's size: the label's anchor and its font double.
+    Gdiplus::Bitmap target(2 * kWidth, 2 * kHeight, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&target);
+        graphics.Clear(Gdiplus::Color(255, 0, 0, 0));
+        view->DrawLayer2(graphics, CRect(0, 0, 2 * kWidth, 2 * kHeight), 0);
+    }
+    // White columns of the text, counted across one row through its middle.
+    auto whiteFrom = [&](int x0, int x1, int y) {
+        int white = 0;
+        for (int x = x0; x < x1; ++x) {
+            Gdiplus::Color c;
+            target.GetPixel(x, y, &c);
+            if (c.GetR() > 200 && c.GetG() > 200) ++white;
+        }
+        return white;
+    };
+    const int y = kHeight + 20;  // the anchor's row is kHeight; the text is 40 pixels high
+    EXPECT_EQ(0, whiteFrom(0, kWidth - 2, y));
+    EXPECT_GT(whiteFrom(kWidth, kWidth + 200, y), 20);
+    EXPECT_GT(whiteFrom(kWidth + 110, kWidth + 200, y), 0);  // four letters of 40 pixels reach past 110
 }
 
 TEST_F(ImageViewTest, EraserInALayeredWindowTakesThePicturesColour) {
