@@ -38,6 +38,8 @@ def main():
         os.makedirs(target, exist_ok=True)
         for name, data in drawn.items():
             path = os.path.join(target, name)
+            # Names may hold a sub-folder ("icon/...").
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             try:
                 with open(path, "rb") as existing:
                     if existing.read() == data:
