@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "AdvancedKeyType.h"
 #include "CRect.h"
 #include "CString.h"
 #include "MPanel.h"
@@ -25,16 +26,6 @@
 #include "ScopedLock.h"
 
 class CKeyboardTips;
-
-// The advanced-key kinds that can be bound to a key.
-enum AdvancedKeyType : int {
-    ADVKEY_DKS = 14,
-    ADVKEY_MT = 15,
-    ADVKEY_TGL = 16,
-    ADVKEY_RS = 17,
-    ADVKEY_SOCD = 18,
-    ADVKEY_OKS = 19,
-};
 
 // Drawing and selection modes of the keyboard picture; any other value draws only the
 // keyboard image.

@@ -180,4 +180,49 @@ TEST_F(KeyboardKeysTest, IconsAndBadgeStripComeFromTheSkinFolder) {
     EXPECT_EQ(0, parent.repaints) << "loading images does not repaint";
 }
 
+// Reads the stored values that no operation reports.
+class KeyboardProbe : public KeyboardCtrl {
+public:
+    using KeyboardCtrl::KeyboardCtrl;
+    DWORD KeyboardColor() const { return m_keyboardColor; }
+    int AdvKeyType() const { return m_nAdvKeyType; }
+    int PickFlag() const { return m_nAdvKeySelectFlag; }
+    int FrameSelect() const { return m_nFrameSelect; }
+    int HoverIndex() const { return m_nHoverIndex; }
+    void SetShortcut(UINT key, UINT modifier) {
+        m_nShortcutKey = key;
+        m_nShortcutModifier = modifier;
+    }
+};
+
+TEST_F(KeyboardKeysTest, StoredValuesAndTheShortcutRuleOfAPlainControl) {
+    RecordingParent parent;
+    KeyboardProbe picture(&parent, 5, CRect(0, 0, 400, 200), TRUE);
+    EXPECT_EQ(0xFFFFFFFFu, picture.KeyboardColor());
+    EXPECT_EQ(-1, picture.AdvKeyType());
+    EXPECT_EQ(1, picture.PickFlag());
+    EXPECT_EQ(-1, picture.HoverIndex());
+    EXPECT_EQ(2, picture.GetPrecision()[1]);
+    EXPECT_EQ(110, picture.GetPrecision()[5]);
+
+    picture.SetKeyboardColor(RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(0xFF123456u, picture.KeyboardColor()) << "COLORREF stored as opaque ARGB";
+    picture.SetAdvkeyType(ADVKEY_SOCD);
+    picture.SetAdvKeySelectFlag(0);
+    picture.EnableFrameSelect(1);
+    EXPECT_EQ(ADVKEY_SOCD, picture.AdvKeyType());
+    EXPECT_EQ(0, picture.PickFlag());
+    EXPECT_EQ(1, picture.FrameSelect());
+    picture.SetKeyboardCtrlMode(PerfMode);
+    EXPECT_EQ(PerfMode, picture.GetKeyboardCtrlMode());
+    EXPECT_EQ(0, parent.repaints);
+
+    // A panel handles no key; the picture reports its own shortcut as handled.
+    EXPECT_EQ(0, picture.OnControlKeyDown('K', 1, 0));
+    picture.SetShortcut('K', 0);
+    EXPECT_EQ(1, picture.OnControlKeyDown('K', 1, 0));
+    EXPECT_EQ(0, picture.OnControlKeyDown('J', 1, 0));
+    EXPECT_EQ(0, picture.OnControlKeyDown('K', 1, 4));
+}
+
 }  // namespace
