@@ -38,9 +38,10 @@ def key_icon():
 
 
 def background():
-    canvas = Canvas(32, 16)
-    canvas.round_rect(0, 0, 32, 16, 4, (0x2E, 0x2E, 0x30))
-    canvas.round_rect(1, 1, 30, 14, 3, (0x3C, 0x3C, 0x3C))
+    # Large enough that stretching it over the picture keeps the frame narrow.
+    canvas = Canvas(240, 90)
+    canvas.round_rect(0, 0, 240, 90, 8, (0x2E, 0x2E, 0x30))
+    canvas.round_rect(2, 2, 236, 86, 6, (0x3C, 0x3C, 0x3C))
     return canvas
 
 
