@@ -9,6 +9,9 @@ from xml.sax.saxutils import quoteattr
 
 UNIT = 14            # pixels per quarter unit
 KEY_GAP = 4          # pixels between neighbouring keys
+# Caps are at most 48 pixels high (the row pitch stays 4 units): a single-row Enter is
+# then never drawn in the two-row Enter shape, which is kept for caps above 50 pixels.
+KEY_HEIGHT = 48
 MARGIN = 20
 
 NAMES = {
@@ -71,7 +74,7 @@ def main():
         top = MARGIN + row * 4 * UNIT
         out.append(f"      <key code=\"{code:02X}\" name={quoteattr(name)} desc={quoteattr(desc)}"
                    f" rect_left=\"{left}\" rect_top=\"{top}\" rect_width=\"{size * UNIT - KEY_GAP}\""
-                   f" rect_height=\"{4 * UNIT - KEY_GAP}\" row_col=\"{row}_{column}\"/>")
+                   f" rect_height=\"{KEY_HEIGHT}\" row_col=\"{row}_{column}\"/>")
     out += ["    </KeyItems>", "  </Keyboard>", "</device.info>", ""]
     with open(sys.argv[2], "w", encoding="utf-8", newline="\r\n") as xml:
         xml.write("\n".join(out))

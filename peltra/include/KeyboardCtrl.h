@@ -1,0 +1,295 @@
+// The keyboard picture: one key cap for every key record its owner adds, each at a
+// rectangle in layout pixels, the layout centred (never scaled) in the control. Every key
+// carries the magnetic switch's performance values in travel steps (one step is
+// PRECISION[1] hundredths of a millimetre) and the live and calibration readings.
+//
+// Threads: the program's worker empties and refills the picture on every reconnect and
+// writes live travel and calibration readings while the UI thread paints and edits it.
+// The key-list lock guards the key vector, every record in it and the advanced-key
+// selection; it is recursive, and every operation that reads or walks the key vector
+// takes it. Repaint requests are made after it is released.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "AdvancedKeyType.h"
+#include "CRect.h"
+#include "CString.h"
+#include "MPanel.h"
+#include "PeltraExport.h"
+#include "ScopedLock.h"
+
+class CKeyboardTips;
+
+// Drawing and selection modes of the keyboard picture; any other value draws only the
+// keyboard image.
+enum KeyboardCtrlMode : int {
+    NoneMode = 100,
+    CustomMode = 101,
+    AdvKeyMode = 102,
+    LightMode = 103,
+    UserLightMode = 104,
+    PerfMode = 105,
+    PerfCheckMode = 106,
+};
+
+// The keyboard's travel resolution, seven int32 values.
+struct PRECISION {
+    int value[7] = {2, 2, 1, 5, 1, 110, 25};
+    // [0] snap step of pressed dead-zone handles, [1] the step in hundredths of a
+    // millimetre, [2] adjustment increment, [3] minimum actuation, [4] and [5] minimum and
+    // maximum rapid-trigger sensitivity, [6] maximum dead zone.
+    int& operator[](int i) { return value[i]; }
+    const int& operator[](int i) const { return value[i]; }
+};
+static_assert(sizeof(PRECISION) == 7 * sizeof(int));
+
+// Full travel of every switch type, in hundredths of a millimetre.
+constexpr int kKeyFullTravel = 350;
+
+// One key. The program reads these records in place, so the field order and widths are
+// part of the library's interface.
+struct KEY_INFO {
+    int index;              // position in the key list when it was added
+    int code;               // key code (HID usage); by-code operations find the key by it
+    CString name;           // label drawn on the cap
+    CString desc;           // drawn instead of the name on an advanced key; tip's first text
+    int type;               // 0, or the AdvancedKeyType bound to the key
+    CString tip1;           // tip's second text
+    CString tip2;           // tip's third text
+    RECT rect;              // cap rectangle in layout pixels
+    int checked;            // 1 when selected
+    int reserved1;          // always 0
+    DWORD color;            // COLORREF
+    Gdiplus::Image* icon;   // owned by the record; null when none
+    int iconWidth;
+    int iconHeight;
+    int switchType;         // 0-5
+    int rapidTrigger;       // bits 0-3 mode (0 off), bits 4-7 flags
+    int actuation;          // steps
+    int pressSensitivity;   // steps
+    int releaseSensitivity; // steps
+    int deadZoneState;      // non-zero: dead zones on
+    int topDeadZone;        // steps
+    int bottomDeadZone;     // steps
+    int liveTravel;         // 0 (up) to 40 (bottomed out)
+    int calibrationTravel;  // 0 to 40
+    int calibrationStatus;
+    int calibrationDistance;  // hundredths of a millimetre
+    int calibrationMaximum;   // the highest maximum reported so far
+    int reserved2;          // always 0
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(KEY_INFO, code) == 4);
+static_assert(offsetof(KEY_INFO, name) == 8);
+static_assert(offsetof(KEY_INFO, type) == 8 + 2 * sizeof(CString));
+static_assert(offsetof(KEY_INFO, rect) == 12 + 4 * sizeof(CString));
+static_assert(offsetof(KEY_INFO, color) == offsetof(KEY_INFO, rect) + sizeof(RECT) + 8);
+static_assert(offsetof(KEY_INFO, switchType) == offsetof(KEY_INFO, icon) + sizeof(void*) + 8);
+static_assert(offsetof(KEY_INFO, reserved2) == offsetof(KEY_INFO, switchType) + 13 * sizeof(int));
+#pragma GCC diagnostic pop
+
+// One key picked in the advanced-key mode.
+struct AdvKeySelection {
+    int slot;  // 0 or 1
+    int code;
+};
+
+class PELTRA_API KeyboardCtrl : public MPanel {
+public:
+    KeyboardCtrl(MObject* parent, UINT id, CRect rect, BOOL visible);
+    ~KeyboardCtrl() override;
+
+    // Gives the scroll bars the manager, then centres the layout in the control.
+    void InitControl(PaintManager* manager) override;
+    void DrawControl(HDC& dc, CRect clip) override;
+    // Passes the four values on to the parent unchanged.
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+    // Stores the rectangle; recomputes the offset when the rectangle is not empty and the
+    // layout has a size; repaints while visible.
+    void SetControlRect(CRect rect) override;
+    BOOL OnControlTimer() override;
+    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
+    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
+    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
+    BOOL OnControlRButtonDown(UINT flags, CPoint pt) override;
+    BOOL OnControlRButtonUp(UINT flags, CPoint pt) override;
+    // The shortcut rule of the plain control, not the panel's.
+    BOOL OnControlKeyDown(UINT vk, UINT repeat, UINT flags) override;
+
+    // ---- Layout and images ----
+    // Stores the layout size; recomputes the offset when the rectangle is not empty.
+    void SetWidthAndHeight(int width, int height);
+    // Each loads its image from the skin folder, releasing the old one first; a file that
+    // cannot be loaded leaves no image and sizes 0. No repaint.
+    void SetKeyboardImage(CString name);
+    void SetKeyState1Image(CString name);  // badge strip of kBadgeCells cells
+    void SetKeyState2Image(CString name);
+    void SetKeyState3Image(CString name);
+
+    // ---- Keys ----
+    // Adds a key with the performance defaults; its index.
+    int AddKeyItem(CString name, CString desc, int code, CRect rect, CString icon, int color);
+    // Removes every key; hover and current index -1; the advanced-key selection stays.
+    void ClearItem();
+    // A copy of the key vector, taken under the lock. The records stay the control's and
+    // live until ClearItem: a caller on another thread than the one that clears holds the
+    // lock (EnterCriSec) for as long as it uses them.
+    std::vector<KEY_INFO*> GetKeyItems() {
+        ScopedLock lock(m_keyLock);
+        return m_keys;
+    }
+    // The first key with the code gets the name, type and first tip text. No repaint.
+    void SetKeyItemInfo(int code, CString name, int type, CString tip1);
+    // The first key with the code gets the text as name and description. No repaint.
+    void SetKeyDesc(int code, CString text);
+    void SetKeyboardCtrlMode(int mode);
+    int GetKeyboardCtrlMode() const { return m_nMode; }
+    // The first key with the code gets the colour (COLORREF). No repaint.
+    void SetKeyColor(int code, DWORD color);
+    // Stored as opaque ARGB; no mode draws it. No repaint.
+    void SetKeyboardColor(DWORD color);
+    void EnterCriSec() { m_keyLock.Enter(); }
+    void LeaveCriSec() { m_keyLock.Leave(); }
+
+    // ---- Performance values (steps of PRECISION[1] hundredths of a millimetre) ----
+    // The key with the code gets all eight values; repaints when found.
+    void SetKeyPerfInfo(int code, int switchType, int rapidTrigger, int actuation, int press, int release,
+                        int topDeadZone, int bottomDeadZone, int deadZoneState);
+    // Every checked key gets all eight values; repaints.
+    void SetKeyPerfInfo(int switchType, int rapidTrigger, int actuation, int press, int release, int topDeadZone,
+                        int bottomDeadZone, int deadZoneState);
+    // Every checked key: the rapid-trigger mode (flag bits 4-7 kept) and six values; repaints.
+    void SetKeyPerfInfo(int rapidTriggerMode, int actuation, int press, int release, int topDeadZone,
+                        int bottomDeadZone, int deadZoneState);
+    // Every key with the code gets the actuation; with modeOnly the rapid-trigger mode and
+    // both sensitivities, else the whole rapid-trigger word; repaints.
+    void SetKeyPerfInfo(int code, int rapidTrigger, int actuation, int press, int release, int modeOnly);
+    // Every key gets the four values; repaints.
+    void SetKeyPerfInfo(int rapidTrigger, int actuation, int press, int release);
+    // Outputs untouched when no key has the code.
+    void GetKeyPerfInfo(int code, int& rapidTrigger);
+    void GetKeyPerfInfo(int code, int& switchType, int& rapidTrigger, int& actuation, int& press, int& release,
+                        int& topDeadZone, int& bottomDeadZone, int& deadZoneState);
+    // Every checked key's actuation; repaints even when none is checked.
+    void SetKeyActuation(int actuation);
+    // The key's live travel (0 to 40); repaints when found.
+    void SetKeyActuation(int code, int liveTravel);
+    // Every checked key: rapid-trigger mode and both sensitivities; repaints.
+    void SetKeyRapidTrigger(int mode, int press, int release);
+    // Every key: dead-zone state and bottom dead zone; repaints.
+    void SetBottomrapidtrigger(int deadZoneState, int bottomDeadZone);
+    // Every key's switch type; repaints.
+    void SetKeyPerfSwitchType(int switchType);
+    // Every checked key's switch type; repaints.
+    void SetKeySwitchType(int switchType);
+    // -1 with no checked key, the common switch type of the checked keys, -2 when they differ.
+    int GetKeySwicthType();
+    // Every checked key: actuation kept between the top dead zone and the full travel less
+    // the bottom dead zone, then the three values; repaints.
+    void SetDeadZoneValue(int topDeadZone, int bottomDeadZone, int deadZoneState);
+    void SetDeadZoneState(int deadZoneState);
+    // The key's calibration travel, status and distance; the maximum only rises. Repaints
+    // when found.
+    void SetKeyCalibration(int code, int travel, int status, int distance, int maximum);
+    // Every key's calibration fields 0; repaints.
+    void ResetKeyCalibration();
+    void SetShowActuation(int show);
+    // Rescales every key's distances to the new step; a step of 0 or less is refused.
+    void SetPrecision(const PRECISION& precision);
+    const PRECISION& GetPrecision() const { return m_precision; }
+
+    // ---- Selection (set by the program through these inline forms) ----
+    int GetSelectKeyCount() { return static_cast<int>(m_advSelection.size()); }
+    void SetAdvkeyType(int type) { m_nAdvKeyType = type; }
+    void SetAdvKeySelectFlag(int flag) { m_nAdvKeySelectFlag = flag; }
+    void EnableFrameSelect(int on) { m_nFrameSelect = on; }
+    void EnableKBTips(bool on) { m_bTipsEnabled = on; }
+
+    // Layout pixels in the offset; read by tests and the drawing.
+    POINT GetPictureOffset() const { return {m_nOffsetX, m_nOffsetY}; }
+    SIZE GetBadgeCellSize() const { return {m_nState1CellWidth, m_nState1CellHeight}; }
+
+    // Cells of the badge strip: DKS, MT, TGL, RS, SOCD, OKS.
+    static constexpr int kBadgeCells = 6;
+
+protected:
+    // The rectangle moved by the picture offset (layout to control pixels).
+    CRect GetRealRect(CRect rect);
+    // The first key with the code, or null; the caller holds the lock.
+    KEY_INFO* FindKey(int code);
+    // Applies change to every key (checkedOnly: only the checked ones) under the lock.
+    template <typename Change>
+    void ForEachKey(bool checkedOnly, Change change);
+    // The same, then a repaint request once the lock is released.
+    template <typename Change>
+    void ChangeKeys(bool checkedOnly, Change change);
+    // Applies change to the first key with the code under the lock and asks for a
+    // repaint; nothing, and no repaint, when no key has the code.
+    template <typename Change>
+    void ChangeKey(int code, Change change);
+    // Asks the parent to repaint the control while it is visible.
+    void RequestRepaint();
+    void RecomputeOffset();
+    // Draws the background image and the plain caps into the picture.
+    void DrawPicture(HDC dc, int width, int height);
+
+    PRECISION m_precision;
+    std::vector<KEY_INFO*> m_keys;
+    CriticalSection m_keyLock;
+    std::vector<AdvKeySelection> m_advSelection;
+    int m_nNextPickSlot = 0;
+    int m_nCurKeyValue = 0;
+    bool m_bTipsEnabled = false;
+    int m_nHoverIndex = -1;
+    int m_nCurIndex = -1;
+    Gdiplus::Image* m_pKeyboardImage = nullptr;
+    int m_nMode = NoneMode;
+    int m_nOffsetX = 6;
+    int m_nOffsetY = 6;
+    int m_nLayoutWidth = 0;
+    int m_nLayoutHeight = 0;
+    Gdiplus::Image* m_pKeyState1 = nullptr;
+    int m_nState1CellWidth = 0;
+    int m_nState1CellHeight = 0;
+    Gdiplus::Image* m_pKeyState2 = nullptr;
+    int m_nShowActuation = 0;
+    Gdiplus::Image* m_pKeyState3 = nullptr;
+    int m_nFrameSelect = 0;
+    int m_nDragging = 0;
+    int m_nPressX = 0;
+    int m_nPressY = 0;
+    int m_nEndX = 0;
+    int m_nEndY = 0;
+    DWORD m_toggleColor = 0;
+    DWORD m_keyboardColor = 0xFFFFFFFF;
+    DWORD m_borderColor = 0;
+    std::unique_ptr<Gdiplus::StringFormat> m_centerFormat;
+    std::unique_ptr<Gdiplus::StringFormat> m_nearFormat;
+    std::unique_ptr<Gdiplus::SolidBrush> m_textBrush;
+    std::unique_ptr<Gdiplus::SolidBrush> m_shadowBrush;
+    CKeyboardTips* m_pTips = nullptr;
+    int m_nAdvKeyType = -1;
+    int m_nAdvKeySelectFlag = 1;
+
+    friend struct KeyboardCtrlLayout;
+};
+
+// The members the program writes through the inline setters keep their places.
+struct KeyboardCtrlLayout {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(KeyboardCtrl, m_precision) == sizeof(MPanel));
+    static_assert(offsetof(KeyboardCtrl, m_nAdvKeySelectFlag) ==
+                  offsetof(KeyboardCtrl, m_nAdvKeyType) + sizeof(int));
+    static_assert(offsetof(KeyboardCtrl, m_nAdvKeyType) == offsetof(KeyboardCtrl, m_pTips) + sizeof(void*));
+#pragma GCC diagnostic pop
+};

@@ -1,0 +1,203 @@
+#include "KeyboardCtrl.h"
+
+#include "CKeyboardTips.h"
+#include "ControlFactory.h"
+#include "MRender.h"
+#include "Manager.h"
+
+namespace {
+
+MControl* CreateKeyboard(const ControlCreateArgs& a) { return new KeyboardCtrl(a.parent, a.id, a.rect, a.visible); }
+
+const ControlRegistration kWindowKeyboard(ControlFactory::Window(), L"KeyboardCtrl", &CreateKeyboard);
+const ControlRegistration kPanelKeyboard(MPanel::Factory(), L"KeyboardCtrl", &CreateKeyboard);
+
+// Loads a skin image into slot, releasing what it held; a file that cannot be loaded
+// leaves null and sizes 0.
+void LoadSkinImage(const CString& name, Gdiplus::Image*& slot, int& width, int& height) {
+    delete slot;
+    slot = nullptr;
+    width = height = 0;
+    Gdiplus::Image* image = MRender::LoadImageFromFile(GetSkinFolder() + name);
+    if (!image) return;
+    if (image->GetLastStatus() != Gdiplus::Ok) {
+        delete image;
+        return;
+    }
+    slot = image;
+    width = static_cast<int>(image->GetWidth());
+    height = static_cast<int>(image->GetHeight());
+}
+
+void LoadSkinImage(const CString& name, Gdiplus::Image*& slot) {
+    int width = 0, height = 0;
+    LoadSkinImage(name, slot, width, height);
+}
+
+}  // namespace
+
+KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, BOOL visible)
+    : MPanel(parent, id, rect, visible),
+      m_borderColor(Manager::m_keyboard_bordercolor.GetValue()),
+      m_centerFormat(std::make_unique<Gdiplus::StringFormat>()),
+      m_nearFormat(std::make_unique<Gdiplus::StringFormat>()),
+      m_textBrush(std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFFFFFFFF))),
+      m_shadowBrush(std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(0xFF505050))) {
+    m_centerFormat->SetAlignment(Gdiplus::StringAlignmentCenter);
+    m_centerFormat->SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    m_nearFormat->SetAlignment(Gdiplus::StringAlignmentNear);
+    m_nearFormat->SetLineAlignment(Gdiplus::StringAlignmentCenter);
+}
+
+KeyboardCtrl::~KeyboardCtrl() {
+    if (m_pTips) {
+        if (::IsWindow(m_pTips->GetSafeHwnd())) m_pTips->DestroyWindow();
+        delete m_pTips;
+    }
+    ClearItem();
+    delete m_pKeyboardImage;
+    delete m_pKeyState1;
+    delete m_pKeyState2;
+    delete m_pKeyState3;
+}
+
+// ---- Overridden slots ----
+
+void KeyboardCtrl::InitControl(PaintManager* manager) {
+    MPanel::InitControl(manager);
+    SetControlRect(m_rect);
+}
+
+LRESULT KeyboardCtrl::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    return MPanel::OnMessage(ctrlId, code, wParam, lParam);
+}
+
+void KeyboardCtrl::SetControlRect(CRect rect) {
+    m_rect = rect;
+    if (!rect.IsRectEmpty() && m_nLayoutWidth != 0 && m_nLayoutHeight != 0) RecomputeOffset();
+    RequestRepaint();
+}
+
+BOOL KeyboardCtrl::OnControlTimer() {
+    if (!m_bVisible) return 0;
+    m_nRun = 1;
+    return 1;
+}
+
+// Key picking, hover and frame selection come with the pointer input of the picture;
+// until then the pointer reaches the panel's children only.
+BOOL KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint pt) { return MPanel::OnControlMouseMove(flags, pt); }
+BOOL KeyboardCtrl::OnControlLButtonDown(UINT flags, CPoint pt) { return MPanel::OnControlLButtonDown(flags, pt); }
+BOOL KeyboardCtrl::OnControlLButtonUp(UINT flags, CPoint pt) { return MPanel::OnControlLButtonUp(flags, pt); }
+BOOL KeyboardCtrl::OnControlRButtonDown(UINT flags, CPoint pt) { return MPanel::OnControlRButtonDown(flags, pt); }
+BOOL KeyboardCtrl::OnControlRButtonUp(UINT flags, CPoint pt) { return MPanel::OnControlRButtonUp(flags, pt); }
+
+BOOL KeyboardCtrl::OnControlKeyDown(UINT vk, UINT repeat, UINT flags) {
+    return MControl::OnControlKeyDown(vk, repeat, flags);
+}
+
+// ---- Layout ----
+
+void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
+    m_nLayoutWidth = width;
+    m_nLayoutHeight = height;
+    if (!m_rect.IsRectEmpty()) RecomputeOffset();
+}
+
+void KeyboardCtrl::RecomputeOffset() {
+    // Integer division truncates towards zero: a layout wider than the control gets a
+    // negative offset.
+    m_nOffsetX = (m_rect.Width() - m_nLayoutWidth) / 2;
+    m_nOffsetY = (m_rect.Height() - m_nLayoutHeight) / 2;
+}
+
+CRect KeyboardCtrl::GetRealRect(CRect rect) {
+    rect.OffsetRect(m_nOffsetX, m_nOffsetY);
+    return rect;
+}
+
+void KeyboardCtrl::RequestRepaint() {
+    if (m_bVisible && m_pParent) m_pParent->OnControlUpdate(m_rect, 1, this);
+}
+
+// ---- Images ----
+
+void KeyboardCtrl::SetKeyboardImage(CString name) { LoadSkinImage(name, m_pKeyboardImage); }
+
+void KeyboardCtrl::SetKeyState1Image(CString name) {
+    int width = 0;
+    LoadSkinImage(name, m_pKeyState1, width, m_nState1CellHeight);
+    m_nState1CellWidth = width / kBadgeCells;
+}
+
+void KeyboardCtrl::SetKeyState2Image(CString name) { LoadSkinImage(name, m_pKeyState2); }
+void KeyboardCtrl::SetKeyState3Image(CString name) { LoadSkinImage(name, m_pKeyState3); }
+
+// ---- Keys ----
+
+int KeyboardCtrl::AddKeyItem(CString name, CString desc, int code, CRect rect, CString icon, int color) {
+    auto* key = new KEY_INFO{};
+    key->code = code;
+    key->name = name;
+    key->desc = desc;
+    key->rect = rect;
+    key->color = static_cast<DWORD>(color);
+    key->actuation = 36;
+    key->pressSensitivity = 2;
+    key->releaseSensitivity = 5;
+    key->topDeadZone = 2;
+    key->bottomDeadZone = 5;
+    if (!icon.IsEmpty()) LoadSkinImage(icon, key->icon, key->iconWidth, key->iconHeight);
+    // The worker adds keys while the UI thread may be drawing: the index is the count at
+    // the moment the record joins the list.
+    ScopedLock lock(m_keyLock);
+    key->index = static_cast<int>(m_keys.size());
+    m_keys.push_back(key);
+    return key->index;
+}
+
+void KeyboardCtrl::ClearItem() {
+    ScopedLock lock(m_keyLock);
+    for (KEY_INFO* key : m_keys) {
+        delete key->icon;
+        delete key;
+    }
+    m_keys.clear();
+    m_nHoverIndex = -1;
+    m_nCurIndex = -1;
+}
+
+KEY_INFO* KeyboardCtrl::FindKey(int code) {
+    for (KEY_INFO* key : m_keys) {
+        if (key->code == code) return key;
+    }
+    return nullptr;
+}
+
+void KeyboardCtrl::SetKeyItemInfo(int code, CString name, int type, CString tip1) {
+    ScopedLock lock(m_keyLock);
+    if (KEY_INFO* key = FindKey(code)) {
+        key->name = name;
+        key->type = type;
+        key->tip1 = tip1;
+    }
+}
+
+void KeyboardCtrl::SetKeyDesc(int code, CString text) {
+    ScopedLock lock(m_keyLock);
+    if (KEY_INFO* key = FindKey(code)) {
+        key->name = text;
+        key->desc = text;
+    }
+}
+
+void KeyboardCtrl::SetKeyboardCtrlMode(int mode) { m_nMode = mode; }
+
+void KeyboardCtrl::SetKeyColor(int code, DWORD color) {
+    ScopedLock lock(m_keyLock);
+    if (KEY_INFO* key = FindKey(code)) key->color = color;
+}
+
+void KeyboardCtrl::SetKeyboardColor(DWORD color) {
+    m_keyboardColor = 0xFF000000 | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+}

@@ -1,0 +1,83 @@
+// The worker's layout reload racing the UI thread: the key list is emptied and refilled
+// in a loop while the window paints and the UI thread edits and reads keys by code.
+#include <atomic>
+#include <thread>
+
+#include "KeyboardTestSupport.h"
+
+namespace {
+
+class KeyboardConcurrencyTest : public KeyboardTest {};
+
+// The worker's sequence for one reconnect: empty, size, colour, every key, then a live
+// travel and a calibration reading per key.
+void ReloadLayout(KeyboardCtrl& picture, const KeyboardLayout& layout, int round) {
+    picture.ClearItem();
+    picture.SetWidthAndHeight(layout.width, layout.height);
+    picture.SetKeyboardColor(static_cast<DWORD>(layout.backgroundColor));
+    for (const LayoutKey& key : layout.keys)
+        picture.AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), L"", 0x232323);
+    for (const LayoutKey& key : layout.keys) {
+        picture.SetKeyActuation(key.code, round % 41);
+        picture.SetKeyCalibration(key.code, round % 41, 1, 200, round);
+    }
+}
+
+TEST_F(KeyboardConcurrencyTest, ReloadOnAnotherThreadWhileTheWindowPaintsAndEdits) {
+    const KeyboardLayout layout = ReadBuiltInLayout();
+    ASSERT_EQ(87u, layout.keys.size());
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = OpenPictureWindow(dialog);
+    ASSERT_NE(nullptr, picture);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread worker([&] {
+        while (!stop) {
+            ReloadLayout(*picture, layout, ++rounds);
+            // A real reload waits for the keyboard between rounds; without a pause the
+            // worker would take the lock back at once, round after round.
+            ::Sleep(1);
+        }
+    });
+
+    int consistentReads = 0;
+    const DWORD start = ::GetTickCount();
+    for (int i = 0; ::GetTickCount() - start < 3000; ++i) {
+        const int code = layout.keys[i % layout.keys.size()].code;
+        picture->SetKeyColor(code, static_cast<DWORD>(i & 0xFFFFFF));
+        picture->SetKeyPerfInfo(code, 1, 0x11, 30, 3, 4, 2, 5, 1);
+        int values[8] = {};
+        picture->GetKeyPerfInfo(code, values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                values[7]);
+
+        picture->EnterCriSec();
+        const std::vector<KEY_INFO*> keys = picture->GetKeyItems();
+        bool consistent = keys.size() <= layout.keys.size();
+        for (size_t k = 0; consistent && k < keys.size(); ++k) consistent = keys[k]->index == static_cast<int>(k);
+        picture->LeaveCriSec();
+        EXPECT_TRUE(consistent) << "count " << keys.size();
+        if (!consistent) break;
+        ++consistentReads;
+
+        ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
+        ::UpdateWindow(dialog.Hwnd());
+        // Paints come from UpdateWindow above: the worker keeps the window invalid, so a
+        // pump that took WM_PAINT too would never run dry.
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE))
+            ::DispatchMessageW(&msg);
+    }
+    stop = true;
+    worker.join();
+    EXPECT_GT(rounds.load(), 0);
+    EXPECT_GT(consistentReads, 0);
+
+    // After the last reload the picture holds the whole layout again.
+    const std::vector<KEY_INFO*> keys = picture->GetKeyItems();
+    ASSERT_EQ(layout.keys.size(), keys.size());
+    EXPECT_EQ(layout.keys.back().code, keys.back()->code);
+    dialog.DestroyWindow();
+}
+
+}  // namespace

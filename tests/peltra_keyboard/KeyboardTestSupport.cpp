@@ -1,0 +1,121 @@
+#include "KeyboardTestSupport.h"
+
+#include <algorithm>
+
+#include "Manager.h"
+#include "PaintManager.h"
+
+LRESULT RecordingParent::OnControlUpdate(CRect rect, BOOL erase, MControl* control) {
+    ++repaints;
+    lastRect = rect;
+    lastErase = erase;
+    lastControl = control;
+    return 0;
+}
+
+HWND KeyboardDialog::Open(int w, int h) {
+    const HWND hwnd = Create(nullptr, L"Keyboard picture", WS_POPUP | WS_VISIBLE, 0, CRect(20, 20, 20 + w, 20 + h));
+    if (hwnd) EnableWndDrag(FALSE);
+    return hwnd;
+}
+
+LRESULT KeyboardDialog::OnControlUpdate(CRect rect, BOOL erase, MControl* control) {
+    ++repaints;
+    return MDialog::OnControlUpdate(rect, erase, control);
+}
+
+namespace {
+
+bool PngEncoder(CLSID* clsid) {
+    UINT count = 0, size = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
+    std::vector<BYTE> buffer(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(codecs[i].MimeType) == L"image/png") {
+            *clsid = codecs[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The last painted surface of a window, top-down.
+struct Capture {
+    std::vector<DWORD> pixels;
+    int cx = 0;
+    int cy = 0;
+};
+
+Capture& Captured() {
+    static Capture capture;
+    return capture;
+}
+
+void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
+    Capture& capture = Captured();
+    capture.cx = cx;
+    capture.cy = cy;
+    capture.pixels.resize(static_cast<size_t>(cx) * cy);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y)
+        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, capture.pixels.begin() + static_cast<size_t>(y) * cx);
+}
+
+}  // namespace
+
+void KeyboardTest::SetUp() {
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+}
+
+void KeyboardTest::TearDown() {
+    for (const std::wstring& file : m_files) ::DeleteFileW((GetSkinFolder() + file.c_str()).GetString());
+    Gdiplus::GdiplusShutdown(m_token);
+}
+
+std::wstring KeyboardTest::WriteSkinImage(int w, int h) {
+    static int serial = 0;
+    const std::wstring name = L"test_keyboard_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
+                              std::to_wstring(++serial) + L".png";
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, 200, 60, 60));
+    graphics.FillRectangle(&brush, 0, 0, w, h);
+    CLSID png;
+    EXPECT_TRUE(PngEncoder(&png));
+    EXPECT_EQ(Gdiplus::Ok, bitmap.Save((GetSkinFolder() + name.c_str()).GetString(), &png, nullptr));
+    m_files.push_back(name);
+    return name;
+}
+
+KeyboardLayout KeyboardTest::ReadBuiltInLayout() {
+    KeyboardLayout layout;
+    CString error;
+    EXPECT_TRUE(ReadKeyboardLayout(GetAppFolder() + L"layouts\\vrk-128-keyboard.xml", layout, error))
+        << "layout not read";
+    return layout;
+}
+
+KeyboardCtrl* KeyboardTest::OpenPictureWindow(KeyboardDialog& dialog) {
+    if (!dialog.Open(1220, 470)) return nullptr;
+    return dynamic_cast<KeyboardCtrl*>(
+        dialog.CreateControl(L"KeyboardCtrl", 260, CRect(10, 10, 1210, 460), nullptr, TRUE, TRUE));
+}
+
+void KeyboardTest::SaveScreenshot(HWND hwnd, const char* name) {
+    PaintManager::SetPaintObserver(&CapturePaint);
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    ::UpdateWindow(hwnd);
+    PaintManager::SetPaintObserver(nullptr);
+    Capture& capture = Captured();
+    ASSERT_GT(capture.cx, 0);
+    ::CreateDirectoryW(L"test-output", nullptr);
+    Gdiplus::Bitmap bitmap(capture.cx, capture.cy, capture.cx * 4, PixelFormat32bppRGB,
+                           reinterpret_cast<BYTE*>(capture.pixels.data()));
+    CLSID png;
+    ASSERT_TRUE(PngEncoder(&png));
+    const std::string path = std::string("test-output\\") + name + ".png";
+    EXPECT_EQ(Gdiplus::Ok, bitmap.Save(std::wstring(path.begin(), path.end()).c_str(), &png, nullptr));
+}

@@ -1,0 +1,60 @@
+// Shared pieces of the keyboard picture tests: a parent that counts the picture's repaint
+// requests, a real dialog window that counts them too, GDI+ for each test, images the
+// tests write into the skin folder, the built-in layout and screenshots into test-output.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "KeyboardCtrl.h"
+#include "MDialog.h"
+#include "MObject.h"
+
+#include "KeyboardLayout.h"
+
+// A parent object without a window: counts the repaint requests it receives.
+class RecordingParent : public MObject {
+public:
+    LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
+    int repaints = 0;
+    CRect lastRect;
+    int lastErase = -1;
+    MControl* lastControl = nullptr;
+};
+
+// A real window that builds nothing itself; counts repaint requests from any thread.
+class KeyboardDialog : public MDialog {
+public:
+    HWND Open(int w, int h);
+    LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
+    HWND Hwnd() const { return m_hWnd; }
+    std::atomic<int> repaints{0};
+};
+
+// GDI+ for the test; the files written are deleted at the end.
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A solid PNG of w x h written into the skin folder; its name relative to it.
+    std::wstring WriteSkinImage(int w, int h);
+    // The built-in layout beside the test program.
+    static KeyboardLayout ReadBuiltInLayout();
+    // Opens the dialog 1220 x 470 and makes a picture 1200 x 450 at (10, 10) in it by class
+    // name through the window's factory; null when either fails.
+    static KeyboardCtrl* OpenPictureWindow(KeyboardDialog& dialog);
+    // Paints the window now and saves its client area as test-output/<name>.png.
+    static void SaveScreenshot(HWND hwnd, const char* name);
+
+private:
+    ULONG_PTR m_token = 0;
+    std::vector<std::wstring> m_files;
+};
