@@ -51,6 +51,7 @@
 #include "KeyMacroRecord.h"
 #include "MacroRecord.h"
 #include "KeyPerfRecord.h"
+#include "KeyboardCtrl.h"
 #include "KeyboardDef.h"
 #include "MDialog.h"
 #include "ScopedLock.h"
@@ -369,7 +370,7 @@ public:
     virtual LRESULT ImportProfileFile() { return 1; }
     virtual LRESULT ExportProfileFile() { return 1; }
     // Frame state.
-    int m_precision[7] = {2, 2, 1, 5, 1, 110, 25};   // travel precision of the keyboard
+    PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
     void* m_pHook = nullptr;        // the keyboard hook in use (pages)
     void* m_pRawInput = nullptr;    // set while raw keyboard input is registered
