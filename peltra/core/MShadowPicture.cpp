@@ -62,10 +62,12 @@ void MShadow::MakeShadow(UINT32* bits, HWND parent, RECT* parentRect) {
     const int sw = pw + 2 * S, sh = ph + 2 * S;
     if (pw <= 0 || ph <= 0 || sw <= 0 || sh <= 0) return;
 
-    // 1. The parent's window region; without one the shadow stays transparent.
+    // 1. The parent's window region; without one the shadow stays transparent (and the
+    // pixel-by-pixel scan of an empty region is skipped).
     RegionScope region;
     if (!region.Get()) return;
-    ::GetWindowRgn(parent, region.Get());
+    const int kind = ::GetWindowRgn(parent, region.Get());
+    if (kind == ERROR || kind == NULLREGION) return;
 
     // 2. Spans of the region's rows, placed S rows down in A (the shadow's rows) and
     // as they are in O (the parent's rows).
