@@ -1,9 +1,10 @@
 // The soft drop shadow of a top-level window: a layered, click-through "ShadowWnd"
-// window that sits directly behind its parent and follows it. The parent's window
-// procedure is subclassed so that every move, resize, show, hide, activation and
-// destruction of the parent is mirrored on the shadow window. The picture is either
-// generated from the parent's window region (a blurred, premultiplied border) or drawn
-// from an image as a nine-grid frame.
+// window that sits next to its parent in the z-order and follows it (an owned window
+// never goes below its owner, so it stays just in front, and the parent's own area is
+// cut out of the picture). The parent's window procedure is subclassed so that every
+// move, resize, show, hide, activation and destruction of the parent is mirrored on the
+// shadow window. The picture is either generated from the parent's window region (a
+// blurred, premultiplied border) or drawn from an image as a nine-grid frame.
 #pragma once
 
 #include <windows.h>
@@ -79,7 +80,7 @@ protected:
     SIZE ShadowExtent(const RECT& parent) const;
     // One message of the parent while the shadow is enabled (all but WM_NCDESTROY).
     void OnParentMessage(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam);
-    // Moves the shadow window to follow the parent and keeps it directly behind it.
+    // Moves the shadow window to follow the parent and keeps it next to it in the z-order.
     void FollowParent(HWND parent);
     // Status bits from the parent's style; shows and draws the shadow for a parent that is
     // visible and neither minimised nor maximised.

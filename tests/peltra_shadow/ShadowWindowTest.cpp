@@ -26,6 +26,18 @@ std::string Describe(RECT rc) {
            std::to_string(rc.bottom);
 }
 
+// The next window of this process in the z-order in one direction.
+HWND OwnNeighbour(HWND from, UINT direction) {
+    HWND w = from;
+    DWORD process = 0;
+    do {
+        w = ::GetWindow(w, direction);
+        process = 0;
+        if (w) ::GetWindowThreadProcessId(w, &process);
+    } while (w && process != ::GetCurrentProcessId());
+    return w;
+}
+
 #define EXPECT_RECT(expected, actual) EXPECT_EQ(Describe(expected), Describe(actual))
 
 // A parent window with a paint manager bound to it and a shown shadow of size 10.
@@ -196,6 +208,35 @@ TEST_F(FollowingTest, ImageShadowHidesWithoutItsImageAndDrawsTheImageAsAFrame) {
     }
 }
 
+TEST_F(ShadowTest, CreateDoesNothingWhileTheShowFlagIsOff) {
+    CountingParent parent({100, 100, 100 + kW, 100 + kH});
+    ShadowManager manager;
+    manager.Init(parent.Hwnd(), nullptr);
+    manager.CreateShadow(FALSE, false);
+    EXPECT_EQ(nullptr, manager.Shadow().Window());
+    EXPECT_EQ(0u, MShadow::GetShadowMap().count(parent.Hwnd()));
+    ::SendMessageW(parent.Hwnd(), kProbe, 0, 0);
+    EXPECT_EQ(1, parent.Count(kProbe));
+}
+
+TEST_F(ShadowTest, ShadowOfAHiddenParentAppearsWithItAndIsDrawnAtItsFirstPaint) {
+    CountingParent parent({100, 100, 100 + kW, 100 + kH}, false);
+    ShadowManager manager;
+    manager.Init(parent.Hwnd(), nullptr);
+    manager.SetSize(10);
+    manager.CreateShadow(TRUE, false);
+    const HWND shadowWnd = manager.Shadow().Window();
+    ASSERT_NE(nullptr, shadowWnd);
+    EXPECT_EQ(1, manager.Shadow().Status());
+    EXPECT_FALSE(::IsWindowVisible(shadowWnd));
+
+    ::ShowWindow(parent.Hwnd(), SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(::IsWindowVisible(shadowWnd));
+    EXPECT_EQ(7, manager.Shadow().Status());
+    ::UpdateWindow(parent.Hwnd());
+    EXPECT_RECT(Expected(WindowRect(parent.Hwnd())), WindowRect(shadowWnd));
+}
+
 namespace {
 
 class ShadowDialog : public MDialog {};
@@ -212,7 +253,9 @@ TEST_F(ShadowTest, DialogShadowSitsNextToTheDialogAndItsSettersAnswerByRange) {
     PumpMessages();
     // The shadow is the dialog's neighbour in the z-order. An owned window never goes
     // below its owner, so it is the one right in front: its cut-out lets the dialog show.
-    const HWND behind = ::GetWindow(hwnd, GW_HWNDPREV);
+    // Windows of other test processes on the same display are passed over.
+    const HWND behind = OwnNeighbour(hwnd, GW_HWNDPREV);
+    EXPECT_EQ(hwnd, OwnNeighbour(behind, GW_HWNDNEXT));
     wchar_t name[32] = {};
     ::GetClassNameW(behind, name, 32);
     EXPECT_STREQ(L"ShadowWnd", name);
