@@ -96,6 +96,17 @@ public:
     void EnableWndDrag(BOOL enable);
     void SetupBackTranslucent();
 
+    // ---- Drop shadow (the paint manager's; same ranges and results) ----
+    void CreateShadow(BOOL show, bool reregister);
+    BOOL SetSize(int size);
+    BOOL SetSharpness(UINT sharpness);
+    BOOL SetDarkness(UINT darkness);
+    BOOL SetPosition(int x, int y);
+    BOOL SetShadowColor(DWORD color);
+    void SetShadowImage(const wchar_t* fileName, CRect corners);
+    void SetShadowImage(UINT resId, CRect corners);
+    void SetShadowShow(BOOL show);
+
     // ---- Overlays and tips ----
     void SetMessage(CString text, CRect rc, MsgLevel level);
     void SetProgress(int percent, CString text, CRect rc);

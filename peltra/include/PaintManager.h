@@ -17,6 +17,7 @@
 #include "CRect.h"
 #include "CString.h"
 #include "DragDrop.h"
+#include "MShadow.h"
 #include "MTimer.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
@@ -138,6 +139,20 @@ public:
     void SetDefaultEnabledColor(COLORREF color) { m_clrDisabledText = color; }
     int GetTooltipCtrlID() const { return m_nTooltipCtrlID; }
     void SetTooltipCtrlID(int id) { m_nTooltipCtrlID = id; }
+
+    // The window's drop shadow. Each setter answers 1 when the value is accepted and 0
+    // when it is out of range (nothing changes); an accepted value redraws a shown shadow.
+    void CreateShadow(BOOL show, bool reregister);
+    BOOL SetSize(int size);
+    BOOL SetSharpness(UINT sharpness);
+    BOOL SetDarkness(UINT darkness);
+    BOOL SetPosition(int x, int y);
+    BOOL SetShadowColor(COLORREF color);
+    // The nine-grid image; the corner sizes change only when none of them is negative.
+    void SetShadowImage(const wchar_t* fileName, CRect corners);
+    void SetShadowImage(UINT resourceId, CRect corners);
+    void SetShadowShow(BOOL show);
+    void DisableShadow(BOOL disable);
 
     // Painting and repaint requests.
     LRESULT OnControlUpdate(CRect rect, BOOL rebuild, MControl* control);
@@ -313,6 +328,7 @@ protected:
     Gdiplus::Image* m_pBkImage = nullptr;
     int m_nBkWidth = 0;
     int m_nBkHeight = 0;
+    MShadow m_shadow;
     CString m_strMsgText;
     MsgLevel m_msgLevel{};
     int m_nMsgAlpha = 0;
