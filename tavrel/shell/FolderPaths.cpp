@@ -1,11 +1,10 @@
 #include "FolderPaths.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <shlwapi.h>
 
+#include <cwctype>
 #include <string>
-#include <vector>
 
 namespace {
 // A directory search, closed with the object.
@@ -51,6 +50,7 @@ std::wstring LongName(const CString& path) {
     std::wstring name(path.GetString());
     while (!name.empty() && name.back() == L'\\') name.pop_back();
     if (name.rfind(L"\\\\?\\", 0) == 0) return name;
+    if (name.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + name.substr(2);   // \\server\share
     return L"\\\\?\\" + name;
 }
 }  // namespace
@@ -68,15 +68,15 @@ bool CreateFolderPath(const CString& path) {
 }
 
 bool DeleteFolderTree(const CString& path) {
-    if (path.IsEmpty()) return false;
-    // The shell takes a list of names ended by two zero characters: sized to the path,
-    // so that a long path is neither cut nor run past.
-    std::vector<wchar_t> names(static_cast<size_t>(path.GetLength()) + 2, L'\0');
-    std::copy(path.GetString(), path.GetString() + path.GetLength(), names.begin());
-    SHFILEOPSTRUCTW operation{};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = names.data();
-    operation.fFlags = FOF_NOERRORUI | FOF_NOCONFIRMMKDIR | FOF_NOCONFIRMATION | FOF_SILENT | FOF_MULTIDESTFILES;
-    if (SHFileOperationW(&operation) == 0 && !PathFileExistsW(path)) return true;
-    return GetFileAttributesW(LongName(path).c_str()) != INVALID_FILE_ATTRIBUTES && RemoveTree(LongName(path));
+    // Only a whole absolute path ("X:\..." or "\\server\..."), never a drive's root: a
+    // relative or empty name would delete relative to the working folder. The tree is
+    // walked with "\\?\" names, which have no length limit; the shell's own delete is not
+    // used, since a tree deeper than its path buffers made it delete files elsewhere.
+    std::wstring name(path.GetString());
+    while (name.size() > 3 && name.back() == L'\\') name.pop_back();
+    const bool drivePath = name.size() > 3 && iswalpha(name[0]) && name[1] == L':' && name[2] == L'\\';
+    const bool networkPath = name.rfind(L"\\\\", 0) == 0 && name.size() > 2;
+    if (!drivePath && !networkPath) return false;
+    if (GetFileAttributesW(LongName(path).c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    return RemoveTree(LongName(path));
 }

@@ -199,7 +199,23 @@ TEST(FolderPathsTest, CreatesDeepPathsAndDeletesTreesBeyondMaxPath) {
     CloseHandle(file);
     ASSERT_GT(longPath.size(), 300u);
 
+    // A file in the working folder must survive every call below.
+    CString canaryFolder = root + L"-cwd";
+    ASSERT_TRUE(CreateFolderPath(canaryFolder));
+    HANDLE canary = CreateFileW(canaryFolder + L"\\canary.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(canary, INVALID_HANDLE_VALUE);
+    CloseHandle(canary);
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    SetCurrentDirectoryW(canaryFolder);
+
     EXPECT_TRUE(DeleteFolderTree(root));
     EXPECT_FALSE(PathFileExistsW(root));
-    EXPECT_FALSE(DeleteFolderTree(CString()));
+    // Relative, empty and root names are refused.
+    for (const wchar_t* refused : {L"", L"canary.txt", L".", L"..", L"C:", L"C:\\", L"\\"}) {
+        EXPECT_FALSE(DeleteFolderTree(refused)) << refused;
+    }
+    SetCurrentDirectoryW(saved);
+    EXPECT_TRUE(PathFileExistsW(canaryFolder + L"\\canary.txt"));
+    EXPECT_TRUE(DeleteFolderTree(canaryFolder));
 }
