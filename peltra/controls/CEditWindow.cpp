@@ -44,19 +44,10 @@ HFONT CEditWindow::GetEditFont() {
 }
 
 LRESULT CEditWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case kReflectedCommand:
-        if (IsTextChange(m_hWnd, wParam)) OnTextChanged();
-        break;
-    case kReflectedColorEdit:
-    case kReflectedColorStatic:
-        return AnswerColour(wParam, m_hBrush, m_clrBack, m_clrText);
-    case WM_PRINT:
-        if (m_pOwner && m_pOwner->GetManager() && m_pOwner->GetManager()->IsLayered()) return 0;
-        break;
-    default:
-        break;
-    }
+    LRESULT answer = 0;
+    if (AnswerShared(m_hWnd, msg, wParam, m_pOwner ? m_pOwner->GetManager() : nullptr, m_hBrush, m_clrBack, m_clrText,
+                     nullptr, answer, [this] { OnTextChanged(); }))
+        return answer;
     return MWindow::OnWindowMessage(msg, wParam, lParam);
 }
 

@@ -53,46 +53,21 @@ BOOL CEditWnd::Setup() {
 }
 
 LRESULT CEditWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_KILLFOCUS: {
+    if (msg == WM_KILLFOCUS) {
         // The focus went to another window: the field closes its edit (code 29).
         const LRESULT answer = MWindow::OnWindowMessage(msg, wParam, lParam);
         if (m_pOwner && m_bReady && ::IsWindowVisible(m_hWnd)) m_pOwner->OnEditFocusLost();
         return answer;
     }
-    case WM_CHAR:
-        if (m_pOwner && !m_pOwner->GetCharMessage()) return 1;
-        break;
-    case WM_TIMER:
-        if (wParam != kCaretTimer) break;
-        m_bCaretPhase = !m_bCaretPhase;
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        return 0;
-    case WM_PRINT:
-        if (m_pOwner && m_pOwner->GetManager() && m_pOwner->GetManager()->IsLayered()) return 0;
-        break;
-    case kReflectedCommand:
-        if (IsTextChange(m_hWnd, wParam)) OnTextChanged();
-        break;
-    case kReflectedColorEdit:
-    case kReflectedColorStatic:
-        if (!m_pOwner) return 0;
-        return AnswerColour(wParam, m_hBrush, m_pOwner->GetEditBKColor(), m_pOwner->GetEditTextColor());
-    default:
-        break;
-    }
+    if (msg == WM_CHAR && m_pOwner && !m_pOwner->GetCharMessage()) return 1;
+    LRESULT answer = 0;
+    if (AnswerForOwner(m_hWnd, msg, wParam, m_pOwner, m_hBrush, &m_bCaretPhase, answer, [this] { OnTextChanged(); }))
+        return answer;
     return MWindow::OnWindowMessage(msg, wParam, lParam);
 }
 
 void CEditWnd::OnTextChanged() {
-    MEdit* owner = m_pOwner;
-    if (!m_bReady || !owner) return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == owner->GetTitleEx()) return;
-    owner->SetEditText(text);
-    owner->SendMessageW(BMC_EDIT_CHANGED, 0, 0);
-    owner->UpdateControl(TRUE, FALSE);
+    if (m_bReady && m_pOwner) StoreTypedText(*this, *m_pOwner);
 }
 
 void CEditWnd::OnDestroyMessage(HWND) {

@@ -36,36 +36,14 @@ BOOL CEditWnd2::Setup() {
 }
 
 LRESULT CEditWnd2::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_TIMER:
-        if (wParam != kCaretTimer) break;
-        m_bCaretPhase = !m_bCaretPhase;
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        return 0;
-    case WM_PRINT:
-        if (m_pOwner && m_pOwner->GetManager() && m_pOwner->GetManager()->IsLayered()) return 0;
-        break;
-    case kReflectedCommand:
-        if (IsTextChange(m_hWnd, wParam)) OnTextChanged();
-        break;
-    case kReflectedColorEdit:
-    case kReflectedColorStatic:
-        if (!m_pOwner) return 0;
-        return AnswerColour(wParam, m_hBrush, m_pOwner->GetEditBKColor(), m_pOwner->GetEditTextColor());
-    default:
-        break;
-    }
+    LRESULT answer = 0;
+    if (AnswerForOwner(m_hWnd, msg, wParam, m_pOwner, m_hBrush, &m_bCaretPhase, answer, [this] { OnTextChanged(); }))
+        return answer;
     return MWindow::OnWindowMessage(msg, wParam, lParam);
 }
 
 void CEditWnd2::OnTextChanged() {
-    if (!m_bReady || !m_pOwner) return;
-    CString text;
-    GetWindowTextW(text);
-    if (text == m_pOwner->GetTitleEx()) return;
-    m_pOwner->SetEditText(text);
-    m_pOwner->SendMessageW(BMC_EDIT_CHANGED, 0, 0);
-    m_pOwner->UpdateControl(TRUE, FALSE);
+    if (m_bReady && m_pOwner) StoreTypedText(*this, *m_pOwner);
 }
 
 void CEditWnd2::OnDestroyMessage(HWND) {

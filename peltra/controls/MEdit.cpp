@@ -47,19 +47,9 @@ MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* hint, BOOL vis
     if (!enabled) m_nState = 3;
 }
 
-// The edit window object goes exactly once: a live window deletes it as it ends (told
-// first that this field is going), an object without a window is deleted here. The edit
-// font goes after the window that uses it.
+// The edit font goes after the window that uses it.
 MEdit::~MEdit() {
-    if (CEditWnd* edit = m_pEdit) {
-        m_pEdit = nullptr;
-        edit->SetOwner(nullptr);
-        HWND window = edit->GetSafeHwnd();
-        if (window && ::IsWindow(window))
-            ::DestroyWindow(window);
-        else
-            delete edit;
-    }
+    in_place_edit::EndEditWindow(m_pEdit);
     if (m_hEditFont) ::DeleteObject(m_hEditFont);
     m_hEditFont = nullptr;
 }

@@ -58,19 +58,27 @@ TEST_F(EditTest, FactoriesMakeFieldsWithTheirDefaults) {
 }
 
 TEST_F(EditTest, PressOnTheTextOpensTheEditOverTheTextAreaAndFocusLossClosesIt) {
-    ComboDialog other;
-    ASSERT_NE(nullptr, other.Open(CRect(600, 100, 800, 200)));
+    // Another window to take the focus: a button of the same dialog, so that no other
+    // top-level window changes which window is active.
+    HWND other = ::CreateWindowExW(0, L"Button", L"Other", WS_CHILD | WS_VISIBLE, 300, 250, 80, 30, dialog.Hwnd(),
+                                   nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, other);
+    // Over a layered window the edit is a popup: taking the focus it activates itself,
+    // the window ends the press on deactivation, and no release (code 2) follows.
     const struct {
         bool layered;
         DWORD kind;  // WS_CHILD at client coordinates, WS_POPUP at screen coordinates
-    } cases[] = {{false, WS_CHILD}, {true, WS_POPUP}};
+        std::vector<UINT> pressCodes;
+    } cases[] = {{false, WS_CHILD, {30, 1, 2}}, {true, WS_POPUP, {30, 1}}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i].layered ? "layered window" : "ordinary window");
         const UINT id = 20 + i;
         dialog.Manager().SetLayeredWindow(cases[i].layered);
         MEdit* field = AddField(id, Row(i));
+        ::SetForegroundWindow(dialog.Hwnd());
+        Pump(30);
         PressText(dialog.Hwnd(), i);
-        EXPECT_EQ((std::vector<UINT>{30, 1, 2}), Codes(id));
+        EXPECT_EQ(cases[i].pressCodes, Codes(id));
         HWND edit = EditOf(field);
         ASSERT_NE(nullptr, edit);
         EXPECT_TRUE(::IsWindowVisible(edit));
@@ -91,7 +99,7 @@ TEST_F(EditTest, PressOnTheTextOpensTheEditOverTheTextAreaAndFocusLossClosesIt) 
         EXPECT_EQ(CString(L"abc"), field->GetEditText());
         EXPECT_EQ(CString(L"abc"), field->GetTitleEx()) << "each change is stored at once";
 
-        ::SetFocus(other.Hwnd());
+        ::SetFocus(other);
         EXPECT_FALSE(::IsWindowVisible(edit));
         EXPECT_EQ(1, Count(id, 29));
         EXPECT_EQ(CString(L"abc"), field->GetTitleEx());
@@ -106,7 +114,7 @@ TEST_F(EditTest, PressOnTheTextOpensTheEditOverTheTextAreaAndFocusLossClosesIt) 
         TypeText(edit, L"c");
         EXPECT_EQ(3, Count(id, 26));
         EXPECT_EQ(2, Count(id, 30));
-        ::SetFocus(other.Hwnd());
+        ::SetFocus(other);
         EXPECT_EQ(2, Count(id, 29));
     }
     dialog.Manager().SetLayeredWindow(FALSE);

@@ -36,15 +36,7 @@ std::wstring EditTest::WriteIconStrip(int cellW, int h) {
             graphics.FillRectangle(&brush, i * cellW, 0, cellW, h);
         }
     }
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") != 0) continue;
-        EXPECT_EQ(Gdiplus::Ok, bitmap.Save((GetSkinFolder() + name.c_str()).GetString(), &encoders[i].Clsid, nullptr));
-    }
+    EXPECT_TRUE(SavePng(bitmap, (GetSkinFolder() + name.c_str()).GetString()));
     m_files.push_back(name);
     return name;
 }
