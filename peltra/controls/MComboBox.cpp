@@ -1,6 +1,7 @@
 #include "MComboBox.h"
 
 #include "ControlFactory.h"
+#include "InPlaceEdit.h"
 #include "LibraryFailure.h"
 #include "MPanel.h"
 #include "MRender.h"
@@ -24,18 +25,8 @@ MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL en
     m_bDblClk = 1;
 }
 
-// The edit window object goes exactly once: a live window deletes it as it ends (it is
-// told first that this box is going), an object without a window is deleted here.
 MComboBox::~MComboBox() {
-    if (CEditWnd2* edit = m_pEdit) {
-        m_pEdit = nullptr;
-        edit->SetOwner(nullptr);
-        HWND window = edit->GetSafeHwnd();
-        if (window && ::IsWindow(window))
-            ::DestroyWindow(window);
-        else
-            delete edit;
-    }
+    in_place_edit::EndEditWindow(m_pEdit);
     if (m_hEditFont) ::DeleteObject(m_hEditFont);
     m_hEditFont = nullptr;
 }

@@ -174,6 +174,10 @@ bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, Scope
     std::wstring folder(program);
     folder = folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"test-output";
     ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    return SavePng(shot, folder + L"\\" + name);
+}
+
+bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path) {
     UINT count = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&count, &size);
     std::vector<BYTE> buffer(size);
@@ -181,7 +185,7 @@ bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, Scope
     Gdiplus::GetImageEncoders(count, size, encoders);
     for (UINT i = 0; i < count; ++i) {
         if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            return shot.Save((folder + L"\\" + name).c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
+            return bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
     }
     return false;
 }

@@ -93,6 +93,8 @@ public:
     static Picture Of(HWND window);
 };
 
+// Writes the bitmap as a PNG file.
+bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path);
 // Saves pictures, each at its place on the screen, into one PNG of test-output.
 bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, ScopedPaintRecorder::Picture>>& parts);
 

@@ -1,0 +1,73 @@
+#include "CEditWindow.h"
+
+#include "InPlaceEdit.h"
+#include "PaintManager.h"
+
+using namespace in_place_edit;
+
+CEditWindow::~CEditWindow() {
+    if (m_hBrush) ::DeleteObject(m_hBrush);
+    m_hBrush = nullptr;
+    if (m_hFont) ::DeleteObject(m_hFont);
+    m_hFont = nullptr;
+}
+
+BOOL CEditWindow::CreateEdit(MControlFont* owner, CRect rect) {
+    m_pOwner = owner;
+    if (!owner) return 0;
+    if (rect.IsRectEmpty()) {
+        const CRect box = owner->GetRect();
+        const int size = owner->GetFontWidth();
+        const int top = box.top + (box.Height() - size - 2) / 2;
+        rect = CRect(box.left + 6, top, box.right - 6, top + size + 2);
+    }
+    PaintManager* manager = owner->GetManager();
+    DWORD style = ChildOrPopupStyle(manager, rect);
+    UINT h = 0, v = 0;
+    owner->GetAlignment(h, v);
+    style |= AlignmentStyle(h);
+    if (!Create(manager ? manager->GetPaintWnd() : nullptr, L"", style, 0, rect)) return 0;
+    Prepare(*this, GetEditFont(), m_nLimitText, owner->GetTitle());
+    EnableWindow(owner->IsEnabled());
+    if (m_bNumberOnly) ModifyStyle(0, ES_NUMBER);
+    ShowFocused(*this);
+    m_bCreated = 1;
+    return 1;
+}
+
+HFONT CEditWindow::GetEditFont() {
+    if (m_hFont || !m_pOwner) return m_hFont;
+    const int style = m_pOwner->GetFontStyle();
+    m_hFont = MakeEditFont(m_pOwner->GetTextFont(), m_pOwner->GetFontWidth() + 6, (style & 1) != 0,
+                           (style & 4) != 0, (style & 2) != 0);
+    return m_hFont;
+}
+
+LRESULT CEditWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (AnswerShared(m_hWnd, msg, wParam, m_pOwner ? m_pOwner->GetManager() : nullptr, m_hBrush, m_clrBack, m_clrText,
+                     nullptr, answer, [this] { OnTextChanged(); }))
+        return answer;
+    return MWindow::OnWindowMessage(msg, wParam, lParam);
+}
+
+void CEditWindow::OnTextChanged() {
+    MControlFont* owner = m_pOwner;
+    if (!m_bCreated || !owner) return;
+    CString text;
+    GetWindowTextW(text);
+    if (text == owner->GetTitle()) return;
+    owner->SetTitle(text);
+    if (MObject* parent = owner->GetParantObject()) {
+        parent->OnBaseMessage(owner->GetControlID(), BMC_EDIT_CHANGED, 0, 0);
+        parent->OnControlUpdate(owner->GetRect(), 1, owner);
+    }
+}
+
+void CEditWindow::OnDestroyMessage(HWND) {
+    if (m_pOwner && m_pOwner->IsVisible()) {
+        if (MObject* parent = m_pOwner->GetParantObject()) parent->OnControlUpdate(m_pOwner->GetRect(), 1, m_pOwner);
+    }
+    if (m_ppOwnerRef) *m_ppOwnerRef = nullptr;
+    delete this;
+}

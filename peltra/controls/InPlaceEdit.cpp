@@ -1,0 +1,71 @@
+#include "InPlaceEdit.h"
+
+#include "PaintManager.h"
+
+namespace in_place_edit {
+
+bool PlaceOverLayered(PaintManager* manager, CRect& place) {
+    if (!manager || !manager->IsLayered()) return false;
+    CRect window;
+    manager->GetWindowRect(window);
+    place.OffsetRect(window.left, window.top);
+    return true;
+}
+
+DWORD ChildOrPopupStyle(PaintManager* manager, CRect& place) {
+    return PlaceOverLayered(manager, place) ? WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL : WS_CHILD | ES_AUTOHSCROLL;
+}
+
+DWORD AlignmentStyle(UINT horizontal) {
+    if (horizontal & 1) return ES_CENTER;
+    if (horizontal & 2) return ES_RIGHT;
+    return 0;
+}
+
+void Prepare(MWindow& edit, HFONT font, int limit, const wchar_t* text) {
+    edit.SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    edit.SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+    edit.SetWindowTextW(text);
+    edit.SendMessageW(EM_SETMODIFY, FALSE, 0);
+    edit.SendMessageW(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+}
+
+void ShowFocused(MWindow& edit) {
+    edit.ShowWindow(SW_SHOWNOACTIVATE);
+    edit.SetFocus();
+    edit.SendMessageW(EM_SETSEL, 0, -1);
+}
+
+LRESULT AnswerColour(WPARAM dc, HBRUSH& brush, COLORREF back, COLORREF text) {
+    if (back == kSystemColours) return 0;
+    HDC context = reinterpret_cast<HDC>(dc);
+    ::SetBkMode(context, TRANSPARENT);
+    ::SetTextColor(context, text & 0x00FFFFFF);
+    if (!brush) brush = ::CreateSolidBrush(back);
+    return reinterpret_cast<LRESULT>(brush);
+}
+
+bool IsTextChange(HWND edit, WPARAM wParam) {
+    if (HIWORD(wParam) == EN_UPDATE) ::InvalidateRect(edit, nullptr, FALSE);
+    return HIWORD(wParam) == EN_CHANGE;
+}
+
+void CopyFaceName(wchar_t (&target)[LF_FACESIZE], const wchar_t* face) {
+    target[0] = L'\0';
+    if (face) wcsncpy(target, face, LF_FACESIZE - 1);
+    target[LF_FACESIZE - 1] = L'\0';
+}
+
+HFONT MakeEditFont(const wchar_t* face, LONG height, bool bold, bool underline, bool italic) {
+    LOGFONTW font{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    CopyFaceName(font.lfFaceName, face);
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfHeight = height;
+    if (bold) font.lfWeight += FW_BOLD;
+    font.lfUnderline = underline ? TRUE : FALSE;
+    font.lfItalic = italic ? TRUE : FALSE;
+    return ::CreateFontIndirectW(&font);
+}
+
+}  // namespace in_place_edit
