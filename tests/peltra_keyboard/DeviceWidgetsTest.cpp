@@ -131,6 +131,7 @@ TEST_F(DeviceWidgetsTest, DeviceListIsMadeByThePanelFactoryOnly) {
 TEST_F(DeviceWidgetsTest, DeviceListTilesAreShownPickedAndScrolled) {
     // The control: 500 x 160 at (10, 10); tiles 200 wide, 20 apart.
     auto* list = Adopt(new CDeviceList(&dialog, 50, CRect(10, 10, 510, 170), TRUE, TRUE));
+    list->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
     const CString normal = SkinPath(120, 60);
     const CString selected = SkinPath(120, 60);
     list->AddDevice(L"First keyboard", 101, normal, selected);
@@ -302,6 +303,9 @@ TEST_F(DeviceWidgetsTest, BatteryShowsLevelTextOrChargingIcon) {
     EXPECT_EQ(before, dialog.repaints) << "unchanged values";
     battery->SetBatteryInfo(80, 0);
     EXPECT_GT(dialog.repaints, before);
+
+    // Made by the factory, the gauge was put on the window's fast timer.
+    EXPECT_TRUE(dialog.Manager().DeleteFSTimer(battery));
 }
 
 // ---- DPI stages ----
