@@ -53,6 +53,10 @@ protected:
     static KeyboardCtrl* OpenPictureWindow(KeyboardDialog& dialog);
     // Paints the window now and saves its client area as test-output/<name>.png.
     static void SaveScreenshot(HWND hwnd, const char* name);
+    // Paints the window now and reads the pixels of a client rectangle, row by row
+    // (CLR_INVALID outside the client area).
+    static std::vector<COLORREF> PixelsIn(HWND hwnd, CRect rect);
+    static COLORREF PixelAt(HWND hwnd, int x, int y) { return PixelsIn(hwnd, CRect(x, y, x + 1, y + 1))[0]; }
 
 private:
     ULONG_PTR m_token = 0;
