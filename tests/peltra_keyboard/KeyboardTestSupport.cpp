@@ -41,20 +41,14 @@ bool PngEncoder(CLSID* clsid) {
     return false;
 }
 
-// The last painted surface of a window, top-down.
-struct Capture {
-    std::vector<DWORD> pixels;
-    int cx = 0;
-    int cy = 0;
-};
-
-Capture& Captured() {
-    static Capture capture;
+// The last painted surface of a window.
+WindowPixels& Captured() {
+    static WindowPixels capture;
     return capture;
 }
 
 void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
-    Capture& capture = Captured();
+    WindowPixels& capture = Captured();
     capture.cx = cx;
     capture.cy = cy;
     capture.pixels.resize(static_cast<size_t>(cx) * cy);
@@ -104,12 +98,17 @@ KeyboardCtrl* KeyboardTest::OpenPictureWindow(KeyboardDialog& dialog) {
         dialog.CreateControl(L"KeyboardCtrl", 260, CRect(10, 10, 1210, 460), nullptr, TRUE, TRUE));
 }
 
-void KeyboardTest::SaveScreenshot(HWND hwnd, const char* name) {
+WindowPixels KeyboardTest::PaintWindow(HWND hwnd) {
+    Captured() = WindowPixels{};
     PaintManager::SetPaintObserver(&CapturePaint);
     ::InvalidateRect(hwnd, nullptr, FALSE);
     ::UpdateWindow(hwnd);
     PaintManager::SetPaintObserver(nullptr);
-    Capture& capture = Captured();
+    return Captured();
+}
+
+void KeyboardTest::SaveScreenshot(HWND hwnd, const char* name) {
+    WindowPixels capture = PaintWindow(hwnd);
     ASSERT_GT(capture.cx, 0);
     ::CreateDirectoryW(L"test-output", nullptr);
     Gdiplus::Bitmap bitmap(capture.cx, capture.cy, capture.cx * 4, PixelFormat32bppRGB,
