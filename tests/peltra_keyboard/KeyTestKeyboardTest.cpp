@@ -73,6 +73,12 @@ TEST_F(KeyTestKeyboardTest, LayoutIsCentredInsideAFrameWiderThanTheControl) {
     EXPECT_TRUE(Near(kGrey, Outline(p, {7, 15}, key)));
     EXPECT_TRUE(Near(kFill, Corner(p, {7, 15}, key)));
     EXPECT_FALSE(Near(kFill, At(p, 5, 50))) << "nothing drawn left of the key";
+
+    // A new rectangle centres the layout again, truncating towards zero when it is wider
+    // than the control.
+    picture->SetControlRect(CRect(kLeft, kTop, kLeft + 801, kTop + 301));
+    EXPECT_EQ(-192, picture->GetPictureOffset().x);
+    EXPECT_EQ(-59, picture->GetPictureOffset().y);
     dialog.DestroyWindow();
 }
 
