@@ -41,14 +41,20 @@ bool PngEncoder(CLSID* clsid) {
     return false;
 }
 
-// The last painted surface of a window.
-WindowPixels& Captured() {
-    static WindowPixels capture;
+// The last painted surface of a window, top-down.
+struct Capture {
+    std::vector<DWORD> pixels;
+    int cx = 0;
+    int cy = 0;
+};
+
+Capture& Captured() {
+    static Capture capture;
     return capture;
 }
 
 void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
-    WindowPixels& capture = Captured();
+    Capture& capture = Captured();
     capture.cx = cx;
     capture.cy = cy;
     capture.pixels.resize(static_cast<size_t>(cx) * cy);
@@ -98,8 +104,10 @@ KeyboardCtrl* KeyboardTest::OpenPictureWindow(KeyboardDialog& dialog) {
         dialog.CreateControl(L"KeyboardCtrl", 260, CRect(10, 10, 1210, 460), nullptr, TRUE, TRUE));
 }
 
-WindowPixels KeyboardTest::PaintWindow(HWND hwnd) {
-    Captured() = WindowPixels{};
+namespace {
+
+// Paints the whole window now into the capture.
+Capture& PaintNow(HWND hwnd) {
     PaintManager::SetPaintObserver(&CapturePaint);
     ::InvalidateRect(hwnd, nullptr, FALSE);
     ::UpdateWindow(hwnd);
@@ -107,8 +115,26 @@ WindowPixels KeyboardTest::PaintWindow(HWND hwnd) {
     return Captured();
 }
 
+}  // namespace
+
+std::vector<COLORREF> KeyboardTest::PixelsIn(HWND hwnd, CRect rect) {
+    const Capture& capture = PaintNow(hwnd);
+    std::vector<COLORREF> pixels;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (x < 0 || y < 0 || x >= capture.cx || y >= capture.cy) {
+                pixels.push_back(CLR_INVALID);
+                continue;
+            }
+            const DWORD p = capture.pixels[static_cast<size_t>(y) * capture.cx + x];
+            pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        }
+    }
+    return pixels;
+}
+
 void KeyboardTest::SaveScreenshot(HWND hwnd, const char* name) {
-    WindowPixels capture = PaintWindow(hwnd);
+    Capture& capture = PaintNow(hwnd);
     ASSERT_GT(capture.cx, 0);
     ::CreateDirectoryW(L"test-output", nullptr);
     Gdiplus::Bitmap bitmap(capture.cx, capture.cy, capture.cx * 4, PixelFormat32bppRGB,

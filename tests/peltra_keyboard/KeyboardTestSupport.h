@@ -38,14 +38,6 @@ public:
     std::atomic<int> repaints{0};
 };
 
-// The client area of a window as the last paint drew it, top-down, 0x00RRGGBB.
-struct WindowPixels {
-    std::vector<DWORD> pixels;
-    int cx = 0;
-    int cy = 0;
-    DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0xFFFFFF; }
-};
-
 // GDI+ for the test; the files written are deleted at the end.
 class KeyboardTest : public ::testing::Test {
 protected:
@@ -59,10 +51,12 @@ protected:
     // Opens the dialog 1220 x 470 and makes a picture 1200 x 450 at (10, 10) in it by class
     // name through the window's factory; null when either fails.
     static KeyboardCtrl* OpenPictureWindow(KeyboardDialog& dialog);
-    // Paints the window now and answers its client area.
-    static WindowPixels PaintWindow(HWND hwnd);
     // Paints the window now and saves its client area as test-output/<name>.png.
     static void SaveScreenshot(HWND hwnd, const char* name);
+    // Paints the window now and reads the pixels of a client rectangle, row by row
+    // (CLR_INVALID outside the client area).
+    static std::vector<COLORREF> PixelsIn(HWND hwnd, CRect rect);
+    static COLORREF PixelAt(HWND hwnd, int x, int y) { return PixelsIn(hwnd, CRect(x, y, x + 1, y + 1))[0]; }
 
 private:
     ULONG_PTR m_token = 0;

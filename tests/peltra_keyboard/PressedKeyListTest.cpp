@@ -5,14 +5,14 @@
 
 #include "CKeyTestCtrl.h"
 #include "ControlFactory.h"
-#include "KeyboardTestSupport.h"
+#include "ClientPixels.h"
 #include "MPanel.h"
 #include "Manager.h"
 #include "PaintManager.h"
 
 namespace {
 
-class PressedKeyListTest : public KeyboardTest {
+class PressedKeyListTest : public ClientPixelsTest {
 protected:
     // The alphas of the rows, oldest first.
     static std::vector<int> Alphas(CKeyTestCtrl& list) {
@@ -138,7 +138,7 @@ TEST_F(PressedKeyListTest, CellsNewestFirstWrapAndFadeOverTheBackground) {
     list->RemoveKey(5);
     Tick(*list, 20);  // alpha 151
 
-    const WindowPixels p = PaintWindow(dialog.Hwnd());
+    const ClientPixels p = PaintWindow(dialog.Hwnd());
     ASSERT_GT(p.cx, 0);
     const std::vector<KeyTestItem> rows = list->GetRows();
     ASSERT_EQ(4u, rows.size());
