@@ -78,14 +78,7 @@ TEST_F(EditTest, PressOnTheTextOpensTheEditOverTheTextAreaAndFocusLossClosesIt) 
         ::SetForegroundWindow(dialog.Hwnd());
         Pump(30);
         PressText(dialog.Hwnd(), i);
-        std::vector<UINT> codes = Codes(id);
-        if (cases[i].layered && codes == std::vector<UINT>{30, 1, 2}) {
-            // The popup's activation can come after the release when other programs on
-            // the shared screen hold the activation for a moment: then the release
-            // reaches the field first. The open and the press are what this case checks.
-            codes.pop_back();
-        }
-        EXPECT_EQ(cases[i].pressCodes, codes);
+        EXPECT_EQ(cases[i].pressCodes, Codes(id));
         HWND edit = EditOf(field);
         ASSERT_NE(nullptr, edit);
         EXPECT_TRUE(::IsWindowVisible(edit));
