@@ -49,10 +49,15 @@ function(project_test_program name dir)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TEST_DIR}")
   target_link_libraries(${name} PRIVATE GTest::gmock_main ${ARGN})
   project_shared_runtime(${name})
+  # Programs listed in SERIAL_TEST_PROGRAMS run their cases alone (see tests/CMakeLists.txt).
+  set(properties TIMEOUT 300)
+  if(name IN_LIST SERIAL_TEST_PROGRAMS)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY "${TEST_DIR}"
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
   add_dependencies(${name} program_folder)
 endfunction()
