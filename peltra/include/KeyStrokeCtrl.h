@@ -106,5 +106,5 @@ private:
 
     CString m_strSwitchImage;
     // The thread that turned the wheel: the window's UI thread.
-    DWORD m_dwUiThread = 0;
+    std::atomic<DWORD> m_dwUiThread{0};
 };

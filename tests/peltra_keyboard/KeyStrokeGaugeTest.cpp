@@ -204,6 +204,7 @@ struct DragCase {
     int topDeadZone;
     int usableEnd;
     bool notifies;  // the move sends 8 with the actuation
+    int increment = 1;  // PRECISION[2]: other than 1, pointer values snap down
 };
 
 TEST_F(KeyStrokeGaugeTest, DragWithRealMouseMessagesSetsValuesAndNotifies) {
@@ -216,6 +217,8 @@ TEST_F(KeyStrokeGaugeTest, DragWithRealMouseMessagesSetsValuesAndNotifies) {
         {"top marker stops at the largest dead zone, step 1", 1, false, {100, 30}, 64, 25, 25, 350, true},
         {"bottom marker", 2, false, {100, 200}, 215, 20, 0, 162, true},
         {"the actuation stays at least the minimum", 2, false, {50, 31}, 33, 5, 0, 175, true},
+        {"the actuation snaps down to a whole step", 2, false, {50, 130}, 181, 132, 0, 175, true, 2},
+        {"without snapping the same move gives an odd step", 2, false, {50, 130}, 181, 133, 0, 175, true},
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +226,11 @@ TEST_F(KeyStrokeGaugeTest, DragWithRealMouseMessagesSetsValuesAndNotifies) {
         KeyStrokeCtrl* gauge = OpenGauge(dialog);
         ASSERT_NE(nullptr, gauge);
         PrepareSwitch(*gauge, c.step);
+        if (c.increment != 1) {
+            PRECISION p = StepOf(c.step);
+            p[2] = c.increment;
+            gauge->SetPrecision(p);
+        }
         gauge->SetCurKeyActuation(20);
         if (c.rapidTriggerAt170) {
             gauge->SetDeadzoneValue(0, 5);
@@ -312,6 +320,52 @@ TEST_F(KeyStrokeGaugeTest, WheelStepsAndOneChangeFinishedOnTheUiThread) {
     EXPECT_EQ(::GetCurrentThreadId(), done[0].thread);
     EXPECT_GE(done[0].tick - lastNotch, 200u) << "sent before the wheel settled";
     dialog.DestroyWindow();
+}
+
+struct WheelCase {
+    const char* name;
+    int deadTop, deadBottom, actuation;  // before the notch
+    bool rapidTrigger;
+    POINT at;  // window client pixels
+    bool towardsUser;
+    int expectActuation, expectTop, expectUsableEnd;
+};
+
+TEST_F(KeyStrokeGaugeTest, WheelNotchOverBarAndHandles) {
+    const WheelCase cases[] = {
+        {"bar away", 0, 0, 50, false, {50, 130}, false, 49, 0, 175},
+        {"bar away stops at the minimum actuation", 0, 0, 5, false, {50, 130}, false, 5, 0, 175},
+        {"bar towards the user stops at the usable end", 0, 5, 170, false, {50, 130}, true, 170, 0, 170},
+        {"bar with bottom rapid trigger", 0, 5, 160, true, {50, 130}, true, 160, 0, 170},
+        {"top handle towards the user", 24, 0, 50, false, {100, 30}, true, 50, 25, 175},
+        {"top handle stops at the largest dead zone", 25, 0, 50, false, {100, 30}, true, 50, 25, 175},
+        {"top handle away below one step becomes 0", 1, 0, 50, false, {100, 30}, false, 50, 0, 175},
+        {"bottom handle towards the user", 0, 5, 50, false, {100, 200}, true, 50, 0, 171},
+        {"bottom handle away stops at the largest dead zone", 0, 25, 50, false, {100, 200}, false, 50, 0, 150},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GaugeDialog dialog;
+        KeyStrokeCtrl* gauge = OpenGauge(dialog);
+        ASSERT_NE(nullptr, gauge);
+        PrepareSwitch(*gauge, 2);
+        gauge->SetDeadzoneValue(c.deadTop, c.deadBottom);
+        gauge->SetCurKeyActuation(c.actuation);
+        gauge->SetBottomrapidtriggerMode(c.rapidTrigger ? 1 : 0);
+        const HWND hwnd = dialog.Hwnd();
+        PaintNow(hwnd);
+        POINT over = c.at;
+        ::ClientToScreen(hwnd, &over);
+        const short delta = c.towardsUser ? -WHEEL_DELTA : WHEEL_DELTA;
+        ::SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(over.x, over.y));
+        EXPECT_EQ(c.expectActuation, gauge->GetCurKeyActuation());
+        EXPECT_EQ(c.expectTop, gauge->GetTopDeadZone());
+        EXPECT_EQ(c.expectUsableEnd, gauge->GetUsableEnd());
+        ASSERT_EQ(1u, dialog.notices.size());
+        EXPECT_EQ(8u, dialog.notices[0].code);
+        EXPECT_EQ(c.expectActuation, dialog.notices[0].lParam);
+        dialog.DestroyWindow();
+    }
 }
 
 // ---- Drawing ----
