@@ -383,11 +383,15 @@ TEST_F(KeyStrokeGaugeTest, DrawsTrackActuationDeadZonesAndLivePosition) {
         int x, y;
         Gdiplus::Color colour;
     };
+    // Each band is probed just inside both of its edges.
     const Probe probes[] = {
-        {45, 30, Manager::m_deadtop_color},   {45, 100, Manager::m_actuation_color},
-        {45, 160, kTrack},                    {45, 205, Manager::m_deadbottom_color},
-        {4, 100, Manager::m_actuation_color}, {4, 160, kTrack},
-        {45, 232, kWhite},
+        {45, 22, Manager::m_deadtop_color},   {45, 40, Manager::m_deadtop_color},
+        {45, 44, Manager::m_actuation_color}, {45, 132, Manager::m_actuation_color},
+        {45, 136, kTrack},                    {45, 189, kTrack},
+        {45, 193, Manager::m_deadbottom_color}, {45, 218, Manager::m_deadbottom_color},
+        {45, 222, kWhite},                    {45, 17, kWhite},
+        {4, 22, Manager::m_actuation_color},  {4, 117, Manager::m_actuation_color},
+        {4, 123, kTrack},                     {4, 218, kTrack},
     };
     for (const Probe& p : probes) EXPECT_TRUE(Near(surface.At(p.x, p.y), p.colour)) << "at " << p.x << "," << p.y;
 }
