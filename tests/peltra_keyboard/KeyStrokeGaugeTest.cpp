@@ -7,9 +7,13 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "ControlFactory.h"
 #include "KeyStrokeCtrl.h"
+#include "MPanel.h"
 #include "KeyboardTestSupport.h"
 #include "Manager.h"
 #include "TachyonCtrl.h"
@@ -127,6 +131,23 @@ protected:
         return gauge;
     }
 };
+
+TEST_F(KeyStrokeGaugeTest, BothFactoriesCreateBothGauges) {
+    RecordingParent parent;
+    for (ControlFactory* factory : {&ControlFactory::Window(), &MPanel::Factory()}) {
+        for (const wchar_t* name : {L"KeyStrokeCtrl", L"TachyonCtrl"}) {
+            SCOPED_TRACE(testing::Message() << (factory == &MPanel::Factory() ? "panel " : "window ") << name);
+            std::unique_ptr<MControl> made(factory->Create(name, &parent, 279, CRect(5, 6, 305, 256), nullptr, TRUE, FALSE));
+            ASSERT_NE(nullptr, made);
+            const bool right = std::wstring(name) == L"KeyStrokeCtrl" ? dynamic_cast<KeyStrokeCtrl*>(made.get()) != nullptr
+                                                                      : dynamic_cast<TachyonCtrl*>(made.get()) != nullptr;
+            EXPECT_TRUE(right);
+            EXPECT_EQ(279u, made->GetControlID());
+            EXPECT_EQ(CRect(5, 6, 305, 256), made->GetRect());
+            EXPECT_TRUE(made->IsEnabled()) << "the factories create both gauges enabled";
+        }
+    }
+}
 
 // ---- Setters ----
 
