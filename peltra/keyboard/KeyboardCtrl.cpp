@@ -4,6 +4,7 @@
 #include "ControlFactory.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "SkinImage.h"
 
 namespace {
 
@@ -12,26 +13,9 @@ MControl* CreateKeyboard(const ControlCreateArgs& a) { return new KeyboardCtrl(a
 const ControlRegistration kWindowKeyboard(ControlFactory::Window(), L"KeyboardCtrl", &CreateKeyboard);
 const ControlRegistration kPanelKeyboard(MPanel::Factory(), L"KeyboardCtrl", &CreateKeyboard);
 
-// Loads a skin image into slot, releasing what it held; a file that cannot be loaded
-// leaves null and sizes 0.
-void LoadSkinImage(const CString& name, Gdiplus::Image*& slot, int& width, int& height) {
-    delete slot;
-    slot = nullptr;
-    width = height = 0;
-    Gdiplus::Image* image = MRender::LoadImageFromFile(GetSkinFolder() + name);
-    if (!image) return;
-    if (image->GetLastStatus() != Gdiplus::Ok) {
-        delete image;
-        return;
-    }
-    slot = image;
-    width = static_cast<int>(image->GetWidth());
-    height = static_cast<int>(image->GetHeight());
-}
-
 void LoadSkinImage(const CString& name, Gdiplus::Image*& slot) {
     int width = 0, height = 0;
-    LoadSkinImage(name, slot, width, height);
+    ::LoadSkinImage(name, slot, width, height);
 }
 
 }  // namespace
