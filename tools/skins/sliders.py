@@ -1,0 +1,23 @@
+"""Skin images of the number box: the up and down step buttons, 4 cells each (normal,
+hover, pressed, disabled), a small triangle on a rounded face."""
+from pngdraw import Canvas, strip
+
+CELL_W, CELL_H = 14, 10
+FACES = [(0xE0, 0xE0, 0xE0), (0xF2, 0xF2, 0xF2), (0xC8, 0xC8, 0xC8), (0xE8, 0xE8, 0xE8)]
+ARROWS = [(0x40, 0x40, 0x40), (0x10, 0x10, 0x10), (0x10, 0x10, 0x10), (0xA0, 0xA0, 0xA0)]
+
+
+def step_button(up):
+    def draw():
+        def cell(canvas, i):
+            canvas.round_rect(0, 0, CELL_W, CELL_H, 2, FACES[i])
+            points = [(7, 2), (3, 7), (11, 7)] if up else [(7, 8), (3, 3), (11, 3)]
+            canvas.polygon(points, ARROWS[i])
+        return strip(4, CELL_W, CELL_H, cell)
+    return draw
+
+
+IMAGES = {
+    "img_spin_up.png": step_button(True),
+    "img_spin_down.png": step_button(False),
+}
