@@ -155,6 +155,13 @@ public:
     int GetKeyboardCtrlMode() const { return m_nMode; }
     // The first key with the code gets the colour (COLORREF). No repaint.
     void SetKeyColor(int code, DWORD color);
+    // Every key gets the colour (COLORREF); repaints.
+    void ResetAllItemsColor(DWORD color);
+    // Mode 0: as ResetAllItemsColor; any other mode changes nothing.
+    void SetLightModeColor(int mode, DWORD color);
+    // Every checked key and the current key get the colour, which also becomes frame
+    // select's toggle colour; repaints.
+    void SetAllSelectColor(DWORD color);
     // Stored as opaque ARGB; no mode draws it. No repaint.
     void SetKeyboardColor(DWORD color);
     void EnterCriSec() { m_keyLock.Enter(); }
@@ -239,8 +246,26 @@ protected:
     // Asks the parent to repaint the control while it is visible.
     void RequestRepaint();
     void RecomputeOffset();
-    // Draws the background image and the plain caps into the picture.
+    // Draws the background image and the keys of the current mode into the picture.
     void DrawPicture(HDC dc, int width, int height);
+    // The keys in each mode; each holds the key-list lock for its walk. The int
+    // arguments are not used for drawing.
+    void DrawNoneMode(Gdiplus::Graphics& g, int& width, int& height);
+    void DrawCustomMode(Gdiplus::Graphics& g, int& width, int& height);
+    void DrawAdvKeyMode(Gdiplus::Graphics& g, int& width, int& height);
+    void DrawLightMode(Gdiplus::Graphics& g, int width, int height);
+    void DrawUserLightMode(Gdiplus::Graphics& g, int width, int height);
+    void DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height);
+    void DrawPerfCheckMode(Gdiplus::Graphics& g, int& width, int& height);
+    // The label and icon of one cap (the plain modes).
+    void DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KEY_INFO* key, CRect cap);
+    // A rounded rectangle filled and, with a pen width above 0, outlined.
+    void DrawRoundRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, float r, Gdiplus::Color fill,
+                           float penWidth, Gdiplus::Color pen);
+    // A pressed key: fill, a light band of bandHeight from the top, a 1-pixel outline and
+    // an optional corner triangle in the pen colour.
+    void DrawRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, Gdiplus::Color pen,
+                      Gdiplus::Color fill, bool cornerMark, int bandHeight);
 
     PRECISION m_precision;
     std::vector<KEY_INFO*> m_keys;

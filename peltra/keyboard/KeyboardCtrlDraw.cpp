@@ -1,24 +1,76 @@
-// The picture's frame: the keyboard image stretched over the control and, in every known
-// mode, the plain caps (rounded, in the key's own colour, with the label). The look of
-// each mode builds on this frame.
-#include "ControlCache.h"
+// The picture's frame and the seven drawing modes. The frame redraws only while the
+// cached picture is invalid: the window's pixels under the control, the keyboard image
+// stretched over it, then the keys of the current mode. Fonts and brushes of a mode are
+// made once per redraw; the theme colours of Manager are read at every redraw.
+#include <cstdio>
+#include <memory>
+
+#include "../core/ControlCache.h"
 #include "KeyboardCtrl.h"
-#include "MRender.h"
 #include "Manager.h"
 
 namespace {
 
-constexpr float kCapRadius = 6.0f;
-constexpr float kLabelFontSize = 12.0f;
+constexpr int kEnterCode = 40;
+constexpr int kTallEnterHeight = 50;  // a cap taller than this is a two-row Enter
+constexpr int kFullLiveTravel = 40;
+constexpr wchar_t kReadingFace[] = L"AlibabaPuHuiTi-Light";
 
 Gdiplus::Color OpaqueFromColorref(DWORD c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 bool IsAdvancedKeyType(int type) { return type >= ADVKEY_DKS && type <= ADVKEY_OKS; }
 
+const CString& LabelOf(const KEY_INFO& key) { return IsAdvancedKeyType(key.type) ? key.desc : key.name; }
+
+float F(int v) { return static_cast<float>(v); }
+
+bool IsTallEnter(const KEY_INFO& key, const CRect& cap) { return key.code == kEnterCode && cap.Height() > kTallEnterHeight; }
+
+// The two-row Enter: its upper half reaches 15 pixels left of the key's rectangle.
+void DrawEnterShape(Gdiplus::Graphics& g, const CRect& cap, Gdiplus::Color fill, Gdiplus::Color border) {
+    const int half = cap.Height() / 2;
+    const Gdiplus::Point points[] = {{cap.left - 15, cap.top},        {cap.left - 15, cap.top + half},
+                                     {cap.left, cap.top + half},      {cap.left, cap.bottom},
+                                     {cap.right, cap.bottom},         {cap.right, cap.top}};
+    Gdiplus::SolidBrush brush(fill);
+    g.FillPolygon(&brush, points, 6);
+    Gdiplus::Pen pen(border, 2.0f);
+    g.DrawPolygon(&pen, points, 6);
+}
+
+void DrawLabel(Gdiplus::Graphics& g, const CString& text, Gdiplus::Font* font, Gdiplus::RectF box,
+              const Gdiplus::StringFormat* format, const Gdiplus::Brush* brush) {
+    if (!font || text.IsEmpty()) return;
+    g.DrawString(text.GetString(), text.GetLength(), font, box, format, brush);
+}
+
+// A number printed with a printf format and drawn like a label.
+template <typename Value>
+void DrawFormatted(Gdiplus::Graphics& g, const char* format, Value value, Gdiplus::Font* font, Gdiplus::RectF box,
+                   const Gdiplus::StringFormat* align, const Gdiplus::Brush* brush) {
+    char narrow[32];
+    std::snprintf(narrow, sizeof narrow, format, value);
+    DrawLabel(g, CString(narrow), font, box, align, brush);
+}
+
+Gdiplus::Color SwitchDotColor(int switchType) {
+    switch (switchType) {
+        case 0: return Gdiplus::Color(0xFF00A2E8);
+        case 1: return Gdiplus::Color(0xFFB5E61D);
+        case 2: return Gdiplus::Color(0xFF22B14C);
+        case 3: return Gdiplus::Color(0xFFFFFFFF);
+        case 4: return Gdiplus::Color(0xFF969696);
+        default: return Gdiplus::Color(0xFFFF0000);
+    }
+}
+
 }  // namespace
 
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
-    DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) { DrawPicture(memory, w, h); });
+    DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) {
+        ::Sleep(1);
+        DrawPicture(memory, w, h);
+    });
 }
 
 void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
@@ -26,23 +78,303 @@ void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     if (m_pKeyboardImage) graphics.DrawImage(m_pKeyboardImage, 0, 0, width, height);
-    if (m_nMode < NoneMode || m_nMode > PerfCheckMode) return;
-
-    Gdiplus::FontFamily* family = GetFontFamily(Manager::GetFontName().GetString());
-    std::unique_ptr<Gdiplus::Font> font;
-    if (family) font = std::make_unique<Gdiplus::Font>(family, kLabelFontSize, Gdiplus::FontStyleRegular,
-                                                       Gdiplus::UnitPixel);
-    ScopedLock lock(m_keyLock);
-    for (const KEY_INFO* key : m_keys) {
-        const CRect cap = GetRealRect(CRect(key->rect));
-        MRender::DrawRoundRectange(graphics, static_cast<float>(cap.left), static_cast<float>(cap.top),
-                                   static_cast<float>(cap.Width()), static_cast<float>(cap.Height()), kCapRadius,
-                                   OpaqueFromColorref(key->color));
-        const CString& label = IsAdvancedKeyType(key->type) ? key->desc : key->name;
-        if (!font || label.IsEmpty()) continue;
-        const Gdiplus::RectF box(static_cast<float>(cap.left + 1), static_cast<float>(cap.top + 5),
-                                 static_cast<float>(cap.Width()), 30.0f);
-        graphics.DrawString(label.GetString(), label.GetLength(), font.get(), box, m_centerFormat.get(),
-                            m_textBrush.get());
+    switch (m_nMode) {
+        case NoneMode: DrawNoneMode(graphics, width, height); break;
+        case CustomMode: DrawCustomMode(graphics, width, height); break;
+        case AdvKeyMode: DrawAdvKeyMode(graphics, width, height); break;
+        case LightMode: DrawLightMode(graphics, width, height); break;
+        case UserLightMode: DrawUserLightMode(graphics, width, height); break;
+        case PerfMode: DrawPerfMode(graphics, width, height); break;
+        case PerfCheckMode: DrawPerfCheckMode(graphics, width, height); break;
+        default: break;
     }
+}
+
+// ---- Shapes ----
+
+void KeyboardCtrl::DrawRoundRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, float r,
+                                     Gdiplus::Color fill, float penWidth, Gdiplus::Color pen) {
+    Gdiplus::GraphicsPath path;
+    if (r <= 0.0f) {
+        path.AddRectangle(Gdiplus::RectF(x, y, w, h));
+    } else {
+        const float d = 2 * r;
+        path.AddLine(x + r, y, x + w - r, y);
+        path.AddArc(x + w - d, y, d, d, 270.0f, 90.0f);
+        path.AddLine(x + w, y + r, x + w, y + h - r);
+        path.AddArc(x + w - d, y + h - d, d, d, 0.0f, 90.0f);
+        path.AddLine(x + w - r, y + h, x + r, y + h);
+        path.AddArc(x, y + h - d, d, d, 90.0f, 90.0f);
+        path.AddLine(x, y + h - r, x, y + r);
+        path.AddArc(x, y, d, d, 180.0f, 90.0f);
+        path.CloseFigure();
+    }
+    Gdiplus::SolidBrush brush(fill);
+    g.FillPath(&brush, &path);
+    if (penWidth != 0.0f) {
+        Gdiplus::Pen outline(pen, penWidth);
+        g.DrawPath(&outline, &path);
+    }
+}
+
+void KeyboardCtrl::DrawRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, Gdiplus::Color pen,
+                                Gdiplus::Color fill, bool cornerMark, int bandHeight) {
+    Gdiplus::SolidBrush fillBrush(fill);
+    g.FillRectangle(&fillBrush, x, y, w, h);
+    if (bandHeight > 0) {
+        Gdiplus::SolidBrush band(Gdiplus::Color(0xFFC8C8C8));
+        g.FillRectangle(&band, x, y, w, F(bandHeight));
+    }
+    Gdiplus::Pen outline(pen, 1.0f);
+    g.DrawRectangle(&outline, x + 1, y + 1, w - 1, h - 1);
+    if (cornerMark) {
+        const Gdiplus::PointF triangle[] = {{x + w - 10, y + 1}, {x + w, y + 1}, {x + w, y + 10}};
+        Gdiplus::SolidBrush mark(pen);
+        g.FillPolygon(&mark, triangle, 3);
+    }
+}
+
+void KeyboardCtrl::DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KEY_INFO* key, CRect cap) {
+    const float x = F(cap.left), y = F(cap.top), w = F(cap.Width()), h = F(cap.Height());
+    if (key->icon && !key->name.IsEmpty()) {
+        DrawLabel(g, key->name, font, Gdiplus::RectF(x + 1, y + 1, w, h - 20), m_centerFormat.get(),
+                 m_shadowBrush.get());
+        DrawLabel(g, key->name, font, Gdiplus::RectF(x, y, w, h - 20), m_centerFormat.get(), m_textBrush.get());
+        g.DrawImage(key->icon, cap.left + (cap.Width() - key->iconWidth) / 2, cap.bottom - 20, key->iconWidth,
+                    key->iconHeight);
+    } else if (key->icon) {
+        g.DrawImage(key->icon, cap.left + (cap.Width() - key->iconWidth) / 2,
+                    cap.top + (cap.Height() - key->iconHeight) / 2, key->iconWidth, key->iconHeight);
+    } else {
+        DrawLabel(g, key->name, font, Gdiplus::RectF(x + 1, y + 5, w, 30), m_centerFormat.get(), m_textBrush.get());
+    }
+}
+
+// ---- Modes ----
+
+namespace {
+
+// A font of the face in pixels; null when the face cannot be had.
+std::unique_ptr<Gdiplus::Font> MakeFont(Gdiplus::FontFamily* family, float size, Gdiplus::FontStyle style) {
+    if (!family) return nullptr;
+    auto font = std::make_unique<Gdiplus::Font>(family, size, style, Gdiplus::UnitPixel);
+    if (font->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    return font;
+}
+
+}  // namespace
+
+void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) {
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 12.0f, GetFontStyle());
+    ScopedLock lock(m_keyLock);
+    for (KEY_INFO* key : m_keys) {
+        const CRect cap = GetRealRect(CRect(key->rect));
+        DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
+                          OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
+        DrawTextAndIcon(g, font.get(), key, cap);
+        if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
+            g.DrawImage(m_pKeyState1,
+                        Gdiplus::Rect(cap.left + (cap.Width() - m_nState1CellWidth) / 2,
+                                      cap.top + (cap.Height() - m_nState1CellHeight) / 2, m_nState1CellWidth,
+                                      m_nState1CellHeight),
+                        m_nState1CellWidth * (key->type - ADVKEY_DKS), 0, m_nState1CellWidth, m_nState1CellHeight,
+                        Gdiplus::UnitPixel);
+    }
+}
+
+void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int width, int height) {
+    // The plain picture with smaller labels.
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    ScopedLock lock(m_keyLock);
+    for (KEY_INFO* key : m_keys) {
+        const CRect cap = GetRealRect(CRect(key->rect));
+        DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
+                          OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
+        DrawTextAndIcon(g, font.get(), key, cap);
+        if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
+            g.DrawImage(m_pKeyState1,
+                        Gdiplus::Rect(cap.left + (cap.Width() - m_nState1CellWidth) / 2,
+                                      cap.top + (cap.Height() - m_nState1CellHeight) / 2, m_nState1CellWidth,
+                                      m_nState1CellHeight),
+                        m_nState1CellWidth * (key->type - ADVKEY_DKS), 0, m_nState1CellWidth, m_nState1CellHeight,
+                        Gdiplus::UnitPixel);
+    }
+    (void)width;
+    (void)height;
+}
+
+void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
+    Gdiplus::SolidBrush selectText(Manager::m_select_color), normalText(Manager::m_normal_color);
+    const bool advMode = m_nMode == AdvKeyMode;
+    ScopedLock lock(m_keyLock);
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        KEY_INFO* key = m_keys[i];
+        const CRect cap = GetRealRect(CRect(key->rect));
+        const int index = static_cast<int>(i);
+        const bool tallEnter = IsTallEnter(*key, cap);
+        const bool hovered = index == m_nHoverIndex && (!advMode || tallEnter);
+        const bool lit = index == m_nCurIndex || hovered || key->checked;
+        const Gdiplus::Color fill = lit ? border : bk, edge = lit ? bk : border;
+        if (tallEnter)
+            DrawEnterShape(g, cap, fill, edge);
+        else
+            DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 0.0f, fill, 2.0f, edge);
+        DrawLabel(g, LabelOf(*key), font.get(), Gdiplus::RectF(F(cap.left + 1), F(cap.top + 5), F(cap.Width()), 30.0f),
+                 m_centerFormat.get(), lit ? &selectText : &normalText);
+        // The strip's six cells follow the types DKS to OKS, so an OKS key shows its own.
+        if (m_pKeyState1 && IsAdvancedKeyType(key->type))
+            g.DrawImage(m_pKeyState1,
+                        Gdiplus::Rect(cap.left + (cap.Width() - m_nState1CellWidth) / 2,
+                                      cap.bottom - m_nState1CellHeight - 2, m_nState1CellWidth, m_nState1CellHeight),
+                        m_nState1CellWidth * (key->type - ADVKEY_DKS), 0, m_nState1CellWidth, m_nState1CellHeight,
+                        Gdiplus::UnitPixel);
+    }
+}
+
+void KeyboardCtrl::DrawAdvKeyMode(Gdiplus::Graphics& g, int& width, int& height) {
+    // The same caps; the pointer's hover lights only the two-row Enter (see DrawCustomMode).
+    DrawCustomMode(g, width, height);
+}
+
+void KeyboardCtrl::DrawLightMode(Gdiplus::Graphics& g, int, int) {
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    const Gdiplus::Color border = Manager::m_keyboard_bordercolor;
+    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+    ScopedLock lock(m_keyLock);
+    for (KEY_INFO* key : m_keys) {
+        const CRect cap = GetRealRect(CRect(key->rect));
+        const Gdiplus::Color fill = OpaqueFromColorref(key->color);
+        const Gdiplus::Color edge = m_nFrameSelect && key->checked ? Gdiplus::Color(0xFFFF0000) : border;
+        if (IsTallEnter(*key, cap))
+            DrawEnterShape(g, cap, fill, edge);
+        else
+            DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 0.0f, fill, 2.0f, edge);
+        DrawLabel(g, LabelOf(*key), font.get(),
+                 Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())),
+                 m_centerFormat.get(), &white);
+    }
+}
+
+void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int&, int&) {
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    std::unique_ptr<Gdiplus::Font> labelFont = MakeFont(GetFontFamily(face.GetString()), 12.0f, GetFontStyle());
+    std::unique_ptr<Gdiplus::Font> actuationFont = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    std::unique_ptr<Gdiplus::Font> readingFont = MakeFont(GetFontFamily(kReadingFace), 9.0f, GetFontStyle());
+    const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
+    Gdiplus::SolidBrush selectText(Manager::m_select_color), normalText(Manager::m_normal_color);
+    Gdiplus::SolidBrush actuationText(Manager::m_actuation_color), pressText(Manager::m_deadtop_color);
+    Gdiplus::SolidBrush releaseText(Gdiplus::Color(0xFF8E44AD));
+    Gdiplus::SolidBrush deadTop(Manager::m_deadtop_color), deadBottom(Manager::m_deadbottom_color);
+    const double step = m_precision[1] / 100.0;
+    ScopedLock lock(m_keyLock);
+    for (KEY_INFO* key : m_keys) {
+        const CRect cap = GetRealRect(CRect(key->rect));
+        const float x = F(cap.left), y = F(cap.top), w = F(cap.Width()), h = F(cap.Height());
+        const int live = key->liveTravel;
+        const bool tallEnter = IsTallEnter(*key, cap);
+        if (key->checked) {
+            if (live < 1) {
+                if (tallEnter)
+                    DrawEnterShape(g, cap, border, bk);
+                else
+                    DrawRoundRectange(g, x, y, w, h, 0.0f, border, 2.0f, bk);
+            } else {
+                DrawRectange(g, x, y, w, h, Gdiplus::Color(0xFF00A1E3), Manager::m_actuation_color, true,
+                             cap.Height() * live / kFullLiveTravel);
+            }
+        } else {
+            if (tallEnter)
+                DrawEnterShape(g, cap, bk, border);
+            else
+                DrawRoundRectange(g, x, y, w, h, 0.0f, bk, 2.0f, border);
+            if (live > 0)
+                DrawRoundRectange(g, x + 1, y + 1, w - 2, F((cap.Height() - 2) * live / kFullLiveTravel), 0.0f,
+                                  Gdiplus::Color(0xFF646464), 2.0f, Gdiplus::Color(0xFFC8C8C8));
+        }
+        if (key->deadZoneState) {
+            if (key->topDeadZone > 0) g.FillRectangle(&deadTop, x, y, w, F(key->topDeadZone));
+            if (key->bottomDeadZone > 0)
+                g.FillRectangle(&deadBottom, x, F(cap.bottom - key->bottomDeadZone + 1), w, F(key->bottomDeadZone));
+        }
+        DrawLabel(g, LabelOf(*key), labelFont.get(), Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
+                 key->checked ? &selectText : &normalText);
+        // A stored actuation below the keyboard's minimum is raised to it in the record.
+        if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
+        DrawFormatted(g, "%0.2f", step * key->actuation, actuationFont.get(), Gdiplus::RectF(x + 1, y + 16, w, 16.0f),
+                      m_centerFormat.get(), &actuationText);
+        if ((key->rapidTrigger & 0x0F) != 0) {
+            if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];
+            if (key->releaseSensitivity < m_precision[4]) key->releaseSensitivity = m_precision[4];
+            DrawFormatted(g, "%0.2f", step * key->pressSensitivity, readingFont.get(),
+                          Gdiplus::RectF(x + 1, F(cap.bottom - 10), 25.0f, 10.0f), m_centerFormat.get(), &pressText);
+            DrawFormatted(g, "%0.2f", step * key->releaseSensitivity, readingFont.get(),
+                          Gdiplus::RectF(F(cap.right - 25), F(cap.bottom - 10), 25.0f, 10.0f), m_centerFormat.get(),
+                          &releaseText);
+        }
+        Gdiplus::SolidBrush dot(SwitchDotColor(key->switchType));
+        g.FillEllipse(&dot, x, y + 1, 8.0f, 8.0f);
+    }
+}
+
+void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    std::unique_ptr<Gdiplus::Font> labelFont = MakeFont(GetFontFamily(face.GetString()), 12.0f, GetFontStyle());
+    std::unique_ptr<Gdiplus::Font> distanceFont = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    std::unique_ptr<Gdiplus::Font> readingFont = MakeFont(GetFontFamily(kReadingFace), 10.0f, GetFontStyle());
+    Gdiplus::SolidBrush readingText(Gdiplus::Color(0xFF141414));
+    const Gdiplus::Color border = Manager::m_keyboard_bordercolor;
+    ScopedLock lock(m_keyLock);
+    for (KEY_INFO* key : m_keys) {
+        const CRect cap = GetRealRect(CRect(key->rect));
+        const float x = F(cap.left), y = F(cap.top), w = F(cap.Width()), h = F(cap.Height());
+        const int status = key->calibrationStatus;
+        if (status >= 255)
+            DrawRoundRectange(g, x, y, w, h, 5.0f, Gdiplus::Color(0xFF21A939), 2.0f, Gdiplus::Color(0xFF21A939));
+        else if (status >= 1)
+            DrawRoundRectange(g, x, y, w, h, 5.0f, Gdiplus::Color(0xFFFFD700), 2.0f, Gdiplus::Color(0xFFFFD700));
+        else
+            DrawRoundRectange(g, x, y, w, h, 5.0f, border, 2.0f, Gdiplus::Color(m_borderColor));
+        if (key->calibrationTravel > 0)
+            DrawRoundRectange(g, x + 1, y + 1, w - 2, F((cap.Height() - 2) * key->calibrationTravel / kFullLiveTravel),
+                              5.0f, border, 2.0f, Gdiplus::Color(0xFFC8C8C8));
+        DrawLabel(g, key->name, labelFont.get(), Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
+                 m_textBrush.get());
+        DrawFormatted(g, "%0.2f", key->calibrationDistance / 100.0, distanceFont.get(),
+                      Gdiplus::RectF(x + 1, y + 20, w, 15.0f), m_centerFormat.get(), &readingText);
+        DrawFormatted(g, "0x%x", static_cast<unsigned>(key->calibrationMaximum), readingFont.get(),
+                Gdiplus::RectF(x + 1, y + 35, w, 15.0f), m_centerFormat.get(), &readingText);
+        if (status > 0)
+            DrawFormatted(g, "%x", static_cast<unsigned>(status), readingFont.get(), Gdiplus::RectF(x + 1, y + 2, w, 15.0f),
+                    m_nearFormat.get(), &readingText);
+    }
+}
+
+// ---- Key colours ----
+
+void KeyboardCtrl::ResetAllItemsColor(DWORD color) {
+    {
+        ScopedLock lock(m_keyLock);
+        for (KEY_INFO* key : m_keys) key->color = color;
+    }
+    RequestRepaint();
+}
+
+void KeyboardCtrl::SetLightModeColor(int mode, DWORD color) {
+    if (mode == 0) ResetAllItemsColor(color);
+}
+
+void KeyboardCtrl::SetAllSelectColor(DWORD color) {
+    {
+        ScopedLock lock(m_keyLock);
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            if (m_keys[i]->checked || static_cast<int>(i) == m_nCurIndex) m_keys[i]->color = color;
+        m_toggleColor = color;
+    }
+    RequestRepaint();
 }

@@ -1,0 +1,264 @@
+// The keyboard picture as painted: the built-in layout in a real window, each mode
+// painted through the paint manager and read back from the window's surface.
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "KeyboardTestSupport.h"
+#include "Manager.h"
+
+namespace {
+
+constexpr int kKeyA = 4, kKeyB = 5, kEnter = 40;
+
+COLORREF AsColorref(Gdiplus::ARGB argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+
+class KeyboardDrawTest : public KeyboardTest {
+protected:
+    // The built-in layout in a fresh window, in the mode, with the images given.
+    KeyboardCtrl* Open(KeyboardDialog& dialog, int mode, const wchar_t* badges = L"img_key_dks.png") {
+        const KeyboardLayout layout = ReadBuiltInLayout();
+        KeyboardCtrl* picture = OpenPictureWindow(dialog);
+        if (!picture) return nullptr;
+        picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
+        picture->SetKeyState1Image(badges);
+        picture->SetWidthAndHeight(layout.width, layout.height);
+        for (const LayoutKey& key : layout.keys)
+            picture->AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), L"", 0x232323);
+        picture->SetKeyboardCtrlMode(mode);
+        return picture;
+    }
+
+    // Changes the record of the key with the code under the lock, then asks for a repaint.
+    static void Change(KeyboardCtrl& picture, int code, const std::function<void(KEY_INFO&)>& change) {
+        int live = 0;
+        picture.EnterCriSec();
+        for (KEY_INFO* key : picture.GetKeyItems())
+            if (key->code == code) {
+                change(*key);
+                live = key->liveTravel;
+                break;
+            }
+        picture.LeaveCriSec();
+        picture.SetKeyActuation(code, live);  // same live travel: only the repaint request
+    }
+
+    // The key's cap in the window's client pixels.
+    static CRect CapOf(KeyboardCtrl& picture, int code) {
+        const POINT offset = picture.GetPictureOffset();
+        CRect cap;
+        picture.EnterCriSec();
+        for (KEY_INFO* key : picture.GetKeyItems())
+            if (key->code == code) {
+                cap = CRect(key->rect);
+                break;
+            }
+        picture.LeaveCriSec();
+        cap.OffsetRect(10 + offset.x, 10 + offset.y);
+        return cap;
+    }
+};
+
+// A point of a cap, chosen away from the label, the dot and the badge.
+using CapPoint = std::function<POINT(const CRect&)>;
+const CapPoint kLowerLeft = [](const CRect& c) { return POINT{c.left + 8, c.bottom - 8}; };
+
+struct ModeCase {
+    const char* name;
+    int mode;
+    std::function<void(KEY_INFO&)> state;
+    int frameSelect;
+    CapPoint point;
+    std::function<Gdiplus::ARGB()> expected;
+};
+
+TEST_F(KeyboardDrawTest, EachModeColoursTheCapsOfTheBuiltInLayout) {
+    const auto none = [](KEY_INFO&) {};
+    const auto checked = [](KEY_INFO& k) { k.checked = 1; };
+    const auto bk = [] { return Manager::m_keyboard_bkcolor.GetValue(); };
+    const auto border = [] { return Manager::m_keyboard_bordercolor.GetValue(); };
+    const ModeCase cases[] = {
+        {"none mode: the key's own colour", NoneMode, none, 0, kLowerLeft, [] { return Gdiplus::ARGB(0xFF232323); }},
+        {"custom mode: plain cap", CustomMode, none, 0, kLowerLeft, bk},
+        {"custom mode: plain cap border", CustomMode, none, 0, [](const CRect& c) { return POINT{c.left, c.top + 20}; },
+         border},
+        {"custom mode: checked cap highlighted", CustomMode, checked, 0, kLowerLeft, border},
+        {"advanced-key mode: plain cap", AdvKeyMode, none, 0, kLowerLeft, bk},
+        {"advanced-key mode: checked cap highlighted", AdvKeyMode, checked, 0, kLowerLeft, border},
+        {"light mode: key colour", LightMode, [](KEY_INFO& k) { k.color = RGB(0x10, 0x80, 0x20); }, 0, kLowerLeft,
+         [] { return Gdiplus::ARGB(0xFF108020); }},
+        {"light mode: checked without frame select keeps the plain border", LightMode, checked, 0,
+         [](const CRect& c) { return POINT{c.left, c.top + 20}; }, border},
+        {"light mode: checked with frame select gets the red border", LightMode, checked, 1,
+         [](const CRect& c) { return POINT{c.left, c.top + 20}; }, [] { return Gdiplus::ARGB(0xFFFF0000); }},
+        {"perf check: calibrated", PerfCheckMode, [](KEY_INFO& k) { k.calibrationStatus = 255; }, 0, kLowerLeft,
+         [] { return Gdiplus::ARGB(0xFF21A939); }},
+        {"perf check: calibrating", PerfCheckMode, [](KEY_INFO& k) { k.calibrationStatus = 1; }, 0, kLowerLeft,
+         [] { return Gdiplus::ARGB(0xFFFFD700); }},
+        {"perf check: not calibrated", PerfCheckMode, none, 0, kLowerLeft, border},
+        {"perf mode: checked key pressed halfway shows the light band", PerfMode,
+         [](KEY_INFO& k) { k.checked = 1; k.liveTravel = 20; }, 0,
+         [](const CRect& c) { return POINT{c.left + 4, c.top + c.Height() / 2 - 3}; },
+         [] { return Gdiplus::ARGB(0xFFC8C8C8); }},
+        {"perf mode: below the band the actuation colour", PerfMode,
+         [](KEY_INFO& k) { k.checked = 1; k.liveTravel = 20; }, 0,
+         [](const CRect& c) { return POINT{c.left + 4, c.top + c.Height() / 2 + 3}; },
+         [] { return Manager::m_actuation_color.GetValue(); }},
+        {"perf mode: corner triangle", PerfMode, [](KEY_INFO& k) { k.checked = 1; k.liveTravel = 20; }, 0,
+         [](const CRect& c) { return POINT{c.right - 2, c.top + 3}; }, [] { return Gdiplus::ARGB(0xFF00A1E3); }},
+        {"perf mode: unchecked pressed key shows the dark bar", PerfMode, [](KEY_INFO& k) { k.liveTravel = 20; }, 0,
+         [](const CRect& c) { return POINT{c.left + 6, c.top + 12}; }, [] { return Gdiplus::ARGB(0xFF646464); }},
+        {"perf mode: dead zones off draw no band", PerfMode,
+         [](KEY_INFO& k) { k.topDeadZone = 2; k.bottomDeadZone = 5; k.deadZoneState = 0; }, 0,
+         [](const CRect& c) { return POINT{c.left + 12, c.bottom - 3}; }, bk},
+        {"perf mode: bottom dead zone band", PerfMode,
+         [](KEY_INFO& k) { k.topDeadZone = 2; k.bottomDeadZone = 5; k.deadZoneState = 1; }, 0,
+         [](const CRect& c) { return POINT{c.left + 12, c.bottom - 3}; },
+         [] { return Manager::m_deadbottom_color.GetValue(); }},
+        {"perf mode: top dead zone band", PerfMode,
+         [](KEY_INFO& k) { k.topDeadZone = 2; k.bottomDeadZone = 5; k.deadZoneState = 1; }, 0,
+         [](const CRect& c) { return POINT{c.left + 12, c.top}; }, [] { return Manager::m_deadtop_color.GetValue(); }},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = Open(dialog, c.mode);
+        ASSERT_NE(nullptr, picture);
+        picture->EnableFrameSelect(c.frameSelect);
+        Change(*picture, kKeyA, c.state);
+        const POINT p = c.point(CapOf(*picture, kKeyA));
+        EXPECT_EQ(AsColorref(c.expected()), PixelAt(dialog.Hwnd(), p.x, p.y));
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(KeyboardDrawTest, PerfModeDotsFollowTheSwitchTypeAndRaiseLowValues) {
+    const Gdiplus::ARGB dots[] = {0xFF00A2E8, 0xFFB5E61D, 0xFF22B14C, 0xFFFFFFFF, 0xFF969696, 0xFFFF0000};
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = Open(dialog, PerfMode);
+    ASSERT_NE(nullptr, picture);
+    for (int type = 0; type < 6; ++type) {
+        SCOPED_TRACE(type);
+        Change(*picture, kKeyB, [type](KEY_INFO& k) { k.switchType = type; });
+        const CRect cap = CapOf(*picture, kKeyB);
+        EXPECT_EQ(AsColorref(dots[type]), PixelAt(dialog.Hwnd(), cap.left + 4, cap.top + 5));
+    }
+    // A stored actuation of 3 and sensitivities of 0 are below the keyboard's minimums.
+    Change(*picture, kKeyA, [](KEY_INFO& k) {
+        k.actuation = 3;
+        k.rapidTrigger = 1;
+        k.pressSensitivity = 0;
+        k.releaseSensitivity = 0;
+    });
+    const CRect cap = CapOf(*picture, kKeyA);
+    const std::vector<COLORREF> text = PixelsIn(dialog.Hwnd(), CRect(cap.left + 1, cap.top + 17, cap.right, cap.top + 31));
+    const COLORREF plain = AsColorref(Manager::m_keyboard_bkcolor.GetValue());
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [plain](COLORREF c) { return c != plain; }))
+        << "the actuation value is drawn";
+    int rt = 0, sw = 0, act = 0, press = 0, release = 0, top = 0, bottom = 0, dz = 0;
+    picture->GetKeyPerfInfo(kKeyA, sw, rt, act, press, release, top, bottom, dz);
+    EXPECT_EQ(5, act);
+    EXPECT_EQ(1, press);
+    EXPECT_EQ(1, release);
+    dialog.DestroyWindow();
+}
+
+TEST_F(KeyboardDrawTest, OnlyATwoRowEnterTakesTheTallShape) {
+    struct EnterCase {
+        const char* name;
+        int height;
+        bool tall;
+    };
+    const EnterCase cases[] = {{"two-row Enter", 60, true}, {"Enter 50 high", 50, false}};
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenPictureWindow(dialog);
+        ASSERT_NE(nullptr, picture);
+        picture->SetWidthAndHeight(300, 100);
+        picture->AddKeyItem(L"Enter", L"", kEnter, CRect(100, 10, 160, 10 + c.height), L"", 0);
+        picture->SetKeyboardCtrlMode(CustomMode);
+        Change(*picture, kEnter, [](KEY_INFO& k) { k.checked = 1; });
+        const CRect cap = CapOf(*picture, kEnter);
+        const COLORREF lit = AsColorref(Manager::m_keyboard_bordercolor.GetValue());
+        const COLORREF upper = PixelAt(dialog.Hwnd(), cap.left - 10, cap.top + c.height / 4);
+        const COLORREF lower = PixelAt(dialog.Hwnd(), cap.left - 10, cap.bottom - c.height / 4);
+        EXPECT_EQ(c.tall, upper == lit);
+        EXPECT_NE(lit, lower);
+        dialog.DestroyWindow();
+    }
+    // The built-in layout's single-row Enter is a rectangle.
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = Open(dialog, CustomMode);
+    ASSERT_NE(nullptr, picture);
+    Change(*picture, kEnter, [](KEY_INFO& k) { k.checked = 1; });
+    const CRect cap = CapOf(*picture, kEnter);
+    EXPECT_NE(AsColorref(Manager::m_keyboard_bordercolor.GetValue()),
+              PixelAt(dialog.Hwnd(), cap.left - 6, cap.top + cap.Height() / 2));
+    dialog.DestroyWindow();
+}
+
+TEST_F(KeyboardDrawTest, LightModeColourSettersAndMissingImages) {
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = Open(dialog, LightMode, L"no-such-strip.png");
+    ASSERT_NE(nullptr, picture);
+    picture->SetKeyboardImage(L"no-such-keyboard.png");
+    const int before = dialog.repaints;
+    picture->SetLightModeColor(1, RGB(0, 0, 255));
+    picture->SetKeyColor(9999, RGB(0, 0, 255));
+    EXPECT_EQ(before, dialog.repaints);
+    picture->EnterCriSec();
+    for (KEY_INFO* key : picture->GetKeyItems()) EXPECT_EQ(0x232323u, key->color);
+    picture->LeaveCriSec();
+
+    picture->SetLightModeColor(0, RGB(0, 0, 255));
+    EXPECT_LT(before, dialog.repaints);
+    picture->EnterCriSec();
+    for (KEY_INFO* key : picture->GetKeyItems()) EXPECT_EQ(static_cast<DWORD>(RGB(0, 0, 255)), key->color);
+    picture->LeaveCriSec();
+    // Without the keyboard image and the badge strip the caps are still drawn.
+    const CRect cap = CapOf(*picture, kKeyB);
+    EXPECT_EQ(RGB(0, 0, 255), PixelAt(dialog.Hwnd(), cap.left + 8, cap.bottom - 8));
+
+    Change(*picture, kKeyA, [](KEY_INFO& k) { k.checked = 1; });
+    picture->SetAllSelectColor(RGB(255, 128, 0));
+    const CRect a = CapOf(*picture, kKeyA);
+    EXPECT_EQ(RGB(255, 128, 0), PixelAt(dialog.Hwnd(), a.left + 8, a.bottom - 8));
+    EXPECT_EQ(RGB(0, 0, 255), PixelAt(dialog.Hwnd(), cap.left + 8, cap.bottom - 8));
+    dialog.DestroyWindow();
+}
+
+TEST_F(KeyboardDrawTest, ScreenshotOfEveryMode) {
+    const struct {
+        int mode;
+        const char* file;
+    } modes[] = {{NoneMode, "keyboard-none"},         {CustomMode, "keyboard-custom"},
+                 {AdvKeyMode, "keyboard-advkey"},     {LightMode, "keyboard-light"},
+                 {UserLightMode, "keyboard-userlight"}, {PerfMode, "keyboard-perf"},
+                 {PerfCheckMode, "keyboard-perfcheck"}};
+    for (const auto& m : modes) {
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = Open(dialog, m.mode);
+        ASSERT_NE(nullptr, picture);
+        picture->EnableFrameSelect(1);
+        for (int type = ADVKEY_DKS; type <= ADVKEY_OKS; ++type)
+            picture->SetKeyItemInfo(kKeyA + 16 + type - ADVKEY_DKS, L"ADV", type, L"");
+        picture->SetKeyDesc(kKeyA + 16, L"DKS");
+        Change(*picture, kKeyA, [](KEY_INFO& k) { k.checked = 1; k.liveTravel = 20; k.color = RGB(200, 40, 40); });
+        Change(*picture, kKeyB, [](KEY_INFO& k) {
+            k.liveTravel = 30;
+            k.calibrationStatus = 255;
+            k.calibrationDistance = 340;
+            k.calibrationMaximum = 0x1234;
+            k.rapidTrigger = 1;
+            k.deadZoneState = 1;
+            k.topDeadZone = 2;
+            k.bottomDeadZone = 5;
+        });
+        Change(*picture, kKeyB + 1, [](KEY_INFO& k) { k.calibrationStatus = 1; k.calibrationTravel = 20; });
+        SaveScreenshot(dialog.Hwnd(), m.file);
+        dialog.DestroyWindow();
+    }
+}
+
+}  // namespace
