@@ -55,6 +55,7 @@
 #include "KeyboardDef.h"
 #include "MDialog.h"
 #include "ScopedLock.h"
+#include "Visualizer.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
 
@@ -380,6 +381,7 @@ public:
     CRect m_rcKeyFuncPopup{650, 400, 1500, 700};
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
+    Visualizer m_visualizer;        // music lighting's spectrum frames
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
 
@@ -533,7 +535,7 @@ protected:
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& /*items*/) {}
     // Initialises the visualizer and starts its thread with analysis off.
-    virtual void StartVisualizer() {}
+    virtual void StartVisualizer();
     // The 1 ms timer resolution of an idle step on the lighting page.
     virtual void BeginTimerResolution();
     virtual void EndTimerResolution();
