@@ -171,26 +171,27 @@ void MPanel::SetControlRect(CRect r) {
     {
         ScopedLock lock(m_controlsLock);
         for (MControl* child : m_controls) {
-            CRect place;
-            if (child == m_pScrollV)
-                place = CRect(r.right - m_nScrollSize, r.top, r.right, r.bottom);
-            else if (child == m_pScrollH)
-                place = CRect(r.left, r.bottom - m_nScrollSize, r.right, r.bottom);
-            else {
-                const CRect rc = child->GetRect();
-                m_nVirtualHeight = std::max(m_nVirtualHeight, static_cast<int>(rc.bottom - r.top));
-                m_nVirtualWidth = std::max(m_nVirtualWidth, static_cast<int>(rc.right - r.left));
-                continue;
-            }
-            const CRect old = child->GetRect();
-            CRect both;
-            both.UnionRect(&old, &place);
-            child->SetControlRect(place);
-            if (child->IsVisible()) OnControlUpdate(both, TRUE, child);
+            if (child == m_pScrollV || child == m_pScrollH) continue;
+            const CRect rc = child->GetRect();
+            m_nVirtualHeight = std::max(m_nVirtualHeight, static_cast<int>(rc.bottom - r.top));
+            m_nVirtualWidth = std::max(m_nVirtualWidth, static_cast<int>(rc.right - r.left));
         }
+        PlaceScrollBars(r);
     }
     FitBar(m_pScrollV, m_nVirtualHeight, r.Height());
     FitBar(m_pScrollH, m_nVirtualWidth, r.Width());
+}
+
+void MPanel::PlaceScrollBars(CRect r) {
+    const auto place = [this](MControl* bar, CRect where) {
+        const CRect old = bar->GetRect();
+        CRect both;
+        both.UnionRect(&old, &where);
+        bar->SetControlRect(where);
+        if (bar->IsVisible()) OnControlUpdate(both, TRUE, bar);
+    };
+    place(m_pScrollV, CRect(r.right - m_nScrollSize, r.top, r.right, r.bottom));
+    place(m_pScrollH, CRect(r.left, r.bottom - m_nScrollSize, r.right, r.bottom));
 }
 
 void MPanel::FitBar(MScroll* bar, int content, int visibleLength) {
