@@ -217,6 +217,15 @@ TEST_F(DKSEditorTest, SpanBarRunsFromTheFirstCellToTheNextCellsLeftEdge) {
     const DWORD plus = at(185, 90);
     EXPECT_NEAR(110, static_cast<int>(plus >> 16), 12) << std::hex << plus;
     EXPECT_NEAR(124, static_cast<int>(plus & 0xFF), 12) << std::hex << plus;
+
+    // The hovered cell is drawn 3 pixels larger on every side: its round icon then
+    // reaches 2 pixels above the cell's top.
+    const DWORD above = at(275, 74);
+    ::SendMessageW(dialog.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(kLeft + 275, kTop + 90));
+    EXPECT_EQ(18, editor->GetHoverItem());
+    const DWORD hovered = PaintWindow(dialog.Hwnd()).At(kLeft + 275, kTop + 74);
+    EXPECT_NE(above, hovered);
+    EXPECT_NEAR(200, static_cast<int>(hovered >> 16), 30) << std::hex << hovered;
     dialog.DestroyWindow();
 }
 
