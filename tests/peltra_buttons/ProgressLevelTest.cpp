@@ -1,6 +1,9 @@
 // The progress bar and the level row in a real dialog: the plain bar's filled pixels,
 // the foreground image stretched below the cap width, clamping, a disabled bar, the
-// running cycle, a bar without a maximum, and clicks on every drawn level block.
+// running cycle (ticked directly and by the window's fast timer), a bar without a
+// maximum, and clicks on every drawn level block.
+#include <algorithm>
+
 #include "ButtonTestSupport.h"
 #include "MLevelCtrl.h"
 #include "MProgress.h"
@@ -69,6 +72,28 @@ TEST_F(ProgressLevelTest, RunningCyclesThePositionAndNoMaximumDrawsNothing) {
     empty->EnableShowText(TRUE);
     empty->SetMaxProgress(0);
     EXPECT_FALSE(IsFill(PixelAt(20, 77)));
+}
+
+TEST_F(ProgressLevelTest, RunningBarGoesRoundOnTheWindowsFastTimer) {
+    MProgress* bar = AddBar(86, CRect(20, 20, 220, 40));
+    ASSERT_TRUE(bar->SetRun(TRUE, 0));
+    bar->SetRunTimer(TRUE);
+    bar->AddMTimer();
+    dialog.SetMTimer(5);
+    int previous = 0;
+    int highest = 0;
+    bool backwards = false;
+    const bool wrapped = PumpUntil(10000, [&] {
+        const int now = bar->GetProgress();
+        backwards = now < previous;
+        highest = std::max(highest, now);
+        previous = now;
+        return backwards;
+    });
+    dialog.Manager().KillMTimer();
+    EXPECT_TRUE(wrapped);
+    EXPECT_LE(highest, 99);
+    EXPECT_TRUE(dialog.messages.empty());
 }
 
 TEST_F(ProgressLevelTest, ClickOnEveryDrawnBlockSelectsItsLevel) {

@@ -1,5 +1,6 @@
 """Skin images of the number box: the up and down step buttons, 4 cells each (normal,
-hover, pressed, disabled), a small triangle on a rounded face."""
+hover, pressed, disabled), a small triangle on a rounded face; and the thumb beside the
+colour field's saturation strip, a triangle pointing at the strip, 4 cells."""
 from pngdraw import Canvas, strip
 
 CELL_W, CELL_H = 14, 10
@@ -17,7 +18,18 @@ def step_button(up):
     return draw
 
 
+THUMB_W, THUMB_H = 8, 12
+THUMB_COLOURS = [(0x50, 0x50, 0x50), (0x20, 0x20, 0x20), (0x20, 0x20, 0x20), (0xA0, 0xA0, 0xA0)]
+
+
+def palette_thumb():
+    def cell(canvas, i):
+        canvas.polygon([(0, THUMB_H / 2), (THUMB_W, 1), (THUMB_W, THUMB_H - 1)], THUMB_COLOURS[i])
+    return strip(4, THUMB_W, THUMB_H, cell)
+
+
 IMAGES = {
     "img_spin_up.png": step_button(True),
     "img_spin_down.png": step_button(False),
+    "img_palette_thumb.png": palette_thumb,
 }

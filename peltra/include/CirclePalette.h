@@ -1,0 +1,51 @@
+// The colour wheel: the control's image drawn scaled over it, with a small ring the user
+// drags within 80 pixels of the centre. The colour is taken from the wheel image at the
+// ring's point, so it does not depend on what the window shows there (a layered window
+// or a control drawn on top). Moves of the ring report code 27 with the colour, the
+// release reports code 2 with it.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+#include "CRect.h"
+#include "MControlFont.h"
+#include "PeltraExport.h"
+
+class PELTRA_API CirclePalette : public MControlFont {
+public:
+    CirclePalette(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled);
+    ~CirclePalette() override;
+
+    void DrawControl(HDC& dc, CRect clip) override;
+    // A new rect puts the ring at its starting point.
+    void SetControlRect(CRect rect) override;
+    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
+    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
+    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
+    // The wheel image from the window's image cache; 0 without a manager or an image.
+    BOOL SetImage(UINT resId, CString type, int count) override;
+    BOOL SetImage(const wchar_t* file, int count) override;
+
+    // Moves the ring to the point and picks the wheel's colour there, unless the point is
+    // more than 80 pixels from the centre. Always 0.
+    int MoveThumbPos(CPoint pt);
+    // Distance of the point from the control's centre, truncated.
+    int GetDistanse(CPoint pt) const;
+    DWORD GetSelectColor() const { return m_color; }
+
+private:
+    // The wheel's colour at a client point, as the image is drawn over the control.
+    bool WheelColourAt(CPoint pt, COLORREF& colour);
+    BOOL TakeWheel(BOOL taken);
+
+    int m_nState = 0;  // 0 normal, 1 over the ring, 2 dragging
+    RECT m_rcRing{};
+    COLORREF m_color = 0x0000FF;
+    POINT m_ptLast{};
+    // The wheel scaled to the control, kept to read colours from.
+    std::unique_ptr<Gdiplus::Bitmap> m_pWheel;
+};
