@@ -277,3 +277,18 @@ TEST_F(KeyPickerTest, ClosingScrollingAndClearing) {
     ClickAt(Key(40, 0));
     EXPECT_TRUE(dialog.messages.empty());
 }
+
+TEST_F(KeyPickerTest, ArrowStripCountsAtLeastOneCell) {
+    OpenPicker* picker = MakePicker();
+    struct Case {
+        int cells, cellWidth;
+    };
+    for (const Case c : {Case{3, 16}, Case{0, 48}, Case{-2, 48}}) {
+        EXPECT_TRUE(picker->SetImage(L"img_keyfunc_arrow.png", c.cells)) << c.cells;
+        EXPECT_EQ(CSize(c.cellWidth, 16), picker->GetImageSize()) << c.cells;
+    }
+    EXPECT_FALSE(picker->SetImage(L"no_such_arrows.png", 3));
+    picker->InitItemInfo();
+    picker->SetControlRect(picker->GetRect());
+    EXPECT_EQ(RGB(0x57, 0x57, 0x57), PixelAt(dialog.Hwnd(), kLeft + 577, kTop + 12)) << "no arrow drawn";
+}

@@ -5,6 +5,7 @@ from pngdraw import Canvas, strip
 
 LIGHT = (0xE6, 0xE6, 0xE6)
 GREY = (0x80, 0x80, 0x80)
+WHITE = (0xFF, 0xFF, 0xFF)
 ACCENT = (0x51, 0x80, 0xCA)
 GREEN = (0x33, 0xD3, 0x74)
 ORANGE = (0xFF, 0x9F, 0x36)
@@ -111,7 +112,7 @@ def refresh(c):
 
 def web_stop(c):
     c.circle(10, 10, 8, RED)
-    c.rect(6, 9, 8, 2, GREY)
+    c.rect(6, 9, 8, 2, WHITE)
 
 
 def backward(c):
