@@ -218,6 +218,43 @@ TEST_F(KeyboardPickTest, DeletingPicksAnswersTheFreedSlot) {
     dialog.DestroyWindow();
 }
 
+TEST_F(KeyboardPickTest, SelectionOperationsOfThePages) {
+    PickDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, AdvKeyMode);
+    ASSERT_NE(nullptr, picture);
+    const int keys = static_cast<int>(picture->GetKeyItems().size());
+    picture->SetAdvkeyType(ADVKEY_DKS);
+    ClickKey(dialog.Hwnd(), *picture, kKeyA);
+    ASSERT_EQ(1, picture->GetSelectKeyCount());
+    picture->SetKeyCheck(999, 1);  // no such key
+    EXPECT_EQ(1, picture->GetCheckItemCount());
+    picture->InvertSelectItem();
+    EXPECT_EQ(keys - 1, picture->GetCheckItemCount());
+    EXPECT_EQ(0, Record(*picture, kKeyA).checked);
+    picture->ResetAllItemCheck();
+    EXPECT_EQ(0, picture->GetCheckItemCount());
+    EXPECT_EQ(1, picture->GetSelectKeyCount()) << "the plain reset keeps the picks";
+    picture->ResetAllItemCheck(1);
+    EXPECT_EQ(keys, picture->GetCheckItemCount());
+    EXPECT_EQ(0, picture->GetSelectKeyCount()) << "the reset to a value empties the picks";
+
+    // The current key of the assignment page, and SetCurrentKeyValue(-1) putting it out.
+    picture->ResetAllItemCheck(0);
+    picture->SetKeyboardCtrlMode(CustomMode);
+    ClickKey(dialog.Hwnd(), *picture, kKeyA);
+    Move(dialog.Hwnd(), {5, 5});
+    const CRect a = CapOf(*picture, kKeyA);
+    const COLORREF lit = AsColorref(Manager::m_keyboard_bordercolor.GetValue());
+    EXPECT_EQ(lit, PixelAt(dialog.Hwnd(), a.left + 8, a.bottom - 8));
+    picture->SetCurrentKeyValue(9);
+    EXPECT_EQ(9, picture->GetCurrentKeyValue());
+    EXPECT_EQ(lit, PixelAt(dialog.Hwnd(), a.left + 8, a.bottom - 8)) << "another value keeps the current key";
+    picture->SetCurrentKeyValue(-1);
+    EXPECT_EQ(-1, picture->GetCurrentKeyValue());
+    EXPECT_EQ(AsColorref(Manager::m_keyboard_bkcolor.GetValue()), PixelAt(dialog.Hwnd(), a.left + 8, a.bottom - 8));
+    dialog.DestroyWindow();
+}
+
 TEST_F(KeyboardPickTest, FrameSelectTogglesOnPressAndChecksAlongADrag) {
     KeyState keys(false);
     PickDialog dialog;
