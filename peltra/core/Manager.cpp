@@ -69,6 +69,8 @@ std::atomic<Manager::KeyStateReader> g_keyState{&::GetAsyncKeyState};
 
 void Manager::SetKeyStateReader(KeyStateReader reader) { g_keyState = reader ? reader : &::GetAsyncKeyState; }
 
+SHORT Manager::ReadKeyState(int key) { return g_keyState.load()(key); }
+
 // Alt+F4 held down at this moment: the message is swallowed.
 BOOL Manager::PreTranslateMessage(MSG*) {
     const KeyStateReader keyState = g_keyState;

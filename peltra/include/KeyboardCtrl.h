@@ -214,7 +214,47 @@ public:
     void SetPrecision(const PRECISION& precision);
     const PRECISION& GetPrecision() const { return m_precision; }
 
-    // ---- Selection (set by the program through these inline forms) ----
+    // ---- Selection ----
+    // The number of checked keys.
+    int GetCheckItemCount();
+    // The first key with the code gets checked = value. No repaint.
+    void SetKeyCheck(int code, int value);
+    // Every key's check inverted; no current key; repaints.
+    void InvertSelectItem();
+    // Every key unchecked; no current key; repaints.
+    void ResetAllItemCheck();
+    // Every key's check becomes value; no current key; the advanced-key selection is
+    // emptied and the next pick goes to slot 0; repaints.
+    void ResetAllItemCheck(int value);
+    // The code of the first checked key; -1 when none is checked or its code is not a
+    // key code (1 to 255).
+    int GetSelectKey();
+    // -1 also clears the current key and repaints.
+    void SetCurrentKeyValue(int value);
+    // The code of the key last pressed; in AdvKeyMode the picked keys packed as
+    // slot 1 code x 65536 + slot 0 code (0 with no pick).
+    int GetCurrentKeyValue();
+    // Removes the pick of the code: its slot while a pick remains, 0 when none remains,
+    // -1 when no pick had the code and others remain.
+    int DeleteSelectItem(int code);
+    // Empties the advanced-key selection; the next pick goes to slot 0. No repaint.
+    void ClearSelectItem();
+    // The code of the first key under the point (window client coordinates), 0 when none;
+    // repaints.
+    int GetKeyCodeByPoint(CPoint pt);
+    // Hover tracking while something is dragged over the picture.
+    void DragMove(CPoint pt);
+
+    // ---- Key tips ----
+    // The first key with the code gets both tip texts. No repaint.
+    void SetTipKey(int code, CString tip1, CString tip2);
+    // Every key's tip texts emptied. No repaint.
+    void ResetTipKey();
+    // With tips enabled shows (or hides) the tip window above the cap, a rectangle in the
+    // window's client coordinates; the window is made on first use.
+    void SetTips(KEY_INFO* key, CRect cap, bool show);
+
+    // ---- Selection settings (set by the program through these inline forms) ----
     int GetSelectKeyCount() { return static_cast<int>(m_advSelection.size()); }
     void SetAdvkeyType(int type) { m_nAdvKeyType = type; }
     void SetAdvKeySelectFlag(int flag) { m_nAdvKeySelectFlag = flag; }
@@ -257,6 +297,24 @@ protected:
     void DrawUserLightMode(Gdiplus::Graphics& g, int width, int height);
     void DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height);
     void DrawPerfCheckMode(Gdiplus::Graphics& g, int& width, int& height);
+    // The plain caps of NoneMode and UserLightMode, labels in the size given.
+    void DrawPlainCaps(Gdiplus::Graphics& g, float fontSize);
+    // Checks the keys whose caps meet the frame spanned by the press and end points (all
+    // unchecked when it is under 6 pixels wide or high). No repaint.
+    void CalFrameSelect();
+    // The index of the first key whose cap contains the point (window client
+    // coordinates), -1 when none; the caller holds the lock.
+    int KeyAtPoint(CPoint pt);
+    // The cap of the key in window client coordinates.
+    CRect CapInWindow(const KEY_INFO& key);
+    // The index when it names a key now (the worker may have reloaded the keys), else -1;
+    // the caller holds the lock.
+    int ValidIndex(int index) const;
+    // ResetAllItemCheck(value) without the lock and the repaint; the caller holds the lock.
+    void SetAllChecks(int value);
+    // The advanced-key pick rules for a press on the key; false when the press is refused.
+    // The caller holds the lock.
+    bool PickAdvancedKey(KEY_INFO& key, bool& checksReset);
     // The label and icon of one cap (the plain modes).
     void DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KEY_INFO* key, CRect cap);
     // A rounded rectangle filled and, with a pen width above 0, outlined.

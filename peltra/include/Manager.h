@@ -43,6 +43,8 @@ public:
     // nullptr puts GetAsyncKeyState back. Lets tests hold keys without real keystrokes.
     using KeyStateReader = SHORT(WINAPI*)(int key);
     static void SetKeyStateReader(KeyStateReader reader);
+    // A key's state read through that reader.
+    static SHORT ReadKeyState(int key);
     static void AddWnd(MWindow* window);
     static void DeleteWnd(MWindow* window);
 

@@ -68,13 +68,7 @@ BOOL KeyboardCtrl::OnControlTimer() {
     return 1;
 }
 
-// Key picking, hover and frame selection come with the pointer input of the picture;
-// until then the pointer reaches the panel's children only.
-BOOL KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint pt) { return MPanel::OnControlMouseMove(flags, pt); }
-BOOL KeyboardCtrl::OnControlLButtonDown(UINT flags, CPoint pt) { return MPanel::OnControlLButtonDown(flags, pt); }
-BOOL KeyboardCtrl::OnControlLButtonUp(UINT flags, CPoint pt) { return MPanel::OnControlLButtonUp(flags, pt); }
-BOOL KeyboardCtrl::OnControlRButtonDown(UINT flags, CPoint pt) { return MPanel::OnControlRButtonDown(flags, pt); }
-BOOL KeyboardCtrl::OnControlRButtonUp(UINT flags, CPoint pt) { return MPanel::OnControlRButtonUp(flags, pt); }
+// The pointer handlers are in KeyboardCtrlSelect.cpp.
 
 BOOL KeyboardCtrl::OnControlKeyDown(UINT vk, UINT repeat, UINT flags) {
     return MControl::OnControlKeyDown(vk, repeat, flags);

@@ -164,35 +164,20 @@ std::unique_ptr<Gdiplus::Font> MakeFont(Gdiplus::FontFamily* family, float size,
 
 }  // namespace
 
-void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) {
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 12.0f, GetFontStyle());
-    ScopedLock lock(m_keyLock);
-    for (KEY_INFO* key : m_keys) {
-        const CRect cap = GetRealRect(CRect(key->rect));
-        DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
-                          OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
-        DrawTextAndIcon(g, font.get(), key, cap);
-        if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
-            g.DrawImage(m_pKeyState1,
-                        Gdiplus::Rect(cap.left + (cap.Width() - m_nState1CellWidth) / 2,
-                                      cap.top + (cap.Height() - m_nState1CellHeight) / 2, m_nState1CellWidth,
-                                      m_nState1CellHeight),
-                        m_nState1CellWidth * (key->type - ADVKEY_DKS), 0, m_nState1CellWidth, m_nState1CellHeight,
-                        Gdiplus::UnitPixel);
-    }
-}
+void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) { DrawPlainCaps(g, 12.0f); }
 
-void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int width, int height) {
-    // The plain picture with smaller labels.
+void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int, int) { DrawPlainCaps(g, 10.0f); }
+
+void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
     const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), fontSize, GetFontStyle());
     ScopedLock lock(m_keyLock);
     for (KEY_INFO* key : m_keys) {
         const CRect cap = GetRealRect(CRect(key->rect));
         DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
                           OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
         DrawTextAndIcon(g, font.get(), key, cap);
+        // Only the one-key kinds (DKS, MT, TGL) carry a badge here, in the middle of the cap.
         if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
             g.DrawImage(m_pKeyState1,
                         Gdiplus::Rect(cap.left + (cap.Width() - m_nState1CellWidth) / 2,
@@ -201,8 +186,6 @@ void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int width, int height
                         m_nState1CellWidth * (key->type - ADVKEY_DKS), 0, m_nState1CellWidth, m_nState1CellHeight,
                         Gdiplus::UnitPixel);
     }
-    (void)width;
-    (void)height;
 }
 
 void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {

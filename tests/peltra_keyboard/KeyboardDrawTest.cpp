@@ -1,9 +1,12 @@
 // The keyboard picture as painted: the built-in layout in a real window, each mode
 // painted through the paint manager and read back from the window's surface.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "../support/BenchmarkFigure.h"
 #include "KeyboardTestSupport.h"
 #include "Manager.h"
 
@@ -15,20 +18,6 @@ COLORREF AsColorref(Gdiplus::ARGB argb) { return RGB((argb >> 16) & 0xFF, (argb 
 
 class KeyboardDrawTest : public KeyboardTest {
 protected:
-    // The built-in layout in a fresh window, in the mode, with the images given.
-    KeyboardCtrl* Open(KeyboardDialog& dialog, int mode, const wchar_t* badges = L"img_key_dks.png") {
-        const KeyboardLayout layout = ReadBuiltInLayout();
-        KeyboardCtrl* picture = OpenPictureWindow(dialog);
-        if (!picture) return nullptr;
-        picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
-        picture->SetKeyState1Image(badges);
-        picture->SetWidthAndHeight(layout.width, layout.height);
-        for (const LayoutKey& key : layout.keys)
-            picture->AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), L"", 0x232323);
-        picture->SetKeyboardCtrlMode(mode);
-        return picture;
-    }
-
     // Changes the record of the key with the code under the lock, then asks for a repaint.
     static void Change(KeyboardCtrl& picture, int code, const std::function<void(KEY_INFO&)>& change) {
         int live = 0;
@@ -41,21 +30,6 @@ protected:
             }
         picture.LeaveCriSec();
         picture.SetKeyActuation(code, live);  // same live travel: only the repaint request
-    }
-
-    // The key's cap in the window's client pixels.
-    static CRect CapOf(KeyboardCtrl& picture, int code) {
-        const POINT offset = picture.GetPictureOffset();
-        CRect cap;
-        picture.EnterCriSec();
-        for (KEY_INFO* key : picture.GetKeyItems())
-            if (key->code == code) {
-                cap = CRect(key->rect);
-                break;
-            }
-        picture.LeaveCriSec();
-        cap.OffsetRect(10 + offset.x, 10 + offset.y);
-        return cap;
     }
 };
 
@@ -122,7 +96,7 @@ TEST_F(KeyboardDrawTest, EachModeColoursTheCapsOfTheBuiltInLayout) {
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         KeyboardDialog dialog;
-        KeyboardCtrl* picture = Open(dialog, c.mode);
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, c.mode);
         ASSERT_NE(nullptr, picture);
         picture->EnableFrameSelect(c.frameSelect);
         Change(*picture, kKeyA, c.state);
@@ -135,7 +109,7 @@ TEST_F(KeyboardDrawTest, EachModeColoursTheCapsOfTheBuiltInLayout) {
 TEST_F(KeyboardDrawTest, PerfModeDotsFollowTheSwitchTypeAndRaiseLowValues) {
     const Gdiplus::ARGB dots[] = {0xFF00A2E8, 0xFFB5E61D, 0xFF22B14C, 0xFFFFFFFF, 0xFF969696, 0xFFFF0000};
     KeyboardDialog dialog;
-    KeyboardCtrl* picture = Open(dialog, PerfMode);
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);
     ASSERT_NE(nullptr, picture);
     for (int type = 0; type < 6; ++type) {
         SCOPED_TRACE(type);
@@ -161,6 +135,85 @@ TEST_F(KeyboardDrawTest, PerfModeDotsFollowTheSwitchTypeAndRaiseLowValues) {
     EXPECT_EQ(1, press);
     EXPECT_EQ(1, release);
     dialog.DestroyWindow();
+}
+
+TEST_F(KeyboardDrawTest, PerfModeLiveBandsEndWhereTheKeyIsPressed) {
+    // Live travel 20 of 40 on a cap h high: a checked key shows a light band of h * 20 / 40
+    // from the top; an unchecked one a dark bar of (h - 2) * 20 / 40 below a 1-pixel inset,
+    // its 2-pixel border straddling the bar's lower edge. The built-in layout's caps are
+    // 48 high (band 24, bar 23); a 52-high cap gives 26 and 25.
+    struct Row {
+        const char* name;
+        int checked;
+        int x;                         // from the cap's left
+        std::function<int(int)> y;     // from the cap's top, given the cap's height
+        std::function<Gdiplus::ARGB()> expected;
+    };
+    const auto band = [](int h) { return h * 20 / 40; };
+    const auto bar = [](int h) { return (h - 2) * 20 / 40; };
+    const auto light = [] { return Gdiplus::ARGB(0xFFC8C8C8); };
+    const Row rows[] = {
+        {"checked: last row of the band", 1, 4, [=](int h) { return band(h) - 1; }, light},
+        {"checked: first row below the band", 1, 4, band, [] { return Manager::m_actuation_color.GetValue(); }},
+        {"unchecked: last row of the bar", 0, 6, [=](int h) { return bar(h) - 1; },
+         [] { return Gdiplus::ARGB(0xFF646464); }},
+        {"unchecked: the bar's lower border", 0, 6, [=](int h) { return bar(h) + 1; }, light},
+        {"unchecked: first row below the border", 0, 6, [=](int h) { return bar(h) + 2; },
+         [] { return Manager::m_keyboard_bkcolor.GetValue(); }},
+    };
+    for (const int height : {48, 52}) {
+        SCOPED_TRACE(height);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = nullptr;
+        if (height == 48) {
+            picture = OpenBuiltInPicture(dialog, PerfMode);
+        } else if ((picture = OpenPictureWindow(dialog))) {
+            picture->SetWidthAndHeight(300, 100);
+            picture->AddKeyItem(L"A", L"", kKeyA, CRect(100, 10, 160, 10 + height), L"", 0);
+            picture->SetKeyboardCtrlMode(PerfMode);
+        }
+        ASSERT_NE(nullptr, picture);
+        const CRect cap = CapOf(*picture, kKeyA);
+        ASSERT_EQ(height, cap.Height());
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            Change(*picture, kKeyA, [&r](KEY_INFO& k) { k.checked = r.checked; k.liveTravel = 20; });
+            EXPECT_EQ(AsColorref(r.expected()), PixelAt(dialog.Hwnd(), cap.left + r.x, cap.top + r.y(height)));
+        }
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(KeyboardDrawTest, PlainModesCentreTheBadgesOfOneKeyKinds) {
+    struct BadgeCase {
+        int mode;
+        int type;
+        bool badge;
+    };
+    const BadgeCase cases[] = {{NoneMode, ADVKEY_DKS, true},       {NoneMode, ADVKEY_MT, true},
+                               {NoneMode, ADVKEY_TGL, true},       {NoneMode, ADVKEY_RS, false},
+                               {UserLightMode, ADVKEY_TGL, true},  {UserLightMode, ADVKEY_OKS, false}};
+    Gdiplus::Bitmap strip((GetSkinFolder() + L"img_key_dks.png").GetString());
+    ASSERT_EQ(Gdiplus::Ok, strip.GetLastStatus());
+    const int cw = static_cast<int>(strip.GetWidth()) / KeyboardCtrl::kBadgeCells, ch = static_cast<int>(strip.GetHeight());
+    constexpr int kKey = kKeyA + 16;
+    for (const BadgeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " type " + std::to_string(c.type));
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, c.mode);
+        ASSERT_NE(nullptr, picture);
+        // No label, so only the badge can colour the middle of the cap.
+        picture->SetKeyDesc(kKey, L"");
+        picture->SetKeyItemInfo(kKey, L"", c.type, L"");
+        const CRect cap = CapOf(*picture, kKey);
+        const POINT inBadge = {3, ch / 2};  // on the tag, left of its white mark
+        Gdiplus::Color cell;
+        strip.GetPixel(cw * (c.type - ADVKEY_DKS) + inBadge.x, inBadge.y, &cell);
+        const COLORREF expected = c.badge ? AsColorref(cell.GetValue()) : RGB(0x23, 0x23, 0x23);
+        EXPECT_EQ(expected, PixelAt(dialog.Hwnd(), cap.left + (cap.Width() - cw) / 2 + inBadge.x,
+                                    cap.top + (cap.Height() - ch) / 2 + inBadge.y));
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(KeyboardDrawTest, OnlyATwoRowEnterTakesTheTallShape) {
@@ -189,7 +242,7 @@ TEST_F(KeyboardDrawTest, OnlyATwoRowEnterTakesTheTallShape) {
     }
     // The built-in layout's single-row Enter is a rectangle.
     KeyboardDialog dialog;
-    KeyboardCtrl* picture = Open(dialog, CustomMode);
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, CustomMode);
     ASSERT_NE(nullptr, picture);
     Change(*picture, kEnter, [](KEY_INFO& k) { k.checked = 1; });
     const CRect cap = CapOf(*picture, kEnter);
@@ -200,7 +253,7 @@ TEST_F(KeyboardDrawTest, OnlyATwoRowEnterTakesTheTallShape) {
 
 TEST_F(KeyboardDrawTest, LightModeColourSettersAndMissingImages) {
     KeyboardDialog dialog;
-    KeyboardCtrl* picture = Open(dialog, LightMode, L"no-such-strip.png");
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode, L"no-such-strip.png");
     ASSERT_NE(nullptr, picture);
     picture->SetKeyboardImage(L"no-such-keyboard.png");
     const int before = dialog.repaints;
@@ -238,7 +291,7 @@ TEST_F(KeyboardDrawTest, ScreenshotOfEveryMode) {
                  {PerfCheckMode, "keyboard-perfcheck"}};
     for (const auto& m : modes) {
         KeyboardDialog dialog;
-        KeyboardCtrl* picture = Open(dialog, m.mode);
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, m.mode);
         ASSERT_NE(nullptr, picture);
         picture->EnableFrameSelect(1);
         for (int type = ADVKEY_DKS; type <= ADVKEY_OKS; ++type)
@@ -259,6 +312,54 @@ TEST_F(KeyboardDrawTest, ScreenshotOfEveryMode) {
         SaveScreenshot(dialog.Hwnd(), m.file);
         dialog.DestroyWindow();
     }
+}
+
+// The performance picture fed as the worker feeds it: every key's live travel set from a
+// second thread for each input report, then the window painted.
+TEST_F(KeyboardDrawTest, DISABLED_BenchmarkPerfModeRedraw) {
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);
+    ASSERT_NE(nullptr, picture);
+    std::vector<int> codes;
+    picture->EnterCriSec();
+    const std::vector<KEY_INFO*> keys = picture->GetKeyItems();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i]->checked = i % 2 == 0;
+        keys[i]->deadZoneState = 1;
+        keys[i]->rapidTrigger = 1;
+        codes.push_back(keys[i]->code);
+    }
+    picture->LeaveCriSec();
+    const HWND hwnd = dialog.Hwnd();
+    ::UpdateWindow(hwnd);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    constexpr int kRounds = 200;
+    double total = 0, worst = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::thread report([&] {
+            for (size_t i = 0; i < codes.size(); ++i) picture->SetKeyActuation(codes[i], (round + static_cast<int>(i)) % 41);
+        });
+        report.join();
+        const auto start = Clock::now();
+        ::UpdateWindow(hwnd);
+        const double redraw = ms(Clock::now() - start);
+        total += redraw;
+        worst = std::max(worst, redraw);
+    }
+    // A paint of the window that finds the picture's cache valid only copies it.
+    double copies = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        ::InvalidateRect(hwnd, nullptr, FALSE);
+        const auto start = Clock::now();
+        ::UpdateWindow(hwnd);
+        copies += ms(Clock::now() - start);
+    }
+    ReportFigure("keyboard_perf_redraw_mean", total / kRounds, "ms");
+    ReportFigure("keyboard_perf_redraw_worst", worst, "ms");
+    ReportFigure("keyboard_perf_fast_timer_period", 16, "ms");
+    ReportFigure("keyboard_perf_cached_paint_mean", copies / kRounds, "ms");
+    dialog.DestroyWindow();
 }
 
 }  // namespace

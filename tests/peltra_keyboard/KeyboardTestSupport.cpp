@@ -104,6 +104,33 @@ KeyboardCtrl* KeyboardTest::OpenPictureWindow(KeyboardDialog& dialog) {
         dialog.CreateControl(L"KeyboardCtrl", 260, CRect(10, 10, 1210, 460), nullptr, TRUE, TRUE));
 }
 
+KeyboardCtrl* KeyboardTest::OpenBuiltInPicture(KeyboardDialog& dialog, int mode, const wchar_t* badges) {
+    const KeyboardLayout layout = ReadBuiltInLayout();
+    KeyboardCtrl* picture = OpenPictureWindow(dialog);
+    if (!picture) return nullptr;
+    picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
+    picture->SetKeyState1Image(badges);
+    picture->SetWidthAndHeight(layout.width, layout.height);
+    for (const LayoutKey& key : layout.keys)
+        picture->AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), L"", 0x232323);
+    picture->SetKeyboardCtrlMode(mode);
+    return picture;
+}
+
+CRect KeyboardTest::CapOf(KeyboardCtrl& picture, int code) {
+    const POINT offset = picture.GetPictureOffset();
+    CRect cap;
+    picture.EnterCriSec();
+    for (KEY_INFO* key : picture.GetKeyItems())
+        if (key->code == code) {
+            cap = CRect(key->rect);
+            break;
+        }
+    picture.LeaveCriSec();
+    cap.OffsetRect(picture.GetRect().left + offset.x, picture.GetRect().top + offset.y);
+    return cap;
+}
+
 namespace {
 
 // Paints the whole window now into the capture.

@@ -51,6 +51,11 @@ protected:
     // Opens the dialog 1220 x 470 and makes a picture 1200 x 450 at (10, 10) in it by class
     // name through the window's factory; null when either fails.
     static KeyboardCtrl* OpenPictureWindow(KeyboardDialog& dialog);
+    // The same picture with the built-in layout's keys (colour 0x232323), the keyboard
+    // image, the badge strip given, in the mode; null when the window fails.
+    static KeyboardCtrl* OpenBuiltInPicture(KeyboardDialog& dialog, int mode, const wchar_t* badges = L"img_key_dks.png");
+    // The cap of the first key with the code in the window's client pixels.
+    static CRect CapOf(KeyboardCtrl& picture, int code);
     // Paints the window now and saves its client area as test-output/<name>.png.
     static void SaveScreenshot(HWND hwnd, const char* name);
     // Paints the window now and reads the pixels of a client rectangle, row by row
