@@ -18,6 +18,10 @@ constexpr Gdiplus::ARGB kTitleColor = 0xFFFBFBFB;
 constexpr Gdiplus::ARGB kButtonTextColor = 0xFFFFFFFF;
 constexpr UINT kDrawTextCentre = 1;   // DT_CENTER
 constexpr UINT kClickCode = 2;
+// Texts of section KB.DIALOG.
+constexpr int kTitleText = 800;
+constexpr int kResetText = 37;
+constexpr int kCloseText = 41;
 constexpr int kKeyReleased = 1;
 constexpr int kKeyHeld = 2;
 
@@ -64,7 +68,7 @@ void KeyTestDlg::InitUI(CRect client) {
         m_pTitleBar->SetRound(FALSE);
     }
     m_pTitle = dynamic_cast<MControlFont*>(
-        CreateControl(L"MText", kIdTitle, CRect(20, 10, client.right - 20, 40), DialogText(800), TRUE, TRUE));
+        CreateControl(L"MText", kIdTitle, CRect(20, 10, client.right - 20, 40), DialogText(kTitleText), TRUE, TRUE));
     if (m_pTitle) {
         m_pTitle->SetAlignment(kDrawTextCentre);
         m_pTitle->SetTextColor(Gdiplus::Color(kTitleColor));
@@ -80,8 +84,8 @@ void KeyTestDlg::InitUI(CRect client) {
         }
         return button;
     };
-    m_pResetButton = makeButton(kIdResetButton, CRect(mid - 150, client.bottom - 50, mid - 20, client.bottom - 20), 37);
-    m_pCloseButton = makeButton(kIdCloseButton, CRect(mid + 20, client.bottom - 50, mid + 150, client.bottom - 20), 41);
+    m_pResetButton = makeButton(kIdResetButton, CRect(mid - 150, client.bottom - 50, mid - 20, client.bottom - 20), kResetText);
+    m_pCloseButton = makeButton(kIdCloseButton, CRect(mid + 20, client.bottom - 50, mid + 150, client.bottom - 20), kCloseText);
 }
 
 // The window has a fixed size.
