@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,7 @@
 #include "KeyPerfRecord.h"
 #include "KeyboardCtrl.h"
 #include "KeyboardDef.h"
+#include "KeyboardHook.h"
 #include "MDialog.h"
 #include "ScopedLock.h"
 #include "Visualizer.h"
@@ -353,8 +355,22 @@ public:
     // Set by StopWorker while it stops the worker: UI calls that wait give up.
     std::atomic<bool> m_workerStopping{false};
     // Handlers the pages fill (the answers the main window gives until they do).
-    virtual void OnKeyTestRawInput(WPARAM /*wParam*/, LPARAM /*lParam*/) {}
-    virtual LRESULT OnHookKeyEvent(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+    // WM_INPUT while the advanced-key page is shown: a key pressed is listed once in the
+    // page's pressed-keys list (control 123) however long it is held, and fades out when
+    // it is let go. lParam is the raw-input handle.
+    void OnKeyTestRawInput(WPARAM wParam, LPARAM lParam);
+    // WM_HOOKKEY of the main window's hook: decodes the key (modifiers as HID usages),
+    // keeps the held keys (kind 0 for an auto-repeated press) and hands the event to the
+    // capture running (m_nCaptureMode). Answers 1, so the key is swallowed, except for a
+    // missing event (0).
+    LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
+    // The captures of the main window's hook, by m_nCaptureMode: 1 macro recording, 2 the
+    // macro page's key-capture edit, 3 the key assignment page's capture edit.
+    virtual void AppendRecordedStep(const InputEventInfo& /*event*/) {}
+    virtual void OnMacroKeyCaptured(const InputEventInfo& /*event*/) {}
+    virtual void OnKeyPageKeyCaptured(const InputEventInfo& /*event*/) {}
+    // Runs the key test dialog over the main window, which stays enabled; answers 1.
+    LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
     virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
@@ -373,8 +389,15 @@ public:
     // Frame state.
     PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
-    void* m_pHook = nullptr;        // the keyboard hook in use (pages)
-    void* m_pRawInput = nullptr;    // set while raw keyboard input is registered
+    std::unique_ptr<KeyboardHook> m_pHook;   // the hook of the main window's captures
+    // Set while the advanced-key page is shown: the window's raw-input registration.
+    std::unique_ptr<RawInputRegistration> m_pRawInput;
+    // Keys held down (codes as the main window's hook decodes them): a capture's presses
+    // of a key in here are auto-repeats.
+    std::set<int> m_heldKeys;
+    // HID usages of the keys held down that the pressed-keys list shows; emptied when the
+    // advanced-key page is left.
+    std::set<int> m_rawInputHeldKeys;
     MDialog* m_pChildDlg = nullptr; // the open advanced-key editor
     int m_nAdvKeyPickType = -1;
     CRect m_rcAdvKeyDlg{245, 550, 1485, 892};

@@ -138,6 +138,4 @@ void KeyboardDlg::InitTitleButtons() {
         }
     }
 }
-void KeyboardDlg::LeaveAdvancedKeyPage() { CloseAdvancedKeyEditor(); }
-void KeyboardDlg::EnterAdvancedKeyPage() {}
 void KeyboardDlg::EnterLightingPage() {}

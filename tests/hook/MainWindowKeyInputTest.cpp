@@ -1,0 +1,152 @@
+// The main window's key input: its hook handler's held keys and answers (hand-built
+// events), and the advanced-key page's pressed-keys list fed by raw input from real keys,
+// emptied when the page is left.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "AppMessage.h"
+#include "CKeyTestCtrl.h"
+#include "DataFolder.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "HookTestSupport.h"
+#include "KeyboardDlg.h"
+#include "MPanel.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "SimKeyboard.h"
+
+namespace {
+constexpr UINT kIdPressedKeyList = 123;
+constexpr int kAdvancedKeyTab = 2;
+constexpr int kKeyTab = 0;
+constexpr int kUsageA = 4;
+
+// A main window that records what its key-page capture receives.
+class CapturingMainWindow : public KeyboardDlg {
+public:
+    void OnKeyPageKeyCaptured(const InputEventInfo& event) override { captured.push_back(event); }
+    std::vector<InputEventInfo> captured;
+};
+
+LRESULT SendHookEvent(KeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan, DWORD flags) {
+    KBDLLHOOKSTRUCT event = HookEvent(vk, scan, flags);
+    return window.OnHookKeyEvent(message, reinterpret_cast<LPARAM>(&event));
+}
+}  // namespace
+
+TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
+    CapturingMainWindow window;   // no window, no worker
+    window.m_nCaptureMode = 3;
+    struct Step {
+        WPARAM message;
+        DWORD vk, scan, flags;
+        int kind, released, code;
+    };
+    const Step steps[] = {
+        {WM_KEYDOWN, 'A', 30, 0, 2, 0, 'A'},
+        {WM_KEYDOWN, 'A', 30, 0, 0, 0, 'A'},                  // auto-repeat of a held key
+        {WM_SYSKEYDOWN, VK_LMENU, 56, 0, 2, 0, 226},
+        {WM_KEYUP, 'A', 30, LLKHF_UP, 2, 1, 'A'},
+        {WM_KEYDOWN, 'A', 30, 0, 2, 0, 'A'},                  // pressed anew after the release
+        {WM_KEYDOWN, VK_HOME, 71, 0, 2, 0, VK_NUMPAD7},
+        {WM_SYSKEYUP, VK_LMENU, 56, LLKHF_UP, 2, 1, 226},
+    };
+    for (const Step& step : steps) EXPECT_EQ(SendHookEvent(window, step.message, step.vk, step.scan, step.flags), 1);
+    ASSERT_EQ(window.captured.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(window.captured[i].kind, steps[i].kind);
+        EXPECT_EQ(window.captured[i].released, steps[i].released);
+        EXPECT_EQ(window.captured[i].code, steps[i].code);
+    }
+    EXPECT_EQ(window.OnHookKeyEvent(WM_KEYDOWN, 0), 0);   // no event
+    KBDLLHOOKSTRUCT event = HookEvent('B', 48, 0);
+    EXPECT_EQ(window.OnHookKeyEvent(WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&event)), 1);
+    window.m_nCaptureMode = 0;   // no capture: swallowed all the same, nobody told
+    EXPECT_EQ(SendHookEvent(window, WM_KEYDOWN, 'C', 46, 0), 1);
+    EXPECT_EQ(window.captured.size(), std::size(steps));
+}
+
+class AdvancedKeyPageRawInputTest : public ::testing::Test {
+protected:
+    std::unique_ptr<KeyboardDlg> dlg = std::make_unique<KeyboardDlg>();
+    CString dataFolder;
+    CKeyTestCtrl* list = nullptr;
+
+    void SetUp() override {
+        // No keyboard: the window stays on its start view, so only the test switches pages.
+        simkbd::SimKeyboard::Instance().Reset();
+        simkbd::SimKeyboard::Instance().Unplug();
+        CString deviceName;
+        deviceName.Format(L"TavrelRawInputTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+        Manager::SetDeviceName(deviceName);
+        dataFolder = GetDataFolder();
+        CreateFolderPath(dataFolder + L"db");
+        HWND window = dlg->CreateMainWindow();
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        // The advanced-key page's list of pressed keys.
+        auto* page = dynamic_cast<MPanel*>(dlg->m_pAdvancedKeyPage);
+        ASSERT_NE(page, nullptr);
+        list = dynamic_cast<CKeyTestCtrl*>(page->CreateControl(L"CKeyTestCtrl", kIdPressedKeyList, CRect(0, 0, 400, 60), L"", TRUE, TRUE));
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override {
+        dlg->StopWorker();
+        if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
+        dlg.reset();
+        SettingsDatabase::GetInstance().Close();
+        HidDeviceManager::GetInstance().CloseAll();
+        simkbd::SimKeyboard::Instance().Reset();
+        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+    }
+    // Rows of usage A: (count, the opacity of the last).
+    std::pair<size_t, int> RowsOfA() {
+        size_t count = 0;
+        int alpha = 0;
+        for (const KeyTestItem& row : list->GetRows()) {
+            if (row.code != kUsageA) continue;
+            ++count;
+            alpha = row.alpha;
+        }
+        return {count, alpha};
+    }
+};
+
+TEST_F(AdvancedKeyPageRawInputTest, HeldKeyListedOnceFadesOnReleaseAndLeavingEmptiesTheList) {
+    const WORD scanA = static_cast<WORD>(MapVirtualKeyW('A', MAPVK_VK_TO_VSC));
+    const KeyStroke press{'A', scanA, false}, release{'A', scanA, true};
+
+    // Before the page is shown nothing is listed.
+    InjectKeys({press, release});
+    EXPECT_EQ(RowsOfA().first, 0u);
+
+    dlg->OnPageTabSelected(kAdvancedKeyTab);
+    ASSERT_NE(dlg->m_pRawInput, nullptr);
+    InjectKeys({press, press, press});   // held: auto-repeated presses add nothing
+    EXPECT_EQ(RowsOfA(), std::make_pair(size_t{1}, CKeyTestCtrl::kHeldAlpha));
+    EXPECT_EQ(list->GetRows().front().name, L"A");
+    InjectKeys({release});
+    auto [count, alpha] = RowsOfA();
+    EXPECT_TRUE(count == 0 || alpha < CKeyTestCtrl::kHeldAlpha) << count << " " << alpha;   // fading
+
+    // Leaving while a key is held empties the list; the release happens elsewhere and the
+    // key is listed again on return.
+    InjectKeys({press});
+    ASSERT_EQ(RowsOfA().first > 0, true);
+    dlg->OnPageTabSelected(kKeyTab);
+    EXPECT_EQ(dlg->m_pRawInput, nullptr);
+    EXPECT_TRUE(list->GetRows().empty());
+    InjectKeys({release});
+    dlg->OnPageTabSelected(kAdvancedKeyTab);
+    InjectKeys({press});
+    EXPECT_EQ(RowsOfA(), std::make_pair(size_t{1}, CKeyTestCtrl::kHeldAlpha));
+    InjectKeys({release});
+}
