@@ -311,3 +311,28 @@ TEST_F(ProfileListTest, AnOpenEditIsStoredOrDroppedBeforeTheRowsChange) {
         for (int i = 0; i < list->GetItemCount(); ++i) EXPECT_EQ(CString(c.names[i]), list->GetItemText(i));
     }
 }
+
+TEST_F(ProfileListTest, OverALayeredWindowTheEditorFloatsAtScreenPlaces) {
+    dialog.Manager().SetLayeredWindow(TRUE);
+    ProfileList* list = Open(3);
+    ASSERT_NE(nullptr, list);
+    POINT origin{0, 0};
+    ::ClientToScreen(dialog.Hwnd(), &origin);
+    // The first edit makes the editor, the second moves it.
+    for (int row : {0, 2}) {
+        SCOPED_TRACE(row);
+        list->SetSelectItem(row);
+        list->ShowEdit();
+        HWND editor = ::GetFocus();
+        wchar_t kind[32] = {};
+        ::GetClassNameW(editor, kind, 32);
+        ASSERT_EQ(std::wstring(L"FSEditWindow"), kind);
+        EXPECT_EQ(static_cast<DWORD>(WS_POPUP), static_cast<DWORD>(::GetWindowLongW(editor, GWL_STYLE)) & WS_POPUP);
+        CRect place;
+        list->GetTextRect(place);
+        place.OffsetRect(origin.x, origin.y);
+        EXPECT_EQ(place, ScreenRect(editor));
+        EXPECT_EQ(CString(RowName(row)), WindowText(editor));
+    }
+    dialog.Manager().SetLayeredWindow(FALSE);
+}
