@@ -96,6 +96,16 @@ TEST_F(ProfileListTest, AddingScrollsToTheLastRowAndTheWheelMovesTheView) {
         ClickAt(120, 30);
         EXPECT_EQ((Sends{{BMC_CLICK, step.rowAtTop}}), Sent());
     }
+    // A press on the bar's track above the thumb pages up to the top; the bar's report
+    // reaches the window unchanged and the view follows.
+    ClickAt(kPlace.right - 2, kPlace.top + 10);
+    const std::vector<Notification> moved = From(1);
+    ASSERT_EQ(1u, moved.size());
+    EXPECT_EQ(BMC_POSITION_DRAG, moved[0].code);
+    EXPECT_EQ(0u, moved[0].wParam);
+    dialog.messages.clear();
+    ClickAt(120, 30);
+    EXPECT_EQ((Sends{{BMC_CLICK, 0}}), Sent());
 }
 
 TEST_F(ProfileListTest, AReleaseOnThePressAreaSendsNineAndElsewhereOnTheRowTwo) {
