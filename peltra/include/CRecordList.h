@@ -1,0 +1,138 @@
+// The list of the steps of one macro: each row is a key or mouse-button event with its
+// delay, shown in three columns of equal width (the name, the kind of event, the delay in
+// milliseconds). A click selects a row (code 1), a click on the delay column opens an
+// in-place editor for the delay (digits only, at most 5; an emptied editor stores 10),
+// and a changed delay is reported with code 29. The wheel and the vertical bar scroll.
+//
+// Threads: the list is driven on the UI thread; its lock guards the rows against the
+// drawing and is released before the parent is notified or asked for a repaint.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "CRect.h"
+#include "CString.h"
+#include "MPanel.h"
+#include "PeltraExport.h"
+#include "ScopedLock.h"
+
+class RowEditSession;
+class MImageList;
+
+// One step, owned by the list. The program reads the rows in place through
+// GetRecordItems, so the field order is part of the library's interface.
+struct RecordItem {
+    CString text;  // key or button name, the first column
+    int kind;      // 2 key down, 3 key up, 4 mouse button down, 5 mouse button up; others have no label
+    int value;     // the key or button code (stored only)
+    int delay;     // milliseconds, the third column
+    RECT rect;     // the row's rectangle in the list's picture, written by drawing
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(RecordItem, text) == 0);
+static_assert(offsetof(RecordItem, kind) == sizeof(CString));
+static_assert(offsetof(RecordItem, value) == offsetof(RecordItem, kind) + 4);
+static_assert(offsetof(RecordItem, delay) == offsetof(RecordItem, value) + 4);
+static_assert(offsetof(RecordItem, rect) == offsetof(RecordItem, delay) + 4);
+#pragma GCC diagnostic pop
+
+class PELTRA_API CRecordList : public MPanel {
+public:
+    static constexpr int kColumnWidth = 40;
+    static constexpr int kRowHeight = 41;
+    // The delay an emptied editor stores.
+    static constexpr int kEmptyDelay = 10;
+    static constexpr int kDelayDigits = 5;
+
+    CRecordList(MObject* parent, UINT id, CRect rect, BOOL visible);
+    ~CRecordList() override;
+
+    void DrawControl(HDC& dc, CRect clip) override;
+    // Gained: 1. Lost: the editor closes as HideEdit(1) does.
+    BOOL SetControlFocus(BOOL focus) override;
+    // The bar's moves repaint the list; every child notification goes on to the parent.
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+    void SetControlRect(CRect rect) override;
+    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
+    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
+    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
+    BOOL OnControlLButtonDblClk(UINT flags, CPoint pt) override;
+    // One call per wheel notch: ten row steps of the bar, down for direction 1; a move
+    // closes the editor as HideEdit(1) does.
+    BOOL OnControlScroll(int kind, UINT direction, CPoint pt) override;
+    // Selects the row under the mouse; over a row, code 5 with the row in wParam.
+    BOOL OnControlRButtonUp(UINT flags, CPoint pt) override;
+
+    // Appends a row and scrolls to the end; its index.
+    int AddString(CString text, int kind, int value, int delay);
+    // Inserts before the row at index (-1, the row count or an empty list: appends) and
+    // scrolls to the end; the index of the last row, or -1 for any other index.
+    int InsertString(int index, CString text, int kind, int value, int delay);
+    // The last row's delay; false on an empty list.
+    bool UpdateDelayTime(int delay);
+    int GetItemCount();
+    // Selects a row (-1: none) without notifying; 0 for an index outside -1 .. count - 1.
+    int SetCurSel(int row);
+    int GetCurSel();
+    // Column width and row height, used from the next layout or row change on.
+    void SetItemWidth(int width);
+    void SetItemHeight(int height);
+    // 0 for an index outside the rows, else 1.
+    int DeleteItem(int row);
+    int DeleteAllItems();
+    // Exchanges two different rows; nothing for an index outside the rows. No repaint.
+    void SwapItem(int first, int second);
+    // Stored only.
+    int SetImageList(MImageList* images);
+    // The rows in order; they stay owned by the list and live until they are deleted.
+    std::vector<RecordItem*> GetRecordItems();
+
+    // Opens the delay editor over the selected row's delay (enabled list, a hovered row,
+    // selection naming a row). An edit open on another row is closed first as
+    // HideEdit(1) does.
+    void ShowEdit();
+    // Closes the editor (nothing while the selection is the edited row and force is 0):
+    // a changed delay is stored and reported with code 29 (lParam the row).
+    void HideEdit(int force);
+    // The editor's place in window coordinates; empty while no edit is open.
+    void GetTextRect(CRect& rect);
+
+protected:
+    // Shows the bar exactly when the rows are taller than the list; range = their height.
+    void UpdateScrollBar();
+    // After rows were added: the bar at its end, the thumb with it, and a repaint.
+    void ScrollToEnd();
+    bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(m_items.size()); }
+    // The row as last drawn, in window coordinates.
+    CRect RowInWindow(int row) const;
+    // Closes an open edit before the rows change: stored as HideEdit(1) stores it when
+    // its row stays, dropped when its row goes (RowEditSession::kAllRows: every row goes).
+    void CloseEditForRowChange(int deletedRow);
+    void DrawRowTexts(Gdiplus::Graphics& graphics, const RecordItem& row, int y, const Gdiplus::Font& font,
+                      const Gdiplus::Brush* brush);
+
+    std::vector<RecordItem*> m_items;
+    CriticalSection m_itemsLock;
+    int m_nItemWidth = kColumnWidth;
+    int m_nItemHeight = kRowHeight;
+    int m_nHover = -1;
+    int m_nSelected = -1;
+    // The selected and hovered rows keep the text colour of construction.
+    Gdiplus::SolidBrush* m_pSelectedBrush = nullptr;
+    Gdiplus::StringFormat* m_pFormat = nullptr;
+    int m_nFirstVisible = -1;
+    int m_nLastVisible = -1;
+    MImageList* m_pImageList = nullptr;
+    // The scroll offset (the first visible row's top above the list's top) is the
+    // panel's m_nScrollOffset.
+    // The delay editor (made on the first edit) and the row it edits.
+    std::unique_ptr<RowEditSession> m_pEdit;
+};
