@@ -164,6 +164,24 @@ bool MPanel::ContentFits() const {
     return !m_bEnableScroll || (m_nVirtualHeight <= m_rect.Height() && m_nVirtualWidth <= m_rect.Width());
 }
 
+void MPanel::PlaceScrollBars(const CRect& rc) {
+    ScopedLock lock(m_controlsLock);
+    for (MControl* child : m_controls) {
+        CRect place;
+        if (child == m_pScrollV)
+            place = CRect(rc.right - m_nScrollSize, rc.top, rc.right, rc.bottom);
+        else if (child == m_pScrollH)
+            place = CRect(rc.left, rc.bottom - m_nScrollSize, rc.right, rc.bottom);
+        else
+            continue;
+        const CRect old = child->GetRect();
+        CRect both;
+        both.UnionRect(&old, &place);
+        child->SetControlRect(place);
+        if (child->IsVisible()) OnControlUpdate(both, TRUE, child);
+    }
+}
+
 void MPanel::SetControlRect(CRect r) {
     m_nVirtualHeight = 0;
     m_nVirtualWidth = 0;
@@ -171,24 +189,13 @@ void MPanel::SetControlRect(CRect r) {
     {
         ScopedLock lock(m_controlsLock);
         for (MControl* child : m_controls) {
-            CRect place;
-            if (child == m_pScrollV)
-                place = CRect(r.right - m_nScrollSize, r.top, r.right, r.bottom);
-            else if (child == m_pScrollH)
-                place = CRect(r.left, r.bottom - m_nScrollSize, r.right, r.bottom);
-            else {
-                const CRect rc = child->GetRect();
-                m_nVirtualHeight = std::max(m_nVirtualHeight, static_cast<int>(rc.bottom - r.top));
-                m_nVirtualWidth = std::max(m_nVirtualWidth, static_cast<int>(rc.right - r.left));
-                continue;
-            }
-            const CRect old = child->GetRect();
-            CRect both;
-            both.UnionRect(&old, &place);
-            child->SetControlRect(place);
-            if (child->IsVisible()) OnControlUpdate(both, TRUE, child);
+            if (child == m_pScrollV || child == m_pScrollH) continue;
+            const CRect rc = child->GetRect();
+            m_nVirtualHeight = std::max(m_nVirtualHeight, static_cast<int>(rc.bottom - r.top));
+            m_nVirtualWidth = std::max(m_nVirtualWidth, static_cast<int>(rc.right - r.left));
         }
     }
+    PlaceScrollBars(r);
     FitBar(m_pScrollV, m_nVirtualHeight, r.Height());
     FitBar(m_pScrollH, m_nVirtualWidth, r.Width());
 }

@@ -77,6 +77,9 @@ protected:
     bool ContentFits() const;
     // Shows or hides a bar as its content asks, then sets its range to the content.
     void FitBar(MScroll* bar, int content, int visibleLength);
+    // Lays the two bars along the right and bottom edges of rect, repainting the
+    // old and new place of each visible one.
+    void PlaceScrollBars(const CRect& rect);
 
     BOOL m_bInit = 0;
     int m_nVirtualHeight = 0;
