@@ -18,8 +18,8 @@ class PELTRA_API CIDropSource : public IDropSource {
 public:
     CIDropSource() = default;
     virtual ~CIDropSource() = default;
-    CIDropSource(const CIDropSource&) = delete;
-    CIDropSource& operator=(const CIDropSource&) = delete;
+    CIDropSource(CIDropSource&&) = default;
+    CIDropSource& operator=(CIDropSource&&) = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_refCount); }
@@ -73,8 +73,9 @@ public:
     explicit CEnumFormatEtc(const std::vector<FORMATETC>& formats);
     explicit CEnumFormatEtc(const std::vector<FORMATETC*>& formats);
     virtual ~CEnumFormatEtc() = default;
-    CEnumFormatEtc(const CEnumFormatEtc&) = delete;
-    CEnumFormatEtc& operator=(const CEnumFormatEtc&) = delete;
+    // A move takes the other's formats over and copies its count and cursor.
+    CEnumFormatEtc(CEnumFormatEtc&&) = default;
+    CEnumFormatEtc& operator=(CEnumFormatEtc&&) = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_refCount); }
