@@ -1,4 +1,4 @@
-// Shared pieces of the drag-and-drop tests: OLE for a test, a recording dialog (from the
+// What the drag-and-drop tests share: OLE for a test, a recording dialog (from the
 // combo box tests) that also keeps the window messages a drop sends, and data objects
 // of our own holding one picture.
 #pragma once
