@@ -384,8 +384,38 @@ public:
     virtual void OnDragOverKeyboard() {}
     virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
     virtual LRESULT OpenSettingDialog() { return 1; }
-    virtual LRESULT ImportProfileFile() { return 1; }
-    virtual LRESULT ExportProfileFile() { return 1; }
+    // Profile and macro files (UI thread; each asks for the file name with the common
+    // file dialog). A file that fails its checks is refused whole with a message and
+    // changes nothing.
+    virtual LRESULT ImportProfileFile();
+    virtual LRESULT ExportProfileFile();
+    LRESULT ImportMacroFile();
+    LRESULT ExportMacroFile();
+    // The clicks of the import and export buttons of the frame and the pages; 0 for any
+    // other control.
+    LRESULT OnFileButton(UINT ctrlId);
+    // Replaces the per-key colours of the lighting profile with preset item - 201 of the
+    // program's presets file (items 202-207) and sends the light mode.
+    void ApplyLightPreset(int item);
+    // The presets file beside the program.
+    virtual CString LightPresetsPath() const;
+    // A new profile of that name with its default key map, performance, lighting and
+    // configuration rows, made the active one; its id, 0 on failure.
+    int CreateProfileWithDefaults(const CString& name);
+    // The macro selected in the macro page's list, 0 when none; a row added to that list.
+    int SelectedMacroId();
+    void AddMacroListRow(const CString& name, int macroId);
+    // The default rows of a new profile (key assignment, performance and lighting pages).
+    virtual void InitProfileKeyMap(int /*profile*/) {}
+    virtual void InitProfilePerformance(int /*profile*/) {}
+    virtual void InitProfileLighting(int /*profile*/) {}
+    // The lighting page: every key of its picture black; the light mode of the selected
+    // tab applied (event 2: sent to the keyboard).
+    virtual void ResetLightingKeyColors() {}
+    virtual void ApplyLightMode(int /*event*/) {}
+    // After an imported profile was stored: shown in the profile boxes, made current and
+    // sent to the keyboard.
+    virtual void ShowImportedProfile(const CString& name, int profile);
     // Frame state.
     PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
