@@ -202,6 +202,9 @@ CRect KeyGridPalette::KeyOnScreen(int index) const {
 
 BOOL KeyGridPalette::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    // A move may come before the repaint that follows a wheel notch: the keys are where
+    // the bar's position puts them now.
+    m_nScrollOffset = ComputeScrollOffset();
     bool changed = false;
     {
         ScopedLock lock(m_itemsLock);

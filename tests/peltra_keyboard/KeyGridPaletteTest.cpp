@@ -21,6 +21,26 @@ const POINT kOnA{kLeft + 70, kTop + 120};    // "A" is (63, 110)-(96, 143)
 const POINT kOnS{kLeft + 105, kTop + 120};   // "S" is (99, 110)-(132, 143)
 const POINT kOnGap{kLeft + 50, kTop + 10};   // between "Esc" and "F1"
 
+// A bitmap's pixels as 0xRRGGBB, top row first.
+std::vector<DWORD> TopDownPixels(HBITMAP bitmap) {
+    BITMAP info{};
+    if (!::GetObjectW(bitmap, sizeof(info), &info)) return {};
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = info.bmWidth;
+    header.bmiHeader.biHeight = -info.bmHeight;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+    HDC screen = ::GetDC(nullptr);
+    const int rows = ::GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &header, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    if (rows != info.bmHeight) return {};
+    for (DWORD& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
 struct Note {
     UINT code;
     int index;
@@ -254,24 +274,42 @@ TEST_F(KeyGridPaletteTest, AKeyWithoutPictureShowsItsName) {
     EXPECT_GT(ink, 0);
 }
 
+// A drag carries the picture of the hovered key as the window shows it: the cell
+// with 1 pixel more at the left and top and 2 more at the right and bottom.
 TEST_F(KeyGridPaletteTest, DragImageShowsTheHoveredKey) {
-    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
-    ASSERT_NE(nullptr, palette);
-    Column(0, 1);
-    Hover(kOnA);
-    HBITMAP image = palette->GetControlDropBitmap();
-    ASSERT_NE(nullptr, image);
-    BITMAP info{};
-    ASSERT_NE(0, ::GetObjectW(image, sizeof(info), &info));
-    EXPECT_EQ(36, info.bmWidth);
-    EXPECT_EQ(36, info.bmHeight);
-    ::DeleteObject(image);
+    struct Case {
+        int height;
+        int notches;
+        int shift;
+    };
+    for (const Case& c : {Case{230, 0, 0}, Case{200, 3, 25}}) {
+        SCOPED_TRACE(c.height);
+        KeyGridPalette* palette = Make(L"KeyFuncControl2", c.height);
+        ASSERT_NE(nullptr, palette);
+        Column(0, 1);
+        // No repaint between the notches and the move: the move finds the scrolled keys.
+        for (int i = 0; i < c.notches; ++i) Wheel({kLeft + 300, kTop + 100});
+        const POINT onA{kOnA.x, kOnA.y - c.shift};
+        Hover(onA);
+        const ClientPixels shown = PaintWindow(dialog.Hwnd());
+        HBITMAP image = palette->GetControlDropBitmap();
+        ASSERT_NE(nullptr, image);
+        const std::vector<DWORD> dragged = TopDownPixels(image);
+        ::DeleteObject(image);
+        ASSERT_EQ(36u * 36u, dragged.size());
+        int differing = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 36; ++x)
+                differing += dragged[y * 36 + x] != shown.At(kLeft + 62 + x, kTop + 109 - c.shift + y) ? 1 : 0;
+        EXPECT_EQ(0, differing);
 
-    Hover(kOnGap);
-    EXPECT_EQ(nullptr, palette->GetControlDropBitmap()) << "no key under the pointer";
-    Hover(kOnA);
-    palette->SetControlEnabled(FALSE);
-    EXPECT_EQ(nullptr, palette->GetControlDropBitmap()) << "disabled";
+        Hover(kOnGap);
+        EXPECT_EQ(nullptr, palette->GetControlDropBitmap()) << "no key under the pointer";
+        Hover(onA);
+        palette->SetControlEnabled(FALSE);
+        EXPECT_EQ(nullptr, palette->GetControlDropBitmap()) << "disabled";
+        panel->RemoveControl(palette);
+    }
 }
 
 // A press on a key followed by a move with the button held starts the drag, which

@@ -139,6 +139,28 @@ TEST_F(KeyValueListTest, APressSelectsAndEveryReleasePicks) {
     EXPECT_EQ((std::vector<int>{4, 4, 4, 1}), dialog.picks);
 }
 
+TEST_F(KeyValueListTest, TheDragImageSelectsTheHoveredEntryQuietly) {
+    KeyValueList2* list = MakeCatalogue(6);
+    ASSERT_NE(nullptr, list);
+    Paint();
+    Hover(CentreOf(3));
+    HBITMAP image = list->GetControlDropBitmap();
+    ASSERT_NE(nullptr, image);
+    BITMAP info{};
+    ASSERT_NE(0, ::GetObjectW(image, sizeof(info), &info));
+    ::DeleteObject(image);
+    EXPECT_EQ(44, info.bmWidth) << "the cell grown by 2 on every side";
+    EXPECT_EQ(44, info.bmHeight);
+    EXPECT_EQ(3u, list->GetSelectKeyItem());
+    Hover({kLeft + 300, kTop + 20});
+    EXPECT_EQ(nullptr, list->GetControlDropBitmap());
+    EXPECT_EQ(3u, list->GetSelectKeyItem());
+    EXPECT_TRUE(dialog.picks.empty());
+    list->SetControlEnabled(FALSE);
+    Hover(CentreOf(3));
+    EXPECT_EQ(nullptr, list->GetControlDropBitmap());
+}
+
 TEST_F(KeyValueListTest, SelectionByValueAndAfterClearing) {
     KeyValueList2* list = MakeCatalogue(3);
     ASSERT_NE(nullptr, list);
