@@ -30,6 +30,15 @@
 #include "MenuWnd.h"
 #include "PaintManager.h"
 #include "ScopedLock.h"
+#if PELTRA_HAS_KEY_TABS
+#include "KeyTypeTab.h"
+#endif
+#if PELTRA_HAS_RECORD_LIST
+#include "CRecordList.h"
+#endif
+#if PELTRA_HAS_LIST_BOX
+#include "MListBox.h"
+#endif
 
 namespace {
 
@@ -56,6 +65,17 @@ static_assert(kNoneCopies<KeyboardCtrl, KeyFuncType, KeyFuncValue, KeyMenuFuncTy
 
 // Records read and written in place.
 static_assert(kAllCopy<KEY_INFO, PRECISION, TabItemInfo, ComboItem, MenuItemChange, CRect, CPoint, CString>);
+
+#if PELTRA_HAS_KEY_TABS
+static_assert(kNoneCopies<KeyTypeTab, KeyLayerCtrl>);
+#endif
+#if PELTRA_HAS_RECORD_LIST
+static_assert(kNoneCopies<CRecordList>);
+static_assert(kAllCopy<RecordItem>);
+#endif
+#if PELTRA_HAS_LIST_BOX
+static_assert(kNoneCopies<MListBox>);
+#endif
 
 // Deleted through a base pointer.
 static_assert(kAllVirtualDestructors<MObject, MControl, MWindow, MTimer, CIDropTarget, MShadow, MenuExWnd>);
