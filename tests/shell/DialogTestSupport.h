@@ -1,0 +1,81 @@
+// Shared pieces of the dialog tests: the dialog behind a window, clicks sent to a
+// library window, steps run on the UI thread while a modal loop runs, pumping, and a
+// window's last full paint saved into test-output/.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "CString.h"
+#include "MDialog.h"
+
+namespace dialog_test {
+
+// The library dialog of a window (NULL for another window).
+MDialog* DialogOf(HWND window);
+// The visible library window of that name on this thread, or NULL.
+HWND FindDialogWindow(const wchar_t* name);
+// A press and release at a client point, as the mouse gives them.
+void Click(HWND window, int x, int y);
+// Clicks the middle of a control of the dialog.
+void ClickControl(MDialog* dialog, UINT id);
+void ClickControl(MDialog* dialog, MControl* control);
+// Opens the drop-down of a combo box of the dialog and chooses a row in it, as the user
+// does; false when no drop-down opened.
+bool ChooseEntry(MDialog* dialog, UINT listId, int row);
+bool ChooseEntry(MDialog* dialog, MControl* list, int row);
+// The title of a control of the dialog (empty when it is none with a title).
+CString TitleOf(MDialog* dialog, UINT id);
+CString TitleOf(MControl* control);
+
+// Dispatches this thread's messages until done() holds; false after the timeout.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
+
+// Steps run in order on this thread from a thread timer, so they run inside whatever
+// modal loop is dispatching meanwhile: each step is retried every 20 ms until it answers
+// true. A script still running after 20 s gives up.
+class UiScript {
+public:
+    explicit UiScript(std::vector<std::function<bool()>> steps);
+    ~UiScript();
+    UiScript(const UiScript&) = delete;
+    UiScript& operator=(const UiScript&) = delete;
+    bool Finished() const { return m_next >= m_steps.size(); }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
+    void Step();
+    std::vector<std::function<bool()>> m_steps;
+    size_t m_next = 0;
+    UINT_PTR m_timer = 0;
+    ULONGLONG m_deadline = 0;
+};
+
+// The window's next full paint as the library drew it: top-down 0xAARRGGBB pixels.
+struct Picture {
+    std::vector<DWORD> pixels;
+    int cx = 0;
+    int cy = 0;
+    DWORD Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
+};
+// Paints the window whole, keeps the picture and saves it as test-output\<name>.
+Picture SavePicture(HWND window, const wchar_t* name);
+
+// A device name of the test's own (so a registry key, Run value, data folder and database
+// of its own), the program's shell services and English texts; all undone afterwards.
+class OwnDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    CString deviceName;
+    CString dataFolder;
+
+private:
+    int m_savedLanguage = 0;
+};
+
+}  // namespace dialog_test
