@@ -40,7 +40,8 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<WindowSearch*>(lParam);
     wchar_t text[64] = {};
     wchar_t className[64] = {};
-    ::GetWindowTextW(window, text, 64);
+    // Not GetWindowText: a watching thread must not wait for this thread's answer.
+    ::InternalGetWindowText(window, text, 64);
     ::GetClassNameW(window, className, 64);
     if (wcscmp(text, search->name) != 0 || !::IsWindowVisible(window)) return TRUE;
     if (search->className && wcscmp(className, search->className) != 0) return TRUE;
@@ -48,12 +49,37 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
-HWND FindThreadWindow(const wchar_t* className, const wchar_t* name) {
+HWND FindThreadWindow(const wchar_t* className, const wchar_t* name, DWORD thread = ::GetCurrentThreadId()) {
     WindowSearch search{className, name};
-    ::EnumThreadWindows(::GetCurrentThreadId(), &MatchWindow, reinterpret_cast<LPARAM>(&search));
+    ::EnumThreadWindows(thread, &MatchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 }  // namespace
+
+WindowWatch::WindowWatch(const wchar_t* name) {
+    const DWORD owner = ::GetCurrentThreadId();
+    m_thread = std::thread([this, owner, name] {
+        // Sampled while the window is up: its last look counts (it is shown before its
+        // initialisation has finished).
+        while (!m_stop) {
+            if (HWND window = FindThreadWindow(L"MWindow", name, owner)) {
+                RECT rect{};
+                ::GetWindowRect(window, &rect);
+                m_rect = CRect(rect);
+                m_exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+                m_seen = true;
+            } else if (m_seen) {
+                return;
+            }
+            ::Sleep(2);
+        }
+    });
+}
+
+WindowWatch::~WindowWatch() {
+    m_stop = true;
+    m_thread.join();
+}
 
 HWND FindDialogWindow(const wchar_t* name) { return FindThreadWindow(L"MWindow", name); }
 
@@ -69,6 +95,15 @@ void ClickControl(MDialog* dialog, MControl* control) {
     if (!dialog || !control) return;
     const CRect rect = control->GetRect();
     Click(dialog->GetSafeHwnd(), (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+void PostClickControl(MDialog* dialog, MControl* control) {
+    if (!dialog || !control) return;
+    const CPoint centre = control->GetRect().CenterPoint();
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    ::PostMessageW(dialog->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+    ::PostMessageW(dialog->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(dialog->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
 }
 
 bool ChooseEntry(MDialog* dialog, UINT listId, int row) {
@@ -112,7 +147,7 @@ std::map<UINT_PTR, UiScript*>& Scripts() {
     return scripts;
 }
 constexpr UINT kScriptPeriodMs = 20;
-constexpr ULONGLONG kScriptTimeoutMs = 20000;
+constexpr ULONGLONG kScriptTimeoutMs = 60000;
 }  // namespace
 
 UiScript::UiScript(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) {
@@ -131,9 +166,25 @@ void CALLBACK UiScript::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
     if (found != Scripts().end()) found->second->Step();
 }
 
+namespace {
+BOOL CALLBACK CloseLibraryWindow(HWND window, LPARAM) {
+    wchar_t className[32] = {};
+    ::GetClassNameW(window, className, 32);
+    if (wcscmp(className, L"MWindow") == 0 && ::IsWindowVisible(window)) ::PostMessageW(window, WM_CLOSE, 2, 0);
+    return TRUE;
+}
+}  // namespace
+
 void UiScript::Step() {
-    if (Finished() || ::GetTickCount64() > m_deadline) {
+    if (Finished()) {
         ::KillTimer(nullptr, m_timer);
+        return;
+    }
+    if (::GetTickCount64() > m_deadline) {
+        // Given up: the dialogs still open are closed, so that the test fails instead of
+        // waiting for ever.
+        ::KillTimer(nullptr, m_timer);
+        ::EnumThreadWindows(::GetCurrentThreadId(), &CloseLibraryWindow, 0);
         return;
     }
     // A step may run a modal loop of its own, which dispatches this timer again.

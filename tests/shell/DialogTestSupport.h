@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "CString.h"
@@ -24,6 +26,9 @@ void Click(HWND window, int x, int y);
 // Clicks the middle of a control of the dialog.
 void ClickControl(MDialog* dialog, UINT id);
 void ClickControl(MDialog* dialog, MControl* control);
+// The same click posted, for a control whose click runs a modal loop of its own (a script
+// step must not wait for it).
+void PostClickControl(MDialog* dialog, MControl* control);
 // Opens the drop-down of a combo box of the dialog and chooses a row in it, as the user
 // does; false when no drop-down opened.
 bool ChooseEntry(MDialog* dialog, UINT listId, int row);
@@ -37,7 +42,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
 // Steps run in order on this thread from a thread timer, so they run inside whatever
 // modal loop is dispatching meanwhile: each step is retried every 20 ms until it answers
-// true. A script still running after 20 s gives up.
+// true. A script still running after 60 s gives up and closes this thread's library
+// windows.
 class UiScript {
 public:
     explicit UiScript(std::vector<std::function<bool()>> steps);
@@ -53,6 +59,28 @@ private:
     size_t m_next = 0;
     UINT_PTR m_timer = 0;
     ULONGLONG m_deadline = 0;
+};
+
+// Watches from a thread of its own for a library window of this thread (a dialog whose
+// animation keeps the thread painting can starve a script's timer): notes where the
+// window was and its extended style, as last seen while it was up.
+class WindowWatch {
+public:
+    explicit WindowWatch(const wchar_t* name);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+    bool Seen() const { return m_seen; }
+    // Read after the window has gone.
+    CRect Rect() const { return m_rect; }
+    LONG_PTR ExStyle() const { return m_exStyle; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_seen{false};
+    CRect m_rect;
+    LONG_PTR m_exStyle = 0;
+    std::thread m_thread;
 };
 
 // The window's next full paint as the library drew it: top-down 0xAARRGGBB pixels.

@@ -267,13 +267,7 @@ TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
         };
     };
     auto clickReset = [](SettingDlg& d) {
-        // The box runs its own modal loop inside this click: post the click instead.
-        MControl* reset = d.FindControl(SettingDlg::kResetButton);
-        const CRect rect = reset->GetRect();
-        const LPARAM at = MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y);
-        ::PostMessageW(d.GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
-        ::PostMessageW(d.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::PostMessageW(d.GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        PostClickControl(&d, d.FindControl(SettingDlg::kResetButton));   // the box runs its own loop
         return true;
     };
     RunDialog({clickReset, answerBox(CUIMessageBox::kCancelButton)});
@@ -389,11 +383,7 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     UiScript script({[&] {
                          auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
                          if (!settings) return false;
-                         MControl* reset = settings->FindControl(SettingDlg::kResetButton);
-                         const CRect rect = reset->GetRect();
-                         const LPARAM at = MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y);
-                         ::PostMessageW(settings->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-                         ::PostMessageW(settings->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+                         PostClickControl(settings, settings->FindControl(SettingDlg::kResetButton));
                          return true;
                      },
                      [&] {

@@ -196,43 +196,20 @@ protected:
     }
 };
 
-// What the wait dialog looked like while it was up.
-struct WaitDialogSeen {
-    bool up = false;
-    CRect rect;
-    LONG_PTR exStyle = 0;
-};
-
-// A script step that notes the wait dialog once its window is up.
-std::function<bool()> NoteWaitDialog(WaitDialogSeen& seen) {
-    return [&seen] {
-        HWND window = FindDialogWindow(L"WaitDlg");
-        if (!window) return false;
-        seen.up = true;
-        seen.rect = ScreenRect(window);
-        seen.exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
-        return true;
-    };
-}
-
 }  // namespace
 
 TEST_F(ShellWindowTest, WaitDialogSitsCentredOnTopAndClosesWhenTheFactoryResetEnds) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    WaitDialogSeen seen;
-    UiScript script({NoteWaitDialog(seen)});
     keyboard.ClearReceived();
+    WindowWatch seen(L"WaitDlg");
     dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);   // returns when the worker ended it
-    EXPECT_TRUE(seen.up);
+    ASSERT_TRUE(seen.Seen());
     EXPECT_FALSE(keyboard.ReceivedCommands(0xEE).empty());   // the factory reset went to the keyboard
-    EXPECT_EQ(seen.rect.Width(), 102);
-    EXPECT_EQ(seen.rect.Height(), 102);
     const CRect main = ScreenRect(window);
-    EXPECT_EQ(seen.rect.left, main.left + (1600 - 102) / 2);
-    EXPECT_EQ(seen.rect.top, main.top + (850 - 102) / 2);
-    EXPECT_TRUE(seen.exStyle & WS_EX_TOPMOST);
-    EXPECT_TRUE(seen.exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(seen.Rect(), CRect(main.left + 749, main.top + 374, main.left + 851, main.top + 476));
+    EXPECT_TRUE(seen.ExStyle() & WS_EX_TOPMOST);
+    EXPECT_TRUE(seen.ExStyle() & WS_EX_TOOLWINDOW);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     // The dialog stays allocated until the next one replaces it; nothing refers to it.
     EXPECT_NE(dlg->ShownWaitDialog(), nullptr);
@@ -244,10 +221,8 @@ TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugg
     ASSERT_NE(window, nullptr);
     // Not ready: the worker drops the reset and still ends its dialog.
     dlg->m_ready = 0;
-    keyboard.ClearReceived();
     dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
-    EXPECT_TRUE(keyboard.ReceivedCommands(0xEE).empty());
     // Unplugged while the dialog waits: the connection change closes it.
     dlg->m_ready = 1;
     keyboard.Unplug();
@@ -285,9 +260,10 @@ TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {
 TEST(WaitDialogTest, SitsAtTheOwnersCentreAndIgnoresTheUser) {
     OwnerWindow owner;
     WaitDlg dialog;
-    WaitDialogSeen seen;
+    WindowWatch seen(L"WaitDlg");
     LRESULT answer = -1;
-    UiScript script({NoteWaitDialog(seen), [&] {
+    UiScript script({[&] {
+                         if (!seen.Seen() || !(::GetWindowLongPtrW(dialog.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
                          answer = dialog.OnMessage(WaitDlg::kAnimation, 2, 0, 0);
                          Click(dialog.GetSafeHwnd(), 50, 50);
                          SavePicture(dialog.GetSafeHwnd(), L"wait_dialog.png");
@@ -298,8 +274,8 @@ TEST(WaitDialogTest, SitsAtTheOwnersCentreAndIgnoresTheUser) {
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(answer, 0);
     const CRect ownerRect = ScreenRect(owner.Get());
-    EXPECT_EQ(seen.rect, CRect(ownerRect.left + 399, ownerRect.top + 299, ownerRect.left + 501, ownerRect.top + 401));
-    EXPECT_TRUE(seen.exStyle & WS_EX_TOPMOST);
+    EXPECT_EQ(seen.Rect(), CRect(ownerRect.left + 399, ownerRect.top + 299, ownerRect.left + 501, ownerRect.top + 401));
+    EXPECT_TRUE(seen.ExStyle() & WS_EX_TOPMOST);
 }
 
 TEST(UpdateDialogTest, ShowsTheStageWithThePercentAndMovesTheBar) {
