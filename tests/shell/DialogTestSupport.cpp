@@ -97,15 +97,6 @@ void ClickControl(MDialog* dialog, MControl* control) {
     Click(dialog->GetSafeHwnd(), (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
-void PostClickControl(MDialog* dialog, MControl* control) {
-    if (!dialog || !control) return;
-    const CPoint centre = control->GetRect().CenterPoint();
-    const LPARAM at = MAKELPARAM(centre.x, centre.y);
-    ::PostMessageW(dialog->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
-    ::PostMessageW(dialog->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageW(dialog->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
-}
-
 bool ChooseEntry(MDialog* dialog, UINT listId, int row) {
     return ChooseEntry(dialog, dialog ? dialog->GetControl(listId) : nullptr, row);
 }
@@ -187,12 +178,13 @@ void UiScript::Step() {
         ::EnumThreadWindows(::GetCurrentThreadId(), &CloseLibraryWindow, 0);
         return;
     }
-    // A step may run a modal loop of its own, which dispatches this timer again.
-    static bool running = false;
-    if (running) return;
-    running = true;
-    if (m_steps[m_next]()) ++m_next;
-    running = false;
+    // A step may run a modal loop of its own (a click that opens a box), which dispatches
+    // this timer again: the next steps go on meanwhile. A step that answers false without
+    // such progress is tried again.
+    const size_t index = m_next;
+    m_next = index + 1;
+    const bool done = m_steps[index]();
+    if (!done && m_next == index + 1) m_next = index;
 }
 
 namespace {
@@ -214,6 +206,15 @@ Picture SavePicture(HWND window, const wchar_t* name) {
     g_picture = Picture();
     PaintManager::SetPaintObserver(&CapturePaint);
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // A busy machine may deliver the paint later.
+    for (int tries = 0; g_picture.pixels.empty() && tries < 100; ++tries) {
+        MSG msg;
+        while (::PeekMessageW(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&msg);
+        if (g_picture.pixels.empty()) {
+            ::Sleep(10);
+            ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+    }
     PaintManager::SetPaintObserver(nullptr);
     if (g_picture.pixels.empty()) return g_picture;
     // Saved opaque, as the window looks over a dark desktop.

@@ -26,9 +26,6 @@ void Click(HWND window, int x, int y);
 // Clicks the middle of a control of the dialog.
 void ClickControl(MDialog* dialog, UINT id);
 void ClickControl(MDialog* dialog, MControl* control);
-// The same click posted, for a control whose click runs a modal loop of its own (a script
-// step must not wait for it).
-void PostClickControl(MDialog* dialog, MControl* control);
 // Opens the drop-down of a combo box of the dialog and chooses a row in it, as the user
 // does; false when no drop-down opened.
 bool ChooseEntry(MDialog* dialog, UINT listId, int row);
@@ -42,7 +39,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
 // Steps run in order on this thread from a thread timer, so they run inside whatever
 // modal loop is dispatching meanwhile: each step is retried every 20 ms until it answers
-// true. A script still running after 60 s gives up and closes this thread's library
+// true; while a step runs a modal loop of its own, the steps after it go on. A script still running after 60 s gives up and closes this thread's library
 // windows.
 class UiScript {
 public:

@@ -267,7 +267,7 @@ TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
         };
     };
     auto clickReset = [](SettingDlg& d) {
-        PostClickControl(&d, d.FindControl(SettingDlg::kResetButton));   // the box runs its own loop
+        ClickControl(&d, d.FindControl(SettingDlg::kResetButton));   // returns when the box is answered
         return true;
     };
     RunDialog({clickReset, answerBox(CUIMessageBox::kCancelButton)});
@@ -383,7 +383,7 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     UiScript script({[&] {
                          auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
                          if (!settings) return false;
-                         PostClickControl(settings, settings->FindControl(SettingDlg::kResetButton));
+                         ClickControl(settings, settings->FindControl(SettingDlg::kResetButton));
                          return true;
                      },
                      [&] {
