@@ -370,7 +370,12 @@ void SettingDlg::BuildAboutPage() {
             control->SetTextColor(Manager::m_normal_color);
             control->SetAlignment(DT_LEFT);
             break;
-        case Look::kVersion: control->SetAlignment(DT_LEFT); break;
+        case Look::kVersion:
+            // Drawn in the captions' colour: the library's default is not readable on the
+            // dark page.
+            control->SetTextColor(Manager::m_normal_color);
+            control->SetAlignment(DT_LEFT);
+            break;
         case Look::kSwitch:
             if (auto* button = dynamic_cast<CSwitchButton*>(control)) {
                 button->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);

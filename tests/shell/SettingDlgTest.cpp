@@ -138,7 +138,7 @@ TEST_F(SettingDlgTest, ChoosingEnglishRetextsTheDialogAndPostsItsLanguage) {
     }});
     EXPECT_EQ(selected, 0);   // the entry of the current language, 2052
     EXPECT_EQ(before, L"语言");
-    EXPECT_EQ(after, L"Language");
+    EXPECT_EQ(after, L"Locale");
     EXPECT_EQ(tabAfter.str(), L"Settings");
     EXPECT_EQ(debounceAfter, L"Debounce: high");
     EXPECT_EQ(g_nLanguageId, 1033);

@@ -22,9 +22,10 @@ SPOKES = 8
 
 
 def prompt_background():
-    canvas = Canvas(72, 72)
-    canvas.round_rect(0, 0, 72, 72, 12, GREY)
-    canvas.round_rect(1, 1, 70, 70, 11, LIGHT)
+    # Corners of 30 pixels around a centre that the nine-grid stretches.
+    canvas = Canvas(61, 61)
+    canvas.round_rect(0, 0, 61, 61, 12, GREY)
+    canvas.round_rect(1, 1, 59, 59, 11, LIGHT)
     return canvas
 
 
