@@ -9,10 +9,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "CString.h"
+#include "KeyboardDlg.h"
+#include "MTabCtrl.h"
+#include "SimKeyboard.h"
 #include "MDialog.h"
 
 namespace dialog_test {
@@ -101,6 +105,43 @@ protected:
 
 private:
     int m_savedLanguage = 0;
+};
+
+// The main window (of class Window) against the simulated keyboard, on a device of the
+// test's own.
+template <class Window>
+class MainWindowFixture : public OwnDeviceTest {
+protected:
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    std::unique_ptr<Window> dlg;
+
+    void SetUp() override {
+        OwnDeviceTest::SetUp();
+        keyboard.Reset();
+        dlg = std::make_unique<Window>();
+    }
+    void TearDown() override {
+        dlg->StopWorker();
+        if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
+        dlg.reset();
+        OwnDeviceTest::TearDown();
+    }
+    // The window shown, once the keyboard is connected, the pages are shown and what the
+    // connection posted (it closes the popups) has been handled; NULL when that does not
+    // happen.
+    HWND OpenConnected() {
+        HWND window = dlg->CreateMainWindow();
+        if (!window) return nullptr;
+        ::ShowWindow(window, SW_SHOW);
+        if (!PumpUntil([&] {
+                return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pPageTabs &&
+                       dlg->m_pPageTabs->IsVisible();
+            })) {
+            return nullptr;
+        }
+        PumpUntil([] { return false; }, 200);
+        return window;
+    }
 };
 
 }  // namespace dialog_test

@@ -291,29 +291,8 @@ TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
 namespace {
 
 // The main window against the simulated keyboard.
-class SettingsWindowTest : public SettingsTestBase {
+class SettingsWindowTest : public MainWindowFixture<KeyboardDlg> {
 protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    std::unique_ptr<KeyboardDlg> dlg;
-
-    void SetUp() override {
-        SettingsTestBase::SetUp();
-        keyboard.Reset();
-        dlg = std::make_unique<KeyboardDlg>();
-    }
-    void TearDown() override {
-        dlg->StopWorker();
-        if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
-        dlg.reset();
-        SettingsTestBase::TearDown();
-    }
-    HWND OpenConnected() {
-        HWND window = dlg->CreateMainWindow();
-        if (!window) return nullptr;
-        ::ShowWindow(window, SW_SHOW);
-        if (!PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; })) return nullptr;
-        return window;
-    }
     CString ConfigValue(const wchar_t* key) {
         CString value = L"<missing>";
         SettingsDatabase::GetInstance().GetConfigValue(0, key, value);

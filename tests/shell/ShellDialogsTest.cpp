@@ -172,29 +172,7 @@ public:
 };
 
 // The main window against the simulated keyboard.
-class ShellWindowTest : public OwnDeviceTest {
-protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    std::unique_ptr<ShellDlg> dlg = std::make_unique<ShellDlg>();
-
-    void SetUp() override {
-        OwnDeviceTest::SetUp();
-        keyboard.Reset();
-    }
-    void TearDown() override {
-        dlg->StopWorker();
-        if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
-        dlg.reset();
-        OwnDeviceTest::TearDown();
-    }
-    HWND OpenConnected() {
-        HWND window = dlg->CreateMainWindow();
-        if (!window) return nullptr;
-        ::ShowWindow(window, SW_SHOW);
-        if (!PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; })) return nullptr;
-        return window;
-    }
-};
+class ShellWindowTest : public MainWindowFixture<ShellDlg> {};
 
 }  // namespace
 
