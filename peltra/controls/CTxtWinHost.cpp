@@ -65,6 +65,9 @@ BOOL CTxtWinHost::Init(MRichEdit* owner, const CREATESTRUCTW* create) {
             m_paraFormat.wAlignment = PFA_RIGHT;
     }
     m_dwFlags |= kInPlaceActive;
+    // The controls draw their own background. Wine's services read the back style only
+    // when they are created, so the host is transparent from the start.
+    m_dwFlags |= kTransparent;
 
     // The library stays loaded for the life of the process.
     HMODULE library = ::LoadLibraryW(g_servicesLibrary);
@@ -159,7 +162,9 @@ void CTxtWinHost::SetClientRect(const RECT* rect) {
     m_rcClient = *rect;
     m_sizelExtent.cx = ::MulDiv(m_rcClient.right - m_rcClient.left, 2540, LogPixels(LOGPIXELSX));
     m_sizelExtent.cy = ::MulDiv(m_rcClient.bottom - m_rcClient.top, 2540, LogPixels(LOGPIXELSY));
-    if (m_pServices) m_pServices->OnTxPropertyBitsChange(TXTBIT_VIEWINSETCHANGE, TXTBIT_VIEWINSETCHANGE);
+    // Wine's services take a new client rect only from the client-rect bit.
+    constexpr DWORD kChanged = TXTBIT_VIEWINSETCHANGE | TXTBIT_CLIENTRECTCHANGE;
+    if (m_pServices) m_pServices->OnTxPropertyBitsChange(kChanged, kChanged);
 }
 
 CRect CTxtWinHost::GetClientRect() const { return CRect(m_rcClient); }
@@ -293,7 +298,9 @@ WINBOOL CTxtWinHost::TxCreateCaret(HBITMAP bitmap, INT width, INT height) {
     const BOOL created = window ? ::CreateCaret(window, bitmap, width, height) : 0;
     if (IsLayered()) {
         // The system caret stays for input-method placement; the visible one is drawn.
-        m_pOwner->GetManager()->CreateCaret(bitmap, width, height);
+        // A width of 0 means the system's border width, as CreateCaret takes it (Wine's
+        // services ask for 0).
+        m_pOwner->GetManager()->CreateCaret(bitmap, width > 0 ? width : ::GetSystemMetrics(SM_CXBORDER), height);
         return 1;
     }
     return created;
@@ -311,6 +318,9 @@ WINBOOL CTxtWinHost::TxShowCaret(WINBOOL show) {
         manager->ShowCaret(FALSE);
         return 1;
     }
+    // The window stops the blink of an owner that lost the focus without being told; a
+    // new show starts it again from hidden.
+    if (show == 1) manager->ShowCaret(FALSE);
     return manager->ShowCaret(show == 1);
 }
 

@@ -58,6 +58,7 @@ void MRichEdit::InitControl(PaintManager* manager) {
         services->OnTxPropertyBitsChange(TXTBIT_BACKSTYLECHANGE, 0);
         Send(EM_SETLANGOPTIONS, 0, 0);
         Send(EM_SETEVENTMASK, 0, kEventMask);
+        ApplyLimit();
         if (FAILED(services->OnTxInPlaceActivate(nullptr))) m_pHost->SetHostFlag(CTxtWinHost::kInPlaceActive, 0);
         SetControlRect(m_rect);
     }
@@ -110,7 +111,11 @@ void MRichEdit::SetLimitText(int limit) {
     if (!m_pHost) return;
     m_pHost->SetMaxLength(limit > 0 ? limit : 32767);
     m_pHost->GetTextServices()->OnTxPropertyBitsChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
+    ApplyLimit();
 }
+
+// Wine's services never ask the host for the maximum length again; they are told.
+void MRichEdit::ApplyLimit() { Send(EM_EXLIMITTEXT, 0, m_nLimitText > 0 ? m_nLimitText : 32767); }
 
 void MRichEdit::SetTextPadding(RECT padding) {
     m_rcPadding = padding;
@@ -241,8 +246,12 @@ void MRichEdit::DrawServices(HDC& dc, CRect clip) {
     if (!m_pHost) return;
     const CRect client = m_pHost->GetClientRect();
     RECTL bounds{client.left, client.top, client.right, client.bottom};
+    // The services draw scrolled text past the bounds; nothing may leave the text area.
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     m_pHost->GetTextServices()->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &clip,
                                        nullptr, 0, TXTVIEW_ACTIVE);
+    ::RestoreDC(dc, saved);
 }
 
 void MRichEdit::DrawControl(HDC& dc, CRect clip) {

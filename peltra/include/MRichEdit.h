@@ -190,6 +190,7 @@ protected:
 
     LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     bool HasHost() const { return m_pHost != nullptr; }
+    void ApplyLimit();
     void SetLookState(int state);
     // Services focus and the base's flag; used by focus changes and presses.
     void ActivateServices(BOOL focus);
