@@ -149,12 +149,22 @@ void CTxtWinHost::SetFont(HFONT font) {
     m_charFormat.bPitchAndFamily = lf.lfPitchAndFamily;
     wcsncpy(m_charFormat.szFaceName, lf.lfFaceName, LF_FACESIZE - 1);
     m_charFormat.szFaceName[LF_FACESIZE - 1] = 0;
-    if (m_pServices) m_pServices->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+    ApplyCharFormat();
+}
+
+// Wine's services do not read the default character format again on the change bit;
+// the format is also given to them for the default and the text they hold.
+void CTxtWinHost::ApplyCharFormat() {
+    if (!m_pServices) return;
+    m_pServices->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+    LRESULT ignored = 0;
+    for (WPARAM which : {static_cast<WPARAM>(SCF_DEFAULT), static_cast<WPARAM>(SCF_ALL)})
+        m_pServices->TxSendMessage(EM_SETCHARFORMAT, which, reinterpret_cast<LPARAM>(&m_charFormat), &ignored);
 }
 
 void CTxtWinHost::SetColor(COLORREF colour) {
     m_charFormat.crTextColor = colour;
-    if (m_pServices) m_pServices->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+    ApplyCharFormat();
 }
 
 void CTxtWinHost::SetClientRect(const RECT* rect) {

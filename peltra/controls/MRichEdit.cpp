@@ -34,9 +34,11 @@ MRichEdit::MRichEdit(MObject* parent, UINT id, CRect rect, const wchar_t* tip, B
 }
 
 MRichEdit::~MRichEdit() {
-    if (m_pManager && m_pManager->GetCurrentCaretObject() == this) m_pManager->ShowCaret(FALSE);
+    // The services may still move the caret while they are released.
     if (m_pHost) m_pHost->Release();
     m_pHost = nullptr;
+    // Leaves the window's lists (the drawn caret among them) while it is still whole.
+    PaintManager::OnControlDestroyed(m_pManager, this);
 }
 
 COLORREF MRichEdit::TextColorRef(DWORD rgb, bool layered) {

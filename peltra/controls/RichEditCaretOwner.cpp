@@ -9,3 +9,5 @@ BOOL CaretOwnerFocused(MRichEdit* owner) {
 }
 
 DWORD CaretOwnerTextColor(MRichEdit* owner) { return owner ? 0xFF000000 | owner->GetTextColorRGB() : 0xFF000000; }
+
+MControl* CaretOwnerControl(MRichEdit* owner) { return owner; }

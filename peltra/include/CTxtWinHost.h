@@ -121,6 +121,7 @@ private:
     void InitDefaultCharFormat();
     void InitDefaultParaFormat();
     void SetBarVisible(int barId, BOOL show);
+    void ApplyCharFormat();
 
     MRichEdit* m_pOwner = nullptr;
     LONG m_nRef = 0;

@@ -74,6 +74,21 @@ TEST_P(RichEditWindowTest, TypedTextIsDrawnAndTheCaretBlinksWhileFocused) {
     EXPECT_FALSE(on);
 }
 
+// A rich edit that held the drawn caret leaves nothing of itself in the window.
+TEST_F(RichEditTest, DestroyedCaretOwnerLeavesTheWindowsCaret) {
+    Open(true);
+    MRichEdit* edit = Add(L"MRichEdit", 10, CRect(20, 20, 260, 80));
+    ASSERT_NE(nullptr, edit);
+    Click(dialog.Hwnd(), 60, 40);
+    TypeKeys(L"abc");
+    Paint();
+    ASSERT_EQ(edit, dialog.Manager().GetCurrentCaretObject());
+    dialog.Manager().RemoveControl(edit);
+    EXPECT_EQ(nullptr, dialog.Manager().GetCurrentCaretObject());
+    Paint();
+    Pump(700);  // blink ticks after the owner went
+}
+
 INSTANTIATE_TEST_SUITE_P(OrdinaryAndLayered, RichEditWindowTest, ::testing::Values(false, true));
 
 TEST_F(RichEditTest, OperationsAnswerAndEditAsTheServicesDo) {
@@ -332,4 +347,49 @@ TEST_F(RichEditTest, FactoriesKnowTheRichEditClasses) {
         }
     }
     EXPECT_FALSE(ControlFactory::Window().Create(L"CLogonEdit", nullptr, 1, CRect(), L"", TRUE, TRUE));
+}
+
+// The services show the control's own vertical bar for a long text; a wheel notch over
+// the control scrolls the text a line.
+TEST_F(RichEditTest, LongTextShowsTheBarAndTheWheelScrollsIt) {
+    Open(false);
+    MRichEdit* edit = Add(L"MRichEdit", 10, CRect(20, 20, 220, 80));
+    ASSERT_NE(nullptr, edit);
+    MControl* bar = edit->GetControl(1);
+    ASSERT_NE(nullptr, bar);
+    edit->SetControlTitle(L"one");
+    EXPECT_FALSE(bar->IsVisible());
+    std::wstring text;
+    for (int i = 0; i < 20; ++i) text += L"line " + std::to_wstring(i) + L"\r";
+    edit->SetControlTitle(text.c_str());
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_LE(bar->GetRect().right, 215);  // inside the padding
+    edit->HomeUp();
+    LRESULT first = -1;
+    edit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &first);
+    EXPECT_EQ(0, first);
+    POINT at{60, 40};
+    ::ClientToScreen(dialog.Hwnd(), &at);
+    ::SendMessageW(dialog.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(60, 40));
+    ::SendMessageW(dialog.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(at.x, at.y));
+    edit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &first);
+    EXPECT_GT(first, 0);
+}
+
+// Disabled, the control shows its disabled look and its text in the window's grey.
+TEST_F(RichEditTest, DisabledControlDrawsGreyText) {
+    Open(false);
+    MRichEdit* edit = Add(L"MEditEx", 10, CRect(20, 20, 220, 60));
+    ASSERT_NE(nullptr, edit);
+    edit->SetControlTitle(L"WWWWWW");
+    edit->SetEnabled(FALSE);
+    EXPECT_EQ(3, edit->GetLookState());
+    auto picture = Paint();
+    const CRect text(25, 25, 215, 55);
+    EXPECT_EQ(0, DarkPixels(picture, text));
+    EXPECT_GE(RowsWithColour(picture, text, 0x808080, 0x08).first, 0);
+    edit->SetEnabled(TRUE);
+    EXPECT_EQ(0, edit->GetLookState());
+    picture = Paint();
+    EXPECT_GT(DarkPixels(picture, text), 20);
 }
