@@ -5,7 +5,7 @@
 
 #define PELTRA_HAS_LIST_BOX 1          // MListBox
 #define PELTRA_HAS_DRAG_SOURCE 1       // CDragSourceHelper (with the rest of the drag source)
-#define PELTRA_HAS_RICH_EDITS 0        // MRichEdit, MEditEx, CSpinButton
+#define PELTRA_HAS_RICH_EDITS 1        // MRichEdit, MEditEx, CSpinButton
 #define PELTRA_HAS_KEY_PALETTES 1      // KeyFuncControl, KeyFuncControl2, KeyValueList, KeyValueList2
 #define PELTRA_HAS_KEY_TABS 1          // KeyLayerCtrl, KeyTypeTab
 #define PELTRA_HAS_PROFILE_LIST 1      // ProfileList
