@@ -15,6 +15,7 @@
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MEdit.h"
+#include "MListBox.h"
 #include "MPanel.h"
 #include "MText.h"
 #include "MacroListAccess.h"
@@ -215,8 +216,13 @@ void KeyboardDlg::BuildMacroPage() {
     m_pMacroListArea = area(kIdMacroListArea);
     SetArea(m_pMacroListArea, Manager::m_bottom_bkcolor, TRUE, Gdiplus::Color(kFrameColor), 1);
     m_pMacroListTitle = text(kIdMacroListTitle, 300);
-    m_pMacroList = make(L"MListBox", kIdMacroList);
-    if (auto* list = dynamic_cast<MControlFont*>(m_pMacroList)) SetNormalText(list);
+    m_pMacroList = dynamic_cast<MListBox*>(make(L"MListBox", kIdMacroList));
+    if (m_pMacroList) {
+        SetNormalText(m_pMacroList);
+        m_pMacroList->SetEditImage(L"img_edit.png", 4);
+        // The rename in place stays off: a macro keeps the name it was made with.
+        m_pMacroList->EnableShowEdit(0);
+    }
     m_pInsertTitle = text(kIdInsertTitle, 301);
     m_pInsertPlaceBox = comboBox(kIdInsertPlaceBox);
     if (m_pInsertPlaceBox) {

@@ -15,6 +15,7 @@
 #include "MComboBox2.h"
 #include "MControlFont.h"
 #include "MEdit.h"
+#include "MListBox.h"
 #include "MTabCtrl.h"
 #include "SettingsDatabase.h"
 

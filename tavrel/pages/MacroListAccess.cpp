@@ -1,41 +1,44 @@
-// The macro list over the library's list control. Until the library offers that class,
-// the rows are kept by the window itself, so that the page works without a picture of
-// them.
+// The macro list over the library's list control; without the control there are no rows.
 #include "MacroListAccess.h"
 
 #include "KeyboardDlg.h"
+#include "MListBox.h"
 
 namespace macro_list {
-namespace {
-bool IsRow(KeyboardDlg& window, int row) { return row >= 0 && row < Count(window); }
-}  // namespace
 
-int Count(KeyboardDlg& window) { return static_cast<int>(window.m_macroRows.size()); }
+int Count(KeyboardDlg& window) { return window.m_pMacroList ? window.m_pMacroList->GetItemCount() : 0; }
 
-CString Text(KeyboardDlg& window, int row) { return IsRow(window, row) ? window.m_macroRows[row].first : CString(); }
+CString Text(KeyboardDlg& window, int row) {
+    return row >= 0 && row < Count(window) ? window.m_pMacroList->GetItemText(row) : CString();
+}
 
-int MacroId(KeyboardDlg& window, int row) { return IsRow(window, row) ? window.m_macroRows[row].second : 0; }
+int MacroId(KeyboardDlg& window, int row) {
+    return row >= 0 && row < Count(window) ? static_cast<int>(window.m_pMacroList->GetItemData(row)) : 0;
+}
 
-int Selected(KeyboardDlg& window) { return IsRow(window, window.m_macroRowSelected) ? window.m_macroRowSelected : -1; }
+int Selected(KeyboardDlg& window) {
+    const int row = window.m_pMacroList ? window.m_pMacroList->GetCurSel() : -1;
+    return row >= 0 && row < Count(window) ? row : -1;
+}
 
-void Select(KeyboardDlg& window, int row) { window.m_macroRowSelected = IsRow(window, row) ? row : -1; }
+void Select(KeyboardDlg& window, int row) {
+    if (window.m_pMacroList) window.m_pMacroList->SetCurSel(row);
+}
 
 int Add(KeyboardDlg& window, const CString& name, int macroId) {
-    window.m_macroRows.emplace_back(name, macroId);
-    return Count(window) - 1;
+    return window.m_pMacroList ? window.m_pMacroList->AddString(name, static_cast<LONG>(macroId), 0) : -1;
 }
 
 void Remove(KeyboardDlg& window, int row) {
-    if (!IsRow(window, row)) return;
-    window.m_macroRows.erase(window.m_macroRows.begin() + row);
-    if (window.m_macroRowSelected == row) window.m_macroRowSelected = -1;
-    else if (window.m_macroRowSelected > row) --window.m_macroRowSelected;
+    if (window.m_pMacroList) window.m_pMacroList->DeleteItem(row);
 }
 
 void Clear(KeyboardDlg& window) {
-    window.m_macroRows.clear();
-    window.m_macroRowSelected = -1;
+    if (window.m_pMacroList) window.m_pMacroList->DeleteAllItems();
 }
 
-void OpenRename(KeyboardDlg&) {}
+void OpenRename(KeyboardDlg& window) {
+    if (window.m_pMacroList) window.m_pMacroList->ShowEdit();
+}
+
 }  // namespace macro_list

@@ -386,8 +386,38 @@ public:
     virtual void OnDragOverKeyboard() {}
     virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
     virtual LRESULT OpenSettingDialog() { return 1; }
-    virtual LRESULT ImportProfileFile() { return 1; }
-    virtual LRESULT ExportProfileFile() { return 1; }
+    // Profile and macro files (UI thread; each asks for the file name with the common
+    // file dialog). A file that fails its checks is refused whole with a message and
+    // changes nothing.
+    virtual LRESULT ImportProfileFile();
+    virtual LRESULT ExportProfileFile();
+    LRESULT ImportMacroFile();
+    LRESULT ExportMacroFile();
+    // The clicks of the import and export buttons of the frame and the pages; 0 for any
+    // other control.
+    LRESULT OnFileButton(UINT ctrlId);
+    // Replaces the per-key colours of the lighting profile with preset item - 201 of the
+    // program's presets file (items 202-207) and sends the light mode.
+    void ApplyLightPreset(int item);
+    // The presets file beside the program.
+    virtual CString LightPresetsPath() const;
+    // A new profile of that name with its default key map, performance, lighting and
+    // configuration rows, made the active one; its id, 0 on failure.
+    int CreateProfileWithDefaults(const CString& name);
+    // The macro selected in the macro page's list, 0 when none; a row added to that list.
+    int SelectedMacroId();
+    void AddMacroListRow(const CString& name, int macroId);
+    // The default rows of a new profile (key assignment, performance and lighting pages).
+    virtual void InitProfileKeyMap(int /*profile*/) {}
+    virtual void InitProfilePerformance(int /*profile*/) {}
+    virtual void InitProfileLighting(int /*profile*/) {}
+    // The lighting page: every key of its picture black; the light mode of the selected
+    // tab applied (event 2: sent to the keyboard).
+    virtual void ResetLightingKeyColors() {}
+    virtual void ApplyLightMode(int /*event*/) {}
+    // After an imported profile was stored: shown in the profile boxes, made current and
+    // sent to the keyboard.
+    virtual void ShowImportedProfile(const CString& name, int profile);
     // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
     // Notifications of the page's controls (211-259); answers what the handler answers.
     LRESULT OnMacroPageMessage(UINT ctrlId, UINT code);
@@ -413,12 +443,6 @@ public:
     // The labels of the keys that play the selected macro, in every profile.
     void RefreshMacroKeyLabels();
     LRESULT ShowMacroProfileMenu();
-    // The selected macro's id; 0 when no row is selected.
-    int SelectedMacroId();
-    // Appends a row to the macro list (not selected).
-    void AddMacroListRow(const CString& name, int macroId);
-    virtual LRESULT ImportMacroFile() { return 1; }
-    virtual LRESULT ExportMacroFile() { return 1; }
     // Recording: 1 when it starts, 0 when the step limit refuses it.
     LRESULT StartMacroRecording();
     LRESULT StopMacroRecording();
@@ -445,9 +469,6 @@ public:
     int m_nStepLimit = 0;            // the most rows the running recording may hold
     // The clock of the recording's pauses, in milliseconds.
     virtual LONGLONG MacroClockMs() const;
-    // Rows of the macro list while the library offers no list control of that class.
-    std::vector<std::pair<CString, int>> m_macroRows;
-    int m_macroRowSelected = -1;
 
     // Frame state.
     PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)

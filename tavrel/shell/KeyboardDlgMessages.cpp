@@ -98,12 +98,10 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
         return 1;
     case kIdSettingsButton: return OpenSettingDialog();
     case kIdProfileMenuButton: return ShowMainProfileMenu();
-    case kIdImportButton: return ImportProfileFile();
-    case kIdExportButton: return ExportProfileFile();
     default: break;
     }
     (void)lParam;
-    return 0;
+    return OnFileButton(ctrlId);
 }
 
 LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {

@@ -7,6 +7,7 @@ class MControl;
 class MControlFont;
 class MComboBox;
 class MEdit;
+class MListBox;
 class CRoundArea;
 class CRadioButton;
 class CRecordList;
@@ -48,7 +49,7 @@ struct MacroPageDef {
     CRoundArea* m_pMacroSeparators[2] = {};                // 228, 229
     CRoundArea* m_pMacroListArea = nullptr;                // 231
     MControlFont* m_pMacroListTitle = nullptr;             // 232
-    MControl* m_pMacroList = nullptr;                      // 233 the macro list (row data = macro_id)
+    MListBox* m_pMacroList = nullptr;                      // 233 the macro list (row data = macro_id)
     MControlFont* m_pInsertTitle = nullptr;                // 234
     MComboBox* m_pInsertPlaceBox = nullptr;                // 235 before / after
     CRadioButton* m_pInsertKeyRadio = nullptr;             // 236
