@@ -97,7 +97,7 @@ void ShowMessage(HWND owner, int titleId, int messageId) {
     shell_services::ShowMessageBox(owner, DialogText(messageId), DialogText(titleId), 0);
 }
 
-void QueueWithWaitDialog(KeyboardDlg& window, int task) { window.QueueTask(task); }
+void QueueWithWaitDialog(KeyboardDlg& window, int task) { window.QueueTaskWithWaitDialogShown(task); }
 
 }  // namespace macro_page
 

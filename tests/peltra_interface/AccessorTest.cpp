@@ -14,7 +14,7 @@
 #include "MRichEdit.h"
 #endif
 #if PELTRA_HAS_KEY_TABS
-#include "KeyTypeTab.h"
+#include "KeyLayerCtrl.h"
 #endif
 #include "CColorButton.h"
 #include "CColorCombo.h"

@@ -3,13 +3,13 @@
 // and its factory names and accessors are then checked like every other.
 #pragma once
 
-#define PELTRA_HAS_LIST_BOX 0          // MListBox
-#define PELTRA_HAS_DRAG_SOURCE 0       // CDragSourceHelper (with the rest of the drag source)
+#define PELTRA_HAS_LIST_BOX 1          // MListBox
+#define PELTRA_HAS_DRAG_SOURCE 1       // CDragSourceHelper (with the rest of the drag source)
 #define PELTRA_HAS_RICH_EDITS 0        // MRichEdit, MEditEx, CSpinButton
-#define PELTRA_HAS_KEY_PALETTES 0      // KeyFuncControl, KeyFuncControl2, KeyValueList, KeyValueList2
-#define PELTRA_HAS_KEY_TABS 0          // KeyLayerCtrl, KeyTypeTab
-#define PELTRA_HAS_PROFILE_LIST 0      // ProfileList
-#define PELTRA_HAS_RECORD_LIST 0       // CRecordList
+#define PELTRA_HAS_KEY_PALETTES 1      // KeyFuncControl, KeyFuncControl2, KeyValueList, KeyValueList2
+#define PELTRA_HAS_KEY_TABS 1          // KeyLayerCtrl, KeyTypeTab
+#define PELTRA_HAS_PROFILE_LIST 1      // ProfileList
+#define PELTRA_HAS_RECORD_LIST 1       // CRecordList
 
 // The factory names whose classes are not in this build yet.
 inline const wchar_t* const kAwaitedFactoryNames[] = {

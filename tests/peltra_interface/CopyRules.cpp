@@ -31,7 +31,7 @@
 #include "PaintManager.h"
 #include "ScopedLock.h"
 #if PELTRA_HAS_KEY_TABS
-#include "KeyTypeTab.h"
+#include "KeyLayerCtrl.h"
 #endif
 #if PELTRA_HAS_RECORD_LIST
 #include "CRecordList.h"
