@@ -190,7 +190,9 @@ public:
     // settings page's lists, the keyboard's firmware version into m_firmwareVersion and
     // the page's version line (nothing on the page while it is not built).
     virtual void LoadDeviceSettings();
-    virtual void LoadMacroList() {}
+    // The macro page's list again from the database (any thread; the controls change on
+    // the UI thread).
+    virtual void LoadMacroList();
 
 
     // --- worker thread and task queue ---
@@ -308,7 +310,7 @@ public:
     // One layout step per page; each places its page's controls.
     virtual void LayoutKeyPage(CRect /*client*/) {}
     virtual void LayoutAdvancedKeyPage(CRect /*client*/) {}
-    virtual void LayoutMacroPage(CRect /*client*/) {}
+    virtual void LayoutMacroPage(CRect client);
     virtual void LayoutLightingPage(CRect /*client*/) {}
     virtual void LayoutMusicPage(CRect /*client*/) {}
     virtual void LayoutPerformancePage(CRect /*client*/) {}
@@ -316,7 +318,7 @@ public:
     // The page builders, called by InitUI in this order.
     virtual void BuildKeyPage() {}
     virtual void BuildAdvancedKeyPage() {}
-    virtual void BuildMacroPage() {}
+    virtual void BuildMacroPage();
     virtual void BuildLightingPage() {}
     virtual void BuildMusicControls() {}
     virtual void BuildPerformancePage() {}
@@ -393,8 +395,8 @@ public:
     LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
     // The captures of the main window's hook, by m_nCaptureMode: 1 macro recording, 2 the
     // macro page's key-capture edit, 3 the key assignment page's capture edit.
-    virtual void AppendRecordedStep(const InputEventInfo& /*event*/) {}
-    virtual void OnMacroKeyCaptured(const InputEventInfo& /*event*/) {}
+    virtual void AppendRecordedStep(const InputEventInfo& event);
+    virtual void OnMacroKeyCaptured(const InputEventInfo& event);
     virtual void OnKeyPageKeyCaptured(const InputEventInfo& /*event*/) {}
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
@@ -402,7 +404,7 @@ public:
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
     virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
     virtual LRESULT OnAdvancedPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
-    virtual LRESULT OnMacroPageMenuCommand(LPARAM /*command*/) { return 1; }
+    virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
     virtual LRESULT OnPerfPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
     virtual LRESULT OnLightPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
     // Frees the picked record it is given.
@@ -444,6 +446,58 @@ public:
     // After an imported profile was stored: shown in the profile boxes, made current and
     // sent to the keyboard.
     virtual void ShowImportedProfile(const CString& name, int profile);
+    // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
+    // Notifications of the page's controls (211-259); answers what the handler answers.
+    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code);
+    // The list: rebuilt with the ten default macros on an empty table; a row selected.
+    void LoadMacroListNow();
+    LRESULT OnMacroListSelect(UINT code);
+    // Resets the insertion and delay controls and shows the macro's settings and steps.
+    void LoadMacroSteps(int macroId);
+    // Play times, delay option and link count of the selected macro, then task 8 behind
+    // the wait dialog.
+    void SaveMacroSettings();
+    // The step list becomes the selected macro's stored steps (a recording running is
+    // stopped first); with steps the settings are stored and task 8 queued.
+    LRESULT SaveMacroSteps();
+    LRESULT AddMacro();
+    // Deletes the selected macro with its steps and key assignments, then sends the
+    // macro table and the key maps again (the keyboard numbers macros by their place).
+    LRESULT DeleteSelectedMacro();
+    LRESULT RememberSelectedMacro();
+    LRESULT CopySelectedMacro();
+    // "<base> n" for the first n from 1 that no row of the macro list carries (up to 1000).
+    CString MakeUniqueMacroName(const CString& base);
+    // The labels of the keys that play the selected macro, in every profile.
+    void RefreshMacroKeyLabels();
+    LRESULT ShowMacroProfileMenu();
+    // Recording: 1 when it starts, 0 when the step limit refuses it.
+    LRESULT StartMacroRecording();
+    LRESULT StopMacroRecording();
+    // Milliseconds since the last recorded event (0 for the first, at most 31000).
+    LONGLONG ElapsedSinceLastStep();
+    // Everything but the recording buttons while a recording runs (0), and back (1).
+    void EnableMacroControls(int on);
+    // Step editing.
+    LRESULT ShowMacroKeyInput();
+    LRESULT ShowMacroMouseInput();
+    LRESULT ShowMacroDelayInput();
+    LRESULT OnMacroKeyCaptureEdit(UINT code);
+    LRESULT InsertMacroStep();
+    LRESULT MoveMacroStepUp();
+    LRESULT MoveMacroStepDown();
+    LRESULT DeleteMacroStep();
+    LRESULT ClearMacroSteps();
+    LRESULT OnMacroStepEdited(UINT code);
+    int m_nRecordDelayType = 1;      // delay option of the last recording or save: 1, 2, 3
+    int m_nRecordDelayTime = 10;     // its fixed pause, milliseconds
+    int m_nCopySourceMacro = 0;      // the macro a copy is made of
+    int m_nCapturedKey = 0;          // the key the key-capture edit caught last
+    LONGLONG m_nLastStepTime = 0;    // clock of the last recorded event; 0 none yet
+    int m_nStepLimit = 0;            // the most rows the running recording may hold
+    // The clock of the recording's pauses, in milliseconds.
+    virtual LONGLONG MacroClockMs() const;
+
     // Frame state.
     PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture

@@ -80,6 +80,7 @@ LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code);
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
