@@ -75,9 +75,12 @@ void CloseMessageBox() {
     g_boxes.open.reset();
 }
 
-// A main window that records the fading messages and live travel it shows.
+// A main window that records the fading messages it shows. A press does not start the
+// window's move: the main window starts it for every press (also on a control), and the
+// system's move loop would wait here for a button that no person holds.
 class PerfMainWindow : public KeyboardDlg {
 public:
+    BOOL OnLButtonDown(UINT, CPoint) override { return 0; }
     void ShowFadingMessage(int textId) override {
         fadingMessages.push_back(textId);
         KeyboardDlg::ShowFadingMessage(textId);
@@ -119,17 +122,10 @@ bool SaveWindowPicture(HWND window, const wchar_t* name) {
     return false;
 }
 
-// One real mouse event at a point of the window's client area.
-void MouseAt(HWND window, POINT client, DWORD flags) {
-    POINT screen = client;
-    ::ClientToScreen(window, &screen);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>(screen.x * 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1) + 0.5);
-    input.mi.dy = static_cast<LONG>(screen.y * 65535.0 / (GetSystemMetrics(SM_CYSCREEN) - 1) + 0.5);
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
-    SendInput(1, &input, sizeof(input));
-    PumpFor(120);
+// One mouse message to the window at a point of its client area, as the system sends it.
+void MouseAt(HWND window, POINT client, UINT message, WPARAM buttons) {
+    ::SendMessageW(window, message, buttons, MAKELPARAM(client.x, client.y));
+    PumpFor(30);
 }
 
 class PerformancePageTest : public ::testing::Test {
@@ -306,12 +302,11 @@ TEST_F(PerformancePageTest, GaugeDraggedWithTheMouseFollowsAndWritesOnRelease) {
     Picture().SetKeyCheck(kKeyA, 1);
     Picture().SetKeyCheck(kKeyB, 1);
     keyboard.ClearReceived();
-    ASSERT_TRUE(::SetForegroundWindow(Window()) || GetForegroundWindow() == Window());
-    MouseAt(Window(), GaugePoint(40), 0);   // the pointer first, so that the gauge is under it
-    MouseAt(Window(), GaugePoint(40), MOUSEEVENTF_LEFTDOWN);
+    MouseAt(Window(), GaugePoint(40), WM_MOUSEMOVE, 0);
+    MouseAt(Window(), GaugePoint(40), WM_LBUTTONDOWN, MK_LBUTTON);
     EXPECT_EQ(Gauge().GetCurKeyActuation(), 40);
-    MouseAt(Window(), GaugePoint(50), 0);
-    MouseAt(Window(), GaugePoint(60), 0);
+    MouseAt(Window(), GaugePoint(50), WM_MOUSEMOVE, MK_LBUTTON);
+    MouseAt(Window(), GaugePoint(60), WM_MOUSEMOVE, MK_LBUTTON);
     // During the drag: the keys and the page value follow, the rows and keyboard do not.
     EXPECT_EQ(Gauge().GetCurKeyActuation(), 60);
     EXPECT_EQ(KeyActuation(kKeyA), 60);
@@ -321,12 +316,11 @@ TEST_F(PerformancePageTest, GaugeDraggedWithTheMouseFollowsAndWritesOnRelease) {
     PumpFor(100);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xA1).empty());
 
-    MouseAt(Window(), GaugePoint(60), MOUSEEVENTF_LEFTUP);
+    MouseAt(Window(), GaugePoint(60), WM_LBUTTONUP, 0);
     EXPECT_EQ(RowActuation(kKeyA), 60);
     EXPECT_EQ(RowActuation(kKeyB), 60);
     EXPECT_EQ(RowActuation(6), 15);   // an unchecked key keeps its value
-    ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyA) == 60 && dlg->QueuedTaskCount() == 0; }));
-    EXPECT_EQ(KeyboardActuation(kKeyB), 60);
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyA) == 60 && KeyboardActuation(kKeyB) == 60; }));
     EXPECT_FALSE(keyboard.ReceivedCommands(0xA1).empty());
 }
 
@@ -391,6 +385,9 @@ TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
 
 TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePopups) {
     keyboard.ClearReceived();
+    dlg->m_perf.subTabs->SetSelectItem(2);
+    PumpFor(50);
+    ASSERT_TRUE(Visible(kCalibrationTab));
     Click(kCalibrationButton);
     ASSERT_EQ(dlg->m_calibrationRunning, 1);
     ASSERT_NE(dlg->m_pHook, nullptr);
