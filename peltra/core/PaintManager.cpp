@@ -29,6 +29,9 @@ std::set<PaintManager*>& LiveManagers() {
 ImgResInfo::~ImgResInfo() { delete image; }
 
 PaintManager::PaintManager() : CIDropTarget(nullptr) {
+    // The manager's own reference: OLE's releases never bring the count of this embedded
+    // object to zero.
+    AddRef();
     ScopedLock lock(LiveManagersLock());
     LiveManagers().insert(this);
 }
@@ -42,6 +45,9 @@ PaintManager::~PaintManager() {
     m_pAirBladder = nullptr;
     if (m_hDragBitmap) ::DeleteObject(m_hDragBitmap);
     m_hDragBitmap = nullptr;
+    RevokeDropTarget();
+    if (m_hDroppedBitmap) ::DeleteObject(m_hDroppedBitmap);
+    m_hDroppedBitmap = nullptr;
     DestroyData();
     // A manager that was never bound still owns what was created or loaded through it.
     ClearAllControls();
@@ -98,8 +104,9 @@ void PaintManager::Init(HWND window, MWindow* owner) {
 }
 
 void PaintManager::DestroyData() {
-    // The window's off-screen surface goes with the window.
+    // The window's off-screen surface and its drop registration go with the window.
     m_surface.reset();
+    RevokeDropTarget();
     if (!m_bInit) return;
     delete m_pBkImage;
     m_pBkImage = nullptr;

@@ -188,7 +188,10 @@ public:
     virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage() {}
     virtual void ComputeMusicSamplePoints() {}
-    virtual void LoadDeviceSettings() {}
+    // Worker: the four device settings of profile 0 into m_deviceSettings and the
+    // settings page's lists, the keyboard's firmware version into m_firmwareVersion and
+    // the page's version line (nothing on the page while it is not built).
+    virtual void LoadDeviceSettings();
     virtual void LoadMacroList() {}
 
 
@@ -338,8 +341,32 @@ public:
     void OnTrayExit(LPARAM lParam);
     LRESULT ShowMainProfileMenu();
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
-    // 1929-1937 of the settings dialog; answers 1.
+    // 1929-1937 of the settings dialog: the language, the four device settings, the
+    // defaults; answers 1.
     virtual LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
+    // --- keyboard-wide settings (UI thread) ---
+    // Each stores its value in m_deviceSettings and in profile 0 of the database, then
+    // queues task 14 (a failed database write is not reported). 1.
+    LRESULT SetTickRate(int value);
+    LRESULT SetDebounceLevel(int value);
+    LRESULT SetReportRate(int value);
+    LRESULT SetTachyonMode(int value);
+    // The program's defaults; with a keyboard connected also a new settings database and
+    // the keyboard's factory reset (task 12) behind a wait dialog. 0 when no keyboard is
+    // connected, else 1.
+    LRESULT RestoreDefaults();
+    // "exit_mode" 0 and the lighting page's colour edits.
+    void ResetShellDefaults();
+    // Makes the language current, writes it to the registry and re-texts the window. 1.
+    LRESULT SetLanguage(int languageId);
+    // Every text of the main window again from the current language (the pages fill it).
+    virtual void ReloadTexts() {}
+    // Queues the task with a new wait dialog registered for it and runs the dialog over
+    // the main window until the worker ends it. The dialog left from the task before is
+    // deleted first; this one stays until the next replaces it.
+    void QueueTaskWithWaitDialogShown(int code);
+    // The wait dialog of the last such task (UI thread).
+    WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
@@ -387,9 +414,40 @@ public:
     virtual LRESULT OnAdvancedKeyEditorClosed() { return 1; }
     virtual void OnDragOverKeyboard() {}
     virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
-    virtual LRESULT OpenSettingDialog() { return 1; }
-    virtual LRESULT ImportProfileFile() { return 1; }
-    virtual LRESULT ExportProfileFile() { return 1; }
+    // The settings dialog over the main window, with the current device settings. 1.
+    virtual LRESULT OpenSettingDialog();
+    // Profile and macro files (UI thread; each asks for the file name with the common
+    // file dialog). A file that fails its checks is refused whole with a message and
+    // changes nothing.
+    virtual LRESULT ImportProfileFile();
+    virtual LRESULT ExportProfileFile();
+    LRESULT ImportMacroFile();
+    LRESULT ExportMacroFile();
+    // The clicks of the import and export buttons of the frame and the pages; 0 for any
+    // other control.
+    LRESULT OnFileButton(UINT ctrlId);
+    // Replaces the per-key colours of the lighting profile with preset item - 201 of the
+    // program's presets file (items 202-207) and sends the light mode.
+    void ApplyLightPreset(int item);
+    // The presets file beside the program.
+    virtual CString LightPresetsPath() const;
+    // A new profile of that name with its default key map, performance, lighting and
+    // configuration rows, made the active one; its id, 0 on failure.
+    int CreateProfileWithDefaults(const CString& name);
+    // The macro selected in the macro page's list, 0 when none; a row added to that list.
+    int SelectedMacroId();
+    void AddMacroListRow(const CString& name, int macroId);
+    // The default rows of a new profile (key assignment, performance and lighting pages).
+    virtual void InitProfileKeyMap(int /*profile*/) {}
+    virtual void InitProfilePerformance(int profile);
+    virtual void InitProfileLighting(int /*profile*/) {}
+    // The lighting page: every key of its picture black; the light mode of the selected
+    // tab applied (event 2: sent to the keyboard).
+    virtual void ResetLightingKeyColors() {}
+    virtual void ApplyLightMode(int /*event*/) {}
+    // After an imported profile was stored: shown in the profile boxes, made current and
+    // sent to the keyboard.
+    virtual void ShowImportedProfile(const CString& name, int profile);
     // Frame state.
     PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
@@ -409,6 +467,7 @@ public:
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
     Visualizer m_visualizer;        // music lighting's spectrum frames
+    CString m_firmwareVersion;      // as the keyboard last told it (LoadDeviceSettings)
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
 
@@ -499,8 +558,6 @@ public:
     void SavePerformanceEdits();
     // Every key into the rows as it is, then task 13.
     void SaveKeyPerformanceTable();
-    // Default rows for a profile that has none (any thread).
-    void InitProfilePerformance(int profile);
     void ApplySliderPrecision(const PRECISION& precision);
     void ShowRapidTriggerControls(bool show);
     void ShowSensitivityControls(bool show);
@@ -596,8 +653,8 @@ protected:
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
     virtual void CloseAdvancedKeyEditor() {}
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
-    virtual void EndWaitDialog(WaitDlg* /*dialog*/) {}
-    virtual void EndUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual void EndWaitDialog(WaitDlg* dialog);
+    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
     // Filled from the thread that loads the layout (the pictures and boxes lock their
     // own items).
     virtual void ClearKeyboardPictures();
@@ -618,9 +675,12 @@ protected:
     // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
     // runs without one), its modal run over the main window until the worker ends it,
     // and its deletion.
-    virtual UpdateTipDlg* NewUpdateDialog() { return nullptr; }
-    virtual void ShowUpdateDialog(UpdateTipDlg* /*dialog*/) {}
-    virtual void DeleteUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual UpdateTipDlg* NewUpdateDialog();
+    virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
+    virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
+    // The lighting page's red, green and blue edits back to 255, 0, 0 (the lighting page
+    // fills it in).
+    virtual void ResetColorEdits() {}
 
 private:
     // --- frame (tavrel/shell) ---
@@ -692,6 +752,12 @@ private:
     CString m_latestSoftwareVersion;   // under m_versionLock
     CString m_latestFirmwareVersion;   // under m_versionLock
     bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
+    // UI thread: the wait dialog of the last waited task, and the update dialog while it
+    // exists; a request to end a dialog that is neither is stale and ignored.
+    std::unique_ptr<WaitDlg> m_shownWaitDlg;
+    UpdateTipDlg* m_liveUpdateDlg = nullptr;
+    // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
+    LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 
     std::deque<int> m_taskList;
     CriticalSection m_taskLock;

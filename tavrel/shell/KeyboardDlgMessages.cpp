@@ -68,7 +68,6 @@ LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
     return 0;
 }
 
-LRESULT KeyboardDlg::OnSettingMessage(UINT, WPARAM) { return 1; }
 
 void KeyboardDlg::OnTrayExit(LPARAM lParam) {
     if (lParam == kTrayExitCode) EndProgram();
@@ -98,12 +97,10 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
         return 1;
     case kIdSettingsButton: return OpenSettingDialog();
     case kIdProfileMenuButton: return ShowMainProfileMenu();
-    case kIdImportButton: return ImportProfileFile();
-    case kIdExportButton: return ExportProfileFile();
     default: break;
     }
     (void)lParam;
-    return 0;
+    return OnFileButton(ctrlId);
 }
 
 LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {

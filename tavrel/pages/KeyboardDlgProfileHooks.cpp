@@ -1,0 +1,30 @@
+// Profile creation and the macro list as the file commands use them. The macro page
+// and the profile boxes replace the three simple forms below with their own.
+#include "KeyboardDlg.h"
+#include "ProfileRecord.h"
+#include "SettingsDatabase.h"
+
+int KeyboardDlg::CreateProfileWithDefaults(const CString& name) {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    ProfileRecord record;
+    record.type = 1;
+    record.name = name;
+    const int profile = database.InsertProfile(record);
+    if (profile <= 0) return 0;
+    InitProfileKeyMap(profile);
+    InitProfilePerformance(profile);
+    InitProfileLighting(profile);
+    if (!database.InsertDefaultConfig(profile) || !database.SetActiveProfile(profile)) return 0;
+    return profile;
+}
+
+int KeyboardDlg::SelectedMacroId() { return 0; }
+
+void KeyboardDlg::AddMacroListRow(const CString&, int) {}
+
+void KeyboardDlg::ShowImportedProfile(const CString&, int profile) {
+    m_currentProfile = profile;
+    m_lightProfile = profile;
+    LoadMacroList();
+    QueueTask(kTaskApplyProfile);
+}
