@@ -54,7 +54,7 @@ def info_icon():
 
 def reset_button():
     """A circular arrow in four cells: normal, hover, pressed, disabled."""
-    shades = [GREY, GREEN, (0x17, 0x7A, 0x29), LIGHT]
+    shades = [LIGHT, GREEN, (0x17, 0x7A, 0x29), (0x80, 0x80, 0x80)]
 
     def cell(canvas, index):
         colour = shades[index]
