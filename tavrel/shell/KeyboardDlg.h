@@ -372,15 +372,17 @@ public:
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
-    virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
-    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
+    // The advanced-key page's editor: a new key of the type (1836), the editor's apply
+    // (1837, the key's row id) and cancel (2024).
+    virtual LRESULT OpenAdvancedKeyEditor(WPARAM type);
+    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM id);
     virtual LRESULT OnAdvancedPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
     virtual LRESULT OnMacroPageMenuCommand(LPARAM /*command*/) { return 1; }
     virtual LRESULT OnPerfPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
     virtual LRESULT OnLightPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
     // Frees the picked record it is given.
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
-    virtual LRESULT OnAdvancedKeyEditorClosed() { return 1; }
+    virtual LRESULT OnAdvancedKeyEditorClosed();
     virtual void OnDragOverKeyboard() {}
     virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
     virtual LRESULT OpenSettingDialog() { return 1; }
@@ -571,7 +573,9 @@ protected:
     virtual void SelectDeviceBoxItem(int entryId);
     virtual void ClearDeviceBox();
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
-    virtual void CloseAdvancedKeyEditor() {}
+    // Drops the open advanced-key editor (window and object, on the UI thread) and brings
+    // the page back to idle; from another thread it runs on the UI thread.
+    virtual void CloseAdvancedKeyEditor();
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
     virtual void EndWaitDialog(WaitDlg* /*dialog*/) {}
     virtual void EndUpdateDialog(UpdateTipDlg* /*dialog*/) {}
