@@ -283,6 +283,7 @@ void CustomKeyDKSDlg::BuildKeyPicker(CRect client) {
     }
     if (auto* palette = dynamic_cast<KeyFuncControl2*>(CreateControl(L"KeyFuncControl2", kIdPalette, area, L"", TRUE, TRUE))) {
         palette->SetFont(Manager::GetFontName(), 10, Gdiplus::FontStyleRegular);
+        palette->SetTextColor(Gdiplus::Color(kWhite));
         palette->InitItemInfo();
     }
     if (auto* list = dynamic_cast<MControlFont*>(CreateControl(L"KeyValueList2", kIdValueList, area, L"", FALSE, TRUE))) {
