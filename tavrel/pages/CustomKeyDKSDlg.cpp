@@ -20,6 +20,7 @@
 #include "Manager.h"
 #include "RecordList.h"
 #include "SettingsDatabase.h"
+#include "UIMessageBox.h"
 
 namespace {
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -46,7 +47,7 @@ CString TravelText(int position) {
 }
 
 void DefaultChoiceMessage(HWND owner, const CString& text, const CString& title) {
-    MessageBoxW(owner, text, title, MB_OK);
+    ShowMessageBox(owner, text, title, 0);
 }
 CustomKeyDKSDlg::ChoiceMessage& ChoiceMessageFunction() {
     static CustomKeyDKSDlg::ChoiceMessage message = DefaultChoiceMessage;

@@ -65,7 +65,7 @@ public:
     BOOL OnNcActivate(BOOL active) override;
 
     // The message the invalid key choice shows (message text, title); the program's
-    // message box unless a test replaces it.
+    // message box (one button) unless a test replaces it.
     using ChoiceMessage = std::function<void(HWND owner, const CString& text, const CString& title)>;
     static void SetChoiceMessage(ChoiceMessage message);
 

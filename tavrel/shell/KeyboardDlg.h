@@ -186,7 +186,10 @@ public:
     virtual void RefreshPerformancePage() {}
     virtual void RefreshLightingPage() {}
     virtual void ComputeMusicSamplePoints() {}
-    virtual void LoadDeviceSettings() {}
+    // Worker: the four device settings of profile 0 into m_deviceSettings and the
+    // settings page's lists, the keyboard's firmware version into m_firmwareVersion and
+    // the page's version line (nothing on the page while it is not built).
+    virtual void LoadDeviceSettings();
     virtual void LoadMacroList() {}
 
 
@@ -334,8 +337,32 @@ public:
     void OnTrayExit(LPARAM lParam);
     LRESULT ShowMainProfileMenu();
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
-    // 1929-1937 of the settings dialog; answers 1.
+    // 1929-1937 of the settings dialog: the language, the four device settings, the
+    // defaults; answers 1.
     virtual LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
+    // --- keyboard-wide settings (UI thread) ---
+    // Each stores its value in m_deviceSettings and in profile 0 of the database, then
+    // queues task 14 (a failed database write is not reported). 1.
+    LRESULT SetTickRate(int value);
+    LRESULT SetDebounceLevel(int value);
+    LRESULT SetReportRate(int value);
+    LRESULT SetTachyonMode(int value);
+    // The program's defaults; with a keyboard connected also a new settings database and
+    // the keyboard's factory reset (task 12) behind a wait dialog. 0 when no keyboard is
+    // connected, else 1.
+    LRESULT RestoreDefaults();
+    // "exit_mode" 0 and the lighting page's colour edits.
+    void ResetShellDefaults();
+    // Makes the language current, writes it to the registry and re-texts the window. 1.
+    LRESULT SetLanguage(int languageId);
+    // Every text of the main window again from the current language (the pages fill it).
+    virtual void ReloadTexts() {}
+    // Queues the task with a new wait dialog registered for it and runs the dialog over
+    // the main window until the worker ends it. The dialog left from the task before is
+    // deleted first; this one stays until the next replaces it.
+    void QueueTaskWithWaitDialogShown(int code);
+    // The wait dialog of the last such task (UI thread).
+    WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
@@ -385,7 +412,8 @@ public:
     virtual LRESULT OnAdvancedKeyEditorClosed();
     virtual void OnDragOverKeyboard() {}
     virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
-    virtual LRESULT OpenSettingDialog() { return 1; }
+    // The settings dialog over the main window, with the current device settings. 1.
+    virtual LRESULT OpenSettingDialog();
     // Profile and macro files (UI thread; each asks for the file name with the common
     // file dialog). A file that fails its checks is refused whole with a message and
     // changes nothing.
@@ -437,6 +465,7 @@ public:
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
     Visualizer m_visualizer;        // music lighting's spectrum frames
+    CString m_firmwareVersion;      // as the keyboard last told it (LoadDeviceSettings)
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
 
@@ -577,8 +606,8 @@ protected:
     // the page back to idle; from another thread it runs on the UI thread.
     virtual void CloseAdvancedKeyEditor();
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
-    virtual void EndWaitDialog(WaitDlg* /*dialog*/) {}
-    virtual void EndUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual void EndWaitDialog(WaitDlg* dialog);
+    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
     // Filled from the thread that loads the layout (the pictures and boxes lock their
     // own items).
     virtual void ClearKeyboardPictures() {}
@@ -599,9 +628,12 @@ protected:
     // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
     // runs without one), its modal run over the main window until the worker ends it,
     // and its deletion.
-    virtual UpdateTipDlg* NewUpdateDialog() { return nullptr; }
-    virtual void ShowUpdateDialog(UpdateTipDlg* /*dialog*/) {}
-    virtual void DeleteUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual UpdateTipDlg* NewUpdateDialog();
+    virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
+    virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
+    // The lighting page's red, green and blue edits back to 255, 0, 0 (the lighting page
+    // fills it in).
+    virtual void ResetColorEdits() {}
 
 private:
     // --- frame (tavrel/shell) ---
@@ -673,6 +705,12 @@ private:
     CString m_latestSoftwareVersion;   // under m_versionLock
     CString m_latestFirmwareVersion;   // under m_versionLock
     bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
+    // UI thread: the wait dialog of the last waited task, and the update dialog while it
+    // exists; a request to end a dialog that is neither is stale and ignored.
+    std::unique_ptr<WaitDlg> m_shownWaitDlg;
+    UpdateTipDlg* m_liveUpdateDlg = nullptr;
+    // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
+    LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 
     std::deque<int> m_taskList;
     CriticalSection m_taskLock;

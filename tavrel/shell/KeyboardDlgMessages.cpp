@@ -68,7 +68,6 @@ LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
     return 0;
 }
 
-LRESULT KeyboardDlg::OnSettingMessage(UINT, WPARAM) { return 1; }
 
 void KeyboardDlg::OnTrayExit(LPARAM lParam) {
     if (lParam == kTrayExitCode) EndProgram();
