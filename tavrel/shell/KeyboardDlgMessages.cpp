@@ -80,11 +80,13 @@ LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code);
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
+    if (LRESULT result = 0; RoutePerformancePage(ctrlId, code, wParam, result)) return result;
     if (code != kClickCode) return 0;
     switch (ctrlId) {
     case kIdCloseButton: return OnCloseButton();
