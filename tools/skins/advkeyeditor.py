@@ -1,5 +1,5 @@
-"""Buttons of the advanced-key editor: the round help button ("?") and the hold-time reset
-button (a circular arrow), four cells each: normal, hover, pressed, disabled."""
+"""The advanced-key editor's round help button ("?"), four cells: normal, hover, pressed,
+disabled. Its hold-time reset button uses the performance page's "img_btn_reset.png"."""
 import math
 
 import pngdraw
@@ -22,25 +22,10 @@ def question_cell(canvas, i):
     canvas.circle(12, 18.5, 1.4, ink)
 
 
-def reset_cell(canvas, i):
-    canvas.circle(12, 12, 11, FACES[i])
-    ink = INK[i]
-    # Three quarters of a circle and the arrow head at its open end.
-    for step in range(0, 271, 5):
-        angle = math.radians(90 + step)
-        canvas.circle(12 + 6 * math.cos(angle), 12 - 6 * math.sin(angle), 1.2, ink)
-    canvas.polygon([(16, 2), (16, 10), (10, 6)], ink)
-
-
 def tips():
     return pngdraw.strip(4, CELL, CELL, question_cell)
 
 
-def reset():
-    return pngdraw.strip(4, CELL, CELL, reset_cell)
-
-
 IMAGES = {
     "img_btn_tips.png": tips,
-    "img_btn_reset.png": reset,
 }
