@@ -105,6 +105,9 @@ void KeyboardDlg::BuildAdvancedKeyPage() {
         }
     }
     if (auto* layers = dynamic_cast<KeyLayerCtrl*>(make(L"KeyLayerCtrl", kLayerTabs, TRUE))) {
+        layers->SetKeyLayerCtrlType(KEY_LAYER_CTRL_HORIZONTAL);
+        layers->SetTextColor(Manager::m_normal_color);
+        layers->SetFont(Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
         layers->AddKeyLayer(Text(108), 0);
         layers->AddKeyLayer(Text(109), 1);
         layers->SetSelectKeyLayer(0);
@@ -146,12 +149,12 @@ void KeyboardDlg::LayoutAdvancedKeyPage(CRect client) {
     // The upper half: layer tabs and reset buttons over the picture, the type buttons
     // under it; the column on the right lists the pressed keys and the layer's advanced
     // keys. The editor opens in the lower half (m_rcAdvKeyDlg).
-    const int side = right - 330;
+    const int side = right - 300;
     place(kLayerTabs, 250, 68, 500, 104);
     place(kResetKey, side - 330, 68, side - 180, 104);
     place(kResetLayer, side - 170, 68, side - 20, 104);
     place(kPictureArea, 244, 110, side - 10, 490);
-    place(kPicture, 250, 115, side - 16, 440);
+    place(kPicture, 250, 115, side - 12, 440);
     for (UINT id = kDksButton; id <= kOksButton; ++id) {
         const int left = 270 + static_cast<int>(id - kDksButton) * 130;
         place(id, left, 447, left + 120, 482);

@@ -71,26 +71,44 @@ public:
     using KeyboardDlg::CloseAdvancedKeyEditor;
 };
 
-// The last full paint of a window, saved as a PNG for a person to look at.
-std::vector<DWORD> g_paint;
-int g_paintWidth = 0, g_paintHeight = 0;
+// The last paint of a window's full width, as rows of pixels from the top (the part of
+// the editor below the main window's edge is never painted).
+struct Paint {
+    std::vector<DWORD> pixels;
+    int cx = 0, cy = 0;
+} g_paint;
 void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
-    g_paintWidth = cx;
-    g_paintHeight = cy;
-    g_paint.assign(static_cast<size_t>(cx) * cy, 0);
+    if (update.Width() < cx - 4) return;
+    g_paint.cx = cx;
+    g_paint.cy = cy;
+    g_paint.pixels.assign(static_cast<size_t>(cx) * cy, 0);
     const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
     for (int y = 0; y < cy; ++y) {
-        for (int x = 0; x < cx; ++x) g_paint[static_cast<size_t>(y) * cx + x] = rows[static_cast<size_t>(cy - 1 - y) * cx + x] | 0xFF000000;
+        for (int x = 0; x < cx; ++x) g_paint.pixels[static_cast<size_t>(y) * cx + x] = rows[static_cast<size_t>(cy - 1 - y) * cx + x] | 0xFF000000;
     }
 }
-bool SaveWindowPicture(HWND window, const wchar_t* name) {
-    g_paint.clear();
+Paint PaintOf(HWND window) {
+    g_paint = Paint{};
     PaintManager::SetPaintObserver(&CapturePaint);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     PaintManager::SetPaintObserver(nullptr);
-    if (g_paint.empty()) return false;
-    Gdiplus::Bitmap bitmap(g_paintWidth, g_paintHeight, g_paintWidth * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(g_paint.data()));
+    return g_paint;
+}
+// The main window with its child window (the editor, when one is open) drawn in its
+// place, saved as a PNG for a person to look at.
+bool SaveWindowPicture(HWND window, HWND child, const wchar_t* name) {
+    Paint picture = PaintOf(window);
+    if (picture.pixels.empty()) return false;
+    if (child && ::IsWindowVisible(child)) {
+        const Paint inner = PaintOf(child);
+        POINT origin{0, 0};
+        ::MapWindowPoints(child, window, &origin, 1);
+        for (int y = 0; y < inner.cy && origin.y + y < picture.cy; ++y) {
+            for (int x = 0; x < inner.cx && origin.x + x < picture.cx; ++x)
+                picture.pixels[static_cast<size_t>(origin.y + y) * picture.cx + origin.x + x] = inner.pixels[static_cast<size_t>(y) * inner.cx + x];
+        }
+    }
+    Gdiplus::Bitmap bitmap(picture.cx, picture.cy, picture.cx * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(picture.pixels.data()));
     HBITMAP handle = nullptr;
     if (bitmap.GetHBITMAP(Gdiplus::Color(0, 0, 0), &handle) != Gdiplus::Ok) return false;
     const bool saved = SavePng(handle, TestOutputFile(name));
@@ -310,14 +328,14 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     EXPECT_EQ(CheckedKeys(), (std::set<int>{kKeyA, kKeyB}));
     EXPECT_EQ(Picture().GetCurrentKeyValue(), pair);
     EXPECT_EQ(Editor()->KeyValue(), pair);
-    EXPECT_TRUE(SaveWindowPicture(Window(), L"advkey_page_choosing.png"));
+    EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_page_choosing.png"));
 
     ClickEditor(CustomKeyDKSDlg::kIdNext);
     EXPECT_FALSE(Editor()->ChoosingKeys());
     // Picking is off once the keys are confirmed.
     ClickKey(kKeyC);
     EXPECT_EQ(Picture().GetCurrentKeyValue(), pair);
-    EXPECT_TRUE(SaveWindowPicture(Window(), L"advkey_page_rs_panel.png"));
+    EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_page_rs_panel.png"));
 
     ClickEditor(CustomKeyDKSDlg::kIdApply);
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }));
