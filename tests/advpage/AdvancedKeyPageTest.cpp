@@ -26,6 +26,7 @@
 #include "KeyCodeTable.h"
 #include "KeyDKSCtrlEx.h"
 #include "KeyboardDlg.h"
+#include "LanguageText.h"
 #include "MComboBox.h"
 #include "MTabCtrl.h"
 #include "MWindow.h"
@@ -63,11 +64,9 @@ void CloseMessageBox() {
     g_openBox.reset();
 }
 
-// A press does not start the window's move: the system's move loop would wait here for
-// a button that no person holds.
+// The main window, with its page-leave step for the tests.
 class AdvMainWindow : public KeyboardDlg {
 public:
-    BOOL OnLButtonDown(UINT, CPoint) override { return 0; }
     using KeyboardDlg::CloseAdvancedKeyEditor;
 };
 
@@ -453,5 +452,26 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
         EXPECT_EQ(RowOf(Row(c.layer, kKeyA)), c.a);
         EXPECT_EQ(RowOf(Row(c.layer, kFnKey)), c.fn);
         ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+    }
+}
+
+TEST_F(AdvancedKeyPageTest, LayerResetAsksAndRestoresTheLayersKeysOnlyWhenConfirmed) {
+    const int pair = kKeyA | (kKeyB << 16);
+    const int id = StorePair(ADVKEY_RS, pair, 0);
+    const struct {
+        int answer;
+        std::tuple<int, int, int, int, std::wstring> a;
+    } cases[] = {
+        {2, {ADVKEY_RS, id, pair, kKeyB, L""}},           // cancelled: nothing changes
+        {1, {2, kKeyA, 0, 0, KeyName(kKeyA)}},             // confirmed: the layer's defaults
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        g_boxTitles.clear();
+        g_boxAnswer = c.answer;
+        Click(adv_page::kResetLayer);
+        EXPECT_EQ(g_boxTitles, std::vector<std::wstring>{static_cast<const wchar_t*>(GetLanguageText(L"KB.DIALOG", 202))});
+        EXPECT_EQ(RowOf(Row(0, kKeyA)), c.a);
+        EXPECT_EQ(Row(0, kKeyB).macro_type, c.answer == 1 ? 2 : ADVKEY_RS);
     }
 }
