@@ -177,8 +177,10 @@ void CustomKeyDKSDlg::BuildKeyChoiceStage(CRect client) {
                              true, kWhite, true)) {
         text->SetAlignment(0);
     }
-    AddText(kIdFirstKeyLabel, CRect(20, 185, 200, 210), Text(745), 14, false);
-    AddText(kIdSecondKeyLabel, CRect(220, 185, 400, 210), Text(746), 14, false, pair);
+    // Each label stands over its key cell (the picked-key cells lie 75 pixels apart).
+    constexpr int kKeyCellPitch = 75;
+    AddText(kIdFirstKeyLabel, CRect(20, 185, 20 + kKeyCellPitch, 210), Text(745), 14, false);
+    AddText(kIdSecondKeyLabel, CRect(20 + kKeyCellPitch, 185, 20 + 2 * kKeyCellPitch, 210), Text(746), 14, false, pair);
     if (auto* keys = dynamic_cast<KeySOCDCtrl*>(
             CreateControl(L"KeySOCDCtrl", kIdPickedKeys, CRect(20, 215, pair ? 400 : 200, 275), L"", TRUE, TRUE))) {
         keys->SetCtrlType(8);
