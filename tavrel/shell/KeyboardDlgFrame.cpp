@@ -123,7 +123,9 @@ void KeyboardDlg::InitUI(CRect client) {
     m_pPageTabs = MakeFrameControl<MTabCtrl>(L"MTabCtrl", kIdPageTabs, FALSE);
     InitPageTabs();
     if (auto* home = dynamic_cast<MPanel*>(m_pHomePanel)) {
-        m_pHomeArea = dynamic_cast<CRoundArea*>(home->CreateControl(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
+        // An area of the view, not a child: the view then takes the mouse only over its
+        // picture and text, and the title buttons over it stay reachable.
+        m_pHomeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
         SetArea(m_pHomeArea, Manager::m_left_bkcolor, FALSE);
         m_pHomePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
         if (m_pHomePicture) m_pHomePicture->SetImage(L"img_no_connect.png", 1);
@@ -146,6 +148,16 @@ void KeyboardDlg::InitUI(CRect client) {
     SetImageButton(m_pMinButton, L"btn_min.png", GetLanguageText(L"KB.DIALOG", 3));
     SetImageButton(m_pSettingsButton, L"btn_set.png", L"\u7CFB\u7EDF\u8BBE\u7F6E");   // the fixed "system settings" tip
     InitTitleButtons();
+    // The frame's decorations take no mouse: the paint manager keeps the pointer's control
+    // while the pointer stays inside it, so a decoration under the pointer would keep every
+    // control drawn over it from being pointed at.
+    for (MControl* decoration : {static_cast<MControl*>(m_pLeftPanel), static_cast<MControl*>(m_pRightPanel),
+                                 static_cast<MControl*>(m_pLowerArea), static_cast<MControl*>(m_pBackground),
+                                 static_cast<MControl*>(m_pCaptionBar), static_cast<MControl*>(m_pLogo),
+                                 static_cast<MControl*>(m_pCaption), static_cast<MControl*>(m_pProfileFrame),
+                                 static_cast<MControl*>(m_pProfileLabel)}) {
+        if (decoration) decoration->SetRresponse(FALSE);
+    }
     m_frameBuilt = true;
 
     BuildKeyPage();

@@ -175,7 +175,10 @@ TEST_F(MainWindowTest, OnlyPressesOnTheBackgroundMoveTheWindow) {
     // covers it or the keyboard has connected meanwhile.
     EXPECT_TRUE(press(CPoint(100, 600)));
     EXPECT_FALSE(IsIconic(window));
-    // The first press after a move reaches the button.
+    // The pointer rests on the background, then goes to the button: the first press after
+    // the move is the button's.
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 600));
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(minimize->GetRect().left - 3, minimize->GetRect().top + 3));
     EXPECT_FALSE(press(minimize->GetRect().CenterPoint()));
     EXPECT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; }, 3000));
 }
