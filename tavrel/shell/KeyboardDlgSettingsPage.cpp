@@ -68,8 +68,6 @@ struct Row {
     RECT place;        // pictures: only the top left counts
 };
 
-constexpr RECT kNowhere{0, 0, 0, 0};
-
 // Every control of the page in creation order, with its place in the window's client
 // area: settings on the left, the about column on the right.
 const Row kRows[] = {
@@ -354,7 +352,7 @@ void KeyboardDlg::LayoutSettingsPage(CRect) {
     if (!m_pSettingsPage) return;
     for (const Row& row : kRows) {
         MControl* control = m_pSettingsPage->GetControl(row.id);
-        if (!control || IsRectEmpty(&row.place)) continue;
+        if (!control) continue;
         CRect place(row.place);
         if (row.look == Look::kPicture) {
             // Pictures take the size of their image.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AppMessage.h"
@@ -115,6 +116,11 @@ TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) 
             EXPECT_FALSE(control->IsParentVisible());
             controls.push_back(control);
         }
+    }
+    // The pictures take the size of their images.
+    for (auto [id, width, height] : {std::tuple{kKeyboardPicture, 384, 144}, std::tuple{kLogo, 120, 120}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(PageControl(id)->GetRect().Size(), CSize(width, height));
     }
     EXPECT_EQ(TitleOf(PageControl(kWebsiteLink)), L"https://www.example.com/tavrel/");
     EXPECT_EQ(TitleOf(PageControl(kServiceMail)), L"service@example.com");
