@@ -30,6 +30,7 @@
 #include "ProfileRecord.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
+#include "SettingDlg.h"
 #include "SettingsPage.h"
 
 using namespace dialog_test;
@@ -498,4 +499,39 @@ TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
 
     ShowPage(dlg->m_pKeyPage, L"key_page_2052.png");
     ShowPage(dlg->m_pSettingsPage, L"settings_page_2052.png");
+}
+
+TEST_F(SettingsPageTest, ChoosingALanguageInTheSettingsDialogReTextsTheMainWindowAtOnce) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(dlg->m_pPageTabs, nullptr);
+    auto firstTab = [&] { return dlg->m_pPageTabs->GetItemInfo(0)->strText; };
+    EXPECT_EQ(firstTab(), Dialog(51));
+    CString chinese;
+    bool chosen = false;
+    UiScript script({[&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         if (!settings) return false;
+                         chosen = ChooseEntry(settings, settings->FindControl(SettingDlg::kLanguageList), 0);
+                         return true;
+                     },
+                     [&] {
+                         // The main window follows while the dialog is still open.
+                         if (g_nLanguageId != 2052) return false;
+                         chinese = firstTab();
+                         return true;
+                     },
+                     [&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         if (!settings) return false;
+                         ClickControl(settings, settings->FindControl(SettingDlg::kCloseButton));
+                         return true;
+                     }});
+    // The user's click on the frame's settings button opens the dialog.
+    ClickControl(dlg.get(), kIdSettingsButton);
+    PumpUntil([&] { return script.Finished(); }, 30000);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(chinese, L"\u6309\u952E\u8BBE\u7F6E");   // text 51 of the 2052 file
+    EXPECT_EQ(ReadRegistryLcid(), 2052);
+    EXPECT_EQ(dlg->GetControl(kIdMinButton)->GetTooltip(), Dialog(3));
 }
