@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -213,7 +215,14 @@ TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfil
         {L"perf_tachyon_mode", L"1", kTachyonList, 1},
     };
     for (const auto& c : cases) database.SetConfigValue(0, c.key, c.stored);
-    dlg->LoadDeviceSettings();
+    // Loaded from another thread, as the worker loads them.
+    std::atomic<bool> loaded{false};
+    std::thread worker([&] {
+        dlg->LoadDeviceSettings();
+        loaded = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return loaded.load(); }));
+    worker.join();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
         auto* list = dynamic_cast<MComboBox2*>(PageControl(c.list));
