@@ -24,8 +24,10 @@ def parse(path):
                 sys.exit(f"{path}:{number}: expected 'SECTION ID | English | Chinese'")
             entries = sections.setdefault(section, {})
             key = int(text_id)
-            if key in entries:
-                sys.exit(f"{path}:{number}: {section} {key} given twice")
+            # Lines added side by side on two branches may meet in one file: the same
+            # text twice is one text; two different texts for one id are an error.
+            if key in entries and entries[key] != texts:
+                sys.exit(f"{path}:{number}: {section} {key} given twice with different texts")
             for text in texts:
                 if len(text) > 259:
                     sys.exit(f"{path}:{number}: text longer than 259 characters")

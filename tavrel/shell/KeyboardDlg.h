@@ -59,6 +59,7 @@
 #include "MDialog.h"
 #include "PerformancePage.h"
 #include "ScopedLock.h"
+#include "SettingsPage.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
@@ -319,7 +320,7 @@ public:
     virtual void LayoutLightingPage(CRect /*client*/) {}
     virtual void LayoutMusicPage(CRect /*client*/) {}
     virtual void LayoutPerformancePage(CRect client);
-    virtual void LayoutSettingsPage(CRect /*client*/) {}
+    virtual void LayoutSettingsPage(CRect client);
     // The page builders, called by InitUI in this order.
     virtual void BuildKeyPage() {}
     virtual void BuildAdvancedKeyPage();
@@ -327,7 +328,7 @@ public:
     virtual void BuildLightingPage() {}
     virtual void BuildMusicControls() {}
     virtual void BuildPerformancePage();
-    virtual void BuildSettingsPage() {}
+    virtual void BuildSettingsPage();
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
@@ -343,6 +344,8 @@ public:
     LRESULT OnTrayNotify(LPARAM lParam);
     void OnTrayExit(LPARAM lParam);
     LRESULT ShowMainProfileMenu();
+    // The profile menu (items 101-103, message 1834) under a button of the window.
+    void ShowProfileMenuAt(MControl* anchor);
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
     // 1929-1937 of the settings dialog: the language, the four device settings, the
     // defaults; answers 1.
@@ -362,8 +365,39 @@ public:
     void ResetShellDefaults();
     // Makes the language current, writes it to the registry and re-texts the window. 1.
     LRESULT SetLanguage(int languageId);
-    // Every text of the main window again from the current language (the pages fill it).
-    virtual void ReloadTexts() {}
+    // Every text of the main window and its pages again from the current language, in
+    // one pass on the UI thread; controls not built are passed over.
+    virtual void ReloadTexts();
+    // The lighting page's mode lists (152, 153) from the lighting profile's rows, the music
+    // mode lists (154, 155) and box 208, in the current language (UI thread).
+    void RebuildLightingTexts();
+    // --- settings page (tavrel/shell/KeyboardDlgSettingsPage.cpp; UI thread) ---
+    // The page's notifications (OnMessage): true when the id is one of its routes, with
+    // the handler's answer in result.
+    bool RouteSettingsPage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    // The profile menu under the page's button 336; answers 0.
+    LRESULT ShowSettingsPageProfileMenu();
+    // Box 357: the Run value written (quoted) or deleted; box 358 follows. 1.
+    LRESULT OnAutorunCheck();
+    // Box 358 into "autorun_minimize". 1.
+    LRESULT OnAutorunMinimizeCheck();
+    // Radios 362 and 363 into "exit_mode". 1.
+    LRESULT OnExitModeRadio();
+    // Opens a web page of the links (nothing for an address that is not http or https). 1.
+    LRESULT OpenSettingsPageLink(const CString& url);
+    virtual void OpenWebAddress(const CString& url);
+    // The addresses of the page's links, from the program folder's "config.xml".
+    void ReadSettingsPageLinks();
+    struct SettingsPageLinks {
+        CString website;
+        CString guide;
+        CString community;
+        CString service;
+        CString salesMail;
+        CString serviceMail;
+    };
+    SettingsPageLinks m_pageLinks;
+    SettingsPageControls m_settings;
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.

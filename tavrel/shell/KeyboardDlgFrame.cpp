@@ -301,6 +301,11 @@ MControl* KeyboardDlg::FrameControl(UiControl control) const {
     case UiControl::kMainTab: return m_pPageTabs;
     case UiControl::kHomePanel: return m_pHomePanel;
     case UiControl::kDeviceCaption: return m_pCaption;
+    case UiControl::kModelCaption: return m_pSettingsPage ? m_pSettingsPage->GetControl(settings_page::kModelText) : nullptr;
+    case UiControl::kSoftwareVersionText:
+        return m_pSettingsPage ? m_pSettingsPage->GetControl(settings_page::kSoftwareNote) : nullptr;
+    case UiControl::kFirmwareVersionText:
+        return m_pSettingsPage ? m_pSettingsPage->GetControl(settings_page::kFirmwareNote) : nullptr;
     default: return nullptr;
     }
 }

@@ -83,20 +83,24 @@ void KeyboardDlg::SelectControlTab(UiControl control, int index) {
 }
 
 LRESULT KeyboardDlg::ShowMainProfileMenu() {
-    if (!m_pProfileMenuButton) return 1;
-    CRect anchor = m_pProfileMenuButton->GetRect();
-    POINT point{anchor.left, anchor.top + 30};
+    ShowProfileMenuAt(m_pProfileMenuButton);
+    return 1;
+}
+
+void KeyboardDlg::ShowProfileMenuAt(MControl* anchor) {
+    if (!anchor) return;
+    CRect place = anchor->GetRect();
+    POINT point{place.left, place.top + 30};
     ::ClientToScreen(m_hWnd, &point);
     // The menu deletes itself when its window goes.
     auto* menu = new MenuWnd(this);
     if (!menu->Create(m_hWnd, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
         delete menu;
-        return 1;
+        return;
     }
     for (const auto& row : kProfileMenuRows) menu->AddMenu(GetLanguageText(L"KB.DIALOG", row.textId), row.id, CString(), 0, 0);
     menu->SetMenuPoint();
     menu->ShowModal(1);
-    return 1;
 }
 
 void KeyboardDlg::InitModelBox() {

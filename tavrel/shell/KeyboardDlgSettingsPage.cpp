@@ -1,0 +1,433 @@
+// The main window's settings and about page (layout 65): its controls in creation order
+// with their first states, their places, the addresses of its links, and what its
+// controls do. The window never shows the page; the settings dialog offers the same
+// settings to the user.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "AppMessage.h"
+#include "CArea.h"
+#include "CCheckButton.h"
+#include "CColorButton.h"
+#include "DataFolder.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MButton.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
+#include "MControlFont.h"
+#include "MPanel.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsPage.h"
+#include "XmlDocument.h"
+
+using namespace settings_page;
+
+namespace {
+constexpr UINT kClickCode = 2;
+constexpr Gdiplus::ARGB kNoteColor = 0xFFA0A0A0;
+constexpr Gdiplus::ARGB kFrameAreaColor = 0xFF646464;
+constexpr Gdiplus::ARGB kProfileTextColor = 0xFF808788;
+constexpr int kChineseLanguage = 2052;
+constexpr int kEnglishLanguage = 1033;
+constexpr int kThemeEntryText = 580;
+
+// How a control of the page is made and looks.
+enum class Look {
+    kLeftArea,     // CRoundArea in the left panel's colour
+    kFrameArea,    // CRoundArea, grey
+    kCaption,      // MText, bold, width 18, normal colour
+    kModel,        // MText, width 18, normal colour
+    kNote,         // MText, grey, library font
+    kText,         // MText, normal colour, library font
+    kHeading,      // MText, text 2 of "CAPTION", width 20, normal colour
+    kPicture,      // MPicture, one cell, sized to its image
+    kVersion,      // CTextButton, left aligned
+    kLink,         // CTextButton, underlined, left aligned
+    kProfileBox,   // MComboBox of the profiles
+    kImageButton,  // MImageButton, one cell, with a tooltip
+    kSwitch,       // CSwitchButton
+    kIconButton,   // CIconButton, width 16, normal colour
+    kDeviceList,   // MComboBox2 of a device setting
+    kChoiceList,   // MComboBox of the language or theme
+    kCheck,        // CCheckButton
+    kRadio,        // CRadioButton of the exit-mode group
+};
+
+// Where a control's first title comes from besides a text id.
+enum class Title { kTextId, kNone, kModelName, kSoftwareVersion, kFirmwareVersion, kWebsite, kGuide, kCommunity,
+                   kSalesMail, kServiceMail };
+
+struct Row {
+    UINT id;
+    Look look;
+    int textId;        // title (Title::kTextId) or tooltip (Look::kImageButton)
+    Title title;
+    const wchar_t* image;
+    RECT place;        // pictures: only the top left counts
+};
+
+// Every control of the page in creation order, with its place in the window's client
+// area: settings on the left, the about column on the right.
+const Row kRows[] = {
+    {kBackground, Look::kLeftArea, 0, Title::kNone, nullptr, {240, 70, 1585, 835}},
+    {kFrameArea1, Look::kFrameArea, 0, Title::kNone, nullptr, {790, 80, 791, 820}},
+    {kFrameArea2, Look::kFrameArea, 0, Title::kNone, nullptr, {260, 420, 760, 421}},
+    {kDeviceCaption, Look::kCaption, 550, Title::kTextId, nullptr, {260, 80, 400, 105}},
+    {kModelText, Look::kModel, 0, Title::kModelName, nullptr, {400, 80, 760, 105}},
+    {kSoftwareCaption, Look::kCaption, 551, Title::kTextId, nullptr, {260, 110, 400, 135}},
+    {kSoftwareVersion, Look::kVersion, 0, Title::kSoftwareVersion, nullptr, {400, 110, 760, 135}},
+    {kSoftwareNote, Look::kNote, 590, Title::kTextId, nullptr, {400, 135, 760, 155}},
+    {kFirmwareCaption, Look::kCaption, 591, Title::kTextId, nullptr, {260, 160, 400, 185}},
+    {kFirmwareVersion, Look::kVersion, 0, Title::kFirmwareVersion, nullptr, {400, 160, 760, 185}},
+    {kFirmwareNote, Look::kNote, 590, Title::kTextId, nullptr, {400, 185, 760, 205}},
+    {kKeyboardPicture, Look::kPicture, 0, Title::kNone, L"keyboard\\Tolvek.png", {260, 215, 0, 0}},
+    {kProfileLabel, Look::kText, 100, Title::kTextId, nullptr, {260, 435, 360, 465}},
+    {kProfileBox, Look::kProfileBox, 0, Title::kNone, L"img_combobox.png", {360, 435, 560, 465}},
+    {kProfileMenuButton, Look::kImageButton, 38, Title::kNone, L"icon_btn_moreprofile.png", {570, 435, 600, 465}},
+    {kExportButton, Look::kImageButton, 106, Title::kNone, L"icon_btn_export.png", {610, 435, 640, 465}},
+    {kImportButton, Look::kImageButton, 107, Title::kNone, L"icon_btn_import.png", {650, 435, 680, 465}},
+    {kSwitchCaption1, Look::kCaption, 552, Title::kTextId, nullptr, {260, 480, 600, 505}},
+    {kSwitch1, Look::kSwitch, 0, Title::kNone, nullptr, {690, 480, 750, 505}},
+    {kSwitchNote1, Look::kNote, 553, Title::kTextId, nullptr, {260, 505, 760, 525}},
+    {kSwitchCaption2, Look::kCaption, 554, Title::kTextId, nullptr, {260, 535, 600, 560}},
+    {kSwitch2, Look::kSwitch, 0, Title::kNone, nullptr, {690, 535, 750, 560}},
+    {kSwitchNote2, Look::kNote, 555, Title::kTextId, nullptr, {260, 560, 760, 580}},
+    {kSwitchCaption3, Look::kCaption, 556, Title::kTextId, nullptr, {260, 590, 600, 615}},
+    {kSwitch3, Look::kSwitch, 0, Title::kNone, nullptr, {690, 590, 750, 615}},
+    {kSwitchNote3, Look::kNote, 557, Title::kTextId, nullptr, {260, 615, 760, 635}},
+    {kExportAllButton, Look::kIconButton, 558, Title::kTextId, L"icon\\icon_exportallprofile.png", {260, 655, 500, 690}},
+    {kImportAllButton, Look::kIconButton, 559, Title::kTextId, L"icon\\icon_importallprofile.png", {515, 655, 755, 690}},
+    {kRestoreButton, Look::kIconButton, 560, Title::kTextId, L"icon\\icon_reset.png", {260, 700, 500, 735}},
+    {kCopyDebugButton, Look::kIconButton, 561, Title::kTextId, L"icon\\icon_copydebuginfo.png", {515, 700, 755, 735}},
+    {kTickRateList, Look::kDeviceList, 0, Title::kNone, nullptr, {260, 750, 370, 786}},
+    {kDebounceList, Look::kDeviceList, 0, Title::kNone, nullptr, {385, 750, 495, 786}},
+    {kReportRateList, Look::kDeviceList, 0, Title::kNone, nullptr, {510, 750, 620, 786}},
+    {kTachyonList, Look::kDeviceList, 0, Title::kNone, nullptr, {635, 750, 745, 786}},
+    {kLanguageCaption, Look::kCaption, 562, Title::kTextId, nullptr, {820, 80, 940, 110}},
+    {kLanguageList, Look::kChoiceList, 0, Title::kNone, L"img_combobox.png", {940, 80, 1140, 110}},
+    {kThemeCaption, Look::kCaption, 563, Title::kTextId, nullptr, {820, 120, 940, 150}},
+    {kThemeList, Look::kChoiceList, 0, Title::kNone, L"img_combobox.png", {940, 120, 1140, 150}},
+    {kStartCaption, Look::kCaption, 564, Title::kTextId, nullptr, {820, 165, 940, 195}},
+    {kAutorunCheck, Look::kCheck, 565, Title::kTextId, nullptr, {820, 195, 1140, 225}},
+    {kAutorunMinimizeCheck, Look::kCheck, 566, Title::kTextId, nullptr, {880, 230, 1200, 260}},
+    {kCloseCaption, Look::kCaption, 567, Title::kTextId, nullptr, {820, 275, 940, 305}},
+    {kExitToTrayRadio, Look::kRadio, 568, Title::kTextId, nullptr, {820, 305, 1180, 335}},
+    {kExitProgramRadio, Look::kRadio, 569, Title::kTextId, nullptr, {820, 340, 1180, 370}},
+    {kLogo, Look::kPicture, 0, Title::kNone, L"logo\\about_logo.png", {1250, 80, 0, 0}},
+    {kWebsiteCaption, Look::kCaption, 570, Title::kTextId, nullptr, {820, 400, 960, 430}},
+    {kWebsiteLink, Look::kLink, 0, Title::kWebsite, nullptr, {960, 400, 1560, 430}},
+    {kAboutCaption, Look::kCaption, 570, Title::kTextId, nullptr, {820, 440, 1560, 465}},
+    {kAboutLine1, Look::kText, 571, Title::kTextId, nullptr, {820, 465, 1560, 485}},
+    {kAboutLine2, Look::kText, 572, Title::kTextId, nullptr, {820, 485, 1560, 505}},
+    {kAboutLine3, Look::kText, 573, Title::kTextId, nullptr, {820, 505, 1560, 525}},
+    {kGuideCaption, Look::kCaption, 574, Title::kTextId, nullptr, {820, 540, 960, 570}},
+    {kGuideLink, Look::kLink, 0, Title::kGuide, nullptr, {960, 540, 1560, 570}},
+    {kCommunityCaption, Look::kCaption, 575, Title::kTextId, nullptr, {820, 575, 960, 605}},
+    {kCommunityLink, Look::kLink, 0, Title::kCommunity, nullptr, {960, 575, 1560, 605}},
+    {kKeyTestCaption, Look::kCaption, 576, Title::kTextId, nullptr, {820, 610, 960, 640}},
+    {kKeyTestLink, Look::kLink, 577, Title::kTextId, nullptr, {960, 610, 1560, 640}},
+    {kSupportCaption, Look::kCaption, 578, Title::kTextId, nullptr, {820, 645, 960, 675}},
+    {kSupportLink, Look::kLink, 579, Title::kTextId, nullptr, {960, 645, 1560, 675}},
+    {kSalesCaption, Look::kCaption, 581, Title::kTextId, nullptr, {820, 680, 960, 710}},
+    {kSalesMail, Look::kLink, 0, Title::kSalesMail, nullptr, {960, 680, 1560, 710}},
+    {kServiceCaption, Look::kCaption, 582, Title::kTextId, nullptr, {820, 715, 960, 745}},
+    {kServiceMail, Look::kLink, 0, Title::kServiceMail, nullptr, {960, 715, 1560, 745}},
+    {kHeading, Look::kHeading, 0, Title::kNone, nullptr, {820, 770, 1200, 805}},
+};
+
+// The device lists' entries: text id and data, in list order.
+struct ListEntry {
+    int textId;
+    int data;
+};
+struct DeviceListEntries {
+    UINT id;
+    ListEntry entries[4];
+    int count;
+};
+const DeviceListEntries kDeviceLists[] = {
+    {kTickRateList, {{70, 0}, {71, 1}, {72, 2}}, 3},
+    {kDebounceList, {{75, 0}, {76, 1}, {77, 2}, {78, 3}}, 4},
+    {kReportRateList, {{80, 1}, {81, 2}, {82, 3}, {83, 4}}, 4},
+    {kTachyonList, {{85, 0}, {86, 1}}, 2},
+};
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+bool IsWebAddress(const CString& url) {
+    return _wcsnicmp(url, L"http://", 7) == 0 || _wcsnicmp(url, L"https://", 8) == 0;
+}
+
+bool MakesArea(Look look) {
+    switch (look) {
+    case Look::kLeftArea:
+    case Look::kFrameArea:
+    case Look::kCaption:
+    case Look::kModel:
+    case Look::kNote:
+    case Look::kText:
+    case Look::kHeading:
+    case Look::kPicture: return true;
+    default: return false;
+    }
+}
+
+const wchar_t* ClassOf(Look look) {
+    switch (look) {
+    case Look::kLeftArea:
+    case Look::kFrameArea: return L"CRoundArea";
+    case Look::kPicture: return L"MPicture";
+    case Look::kVersion:
+    case Look::kLink: return L"CTextButton";
+    case Look::kProfileBox:
+    case Look::kChoiceList: return L"MComboBox";
+    case Look::kImageButton: return L"MImageButton";
+    case Look::kSwitch: return L"CSwitchButton";
+    case Look::kIconButton: return L"CIconButton";
+    case Look::kDeviceList: return L"MComboBox2";
+    case Look::kCheck: return L"CCheckButton";
+    case Look::kRadio: return L"CRadioButton";
+    default: return L"MText";
+    }
+}
+
+void StyleControl(MControl* made, const Row& row) {
+    if (auto* area = dynamic_cast<CRoundArea*>(made)) {
+        area->SetColor(row.look == Look::kLeftArea ? Manager::m_left_bkcolor : Gdiplus::Color(kFrameAreaColor));
+        return;
+    }
+    auto* control = dynamic_cast<MControlFont*>(made);
+    if (!control) return;
+    switch (row.look) {
+    case Look::kCaption:
+        control->SetFontStyle(Gdiplus::FontStyleBold);
+        [[fallthrough]];
+    case Look::kModel:
+        control->SetTextColor(Manager::m_normal_color);
+        control->SetFontWidth(18);
+        break;
+    case Look::kNote: control->SetTextColor(Gdiplus::Color(kNoteColor)); break;
+    case Look::kText: control->SetTextColor(Manager::m_normal_color); break;
+    case Look::kHeading:
+        control->SetTextColor(Manager::m_normal_color);
+        control->SetFontWidth(20);
+        break;
+    case Look::kPicture: control->SetImage(row.image, 1); break;
+    case Look::kVersion:
+        control->SetTextColor(Manager::m_normal_color);
+        control->SetAlignment(DT_LEFT);
+        break;
+    case Look::kLink:
+        control->SetFontStyle(Gdiplus::FontStyleUnderline);
+        control->SetTextColor(Manager::m_normal_color);
+        control->SetAlignment(DT_LEFT);
+        break;
+    case Look::kProfileBox:
+        if (auto* box = dynamic_cast<MComboBox*>(control)) {
+            box->SetImage(row.image, 4);
+            box->SetTextColor(Gdiplus::Color(kProfileTextColor));
+            box->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
+            box->SetShowEdit(TRUE);
+        }
+        break;
+    case Look::kImageButton:
+        control->SetImage(row.image, 1);
+        control->SetTooltip(Text(row.textId));
+        break;
+    case Look::kSwitch:
+        if (auto* button = dynamic_cast<CSwitchButton*>(control)) button->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
+        break;
+    case Look::kIconButton:
+        if (auto* button = dynamic_cast<CIconButton*>(control)) button->SetIconImage(row.image, 1);
+        control->SetFontWidth(16);
+        control->SetTextColor(Manager::m_normal_color);
+        if (row.id == kCopyDebugButton) control->SetImage(L"btn_apply.png", 4);
+        break;
+    case Look::kDeviceList:
+        control->SetImage(L"combobox_device_dropdown2.png", 1);
+        control->SetFont(L"AlibabaPuHuiTi-ExtraBold", 12, Gdiplus::FontStyleRegular);
+        control->SetTextColor(Manager::m_normal_color);
+        control->SetAlignment(DT_LEFT);
+        break;
+    case Look::kChoiceList:
+        control->SetImage(row.image, 4);
+        control->SetTextColor(Manager::m_normal_color);
+        break;
+    case Look::kCheck:
+    case Look::kRadio:
+        control->SetImage(row.look == Look::kCheck ? L"btn_checkbox.png" : L"btn_radiobox.png", 8);
+        control->SetTextColor(Manager::m_normal_color);
+        control->SetFontWidth(16);
+        if (auto* radio = dynamic_cast<CRadioButton*>(control)) radio->SetGroupName(L"IDC_SET_STC_EXITMODE");
+        break;
+    default: break;
+    }
+}
+
+void FillList(MControl* made, UINT id) {
+    if (auto* list = dynamic_cast<MComboBox2*>(made)) {
+        for (const DeviceListEntries& device : kDeviceLists) {
+            if (device.id != id) continue;
+            for (int e = 0; e < device.count; ++e) list->AddItem(Text(device.entries[e].textId), device.entries[e].data);
+        }
+        list->SetCurSel(0);
+        return;
+    }
+    auto* list = dynamic_cast<MComboBox*>(made);
+    if (!list) return;
+    if (id == kLanguageList) {
+        list->AddItem(L"\u7B80\u4F53\u4E2D\u6587", kChineseLanguage);   // "简体中文"
+        list->AddItem(L"English", kEnglishLanguage);
+    } else {
+        list->AddItem(Text(kThemeEntryText), 0);
+    }
+    list->SetCurSel(0);
+}
+}  // namespace
+
+void KeyboardDlg::ReadSettingsPageLinks() {
+    m_pageLinks = SettingsPageLinks();
+    XmlDocument document;
+    if (!document.Load(GetAppFolder() + L"config.xml") || !document.FindElement(L"config")) return;
+    document.EnterElement();
+    if (!document.FindElement(L"links")) return;
+    m_pageLinks.website = document.GetAttribute(L"website").c_str();
+    m_pageLinks.guide = document.GetAttribute(L"guide").c_str();
+    m_pageLinks.community = document.GetAttribute(L"community").c_str();
+    m_pageLinks.service = document.GetAttribute(L"service").c_str();
+    m_pageLinks.salesMail = document.GetAttribute(L"sales_mail").c_str();
+    m_pageLinks.serviceMail = document.GetAttribute(L"service_mail").c_str();
+}
+
+void KeyboardDlg::BuildSettingsPage() {
+    auto* page = dynamic_cast<MPanel*>(m_pSettingsPage);
+    if (!page) return;
+    ReadSettingsPageLinks();
+    auto titleOf = [this](const Row& row) -> CString {
+        if (row.look == Look::kHeading) return GetLanguageText(L"CAPTION", 2);
+        switch (row.title) {
+        case Title::kTextId: return Text(row.textId);
+        case Title::kModelName: return L"Morla";
+        case Title::kSoftwareVersion: return L"V1.0.0.4 (2025-05-22)";
+        case Title::kFirmwareVersion: return L"V1.0.1 (2024-02-05)";
+        case Title::kWebsite: return m_pageLinks.website;
+        case Title::kGuide: return m_pageLinks.guide;
+        case Title::kCommunity: return m_pageLinks.community;
+        case Title::kSalesMail: return m_pageLinks.salesMail;
+        case Title::kServiceMail: return m_pageLinks.serviceMail;
+        default: return CString();
+        }
+    };
+    for (const Row& row : kRows) {
+        const CString title = titleOf(row);
+        MControl* made = MakesArea(row.look) ? page->CreateArea(ClassOf(row.look), row.id, CRect(), title, TRUE, TRUE)
+                                            : page->CreateControl(ClassOf(row.look), row.id, CRect(), title, TRUE, TRUE);
+        StyleControl(made, row);
+        if (row.look == Look::kDeviceList || row.look == Look::kChoiceList) FillList(made, row.id);
+    }
+    m_settings.languageList = dynamic_cast<MComboBox*>(page->GetControl(kLanguageList));
+    m_settings.autorun = dynamic_cast<CCheckButton*>(page->GetControl(kAutorunCheck));
+    m_settings.autorunMinimize = dynamic_cast<CCheckButton*>(page->GetControl(kAutorunMinimizeCheck));
+    m_settings.exitToTray = dynamic_cast<CRadioButton*>(page->GetControl(kExitToTrayRadio));
+    m_settings.exitProgram = dynamic_cast<CRadioButton*>(page->GetControl(kExitProgramRadio));
+    m_settings.profileMenuButton = dynamic_cast<MControlFont*>(page->GetControl(kProfileMenuButton));
+    if (m_settings.autorunMinimize) m_settings.autorunMinimize->SetEnabled(FALSE);
+
+    // First states: the language, the Run value, the close button.
+    if (m_settings.languageList) m_settings.languageList->SelectData(g_nLanguageId);
+    if (IsAutorunRegistered()) {
+        if (m_settings.autorun) m_settings.autorun->SetCheck(1);
+        if (m_settings.autorunMinimize) {
+            m_settings.autorunMinimize->SetEnabled(TRUE);
+            if (ReadRegistryInt(L"autorun_minimize") == 1) m_settings.autorunMinimize->SetCheck(1);
+        }
+    }
+    const bool toTray = ReadRegistryInt(L"exit_mode") == 1;
+    if (CRadioButton* radio = toTray ? m_settings.exitToTray : m_settings.exitProgram) radio->SetCheck(1);
+}
+
+void KeyboardDlg::LayoutSettingsPage(CRect) {
+    if (!m_pSettingsPage) return;
+    for (const Row& row : kRows) {
+        MControl* control = m_pSettingsPage->GetControl(row.id);
+        if (!control) continue;
+        CRect place(row.place);
+        if (row.look == Look::kPicture) {
+            // Pictures take the size of their image.
+            auto* picture = dynamic_cast<MControlFont*>(control);
+            const CSize size = picture ? picture->GetImageSize() : CSize();
+            place.right = place.left + size.cx;
+            place.bottom = place.top + size.cy;
+        }
+        control->SetRect(place);
+    }
+}
+
+// --- what the page's controls do ---
+
+bool KeyboardDlg::RouteSettingsPage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
+    if (!IsPageControl(ctrlId) || code != kClickCode) return false;
+    const int value = static_cast<int>(wParam);
+    switch (ctrlId) {
+    case kTickRateList: result = SetTickRate(value); return true;
+    case kDebounceList: result = SetDebounceLevel(value); return true;
+    case kReportRateList: result = SetReportRate(value); return true;
+    case kTachyonList: result = SetTachyonMode(value); return true;
+    case kProfileMenuButton: result = ShowSettingsPageProfileMenu(); return true;
+    case kRestoreButton: result = RestoreDefaults(); return true;
+    case kLanguageList: result = SetLanguage(value); return true;
+    case kAutorunCheck: result = OnAutorunCheck(); return true;
+    case kAutorunMinimizeCheck: result = OnAutorunMinimizeCheck(); return true;
+    case kExitToTrayRadio:
+    case kExitProgramRadio: result = OnExitModeRadio(); return true;
+    case kWebsiteLink: result = OpenSettingsPageLink(m_pageLinks.website); return true;
+    case kGuideLink: result = OpenSettingsPageLink(m_pageLinks.guide); return true;
+    case kServiceMail: result = OpenSettingsPageLink(m_pageLinks.service); return true;
+    case kKeyTestLink: result = OpenKeyTestDialog(); return true;
+    default: return false;   // the file buttons 337 and 338 go on to the file commands
+    }
+}
+
+LRESULT KeyboardDlg::ShowSettingsPageProfileMenu() {
+    ShowProfileMenuAt(m_settings.profileMenuButton);
+    return 0;
+}
+
+LRESULT KeyboardDlg::OnAutorunCheck() {
+    if (!m_settings.autorun) return 1;
+    if (m_settings.autorun->GetCheck()) {
+        if (m_settings.autorunMinimize) m_settings.autorunMinimize->SetEnabled(TRUE);
+        SetAutorun(true);   // the quoted command line
+    } else {
+        if (m_settings.autorunMinimize) {
+            m_settings.autorunMinimize->SetCheck(0);
+            m_settings.autorunMinimize->SetEnabled(FALSE);
+        }
+        SetAutorun(false);   // also writes "autorun_minimize" "0"
+    }
+    return 1;
+}
+
+LRESULT KeyboardDlg::OnAutorunMinimizeCheck() {
+    const bool ticked = m_settings.autorunMinimize && m_settings.autorunMinimize->GetCheck();
+    WriteRegistryString(L"autorun_minimize", ticked ? L"1" : L"0");
+    return 1;
+}
+
+LRESULT KeyboardDlg::OnExitModeRadio() {
+    const bool toTray = m_settings.exitToTray && m_settings.exitToTray->GetCheck();
+    WriteRegistryString(L"exit_mode", toTray ? L"1" : L"0");
+    return 1;
+}
+
+LRESULT KeyboardDlg::OpenSettingsPageLink(const CString& url) {
+    // Only web pages are opened; any other address (or none) does nothing.
+    if (IsWebAddress(url)) OpenWebAddress(url);
+    return 1;
+}
+
+void KeyboardDlg::OpenWebAddress(const CString& url) {
+    ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
+}

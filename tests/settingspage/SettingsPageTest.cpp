@@ -1,0 +1,546 @@
+// The main window's settings page and its language change, on the real window against the
+// simulated keyboard: the hidden page with its controls and first states, what its
+// controls' notifications do, the lists the worker's load fills, and every text of the
+// window again in the other language with the default profile and macro names renamed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "AppMessage.h"
+#include "CArea.h"
+#include "CColorButton.h"
+#include "MButton.h"
+#include "MPicture.h"
+#include "MText.h"
+#include "CCheckButton.h"
+#include "DialogTestSupport.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "LightRecord.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
+#include "MListBox.h"
+#include "MListBoxEx.h"
+#include "MPanel.h"
+#include "MTabCtrl.h"
+#include "ProfileRecord.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "SettingDlg.h"
+#include "SettingsPage.h"
+
+using namespace dialog_test;
+using namespace settings_page;
+
+namespace {
+
+constexpr UINT kClick = 2;
+const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The main window with the web pages it opens noted instead of opened, and the lighting
+// profile the test names.
+class PageWindow : public KeyboardDlg {
+public:
+    std::vector<CString> opened;
+    int lightProfile = 0;
+    using KeyboardDlg::SetControlTitle;
+
+protected:
+    void OpenWebAddress(const CString& url) override { opened.push_back(url); }
+    int SelectedLightProfile() const override { return lightProfile; }
+};
+
+class SettingsPageTest : public MainWindowFixture<PageWindow> {
+protected:
+    MControl* PageControl(UINT id) { return dlg->m_pSettingsPage ? dlg->m_pSettingsPage->GetControl(id) : nullptr; }
+    CString Title(UINT id) { return TitleOf(dlg->GetControl(id)); }
+    CString RunValue() {
+        wchar_t data[1024] = {};
+        DWORD size = sizeof(data);
+        if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, deviceName, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+            return L"<none>";
+        }
+        return data;
+    }
+    static CString Dialog(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+    // Shows the page of layout `shown` alone (the window itself never shows the settings
+    // page) and saves the window.
+    Picture ShowPage(MControl* shown, const wchar_t* file) {
+        for (MControl* page : {dlg->m_pKeyPage, dlg->m_pAdvancedKeyPage, dlg->m_pLightingPage, dlg->m_pMacroPage,
+                               dlg->m_pPerformancePage, dlg->m_pSettingsPage}) {
+            if (page) page->SetVisible(page == shown);
+        }
+        return SavePicture(dlg->GetSafeHwnd(), file);
+    }
+};
+
+}  // namespace
+
+TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();
+    ASSERT_NE(dlg->m_pSettingsPage, nullptr);
+    EXPECT_FALSE(dlg->m_pSettingsPage->IsVisible());
+    // Every control of the page, with the class it is made of.
+    const struct {
+        const char* className;
+        bool (*ofClass)(MControl*);
+        std::vector<UINT> ids;
+    } classes[] = {
+        {"CRoundArea", [](MControl* c) { return dynamic_cast<CRoundArea*>(c) != nullptr; }, {324, 359, 360}},
+        {"MText", [](MControl* c) { return dynamic_cast<MText*>(c) != nullptr; },
+         {325, 326, 327, 329, 330, 332, 334, 339, 341, 342, 344, 345, 347, 352, 354, 356, 361, 365, 367, 368, 369, 370,
+          371, 373, 375, 377, 379, 381, 385}},
+        {"CTextButton", [](MControl* c) { return dynamic_cast<CTextButton*>(c) != nullptr; },
+         {328, 331, 366, 372, 374, 376, 378, 380, 382}},
+        {"MPicture", [](MControl* c) { return dynamic_cast<MPicture*>(c) != nullptr; }, {333, 364}},
+        {"MComboBox", [](MControl* c) { return dynamic_cast<MComboBox*>(c) != nullptr; }, {335, 353, 355}},
+        {"MImageButton", [](MControl* c) { return dynamic_cast<MImageButton*>(c) != nullptr; }, {336, 337, 338}},
+        {"CSwitchButton", [](MControl* c) { return dynamic_cast<CSwitchButton*>(c) != nullptr; }, {340, 343, 346}},
+        {"CIconButton", [](MControl* c) { return dynamic_cast<CIconButton*>(c) != nullptr; }, {348, 349, 350, 351}},
+        {"MComboBox2", [](MControl* c) { return dynamic_cast<MComboBox2*>(c) != nullptr; }, {53, 54, 55, 56}},
+        {"CCheckButton", [](MControl* c) { return dynamic_cast<CCheckButton*>(c) && !dynamic_cast<CRadioButton*>(c); }, {357, 358}},
+        {"CRadioButton", [](MControl* c) { return dynamic_cast<CRadioButton*>(c) != nullptr; }, {362, 363}},
+    };
+    std::vector<MControl*> controls;
+    for (const auto& group : classes) {
+        for (UINT id : group.ids) {
+            SCOPED_TRACE(testing::Message() << id << " " << group.className);
+            MControl* control = PageControl(id);
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(group.ofClass(control));
+            EXPECT_FALSE(control->IsParentVisible());
+            controls.push_back(control);
+        }
+    }
+    // The pictures take the size of their images.
+    for (auto [id, width, height] : {std::tuple{kKeyboardPicture, 384, 144}, std::tuple{kLogo, 120, 120}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(PageControl(id)->GetRect().Size(), CSize(width, height));
+    }
+    EXPECT_EQ(TitleOf(PageControl(kWebsiteLink)), L"https://www.example.com/tavrel/");
+    EXPECT_EQ(TitleOf(PageControl(kServiceMail)), L"service@example.com");
+    EXPECT_EQ(TitleOf(PageControl(kHeading)), GetLanguageText(L"CAPTION", 2));
+
+    // The window as the user sees it, the page shown on its own, and hidden again: where
+    // the page draws, the hidden page leaves the window as it was.
+    const Picture hidden = SavePicture(window, L"settings_page_hidden.png");
+    const Picture shown = ShowPage(dlg->m_pSettingsPage, L"settings_page_1033.png");
+    const Picture again = ShowPage(dlg->m_pKeyPage, L"settings_page_hidden_again.png");
+    ASSERT_FALSE(hidden.pixels.empty());
+    ASSERT_EQ(hidden.pixels.size(), again.pixels.size());
+    ASSERT_EQ(hidden.pixels.size(), shown.pixels.size());
+    bool pageDrawsSomething = false;
+    for (MControl* control : controls) {
+        const CRect rect = control->GetRect() & CRect(0, 0, hidden.cx, hidden.cy);
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                ASSERT_EQ(hidden.Rgb(x, y), again.Rgb(x, y)) << control->GetControlID() << " at " << x << "," << y;
+                pageDrawsSomething |= hidden.Rgb(x, y) != shown.Rgb(x, y);
+            }
+        }
+    }
+    EXPECT_TRUE(pageDrawsSomething);
+}
+
+TEST_F(SettingsPageTest, FirstStatesFollowTheLanguageTheRunValueAndTheExitMode) {
+    struct Case {
+        const char* name;
+        int language;
+        bool runValue;
+        const wchar_t* minimize;
+        const wchar_t* exitMode;
+        int languageData, autorun, minimizeTicked;
+        bool minimizeEnabled;
+        int toTray, exitProgram;
+    } cases[] = {
+        {"nothing stored", 1033, false, L"1", L"0", 1033, 0, 0, false, 0, 1},
+        {"run value, not minimised", 2052, true, L"0", L"1", 2052, 1, 0, true, 1, 0},
+        {"run value, minimised", 1033, true, L"1", L"2", 1033, 1, 1, true, 0, 1},
+        {"unknown language", 1041, false, L"0", L"1", 2052, 0, 0, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_nLanguageId = c.language;
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, deviceName);
+        if (c.runValue) SetAutorun(true);
+        WriteRegistryString(L"autorun_minimize", c.minimize);
+        WriteRegistryString(L"exit_mode", c.exitMode);
+        PageWindow window;
+        ASSERT_NE(window.CreateMainWindow(), nullptr);
+        window.StopWorker();
+        MControl* page = window.m_pSettingsPage;
+        ASSERT_NE(page, nullptr);
+        auto* language = dynamic_cast<MComboBox*>(page->GetControl(kLanguageList));
+        auto* autorun = dynamic_cast<CCheckButton*>(page->GetControl(kAutorunCheck));
+        auto* minimize = dynamic_cast<CCheckButton*>(page->GetControl(kAutorunMinimizeCheck));
+        auto* toTray = dynamic_cast<CCheckButton*>(page->GetControl(kExitToTrayRadio));
+        auto* exitProgram = dynamic_cast<CCheckButton*>(page->GetControl(kExitProgramRadio));
+        ASSERT_TRUE(language && autorun && minimize && toTray && exitProgram);
+        EXPECT_EQ(language->GetCurData(), c.languageData);
+        EXPECT_EQ(autorun->GetCheck(), c.autorun);
+        EXPECT_EQ(minimize->GetCheck(), c.minimizeTicked);
+        EXPECT_EQ(minimize->IsEnabled() != FALSE, c.minimizeEnabled);
+        EXPECT_EQ(toTray->GetCheck(), c.toTray);
+        EXPECT_EQ(exitProgram->GetCheck(), c.exitProgram);
+        ::DestroyWindow(window.GetSafeHwnd());
+    }
+    g_nLanguageId = 1033;
+}
+
+TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfilesMatchTheFrameBox) {
+    keyboard.SetReleaseNumber(0x0105);
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();
+    // The simulated keyboard's version as the device link formats it.
+    EXPECT_EQ(TitleOf(PageControl(kFirmwareVersion)), L"V1.05(2024-03-07)");
+    const struct {
+        const wchar_t* key;
+        const wchar_t* stored;
+        UINT list;
+        LONG selected;   // -1: no item selected
+    } cases[] = {
+        {L"tick_rate", L"2", kTickRateList, 2},
+        {L"debounce_level", L"3", kDebounceList, 3},
+        {L"reporte_rate", L"4", kReportRateList, 4},
+        {L"perf_tachyon_mode", L"1", kTachyonList, 1},
+    };
+    for (const auto& c : cases) database.SetConfigValue(0, c.key, c.stored);
+    // Loaded from another thread, as the worker loads them.
+    std::atomic<bool> loaded{false};
+    std::thread worker([&] {
+        dlg->LoadDeviceSettings();
+        loaded = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return loaded.load(); }));
+    worker.join();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        auto* list = dynamic_cast<MComboBox2*>(PageControl(c.list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCurData(), c.selected);
+    }
+    // The page's profile box is one of the window's profile boxes: whatever fills them
+    // fills it with the frame's box.
+    auto* frameBox = dynamic_cast<MComboBox*>(dlg->GetControl(kIdProfileBox));
+    auto* pageBox = dynamic_cast<MComboBox*>(PageControl(kProfileBox));
+    ASSERT_TRUE(frameBox && pageBox);
+    ASSERT_EQ(pageBox->GetItemCount(), frameBox->GetItemCount());
+    for (int i = 0; i < frameBox->GetItemCount(); ++i) {
+        EXPECT_EQ(pageBox->GetItemText(i), frameBox->GetItemText(i));
+        EXPECT_EQ(pageBox->GetItemData(i), frameBox->GetItemData(i));
+    }
+    // The device link's notes and model name reach the page.
+    const struct {
+        UiControl target;
+        UINT id;
+    } targets[] = {{UiControl::kModelCaption, kModelText}, {UiControl::kSoftwareVersionText, kSoftwareNote},
+                   {UiControl::kFirmwareVersionText, kFirmwareNote}};
+    for (const auto& t : targets) {
+        dlg->SetControlTitle(t.target, L"note of the device link");
+        EXPECT_EQ(TitleOf(PageControl(t.id)), L"note of the device link");
+    }
+}
+
+TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();
+    auto* autorun = dynamic_cast<CCheckButton*>(PageControl(kAutorunCheck));
+    auto* minimize = dynamic_cast<CCheckButton*>(PageControl(kAutorunMinimizeCheck));
+    auto* toTray = dynamic_cast<CCheckButton*>(PageControl(kExitToTrayRadio));
+    auto* exitProgram = dynamic_cast<CCheckButton*>(PageControl(kExitProgramRadio));
+    ASSERT_TRUE(autorun && minimize && toTray && exitProgram);
+    struct Step {
+        const char* name;
+        CCheckButton* box;   // ticked (or unticked) before its notification
+        int check;
+        UINT id;
+        const wchar_t* run;
+        const wchar_t* minimizeValue;
+        const wchar_t* exitMode;
+        bool minimizeEnabled;
+    } steps[] = {
+        {"autorun on", autorun, 1, kAutorunCheck, nullptr, L"", L"", true},
+        {"minimised", minimize, 1, kAutorunMinimizeCheck, nullptr, L"1", L"", true},
+        {"to the tray", toTray, 1, kExitToTrayRadio, nullptr, L"1", L"1", true},
+        {"exit", exitProgram, 1, kExitProgramRadio, nullptr, L"1", L"0", true},
+        {"autorun off", autorun, 0, kAutorunCheck, L"<none>", L"0", L"0", false},
+    };
+    WriteRegistryString(L"autorun_minimize", L"");
+    WriteRegistryString(L"exit_mode", L"");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.box->SetCheck(s.check);
+        EXPECT_EQ(dlg->OnMessage(s.id, kClick, 0, 0), 1);
+        // On: the command line in quotes, so that a folder with spaces names one program.
+        EXPECT_EQ(RunValue(), s.run ? CString(s.run) : AutorunCommandLine());
+        wchar_t value[16] = {};
+        DWORD size = sizeof(value);
+        RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath(), L"autorun_minimize", RRF_RT_REG_SZ, nullptr, value, &size);
+        EXPECT_STREQ(value, s.minimizeValue);
+        size = sizeof(value);
+        value[0] = 0;
+        RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath(), L"exit_mode", RRF_RT_REG_SZ, nullptr, value, &size);
+        EXPECT_STREQ(value, s.exitMode);
+        EXPECT_EQ(minimize->IsEnabled() != FALSE, s.minimizeEnabled);
+    }
+    EXPECT_EQ(minimize->GetCheck(), 0);
+    EXPECT_EQ(AutorunCommandLine().Left(1), L"\"");
+
+    // The device lists store their value and queue one send each.
+    const struct {
+        UINT id;
+        const wchar_t* key;
+        WPARAM value;
+    } lists[] = {{kTickRateList, L"tick_rate", 1}, {kDebounceList, L"debounce_level", 2},
+                 {kReportRateList, L"reporte_rate", 3}, {kTachyonList, L"perf_tachyon_mode", 1}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.id);
+        const size_t queued = dlg->QueuedTaskCount();
+        EXPECT_EQ(dlg->OnMessage(l.id, kClick, l.value, 0), 1);
+        CString stored;
+        SettingsDatabase::GetInstance().GetConfigValue(0, l.key, stored);
+        EXPECT_EQ(stored, CString(std::to_wstring(l.value).c_str()));
+        EXPECT_EQ(dlg->QueuedTaskCount(), queued + 1);
+    }
+
+    // The links: three open their page, the community link is only shown.
+    for (UINT id : {kWebsiteLink, kGuideLink, kServiceMail, kCommunityLink}) EXPECT_EQ(dlg->OnMessage(id, kClick, 0, 0), id == kCommunityLink ? 0 : 1);
+    EXPECT_EQ(dlg->opened, (std::vector<CString>{L"https://www.example.com/tavrel/", L"https://www.example.com/tavrel/guide/",
+                                                 L"https://www.example.com/tavrel/service/"}));
+    // An address that is no web page is not opened.
+    EXPECT_EQ(dlg->OpenSettingsPageLink(L"file:///C:/windows/system32/calc.exe"), 1);
+    EXPECT_EQ(dlg->opened.size(), 3u);
+
+    // The key test runs over the window; the profile menu opens under the page's button.
+    bool keyTestSeen = false;
+    bool menuSeen = false;
+    UiScript script({[&] {
+                         HWND test = FindDialogWindow(L"KeyTestDlg");
+                         if (!test) return false;
+                         keyTestSeen = true;
+                         ::PostMessageW(test, WM_CLOSE, 0, 0);
+                         return true;
+                     }});
+    EXPECT_EQ(dlg->OnMessage(kKeyTestLink, kClick, 0, 0), 1);
+    EXPECT_TRUE(keyTestSeen);
+    UiScript menuScript({[&] {
+        HWND menu = FindDialogWindow(L"Menu Window");
+        if (!menu) return false;
+        menuSeen = true;
+        ::PostMessageW(menu, WM_CLOSE, 0, 0);
+        return true;
+    }});
+    EXPECT_EQ(dlg->OnMessage(kProfileMenuButton, kClick, 0, 0), 0);
+    PumpUntil([&] { return menuScript.Finished(); }, 5000);
+    EXPECT_TRUE(menuSeen);
+
+    // The language list makes its language current.
+    EXPECT_EQ(dlg->OnMessage(kLanguageList, kClick, 2052, 0), 1);
+    EXPECT_EQ(g_nLanguageId, 2052);
+    EXPECT_EQ(ReadRegistryLcid(), 2052);
+    EXPECT_EQ(Title(kDeviceCaption), Dialog(550));
+}
+
+namespace {
+// How the test reads a text back from a control.
+enum class Read { kTitle, kTooltip, kComboItem, kTabById };
+struct Expected {
+    UINT id;
+    Read read;
+    int index;
+    int textId;
+};
+
+CString ReadText(MDialog& window, const Expected& e) {
+    MControl* control = window.GetControl(e.id);
+    switch (e.read) {
+    case Read::kTitle: return TitleOf(control);
+    case Read::kTooltip: return control->GetTooltip();
+    case Read::kComboItem: return dynamic_cast<MComboBoxBase*>(control)->GetItemText(e.index);
+    case Read::kTabById: {
+        auto* tabs = dynamic_cast<MTabCtrl*>(control);
+        for (int i = 0; i < tabs->GetItemCount(); ++i) {
+            if (static_cast<int>(tabs->GetItemID(i)) == e.index) return tabs->GetItemInfo(i)->strText;
+        }
+        return L"<no tab>";
+    }
+    }
+    return L"";
+}
+}  // namespace
+
+TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    ShowPage(dlg->m_pKeyPage, L"key_page_1033.png");
+
+    // Profile names in every profile box there is; the macro list's names.
+    const std::vector<CString> profileNames = {L"\u914D\u7F6E\u65B9\u6848 2", L"Profile 3", L"Mine"};
+    std::vector<MComboBox*> boxes;
+    for (UINT id : {49u, 75u, 110u, 135u, 212u, 262u, 335u}) {
+        auto* box = dynamic_cast<MComboBox*>(dlg->GetControl(id));
+        if (!box) continue;
+        box->DelAllItems();
+        int data = 1;
+        for (const CString& name : profileNames) box->AddItem(name, data++);
+        boxes.push_back(box);
+    }
+    ASSERT_GE(boxes.size(), 2u);
+    auto* macros = dynamic_cast<MListBox*>(dlg->GetControl(233));
+    ASSERT_NE(macros, nullptr);
+    const std::vector<CString> macroNames = {L"New Macro 3", L"\u65B0\u5EFA\u5DE8\u96C6 4", L"\u65B0\u5EFA\u5B8F 5", L"My macro"};
+    macros->DeleteAllItems();
+    for (const CString& name : macroNames) macros->AddString(name, 0);
+
+    // Light rows of a profile of the test's own; lists 152 and 153 are made when the
+    // lighting page has not made them.
+    ProfileRecord profile;
+    profile.type = 1;
+    profile.name = L"Lights";
+    dlg->lightProfile = database.InsertProfile(profile);
+    ASSERT_GT(dlg->lightProfile, 0);
+    for (auto [name, mode] : {std::pair{L"662", 0}, {L"0", 255}, {L"663", 1}, {L"677", 15}, {L"682", 20}}) {
+        LightRecord light;
+        light.profile = dlg->lightProfile;
+        light.name = name;
+        light.mode = mode;
+        ASSERT_GT(database.InsertLight(light), 0);
+    }
+    auto* lightingPage = dynamic_cast<MPanel*>(dlg->m_pLightingPage);
+    ASSERT_NE(lightingPage, nullptr);
+    for (UINT id : {152u, 153u}) {
+        if (!dlg->GetControl(id)) lightingPage->CreateControl(L"MListBoxEx", id, CRect(), L"", TRUE, TRUE);
+    }
+    auto* firstList = dynamic_cast<MListBoxEx*>(dlg->GetControl(152));
+    auto* secondList = dynamic_cast<MListBoxEx*>(dlg->GetControl(153));
+    ASSERT_TRUE(firstList && secondList);
+
+    const struct {
+        const char* name;
+        const wchar_t* exitMode;
+        int closeText;
+    } closeCases[] = {{"exit mode 2", L"2", 17}, {"exit mode 1", L"1", 16}};
+    for (const auto& c : closeCases) {
+        SCOPED_TRACE(c.name);
+        WriteRegistryString(L"exit_mode", c.exitMode);
+        EXPECT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, 2052, 0), 1);
+        EXPECT_EQ(dlg->GetControl(kIdCloseButton)->GetTooltip(), Dialog(c.closeText));
+    }
+    EXPECT_EQ(g_nLanguageId, 2052);
+    EXPECT_EQ(ReadRegistryLcid(), 2052);
+
+    // Every control of the window's re-text tables that is built shows its 2052 text.
+    const Expected expected[] = {
+        {36, Read::kTooltip, 0, 3}, {38, Read::kTooltip, 0, 1300}, {42, Read::kTooltip, 0, 60}, {43, Read::kTooltip, 0, 61},
+        {44, Read::kTooltip, 0, 62}, {45, Read::kTooltip, 0, 63}, {46, Read::kTooltip, 0, 64}, {48, Read::kTitle, 0, 100},
+        {52, Read::kTooltip, 0, 106}, {51, Read::kTooltip, 0, 107}, {50, Read::kTooltip, 0, 38}, {69, Read::kTitle, 0, 820},
+        {53, Read::kComboItem, 0, 70}, {53, Read::kComboItem, 2, 72}, {54, Read::kComboItem, 3, 78},
+        {55, Read::kComboItem, 0, 80}, {55, Read::kComboItem, 3, 83}, {56, Read::kComboItem, 1, 86},
+        {57, Read::kTabById, 1, 51}, {57, Read::kTabById, 7, 52}, {57, Read::kTabById, 2, 53},
+        {57, Read::kTabById, 3, 54}, {57, Read::kTabById, 4, 55},
+        // Performance page.
+        {263, Read::kTooltip, 0, 38}, {264, Read::kTooltip, 0, 102}, {292, Read::kTitle, 0, 500},
+        {290, Read::kTitle, 0, 500}, {268, Read::kTooltip, 0, 106}, {267, Read::kTooltip, 0, 107},
+        {269, Read::kTitle, 0, 501}, {270, Read::kComboItem, 1, 503}, {271, Read::kTitle, 0, 505},
+        {278, Read::kTitle, 0, 508}, {282, Read::kTitle, 0, 510}, {285, Read::kTitle, 0, 512}, {294, Read::kTitle, 0, 515},
+        {301, Read::kTooltip, 0, 516}, {300, Read::kTitle, 0, 517}, {311, Read::kTitle, 0, 522}, {314, Read::kTitle, 0, 524},
+        {279, Read::kTitle, 0, 526}, {317, Read::kTitle, 0, 1053}, {318, Read::kTitle, 0, 1054},
+        {312, Read::kTooltip, 0, 523}, {273, Read::kTabById, 0, 1050}, {273, Read::kTabById, 2, 1052},
+        // Settings page.
+        {325, Read::kTitle, 0, 550}, {327, Read::kTitle, 0, 551}, {329, Read::kTitle, 0, 590}, {330, Read::kTitle, 0, 591},
+        {332, Read::kTitle, 0, 590}, {339, Read::kTitle, 0, 552}, {347, Read::kTitle, 0, 557}, {348, Read::kTitle, 0, 558},
+        {351, Read::kTitle, 0, 561}, {352, Read::kTitle, 0, 562}, {354, Read::kTitle, 0, 563}, {355, Read::kComboItem, 0, 580},
+        {356, Read::kTitle, 0, 564}, {357, Read::kTitle, 0, 565}, {358, Read::kTitle, 0, 566}, {361, Read::kTitle, 0, 567},
+        {362, Read::kTitle, 0, 568}, {363, Read::kTitle, 0, 569}, {365, Read::kTitle, 0, 570}, {367, Read::kTitle, 0, 570},
+        {368, Read::kTitle, 0, 571}, {371, Read::kTitle, 0, 574}, {373, Read::kTitle, 0, 575}, {375, Read::kTitle, 0, 576},
+        {376, Read::kTitle, 0, 577}, {377, Read::kTitle, 0, 578}, {378, Read::kTitle, 0, 579}, {379, Read::kTitle, 0, 581},
+        {381, Read::kTitle, 0, 582},
+        // Macro page.
+        {232, Read::kTitle, 0, 300}, {234, Read::kTitle, 0, 301}, {235, Read::kComboItem, 1, 303},
+        {236, Read::kTitle, 0, 304}, {238, Read::kTitle, 0, 306}, {241, Read::kComboItem, 2, 309},
+        {242, Read::kTitle, 0, 310}, {245, Read::kTitle, 0, 31}, {248, Read::kTitle, 0, 33}, {249, Read::kTitle, 0, 342},
+        {251, Read::kTitle, 0, 316}, {254, Read::kTitle, 0, 319}, {256, Read::kTitle, 0, 320}, {258, Read::kTitle, 0, 322},
+        {217, Read::kTitle, 0, 323}, {218, Read::kTooltip, 0, 326}, {221, Read::kTooltip, 0, 324},
+        {259, Read::kTitle, 0, 329}, {225, Read::kTitle, 0, 337},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(testing::Message() << "control " << e.id << " text " << e.textId);
+        ASSERT_NE(dlg->GetControl(e.id), nullptr);
+        const CString text = Dialog(e.textId);
+        EXPECT_FALSE(text.IsEmpty());
+        EXPECT_EQ(ReadText(*dlg, e), text);
+    }
+    EXPECT_EQ(Title(kHeading), GetLanguageText(L"CAPTION", 2));
+    CString calibrationTip;
+    calibrationTip.Format(L"%s,\n%s", static_cast<const wchar_t*>(Dialog(506)), static_cast<const wchar_t*>(Dialog(507)));
+    EXPECT_EQ(dlg->GetControl(271)->GetTooltip(), calibrationTip);
+
+    // Default names take the new prefix text in every box; other names stay.
+    const std::vector<CString> renamed = {Dialog(101) + L" 2", Dialog(101) + L" 3", L"Mine"};
+    for (MComboBox* box : boxes) {
+        SCOPED_TRACE(box->GetControlID());
+        ASSERT_EQ(box->GetItemCount(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(box->GetItemText(i), renamed[i]);
+    }
+    const std::vector<CString> macroRenamed = {Dialog(331) + L" 3", Dialog(331) + L" 4", Dialog(331) + L" 5", L"My macro"};
+    ASSERT_EQ(macros->GetItemCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(macros->GetItemText(i), macroRenamed[i]);
+
+    // Lighting rows: off and music in neither list, 13 to 17 in the second.
+    ASSERT_EQ(firstList->GetLightCount(), 2);
+    EXPECT_EQ(firstList->GetItemText(0), Dialog(663));
+    EXPECT_EQ(firstList->GetItemText(1), Dialog(682));
+    ASSERT_EQ(secondList->GetLightCount(), 1);
+    EXPECT_EQ(secondList->GetItemText(0), Dialog(677));
+
+    ShowPage(dlg->m_pKeyPage, L"key_page_2052.png");
+    ShowPage(dlg->m_pSettingsPage, L"settings_page_2052.png");
+}
+
+TEST_F(SettingsPageTest, ChoosingALanguageInTheSettingsDialogReTextsTheMainWindowAtOnce) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(dlg->m_pPageTabs, nullptr);
+    auto firstTab = [&] { return dlg->m_pPageTabs->GetItemInfo(0)->strText; };
+    EXPECT_EQ(firstTab(), Dialog(51));
+    CString chinese;
+    bool chosen = false;
+    UiScript script({[&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         if (!settings) return false;
+                         chosen = ChooseEntry(settings, settings->FindControl(SettingDlg::kLanguageList), 0);
+                         return true;
+                     },
+                     [&] {
+                         // The main window follows while the dialog is still open.
+                         if (g_nLanguageId != 2052) return false;
+                         chinese = firstTab();
+                         return true;
+                     },
+                     [&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         if (!settings) return false;
+                         ClickControl(settings, settings->FindControl(SettingDlg::kCloseButton));
+                         return true;
+                     }});
+    // The user's click on the frame's settings button opens the dialog.
+    ClickControl(dlg.get(), kIdSettingsButton);
+    PumpUntil([&] { return script.Finished(); }, 30000);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(chinese, L"\u6309\u952E\u8BBE\u7F6E");   // text 51 of the 2052 file
+    EXPECT_EQ(ReadRegistryLcid(), 2052);
+    EXPECT_EQ(dlg->GetControl(kIdMinButton)->GetTooltip(), Dialog(3));
+}
