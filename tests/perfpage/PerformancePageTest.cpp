@@ -401,8 +401,11 @@ TEST_F(PerformancePageTest, SwitchTypeGoesToTheCheckedKeysAndTheKeyboardNotToThe
     RecordList<KeyPerfRecord> rows;
     SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
     for (const auto& row : rows) {
-        if (row->key_code == kKeyA) EXPECT_EQ(row->switch_type, chosen);
-        if (row->key_code == kKeyB) EXPECT_EQ(row->switch_type, before);
+        if (row->key_code == kKeyA) {
+            EXPECT_EQ(row->switch_type, chosen);
+        } else if (row->key_code == kKeyB) {
+            EXPECT_EQ(row->switch_type, before);
+        }
     }
     // The keyboard's record of the key starts with its switch type (ored with 0xA0).
     const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 8;
