@@ -181,8 +181,8 @@ public:
 
     // --- pages the reload refreshes (the pages define them; until then they do
     // nothing, and the profiles reload only reads the key tables) ---
-    virtual void LoadProfiles() { ReadKeyTable(); }
-    virtual void RefreshKeyAssignmentList() {}
+    virtual void LoadProfiles();
+    virtual void RefreshKeyAssignmentList();
     virtual void RefreshPerformancePage() {}
     virtual void RefreshLightingPage() {}
     virtual void ComputeMusicSamplePoints() {}
@@ -303,7 +303,7 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     // One layout step per page; each places its page's controls.
-    virtual void LayoutKeyPage(CRect /*client*/) {}
+    virtual void LayoutKeyPage(CRect client);
     virtual void LayoutAdvancedKeyPage(CRect /*client*/) {}
     virtual void LayoutMacroPage(CRect /*client*/) {}
     virtual void LayoutLightingPage(CRect /*client*/) {}
@@ -311,7 +311,7 @@ public:
     virtual void LayoutPerformancePage(CRect /*client*/) {}
     virtual void LayoutSettingsPage(CRect /*client*/) {}
     // The page builders, called by InitUI in this order.
-    virtual void BuildKeyPage() {}
+    virtual void BuildKeyPage();
     virtual void BuildAdvancedKeyPage() {}
     virtual void BuildMacroPage() {}
     virtual void BuildLightingPage() {}
@@ -368,10 +368,10 @@ public:
     // macro page's key-capture edit, 3 the key assignment page's capture edit.
     virtual void AppendRecordedStep(const InputEventInfo& /*event*/) {}
     virtual void OnMacroKeyCaptured(const InputEventInfo& /*event*/) {}
-    virtual void OnKeyPageKeyCaptured(const InputEventInfo& /*event*/) {}
+    virtual void OnKeyPageKeyCaptured(const InputEventInfo& event);
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
-    virtual LRESULT OnKeyPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OnKeyPageMenuCommand(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
     virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
     virtual LRESULT OnAdvancedPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
@@ -382,7 +382,7 @@ public:
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnAdvancedKeyEditorClosed() { return 1; }
     virtual void OnDragOverKeyboard() {}
-    virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
+    virtual LRESULT OnKeyDroppedOnKeyboard();
     virtual LRESULT OpenSettingDialog() { return 1; }
     virtual LRESULT ImportProfileFile() { return 1; }
     virtual LRESULT ExportProfileFile() { return 1; }
@@ -484,6 +484,55 @@ public:
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
     std::map<int, int> m_switchTypes;
 
+    // --- profiles (tavrel/pages/KeyboardDlgProfiles.cpp) ---
+    // The seven profile boxes in the order every change runs through them: key page,
+    // advanced keys, performance, lighting, macros, settings page, frame. The first is
+    // the reference for the selection, the items and the names.
+    static constexpr UINT kProfileBoxIds[7] = {75, 110, 262, 135, 212, 335, 49};
+    static constexpr int kKeyTableMinimumKeys = 60;
+    // Inserts a profile with the name, gives it its default key map, performance,
+    // lighting and configuration rows and makes it the active one. Its id; 0 when the
+    // insert failed (nothing else is then done). Any thread.
+    int CreateProfileWithDefaults(const CString& name);
+    // The default rows of a profile that has none; the pages that own them fill the
+    // performance and lighting ones.
+    void InitProfileKeyMap(int profile);
+    virtual void InitProfilePerformance(int /*profile*/) {}
+    virtual void InitProfileLighting(int /*profile*/) {}
+    // The profile menu's commands (UI thread): each changes the current profile and
+    // sends it to the keyboard behind the wait dialog.
+    void NewProfile();
+    void RemoveProfile();
+    void StartProfileRename();
+    // Event 29 of a profile box: stores the edited name. 1 when a name was stored.
+    int OnProfileNameEdited(UINT ctrlId, UINT code);
+    // Event 2 of a profile box: the chosen profile becomes the current one.
+    void OnProfileSelected(UINT ctrlId);
+    // Queues task 6 behind a wait dialog (UI thread); the shell's dialog runs it.
+    virtual void QueueProfileApply();
+
+    // --- key assignment page (tavrel/pages/KeyboardDlgKeyPage*.cpp) ---
+    // Restores the default assignment of the key on the current layer; queues task 7.
+    void AssignKeyToSelected(int keyCode);
+    // Asks, then resets the whole layer. 0 when the user cancelled.
+    LRESULT ConfirmResetKeyAssignments();
+    // Restores the default of every key row of the current layer; queues task 7.
+    void ResetKeyLayer();
+    // Stores the captured key on the selected key. 1 when stored.
+    LRESULT ApplyCapturedKey();
+    // Notifications of the capture field: 30 opens the hook, 29 closes it. Always 1.
+    LRESULT OnKeyCaptureEdit(UINT code);
+    LRESULT ShowKeyPageProfileMenu();
+    // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer.
+    void ApplyLayoutPreset(int preset);
+    // Routes the notifications of the key page's controls and the profile boxes; false
+    // when the control is none of them.
+    bool RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    // The key last captured or picked: its HID usage and the name shown in the field.
+    InputEventInfo m_capturedKey;
+    int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
+    CRect m_rcCatalogue;         // where the catalogue list stands
+
     // --- online update ---
     // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
     // user and queues the update task the user agrees to. Always 1.
@@ -511,8 +560,8 @@ public:
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
     // profile boxes (the current profile while those pages are not built).
-    virtual int SelectedKeyProfile() const { return m_currentProfile; }
-    virtual int SelectedAdvancedProfile() const { return m_currentProfile; }
+    virtual int SelectedKeyProfile() const;
+    virtual int SelectedAdvancedProfile() const;
     // The profiles of the lighting and performance pages' boxes.
     virtual int SelectedLightProfile() const { return m_lightProfile; }
     virtual int SelectedPerformanceProfile() const { return m_currentProfile; }
@@ -524,7 +573,7 @@ protected:
     // Live travel on the key travel graphic and the performance picture.
     virtual void ShowKeyTravel(int /*keyCode*/, int /*travel*/) {}
     // The layer on both layer tab strips, without notifying.
-    virtual void SelectKeyLayer(int /*layer*/) {}
+    virtual void SelectKeyLayer(int layer);
     // The fixed pauses of the command sequences and the keep-alive clock.
     virtual void DevicePause(DWORD milliseconds) { Sleep(milliseconds); }
     virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
@@ -547,12 +596,12 @@ protected:
     virtual void EndUpdateDialog(UpdateTipDlg* /*dialog*/) {}
     // Filled from the thread that loads the layout (the pictures and boxes lock their
     // own items).
-    virtual void ClearKeyboardPictures() {}
-    virtual void SetKeyboardPictureSize(int /*width*/, int /*height*/) {}
-    virtual void SetKeyboardPictureColor(int /*color*/) {}
+    virtual void ClearKeyboardPictures();
+    virtual void SetKeyboardPictureSize(int width, int height);
+    virtual void SetKeyboardPictureColor(int color);
     // One key on all four keyboard pictures (key assignment, advanced keys, lighting,
     // performance), each with an empty text and the colour 0x232323.
-    virtual void AddKeyToPictures(const CString& /*name*/, const CString& /*desc*/, int /*code*/, const RECT& /*rect*/) {}
+    virtual void AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect);
     virtual void SetBrightnessMaximum(int /*maximum*/) {}
     virtual void SetSpeedRange(int /*minimum*/, int /*maximum*/) {}
     // Empties the switch-type box, adds the items (text, data) and selects the first.
@@ -570,6 +619,32 @@ protected:
     virtual void DeleteUpdateDialog(UpdateTipDlg* /*dialog*/) {}
 
 private:
+    // --- profiles and the key page ---
+    // The profile boxes that exist, in their order; the reference box (75, else the
+    // first there is).
+    std::vector<MComboBox*> ProfileBoxes();
+    MComboBox* ReferenceProfileBox();
+    // The profile becomes the active one and the current one of every page.
+    void MakeProfileCurrent(int id);
+    // The keyboard pictures that exist (key page, advanced keys, performance, lighting)
+    // and the key page's own.
+    std::vector<KeyboardCtrl*> KeyboardPictures();
+    KeyboardCtrl* KeyPagePicture();
+    // The default row of a key on layer 0 (the Fn key: the first function layer).
+    static void SetDefaultAssignment(KeyMacroRecord& row, int keyCode);
+    // Layer 0: the row of the key back to its default, and the partner of a key pair
+    // too. Other layers: the keyboard's own default row of that layer, else none.
+    void RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row);
+    // Stores the assignment on the key of the current layer; false without a profile.
+    bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc);
+    // The key page's controls by id (null when the class is not offered).
+    template <typename T>
+    T* KeyPageControl(UINT id) { return dynamic_cast<T*>(GetControl(id)); }
+    // The catalogue's headings and list, and the controls the function tabs switch.
+    void BuildKeyPagePickers(MPanel& page);
+    void LayoutKeyPagePickers(CRect area);
+    bool RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+
     // --- frame (tavrel/shell) ---
     template <typename T>
     T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
