@@ -57,12 +57,12 @@ bool IsKeyPairType(int type) { return type >= ADVKEY_RS && type <= ADVKEY_OKS; }
 std::vector<KeyboardCtrl*> KeyboardDlg::KeyboardPictures() {
     std::vector<KeyboardCtrl*> pictures;
     for (UINT id : kPictureIds) {
-        if (auto* picture = dynamic_cast<KeyboardCtrl*>(GetControl(id))) pictures.push_back(picture);
+        if (auto* picture = dynamic_cast<KeyboardCtrl*>(BuiltControl(id))) pictures.push_back(picture);
     }
     return pictures;
 }
 
-KeyboardCtrl* KeyboardDlg::KeyPagePicture() { return dynamic_cast<KeyboardCtrl*>(GetControl(kIdKeyPagePicture)); }
+KeyboardCtrl* KeyboardDlg::KeyPagePicture() { return dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdKeyPagePicture)); }
 
 void KeyboardDlg::ClearKeyboardPictures() {
     for (KeyboardCtrl* picture : KeyboardPictures()) picture->ClearItem();
@@ -117,9 +117,9 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
         }
         for (KeyboardCtrl* picture : pictures) picture->UpdateControl(TRUE, FALSE);
 
-        auto* list = dynamic_cast<KeyDKSCtrlEx*>(GetControl(kIdAdvancedKeyList));
+        auto* list = dynamic_cast<KeyDKSCtrlEx*>(BuiltControl(kIdAdvancedKeyList));
         if (list) list->DeleteAllItems();
-        auto* advancedPicture = dynamic_cast<KeyboardCtrl*>(GetControl(kIdAdvancedPicture));
+        auto* advancedPicture = dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdAdvancedPicture));
         KeyboardCtrl* keyPicture = KeyPagePicture();
         auto label = [&](int code, const KeyMacroRecord& row) {
             for (KeyboardCtrl* picture : {keyPicture, advancedPicture}) {
@@ -165,7 +165,7 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
             }
         }
         if (advancedPicture) advancedPicture->UpdateControl(TRUE, FALSE);
-        if (auto* counter = dynamic_cast<MControlFont*>(GetControl(kIdAdvancedKeyCounter))) {
+        if (auto* counter = dynamic_cast<MControlFont*>(BuiltControl(kIdAdvancedKeyCounter))) {
             CString text;
             text.Format(L"%02d", count);
             counter->SetTitle(text);

@@ -133,7 +133,7 @@ void KeyboardDlg::BuildKeyPage() {
 void KeyboardDlg::LayoutKeyPage(CRect client) {
     const int right = client.right, bottom = client.bottom;
     auto place = [&](UINT id, int left, int top, int r, int b) {
-        if (MControl* control = GetControl(id)) control->SetRect(CRect(left, top, r, b));
+        if (MControl* control = BuiltControl(id)) control->SetRect(CRect(left, top, r, b));
     };
     place(kIdBackPanel, 244, 110, right - 15, 490);
     place(kIdPicture, 250, 115, right - 21, 485);

@@ -41,8 +41,8 @@ void KeyboardDlg::LayoutKeyPagePickers(CRect area) {
     // The headings stand above the sections of the list, which takes the rest of the area.
     auto place = [&](UINT id, int left, int width) {
         const int x = area.left + left;
-        if (MControl* heading = GetControl(id)) heading->SetRect(CRect(x, area.top, x + width, area.top + kHeadingHeight));
-        if (MControl* panel = GetControl(id + (kFirstHeadingPanel - kFirstHeading))) {
+        if (MControl* heading = BuiltControl(id)) heading->SetRect(CRect(x, area.top, x + width, area.top + kHeadingHeight));
+        if (MControl* panel = BuiltControl(id + (kFirstHeadingPanel - kFirstHeading))) {
             panel->SetRect(CRect(x - 5, area.top, x + width + 5, area.top + kHeadingHeight));
         }
     };
@@ -56,7 +56,7 @@ bool KeyboardDlg::RouteKeyPagePickerMessage(UINT, UINT, WPARAM, LRESULT&) { retu
 LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM wParam) {
     std::unique_ptr<KeyFuncItemData> record(reinterpret_cast<KeyFuncItemData*>(wParam));
     if (!record) return 1;
-    if (auto* field = dynamic_cast<MControlFont*>(GetControl(kIdCaptureField))) field->SetTitle(record->name);
+    if (auto* field = dynamic_cast<MControlFont*>(BuiltControl(kIdCaptureField))) field->SetTitle(record->name);
     m_capturedKey.name = record->name;
     m_capturedKey.code = record->keyCode;
     m_capturedKeyType = 2;

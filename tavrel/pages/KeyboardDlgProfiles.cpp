@@ -22,7 +22,7 @@ CString ProfilePrefix() { return GetLanguageText(L"KB.DIALOG", 101); }
 std::vector<MComboBox*> KeyboardDlg::ProfileBoxes() {
     std::vector<MComboBox*> boxes;
     for (UINT id : kProfileBoxIds) {
-        if (auto* box = dynamic_cast<MComboBox*>(GetControl(id))) boxes.push_back(box);
+        if (auto* box = dynamic_cast<MComboBox*>(BuiltControl(id))) boxes.push_back(box);
     }
     return boxes;
 }
@@ -35,13 +35,13 @@ MComboBox* KeyboardDlg::ReferenceProfileBox() {
 
 int KeyboardDlg::SelectedKeyProfile() const {
     auto* self = const_cast<KeyboardDlg*>(this);
-    if (auto* box = dynamic_cast<MComboBox*>(self->GetControl(kProfileBoxIds[0]))) return static_cast<int>(box->GetCurData());
+    if (auto* box = dynamic_cast<MComboBox*>(self->BuiltControl(kProfileBoxIds[0]))) return static_cast<int>(box->GetCurData());
     return m_currentProfile;
 }
 
 int KeyboardDlg::SelectedAdvancedProfile() const {
     auto* self = const_cast<KeyboardDlg*>(this);
-    if (auto* box = dynamic_cast<MComboBox*>(self->GetControl(kProfileBoxIds[1]))) return static_cast<int>(box->GetCurData());
+    if (auto* box = dynamic_cast<MComboBox*>(self->BuiltControl(kProfileBoxIds[1]))) return static_cast<int>(box->GetCurData());
     return SelectedKeyProfile();
 }
 
@@ -153,7 +153,7 @@ void KeyboardDlg::StartProfileRename() {
     case kPerformancePage: boxId = kProfileBoxIds[2]; break;
     default: return;
     }
-    auto* box = dynamic_cast<MComboBox*>(GetControl(boxId));
+    auto* box = dynamic_cast<MComboBox*>(BuiltControl(boxId));
     if (!box) return;
     box->ShowEdit();
     SetFocusControl(box);
@@ -162,7 +162,7 @@ void KeyboardDlg::StartProfileRename() {
 int KeyboardDlg::OnProfileNameEdited(UINT ctrlId, UINT code) {
     if (code != BMC_EDIT_HIDDEN) return 0;
     MComboBox* reference = ReferenceProfileBox();
-    auto* sender = dynamic_cast<MComboBox*>(GetControl(ctrlId));
+    auto* sender = dynamic_cast<MComboBox*>(BuiltControl(ctrlId));
     if (!reference || !sender) return 0;
     const int j = reference->GetCurSel();
     if (j < 0) return 0;
@@ -183,7 +183,7 @@ int KeyboardDlg::OnProfileNameEdited(UINT ctrlId, UINT code) {
 }
 
 void KeyboardDlg::OnProfileSelected(UINT ctrlId) {
-    auto* sender = dynamic_cast<MComboBox*>(GetControl(ctrlId));
+    auto* sender = dynamic_cast<MComboBox*>(BuiltControl(ctrlId));
     if (!sender) return;
     const int id = static_cast<int>(sender->GetCurData());
     if (id <= 0) return;

@@ -639,7 +639,10 @@ private:
     bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc);
     // The key page's controls by id (null when the class is not offered).
     template <typename T>
-    T* KeyPageControl(UINT id) { return dynamic_cast<T*>(GetControl(id)); }
+    T* KeyPageControl(UINT id) { return dynamic_cast<T*>(BuiltControl(id)); }
+    // A control of the window once InitUI has built it; null before (the device link
+    // and the tests also run the pages' operations on a main window without controls).
+    MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }
     // The catalogue's headings and list, and the controls the function tabs switch.
     void BuildKeyPagePickers(MPanel& page);
     void LayoutKeyPagePickers(CRect area);

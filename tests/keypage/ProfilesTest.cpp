@@ -75,7 +75,7 @@ TEST_F(KeyPageTest, StoredNamesAreShownWithTheLanguagesWordAndReloadKeepsThem) {
     db.RenameProfile(ids[1], L"Profile 2x");
     db.RenameProfile(ids[2], L"profile 3");
     dlg->QueueTask(KeyboardDlg::kTaskShowPages);   // the reload of every page
-    ASSERT_TRUE(WorkerIdle());
+    ASSERT_TRUE(PumpUntil([&] { return Box(75)->GetItemText(2) == L"profile 3"; }, 30000));
     ExpectBoxes({DefaultName(1), Prefix() + L" 2x", L"profile 3"}, 0);
     CString stored;
     db.GetProfileName(ids[1], stored);
@@ -129,11 +129,15 @@ TEST_F(KeyPageTest, ChoosingAProfileInABoxMakesItCurrentEverywhereAndSendsIt) {
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, 2);
     EXPECT_EQ(db.GetActiveProfile(), ids[2]);
     EXPECT_EQ(dlg->m_currentProfile, ids[2]);
-    ASSERT_TRUE(WorkerIdle());
-    // Task 6 wrote the profile: the key maps (0x09) among the rest.
-    bool keyMaps = false;
-    for (const auto& report : keyboard.Received()) keyMaps |= report.bytes[2] == 0x09;
-    EXPECT_TRUE(keyMaps);
+    // Task 6 writes the profile: the key maps (0x09) among the rest.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (const auto& report : keyboard.Received()) {
+                if (report.bytes[2] == 0x09) return true;
+            }
+            return false;
+        },
+        30000));
 }
 
 TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) {
