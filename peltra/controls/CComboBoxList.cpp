@@ -108,23 +108,7 @@ void CComboBoxList::FitScrollBar() {
 void CComboBoxList::SetControlRect(CRect rc) {
     if (rc == m_rect) return;
     m_rect = rc;
-    {
-        ScopedLock lock(m_controlsLock);
-        for (MControl* child : m_controls) {
-            CRect place;
-            if (child->GetControlID() == 1)
-                place = CRect(rc.right - m_nScrollSize, rc.top, rc.right, rc.bottom);
-            else if (child->GetControlID() == 2)
-                place = CRect(rc.left, rc.bottom - m_nScrollSize, rc.right, rc.bottom);
-            else
-                continue;
-            const CRect old = child->GetRect();
-            CRect both;
-            both.UnionRect(&old, &place);
-            child->SetControlRect(place);
-            if (child->IsVisible()) OnControlUpdate(both, TRUE, child);
-        }
-    }
+    PlaceScrollBars(rc);
     FitScrollBar();
 }
 

@@ -1,56 +1,86 @@
-// The drop target of a library window.
+// The drop target of a library window: picks the first accepted format the dragged data
+// offers, works out the effect from the keys, and hands the data of a drop to OnDrop.
 #include "DragDrop.h"
 
-CIDropTarget::CIDropTarget(HWND window) : m_hTargetWnd(window) {}
+#include "ComObject.h"
 
-CIDropTarget::~CIDropTarget() = default;
+// Without the shell's drag-image object the drag simply shows no picture over the window.
+CIDropTarget::CIDropTarget(HWND window)
+    : m_pDropTargetHelper(com_object::CreateDragDropHelper<IDropTargetHelper>(IID_IDropTargetHelper)),
+      m_hTargetWnd(window) {}
+
+CIDropTarget::~CIDropTarget() {
+    if (m_pDropTargetHelper) m_pDropTargetHelper->Release();
+    m_pDropTargetHelper = nullptr;
+}
 
 HRESULT CIDropTarget::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
+    return com_object::Query<IDropTarget>(this, IID_IDropTarget, iid, object);
+}
+
+ULONG CIDropTarget::Release() { return com_object::Release(this, m_refCount); }
+
+HRESULT CIDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) {
+    if (!data || !effect) return E_INVALIDARG;
+    if (m_pDropTargetHelper) {
+        POINT point{pt.x, pt.y};
+        m_pDropTargetHelper->DragEnter(m_hTargetWnd, data, &point, *effect);
     }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CIDropTarget::Release() {
-    const long count = --m_refCount;
-    if (count == 0) delete this;
-    return static_cast<ULONG>(count);
-}
-
-HRESULT CIDropTarget::DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-    if (!data) return E_INVALIDARG;
-    m_bAllowDrop = false;
     m_pSupportedFormat = nullptr;
-    if (effect) *effect = DROPEFFECT_NONE;
+    m_bAllowDrop = false;
+    for (FORMATETC& format : m_formats) {
+        m_bAllowDrop = data->QueryGetData(&format) == S_OK;
+        if (m_bAllowDrop) {
+            m_pSupportedFormat = &format;
+            break;
+        }
+    }
+    QueryDrop(keyState, effect);
     return S_OK;
 }
 
-HRESULT CIDropTarget::DragOver(DWORD, POINTL pt, DWORD* effect) {
-    if (effect) *effect = DROPEFFECT_NONE;
+HRESULT CIDropTarget::DragOver(DWORD keyState, POINTL pt, DWORD* effect) {
+    if (!effect) return E_INVALIDARG;
+    if (m_pDropTargetHelper) {
+        POINT point{pt.x, pt.y};
+        m_pDropTargetHelper->DragOver(&point, *effect);
+    }
+    QueryDrop(keyState, effect);
     OnDragOver(pt);
     return S_OK;
 }
 
 HRESULT CIDropTarget::DragLeave() {
+    if (m_pDropTargetHelper) m_pDropTargetHelper->DragLeave();
     m_bAllowDrop = false;
     m_pSupportedFormat = nullptr;
     return S_OK;
 }
 
-HRESULT CIDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-    if (!data) return E_INVALIDARG;
+HRESULT CIDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) {
+    if (!data || !effect) return E_INVALIDARG;
+    if (m_pDropTargetHelper) {
+        POINT point{pt.x, pt.y};
+        m_pDropTargetHelper->Drop(data, &point, *effect);
+    }
+    if (QueryDrop(keyState, effect) && m_bAllowDrop && m_pSupportedFormat) {
+        STGMEDIUM medium{};
+        if (data->GetData(m_pSupportedFormat, &medium) == S_OK) {
+            if (OnDrop(m_pSupportedFormat, medium, effect)) ::ReleaseStgMedium(&medium);
+        }
+    }
     m_bAllowDrop = false;
     m_pSupportedFormat = nullptr;
-    if (effect) *effect = DROPEFFECT_NONE;
+    *effect = DROPEFFECT_NONE;
     return S_OK;
 }
 
-void CIDropTarget::AddSuportedFormat(FORMATETC& format) { m_formats.push_back(format); }
+void CIDropTarget::AddSuportedFormat(FORMATETC& format) {
+    // The chosen format points into the list: a growing list must not leave it dangling.
+    const ptrdiff_t chosen = m_pSupportedFormat ? m_pSupportedFormat - m_formats.data() : -1;
+    m_formats.push_back(format);
+    m_pSupportedFormat = chosen >= 0 ? m_formats.data() + chosen : nullptr;
+}
 
 bool CIDropTarget::QueryDrop(DWORD keyState, DWORD* effect) {
     if (!effect) return false;

@@ -164,6 +164,24 @@ bool MPanel::ContentFits() const {
     return !m_bEnableScroll || (m_nVirtualHeight <= m_rect.Height() && m_nVirtualWidth <= m_rect.Width());
 }
 
+void MPanel::PlaceScrollBars(const CRect& rc) {
+    ScopedLock lock(m_controlsLock);
+    for (MControl* child : m_controls) {
+        CRect place;
+        if (child == m_pScrollV)
+            place = CRect(rc.right - m_nScrollSize, rc.top, rc.right, rc.bottom);
+        else if (child == m_pScrollH)
+            place = CRect(rc.left, rc.bottom - m_nScrollSize, rc.right, rc.bottom);
+        else
+            continue;
+        const CRect old = child->GetRect();
+        CRect both;
+        both.UnionRect(&old, &place);
+        child->SetControlRect(place);
+        if (child->IsVisible()) OnControlUpdate(both, TRUE, child);
+    }
+}
+
 void MPanel::SetControlRect(CRect r) {
     m_nVirtualHeight = 0;
     m_nVirtualWidth = 0;
@@ -176,22 +194,10 @@ void MPanel::SetControlRect(CRect r) {
             m_nVirtualHeight = std::max(m_nVirtualHeight, static_cast<int>(rc.bottom - r.top));
             m_nVirtualWidth = std::max(m_nVirtualWidth, static_cast<int>(rc.right - r.left));
         }
-        PlaceScrollBars(r);
     }
+    PlaceScrollBars(r);
     FitBar(m_pScrollV, m_nVirtualHeight, r.Height());
     FitBar(m_pScrollH, m_nVirtualWidth, r.Width());
-}
-
-void MPanel::PlaceScrollBars(CRect r) {
-    const auto place = [this](MControl* bar, CRect where) {
-        const CRect old = bar->GetRect();
-        CRect both;
-        both.UnionRect(&old, &where);
-        bar->SetControlRect(where);
-        if (bar->IsVisible()) OnControlUpdate(both, TRUE, bar);
-    };
-    place(m_pScrollV, CRect(r.right - m_nScrollSize, r.top, r.right, r.bottom));
-    place(m_pScrollH, CRect(r.left, r.bottom - m_nScrollSize, r.right, r.bottom));
 }
 
 void MPanel::FitBar(MScroll* bar, int content, int visibleLength) {

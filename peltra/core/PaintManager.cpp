@@ -6,6 +6,7 @@
 #include <set>
 
 #include "BalloonWindow.h"
+#include "CaretOwner.h"
 #include "ControlFactory.h"
 #include "MControl.h"
 #include "WindowSurface.h"
@@ -29,6 +30,9 @@ std::set<PaintManager*>& LiveManagers() {
 ImgResInfo::~ImgResInfo() { delete image; }
 
 PaintManager::PaintManager() : CIDropTarget(nullptr) {
+    // The manager's own reference: OLE's releases never bring the count of this embedded
+    // object to zero.
+    AddRef();
     ScopedLock lock(LiveManagersLock());
     LiveManagers().insert(this);
 }
@@ -42,6 +46,9 @@ PaintManager::~PaintManager() {
     m_pAirBladder = nullptr;
     if (m_hDragBitmap) ::DeleteObject(m_hDragBitmap);
     m_hDragBitmap = nullptr;
+    RevokeDropTarget();
+    if (m_hDroppedBitmap) ::DeleteObject(m_hDroppedBitmap);
+    m_hDroppedBitmap = nullptr;
     DestroyData();
     // A manager that was never bound still owns what was created or loaded through it.
     ClearAllControls();
@@ -77,6 +84,14 @@ void PaintManager::ForgetControl(MControl* control) {
                                m_pendingUpdates.end());
     }
     KillTimer(control);
+    // The drawn caret must not read a control that is going away.
+    if (m_pCaretOwner && CaretOwnerControl(m_pCaretOwner) == control) {
+        StopWindowTimer(TIMER_CARET);
+        if (m_bCaretDrawn && m_hWnd && ::IsWindow(m_hWnd)) InvalidateRect(m_rcCaret, FALSE);
+        m_bCaretDrawn = 0;
+        m_bCaretShown = 0;
+        m_pCaretOwner = nullptr;
+    }
 }
 
 // ---- Binding and release ----
@@ -98,8 +113,9 @@ void PaintManager::Init(HWND window, MWindow* owner) {
 }
 
 void PaintManager::DestroyData() {
-    // The window's off-screen surface goes with the window.
+    // The window's off-screen surface and its drop registration go with the window.
     m_surface.reset();
+    RevokeDropTarget();
     if (!m_bInit) return;
     delete m_pBkImage;
     m_pBkImage = nullptr;

@@ -55,8 +55,13 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         ReleaseSurfaceOfOtherSize();
         return 1;
-    case WM_CREATE:
     case WM_DESTROY:
+        RevokeDropTarget();
+        return 1;
+    case STM_SETIMAGE:
+    case STM_GETIMAGE:
+        return AnswerImageMessage(msg, wParam, lParam);
+    case WM_CREATE:
     case WM_CHAR:
     case WM_MOUSEHOVER:
         return 1;

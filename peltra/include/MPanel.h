@@ -77,9 +77,9 @@ protected:
     bool ContentFits() const;
     // Shows or hides a bar as its content asks, then sets its range to the content.
     void FitBar(MScroll* bar, int content, int visibleLength);
-    // Lays the vertical bar along the right edge and the horizontal bar along the bottom
-    // of the rect, repainting what each visible bar left and took (child lock held).
-    void PlaceScrollBars(CRect rect);
+    // Lays the two bars along the right and bottom edges of rect, repainting the
+    // old and new place of each visible one.
+    void PlaceScrollBars(const CRect& rect);
 
     BOOL m_bInit = 0;
     int m_nVirtualHeight = 0;

@@ -219,10 +219,13 @@ public:
     void KillTimer(MControl* control);
     void ClearTimers();
     void OnTimer(UINT id);
+    // While a per-control timer ticks: the key the control started it with.
+    UINT GetTickingTimerKey() const { return m_uTickingKey; }
     using MTimer::KillTimer;
     using MTimer::SetTimer;
 
-    // Drag and drop.
+    // Drag and drop. The window is registered as a drop target until it is destroyed;
+    // the manager holds a reference of its own on its drop target for its whole life.
     BOOL InitDragDrop();
     void OnDragOver(POINTL pt) override;
     bool OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD* effect) override;
@@ -308,6 +311,12 @@ protected:
     MControl* FindFocusable(bool forward);
     void UpdateTooltipText(const wchar_t* text);
     void RunDragSequence();
+    void RevokeDropTarget();
+    // Hands a dropped picture to the target window (STM_SETIMAGE) and deletes the picture
+    // it held before; true when the window keeps the new one.
+    bool GiveDroppedPicture(HBITMAP picture);
+    // STM_SETIMAGE and STM_GETIMAGE of the window, answered as a picture control does.
+    LRESULT AnswerImageMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     MWindow* m_pOwner = nullptr;
     BOOL m_bInit = 0;
@@ -324,6 +333,9 @@ protected:
     int m_nDragY = 0;
     BOOL m_bDragPending = 0;
     HBITMAP m_hDragBitmap = nullptr;
+    // The window's picture set with STM_SETIMAGE (the last dropped one); owned.
+    HBITMAP m_hDroppedBitmap = nullptr;
+    HWND m_hDropRegistered = nullptr;
     BOOL m_bLayered = 0;
     Gdiplus::Image* m_pBkImage = nullptr;
     int m_nBkWidth = 0;
@@ -372,6 +384,7 @@ protected:
     std::map<UINT, std::unique_ptr<ImgResInfo>> m_libImages;
     CriticalSection m_imagesLock;
     std::vector<ControlTimer> m_controlTimers;
+    UINT m_uTickingKey = 0;
     CriticalSection m_timerLock;
     std::map<CString, TempFont> m_fonts;
     std::vector<HANDLE> m_gdiFonts;

@@ -115,10 +115,7 @@ void KeyDKSList::UpdateScrollBar() { FitListBar(ContentHeight()); }
 
 void KeyDKSList::SetControlRect(CRect rect) {
     m_rect = rect;
-    {
-        ScopedLock lock(m_controlsLock);
-        PlaceScrollBars(rect);
-    }
+    PlaceScrollBars(rect);
     ScopedLock lock(m_itemsLock);
     UpdateScrollBar();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../core/ControlCache.h"
+#include "CellDrawing.h"
 #include "KeyboardCtrl.h"
 #include "Manager.h"
 
@@ -94,27 +95,7 @@ void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
 
 void KeyboardCtrl::DrawRoundRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, float r,
                                      Gdiplus::Color fill, float penWidth, Gdiplus::Color pen) {
-    Gdiplus::GraphicsPath path;
-    if (r <= 0.0f) {
-        path.AddRectangle(Gdiplus::RectF(x, y, w, h));
-    } else {
-        const float d = 2 * r;
-        path.AddLine(x + r, y, x + w - r, y);
-        path.AddArc(x + w - d, y, d, d, 270.0f, 90.0f);
-        path.AddLine(x + w, y + r, x + w, y + h - r);
-        path.AddArc(x + w - d, y + h - d, d, d, 0.0f, 90.0f);
-        path.AddLine(x + w - r, y + h, x + r, y + h);
-        path.AddArc(x, y + h - d, d, d, 90.0f, 90.0f);
-        path.AddLine(x, y + h - r, x, y + r);
-        path.AddArc(x, y, d, d, 180.0f, 90.0f);
-        path.CloseFigure();
-    }
-    Gdiplus::SolidBrush brush(fill);
-    g.FillPath(&brush, &path);
-    if (penWidth != 0.0f) {
-        Gdiplus::Pen outline(pen, penWidth);
-        g.DrawPath(&outline, &path);
-    }
+    cell_drawing::RoundCell(g, x, y, w, h, r, fill, penWidth, pen);
 }
 
 void KeyboardCtrl::DrawRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, Gdiplus::Color pen,

@@ -1,7 +1,6 @@
 // What the stored key assignments look like: the label and the assignment type of every
-// key on the four keyboard pictures, the advanced-key list with its counter, and the
-// pictures' keys as the layout loader adds them. Only the pictures that exist are
-// touched; the pages built later create theirs. The worker reaches the controls through
+// key on the four keyboard pictures and the advanced-key list with its counter. Only the
+// pictures that exist are touched; the pages built later create theirs. The worker reaches the controls through
 // RunOnUiThread.
 #include "AdvancedKeyType.h"
 #include "KeyDKSCtrlEx.h"
@@ -18,7 +17,6 @@ constexpr UINT kIdAdvancedPicture = 108;
 constexpr UINT kPictureIds[] = {kIdKeyPagePicture, kIdAdvancedPicture, 260, 133};
 constexpr UINT kIdAdvancedKeyList = 126;
 constexpr UINT kIdAdvancedKeyCounter = 125;
-constexpr DWORD kNewKeyColor = 0x232323;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 CString KeyName(int usage) { return KeyCodeTable::Instance().UsageToKeyName(usage); }
@@ -63,22 +61,6 @@ std::vector<KeyboardCtrl*> KeyboardDlg::KeyboardPictures() {
 }
 
 KeyboardCtrl* KeyboardDlg::KeyPagePicture() { return dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdKeyPagePicture)); }
-
-void KeyboardDlg::ClearKeyboardPictures() {
-    for (KeyboardCtrl* picture : KeyboardPictures()) picture->ClearItem();
-}
-
-void KeyboardDlg::SetKeyboardPictureSize(int width, int height) {
-    for (KeyboardCtrl* picture : KeyboardPictures()) picture->SetWidthAndHeight(width, height);
-}
-
-void KeyboardDlg::SetKeyboardPictureColor(int color) {
-    for (KeyboardCtrl* picture : KeyboardPictures()) picture->SetKeyboardColor(static_cast<DWORD>(color));
-}
-
-void KeyboardDlg::AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect) {
-    for (KeyboardCtrl* picture : KeyboardPictures()) picture->AddKeyItem(name, desc, code, CRect(rect), CString(), kNewKeyColor);
-}
 
 void KeyboardDlg::RefreshKeyAssignmentList() {
     // The rows are read here (any thread); the controls change on the UI thread.

@@ -6,6 +6,7 @@
 #include "CArea.h"
 #include "CColorButton.h"
 #include "KeyCodeTable.h"
+#include "KeyPageControls.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MButton.h"
@@ -18,12 +19,7 @@
 #include "ShellServices.h"
 
 namespace {
-enum KeyPageControlId : UINT {
-    kIdPicture = 73, kIdPageCaption = 74, kIdPageProfileBox = 75, kIdProfileMenu = 76, kIdResetKey = 77, kIdResetLayer = 78,
-    kIdPageImport = 79, kIdPageExport = 80, kIdLayerTabs = 81, kIdBackPanel = 82, kIdPanel = 83, kIdFunctionTabs = 84,
-    kIdPalette = 85, kIdValueList = 86, kIdCatalogue = 87, kIdCaptureCaption = 94, kIdCaptureField = 95,
-    kIdApplyCapture = 96, kIdOpenPopup = 97,
-};
+using namespace key_page;
 constexpr int kKeyCaptureMode = 3;
 constexpr int kFnKeyCode = 255;
 constexpr int kFirstFunctionLayer = 0x1FF;   // sub-code 255 with layer 1: "FN1"
@@ -254,7 +250,7 @@ void KeyboardDlg::ResetKeyLayer() {
     QueueTask(kTaskSendKeyMaps);
 }
 
-bool KeyboardDlg::StoreKeyAssignment(int keyCode, int type, int value, const CString& desc) {
+bool KeyboardDlg::StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
     const int profile = SelectedKeyProfile();
     if (profile <= 0) return false;
     KeyMacroRecord row;
@@ -264,10 +260,10 @@ bool KeyboardDlg::StoreKeyAssignment(int keyCode, int type, int value, const CSt
     row.key_code = keyCode;
     row.macro_type = type;
     row.macro_value = value;
-    row.macro_value2 = 0;
-    row.macro_value3 = 0;
+    row.macro_value2 = value2;
+    row.macro_value3 = value3;
     row.macro_desc = desc;
-    if (type == kKeyboardKey && value == kDisableKeyCode) {
+    if (type == kKeyboardKey && value == kDisableKeyCode && value2 == 0 && value3 == 0) {
         row.macro_type = kDisabledKey;
         row.macro_value = 1;
     }
@@ -340,10 +336,8 @@ LRESULT KeyboardDlg::ShowKeyPageProfileMenu() {
 }
 
 LRESULT KeyboardDlg::OnKeyPageMenuCommand(WPARAM, LPARAM item) {
+    if (RunProfileMenuCommand(item)) return 1;
     switch (item) {
-    case 101: NewProfile(); break;
-    case 102: RemoveProfile(); break;
-    case 103: StartProfileRename(); break;
     case 202:
     case 204: ApplyLayoutPreset(kPresetWin); break;
     case 203: ApplyLayoutPreset(kPresetMac); break;
@@ -431,8 +425,6 @@ bool KeyboardDlg::RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRE
     }
     case kIdResetLayer: result = ConfirmResetKeyAssignments(); return true;
     case kIdApplyCapture: result = ApplyCapturedKey(); return true;
-    case kIdPageImport: result = ImportProfileFile(); return true;
-    case kIdPageExport: result = ExportProfileFile(); return true;
     default: return false;
     }
 }

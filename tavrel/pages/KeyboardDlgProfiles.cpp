@@ -45,21 +45,6 @@ int KeyboardDlg::SelectedAdvancedProfile() const {
     return SelectedKeyProfile();
 }
 
-int KeyboardDlg::CreateProfileWithDefaults(const CString& name) {
-    SettingsDatabase& db = SettingsDatabase::GetInstance();
-    ProfileRecord record;
-    record.type = kProfileType;
-    record.name = name;
-    const int id = db.InsertProfile(record);
-    if (id <= 0) return 0;
-    InitProfileKeyMap(id);
-    InitProfilePerformance(id);
-    InitProfileLighting(id);
-    db.InsertDefaultConfig(id);
-    db.SetActiveProfile(id);
-    return id;
-}
-
 void KeyboardDlg::LoadProfiles() {
     m_currentLayer = 0;
     SelectKeyLayer(0);
@@ -110,7 +95,17 @@ void KeyboardDlg::NewProfile() {
     const CString name = MakeUniqueProfileName(ProfilePrefix(), *reference);
     const int id = CreateProfileWithDefaults(name);
     if (id <= 0) return;
+    ShowAddedProfile(name, id);
+}
+
+void KeyboardDlg::ShowImportedProfile(const CString& name, int profile) {
+    ShowAddedProfile(ShownProfileName(name, ProfilePrefix()), profile);
+    LoadMacroList();
+}
+
+void KeyboardDlg::ShowAddedProfile(const CString& name, int id) {
     MakeProfileCurrent(id);
+    MComboBox* reference = ReferenceProfileBox();
     int index = -1;
     for (MComboBox* box : ProfileBoxes()) {
         const int added = box->AddItem(name, id);
@@ -140,6 +135,15 @@ void KeyboardDlg::RemoveProfile() {
     }
     MakeProfileCurrent(static_cast<int>(reference->GetCurData()));
     QueueProfileApply();
+}
+
+bool KeyboardDlg::RunProfileMenuCommand(LPARAM item) {
+    switch (item) {
+    case 101: NewProfile(); return true;
+    case 102: RemoveProfile(); return true;
+    case 103: StartProfileRename(); return true;
+    default: return false;
+    }
 }
 
 void KeyboardDlg::StartProfileRename() {
@@ -194,4 +198,10 @@ void KeyboardDlg::OnProfileSelected(UINT ctrlId) {
     QueueProfileApply();
 }
 
-void KeyboardDlg::QueueProfileApply() { QueueTask(kTaskApplyProfile); }
+void KeyboardDlg::QueueProfileApply() {
+    // Without a window or a worker nobody could end the dialog: the task is only queued.
+    if (m_hWnd && IsThreadRunning())
+        QueueTaskWithWaitDialogShown(kTaskApplyProfile);
+    else
+        QueueTask(kTaskApplyProfile);
+}

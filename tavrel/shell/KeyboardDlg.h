@@ -56,6 +56,7 @@
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
 #include "MDialog.h"
+#include "PerformancePage.h"
 #include "ScopedLock.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
@@ -183,11 +184,17 @@ public:
     // nothing, and the profiles reload only reads the key tables) ---
     virtual void LoadProfiles();
     virtual void RefreshKeyAssignmentList();
-    virtual void RefreshPerformancePage() {}
+    // The performance page from the database (called on the worker; runs on the UI thread).
+    virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage() {}
     virtual void ComputeMusicSamplePoints() {}
-    virtual void LoadDeviceSettings() {}
-    virtual void LoadMacroList() {}
+    // Worker: the four device settings of profile 0 into m_deviceSettings and the
+    // settings page's lists, the keyboard's firmware version into m_firmwareVersion and
+    // the page's version line (nothing on the page while it is not built).
+    virtual void LoadDeviceSettings();
+    // The macro page's list again from the database (any thread; the controls change on
+    // the UI thread).
+    virtual void LoadMacroList();
 
 
     // --- worker thread and task queue ---
@@ -273,7 +280,9 @@ public:
     virtual void ApplyProfileToKeyboard();
     // Idle with music lighting on: here only the frame of the picture's colours.
     virtual void UpdateMusicLighting() { SendMusicFrame(); }
-    virtual void SaveSwitchPrecision(int /*entryId*/) {}
+    // The fixed travel precision onto the sliders, the picture and the gauge (called on
+    // the worker after a layout load; runs on the UI thread).
+    virtual void ApplyPrecision();
     virtual void FillLightModeList() {}
     // Tasks 16 to 20 (the update checks, downloads and flashes).
     // Task 16: asks the upgrade server for the latest software version; an answer sets
@@ -305,18 +314,18 @@ public:
     // One layout step per page; each places its page's controls.
     virtual void LayoutKeyPage(CRect client);
     virtual void LayoutAdvancedKeyPage(CRect /*client*/) {}
-    virtual void LayoutMacroPage(CRect /*client*/) {}
+    virtual void LayoutMacroPage(CRect client);
     virtual void LayoutLightingPage(CRect /*client*/) {}
     virtual void LayoutMusicPage(CRect /*client*/) {}
-    virtual void LayoutPerformancePage(CRect /*client*/) {}
+    virtual void LayoutPerformancePage(CRect client);
     virtual void LayoutSettingsPage(CRect /*client*/) {}
     // The page builders, called by InitUI in this order.
     virtual void BuildKeyPage();
     virtual void BuildAdvancedKeyPage() {}
-    virtual void BuildMacroPage() {}
+    virtual void BuildMacroPage();
     virtual void BuildLightingPage() {}
     virtual void BuildMusicControls() {}
-    virtual void BuildPerformancePage() {}
+    virtual void BuildPerformancePage();
     virtual void BuildSettingsPage() {}
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
@@ -334,8 +343,32 @@ public:
     void OnTrayExit(LPARAM lParam);
     LRESULT ShowMainProfileMenu();
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
-    // 1929-1937 of the settings dialog; answers 1.
+    // 1929-1937 of the settings dialog: the language, the four device settings, the
+    // defaults; answers 1.
     virtual LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
+    // --- keyboard-wide settings (UI thread) ---
+    // Each stores its value in m_deviceSettings and in profile 0 of the database, then
+    // queues task 14 (a failed database write is not reported). 1.
+    LRESULT SetTickRate(int value);
+    LRESULT SetDebounceLevel(int value);
+    LRESULT SetReportRate(int value);
+    LRESULT SetTachyonMode(int value);
+    // The program's defaults; with a keyboard connected also a new settings database and
+    // the keyboard's factory reset (task 12) behind a wait dialog. 0 when no keyboard is
+    // connected, else 1.
+    LRESULT RestoreDefaults();
+    // "exit_mode" 0 and the lighting page's colour edits.
+    void ResetShellDefaults();
+    // Makes the language current, writes it to the registry and re-texts the window. 1.
+    LRESULT SetLanguage(int languageId);
+    // Every text of the main window again from the current language (the pages fill it).
+    virtual void ReloadTexts() {}
+    // Queues the task with a new wait dialog registered for it and runs the dialog over
+    // the main window until the worker ends it. The dialog left from the task before is
+    // deleted first; this one stays until the next replaces it.
+    void QueueTaskWithWaitDialogShown(int code);
+    // The wait dialog of the last such task (UI thread).
+    WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
@@ -366,8 +399,8 @@ public:
     LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
     // The captures of the main window's hook, by m_nCaptureMode: 1 macro recording, 2 the
     // macro page's key-capture edit, 3 the key assignment page's capture edit.
-    virtual void AppendRecordedStep(const InputEventInfo& /*event*/) {}
-    virtual void OnMacroKeyCaptured(const InputEventInfo& /*event*/) {}
+    virtual void AppendRecordedStep(const InputEventInfo& event);
+    virtual void OnMacroKeyCaptured(const InputEventInfo& event);
     virtual void OnKeyPageKeyCaptured(const InputEventInfo& event);
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
@@ -375,17 +408,100 @@ public:
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
     virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
     virtual LRESULT OnAdvancedPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
-    virtual LRESULT OnMacroPageMenuCommand(LPARAM /*command*/) { return 1; }
-    virtual LRESULT OnPerfPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
+    virtual LRESULT OnPerfPageMenuCommand(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnLightPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
     // Frees the picked record it is given.
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnAdvancedKeyEditorClosed() { return 1; }
     virtual void OnDragOverKeyboard() {}
     virtual LRESULT OnKeyDroppedOnKeyboard();
-    virtual LRESULT OpenSettingDialog() { return 1; }
-    virtual LRESULT ImportProfileFile() { return 1; }
-    virtual LRESULT ExportProfileFile() { return 1; }
+    // The settings dialog over the main window, with the current device settings. 1.
+    virtual LRESULT OpenSettingDialog();
+    // Profile and macro files (UI thread; each asks for the file name with the common
+    // file dialog). A file that fails its checks is refused whole with a message and
+    // changes nothing.
+    virtual LRESULT ImportProfileFile();
+    virtual LRESULT ExportProfileFile();
+    LRESULT ImportMacroFile();
+    LRESULT ExportMacroFile();
+    // The clicks of the import and export buttons of the frame and the pages; 0 for any
+    // other control.
+    LRESULT OnFileButton(UINT ctrlId);
+    // Replaces the per-key colours of the lighting profile with preset item - 201 of the
+    // program's presets file (items 202-207) and sends the light mode.
+    void ApplyLightPreset(int item);
+    // The presets file beside the program.
+    virtual CString LightPresetsPath() const;
+    // A new profile of that name with its default key map, performance, lighting and
+    // configuration rows, made the active one; its id, 0 on failure.
+    int CreateProfileWithDefaults(const CString& name);
+    // The macro selected in the macro page's list, 0 when none; a row added to that list.
+    int SelectedMacroId();
+    void AddMacroListRow(const CString& name, int macroId);
+    // The default rows of a new profile (key assignment, performance and lighting pages).
+    virtual void InitProfileKeyMap(int profile);
+    virtual void InitProfilePerformance(int profile);
+    virtual void InitProfileLighting(int /*profile*/) {}
+    // The lighting page: every key of its picture black; the light mode of the selected
+    // tab applied (event 2: sent to the keyboard).
+    virtual void ResetLightingKeyColors() {}
+    virtual void ApplyLightMode(int /*event*/) {}
+    // After an imported profile was stored: shown in the profile boxes, made current and
+    // sent to the keyboard.
+    virtual void ShowImportedProfile(const CString& name, int profile);
+    // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
+    // Notifications of the page's controls (211-259); answers what the handler answers.
+    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code);
+    // The list: rebuilt with the ten default macros on an empty table; a row selected.
+    void LoadMacroListNow();
+    LRESULT OnMacroListSelect(UINT code);
+    // Resets the insertion and delay controls and shows the macro's settings and steps.
+    void LoadMacroSteps(int macroId);
+    // Play times, delay option and link count of the selected macro, then task 8 behind
+    // the wait dialog.
+    void SaveMacroSettings();
+    // The step list becomes the selected macro's stored steps (a recording running is
+    // stopped first); with steps the settings are stored and task 8 queued.
+    LRESULT SaveMacroSteps();
+    LRESULT AddMacro();
+    // Deletes the selected macro with its steps and key assignments, then sends the
+    // macro table and the key maps again (the keyboard numbers macros by their place).
+    LRESULT DeleteSelectedMacro();
+    LRESULT RememberSelectedMacro();
+    LRESULT CopySelectedMacro();
+    // "<base> n" for the first n from 1 that no row of the macro list carries (up to 1000).
+    CString MakeUniqueMacroName(const CString& base);
+    // The labels of the keys that play the selected macro, in every profile.
+    void RefreshMacroKeyLabels();
+    LRESULT ShowMacroProfileMenu();
+    // Recording: 1 when it starts, 0 when the step limit refuses it.
+    LRESULT StartMacroRecording();
+    LRESULT StopMacroRecording();
+    // Milliseconds since the last recorded event (0 for the first, at most 31000).
+    LONGLONG ElapsedSinceLastStep();
+    // Everything but the recording buttons while a recording runs (0), and back (1).
+    void EnableMacroControls(int on);
+    // Step editing.
+    LRESULT ShowMacroKeyInput();
+    LRESULT ShowMacroMouseInput();
+    LRESULT ShowMacroDelayInput();
+    LRESULT OnMacroKeyCaptureEdit(UINT code);
+    LRESULT InsertMacroStep();
+    LRESULT MoveMacroStepUp();
+    LRESULT MoveMacroStepDown();
+    LRESULT DeleteMacroStep();
+    LRESULT ClearMacroSteps();
+    LRESULT OnMacroStepEdited(UINT code);
+    int m_nRecordDelayType = 1;      // delay option of the last recording or save: 1, 2, 3
+    int m_nRecordDelayTime = 10;     // its fixed pause, milliseconds
+    int m_nCopySourceMacro = 0;      // the macro a copy is made of
+    int m_nCapturedKey = 0;          // the key the key-capture edit caught last
+    LONGLONG m_nLastStepTime = 0;    // clock of the last recorded event; 0 none yet
+    int m_nStepLimit = 0;            // the most rows the running recording may hold
+    // The clock of the recording's pauses, in milliseconds.
+    virtual LONGLONG MacroClockMs() const;
+
     // Frame state.
     PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
@@ -405,6 +521,7 @@ public:
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
     Visualizer m_visualizer;        // music lighting's spectrum frames
+    CString m_firmwareVersion;      // as the keyboard last told it (LoadDeviceSettings)
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
 
@@ -490,15 +607,6 @@ public:
     // the reference for the selection, the items and the names.
     static constexpr UINT kProfileBoxIds[7] = {75, 110, 262, 135, 212, 335, 49};
     static constexpr int kKeyTableMinimumKeys = 60;
-    // Inserts a profile with the name, gives it its default key map, performance,
-    // lighting and configuration rows and makes it the active one. Its id; 0 when the
-    // insert failed (nothing else is then done). Any thread.
-    int CreateProfileWithDefaults(const CString& name);
-    // The default rows of a profile that has none; the pages that own them fill the
-    // performance and lighting ones.
-    void InitProfileKeyMap(int profile);
-    virtual void InitProfilePerformance(int /*profile*/) {}
-    virtual void InitProfileLighting(int /*profile*/) {}
     // The profile menu's commands (UI thread): each changes the current profile and
     // sends it to the keyboard behind the wait dialog.
     void NewProfile();
@@ -508,7 +616,8 @@ public:
     int OnProfileNameEdited(UINT ctrlId, UINT code);
     // Event 2 of a profile box: the chosen profile becomes the current one.
     void OnProfileSelected(UINT ctrlId);
-    // Queues task 6 behind a wait dialog (UI thread); the shell's dialog runs it.
+    // Queues task 6 and runs the wait dialog until the worker has sent the profile (UI
+    // thread).
     virtual void QueueProfileApply();
 
     // --- key assignment page (tavrel/pages/KeyboardDlgKeyPage*.cpp) ---
@@ -525,13 +634,71 @@ public:
     LRESULT ShowKeyPageProfileMenu();
     // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer.
     void ApplyLayoutPreset(int preset);
+    // Items 101-103 of a profile menu (new, delete, rename); false for other items.
+    bool RunProfileMenuCommand(LPARAM item);
+    // The function tab's pickers: tab 0 the capture field, 1 the catalogue, 2 the macros.
+    // Always 1.
+    LRESULT FillKeyFunctionCatalogue(int tab);
+    // The entry picked in the catalogue list (87), the palette (85) or the value list (86)
+    // onto the selected key; 1 when a key and a profile were there.
+    LRESULT ApplyKeyList2Selection();
+    LRESULT ApplyKeyFuncControlSelection();
+    LRESULT ApplyKeyListSelection();
+    // Runs the key-function popup over the page until it closes. 1.
+    LRESULT ShowKeyFunctionPopup();
     // Routes the notifications of the key page's controls and the profile boxes; false
     // when the control is none of them.
     bool RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
     // The key last captured or picked: its HID usage and the name shown in the field.
     InputEventInfo m_capturedKey;
     int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
-    CRect m_rcCatalogue;         // where the catalogue list stands
+
+    // --- performance page (tavrel/pages/KeyboardDlgPerf*.cpp; UI thread unless said) ---
+    // Loading, showing a key and storing: every operation does nothing without a
+    // current profile (the data of box 262).
+    void LoadPerformancePage();
+    LRESULT OnPerfKeyClicked(int event);
+    void ShowKeyPerformance();
+    // The rapid-trigger and dead-zone controls onto the checked keys, then every key into
+    // the rows and task 13.
+    void SavePerformanceEdits();
+    // Every key into the rows as it is, then task 13.
+    void SaveKeyPerformanceTable();
+    void ApplySliderPrecision(const PRECISION& precision);
+    void ShowRapidTriggerControls(bool show);
+    void ShowSensitivityControls(bool show);
+    void ShowPerfDetailControls(bool show);
+    LRESULT ShowPerfProfileMenu();
+    LRESULT ShowPerfPresetMenu();
+    void ApplyPerformancePreset(int item);
+    // Handlers: 1 acted, 0 refused.
+    LRESULT OnActuationChanged(int event);
+    LRESULT ResetActuationToDefault();
+    LRESULT OnRapidTriggerSwitch();
+    LRESULT OnSensitivitySwitch();
+    LRESULT OnSensitivitySlider(int event);
+    LRESULT OnRapidTriggerPressSlider(int event);
+    LRESULT OnRapidTriggerReleaseSlider(int event);
+    LRESULT ResetSensitivity();
+    LRESULT ResetRapidTriggerPress();
+    LRESULT ResetRapidTriggerRelease();
+    LRESULT OnContinuousRapidTriggerCheck();
+    LRESULT OnBottomRapidTriggerCheck();
+    LRESULT OnDeadZoneSwitch();
+    LRESULT OnSwitchTypeApply();
+    LRESULT OnDebugModeCheck();
+    LRESULT ToggleCalibration();
+    void EnablePageControls(bool enable);
+    // The end steps of calibration (button or CloseAllPopups); nothing when it is not
+    // running. Does not queue task 15.
+    void EndCalibration();
+    // The page's notifications (OnMessage): true when the id is the page's, with the
+    // handler's answer in result.
+    bool RoutePerformancePage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    PerformancePageControls m_perf;
+    // The window's fading message, centred low over the window (text of section
+    // "KB.DIALOG").
+    virtual void ShowFadingMessage(int textId);
 
     // --- online update ---
     // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
@@ -564,14 +731,14 @@ protected:
     virtual int SelectedAdvancedProfile() const;
     // The profiles of the lighting and performance pages' boxes.
     virtual int SelectedLightProfile() const { return m_lightProfile; }
-    virtual int SelectedPerformanceProfile() const { return m_currentProfile; }
+    virtual int SelectedPerformanceProfile() const;
     // Controls the device link shows keyboard data on; nothing while they are not built.
     virtual void SetLightingKeyColor(int /*keyCode*/, int /*color*/) {}
     virtual void RedrawLightingPicture() {}
     virtual std::vector<LightingKeyColor> GetLightingKeyColors() const { return {}; }
-    virtual void ShowKeyCalibration(int /*keyCode*/, int /*travel*/, int /*calibration*/, int /*combined*/, int /*difference*/) {}
+    virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
     // Live travel on the key travel graphic and the performance picture.
-    virtual void ShowKeyTravel(int /*keyCode*/, int /*travel*/) {}
+    virtual void ShowKeyTravel(int keyCode, int travel);
     // The layer on both layer tab strips, without notifying.
     virtual void SelectKeyLayer(int layer);
     // The fixed pauses of the command sequences and the keep-alive clock.
@@ -592,8 +759,8 @@ protected:
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
     virtual void CloseAdvancedKeyEditor() {}
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
-    virtual void EndWaitDialog(WaitDlg* /*dialog*/) {}
-    virtual void EndUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual void EndWaitDialog(WaitDlg* dialog);
+    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
     // Filled from the thread that loads the layout (the pictures and boxes lock their
     // own items).
     virtual void ClearKeyboardPictures();
@@ -605,7 +772,7 @@ protected:
     virtual void SetBrightnessMaximum(int /*maximum*/) {}
     virtual void SetSpeedRange(int /*minimum*/, int /*maximum*/) {}
     // Empties the switch-type box, adds the items (text, data) and selects the first.
-    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& /*items*/) {}
+    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // Initialises the visualizer and starts its thread with analysis off.
     virtual void StartVisualizer();
     // The 1 ms timer resolution of an idle step on the lighting page.
@@ -614,9 +781,12 @@ protected:
     // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
     // runs without one), its modal run over the main window until the worker ends it,
     // and its deletion.
-    virtual UpdateTipDlg* NewUpdateDialog() { return nullptr; }
-    virtual void ShowUpdateDialog(UpdateTipDlg* /*dialog*/) {}
-    virtual void DeleteUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual UpdateTipDlg* NewUpdateDialog();
+    virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
+    virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
+    // The lighting page's red, green and blue edits back to 255, 0, 0 (the lighting page
+    // fills it in).
+    virtual void ResetColorEdits() {}
 
 private:
     // --- profiles and the key page ---
@@ -626,6 +796,9 @@ private:
     MComboBox* ReferenceProfileBox();
     // The profile becomes the active one and the current one of every page.
     void MakeProfileCurrent(int id);
+    // A stored profile added to every box under that name, selected, made current and
+    // sent to the keyboard behind the wait dialog.
+    void ShowAddedProfile(const CString& name, int id);
     // The keyboard pictures that exist (key page, advanced keys, performance, lighting)
     // and the key page's own.
     std::vector<KeyboardCtrl*> KeyboardPictures();
@@ -635,8 +808,9 @@ private:
     // Layer 0: the row of the key back to its default, and the partner of a key pair
     // too. Other layers: the keyboard's own default row of that layer, else none.
     void RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row);
-    // Stores the assignment on the key of the current layer; false without a profile.
-    bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc);
+    // Stores the assignment on the key of the current layer (a keyboard key of code 3
+    // without modifier disables the key); false without a profile.
+    bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
     // The key page's controls by id (null when the class is not offered).
     template <typename T>
     T* KeyPageControl(UINT id) { return dynamic_cast<T*>(BuiltControl(id)); }
@@ -645,6 +819,15 @@ private:
     MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }
     // The catalogue's headings and list, and the controls the function tabs switch.
     void BuildKeyPagePickers(MPanel& page);
+    // The function tab chosen (0 without the strip) and the key selected on picture 73
+    // (0 when none).
+    int SelectedFunctionTab();
+    int SelectedPictureKey();
+    // The new label of a key on picture 73 only; the other pictures follow at the next
+    // refresh.
+    void LabelKeyOnKeyPage(int key, const CString& text, int type);
+    // The palette's current entry stored on the key; false without one or a profile.
+    bool StorePaletteEntry(int key);
     void LayoutKeyPagePickers(CRect area);
     bool RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
 
@@ -717,6 +900,12 @@ private:
     CString m_latestSoftwareVersion;   // under m_versionLock
     CString m_latestFirmwareVersion;   // under m_versionLock
     bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
+    // UI thread: the wait dialog of the last waited task, and the update dialog while it
+    // exists; a request to end a dialog that is neither is stale and ignored.
+    std::unique_ptr<WaitDlg> m_shownWaitDlg;
+    UpdateTipDlg* m_liveUpdateDlg = nullptr;
+    // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
+    LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 
     std::deque<int> m_taskList;
     CriticalSection m_taskLock;

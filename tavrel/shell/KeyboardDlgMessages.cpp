@@ -68,7 +68,6 @@ LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
     return 0;
 }
 
-LRESULT KeyboardDlg::OnSettingMessage(UINT, WPARAM) { return 1; }
 
 void KeyboardDlg::OnTrayExit(LPARAM lParam) {
     if (lParam == kTrayExitCode) EndProgram();
@@ -78,11 +77,13 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
     if (RouteKeyPageMessage(ctrlId, code, wParam, routed)) return routed;
+    if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code);
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
+    if (LRESULT result = 0; RoutePerformancePage(ctrlId, code, wParam, result)) return result;
     if (code != kClickCode) return 0;
     switch (ctrlId) {
     case kIdCloseButton: return OnCloseButton();
@@ -94,12 +95,10 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
         return 1;
     case kIdSettingsButton: return OpenSettingDialog();
     case kIdProfileMenuButton: return ShowMainProfileMenu();
-    case kIdImportButton: return ImportProfileFile();
-    case kIdExportButton: return ExportProfileFile();
     default: break;
     }
     (void)lParam;
-    return 0;
+    return OnFileButton(ctrlId);
 }
 
 LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {

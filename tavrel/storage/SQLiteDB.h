@@ -21,6 +21,8 @@ public:
     // True when nothing is open afterwards; a refused close keeps the connection.
     bool Close();
     bool IsOpen() const { return m_db != nullptr; }
+    // True while a transaction is open on the connection.
+    bool InTransaction() const;
 
     // Prepares the text on this connection into the statement (finalizing what it held).
     // A negative length passes the text with its terminating zero.

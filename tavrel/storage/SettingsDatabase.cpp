@@ -170,3 +170,11 @@ CString SettingsDatabase::SetAsideFile() {
     ScopedLock lock(m_lock);
     return m_setAsideFile;
 }
+
+bool SettingsDatabase::RunInOneTransaction(const std::function<bool()>& writers) {
+    ScopedLock lock(m_lock);
+    if (!m_db.IsOpen()) return false;
+    SQLiteAutoTransaction transaction(&m_db);
+    if (!writers()) return false;   // the transaction rolls back as it goes
+    return transaction.End();
+}

@@ -26,6 +26,7 @@
 #include "ScopedLock.h"
 #include "UserLightRgbRecord.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
 
     // Whether the last Open succeeded and no Close followed.
     bool IsOpened();
+    // Runs several writers as one transaction under the lock: writers that open a
+    // transaction of their own join it. When `writers` answers false or the commit
+    // fails, nothing any of them wrote is kept.
+    bool RunInOneTransaction(const std::function<bool()>& writers);
 
     // The 43 default configuration rows for a profile; true when every row was written.
     bool InsertDefaultConfig(int profile);

@@ -50,6 +50,7 @@ public:
         KeyboardDlg::QueueProfileApply();
     }
     using KeyboardDlg::SelectedKeyProfile;
+    using KeyboardDlg::SelectedPerformanceProfile;
     using KeyboardDlg::m_pHomePanel;
 };
 
@@ -130,6 +131,67 @@ protected:
         MSG move;
         while (PeekMessageW(&move, window, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
         }
+    }
+};
+
+constexpr UINT kPicture = 73, kResetKey = 77, kResetLayer = 78, kCaptureField = 95, kApply = 96;
+
+// The key page with a profile and its picture: keys clicked, rows read and written.
+class KeyAssignmentTest : public KeyPageTest {
+protected:
+    int profile = 0;
+    KeyboardCtrl* picture = nullptr;
+
+    void SetUp() override {
+        KeyPageTest::SetUp();
+        if (HasFatalFailure()) return;
+        profile = dlg->SelectedKeyProfile();
+        picture = dynamic_cast<KeyboardCtrl*>(dlg->GetControl(kPicture));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_GT(profile, 0);
+    }
+    // The centre of the key's cap, in the window's client coordinates.
+    POINT PointOfKey(int code) {
+        const POINT offset = picture->GetPictureOffset();
+        const CRect area = picture->GetRect();
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            if (key->code != code) continue;
+            return {area.left + offset.x + (key->rect.left + key->rect.right) / 2, area.top + offset.y + (key->rect.top + key->rect.bottom) / 2};
+        }
+        ADD_FAILURE() << "no key " << code;
+        return {0, 0};
+    }
+    POINT Centre(UINT id) {
+        const CRect r = dlg->GetControl(id)->GetRect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void SelectKey(int code) {
+        Click(PointOfKey(code));
+        ASSERT_EQ(picture->GetCurrentKeyValue(), code);
+    }
+    KeyMacroRecord Row(int code, int layer = 0) {
+        KeyMacroRecord row;
+        EXPECT_TRUE(db.GetKeyMacro(profile, layer, code, row)) << code;
+        return row;
+    }
+    void Store(int code, int layer, int type, int value, int value2, const wchar_t* desc) {
+        KeyMacroRecord row = Row(code, layer);
+        row.macro_type = type;
+        row.macro_value = value;
+        row.macro_value2 = value2;
+        row.macro_desc = desc;
+        ASSERT_TRUE(db.UpdateKeyMacro(row));
+    }
+    CString LabelOf(int code) {
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            if (key->code == code) return key->name;
+        }
+        return L"?";
+    }
+    // The hook's key event as the main window receives it.
+    void HookKey(DWORD virtualKey, bool release) {
+        KBDLLHOOKSTRUCT event = HookEvent(virtualKey, 0, release ? LLKHF_UP : 0);
+        SendMessageW(window, WM_HOOKKEY, release ? WM_KEYUP : WM_KEYDOWN, reinterpret_cast<LPARAM>(&event));
     }
 };
 

@@ -1,8 +1,10 @@
 // Profiles: the defaults of a fresh database, the names shown and made up, and the
 // commands new, delete, rename and select over every profile box there is.
+#include "AppMessage.h"
 #include "KeyPageFixture.h"
 #include "LanguageText.h"
 #include "ProfileNames.h"
+#include "WaitDlg.h"
 
 using namespace keypage_test;
 
@@ -167,4 +169,36 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     dlg->m_shownPage = 0;
     dlg->StartProfileRename();
     EXPECT_FALSE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
+}
+
+TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDialog) {
+    const std::vector<int> ids = ProfileIds();
+    // A profile chosen in the macro page's, the performance page's and the frame's box.
+    const struct {
+        UINT box;
+        int index;
+    } choices[] = {{212, 1}, {262, 2}, {49, 0}};
+    for (const auto& c : choices) {
+        ASSERT_NE(Box(c.box), nullptr) << c.box;
+        Box(c.box)->SetCurSel(c.index);
+        keyboard.ClearReceived();
+        EXPECT_EQ(dlg->OnMessage(c.box, 2, c.index, 0), 1) << c.box;
+        // The call returns once the worker has sent the profile and ended the wait dialog.
+        ASSERT_NE(dlg->ShownWaitDialog(), nullptr);
+        EXPECT_EQ(dlg->ShownWaitDialog()->GetSafeHwnd(), nullptr) << c.box;
+        EXPECT_FALSE(keyboard.ReceivedCommands(0x09).empty()) << c.box;
+        ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, c.index);
+        EXPECT_EQ(db.GetActiveProfile(), ids[c.index]) << c.box;
+        EXPECT_EQ(dlg->SelectedPerformanceProfile(), ids[c.index]) << c.box;
+    }
+    // The performance page's profile menu makes a new profile.
+    SendMessageW(window, WM_PERFPAGE_MENU, 0, 101);
+    ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4)}, 3);
+    // An imported profile joins every box under its shown name and becomes the current one.
+    const int imported = dlg->CreateProfileWithDefaults(L"Profile 9");
+    ASSERT_GT(imported, 0);
+    dlg->ShowImportedProfile(L"Profile 9", imported);
+    ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4), DefaultName(9)}, 4);
+    EXPECT_EQ(dlg->m_currentProfile, imported);
+    EXPECT_EQ(dlg->SelectedKeyProfile(), imported);
 }

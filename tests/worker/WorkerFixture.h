@@ -84,7 +84,7 @@ public:
     }
     void RefreshKeyAssignmentList() override { pageCalls.push_back("RefreshKeyAssignmentList"); }
     void LoadMacroList() override { pageCalls.push_back("LoadMacroList"); }
-    void SaveSwitchPrecision(int id) override { Note("SaveSwitchPrecision", std::to_wstring(id)); }
+    void ApplyPrecision() override { Note("ApplyPrecision"); }
     void FillLightModeList() override { Note("FillLightModeList"); }
     void CloseAllPopups() override { Note("CloseAllPopups"); }
     void CheckSoftwareVersion() override { UpdateTask(16); }

@@ -1,0 +1,437 @@
+#include "ProfileFile.h"
+
+#include <algorithm>
+#include <map>
+
+#include "ColorText.h"
+#include "ImportChecks.h"
+#include "KeyCodeTable.h"
+#include "MacroFile.h"
+#include "SettingsDatabase.h"
+
+namespace {
+
+constexpr size_t kMaxItemsPerSection = 512;
+constexpr size_t kMaxStepsPerAdvancedKey = 4;
+constexpr int kLightModeNotShown = 255;
+
+// Writes the attributes of the element just added.
+class ElementWriter {
+public:
+    explicit ElementWriter(XmlDocument& document) : m_document(document) {}
+    ElementWriter& Add(const wchar_t* element) {
+        m_document.AddElement(element);
+        return *this;
+    }
+    ElementWriter& Number(const wchar_t* name, int value) {
+        CString text;
+        text.Format(L"%d", value);
+        return Text(name, text);
+    }
+    ElementWriter& Text(const wchar_t* name, const CString& value) {
+        m_document.SetAttribute(m_document.GetCurrentPosition(), name, value.GetString());
+        return *this;
+    }
+
+private:
+    XmlDocument& m_document;
+};
+
+bool IsAdvancedKeyType(int type) { return type >= 14 && type <= 19; }
+
+void WriteAdvancedKeys(XmlDocument& document, SettingsDatabase& database, int profile) {
+    RecordList<MagneticKeyRecord> keys;
+    if (database.GetMagneticKeysOfProfile(profile, keys) <= 0) return;
+    ElementWriter write(document);
+    write.Add(L"adv_keys");
+    document.EnterElement();
+    for (const auto& key : keys) {
+        write.Add(L"adv_item")
+            .Number(L"macro_id", key->macro_id)
+            .Number(L"profile", key->profile)
+            .Number(L"fn_layer", key->fn_layer)
+            .Number(L"macro_type", key->macro_type)
+            .Number(L"key1_value", key->key1_value)
+            .Number(L"key2_value", key->key2_value)
+            .Text(L"key1_name", key->key1_name)
+            .Text(L"key2_name", key->key2_name)
+            .Number(L"reserved", key->reserved);
+        RecordList<KeyItemRecord> steps;
+        if (database.GetKeyItems(key->macro_id, steps) <= 0) continue;
+        document.EnterElement();
+        write.Add(L"dks_keys");
+        document.EnterElement();
+        for (const auto& step : steps) {
+            write.Add(L"dks_item")
+                .Number(L"keyitem_id", step->keyitem_id)
+                .Number(L"macro_id", step->macro_id)
+                .Number(L"state", step->trigger_state1)
+                .Number(L"key_value", step->key_value)
+                .Text(L"key_name", step->key_name);
+        }
+        document.LeaveElement();
+        document.LeaveElement();
+    }
+    document.LeaveElement();
+}
+
+void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
+    ElementWriter write(document);
+    write.Add(L"macro_info");
+    document.EnterElement();
+    RecordList<MacroRecord> macros;
+    database.GetAllMacros(macros);
+    for (const auto& macro : macros) {
+        write.Add(L"macro_item")
+            .Number(L"macro_id", macro->macro_id)
+            .Text(L"name", macro->name)
+            .Number(L"times", macro->play_times)
+            .Number(L"type", macro->delay_type)
+            .Number(L"delaytime", macro->delay_time);
+        RecordList<MacroStepRecord> steps;
+        if (database.GetMacroSteps(macro->macro_id, steps) <= 0) continue;
+        document.EnterElement();
+        write.Add(L"record_item");
+        document.EnterElement();
+        for (const auto& step : steps) {
+            write.Add(L"item")
+                .Text(L"desc", step->desc)
+                .Number(L"type", step->type)
+                .Number(L"value", step->value)
+                .Number(L"delay_time", step->delay_time);
+        }
+        document.LeaveElement();
+        document.LeaveElement();
+    }
+    document.LeaveElement();
+}
+
+void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
+    ElementWriter write(document);
+    write.Add(L"key_info");
+    document.EnterElement();
+    RecordList<KeyMacroRecord> assignments;
+    database.GetKeyMacrosOfProfile(profile, assignments);
+    for (const auto& a : assignments) {
+        write.Add(L"item")
+            .Number(L"fn_layer", a->fn_layer)
+            .Number(L"key_code", a->key_code)
+            .Number(L"layout_desc", a->key_code)
+            .Number(L"macro_type", a->macro_type)
+            .Number(L"macro_value", a->macro_value)
+            .Number(L"macro_value2", a->macro_value2)
+            .Number(L"macro_value3", a->macro_value3)
+            .Text(L"macro_desc", a->macro_desc);
+    }
+    document.LeaveElement();
+
+    write.Add(L"perf_info");
+    document.EnterElement();
+    RecordList<KeyPerfRecord> perfs;
+    database.GetKeyPerfs(profile, perfs);
+    for (const auto& p : perfs) {
+        write.Add(L"item")
+            .Number(L"key_code", p->key_code)
+            .Number(L"switch_type", p->switch_type)
+            .Number(L"key_mode", p->key_mode)
+            .Number(L"key_actuation", p->key_actuation)
+            .Number(L"rt_press", p->rt_press)
+            .Number(L"rt_release", p->rt_release)
+            .Number(L"deadzone_state", p->deadzone_state)
+            .Number(L"press_deadzone", p->press_deadzone)
+            .Number(L"release_deadzone", p->release_deadzone);
+    }
+    document.LeaveElement();
+
+    write.Add(L"light_mode");
+    document.EnterElement();
+    RecordList<LightRecord> lights;
+    database.GetLightsOfProfile(profile, lights);
+    for (const auto& l : lights) {
+        if (l->mode == kLightModeNotShown) continue;
+        write.Add(L"item")
+            .Number(L"mode", l->mode)
+            .Number(L"brightness", l->brightness)
+            .Number(L"speed", l->speed)
+            .Number(L"direction", l->direction)
+            .Number(L"colorful", l->colorful)
+            .Number(L"colorindex", l->colorindex)
+            .Number(L"color_value", l->color_value)
+            .Number(L"status", l->status);
+    }
+    document.LeaveElement();
+
+    write.Add(L"key_light");
+    document.EnterElement();
+    RecordList<UserLightRgbRecord> colors;
+    database.GetUserLightColors(profile, colors);
+    for (const auto& c : colors) {
+        write.Add(L"item")
+            .Text(L"key_name", KeyCodeTable::Instance().UsageToKeyName(c->key_code))
+            .Number(L"key_code", c->key_code)
+            .Text(L"key_rgb", FormatColorText(c->key_rgb));
+    }
+    document.LeaveElement();
+}
+
+// ---- Reading ----
+
+// Visits the elements of one name inside the current element, within the section limit.
+template <typename Visit>
+void ReadItems(XmlDocument& document, ImportChecks& checks, const wchar_t* name, size_t limit, Visit visit) {
+    document.EnterElement();
+    size_t count = 0;
+    while (checks.Passed() && document.FindElement(name)) {
+        if (++count > limit) {
+            checks.Refuse(name);
+            break;
+        }
+        visit();
+    }
+    document.LeaveElement();
+}
+
+void ReadAdvancedKeys(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
+    ReadItems(document, checks, L"adv_item", kMaxItemsPerSection, [&] {
+        ProfileFileContent::AdvancedKey entry;
+        entry.fileId = checks.Number(L"macro_id", 0, 0x7FFFFFFF);
+        checks.Number(L"profile", 0, 0x7FFFFFFF);
+        entry.key.fn_layer = checks.Number(L"fn_layer", 0, 1);
+        entry.key.macro_type = checks.Number(L"macro_type", 14, 19);
+        entry.key.key1_value = checks.Number(L"key1_value", 0, 255);
+        entry.key.key2_value = checks.Number(L"key2_value", 0, 255);
+        entry.key.key1_name = checks.Text(L"key1_name");
+        entry.key.key2_name = checks.Text(L"key2_name");
+        entry.key.reserved = checks.Number(L"reserved", 0, 0x7FFFFFFF);
+        for (const auto& other : content.advancedKeys)
+            if (other.fileId == entry.fileId) checks.Refuse(L"macro_id");
+        document.EnterElement();
+        if (document.FindElement(L"dks_keys")) {
+            ReadItems(document, checks, L"dks_item", kMaxStepsPerAdvancedKey, [&] {
+                KeyItemRecord step;
+                checks.Number(L"keyitem_id", 0, 0x7FFFFFFF);
+                checks.Number(L"macro_id", 0, 0x7FFFFFFF);
+                step.trigger_state1 = checks.Number(L"state", 0, 255);
+                step.key_value = checks.Number(L"key_value", 0, 255);
+                step.key_name = checks.Text(L"key_name");
+                entry.steps.push_back(step);
+            });
+        }
+        document.LeaveElement();
+        content.advancedKeys.push_back(entry);
+    });
+}
+
+void ReadMacros(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
+    ReadItems(document, checks, L"macro_item", kMaxItemsPerSection, [&] {
+        ProfileFileContent::Macro entry;
+        entry.macro.macro_id = checks.Number(L"macro_id", 0, 0x7FFFFFFF);
+        entry.macro.name = checks.Text(L"name");
+        macro_checks::ReadSettings(checks, entry.macro);
+        document.EnterElement();
+        if (document.FindElement(L"record_item")) {
+            ReadItems(document, checks, L"item", macro_checks::kMaxSteps, [&] {
+                MacroStepRecord step = macro_checks::ReadStep(checks);
+                step.macro_id = entry.macro.macro_id;
+                step.record_index = static_cast<int>(entry.steps.size());
+                entry.steps.push_back(step);
+            });
+        }
+        document.LeaveElement();
+        content.macros.push_back(entry);
+    });
+}
+
+void ReadAssignments(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
+    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
+        KeyMacroRecord a;
+        a.fn_layer = checks.Number(L"fn_layer", 0, 1);
+        a.key_code = checks.Number(L"key_code", 1, 255);
+        a.macro_type = checks.OneOf(L"macro_type", {0, 1, 2, 3, 5, 6, 12, 14, 15, 16, 17, 18, 19});
+        a.macro_value = checks.Number(L"macro_value", 0, 0x7FFFFFFF);
+        a.macro_value2 = checks.Number(L"macro_value2", 0, 0x7FFFFFFF);
+        a.macro_value3 = checks.Number(L"macro_value3", 0, 0x7FFFFFFF);
+        a.macro_desc = checks.Text(L"macro_desc");
+        if (IsAdvancedKeyType(a.macro_type) &&
+            std::none_of(content.advancedKeys.begin(), content.advancedKeys.end(),
+                         [&](const ProfileFileContent::AdvancedKey& k) { return k.fileId == a.macro_value; }))
+            checks.Refuse(L"macro_value");
+        content.assignments.push_back(a);
+    });
+}
+
+void ReadPerformance(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
+    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
+        KeyPerfRecord p;
+        p.key_code = checks.Number(L"key_code", 1, 255);
+        p.switch_type = checks.Number(L"switch_type", 0, 5);
+        p.key_mode = checks.Number(L"key_mode", 0, 2);
+        p.key_actuation = checks.Number(L"key_actuation", 0, 175);
+        p.rt_press = checks.Number(L"rt_press", 0, 110);
+        p.rt_release = checks.Number(L"rt_release", 0, 110);
+        p.deadzone_state = checks.Number(L"deadzone_state", 0, 1);
+        p.press_deadzone = checks.Number(L"press_deadzone", 0, 175);
+        p.release_deadzone = checks.Number(L"release_deadzone", 0, 175);
+        content.performance.push_back(p);
+    });
+}
+
+void ReadLightModes(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
+    int active = 0;
+    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
+        LightRecord l;
+        l.mode = checks.Number(L"mode", 0, 128);
+        if (l.mode > 22 && l.mode != 128) checks.Refuse(L"mode");
+        l.brightness = checks.Number(L"brightness", 0, 255);
+        l.speed = checks.Number(L"speed", 0, 4);
+        l.direction = checks.Number(L"direction", 0, 1);
+        l.colorful = checks.Number(L"colorful", 0, 1);
+        l.colorindex = checks.Number(L"colorindex", 0, 255);
+        l.color_value = checks.Number(L"color_value", 0, 0xFFFFFF);
+        l.status = checks.Number(L"status", 0, 1);
+        if (l.status == 1 && ++active > 1) checks.Refuse(L"status");
+        content.lightModes.push_back(l);
+    });
+}
+
+void ReadKeyColors(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
+    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
+        UserLightRgbRecord c;
+        checks.Text(L"key_name");
+        c.key_code = checks.Number(L"key_code", 1, 255);
+        c.key_rgb = checks.Color(L"key_rgb");
+        content.keyColors.push_back(c);
+    });
+}
+
+// The key an advanced key is bound to, from the assignments that point at it: the key
+// code for DKS, MT and TGL, the second value for the key pairs of RS, SOCD and OKS.
+int BoundKeyValue(const ProfileFileContent& content, const ProfileFileContent::AdvancedKey& key) {
+    for (const KeyMacroRecord& a : content.assignments) {
+        if (!IsAdvancedKeyType(a.macro_type) || a.macro_value != key.fileId) continue;
+        return key.key.macro_type <= 16 ? a.key_code : a.macro_value2;
+    }
+    return 0;
+}
+
+bool StoreSections(SettingsDatabase& database, const ProfileFileContent& content, int profile) {
+    std::map<int, int> newIds;   // file's advanced-key id -> stored id
+    for (const auto& entry : content.advancedKeys) {
+        MagneticKeyRecord key = entry.key;
+        key.profile = profile;
+        key.name = CString();
+        key.key_value = BoundKeyValue(content, entry);
+        const int id = database.InsertMagneticKey(key);
+        if (id <= 0) return false;
+        newIds[entry.fileId] = id;
+        for (KeyItemRecord step : entry.steps) {
+            step.macro_id = id;
+            if (database.InsertKeyItem(step) <= 0) return false;
+        }
+    }
+    for (const auto& entry : content.macros) {
+        MacroRecord local;
+        // Settings and steps go only to a macro that exists here under that id.
+        if (!database.GetMacro(entry.macro.macro_id, local)) continue;
+        MacroRecord updated = local;
+        updated.play_times = entry.macro.play_times;
+        updated.delay_type = entry.macro.delay_type;
+        updated.delay_time = entry.macro.delay_time;
+        updated.link_count = 0;
+        if (!database.UpdateMacro(updated) || !database.DeleteMacroSteps(local.macro_id)) return false;
+        if (!entry.steps.empty() && !database.InsertMacroSteps(entry.steps)) return false;
+    }
+    if (!content.assignments.empty()) {
+        std::vector<KeyMacroRecord> rows = content.assignments;
+        for (KeyMacroRecord& row : rows) {
+            row.profile = profile;
+            if (IsAdvancedKeyType(row.macro_type)) row.macro_value = newIds[row.macro_value];
+        }
+        if (!database.UpdateKeyMacros(rows)) return false;
+    }
+    if (!content.performance.empty()) {
+        std::vector<KeyPerfRecord> rows = content.performance;
+        for (KeyPerfRecord& row : rows) row.profile = profile;
+        if (!database.UpdateKeyPerfs(rows)) return false;
+    }
+    for (const LightRecord& item : content.lightModes) {
+        LightRecord stored;
+        if (!database.GetLight(profile, item.mode, stored)) continue;   // no such mode here
+        stored.brightness = item.brightness;
+        stored.speed = item.speed;
+        stored.direction = item.direction;
+        stored.colorful = item.colorful;
+        stored.colorindex = item.colorindex;
+        stored.color_value = item.color_value;
+        stored.status = item.status;
+        if (!database.UpdateLight(item.mode, stored)) return false;
+    }
+    if (!content.keyColors.empty()) {
+        std::vector<UserLightRgbRecord> rows = content.keyColors;
+        for (UserLightRgbRecord& row : rows) row.profile = row.userlight_id = profile;
+        if (database.InsertUserLightColors(rows) != static_cast<int>(rows.size())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int profile, const CString& name) {
+    document.SetDocument(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    ElementWriter write(document);
+    write.Add(L"profile");
+    document.EnterElement();
+    write.Add(L"info").Text(L"name", name);
+    document.EnterElement();
+    WriteAdvancedKeys(document, database, profile);
+    WriteMacros(document, database);
+    WriteRows(document, database, profile);
+    document.LeaveElement();
+    document.LeaveElement();
+}
+
+bool ReadProfileFile(const CString& path, ProfileFileContent& content, std::wstring& failure) {
+    content = ProfileFileContent();
+    XmlDocument document;
+    if (!ImportChecks::FileSizeAllowed(path) || !document.Load(path.GetString())) {
+        failure = L"file";
+        return false;
+    }
+    if (!document.FindElement(L"profile")) {
+        failure = L"profile";
+        return false;
+    }
+    ImportChecks checks(document);
+    document.EnterElement();
+    if (!document.FindElement(L"info")) return true;   // an empty profile of no name
+    content.name = checks.Text(L"name");
+    document.EnterElement();
+    // Each section is looked for after the previous one found.
+    struct Section {
+        const wchar_t* name;
+        void (*read)(XmlDocument&, ImportChecks&, ProfileFileContent&);
+    };
+    const Section sections[] = {
+        {L"adv_keys", ReadAdvancedKeys}, {L"macro_info", ReadMacros},    {L"key_info", ReadAssignments},
+        {L"perf_info", ReadPerformance}, {L"light_mode", ReadLightModes}, {L"key_light", ReadKeyColors},
+    };
+    for (const Section& section : sections) {
+        const XmlDocument::Position before = document.GetCurrentPosition();
+        if (!document.FindElement(section.name)) continue;
+        section.read(document, checks, content);
+        if (!checks.Passed()) break;
+        (void)before;
+    }
+    failure = checks.Failure();
+    return checks.Passed();
+}
+
+int StoreImportedProfile(SettingsDatabase& database, const ProfileFileContent& content,
+                         const std::function<int(const CString& name)>& createProfile) {
+    int profile = 0;
+    const bool stored = database.RunInOneTransaction([&] {
+        profile = createProfile(content.name);
+        return profile > 0 && StoreSections(database, content, profile);
+    });
+    return stored ? profile : 0;
+}

@@ -1,0 +1,74 @@
+// A fresh settings database in a data folder of its own, the main window's file
+// commands with the file dialog answered by the test, recorded message boxes, and a
+// snapshot of every table to show that a refused file changed nothing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FileDialog.h"
+#include "KeyboardDlg.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "StorageTestSupport.h"
+
+// The main window with the lighting picture and the default rows of a new profile as
+// the pages give them, recorded.
+class FilesDlg : public KeyboardDlg {
+public:
+    void InitProfileKeyMap(int profile) override;
+    void InitProfilePerformance(int profile) override;
+    void InitProfileLighting(int profile) override;
+    void SetLightingKeyColor(int keyCode, int color) override { painted.push_back({keyCode, color}); }
+    void ResetLightingKeyColors() override { ++resets; }
+    void ApplyLightMode(int event) override { lightModeEvents.push_back(event); }
+    CString LightPresetsPath() const override { return presetsPath.IsEmpty() ? KeyboardDlg::LightPresetsPath() : presetsPath; }
+
+    std::vector<std::pair<int, int>> painted;
+    int resets = 0;
+    std::vector<int> lightModeEvents;
+    CString presetsPath;
+};
+
+// A file an import must refuse, and why.
+struct HostileFile {
+    const char* what;
+    std::string text;
+};
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    // Keys every new profile gets default rows for.
+    static constexpr int kDefaultKeys[] = {4, 5, 6, 7, 8, 9, 10};
+    static constexpr int kDefaultLightModes[] = {1, 2, 3};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    CString DatabaseFile() const { return SettingsDatabase::DatabasePath(m_folder.Path(), L"files"); }
+    // Every row of every table, as text.
+    std::string Snapshot() const;
+    // A file in the test's folder with the given bytes; its path.
+    CString WriteFile(const wchar_t* name, const std::string& bytes) const;
+    CString FilePath(const wchar_t* name) const { return m_folder.Path() + name; }
+    void AnswerDialogWith(const CString& path) { s_answer = path; }
+
+    // Each file is refused with the message and leaves every table as it was; then the
+    // valid file the hostile ones were made from imports.
+    void ExpectEachRefusedThenValidImports(const std::vector<HostileFile>& files, const std::string& valid,
+                                          const std::function<void()>& import, const wchar_t* message);
+
+    static std::vector<std::wstring>& Messages() { return s_messages; }
+    SettingsDatabase& Db() { return SettingsDatabase::GetInstance(); }
+
+private:
+    static int RecordMessage(HWND, const CString& message, const CString&, int);
+    static CString LanguageText(const wchar_t* section, int id);
+
+    TempDataFolder m_folder{L"files"};
+    static CString s_answer;
+    static std::vector<std::wstring> s_messages;
+};

@@ -1,0 +1,162 @@
+// Macro files through the main window's import and export: round trips, encodings, and
+// hostile files refused whole with nothing changed.
+#include <windows.h>
+
+#include "FileCommandsFixture.h"
+#include "MacroFile.h"
+#include "SafeDocumentSave.h"
+
+namespace {
+
+class MacroFileTest : public FileCommandsTest {
+protected:
+    int AddMacro(const CString& name, int steps) {
+        MacroRecord macro;
+        macro.name = name;
+        macro.play_times = 3;
+        macro.delay_type = 3;
+        macro.delay_time = 250;
+        macro.link_count = 2;
+        const int id = Db().InsertMacro(macro);
+        for (int i = 0; i < steps; ++i) {
+            MacroStepRecord step;
+            step.macro_id = id;
+            step.record_index = i;
+            step.type = i % 2 ? 3 : 2;
+            step.value = 4 + i;
+            step.delay_time = 10 * i;
+            step.desc.Format(L"step %d", i);
+            Db().InsertMacroStep(step);
+        }
+        return id;
+    }
+    CString Export(int macroId, const wchar_t* name) {
+        MacroRecord macro;
+        Db().GetMacro(macroId, macro);
+        RecordList<MacroStepRecord> steps;
+        Db().GetMacroSteps(macroId, steps);
+        XmlDocument document;
+        BuildMacroDocument(document, macro, steps);
+        const CString path = FilePath(name);
+        EXPECT_TRUE(SaveDocumentWhole(document, path));
+        return path;
+    }
+    int NewestMacroId() {
+        RecordList<MacroRecord> macros;
+        Db().GetAllMacros(macros);
+        return macros.empty() ? 0 : macros.back()->macro_id;
+    }
+};
+
+constexpr char kValidMacro[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro><macroinfo name=\"M\" times=\"1\" type=\"1\" "
+    "delaytime=\"10\"/><macroitems><item desc=\"A\" type=\"2\" value=\"4\" delay_time=\"10\"/>"
+    "<item desc=\"A\" type=\"3\" value=\"4\" delay_time=\"10\"/></macroitems></macro>";
+
+TEST_F(MacroFileTest, ExportedMacroImportsAsASecondMacro) {
+    const int original = AddMacro(L"Copy & \"paste\"", 12);
+    const CString path = Export(original, L"macro.xml");
+    const std::string text = ReadFileBytes(path);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u);
+    EXPECT_NE(text.find("name=\"Copy &amp; &quot;paste&quot;\""), std::string::npos);
+
+    FilesDlg dlg;
+    AnswerDialogWith(path);
+    dlg.ImportMacroFile();
+    EXPECT_TRUE(Messages().empty());
+    const int copy = NewestMacroId();
+    ASSERT_NE(copy, original);
+    MacroRecord a, b;
+    Db().GetMacro(original, a);
+    Db().GetMacro(copy, b);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.play_times, 3);
+    EXPECT_EQ(b.delay_type, 3);
+    EXPECT_EQ(b.delay_time, 250);
+    EXPECT_EQ(b.link_count, 0);
+    RecordList<MacroStepRecord> stepsA, stepsB;
+    Db().GetMacroSteps(original, stepsA);
+    ASSERT_EQ(Db().GetMacroSteps(copy, stepsB), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(stepsB[i]->record_index, i);
+        EXPECT_EQ(stepsB[i]->type, stepsA[i]->type);
+        EXPECT_EQ(stepsB[i]->value, stepsA[i]->value);
+        EXPECT_EQ(stepsB[i]->delay_time, stepsA[i]->delay_time);
+        EXPECT_EQ(stepsB[i]->desc, stepsA[i]->desc);
+    }
+}
+
+TEST_F(MacroFileTest, Utf16FileWithAByteOrderMarkImports) {
+    std::wstring text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<macro><macroinfo name=\"宏一\" times=\"2\" "
+                        L"type=\"2\" delaytime=\"0\"/><macroitems><item desc=\"A\" type=\"2\" value=\"4\" "
+                        L"delay_time=\"5\"/></macroitems></macro>";
+    std::string bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    AnswerDialogWith(WriteFile(L"utf16.xml", bytes));
+    FilesDlg dlg;
+    dlg.ImportMacroFile();
+    EXPECT_TRUE(Messages().empty());
+    MacroRecord macro;
+    ASSERT_TRUE(Db().GetMacro(NewestMacroId(), macro));
+    EXPECT_EQ(macro.name, CString(L"宏一"));
+    EXPECT_EQ(Db().CountMacroSteps(macro.macro_id), 1);
+}
+
+TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
+    auto replaced = [](const char* from, const char* to) {
+        std::string text = kValidMacro;
+        text.replace(text.find(from), std::string(from).size(), to);
+        return text;
+    };
+    std::string manySteps = kValidMacro;
+    std::string steps;
+    for (int i = 0; i < 651; ++i) steps += "<item desc=\"A\" type=\"2\" value=\"4\" delay_time=\"1\"/>";
+    manySteps.replace(manySteps.find("<item"), 0, steps);
+    const std::vector<HostileFile> files = {
+        {"times 500", replaced("times=\"1\"", "times=\"500\"")},
+        {"play type 4", replaced("type=\"1\"", "type=\"4\"")},
+        {"step type 7", replaced("type=\"2\"", "type=\"7\"")},
+        {"value 999", replaced("value=\"4\"", "value=\"999\"")},
+        {"delay not a number", replaced("delay_time=\"10\"", "delay_time=\"1e3\"")},
+        {"delay above 65535", replaced("delaytime=\"10\"", "delaytime=\"70000\"")},
+        {"name of 2 MB", replaced("name=\"M\"", ("name=\"" + std::string(2 * 1024 * 1024, 'x') + "\"").c_str())},
+        {"651 steps", manySteps},
+        {"no macroinfo", replaced("<macroinfo", "<other")},
+        {"no root", "<?xml version=\"1.0\"?><other/>"},
+        {"not XML", "just some text"},
+        {"cut off", std::string(kValidMacro).substr(0, 120)},
+    };
+    // One window for the whole table: the window closes the database when it goes.
+    FilesDlg dlg;
+    ExpectEachRefusedThenValidImports(files, kValidMacro, [&] { dlg.ImportMacroFile(); }, L"text 1721");
+}
+
+TEST_F(MacroFileTest, CancelledOrMissingFileChangesNothingSilently) {
+    const std::string before = Snapshot();
+    FilesDlg dlg;
+    AnswerDialogWith(CString());
+    dlg.ImportMacroFile();
+    AnswerDialogWith(FilePath(L"no-such-file.xml"));
+    dlg.ImportMacroFile();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(MacroFileTest, AFileThatCannotBeReplacedIsLeftAsItWas) {
+    const CString path = WriteFile(L"readonly.xml", "old contents");
+    SetFileAttributesW(path.GetString(), FILE_ATTRIBUTE_READONLY);
+    XmlDocument document;
+    RecordList<MacroStepRecord> none;
+    BuildMacroDocument(document, MacroRecord(), none);
+    EXPECT_FALSE(SaveDocumentWhole(document, path));
+    EXPECT_EQ(ReadFileBytes(path), "old contents");
+    // No partial file is left beside it.
+    WIN32_FIND_DATAW found;
+    const CString pattern = FilePath(L"*.partial");
+    HANDLE search = FindFirstFileW(pattern.GetString(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    SetFileAttributesW(path.GetString(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace

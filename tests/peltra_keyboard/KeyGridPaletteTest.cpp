@@ -1,0 +1,368 @@
+// The key grid palettes on a real window with real mouse messages.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClientPixels.h"
+#include "HostPanel.h"
+#include "KeyFuncControl.h"
+#include "MPanel.h"
+#include "MScroll.h"
+#include "Manager.h"
+#include "PaintManager.h"
+
+namespace {
+
+constexpr UINT kPaletteId = 85;
+constexpr int kLeft = 10, kTop = 10;
+constexpr int kIndexOfA = 60;
+constexpr int kIndexOfS = 61;
+const POINT kOnA{kLeft + 70, kTop + 120};    // "A" is (63, 110)-(96, 143)
+const POINT kOnS{kLeft + 105, kTop + 120};   // "S" is (99, 110)-(132, 143)
+const POINT kOnGap{kLeft + 50, kTop + 10};   // between "Esc" and "F1"
+
+// A bitmap's pixels as 0xRRGGBB, top row first.
+std::vector<DWORD> TopDownPixels(HBITMAP bitmap) {
+    BITMAP info{};
+    if (!::GetObjectW(bitmap, sizeof(info), &info)) return {};
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = info.bmWidth;
+    header.bmiHeader.biHeight = -info.bmHeight;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+    HDC screen = ::GetDC(nullptr);
+    const int rows = ::GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &header, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    if (rows != info.bmHeight) return {};
+    for (DWORD& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+struct Note {
+    UINT code;
+    int index;
+};
+
+class PaletteDialog : public KeyboardDialog {
+public:
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM) override {
+        if (ctrlId == kPaletteId) notes.push_back({code, static_cast<int>(wParam)});
+        return 0;
+    }
+    PaintManager& Manager() { return m_PaintManager; }
+    std::vector<Note> notes;
+};
+
+class KeyGridPaletteTest : public ClientPixelsTest {
+protected:
+    void SetUp() override {
+        ClientPixelsTest::SetUp();
+        ASSERT_NE(nullptr, dialog.Open(1260, 460));
+        panel = HostPanel::Fill(dialog, dialog.Manager(), CRect(0, 0, 1260, 460));
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        ClientPixelsTest::TearDown();
+    }
+
+    // A palette styled and filled as its owners do.
+    KeyGridPalette* Make(const wchar_t* className, int height, int width = 820) {
+        auto* palette = dynamic_cast<KeyGridPalette*>(panel->CreateControl(
+            className, kPaletteId, CRect(kLeft, kTop, kLeft + width, kTop + height), nullptr, TRUE, TRUE));
+        if (!palette) return nullptr;
+        palette->SetFont(Manager::GetFontName().GetString(), 10, Gdiplus::FontStyleRegular);
+        palette->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+        palette->InitItemInfo();
+        return palette;
+    }
+    void Mouse(UINT msg, POINT pt, WPARAM keys = 0) { SendMouse(dialog.Hwnd(), msg, pt, keys); }
+    void Hover(POINT pt) { HoverAt(dialog.Hwnd(), pt); }
+    void Click(POINT pt) { ClickAt(dialog.Hwnd(), pt); }
+    void Wheel(POINT at) {
+        ::ClientToScreen(dialog.Hwnd(), &at);
+        ::SendMessageW(dialog.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(at.x, at.y));
+    }
+    // The colours down one client column from the palette's top.
+    std::vector<DWORD> Column(int x, int height) {
+        const ClientPixels shot = PaintWindow(dialog.Hwnd());
+        std::vector<DWORD> column;
+        for (int y = kTop; y < kTop + height; ++y) column.push_back(shot.At(x, y));
+        return column;
+    }
+
+    PaletteDialog dialog;
+    HostPanel* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KeyGridPaletteTest, FactoriesKnowTheirPalettes) {
+    EXPECT_NE(nullptr, dialog.CreateControl(L"KeyFuncControl2", 1, CRect(0, 0, 100, 100), nullptr, TRUE, TRUE));
+    EXPECT_EQ(nullptr, dialog.CreateControl(L"KeyFuncControl", 2, CRect(0, 0, 100, 100), nullptr, TRUE, TRUE));
+    KeyGridPalette* compact = Make(L"KeyFuncControl2", 230);
+    KeyGridPalette* large = Make(L"KeyFuncControl", 400, 1200);
+    ASSERT_NE(nullptr, compact);
+    ASSERT_NE(nullptr, large);
+    EXPECT_NE(nullptr, dynamic_cast<KeyFuncControl2*>(compact));
+    EXPECT_NE(nullptr, dynamic_cast<KeyFuncControl*>(large));
+    EXPECT_TRUE(compact->IsDragDrop()) << "a new palette is a drag source";
+    EXPECT_EQ(110, compact->GetItemCount());
+    EXPECT_EQ(131, large->GetItemCount());
+    EXPECT_EQ(225, compact->GetContentHeight());
+    EXPECT_EQ(392, large->GetContentHeight());
+}
+
+TEST_F(KeyGridPaletteTest, PressAndReleasePickTheKeyUnderThePointer) {
+    struct Case {
+        const wchar_t* className;
+        POINT at;
+        std::vector<Note> notes;
+        bool picked;
+    };
+    // "A" sits at (93, 166) in the large table: (63, 110) is the gap below "Q" there.
+    const Case cases[] = {
+        {L"KeyFuncControl2", kOnA, {{1, kIndexOfA}, {2, kIndexOfA}}, true},
+        {L"KeyFuncControl2", kOnGap, {{1, -1}, {2, -1}}, false},
+        {L"KeyFuncControl", {kLeft + 100, kTop + 180}, {{2, kIndexOfA}}, true},
+        {L"KeyFuncControl", {kLeft + 10, kTop + 55}, {{2, -1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.className, c.className + wcslen(c.className)) << " at "
+                                        << c.at.x << "," << c.at.y);
+        KeyGridPalette* palette = Make(c.className, 400, 1200);
+        ASSERT_NE(nullptr, palette);
+        Column(0, 1);
+        dialog.notes.clear();
+        Click(c.at);
+        ASSERT_EQ(c.notes.size(), dialog.notes.size());
+        for (size_t i = 0; i < c.notes.size(); ++i) {
+            EXPECT_EQ(c.notes[i].code, dialog.notes[i].code);
+            EXPECT_EQ(c.notes[i].index, dialog.notes[i].index);
+        }
+        int untouched = 77, code = -5, modifier = -5, extra = -5;
+        CString name = L"kept";
+        EXPECT_EQ(c.picked, palette->GetCurItemData(untouched, code, modifier, extra, name));
+        EXPECT_EQ(77, untouched);
+        EXPECT_EQ(c.picked ? 4 : -5, code);
+        EXPECT_EQ(c.picked ? 0 : -5, modifier);
+        EXPECT_EQ(c.picked ? 0 : -5, extra);
+        EXPECT_EQ(CString(c.picked ? L"A" : L"kept"), name);
+        panel->RemoveControl(palette);
+    }
+}
+
+TEST_F(KeyGridPaletteTest, OnlyMovingOntoAnotherKeyRepaints) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    Column(0, 1);
+    Hover(kOnA);
+    EXPECT_EQ(kIndexOfA, palette->GetHoverIndex());
+    panel->repaints = 0;
+    Mouse(WM_MOUSEMOVE, {kOnA.x + 5, kOnA.y + 5});
+    EXPECT_EQ(0, panel->repaints);
+    Mouse(WM_MOUSEMOVE, kOnS);
+    EXPECT_EQ(kIndexOfS, palette->GetHoverIndex());
+    EXPECT_EQ(1, panel->repaints);
+}
+
+TEST_F(KeyGridPaletteTest, CheckMarkFollowsTheFunction) {
+    struct Case {
+        const wchar_t* className;
+        int code, modifier, extra;
+        int checked;
+    };
+    const Case cases[] = {
+        {L"KeyFuncControl", 0x35, 225, 0, 111},
+        {L"KeyFuncControl", 0x35, 0, 0, 16},
+        {L"KeyFuncControl", 0, 0, 0, -1},
+        {L"KeyFuncControl", 0x35, 0, 1, -1},
+        {L"KeyFuncControl2", 0x04, 0, 0, kIndexOfA},
+        {L"KeyFuncControl2", 0x35, 225, 0, -1},
+    };
+    for (const Case& c : cases) {
+        KeyGridPalette* palette = Make(c.className, 400, 1200);
+        ASSERT_NE(nullptr, palette);
+        palette->SetItemCheckByItemData(0x29, 0, 0);
+        ASSERT_EQ(0, palette->GetCheckedIndex());
+        palette->SetItemCheckByItemData(c.code, c.modifier, c.extra);
+        EXPECT_EQ(c.checked, palette->GetCheckedIndex()) << c.code << "," << c.modifier << "," << c.extra;
+        panel->RemoveControl(palette);
+    }
+}
+
+TEST_F(KeyGridPaletteTest, RefillingKeepsOneCopyAndClearingForgetsTheKeys) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    palette->InitItemInfo();
+    EXPECT_EQ(110, palette->GetItemCount());
+    Column(0, 1);
+    Click({kLeft + 700, kTop + 190});   // "." on the keypad
+    EXPECT_EQ(109, palette->GetPressedIndex());
+    palette->SetItemCheckByItemData(0x63, 0, 0);
+    EXPECT_EQ(109, palette->GetCheckedIndex());
+
+    // After clearing nothing names a key any more: no pick, no drag image, no crash.
+    palette->ClearItems();
+    EXPECT_EQ(0, palette->GetItemCount());
+    int unused = 0, code = -5, modifier = 0, extra = 0;
+    CString name;
+    EXPECT_FALSE(palette->GetCurItemData(unused, code, modifier, extra, name));
+    EXPECT_EQ(-5, code);
+    EXPECT_EQ(nullptr, palette->GetControlDropBitmap());
+    dialog.notes.clear();
+    Click({kLeft + 700, kTop + 190});
+    ASSERT_EQ(2u, dialog.notes.size());
+    EXPECT_EQ(-1, dialog.notes[1].index);
+}
+
+TEST_F(KeyGridPaletteTest, WheelScrollsALowPaletteByTenRows) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 200);
+    ASSERT_NE(nullptr, palette);
+    auto* bar = static_cast<MScroll*>(palette->GetScrollVertical());
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(225, bar->GetScrollMaxRange());
+    // The column through "Tab", "CapsLock" and "Shift_L" keeps its picture while it moves.
+    const int x = kLeft + 20;
+    const std::vector<DWORD> still = Column(x, 200);
+    struct Step {
+        int position;
+        int shift;
+    };
+    for (const Step& step : {Step{100, 11}, Step{200, 22}, Step{225, 25}}) {
+        Wheel({kLeft + 300, kTop + 100});
+        EXPECT_EQ(step.position, bar->GetScrollCurrentPos());
+        const std::vector<DWORD> moved = Column(x, 200);
+        EXPECT_EQ(step.shift, palette->GetScrollOffset());
+        bool same = true;
+        for (int y = 0; y + step.shift < 200; ++y) same = same && moved[y] == still[y + step.shift];
+        EXPECT_TRUE(same) << "keys moved up by " << step.shift;
+        EXPECT_NE(still, moved);
+    }
+    // Hit tests follow the scrolled keys: "A" is now 25 pixels higher.
+    Click({kOnA.x, kOnA.y - 25});
+    EXPECT_EQ(kIndexOfA, palette->GetPressedIndex());
+    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_scrolled");
+}
+
+TEST_F(KeyGridPaletteTest, APaletteTallerThanItsKeysDoesNotScroll) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 260);
+    ASSERT_NE(nullptr, palette);
+    auto* bar = static_cast<MScroll*>(palette->GetScrollVertical());
+    EXPECT_FALSE(bar->IsVisible());
+    const std::vector<DWORD> before = Column(kLeft + 20, 250);
+    const int position = bar->GetScrollCurrentPos();
+    Wheel({kLeft + 300, kTop + 100});
+    EXPECT_EQ(position, bar->GetScrollCurrentPos());
+    EXPECT_EQ(0, palette->GetScrollOffset()) << "the keys stay at the top";
+    EXPECT_EQ(before, Column(kLeft + 20, 250));
+    // "Esc" fills the palette's top edge.
+    EXPECT_EQ(Manager::m_right_bkcolor.GetValue() & 0xFFFFFF, before[5]);
+}
+
+TEST_F(KeyGridPaletteTest, AKeyWithoutPictureShowsItsName) {
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((GetSkinFolder() + L"character\\key_0x4.png").GetString()));
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    const ClientPixels shot = PaintWindow(dialog.Hwnd());
+    // White ink inside the cell of "A", away from its 2-pixel outline.
+    int ink = 0;
+    for (int y = kTop + 113; y < kTop + 140; ++y)
+        for (int x = kLeft + 66; x < kLeft + 93; ++x) ink += (shot.At(x, y) & 0xFF) > 0xC0 ? 1 : 0;
+    EXPECT_GT(ink, 0);
+}
+
+// A drag carries the picture of the hovered key as the window shows it: the cell
+// with 1 pixel more at the left and top and 2 more at the right and bottom.
+TEST_F(KeyGridPaletteTest, DragImageShowsTheHoveredKey) {
+    struct Case {
+        int height;
+        int notches;
+        int shift;
+    };
+    for (const Case& c : {Case{230, 0, 0}, Case{200, 3, 25}}) {
+        SCOPED_TRACE(c.height);
+        KeyGridPalette* palette = Make(L"KeyFuncControl2", c.height);
+        ASSERT_NE(nullptr, palette);
+        Column(0, 1);
+        // No repaint between the notches and the move: the move finds the scrolled keys.
+        for (int i = 0; i < c.notches; ++i) Wheel({kLeft + 300, kTop + 100});
+        const POINT onA{kOnA.x, kOnA.y - c.shift};
+        Hover(onA);
+        const ClientPixels shown = PaintWindow(dialog.Hwnd());
+        HBITMAP image = palette->GetControlDropBitmap();
+        ASSERT_NE(nullptr, image);
+        const std::vector<DWORD> dragged = TopDownPixels(image);
+        ::DeleteObject(image);
+        ASSERT_EQ(36u * 36u, dragged.size());
+        int differing = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 36; ++x)
+                differing += dragged[y * 36 + x] != shown.At(kLeft + 62 + x, kTop + 109 - c.shift + y) ? 1 : 0;
+        EXPECT_EQ(0, differing);
+
+        Hover(kOnGap);
+        EXPECT_EQ(nullptr, palette->GetControlDropBitmap()) << "no key under the pointer";
+        Hover(onA);
+        palette->SetControlEnabled(FALSE);
+        EXPECT_EQ(nullptr, palette->GetControlDropBitmap()) << "disabled";
+        panel->RemoveControl(palette);
+    }
+}
+
+// A press on a key followed by a move with the button held starts the drag, which
+// takes the mouse capture from the window; with dragging switched off the window keeps
+// it and the release still picks.
+TEST_F(KeyGridPaletteTest, SwitchingDraggingOffKeepsPressAndMoveInTheWindow) {
+    for (BOOL drag : {TRUE, FALSE}) {
+        KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+        ASSERT_NE(nullptr, palette);
+        palette->SetDragDrop(drag);
+        Column(0, 1);
+        Hover(kOnA);
+        Mouse(WM_LBUTTONDOWN, kOnA, MK_LBUTTON);
+        EXPECT_EQ(dialog.Hwnd(), ::GetCapture());
+        Mouse(WM_MOUSEMOVE, {kOnA.x + 40, kOnA.y}, MK_LBUTTON);
+        EXPECT_EQ(drag ? nullptr : dialog.Hwnd(), ::GetCapture()) << drag;
+        int unused = 0, code = 0, modifier = 0, extra = 0;
+        CString name;
+        EXPECT_TRUE(palette->GetCurItemData(unused, code, modifier, extra, name))
+            << "the dragged key is the pressed key";
+        EXPECT_EQ(4, code);
+        dialog.notes.clear();
+        Mouse(WM_LBUTTONUP, {kOnA.x + 40, kOnA.y});
+        if (!drag) {
+            ASSERT_EQ(1u, dialog.notes.size());
+            EXPECT_EQ(BMC_CLICK, dialog.notes[0].code);
+        }
+        panel->RemoveControl(palette);
+    }
+}
+
+TEST_F(KeyGridPaletteTest, SetImageCountsAtLeastOneCell) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    const std::wstring strip = WriteSkinImage(40, 20);
+    for (int cells : {2, 0, -3}) {
+        EXPECT_EQ(1, palette->SetImage(strip.c_str(), cells));
+        EXPECT_EQ(cells >= 1 ? 20 : 40, palette->GetImageSize().cx) << cells;
+    }
+    EXPECT_EQ(0, palette->SetImage(L"no_such_palette_strip.png", 1));
+}
+
+TEST_F(KeyGridPaletteTest, BothPalettesAsTheUserSeesThem) {
+    KeyGridPalette* compact = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, compact);
+    compact->SetItemCheckByItemData(0x04, 0, 0);
+    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_compact");
+    panel->RemoveControl(compact);
+    KeyGridPalette* large = Make(L"KeyFuncControl", 400, 1200);
+    ASSERT_NE(nullptr, large);
+    large->SetTextColor(Gdiplus::Color(0xFF202020));
+    large->SetItemCheckByItemData(0x35, 225, 0);
+    Column(0, 1);
+    Hover({kLeft + 100, kTop + 180});
+    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_large");
+}

@@ -1,0 +1,238 @@
+// The key value lists on a real window with real mouse messages.
+#include <string>
+#include <vector>
+
+#include "ClientPixels.h"
+#include "HostPanel.h"
+#include "KeyValueList.h"
+#include "Manager.h"
+#include "PaintManager.h"
+
+namespace {
+
+constexpr UINT kListId = 86;
+constexpr int kLeft = 20, kTop = 20;
+
+class ListDialog : public KeyboardDialog {
+public:
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM) override {
+        if (ctrlId == kListId && code == BMC_CLICK) picks.push_back(static_cast<int>(wParam));
+        return 0;
+    }
+    PaintManager& Manager() { return m_PaintManager; }
+    std::vector<int> picks;
+};
+
+class KeyValueListTest : public ClientPixelsTest {
+protected:
+    void SetUp() override {
+        ClientPixelsTest::SetUp();
+        ASSERT_NE(nullptr, dialog.Open(700, 300));
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        ClientPixelsTest::TearDown();
+    }
+    template <class List>
+    List* Make(const wchar_t* className, int width, int height) {
+        auto* list = dynamic_cast<List*>(dialog.CreateControl(className, kListId,
+                                                              CRect(kLeft, kTop, kLeft + width, kTop + height),
+                                                              nullptr, TRUE, TRUE));
+        if (list) list->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+        return list;
+    }
+    // A KeyValueList2 of entries with values 100, 101, ... in 40-pixel cells 43 apart.
+    KeyValueList2* MakeCatalogue(int entries) {
+        auto* list = Make<KeyValueList2>(L"KeyValueList2", 600, 60);
+        if (!list) return nullptr;
+        list->ClearAllItems();
+        const wchar_t* names[] = {L"Player", L"Vol+", L"Vol-", L"Mute", L"Next", L"Prev"};
+        for (int i = 0; i < entries; ++i)
+            list->AddKeyInfo(5, 100 + i, names[i % 6], L"", CRect(43 * i, 0, 43 * i + 40, 40));
+        return list;
+    }
+    void Paint() { PaintWindow(dialog.Hwnd()); }
+    void Mouse(UINT msg, POINT pt, WPARAM keys = 0) { SendMouse(dialog.Hwnd(), msg, pt, keys); }
+    void Hover(POINT pt) { HoverAt(dialog.Hwnd(), pt); }
+    void Click(POINT pt) { ClickAt(dialog.Hwnd(), pt); }
+
+    ListDialog dialog;
+};
+
+POINT CentreOf(int entry) { return {kLeft + 43 * entry + 20, kTop + 20}; }
+
+}  // namespace
+
+TEST_F(KeyValueListTest, BothListsAreKnownToBothFactories) {
+    for (const wchar_t* name : {L"KeyValueList", L"KeyValueList2"}) {
+        MControl* made = dialog.CreateControl(name, 1, CRect(0, 0, 10, 10), nullptr, TRUE, TRUE);
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(std::wstring(name), made->GetClassNameW());
+        EXPECT_TRUE(made->IsDragDrop());
+        EXPECT_NE(nullptr, MPanel::Factory().Create(name, nullptr, 1, CRect(0, 0, 10, 10), nullptr, TRUE, TRUE));
+    }
+}
+
+TEST_F(KeyValueListTest, KeyValueListLaysItsCellsInRows) {
+    struct Case {
+        int width;
+        std::vector<const wchar_t*> texts;
+        std::vector<POINT> origins;
+    };
+    const Case cases[] = {
+        {300, {L"F1", L"F2", L"F3", L"F4", L"F5"}, {{0, 0}, {65, 0}, {130, 0}, {195, 0}, {0, 65}}},
+        {600, {L"Reset", L"F2", L"F3"}, {{0, 0}, {0, 65}, {65, 65}}},
+        {600, {L"reset", L"F2"}, {{0, 0}, {65, 0}}},
+        {130, {L"F1", L"Reset", L"F3"}, {{0, 0}, {65, 0}, {0, 130}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto* list = Make<KeyValueList>(L"KeyValueList", c.width, 260);
+        ASSERT_NE(nullptr, list);
+        for (size_t i = 0; i < c.texts.size(); ++i) list->AddKeyInfo(static_cast<int>(i), c.texts[i], L"");
+        EXPECT_TRUE(list->GetItemCell(0).IsRectEmpty()) << "no cell before the first drawing";
+        Paint();
+        for (size_t i = 0; i < c.origins.size(); ++i) {
+            EXPECT_EQ(CRect(c.origins[i].x, c.origins[i].y, c.origins[i].x + 60, c.origins[i].y + 60),
+                      list->GetItemCell(static_cast<int>(i)))
+                << i;
+        }
+        dialog.Manager().RemoveControl(list);
+    }
+}
+
+TEST_F(KeyValueListTest, AnUndrawnListIgnoresTheMouse) {
+    auto* list = Make<KeyValueList>(L"KeyValueList", 300, 200);
+    ASSERT_NE(nullptr, list);
+    list->AddKeyInfo(7, L"F7", L"");
+    list->OnControlMouseMove(0, CPoint(kLeft + 30, kTop + 30));
+    EXPECT_EQ(-1, list->GetHoverIndex());
+    EXPECT_EQ(nullptr, list->GetControlDropBitmap());
+    EXPECT_EQ(0, list->OnControlLButtonUp(0, CPoint(kLeft + 30, kTop + 30)));
+    EXPECT_TRUE(dialog.picks.empty());
+    EXPECT_EQ(0xFFFFFFFFu, list->GetSelectKeyItem());
+}
+
+TEST_F(KeyValueListTest, APressSelectsAndEveryReleasePicks) {
+    KeyValueList2* list = MakeCatalogue(6);
+    ASSERT_NE(nullptr, list);
+    list->SetSelectKeyValue(-1);
+    Paint();
+    Hover(CentreOf(4));
+    Mouse(WM_LBUTTONDOWN, CentreOf(4), MK_LBUTTON);
+    EXPECT_EQ(4u, list->GetSelectKeyItem()) << "the press selects through the drag image";
+    EXPECT_TRUE(dialog.picks.empty());
+    const CPoint on4(CentreOf(4));
+    EXPECT_EQ(0, list->OnControlLButtonUp(0, on4)) << "the release does not change the selection";
+    Mouse(WM_LBUTTONUP, CentreOf(4));
+    Click(CentreOf(4));
+    EXPECT_EQ((std::vector<int>{4, 4, 4}), dialog.picks);
+    CString text;
+    int group = 0;
+    EXPECT_EQ(104u, list->GetSelectKeyValue(text, group));
+    EXPECT_EQ(CString(L"Next"), text);
+    EXPECT_EQ(5, group);
+
+    Click(CentreOf(1));
+    EXPECT_EQ(1u, list->GetSelectKeyItem());
+    Click({kLeft + 42, kTop + 20});   // the gap between cells 0 and 1
+    EXPECT_EQ((std::vector<int>{4, 4, 4, 1}), dialog.picks);
+}
+
+TEST_F(KeyValueListTest, TheDragImageSelectsTheHoveredEntryQuietly) {
+    KeyValueList2* list = MakeCatalogue(6);
+    ASSERT_NE(nullptr, list);
+    Paint();
+    Hover(CentreOf(3));
+    HBITMAP image = list->GetControlDropBitmap();
+    ASSERT_NE(nullptr, image);
+    BITMAP info{};
+    ASSERT_NE(0, ::GetObjectW(image, sizeof(info), &info));
+    ::DeleteObject(image);
+    EXPECT_EQ(44, info.bmWidth) << "the cell grown by 2 on every side";
+    EXPECT_EQ(44, info.bmHeight);
+    EXPECT_EQ(3u, list->GetSelectKeyItem());
+    Hover({kLeft + 300, kTop + 20});
+    EXPECT_EQ(nullptr, list->GetControlDropBitmap());
+    EXPECT_EQ(3u, list->GetSelectKeyItem());
+    EXPECT_TRUE(dialog.picks.empty());
+    list->SetControlEnabled(FALSE);
+    Hover(CentreOf(3));
+    EXPECT_EQ(nullptr, list->GetControlDropBitmap());
+}
+
+TEST_F(KeyValueListTest, SelectionByValueAndAfterClearing) {
+    KeyValueList2* list = MakeCatalogue(3);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0u, list->GetSelectKeyItem()) << "cleared, then filled: the first entry";
+    list->SetSelectKeyValue(102);
+    EXPECT_EQ(2u, list->GetSelectKeyItem());
+    list->SetSelectKeyValue(999);
+    EXPECT_EQ(2u, list->GetSelectKeyItem());
+    int value = 0;
+    CString text;
+    list->GetCurValue(value, text);
+    EXPECT_EQ(102, value);
+    EXPECT_EQ(CString(L"Vol-"), text);
+
+    list->SetSelectKeyValue(-1);
+    CString kept = L"kept";
+    int group = 9;
+    value = 9;
+    EXPECT_EQ(0xFFFFFFFFu, list->GetSelectKeyValue(kept, group));
+    list->GetCurValue(value, kept);
+    EXPECT_EQ(CString(L"kept"), kept);
+    EXPECT_EQ(9, group);
+    EXPECT_EQ(9, value);
+
+    list->ClearAllItems();
+    EXPECT_EQ(0u, list->GetSelectKeyItem());
+    EXPECT_EQ(0xFFFFFFFFu, list->GetSelectKeyValue(kept, group)) << "selection 0 of an empty list";
+    list->AddKeyInfo(2, 500, L"Player", L"", CRect(0, 0, 40, 40));
+    EXPECT_EQ(500u, list->GetSelectKeyValue(kept, group));
+}
+
+TEST_F(KeyValueListTest, CellBackgroundsFollowTheLoadedImages) {
+    // Entry 0 selected, entry 2 plain; the pixel sampled lies inside each cell.
+    const DWORD plainFill = Manager::m_right_bkcolor.GetValue() & 0xFFFFFF;
+    const DWORD litFill = Manager::m_left_bkcolor.GetValue() & 0xFFFFFF;
+    const DWORD image = 0xC83C3C;
+    const std::wstring strip = WriteSkinImage(40, 40);
+    struct Case {
+        const wchar_t* normal;
+        const wchar_t* selected;
+        DWORD selectedCell;
+        bool plainIsBackground;
+        DWORD plainCell;
+    };
+    const Case cases[] = {
+        {strip.c_str(), L"missing_value_bkg.png", litFill, false, plainFill},
+        {L"missing_value_bkg.png", strip.c_str(), image, true, 0},
+    };
+    for (const Case& c : cases) {
+        KeyValueList2* list = MakeCatalogue(3);
+        ASSERT_NE(nullptr, list);
+        list->SetKeyBkg(c.normal, c.selected);
+        const ClientPixels shot = PaintWindow(dialog.Hwnd());
+        EXPECT_EQ(c.selectedCell, shot.At(kLeft + 10, kTop + 35));
+        if (c.plainIsBackground)
+            EXPECT_EQ(shot.At(kLeft + 300, kTop + 35), shot.At(kLeft + 86 + 10, kTop + 35)) << "no background";
+        else
+            EXPECT_EQ(c.plainCell, shot.At(kLeft + 86 + 10, kTop + 35));
+        dialog.Manager().RemoveControl(list);
+    }
+}
+
+TEST_F(KeyValueListTest, ListsAsTheUserSeesThem) {
+    KeyValueList2* catalogue = MakeCatalogue(6);
+    ASSERT_NE(nullptr, catalogue);
+    catalogue->SetSelectKeyValue(102);
+    auto* rows = Make<KeyValueList>(L"KeyValueList", 300, 200);
+    ASSERT_NE(nullptr, rows);
+    rows->SetRect(CRect(kLeft, kTop + 80, kLeft + 300, kTop + 280));
+    for (const wchar_t* text : {L"Reset", L"Play / Pause", L"Vol+", L"Vol-", L"Mute", L"Next"})
+        rows->AddKeyInfo(1, text, L"");
+    Paint();
+    Hover({kLeft + 95, kTop + 80 + 95});
+    SaveScreenshot(dialog.Hwnd(), "key_value_lists");
+}
