@@ -126,11 +126,6 @@ protected:
         SendMessageW(window, WM_MOUSEMOVE, 0, at);   // the second move reaches a control inside a page
         SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageW(window, WM_LBUTTONUP, 0, at);
-        // The window answers a press by posting the system's move of the window, whose
-        // loop waits for a real mouse button; the tests' presses do not move the window.
-        MSG move;
-        while (PeekMessageW(&move, window, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
-        }
     }
 };
 

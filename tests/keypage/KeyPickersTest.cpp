@@ -132,6 +132,7 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
     ExpectRow(20, 6, 0xE9, 0, 0, L"Vol+");
     EXPECT_EQ(LabelOf(20), L"Vol+");
     ASSERT_TRUE(PumpUntil([&] { return KeyboardRecord(20) == std::vector<int>{0x30, 0xE9, 0x00}; }, 30000));
+    SaveDialogPicture(window, L"key_page_catalogue.png");
 
     // The macro tab: macro 7 with twelve steps, and macro 15 that does not exist.
     std::vector<MacroStepRecord> steps(12);
