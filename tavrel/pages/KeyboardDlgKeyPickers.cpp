@@ -29,6 +29,7 @@ constexpr int kSectionWidth = 6 * 43 - 3;
 constexpr int kMacroLeft = 400;
 constexpr int kMacroWidth = 5 * 73 - 3;
 constexpr int kHeadingHeight = 30;
+constexpr Gdiplus::ARGB kHeadingTextColor = 0xFF3C3C3C;
 constexpr int kLayerTexts[][2] = {{0, 108}, {1, 109}};            // (layer id, text)
 constexpr int kFunctionTabs[][2] = {{120, 0}, {121, 1}, {126, 5}};  // (text, id)
 constexpr int kFunctionTabWidth = 120, kFunctionTabHeight = 36;
@@ -78,7 +79,7 @@ void KeyboardDlg::BuildKeyPagePickers(MPanel& page) {
         }
         if (auto* heading = dynamic_cast<MControlFont*>(make(L"MText", kIdFirstHeading + i, FALSE))) {
             heading->SetTitle(Text(kHeadingTextIds[i]));
-            heading->SetTextColor(Manager::m_normal_color);
+            heading->SetTextColor(Gdiplus::Color(kHeadingTextColor));   // dark on the light panel
             heading->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
         }
     }
