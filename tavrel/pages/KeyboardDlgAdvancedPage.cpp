@@ -171,11 +171,7 @@ void KeyboardDlg::LayoutAdvancedKeyPage(CRect client) {
 
 // --- the profile the page works on ---
 
-int KeyboardDlg::SelectedAdvancedProfile() const {
-    // Before the page exists (no window, the device tests) the current profile stands in.
-    if (!m_adv.profileBox) return m_currentProfile;
-    return static_cast<int>(m_adv.profileBox->GetCurData());
-}
+// SelectedAdvancedProfile (box 110, else the key page's box) is with the profiles.
 
 // --- type buttons, picking and the list ---
 

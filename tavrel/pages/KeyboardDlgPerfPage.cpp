@@ -588,7 +588,7 @@ LRESULT KeyboardDlg::ShowPerfPresetMenu() {
 
 LRESULT KeyboardDlg::OnPerfPageMenuCommand(WPARAM, LPARAM lParam) {
     const int item = static_cast<int>(lParam);
-    // Items 101 to 103 (new, delete, rename profile) belong to the profile commands.
+    if (RunProfileMenuCommand(lParam)) return 1;
     if (item >= kPresets[0].item && item <= kPresets[std::size(kPresets) - 1].item) ApplyPerformancePreset(item);
     return 1;
 }

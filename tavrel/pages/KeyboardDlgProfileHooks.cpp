@@ -1,5 +1,5 @@
-// Profile creation and showing an imported profile as the file commands use them. The
-// profile boxes replace the simple forms below with their own.
+// A new profile with its default rows, as the profile commands and the profile file import
+// make it.
 #include "KeyboardDlg.h"
 #include "ProfileRecord.h"
 #include "SettingsDatabase.h"
@@ -16,11 +16,4 @@ int KeyboardDlg::CreateProfileWithDefaults(const CString& name) {
     InitProfileLighting(profile);
     if (!database.InsertDefaultConfig(profile) || !database.SetActiveProfile(profile)) return 0;
     return profile;
-}
-
-void KeyboardDlg::ShowImportedProfile(const CString&, int profile) {
-    m_currentProfile = profile;
-    m_lightProfile = profile;
-    LoadMacroList();
-    QueueTask(kTaskApplyProfile);
 }

@@ -184,8 +184,8 @@ public:
 
     // --- pages the reload refreshes (the pages define them; until then they do
     // nothing, and the profiles reload only reads the key tables) ---
-    virtual void LoadProfiles() { ReadKeyTable(); }
-    virtual void RefreshKeyAssignmentList() {}
+    virtual void LoadProfiles();
+    virtual void RefreshKeyAssignmentList();
     // The performance page from the database (called on the worker; runs on the UI thread).
     virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage() {}
@@ -314,7 +314,7 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     // One layout step per page; each places its page's controls.
-    virtual void LayoutKeyPage(CRect /*client*/) {}
+    virtual void LayoutKeyPage(CRect client);
     virtual void LayoutAdvancedKeyPage(CRect client);
     virtual void LayoutMacroPage(CRect client);
     virtual void LayoutLightingPage(CRect /*client*/) {}
@@ -322,7 +322,7 @@ public:
     virtual void LayoutPerformancePage(CRect client);
     virtual void LayoutSettingsPage(CRect client);
     // The page builders, called by InitUI in this order.
-    virtual void BuildKeyPage() {}
+    virtual void BuildKeyPage();
     virtual void BuildAdvancedKeyPage();
     virtual void BuildMacroPage();
     virtual void BuildLightingPage() {}
@@ -436,10 +436,10 @@ public:
     // macro page's key-capture edit, 3 the key assignment page's capture edit.
     virtual void AppendRecordedStep(const InputEventInfo& event);
     virtual void OnMacroKeyCaptured(const InputEventInfo& event);
-    virtual void OnKeyPageKeyCaptured(const InputEventInfo& /*event*/) {}
+    virtual void OnKeyPageKeyCaptured(const InputEventInfo& event);
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
-    virtual LRESULT OnKeyPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OnKeyPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // The advanced-key page's editor: a new key of the type (1836), the editor's apply
     // (1837, the key's row id) and cancel (2024).
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM type);
@@ -453,7 +453,7 @@ public:
     virtual LRESULT OnAdvancedKeyEditorClosed();
     // WM_DRAGOVER_NOTIFY: the advanced-key picture stops taking picks.
     virtual void OnDragOverKeyboard();
-    virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
+    virtual LRESULT OnKeyDroppedOnKeyboard();
     // The settings dialog over the main window, with the current device settings. 1.
     virtual LRESULT OpenSettingDialog();
     // Profile and macro files (UI thread; each asks for the file name with the common
@@ -478,7 +478,7 @@ public:
     int SelectedMacroId();
     void AddMacroListRow(const CString& name, int macroId);
     // The default rows of a new profile (key assignment, performance and lighting pages).
-    virtual void InitProfileKeyMap(int /*profile*/) {}
+    virtual void InitProfileKeyMap(int profile);
     virtual void InitProfilePerformance(int profile);
     virtual void InitProfileLighting(int /*profile*/) {}
     // The lighting page: every key of its picture black; the light mode of the selected
@@ -656,12 +656,58 @@ public:
     // The page's notifications (OnMessage): true when the id is the page's.
     bool RouteAdvancedKeyPage(UINT ctrlId, UINT code, LRESULT& result);
     AdvancedKeyPageControls m_adv;
-    // The key page's and the profile list's commands the page reuses.
-    void AssignKeyToSelected(int keyCode);
-    void ResetKeyLayer();
+
+    // --- profiles (tavrel/pages/KeyboardDlgProfiles.cpp) ---
+    // The seven profile boxes in the order every change runs through them: key page,
+    // advanced keys, performance, lighting, macros, settings page, frame. The first is
+    // the reference for the selection, the items and the names.
+    static constexpr UINT kProfileBoxIds[7] = {75, 110, 262, 135, 212, 335, 49};
+    static constexpr int kKeyTableMinimumKeys = 60;
+    // The profile menu's commands (UI thread): each changes the current profile and
+    // sends it to the keyboard behind the wait dialog.
     void NewProfile();
     void RemoveProfile();
     void StartProfileRename();
+    // Event 29 of a profile box: stores the edited name. 1 when a name was stored.
+    int OnProfileNameEdited(UINT ctrlId, UINT code);
+    // Event 2 of a profile box: the chosen profile becomes the current one.
+    void OnProfileSelected(UINT ctrlId);
+    // Queues task 6 and runs the wait dialog until the worker has sent the profile (UI
+    // thread).
+    virtual void QueueProfileApply();
+
+    // --- key assignment page (tavrel/pages/KeyboardDlgKeyPage*.cpp) ---
+    // Restores the default assignment of the key on the current layer; queues task 7.
+    void AssignKeyToSelected(int keyCode);
+    // Asks, then resets the whole layer. 0 when the user cancelled.
+    LRESULT ConfirmResetKeyAssignments();
+    // Restores the default of every key row of the current layer; queues task 7.
+    void ResetKeyLayer();
+    // Stores the captured key on the selected key. 1 when stored.
+    LRESULT ApplyCapturedKey();
+    // Notifications of the capture field: 30 opens the hook, 29 closes it. Always 1.
+    LRESULT OnKeyCaptureEdit(UINT code);
+    LRESULT ShowKeyPageProfileMenu();
+    // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer.
+    void ApplyLayoutPreset(int preset);
+    // Items 101-103 of a profile menu (new, delete, rename); false for other items.
+    bool RunProfileMenuCommand(LPARAM item);
+    // The function tab's pickers: tab 0 the capture field, 1 the catalogue, 2 the macros.
+    // Always 1.
+    LRESULT FillKeyFunctionCatalogue(int tab);
+    // The entry picked in the catalogue list (87), the palette (85) or the value list (86)
+    // onto the selected key; 1 when a key and a profile were there.
+    LRESULT ApplyKeyList2Selection();
+    LRESULT ApplyKeyFuncControlSelection();
+    LRESULT ApplyKeyListSelection();
+    // Runs the key-function popup over the page until it closes. 1.
+    LRESULT ShowKeyFunctionPopup();
+    // Routes the notifications of the key page's controls and the profile boxes; false
+    // when the control is none of them.
+    bool RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    // The key last captured or picked: its HID usage and the name shown in the field.
+    InputEventInfo m_capturedKey;
+    int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
 
     // --- performance page (tavrel/pages/KeyboardDlgPerf*.cpp; UI thread unless said) ---
     // Loading, showing a key and storing: every operation does nothing without a
@@ -737,7 +783,7 @@ public:
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
     // profile boxes (the current profile while those pages are not built).
-    virtual int SelectedKeyProfile() const { return m_currentProfile; }
+    virtual int SelectedKeyProfile() const;
     virtual int SelectedAdvancedProfile() const;
     // The profiles of the lighting and performance pages' boxes.
     virtual int SelectedLightProfile() const { return m_lightProfile; }
@@ -750,7 +796,7 @@ protected:
     // Live travel on the key travel graphic and the performance picture.
     virtual void ShowKeyTravel(int keyCode, int travel);
     // The layer on both layer tab strips, without notifying.
-    virtual void SelectKeyLayer(int /*layer*/) {}
+    virtual void SelectKeyLayer(int layer);
     // The fixed pauses of the command sequences and the keep-alive clock.
     virtual void DevicePause(DWORD milliseconds) { Sleep(milliseconds); }
     virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
@@ -801,6 +847,48 @@ protected:
     virtual void ResetColorEdits() {}
 
 private:
+    // --- profiles and the key page ---
+    // The profile boxes that exist, in their order; the reference box (75, else the
+    // first there is).
+    std::vector<MComboBox*> ProfileBoxes();
+    MComboBox* ReferenceProfileBox();
+    // The profile becomes the active one and the current one of every page.
+    void MakeProfileCurrent(int id);
+    // A stored profile added to every box under that name, selected, made current and
+    // sent to the keyboard behind the wait dialog.
+    void ShowAddedProfile(const CString& name, int id);
+    // The keyboard pictures that exist (key page, advanced keys, performance, lighting)
+    // and the key page's own.
+    std::vector<KeyboardCtrl*> KeyboardPictures();
+    KeyboardCtrl* KeyPagePicture();
+    // The default row of a key on layer 0 (the Fn key: the first function layer).
+    static void SetDefaultAssignment(KeyMacroRecord& row, int keyCode);
+    // Layer 0: the row of the key back to its default, and the partner of a key pair
+    // too. Other layers: the keyboard's own default row of that layer, else none.
+    void RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row);
+    // Stores the assignment on the key of the current layer (a keyboard key of code 3
+    // without modifier disables the key); false without a profile.
+    bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
+    // The key page's controls by id (null when the class is not offered).
+    template <typename T>
+    T* KeyPageControl(UINT id) { return dynamic_cast<T*>(BuiltControl(id)); }
+    // A control of the window once InitUI has built it; null before (the device link
+    // and the tests also run the pages' operations on a main window without controls).
+    MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }
+    // The catalogue's headings and list, and the controls the function tabs switch.
+    void BuildKeyPagePickers(MPanel& page);
+    // The function tab chosen (0 without the strip) and the key selected on picture 73
+    // (0 when none).
+    int SelectedFunctionTab();
+    int SelectedPictureKey();
+    // The new label of a key on picture 73 only; the other pictures follow at the next
+    // refresh.
+    void LabelKeyOnKeyPage(int key, const CString& text, int type);
+    // The palette's current entry stored on the key; false without one or a profile.
+    bool StorePaletteEntry(int key);
+    void LayoutKeyPagePickers(CRect area);
+    bool RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+
     // --- frame (tavrel/shell) ---
     template <typename T>
     T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);

@@ -82,13 +82,10 @@ void KeyboardDlg::OnTrayExit(LPARAM lParam) {
     if (lParam == kTrayExitCode) EndProgram();
 }
 
-LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM) {
-    // The key assignment page frees the record it receives; without that page nothing
-    // sends one.
-    return 1;
-}
-
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    // The key page's controls and the profile boxes.
+    LRESULT routed = 0;
+    if (RouteKeyPageMessage(ctrlId, code, wParam, routed)) return routed;
     if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code);
     // Notifications routed whatever their code.
     switch (ctrlId) {

@@ -40,7 +40,9 @@ public:
 
     void LoadProfiles() override {
         Note("LoadProfiles");
-        if (readKeyTableOnProfiles) KeyboardDlg::LoadProfiles();
+        // The device link's part of loading the profiles; the profiles themselves are
+        // the pages' (tested with them).
+        if (readKeyTableOnProfiles) ReadKeyTable();
     }
     void RefreshKeyAssignmentList() override { Note("RefreshKeyAssignmentList"); }
     void RefreshPerformancePage() override { Note("RefreshPerformancePage"); }

@@ -143,7 +143,8 @@ namespace {
 DialogPicture g_picture;
 
 void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    if (update.Width() < cx || update.Height() < cy) return;
+    // The main window's rounded region leaves its first two rows and columns out of a full paint.
+    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
     g_picture.cx = cx;
     g_picture.cy = cy;
     g_picture.pixels.resize(static_cast<size_t>(cx) * cy);

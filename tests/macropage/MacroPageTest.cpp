@@ -203,19 +203,19 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
 
 TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
     const int macroId = dlg->SelectedMacroId();
-    // Keys of two profiles play the macro.
-    std::vector<KeyMacroRecord> keys;
+    // Keys of two profiles play the macro (the rows the profiles' default key maps gave
+    // them, or new ones).
     for (int profile : {1, 2}) {
         KeyMacroRecord key;
+        const bool stored = db.GetKeyMacro(profile, 0, 'J', key);
         key.profile = profile;
         key.fn_layer = 0;
         key.key_code = 'J';
         key.macro_type = 3;
         key.macro_value = macroId;
         key.macro_desc = L"old";
-        keys.push_back(key);
+        ASSERT_TRUE(stored ? db.UpdateKeyMacro(key) : db.InsertKeyMacros({key}));
     }
-    ASSERT_TRUE(db.InsertKeyMacros(keys));
     auto labels = [&] {
         std::vector<CString> out;
         RecordList<KeyMacroRecord> rows;

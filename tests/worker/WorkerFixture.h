@@ -78,7 +78,9 @@ public:
     }
     void LoadProfiles() override {
         pageCalls.push_back("LoadProfiles");
-        KeyboardDlg::LoadProfiles();
+        // The device link's part of loading the profiles; the profiles themselves are
+        // the pages' (tested with them).
+        ReadKeyTable();
     }
     void RefreshKeyAssignmentList() override { pageCalls.push_back("RefreshKeyAssignmentList"); }
     void LoadMacroList() override { pageCalls.push_back("LoadMacroList"); }

@@ -1,0 +1,156 @@
+// What the stored key assignments look like: the label and the assignment type of every
+// key on the four keyboard pictures and the advanced-key list with its counter. Only the
+// pictures that exist are touched; the pages built later create theirs. The worker reaches the controls through
+// RunOnUiThread.
+#include "AdvancedKeyType.h"
+#include "KeyDKSCtrlEx.h"
+#include "KeyCodeTable.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MControlFont.h"
+#include "MagneticKeyRecord.h"
+#include "SettingsDatabase.h"
+
+namespace {
+constexpr UINT kIdKeyPagePicture = 73;
+constexpr UINT kIdAdvancedPicture = 108;
+constexpr UINT kPictureIds[] = {kIdKeyPagePicture, kIdAdvancedPicture, 260, 133};
+constexpr UINT kIdAdvancedKeyList = 126;
+constexpr UINT kIdAdvancedKeyCounter = 125;
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+CString KeyName(int usage) { return KeyCodeTable::Instance().UsageToKeyName(usage); }
+
+// "%s（%s%s）" with the full-width parentheses the mode texts use.
+CString ModeText(int before, const CString& key, int after) {
+    CString text;
+    text.Format(L"%s\uFF08%s%s\uFF09", static_cast<const wchar_t*>(Text(before)), static_cast<const wchar_t*>(key),
+                static_cast<const wchar_t*>(Text(after)));
+    return text;
+}
+
+CString SocdModeText(int mode, const CString& a, const CString& b) {
+    switch (mode) {
+    case 0: return Text(770);
+    case 1: return ModeText(776, a, 777);
+    case 2: return ModeText(776, b, 777);
+    case 3: return Text(773);
+    default: return CString();
+    }
+}
+
+CString OksModeText(int mode, const CString& a, const CString& b) {
+    switch (mode) {
+    case 1: return Text(782);
+    case 2: return ModeText(785, a, 786);
+    case 3: return ModeText(785, b, 786);
+    default: return CString();
+    }
+}
+
+bool IsAdvancedKeyType(int type) { return type >= ADVKEY_DKS && type <= ADVKEY_OKS; }
+bool IsKeyPairType(int type) { return type >= ADVKEY_RS && type <= ADVKEY_OKS; }
+}  // namespace
+
+std::vector<KeyboardCtrl*> KeyboardDlg::KeyboardPictures() {
+    std::vector<KeyboardCtrl*> pictures;
+    for (UINT id : kPictureIds) {
+        if (auto* picture = dynamic_cast<KeyboardCtrl*>(BuiltControl(id))) pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+KeyboardCtrl* KeyboardDlg::KeyPagePicture() { return dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdKeyPagePicture)); }
+
+void KeyboardDlg::RefreshKeyAssignmentList() {
+    // The rows are read here (any thread); the controls change on the UI thread.
+    const int profile = SelectedKeyProfile();
+    const int layer = m_currentLayer;
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordList<KeyMacroRecord> rows;
+    if (profile > 0) db.GetKeyMacrosOfLayer(profile, layer, rows);
+
+    // One row of the advanced-key list, read before the controls are touched.
+    struct AdvancedRow {
+        const KeyMacroRecord* row;
+        MagneticKeyRecord key;
+        std::vector<CString> stepNames;   // DKS: the names of its step rows (up to four)
+        bool listed = true;               // a DKS without step rows counts but is not listed
+    };
+    std::vector<AdvancedRow> advanced;
+    for (const auto& row : rows) {
+        if (!IsAdvancedKeyType(row->macro_type)) continue;
+        AdvancedRow entry{row.get(), MagneticKeyRecord(), {}};
+        if (!db.GetMagneticKey(row->macro_value, entry.key)) entry.key = MagneticKeyRecord();
+        if (row->macro_type == ADVKEY_DKS) {
+            RecordList<KeyItemRecord> steps;
+            db.GetKeyItems(entry.key.macro_id, steps);
+            for (size_t i = 0; i < steps.size() && i < static_cast<size_t>(kDksSteps); ++i) entry.stepNames.push_back(steps[i]->key_name);
+            entry.listed = !steps.empty();
+        }
+        advanced.push_back(std::move(entry));
+    }
+
+    RunOnUiThread([&] {
+        std::vector<KeyboardCtrl*> pictures = KeyboardPictures();
+        for (KeyboardCtrl* picture : pictures) picture->ResetTipKey();
+        for (const auto& row : rows) {
+            for (KeyboardCtrl* picture : pictures) picture->SetKeyItemInfo(row->key_code, row->macro_desc, row->macro_type, row->macro_desc);
+        }
+        for (KeyboardCtrl* picture : pictures) picture->UpdateControl(TRUE, FALSE);
+
+        auto* list = dynamic_cast<KeyDKSCtrlEx*>(BuiltControl(kIdAdvancedKeyList));
+        if (list) list->DeleteAllItems();
+        auto* advancedPicture = dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdAdvancedPicture));
+        KeyboardCtrl* keyPicture = KeyPagePicture();
+        auto label = [&](int code, const KeyMacroRecord& row) {
+            for (KeyboardCtrl* picture : {keyPicture, advancedPicture}) {
+                if (picture) picture->SetKeyItemInfo(code, row.macro_desc, row.macro_type, row.macro_desc);
+            }
+        };
+        int count = 0;
+        for (const AdvancedRow& entry : advanced) {
+            const KeyMacroRecord& row = *entry.row;
+            const MagneticKeyRecord& key = entry.key;
+            const int a = key.key_value & 0xFFFF, b = (key.key_value >> 16) & 0xFFFF;
+            const int mode = key.key1_value >> 4;
+            const CString nameA = KeyName(a), nameB = KeyName(b);
+            if (list && entry.listed) {
+                switch (row.macro_type) {
+                case ADVKEY_DKS: {
+                    CString names[4];
+                    for (size_t i = 0; i < entry.stepNames.size(); ++i) names[i] = entry.stepNames[i];
+                    list->AddItem(KeyName(row.key_code), row.macro_type, names[0], names[1], names[2], names[3], key.macro_id);
+                    break;
+                }
+                case ADVKEY_MT:
+                    list->AddItem(KeyName(row.key_code), row.macro_type, key.key1_name, key.key2_name, CString(), CString(), key.macro_id);
+                    break;
+                case ADVKEY_TGL:
+                    list->AddItem(KeyName(row.key_code), row.macro_type, key.key1_name, CString(), CString(), CString(), key.macro_id);
+                    break;
+                case ADVKEY_RS: list->AddItem1(nameA, nameB, row.macro_type, key.macro_id, CString(), key.macro_id); break;
+                case ADVKEY_SOCD:
+                    list->AddItem1(nameA, nameB, row.macro_type, key.macro_id, SocdModeText(mode, nameA, nameB), key.macro_id);
+                    break;
+                default:
+                    list->AddItem1(nameA, nameB, row.macro_type, key.macro_id, OksModeText(mode, nameA, nameB), key.macro_id);
+                    break;
+                }
+            }
+            ++count;
+            if (IsKeyPairType(row.macro_type)) {
+                label(a, row);
+                label(b, row);
+            } else {
+                label(row.key_code, row);
+            }
+        }
+        if (advancedPicture) advancedPicture->UpdateControl(TRUE, FALSE);
+        if (auto* counter = dynamic_cast<MControlFont*>(BuiltControl(kIdAdvancedKeyCounter))) {
+            CString text;
+            text.Format(L"%02d", count);
+            counter->SetTitle(text);
+        }
+    });
+}

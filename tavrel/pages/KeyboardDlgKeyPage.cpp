@@ -1,0 +1,430 @@
+// The key assignment page: its controls, the default rows of a new profile, restoring
+// defaults (one key or the whole layer), the key capture field, the profile menu and the
+// layout presets. Every change is stored in the key's row of the current profile and
+// layer before task 7 sends the key maps to the keyboard.
+#include "AppMessage.h"
+#include "CArea.h"
+#include "CColorButton.h"
+#include "KeyCodeTable.h"
+#include "KeyPageControls.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MButton.h"
+#include "MComboBox.h"
+#include "MEdit.h"
+#include "MPanel.h"
+#include "Manager.h"
+#include "MenuWnd.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+
+namespace {
+using namespace key_page;
+constexpr int kKeyCaptureMode = 3;
+constexpr int kFnKeyCode = 255;
+constexpr int kFirstFunctionLayer = 0x1FF;   // sub-code 255 with layer 1: "FN1"
+constexpr int kKeyboardDefaultLayerOffset = 100;
+constexpr int kKeyboardDefaultsProfile = 1;
+constexpr int kConsumerFirstKey = 166;   // VK_BROWSER_BACK .. VK_LAUNCH_APP2 carry consumer usages
+constexpr int kConsumerLastKey = 183;
+constexpr int kDisableKeyCode = 3;
+
+enum AssignmentType : int { kNoAssignment = 0, kDisabledKey = 1, kKeyboardKey = 2, kMediaKey = 6, kSpecialFunction = 12 };
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+CString KeyName(int usage) { return KeyCodeTable::Instance().UsageToKeyName(usage); }
+
+// The partner of a key of an RS, SOCD or OKS pair; -1 when the pair does not hold it.
+int PairPartner(const KeyMacroRecord& row, int keyCode) {
+    const int low = row.macro_value2 & 0xFFFF, high = (row.macro_value2 >> 16) & 0xFFFF;
+    if (low == keyCode) return high;
+    if (high == keyCode) return low;
+    return -1;
+}
+
+// The layout presets: usage changes of the keys (from, to), MAC's three keys renamed.
+struct UsageChange {
+    int from;
+    int to;
+};
+constexpr UsageChange kDvorak[] = {{41, 53}, {45, 47}, {46, 48}, {20, 52}, {26, 54}, {8, 55},  {21, 19}, {23, 28}, {28, 9},
+                                   {24, 10}, {12, 6},  {18, 21}, {19, 15}, {47, 56}, {48, 46}, {22, 18}, {7, 8},   {9, 24},
+                                   {10, 12}, {11, 7},  {13, 11}, {14, 23}, {15, 17}, {51, 22}, {52, 45}, {29, 51}, {27, 20},
+                                   {6, 13},  {25, 14}, {5, 27},  {17, 5},  {54, 26}, {55, 25}, {56, 29}};
+constexpr UsageChange kColemak[] = {{8, 9},   {21, 19}, {23, 10}, {28, 13}, {24, 15}, {12, 24}, {18, 28}, {19, 51}, {22, 21},
+                                    {7, 22},  {9, 23},  {10, 7},  {13, 17}, {14, 8},  {15, 12}, {51, 18}, {17, 14}};
+constexpr UsageChange kWorkman[] = {{26, 7},  {8, 21},  {21, 26}, {23, 5},  {28, 13}, {24, 9},  {12, 24},
+                                    {18, 19}, {19, 51}, {7, 11},  {9, 23},  {11, 28}, {13, 17}, {14, 8},
+                                    {15, 18}, {51, 12}, {6, 16},  {25, 6},  {5, 25},  {17, 14}, {16, 15}};
+struct MacKey {
+    int from;
+    int to;
+    const wchar_t* name;
+};
+constexpr MacKey kMacKeys[] = {{227, 226, L"Opt"}, {226, 227, L"Cmd"}, {230, 231, L"Cmd"}};
+enum LayoutPreset : int { kPresetWin = 0, kPresetMac = 1, kPresetDvorak = 2, kPresetColemak = 3, kPresetWorkman = 4 };
+
+template <size_t N>
+const UsageChange* FindChange(const UsageChange (&changes)[N], int usage) {
+    for (const UsageChange& change : changes) {
+        if (change.from == usage) return &change;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// --- building and layout ---
+
+void KeyboardDlg::BuildKeyPage() {
+    auto* page = dynamic_cast<MPanel*>(m_pKeyPage);
+    if (!page) return;
+    auto make = [&](const wchar_t* className, UINT id, BOOL visible, const CString& title = CString()) {
+        return page->CreateControl(className, id, CRect(), title, visible, TRUE);
+    };
+    if (auto* back = dynamic_cast<CRoundArea*>(make(L"CRoundArea", kIdBackPanel, TRUE))) back->SetColor(Gdiplus::Color(0xFF969696));
+    if (auto* panel = dynamic_cast<CRoundArea*>(make(L"CRoundArea", kIdPanel, FALSE))) panel->SetColor(Gdiplus::Color(0xFFEBEBEB));
+    if (auto* picture = dynamic_cast<KeyboardCtrl*>(make(L"KeyboardCtrl", kIdPicture, TRUE))) {
+        picture->SetKeyboardCtrlMode(CustomMode);
+        picture->SetKeyState1Image(L"img_key_dks.png");
+        picture->SetKeyState2Image(L"img_key_hover.png");
+        picture->SetKeyState3Image(L"icon\\img_key3.png");
+        picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
+    }
+    if (auto* caption = dynamic_cast<MControlFont*>(make(L"MText", kIdPageCaption, FALSE, Text(100)))) caption->SetTextColor(Manager::m_normal_color);
+    if (auto* box = dynamic_cast<MComboBox*>(make(L"MComboBox", kIdPageProfileBox, FALSE))) {
+        box->SetImage(L"img_combobox.png", 4);
+        box->SetTextColor(Manager::m_normal_color);
+    }
+    auto imageButton = [&](UINT id, const wchar_t* image, int tip, BOOL visible) {
+        if (auto* button = dynamic_cast<MControlFont*>(make(L"MImageButton", id, visible))) {
+            button->SetImage(image, 1);
+            button->SetTooltip(Text(tip));
+        }
+    };
+    imageButton(kIdProfileMenu, L"icon_btn_moreprofile.png", 38, FALSE);
+    imageButton(kIdPageImport, L"icon_btn_import.png", 107, FALSE);
+    imageButton(kIdPageExport, L"icon_btn_export.png", 106, FALSE);
+    for (auto [id, text, icon] : {std::tuple{kIdResetKey, 104, L"icon_btn_resetkey.png"}, std::tuple{kIdResetLayer, 105, L"icon_btn_reset.png"}}) {
+        if (auto* button = dynamic_cast<CIconButton*>(make(L"CIconButton", id, TRUE, Text(text)))) {
+            button->SetIconImage(icon, 1);
+            button->SetTextColor(Manager::m_normal_color);
+        }
+    }
+    if (auto* caption = dynamic_cast<MControlFont*>(make(L"MText", kIdCaptureCaption, TRUE, Text(1000)))) {
+        caption->SetTextColor(Manager::m_normal_color);
+        caption->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
+    }
+    if (auto* field = dynamic_cast<MEdit*>(make(L"MEdit", kIdCaptureField, TRUE))) {
+        field->SetImage(L"img_edit.png", 4);
+        field->SetTextColor(Manager::m_normal_color);
+    }
+    if (auto* apply = dynamic_cast<MControlFont*>(make(L"MButton", kIdApplyCapture, TRUE, Text(1002)))) {
+        apply->SetImage(L"btn_apply.png", 4);
+        apply->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+    }
+    imageButton(kIdOpenPopup, L"custom_openkeyboard.png", 1001, TRUE);
+    BuildKeyPagePickers(*page);
+}
+
+void KeyboardDlg::LayoutKeyPage(CRect client) {
+    const int right = client.right, bottom = client.bottom;
+    auto place = [&](UINT id, int left, int top, int r, int b) {
+        if (MControl* control = BuiltControl(id)) control->SetRect(CRect(left, top, r, b));
+    };
+    place(kIdBackPanel, 244, 110, right - 15, 490);
+    place(kIdPicture, 250, 115, right - 21, 485);
+    place(kIdLayerTabs, 250, 68, 500, 104);
+    place(kIdResetLayer, right - 165, 68, right - 15, 104);
+    place(kIdResetKey, right - 325, 68, right - 175, 104);
+    place(kIdFunctionTabs, 260, 510, 620, 546);
+    place(kIdCaptureCaption, 270, 570, 620, 600);
+    place(kIdCaptureField, 270, 605, 620, 645);
+    place(kIdOpenPopup, 630, 607, 666, 643);
+    place(kIdApplyCapture, 690, 605, 810, 645);
+    LayoutKeyPagePickers(CRect(260, 575, right - 25, bottom - 10));
+}
+
+// --- default rows and restoring defaults ---
+
+void KeyboardDlg::SetDefaultAssignment(KeyMacroRecord& row, int keyCode) {
+    row.macro_type = kKeyboardKey;
+    row.macro_value = keyCode;
+    row.macro_value2 = 0;
+    row.macro_value3 = 0;
+    row.macro_desc = KeyName(keyCode);
+    if (keyCode == kFnKeyCode) {
+        row.macro_type = kSpecialFunction;
+        row.macro_value = kFirstFunctionLayer;
+    }
+}
+
+void KeyboardDlg::InitProfileKeyMap(int profile) {
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    if (db.CountKeyMacros(profile) >= 1) return;
+    KeyboardCtrl* picture = KeyPagePicture();
+    if (!picture) return;
+    std::vector<KeyMacroRecord> records;
+    picture->EnterCriSec();
+    for (const KEY_INFO* key : picture->GetKeyItems()) {
+        KeyMacroRecord base;
+        base.profile = profile;
+        base.key_code = key->code;
+        base.fn_layer = 0;
+        base.macro_type = kKeyboardKey;
+        base.macro_value = key->code;
+        base.macro_desc = key->name;
+        records.push_back(base);
+        KeyMacroRecord first;
+        first.profile = profile;
+        first.key_code = key->code;
+        first.fn_layer = 1;
+        first.macro_type = kSpecialFunction;
+        first.macro_value = 1;
+        records.push_back(first);
+    }
+    picture->LeaveCriSec();
+    if (!records.empty()) db.InsertKeyMacros(records);
+}
+
+void KeyboardDlg::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    const int layer = m_currentLayer;
+    row.profile = profile;
+    row.fn_layer = layer;
+    row.key_code = keyCode;
+    if (layer != 0) {
+        KeyMacroRecord keyboardDefault;
+        if (db.GetKeyMacro(kKeyboardDefaultsProfile, layer + kKeyboardDefaultLayerOffset, keyCode, keyboardDefault)) {
+            row = keyboardDefault;
+            row.profile = profile;
+            row.fn_layer = layer;
+            row.key_code = keyCode;
+        } else {
+            row.macro_type = kNoAssignment;
+            row.macro_value = row.macro_value2 = row.macro_value3 = 0;
+            row.macro_desc = CString();
+        }
+        return;
+    }
+    if (row.macro_type == ADVKEY_RS || row.macro_type == ADVKEY_SOCD || row.macro_type == ADVKEY_OKS) {
+        const int partner = PairPartner(row, keyCode);
+        KeyMacroRecord other;
+        db.GetKeyMacro(profile, layer, partner, other);
+        other.profile = profile;
+        other.fn_layer = layer;
+        other.key_code = partner;
+        SetDefaultAssignment(other, partner);
+        db.UpdateKeyMacro(other);
+    }
+    SetDefaultAssignment(row, keyCode);
+}
+
+void KeyboardDlg::AssignKeyToSelected(int keyCode) {
+    const int profile = SelectedKeyProfile();
+    if (profile > 0) {
+        KeyMacroRecord row;
+        SettingsDatabase::GetInstance().GetKeyMacro(profile, m_currentLayer, keyCode, row);
+        RestoreKeyDefault(profile, keyCode, row);
+        SettingsDatabase::GetInstance().UpdateKeyMacro(row);
+        RefreshKeyAssignmentList();
+    }
+    QueueTask(kTaskSendKeyMaps);
+}
+
+LRESULT KeyboardDlg::ConfirmResetKeyAssignments() {
+    if (shell_services::ShowMessageBox(m_hWnd, Text(235), Text(236), 4) == IDCANCEL) return 0;
+    ResetKeyLayer();
+    return 1;
+}
+
+void KeyboardDlg::ResetKeyLayer() {
+    const int profile = SelectedKeyProfile();
+    RecordList<KeyMacroRecord> rows;
+    if (profile > 0 && SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, m_currentLayer, rows) > 0) {
+        for (const auto& row : rows) {
+            RestoreKeyDefault(profile, row->key_code, *row);
+            SettingsDatabase::GetInstance().UpdateKeyMacro(*row);
+        }
+        RefreshKeyAssignmentList();
+    }
+    QueueTask(kTaskSendKeyMaps);
+}
+
+bool KeyboardDlg::StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
+    const int profile = SelectedKeyProfile();
+    if (profile <= 0) return false;
+    KeyMacroRecord row;
+    SettingsDatabase::GetInstance().GetKeyMacro(profile, m_currentLayer, keyCode, row);
+    row.profile = profile;
+    row.fn_layer = m_currentLayer;
+    row.key_code = keyCode;
+    row.macro_type = type;
+    row.macro_value = value;
+    row.macro_value2 = value2;
+    row.macro_value3 = value3;
+    row.macro_desc = desc;
+    if (type == kKeyboardKey && value == kDisableKeyCode && value2 == 0 && value3 == 0) {
+        row.macro_type = kDisabledKey;
+        row.macro_value = 1;
+    }
+    SettingsDatabase::GetInstance().UpdateKeyMacro(row);
+    return true;
+}
+
+// --- key capture ---
+
+LRESULT KeyboardDlg::OnKeyCaptureEdit(UINT code) {
+    if (code == BMC_EDIT_SHOWN) {
+        if (auto* field = KeyPageControl<MControlFont>(kIdCaptureField)) field->SetTitle(L"");
+        m_pHook.reset();
+        m_pHook = std::make_unique<KeyboardHook>();
+        m_pHook->Subscribe(m_hWnd, WM_HOOKKEY);
+        m_nCaptureMode = kKeyCaptureMode;
+    } else if (code == BMC_EDIT_HIDDEN) {
+        if (m_pHook) m_pHook->Uninstall();
+        m_pHook.reset();
+        m_nCaptureMode = 0;
+    }
+    return 1;
+}
+
+void KeyboardDlg::OnKeyPageKeyCaptured(const InputEventInfo& event) {
+    m_capturedKey = event;
+    // The main window's decoder has already turned the modifiers and Windows keys into
+    // their usages; media and browser keys carry consumer usages.
+    const bool modifier = event.code >= 224 && event.code <= 231;
+    m_capturedKeyType = (event.code >= kConsumerFirstKey && event.code <= kConsumerLastKey) ? kMediaKey : kKeyboardKey;
+    if (!modifier) {
+        int virtualKey = event.code;
+        m_capturedKey.code = KeyCodeTable::Instance().VirtualKeyToUsage(virtualKey);
+    }
+    if (auto* field = KeyPageControl<MControlFont>(kIdCaptureField)) field->SetTitle(event.name);
+}
+
+LRESULT KeyboardDlg::ApplyCapturedKey() {
+    KeyboardCtrl* picture = KeyPagePicture();
+    const int key = picture ? picture->GetCurrentKeyValue() : 0;
+    if (key < 1) {
+        shell_services::ShowMessageBox(m_hWnd, L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.",   // 请先选择设置的按键.
+                                       L"\u81EA\u5B9A\u4E49\u6309\u952E", 0);                                // 自定义按键
+        return 0;
+    }
+    if (m_capturedKey.name.IsEmpty()) return 0;
+    if (!StoreKeyAssignment(key, m_capturedKeyType, m_capturedKey.code, m_capturedKey.name)) return 0;
+    RefreshKeyAssignmentList();
+    QueueTask(kTaskSendKeyMaps);
+    return 1;
+}
+
+// --- profile menu and presets ---
+
+LRESULT KeyboardDlg::ShowKeyPageProfileMenu() {
+    auto* button = KeyPageControl<MControl>(kIdProfileMenu);
+    if (!button) return 1;
+    CRect anchor = button->GetRect();
+    POINT point{anchor.left, anchor.top + 30};
+    ::ClientToScreen(m_hWnd, &point);
+    auto* menu = new MenuWnd(this);   // deletes itself when its window goes
+    if (!menu->Create(m_hWnd, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
+        delete menu;
+        return 1;
+    }
+    for (auto [id, text] : {std::pair{101u, 35}, std::pair{102u, 30}, std::pair{103u, 33}}) menu->AddMenu(Text(text), id, CString(), 0, 0);
+    menu->SetMenuPoint();
+    menu->ShowModal(1);
+    return 1;
+}
+
+LRESULT KeyboardDlg::OnKeyPageMenuCommand(WPARAM, LPARAM item) {
+    if (RunProfileMenuCommand(item)) return 1;
+    switch (item) {
+    case 202:
+    case 204: ApplyLayoutPreset(kPresetWin); break;
+    case 203: ApplyLayoutPreset(kPresetMac); break;
+    case 205: ApplyLayoutPreset(kPresetDvorak); break;
+    case 206: ApplyLayoutPreset(kPresetColemak); break;
+    case 207: ApplyLayoutPreset(kPresetWorkman); break;
+    default: break;
+    }
+    return 1;
+}
+
+void KeyboardDlg::ApplyLayoutPreset(int preset) {
+    const int profile = SelectedKeyProfile();
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordList<KeyMacroRecord> rows;
+    if (profile > 0) db.GetKeyMacrosOfLayer(profile, m_currentLayer, rows);
+    for (const auto& row : rows) {
+        const int code = row->key_code;
+        row->macro_type = kKeyboardKey;
+        row->macro_value = code;
+        row->macro_desc = KeyName(code);
+        if (code == kFnKeyCode) {
+            row->macro_type = kSpecialFunction;
+            row->macro_value = kFirstFunctionLayer;
+        } else {
+            const UsageChange* change = nullptr;
+            switch (preset) {
+            case kPresetMac:
+                for (const MacKey& mac : kMacKeys) {
+                    if (mac.from == code) {
+                        row->macro_value = mac.to;
+                        row->macro_desc = mac.name;
+                    }
+                }
+                break;
+            case kPresetDvorak: change = FindChange(kDvorak, code); break;
+            case kPresetColemak: change = FindChange(kColemak, code); break;
+            case kPresetWorkman: change = FindChange(kWorkman, code); break;
+            default: break;
+            }
+            if (change) {
+                row->macro_value = change->to;
+                row->macro_desc = KeyName(change->to);
+            }
+        }
+        db.UpdateKeyMacro(*row);
+    }
+    RefreshKeyAssignmentList();
+    QueueTask(kTaskSendKeyMaps);
+}
+
+// --- routing ---
+
+bool KeyboardDlg::RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
+    for (UINT box : kProfileBoxIds) {
+        if (ctrlId != box) continue;
+        if (code == BMC_CLICK) {
+            OnProfileSelected(ctrlId);
+            result = 1;
+            return true;
+        }
+        if (code == BMC_EDIT_HIDDEN) {
+            result = OnProfileNameEdited(ctrlId, code);
+            return true;
+        }
+        return false;
+    }
+    if (ctrlId == kIdCaptureField) {
+        result = OnKeyCaptureEdit(code);
+        return true;
+    }
+    if (RouteKeyPagePickerMessage(ctrlId, code, wParam, result)) return true;
+    if (code != BMC_CLICK) return false;
+    switch (ctrlId) {
+    case kIdProfileMenu: result = ShowKeyPageProfileMenu(); return true;
+    case kIdResetKey: {
+        KeyboardCtrl* picture = KeyPagePicture();
+        const int key = picture ? picture->GetCurrentKeyValue() : 0;
+        result = 0;
+        if (key > 0) {
+            AssignKeyToSelected(key);
+            result = 1;
+        }
+        return true;
+    }
+    case kIdResetLayer: result = ConfirmResetKeyAssignments(); return true;
+    case kIdApplyCapture: result = ApplyCapturedKey(); return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,288 @@
+// The key assignment page's ways of picking a function: the layer and function tabs, the
+// catalogue and macro lists, the palette and value list, dropping a catalogue entry on a
+// key, and the key-function popup with its pick.
+#include <memory>
+
+#include "AppMessage.h"
+#include "CArea.h"
+#include "CustomKeyFuncCtrlDlg.h"
+#include "KeyFuncControl.h"
+#include "KeyFuncItemData.h"
+#include "KeyFunctionCatalogue.h"
+#include "KeyLayerCtrl.h"
+#include "KeyPageControls.h"
+#include "KeyValueList.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MControlFont.h"
+#include "MPanel.h"
+#include "Manager.h"
+#include "SettingsDatabase.h"
+
+namespace {
+using namespace key_page;
+constexpr int kSections = 4;                 // headings 98-101 over the catalogue's sections
+constexpr UINT kMacroHeading = kIdFirstHeading + kSections;
+constexpr int kHeadingTextIds[] = {122, 123, 124, 125, 126};
+constexpr int kSectionLefts[] = {10, 310, 610, 910};
+constexpr int kSectionWidth = 6 * 43 - 3;
+constexpr int kMacroLeft = 400;
+constexpr int kMacroWidth = 5 * 73 - 3;
+constexpr int kHeadingHeight = 30;
+constexpr Gdiplus::ARGB kHeadingTextColor = 0xFF3C3C3C;
+constexpr int kLayerTexts[][2] = {{0, 108}, {1, 109}};            // (layer id, text)
+constexpr int kFunctionTabs[][2] = {{120, 0}, {121, 1}, {126, 5}};  // (text, id)
+constexpr int kFunctionTabWidth = 120, kFunctionTabHeight = 36;
+enum FunctionTab : int { kCaptureTab = 0, kCatalogueTab = 1, kMacroTab = 2, kPresetTab = 7 };
+constexpr int kKeyboardKey = 2;
+constexpr DWORD kNoEntry = static_cast<DWORD>(-1);
+constexpr UINT kPopupStyle = 0x96000000;   // popup, visible, clipping its siblings and children
+constexpr int kPresetItems = 5;            // list items 0-4 run the layout presets
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+// The type stored for an entry of the value list by the function tab chosen.
+int ValueListType(int tab) {
+    switch (tab) {
+    case 1: return 6;
+    case 2: return 2;
+    case 3:
+    case 4: return 12;
+    case 5: return 3;
+    case 6: return 5;
+    default: return 0;
+    }
+}
+}  // namespace
+
+void KeyboardDlg::BuildKeyPagePickers(MPanel& page) {
+    auto make = [&](const wchar_t* className, UINT id, BOOL visible) { return page.CreateControl(className, id, CRect(), L"", visible, TRUE); };
+    if (auto* layers = dynamic_cast<KeyLayerCtrl*>(make(L"KeyLayerCtrl", kIdLayerTabs, TRUE))) {
+        layers->SetKeyLayerCtrlType(KEY_LAYER_CTRL_HORIZONTAL);
+        layers->SetTextColor(Manager::m_normal_color);
+        for (const auto& [layer, text] : kLayerTexts) layers->AddKeyLayer(Text(text), layer);
+        layers->SetSelectKeyLayer(0);
+    }
+    if (auto* tabs = dynamic_cast<KeyTypeTab*>(make(L"KeyTypeTab", kIdFunctionTabs, TRUE))) {
+        tabs->SetKeyTypeTabType(KEY_TYPE_TAB_HORIZONTAL);
+        tabs->SetTextColor(Manager::m_normal_color);
+        tabs->SetItemWidthAndHeight(kFunctionTabWidth, kFunctionTabHeight);
+        for (const auto& [text, id] : kFunctionTabs) tabs->AddKeyType(Text(text), id);
+        tabs->SetSelectKeyType(0);
+    }
+    if (auto* palette = dynamic_cast<KeyGridPalette*>(make(L"KeyFuncControl2", kIdPalette, FALSE))) palette->InitItemInfo();
+    make(L"KeyValueList", kIdValueList, FALSE);
+    if (auto* list = dynamic_cast<MControlFont*>(make(L"KeyValueList2", kIdCatalogue, FALSE))) list->SetTextColor(Manager::m_normal_color);
+    for (int i = 0; i <= kSections; ++i) {
+        if (auto* panel = dynamic_cast<CRoundArea*>(make(L"CRoundArea", kIdFirstHeadingPanel + i, FALSE))) {
+            panel->SetColor(Gdiplus::Color(0xFFEBEBEB));
+        }
+        if (auto* heading = dynamic_cast<MControlFont*>(make(L"MText", kIdFirstHeading + i, FALSE))) {
+            heading->SetTitle(Text(kHeadingTextIds[i]));
+            heading->SetTextColor(Gdiplus::Color(kHeadingTextColor));   // dark on the light panel
+            heading->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
+        }
+    }
+}
+
+void KeyboardDlg::LayoutKeyPagePickers(CRect area) {
+    // The headings stand above the sections of the list, which takes the rest of the area.
+    auto place = [&](UINT id, int left, int width) {
+        const int x = area.left + left;
+        if (MControl* heading = BuiltControl(id)) heading->SetRect(CRect(x, area.top, x + width, area.top + kHeadingHeight));
+        if (MControl* panel = BuiltControl(id + (kIdFirstHeadingPanel - kIdFirstHeading))) {
+            panel->SetRect(CRect(x - 5, area.top, x + width + 5, area.top + kHeadingHeight));
+        }
+    };
+    for (int i = 0; i < kSections; ++i) place(kIdFirstHeading + i, kSectionLefts[i], kSectionWidth);
+    place(kMacroHeading, kMacroLeft, kMacroWidth);
+    const CRect list(area.left, area.top + kHeadingHeight, area.right, area.bottom);
+    for (UINT id : {kIdCatalogue, kIdPalette, kIdValueList}) {
+        if (MControl* control = BuiltControl(id)) control->SetRect(list);
+    }
+}
+
+bool KeyboardDlg::RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
+    if (code != BMC_CLICK) return false;
+    switch (ctrlId) {
+    case kIdLayerTabs:
+        if (auto* layers = KeyPageControl<KeyLayerCtrl>(kIdLayerTabs)) {
+            m_currentLayer = layers->GetSelectKeyLayerID();
+            if (auto* advanced = KeyPageControl<KeyLayerCtrl>(kIdAdvancedLayerTabs)) advanced->SetSelectKeyLayer(m_currentLayer);
+            RefreshKeyAssignmentList();
+        }
+        result = 1;
+        return true;
+    case kIdFunctionTabs: result = FillKeyFunctionCatalogue(static_cast<int>(wParam)); return true;
+    case kIdPalette: result = ApplyKeyFuncControlSelection(); return true;
+    case kIdValueList: result = ApplyKeyListSelection(); return true;
+    case kIdCatalogue: result = ApplyKeyList2Selection(); return true;
+    case kIdOpenPopup: result = ShowKeyFunctionPopup(); return true;
+    default: return false;
+    }
+}
+
+void KeyboardDlg::SelectKeyLayer(int layer) {
+    RunOnUiThread([&] {
+        for (UINT id : {static_cast<UINT>(kIdLayerTabs), kIdAdvancedLayerTabs}) {
+            if (auto* tabs = KeyPageControl<KeyLayerCtrl>(id)) tabs->SetSelectKeyLayer(layer);
+        }
+    });
+}
+
+// --- the function tabs ---
+
+LRESULT KeyboardDlg::FillKeyFunctionCatalogue(int tab) {
+    auto show = [&](UINT id, BOOL visible) {
+        if (MControl* control = BuiltControl(id)) control->SetVisible(visible);
+    };
+    for (UINT id : {kIdCatalogue, kIdCaptureCaption, kIdCaptureField, kIdOpenPopup, kIdApplyCapture}) show(id, FALSE);
+    for (int i = 0; i <= kSections; ++i) {
+        show(kIdFirstHeading + i, FALSE);
+        show(kIdFirstHeadingPanel + i, FALSE);
+    }
+    if (tab == kCaptureTab) {
+        for (UINT id : {kIdCaptureCaption, kIdCaptureField, kIdOpenPopup, kIdApplyCapture}) show(id, TRUE);
+        return 1;
+    }
+    auto* list = KeyPageControl<KeyValueList2>(kIdCatalogue);
+    if (!list) return 1;
+    list->SetVisible(TRUE);
+    list->SetDragDrop(TRUE);
+    list->ClearAllItems();
+    std::vector<CatalogueEntry> entries;
+    if (tab == kCatalogueTab) {
+        for (int i = 0; i < kSections; ++i) {
+            show(kIdFirstHeading + i, TRUE);
+            show(kIdFirstHeadingPanel + i, TRUE);
+        }
+        entries = FunctionCatalogue();
+    } else if (tab == kMacroTab) {
+        show(kMacroHeading, TRUE);
+        show(kMacroHeading + (kIdFirstHeadingPanel - kIdFirstHeading), TRUE);
+        SettingsDatabase& db = SettingsDatabase::GetInstance();
+        entries = MacroCatalogue([&](int macroId) { return db.CountMacroSteps(macroId); });
+    }
+    for (const CatalogueEntry& entry : entries) list->AddKeyInfo(entry.group, entry.value, entry.text, CString(), entry.cell);
+    list->SetSelectKeyValue(-1);
+    list->UpdateControl(TRUE, FALSE);
+    return 1;
+}
+
+int KeyboardDlg::SelectedFunctionTab() {
+    auto* tabs = KeyPageControl<KeyTypeTab>(kIdFunctionTabs);
+    return tabs ? tabs->GetSelectItem() : kCaptureTab;
+}
+
+int KeyboardDlg::SelectedPictureKey() {
+    KeyboardCtrl* picture = KeyPagePicture();
+    return picture ? picture->GetCurrentKeyValue() : 0;
+}
+
+// --- picking an entry for the selected key ---
+
+void KeyboardDlg::LabelKeyOnKeyPage(int key, const CString& text, int type) {
+    if (KeyboardCtrl* picture = KeyPagePicture()) {
+        picture->SetKeyItemInfo(key, text, type, text);
+        picture->UpdateControl(TRUE, FALSE);
+    }
+}
+
+LRESULT KeyboardDlg::ApplyKeyList2Selection() {
+    const int key = SelectedPictureKey();
+    auto* list = KeyPageControl<KeyValueList2>(kIdCatalogue);
+    if (!list) return 0;
+    if (key <= 0) {
+        // The layout presets sit on the first five items of a preset tab no strip offers.
+        const int item = static_cast<int>(list->GetSelectKeyItem());
+        if (SelectedFunctionTab() == kPresetTab && item >= 0 && item < kPresetItems) ApplyLayoutPreset(item);
+        return 0;
+    }
+    CString text;
+    int group = 0;
+    const DWORD value = list->GetSelectKeyValue(text, group);
+    if (value == kNoEntry || !StoreKeyAssignment(key, group, static_cast<int>(value), text)) return 0;
+    LabelKeyOnKeyPage(key, text, group);
+    QueueTask(kTaskSendKeyMaps);
+    return 1;
+}
+
+LRESULT KeyboardDlg::ApplyKeyListSelection() {
+    const int key = SelectedPictureKey();
+    auto* list = KeyPageControl<KeyValueList>(kIdValueList);
+    if (!list) return 0;
+    const int tab = SelectedFunctionTab();
+    if (key <= 0) {
+        const int item = static_cast<int>(list->GetSelectKeyItem());
+        if (tab == kPresetTab && item >= 0 && item < kPresetItems) ApplyLayoutPreset(item);
+        return 0;
+    }
+    CString text;
+    const DWORD value = list->GetSelectKeyValue(text);
+    const int type = ValueListType(tab);
+    if (value == kNoEntry || !StoreKeyAssignment(key, type, static_cast<int>(value), text)) return 0;
+    LabelKeyOnKeyPage(key, text, type);
+    QueueTask(kTaskSendKeyMaps);
+    return 1;
+}
+
+bool KeyboardDlg::StorePaletteEntry(int key) {
+    auto* palette = KeyPageControl<KeyGridPalette>(kIdPalette);
+    int unused = 0, code = 0, kind = 0, flag = 0;
+    CString name;
+    if (!palette || !palette->GetCurItemData(unused, code, kind, flag, name)) return false;
+    return StoreKeyAssignment(key, kKeyboardKey, code, name, kind, flag);
+}
+
+LRESULT KeyboardDlg::ApplyKeyFuncControlSelection() {
+    const int key = SelectedPictureKey();
+    if (key <= 0 || SelectedKeyProfile() <= 0) return 0;
+    if (StorePaletteEntry(key)) {
+        RefreshKeyAssignmentList();
+        QueueTask(kTaskSendKeyMaps);
+    }
+    return 1;
+}
+
+LRESULT KeyboardDlg::OnKeyDroppedOnKeyboard() {
+    if (SelectedKeyProfile() <= 0) return 0;
+    KeyboardCtrl* picture = KeyPagePicture();
+    if (!picture) return 1;
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ::ScreenToClient(m_hWnd, &cursor);
+    const int key = picture->GetKeyCodeByPoint(CPoint(cursor.x, cursor.y));
+    if (key <= 0) return 1;
+    bool stored = false;
+    if (SelectedFunctionTab() == kCaptureTab) {
+        stored = StorePaletteEntry(key);
+    } else if (auto* list = KeyPageControl<KeyValueList2>(kIdCatalogue)) {
+        CString text;
+        int group = 0;
+        const DWORD value = list->GetSelectKeyValue(text, group);
+        stored = value != kNoEntry && !text.IsEmpty() && StoreKeyAssignment(key, group, static_cast<int>(value), text);
+    }
+    if (stored) {
+        QueueTask(kTaskSendKeyMaps);
+        RefreshKeyAssignmentList();
+    }
+    return 1;
+}
+
+// --- the key-function popup ---
+
+LRESULT KeyboardDlg::ShowKeyFunctionPopup() {
+    CustomKeyFuncCtrlDlg popup;
+    if (popup.Create(m_hWnd, L"CustomKeyFuncCtrlDlg", kPopupStyle, 0, m_rcKeyFuncPopup)) popup.ShowModal2(SW_SHOW);
+    return 1;
+}
+
+LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM wParam) {
+    std::unique_ptr<KeyFuncItemData> record(reinterpret_cast<KeyFuncItemData*>(wParam));
+    if (!record) return 1;
+    if (auto* field = KeyPageControl<MControlFont>(kIdCaptureField)) field->SetTitle(record->name);
+    m_capturedKey.name = record->name;
+    m_capturedKey.code = record->keyCode;
+    m_capturedKeyType = kKeyboardKey;
+    return 1;
+}

@@ -1,0 +1,199 @@
+// Fixture of the profile and key assignment page tests: the main window in this process
+// against the simulated keyboard, connected, with a device name (registry key, data
+// folder and database) of its own, and a message box that records what it is shown.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DataFolder.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "HookTestSupport.h"
+#include "KeyboardDlg.h"
+#include "MComboBox.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "SimKeyboard.h"
+
+namespace keypage_test {
+
+struct ShownBox {
+    CString message;
+    CString title;
+    int style = 0;
+};
+inline std::vector<ShownBox> g_boxes;
+inline int g_boxAnswer = IDOK;
+inline int RecordBox(HWND, const CString& message, const CString& title, int style) {
+    g_boxes.push_back({message, title, style});
+    return g_boxAnswer;
+}
+
+// The main window; the profile commands' applies are counted as they are queued.
+class PageWindow : public KeyboardDlg {
+public:
+    int profileApplies = 0;
+    void QueueProfileApply() override {
+        ++profileApplies;
+        KeyboardDlg::QueueProfileApply();
+    }
+    using KeyboardDlg::SelectedKeyProfile;
+    using KeyboardDlg::SelectedPerformanceProfile;
+    using KeyboardDlg::m_pHomePanel;
+};
+
+class KeyPageTest : public ::testing::Test {
+protected:
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    std::unique_ptr<PageWindow> dlg = std::make_unique<PageWindow>();
+    CString deviceName;
+    CString dataFolder;
+    HWND window = nullptr;
+
+    void SetUp() override {
+        keyboard.Reset();
+        deviceName.Format(L"TavrelKeyPageTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+        Manager::SetDeviceName(deviceName);
+        dataFolder = GetDataFolder();
+        CreateFolderPath(dataFolder + L"db");
+        g_boxes.clear();
+        g_boxAnswer = IDOK;
+        shell_services::SetShowMessageBox(&RecordBox);
+        window = dlg->CreateMainWindow();
+        ASSERT_NE(window, nullptr);
+        ::ShowWindow(window, SW_SHOW);
+        // Connected, the pages loaded, and the work of the connection done.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible() &&
+                       dlg->m_pPageTabs && dlg->m_pPageTabs->IsVisible() && Box(75) && Box(75)->GetItemCount() > 0;
+            },
+            30000));
+    }
+    void TearDown() override {
+        if (dlg) {
+            dlg->StopWorker();
+            if (HWND w = dlg->GetSafeHwnd()) ::DestroyWindow(w);
+            dlg.reset();
+        }
+        shell_services::SetShowMessageBox(nullptr);
+        db.Close();
+        HidDeviceManager::GetInstance().CloseAll();
+        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+    }
+
+    MComboBox* Box(UINT id) { return dynamic_cast<MComboBox*>(dlg->GetControl(id)); }
+    // The boxes there are, as (id, box).
+    std::vector<std::pair<UINT, MComboBox*>> Boxes() {
+        std::vector<std::pair<UINT, MComboBox*>> boxes;
+        for (UINT id : KeyboardDlg::kProfileBoxIds) {
+            if (MComboBox* box = Box(id)) boxes.emplace_back(id, box);
+        }
+        return boxes;
+    }
+    std::vector<CString> Items(MComboBox* box) {
+        std::vector<CString> items;
+        for (int i = 0; i < box->GetItemCount(); ++i) items.push_back(box->GetItemText(i));
+        return items;
+    }
+    // Every box holds these names with this selection.
+    void ExpectBoxes(const std::vector<CString>& names, int selected) {
+        for (auto [id, box] : Boxes()) {
+            EXPECT_EQ(Items(box), names) << id;
+            EXPECT_EQ(box->GetCurSel(), selected) << id;
+        }
+    }
+    // Waits until the worker has run what was queued.
+    bool WorkerIdle() { return PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }, 30000); }
+    // A left click at a point of the window's client area, as real messages.
+    void Click(POINT point) {
+        const LPARAM at = MAKELPARAM(point.x, point.y);
+        SendMessageW(window, WM_MOUSEMOVE, 0, at);
+        SendMessageW(window, WM_MOUSEMOVE, 0, at);   // the second move reaches a control inside a page
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(window, WM_LBUTTONUP, 0, at);
+    }
+};
+
+constexpr UINT kPicture = 73, kResetKey = 77, kResetLayer = 78, kCaptureField = 95, kApply = 96;
+
+// The key page with a profile and its picture: keys clicked, rows read and written.
+class KeyAssignmentTest : public KeyPageTest {
+protected:
+    int profile = 0;
+    KeyboardCtrl* picture = nullptr;
+
+    void SetUp() override {
+        KeyPageTest::SetUp();
+        if (HasFatalFailure()) return;
+        profile = dlg->SelectedKeyProfile();
+        picture = dynamic_cast<KeyboardCtrl*>(dlg->GetControl(kPicture));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_GT(profile, 0);
+    }
+    // The centre of the key's cap, in the window's client coordinates.
+    POINT PointOfKey(int code) {
+        const POINT offset = picture->GetPictureOffset();
+        const CRect area = picture->GetRect();
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            if (key->code != code) continue;
+            return {area.left + offset.x + (key->rect.left + key->rect.right) / 2, area.top + offset.y + (key->rect.top + key->rect.bottom) / 2};
+        }
+        ADD_FAILURE() << "no key " << code;
+        return {0, 0};
+    }
+    POINT Centre(UINT id) {
+        const CRect r = dlg->GetControl(id)->GetRect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void SelectKey(int code) {
+        Click(PointOfKey(code));
+        ASSERT_EQ(picture->GetCurrentKeyValue(), code);
+    }
+    KeyMacroRecord Row(int code, int layer = 0) {
+        KeyMacroRecord row;
+        EXPECT_TRUE(db.GetKeyMacro(profile, layer, code, row)) << code;
+        return row;
+    }
+    void Store(int code, int layer, int type, int value, int value2, const wchar_t* desc) {
+        KeyMacroRecord row = Row(code, layer);
+        row.macro_type = type;
+        row.macro_value = value;
+        row.macro_value2 = value2;
+        row.macro_desc = desc;
+        ASSERT_TRUE(db.UpdateKeyMacro(row));
+    }
+    CString LabelOf(int code) {
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            if (key->code == code) return key->name;
+        }
+        return L"?";
+    }
+    // The hook's key event as the main window receives it.
+    void HookKey(DWORD virtualKey, bool release) {
+        KBDLLHOOKSTRUCT event = HookEvent(virtualKey, 0, release ? LLKHF_UP : 0);
+        SendMessageW(window, WM_HOOKKEY, release ? WM_KEYUP : WM_KEYDOWN, reinterpret_cast<LPARAM>(&event));
+    }
+};
+
+inline CString Named(const wchar_t* format, int n) {
+    CString text;
+    text.Format(format, n);
+    return text;
+}
+
+}  // namespace keypage_test

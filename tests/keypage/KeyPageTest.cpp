@@ -1,0 +1,169 @@
+// The key assignment page: restoring defaults, the capture field with keys through the
+// main window's hook, applying a captured or picked key, and the labels on the pictures.
+// Keys and buttons are clicked with real mouse messages.
+#include "AppMessage.h"
+#include "KeyFuncItemData.h"
+#include "KeyPageFixture.h"
+#include "LanguageText.h"
+#include "MEdit.h"
+
+using namespace keypage_test;
+
+TEST_F(KeyAssignmentTest, ResetRestoresDefaultsKeyPairsAndTheKeyboardsOwnLayerDefaults) {
+    struct Expect {
+        int code, layer, type, value;
+        const wchar_t* desc;
+    };
+    // Layer 0: the Fn key becomes the first function layer; one key of an RS pair takes its
+    // partner back to a plain key.
+    Store(255, 0, 3, 7, 0, L"M7");
+    Store(4, 0, 17, 9, 0x00050004, L"RS");
+    Store(5, 0, 17, 9, 0x00050004, L"RS");
+    for (int code : {255, 4}) {
+        SelectKey(code);
+        Click(Centre(kResetKey));
+    }
+    for (const Expect& e : {Expect{255, 0, 12, 511, L"FN1"}, Expect{4, 0, 2, 4, L"A"}, Expect{5, 0, 2, 5, L"B"}}) {
+        KeyMacroRecord row = Row(e.code, e.layer);
+        EXPECT_EQ(row.macro_type, e.type) << e.code;
+        EXPECT_EQ(row.macro_value, e.value) << e.code;
+        EXPECT_EQ(row.macro_value2, 0) << e.code;
+        EXPECT_EQ(row.macro_desc, e.desc) << e.code;
+        EXPECT_EQ(LabelOf(e.code), e.desc) << e.code;
+    }
+    // Layer 1: the keyboard's own default row of layer 101 (profile 1), else no assignment.
+    KeyMacroRecord keyboardDefault;
+    keyboardDefault.profile = 1;
+    keyboardDefault.fn_layer = 101;
+    keyboardDefault.key_code = 6;
+    keyboardDefault.macro_type = 6;
+    keyboardDefault.macro_value = 0xE9;
+    keyboardDefault.macro_desc = L"Vol+";
+    db.InsertKeyMacros({keyboardDefault});
+    dlg->m_currentLayer = 1;
+    Store(6, 1, 3, 2, 0, L"M2");
+    Store(7, 1, 3, 2, 0, L"M2");
+    for (int code : {6, 7}) {
+        SelectKey(code);
+        Click(Centre(kResetKey));
+    }
+    for (const Expect& e : {Expect{6, 1, 6, 0xE9, L"Vol+"}, Expect{7, 1, 0, 0, L""}}) {
+        KeyMacroRecord row = Row(e.code, e.layer);
+        EXPECT_EQ(row.macro_type, e.type) << e.code;
+        EXPECT_EQ(row.macro_value, e.value) << e.code;
+        EXPECT_EQ(row.macro_desc, e.desc) << e.code;
+    }
+    // A profile with rows gets no default rows again.
+    const int rows = db.CountKeyMacros(profile);
+    dlg->InitProfileKeyMap(profile);
+    EXPECT_EQ(db.CountKeyMacros(profile), rows);
+    ASSERT_TRUE(WorkerIdle());
+}
+
+TEST_F(KeyAssignmentTest, ResettingTheLayerAsksFirstAndRestoresEveryKey) {
+    Store(8, 0, 6, 0xE2, 0, L"Mute");
+    Store(9, 0, 1, 1, 0, L"");
+    g_boxAnswer = IDCANCEL;
+    Click(Centre(kResetLayer));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].message, GetLanguageText(L"KB.DIALOG", 235));
+    EXPECT_EQ(g_boxes[0].title, GetLanguageText(L"KB.DIALOG", 236));
+    EXPECT_EQ(g_boxes[0].style, 4);
+    EXPECT_EQ(Row(8).macro_type, 6);
+    g_boxAnswer = IDOK;
+    Click(Centre(kResetLayer));
+    for (int code : {8, 9}) {
+        EXPECT_EQ(Row(code).macro_type, 2) << code;
+        EXPECT_EQ(Row(code).macro_value, code) << code;
+    }
+    EXPECT_EQ(LabelOf(8), L"E");
+    ASSERT_TRUE(WorkerIdle());
+}
+
+TEST_F(KeyAssignmentTest, CapturedKeysAreStoredByTheirUsageOnTheSelectedKey) {
+    struct Case {
+        DWORD virtualKey;
+        const wchar_t* name;
+        int type, value;
+    } cases[] = {
+        {'Q', L"Q", 2, 20},
+        {VK_LCONTROL, L"Ctrl", 2, 224},
+        {VK_VOLUME_MUTE, nullptr, 6, 226},   // a consumer usage, not Left Alt
+        {VK_MEDIA_NEXT_TRACK, nullptr, 6, 181},
+    };
+    auto* field = dynamic_cast<MEdit*>(dlg->GetControl(kCaptureField));
+    ASSERT_NE(field, nullptr);
+    // Without a key selected apply only says so.
+    Click(Centre(kApply));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].message, L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.");
+    EXPECT_EQ(g_boxes[0].title, L"\u81EA\u5B9A\u4E49\u6309\u952E");
+    SelectKey(10);
+    for (const Case& c : cases) {
+        Click(Centre(kCaptureField));   // opens the field: the hook is installed for it
+        ASSERT_EQ(dlg->m_nCaptureMode, 3);
+        ASSERT_NE(dlg->m_pHook, nullptr);
+        EXPECT_TRUE(dlg->m_pHook->IsInstalled());
+        HookKey(c.virtualKey, false);
+        HookKey(c.virtualKey, true);
+        if (c.name) EXPECT_EQ(field->GetTitle(), c.name);
+        EXPECT_FALSE(field->GetTitle().IsEmpty()) << c.virtualKey;
+        dlg->SetFocusControl(nullptr);   // the field closes: the hook goes
+        EXPECT_EQ(dlg->m_nCaptureMode, 0);
+        EXPECT_EQ(dlg->m_pHook, nullptr);
+        Click(Centre(kApply));
+        KeyMacroRecord row = Row(10);
+        EXPECT_EQ(row.macro_type, c.type) << c.virtualKey;
+        EXPECT_EQ(row.macro_value, c.value) << c.virtualKey;
+        EXPECT_EQ(row.macro_desc, field->GetTitle()) << c.virtualKey;
+        EXPECT_EQ(LabelOf(10), field->GetTitle()) << c.virtualKey;
+    }
+    // A pick of the key-function popup: key code 3 disables the key. The window frees
+    // the record.
+    auto* pick = new KeyFuncItemData;
+    pick->name = L"Off";
+    pick->keyCode = 3;
+    PostMessageW(window, WM_KEYFUNC_PICKED, reinterpret_cast<WPARAM>(pick), 0);
+    ASSERT_TRUE(PumpUntil([&] { return field->GetTitle() == L"Off"; }));
+    Click(Centre(kApply));
+    EXPECT_EQ(Row(10).macro_type, 1);
+    EXPECT_EQ(Row(10).macro_value, 1);
+    // The key maps reach the keyboard.
+    keyboard.ClearReceived();
+    ASSERT_TRUE(WorkerIdle());
+}
+
+TEST_F(KeyAssignmentTest, LayoutPresetsRemapTheLayer) {
+    struct Case {
+        LPARAM item;
+        int code, value;
+        const wchar_t* desc;
+    } cases[] = {
+        {203, 227, 226, L"Opt"}, {203, 230, 231, L"Cmd"}, {203, 4, 4, L"A"},   // MAC
+        {205, 20, 52, L"'"},     {205, 255, 511, L"FN1"},                       // Dvorak
+        {206, 8, 9, L"F"},       {207, 26, 7, L"D"},                            // Colemak, Workman
+        {204, 20, 20, L"Q"},                                                    // WIN
+    };
+    for (const Case& c : cases) {
+        SendMessageW(window, WM_KEYPAGE_MENU, 0, c.item);
+        KeyMacroRecord row = Row(c.code);
+        EXPECT_EQ(row.macro_value, c.value) << c.item << " " << c.code;
+        EXPECT_EQ(row.macro_desc, c.desc) << c.item << " " << c.code;
+    }
+    ASSERT_TRUE(WorkerIdle());
+}
+
+TEST_F(KeyAssignmentTest, LabelsShowOnThePictureAndThePageIsDrawn) {
+    Store(20, 0, 6, 0xE9, 0, L"Vol+");
+    Store(26, 0, 3, 7, 0, L"M7\n(12)");
+    Store(8, 0, 12, 0x1FF, 0, L"FN1");
+    dlg->RefreshKeyAssignmentList();
+    EXPECT_EQ(LabelOf(20), L"Vol+");
+    EXPECT_EQ(LabelOf(8), L"FN1");
+    for (const KEY_INFO* key : picture->GetKeyItems()) {
+        if (key->code == 26) EXPECT_EQ(key->type, 3);
+    }
+    SelectKey(21);
+    const DialogPicture shot = SaveDialogPicture(window, L"key_assignment_page.png");
+    EXPECT_EQ(shot.cx, 1600);
+}

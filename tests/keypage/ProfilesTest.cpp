@@ -1,0 +1,204 @@
+// Profiles: the defaults of a fresh database, the names shown and made up, and the
+// commands new, delete, rename and select over every profile box there is.
+#include "AppMessage.h"
+#include "KeyPageFixture.h"
+#include "LanguageText.h"
+#include "ProfileNames.h"
+#include "WaitDlg.h"
+
+using namespace keypage_test;
+
+namespace {
+CString Prefix() { return GetLanguageText(L"KB.DIALOG", 101); }
+CString DefaultName(int n) { return Prefix() + Named(L" %d", n); }
+
+std::vector<int> ProfileIds() {
+    RecordList<ProfileRecord> profiles;
+    SettingsDatabase::GetInstance().GetProfiles(profiles);
+    std::vector<int> ids;
+    for (const auto& p : profiles) ids.push_back(p->profile);
+    return ids;
+}
+}  // namespace
+
+TEST(ProfileNames, ShownNamesReplaceOnlyTheExactStoredBeginnings) {
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"Profile 2", L"P! 2"},
+        {L"\u914D\u7F6E\u65B9\u68483", L"P!3"},
+        {L"profile 2", L"profile 2"},
+        {L"My keys", L"My keys"},
+        {L"Profil", L"Profil"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownProfileName(c.stored, L"P!"), c.shown) << c.stored;
+}
+
+TEST(ProfileNames, UniqueNameTakesTheFirstGapAndStopsAtAThousand) {
+    EXPECT_EQ(MakeUniqueProfileName(L"P", std::vector<CString>{}), L"P 1");
+    EXPECT_EQ(MakeUniqueProfileName(L"P", std::vector<CString>{L"P 1", L"P 3"}), L"P 2");
+    EXPECT_EQ(MakeUniqueProfileName(L"P", std::vector<CString>{L"p 1", L"P 1 "}), L"P 1");
+    std::vector<CString> all;
+    for (int n = 1; n <= 1001; ++n) all.push_back(Named(L"P %d", n));
+    EXPECT_EQ(MakeUniqueProfileName(L"P", all), L"P 1000");
+}
+
+TEST_F(KeyPageTest, FreshDatabaseHasThreeDefaultProfilesTheFirstActiveInEveryBox) {
+    ASSERT_GE(Boxes().size(), 2u);   // the key page's reference box and the frame's
+    ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, 0);
+    const std::vector<int> ids = ProfileIds();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(db.GetActiveProfile(), ids[0]);
+    EXPECT_EQ(dlg->m_currentProfile, ids[0]);
+    EXPECT_EQ(dlg->m_lightProfile, ids[0]);
+    EXPECT_EQ(dlg->SelectedKeyProfile(), ids[0]);
+    // Each has its default key map: two rows (layers 0 and 1) per key of the picture.
+    const int keys = static_cast<int>(dynamic_cast<KeyboardCtrl*>(dlg->GetControl(73))->GetKeyItems().size());
+    for (int id : ids) {
+        for (int layer : {0, 1}) {
+            RecordList<KeyMacroRecord> rows;
+            EXPECT_EQ(db.GetKeyMacrosOfLayer(id, layer, rows), keys) << id << " " << layer;
+        }
+    }
+    KeyMacroRecord row;
+    ASSERT_TRUE(db.GetKeyMacro(ids[1], 0, 4, row));
+    EXPECT_EQ(row.macro_type, 2);
+    EXPECT_EQ(row.macro_value, 4);
+    ASSERT_TRUE(db.GetKeyMacro(ids[1], 1, 4, row));
+    EXPECT_EQ(row.macro_type, 12);
+    EXPECT_EQ(row.macro_value, 1);
+    CString value;
+    EXPECT_TRUE(db.GetConfigValue(ids[2], L"enable_light", value));
+}
+
+TEST_F(KeyPageTest, StoredNamesAreShownWithTheLanguagesWordAndReloadKeepsThem) {
+    const std::vector<int> ids = ProfileIds();
+    db.RenameProfile(ids[1], L"Profile 2x");
+    db.RenameProfile(ids[2], L"profile 3");
+    dlg->QueueTask(KeyboardDlg::kTaskShowPages);   // the reload of every page
+    ASSERT_TRUE(PumpUntil([&] { return Box(75)->GetItemText(2) == L"profile 3"; }, 30000));
+    ExpectBoxes({DefaultName(1), Prefix() + L" 2x", L"profile 3"}, 0);
+    CString stored;
+    db.GetProfileName(ids[1], stored);
+    EXPECT_EQ(stored, L"Profile 2x");
+}
+
+TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFillsTheGap) {
+    const std::vector<int> ids = ProfileIds();
+    dlg->RemoveProfile();
+    ExpectBoxes({DefaultName(2), DefaultName(3)}, 0);
+    EXPECT_EQ(ProfileIds(), (std::vector<int>{ids[1], ids[2]}));
+    EXPECT_EQ(db.GetActiveProfile(), ids[1]);
+    EXPECT_EQ(dlg->m_currentProfile, ids[1]);
+    EXPECT_EQ(dlg->profileApplies, 1);
+
+    dlg->NewProfile();
+    ExpectBoxes({DefaultName(2), DefaultName(3), DefaultName(1)}, 2);
+    const int created = ProfileIds().back();
+    EXPECT_GT(created, ids[2]);
+    EXPECT_EQ(db.GetActiveProfile(), created);
+    EXPECT_EQ(dlg->m_lightProfile, created);
+    EXPECT_GT(db.CountKeyMacros(created), 0);
+    EXPECT_EQ(dlg->profileApplies, 2);
+    ASSERT_TRUE(WorkerIdle());
+}
+
+TEST_F(KeyPageTest, DeletingTheSecondOfTwoLeavesOneAndTheLastCannotBeDeleted) {
+    dlg->RemoveProfile();   // three to two
+    Box(75)->SetCurSel(1);
+    dlg->RemoveProfile();
+    ExpectBoxes({DefaultName(2)}, 0);
+    g_boxes.clear();
+    dlg->RemoveProfile();
+    ExpectBoxes({DefaultName(2)}, 0);
+    EXPECT_EQ(ProfileIds().size(), 1u);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].message, GetLanguageText(L"KB.DIALOG", 220));
+    EXPECT_EQ(g_boxes[0].title, GetLanguageText(L"KB.DIALOG", 221));
+    EXPECT_EQ(g_boxes[0].style, 0);
+    EXPECT_EQ(dlg->profileApplies, 2);
+}
+
+TEST_F(KeyPageTest, ChoosingAProfileInABoxMakesItCurrentEverywhereAndSendsIt) {
+    const std::vector<int> ids = ProfileIds();
+    MComboBox* frameBox = Box(49);
+    ASSERT_NE(frameBox, nullptr);
+    frameBox->SetCurSel(2);
+    keyboard.ClearReceived();
+    SendMessageW(window, WM_NULL, 0, 0);
+    EXPECT_EQ(dlg->OnMessage(49, 2, 2, 0), 1);   // the box's notification of a chosen item
+    ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, 2);
+    EXPECT_EQ(db.GetActiveProfile(), ids[2]);
+    EXPECT_EQ(dlg->m_currentProfile, ids[2]);
+    // Task 6 writes the profile: the key maps (0x09) among the rest.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (const auto& report : keyboard.Received()) {
+                if (report.bytes[2] == 0x09) return true;
+            }
+            return false;
+        },
+        30000));
+}
+
+TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) {
+    const std::vector<int> ids = ProfileIds();
+    MComboBox* frameBox = Box(49);
+    ASSERT_NE(frameBox, nullptr);
+    auto rename = [&](const wchar_t* text) {
+        dlg->m_shownPage = KeyboardDlg::kKeyPage;   // the key page renames in the frame's box
+        dlg->StartProfileRename();
+        ASSERT_NE(frameBox->GetEditWindow(), nullptr);
+        ASSERT_TRUE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
+        ::SetWindowTextW(frameBox->GetEditWindow()->GetSafeHwnd(), text);
+        dlg->SetFocusControl(nullptr);   // the focus leaves the box (as a press elsewhere does): the edit closes
+        ASSERT_FALSE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
+    };
+    rename(L"Gaming");
+    ExpectBoxes({L"Gaming", DefaultName(2), DefaultName(3)}, 0);
+    CString stored;
+    db.GetProfileName(ids[0], stored);
+    EXPECT_EQ(stored, L"Gaming");
+    rename(L"");
+    ExpectBoxes({L"Gaming", DefaultName(2), DefaultName(3)}, 0);
+    EXPECT_EQ(frameBox->GetTitleEx(), L"Gaming");
+    db.GetProfileName(ids[0], stored);
+    EXPECT_EQ(stored, L"Gaming");
+    // A page without a profile box opens nothing.
+    dlg->m_shownPage = 0;
+    dlg->StartProfileRename();
+    EXPECT_FALSE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
+}
+
+TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDialog) {
+    const std::vector<int> ids = ProfileIds();
+    // A profile chosen in the macro page's, the performance page's and the frame's box.
+    const struct {
+        UINT box;
+        int index;
+    } choices[] = {{212, 1}, {262, 2}, {49, 0}};
+    for (const auto& c : choices) {
+        ASSERT_NE(Box(c.box), nullptr) << c.box;
+        Box(c.box)->SetCurSel(c.index);
+        keyboard.ClearReceived();
+        EXPECT_EQ(dlg->OnMessage(c.box, 2, c.index, 0), 1) << c.box;
+        // The call returns once the worker has sent the profile and ended the wait dialog.
+        ASSERT_NE(dlg->ShownWaitDialog(), nullptr);
+        EXPECT_EQ(dlg->ShownWaitDialog()->GetSafeHwnd(), nullptr) << c.box;
+        EXPECT_FALSE(keyboard.ReceivedCommands(0x09).empty()) << c.box;
+        ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, c.index);
+        EXPECT_EQ(db.GetActiveProfile(), ids[c.index]) << c.box;
+        EXPECT_EQ(dlg->SelectedPerformanceProfile(), ids[c.index]) << c.box;
+    }
+    // The performance page's profile menu makes a new profile.
+    SendMessageW(window, WM_PERFPAGE_MENU, 0, 101);
+    ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4)}, 3);
+    // An imported profile joins every box under its shown name and becomes the current one.
+    const int imported = dlg->CreateProfileWithDefaults(L"Profile 9");
+    ASSERT_GT(imported, 0);
+    dlg->ShowImportedProfile(L"Profile 9", imported);
+    ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4), DefaultName(9)}, 4);
+    EXPECT_EQ(dlg->m_currentProfile, imported);
+    EXPECT_EQ(dlg->SelectedKeyProfile(), imported);
+}
