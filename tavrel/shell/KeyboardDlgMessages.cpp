@@ -86,6 +86,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
+    if (LRESULT handled = OnLightingPageMessage(ctrlId, code, wParam)) return handled;
     if (code != kClickCode) return 0;
     switch (ctrlId) {
     case kIdCloseButton: return OnCloseButton();
