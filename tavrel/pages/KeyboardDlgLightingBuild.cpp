@@ -274,9 +274,11 @@ void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) {
 }
 
 void KeyboardDlg::RedrawLightingPicture() {
-    // A repaint while the picture is shown; the paint manager takes its own locks and
-    // paints on the UI thread.
-    if (m_light.picture) m_light.picture->UpdateControl(TRUE, FALSE);
+    // A repaint while the picture is shown, asked for on the UI thread: the paint manager
+    // and the page are the UI thread's (the key colours themselves are written directly
+    // under the picture's key lock).
+    if (!m_light.picture) return;
+    RunOnUiThread([this] { m_light.picture->UpdateControl(TRUE, FALSE); });
 }
 
 std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {

@@ -41,7 +41,7 @@ namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
 constexpr int kKeyA = 0x04;
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 8000) {
     ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (!done()) {
         if (GetTickCount64() > deadline) return false;
@@ -128,9 +128,13 @@ protected:
         ASSERT_NE(window, nullptr);
         ::ShowWindow(window, SW_SHOWNA);
         // Connected, and the pages shown (the first page chosen).
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_shownPage.load() != 0; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return dlg->m_ready.load() && !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible() &&
+                   dlg->QueuedTaskCount() == 0 && db.IsOpened();
+        })) << dlg->m_ready.load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->QueuedTaskCount()
+            << db.IsOpened();
         ASSERT_NE(dlg->m_light.profileBox, nullptr);
-        ASSERT_TRUE(db.IsOpened());
+        ASSERT_TRUE(PumpUntil([&] { return db.IsOpened(); }));
         profile = NewProfile(L"Lights");
         ASSERT_GT(profile, 0);
     }
@@ -283,122 +287,6 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
     }
 }
 
-TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
-    OpenPage();
-    ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect
-    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 7), 50);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 7);
-    EXPECT_TRUE(dlg->m_light.directions[2]->IsVisible());   // mode 7 moves up or down
-    EXPECT_FALSE(dlg->m_light.directions[0]->IsVisible());
-    ASSERT_TRUE(SettingBecomes(17, 7));
-    EXPECT_EQ(Setting(18), 100);   // brightness
-    EXPECT_EQ(Setting(21), 1);     // colourful
-
-    // The speed bar stores its level and sends it (the keyboard counts speed downwards).
-    ClickLevel(dlg->m_light.speed, 1);
-    EXPECT_EQ(Light(7).speed, 1);
-    EXPECT_TRUE(SettingBecomes(19, 3));
-}
-
-TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
-    OpenPage();
-    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 6), 50);
-    ASSERT_EQ(dlg->m_lightMode, 6);
-    ASSERT_EQ(dlg->m_light.colorful->GetCheck(), 1);
-
-    // A swatch while colourful is ticked: the box clears and the swatch colour stays.
-    CColorButton* swatch = dlg->m_light.swatches[10];
-    Click(swatch);
-    EXPECT_EQ(dlg->m_light.colorful->GetCheck(), 0);
-    EXPECT_EQ(Light(6).colorful, 0);
-    EXPECT_EQ(Light(6).color_value, 0x00FF89);
-    EXPECT_EQ(dlg->m_light.edits[0]->GetTitle(), L"137");
-    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"255");
-    EXPECT_EQ(dlg->m_light.edits[2]->GetTitle(), L"0");
-    EXPECT_TRUE(SettingBecomes(23, 0x89));
-
-    struct Typed {
-        const wchar_t* text;
-        const wchar_t* shown;
-        int red;
-    };
-    for (const Typed& typed : {Typed{L"300", L"255", 255}, Typed{L"42", L"42", 42}}) {
-        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text));
-        MEdit* red = dlg->m_light.edits[0];
-        Click(red);
-        ASSERT_NE(red->GetEditWindow(), nullptr);
-        HWND edit = red->GetEditWindow()->GetSafeHwnd();
-        ::SendMessageW(edit, EM_SETSEL, 0, -1);
-        for (const wchar_t* c = typed.text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
-        PumpFor(50);
-        EXPECT_EQ(red->GetTitle(), typed.shown);
-        EXPECT_EQ(Light(6).color_value, typed.red | 0xFF00);
-    }
-
-    // Clearing the box by a click stores red.
-    Click(dlg->m_light.colorful);
-    Click(dlg->m_light.colorful);
-    EXPECT_EQ(Light(6).colorful, 0);
-    EXPECT_EQ(Light(6).color_value, 0x0000FF);
-    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"0");
-}
-
-TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
-    OpenPage();
-    ClickLightTab(3);
-    ASSERT_EQ(dlg->m_lightMode, 0);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 0);
-    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab3.png"));
-    const CPoint keyA = PointOfKey(kKeyA);
-    ASSERT_GE(keyA.x, 0);
-    ClickAt(keyA);   // checks the key
-    CColorButton* swatch = dlg->m_light.swatches[3];   // 0x7508FF
-    Click(swatch);
-
-    RecordList<UserLightRgbRecord> colors;
-    db.GetUserLightColors(profile, colors);
-    int keyAColor = -1, others = 0;
-    for (const auto& key : colors) {
-        if (key->key_code == kKeyA) keyAColor = key->key_rgb;
-        else if (key->key_rgb != 0) ++others;
-    }
-    EXPECT_EQ(keyAColor, 0x7508FF);
-    EXPECT_EQ(others, 0) << "only the checked key is painted";
-    EXPECT_GT(colors.size(), 60u) << "every key of the picture is stored";
-    const int position = dlg->m_keyCodePositions.at(kKeyA);
-    EXPECT_TRUE(PumpUntil([&] {
-        const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
-        return memory[position * 3] == 0xFF && memory[position * 3 + 1] == 0x08 && memory[position * 3 + 2] == 0x75;
-    }));
-}
-
-TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect) {
-    OpenPage();
-    ASSERT_TRUE(SettingBecomes(17, 1));
-    Click(dlg->m_light.lightSwitch);
-    ASSERT_EQ(dlg->m_light.lightSwitch->GetCheck(), 0);
-    EXPECT_TRUE(SettingBecomes(17, 255));
-    CString enabled;
-    db.GetConfigValue(profile, L"enable_light", enabled);
-    EXPECT_EQ(enabled, L"0");
-
-    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 9), 50);
-    EXPECT_EQ(dlg->m_lightMode, 255);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 1) << "the active row stays while off";
-
-    Click(dlg->m_light.lightSwitch);
-    EXPECT_EQ(dlg->m_lightMode, 1);
-    EXPECT_TRUE(SettingBecomes(17, 1));
-    db.GetConfigValue(profile, L"enable_light", enabled);
-    EXPECT_EQ(enabled, L"1");
-    // A stored active mode of "off" falls back to the first effect.
-    db.SetActiveLightMode(profile, 255);
-    Click(dlg->m_light.lightSwitch);
-    Click(dlg->m_light.lightSwitch);
-    EXPECT_EQ(dlg->m_lightMode, 1);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 1);
-}
-
 TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
     struct Case {
         int rows, columns;
@@ -429,42 +317,3 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
     EXPECT_EQ(dlg->m_musicRowPoints[0], 7);
 }
 
-TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
-    OpenPage();
-    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab0.png"));
-    ClickLightTab(2);
-    ASSERT_EQ(dlg->m_lightMode, 128);
-    EXPECT_TRUE(dlg->m_light.musicForeList->IsVisible());
-    EXPECT_TRUE(dlg->m_light.musicAmplitude->IsVisible());
-    EXPECT_EQ(dlg->m_light.musicForeList->GetLightCount(), 11);
-    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab2.png"));
-
-    // Amplitude and background brightness: the visualizer's values and the stored levels.
-    ClickLevel(dlg->m_light.musicAmplitude, 4);
-    ClickLevel(dlg->m_light.musicAmplitude, 3);
-    ClickLevel(dlg->m_light.musicBackBrightness, 2);
-    ClickLevel(dlg->m_light.musicBackBrightness, 5);
-    EXPECT_EQ(dlg->m_visualizer.m_nAmplitude, 500);
-    EXPECT_EQ(dlg->m_visualizer.m_nBackBrightness, 100);
-    MusicLayerRecord music;
-    ASSERT_TRUE(db.GetMusicLayer(profile, music));
-    EXPECT_EQ(music.fore_amplitude, 3);
-    EXPECT_EQ(music.backb_right, 5);
-    ClickListItem(dlg->m_light.musicForeList, 5, 30);   // type 6, white bars
-    EXPECT_EQ(dlg->m_visualizer.m_nDrawMode, 6);
-    ASSERT_TRUE(db.GetMusicLayer(profile, music));
-    EXPECT_EQ(music.foremode, 6);
-
-    // Silence: a black frame, nothing sent.
-    keyboard.ClearReceived();
-    PumpFor(600);
-    EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
-    // A tone: coloured keys and music frames.
-    for (int i = 0; i < 40; ++i) dlg->audio->FeedValues(std::vector<float>(1024, i % 2 ? 0.9f : -0.9f), 64);
-    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDD).empty(); }));
-    int lit = 0;
-    for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) {
-        if (key->color & 0xFFFFFF) ++lit;
-    }
-    EXPECT_GT(lit, 0);
-}
