@@ -136,6 +136,7 @@ void KeyboardDlg::BuildLightingPage() {
     }
     c.tabs = dynamic_cast<KeyTypeTab*>(make(L"KeyTypeTab", kIdLightTabs, TRUE));
     if (c.tabs) {
+        c.tabs->SetKeyTypeTabType(KEY_TYPE_TAB_HORIZONTAL);
         c.tabs->SetItemWidthAndHeight(80, 36);
         c.tabs->SetFont(kLabelFont, 14, Gdiplus::FontStyleRegular);
         for (int tab = 0; tab < 4; ++tab) c.tabs->AddKeyType(Text(1200 + tab), tab);
