@@ -278,8 +278,9 @@ void KeyboardDlg::RedrawLightingPicture() {
     // A repaint while the picture is shown, asked for on the UI thread: the paint manager
     // and the page are the UI thread's (the key colours themselves are written directly
     // under the picture's key lock).
-    if (!m_light.picture) return;
-    RunOnUiThread([this] { m_light.picture->UpdateControl(TRUE, FALSE); });
+    if (!m_light.picture || !m_hWnd) return;
+    RECT area = m_light.picture->GetRect();
+    ::InvalidateRect(m_hWnd, &area, FALSE);
 }
 
 std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {
