@@ -275,9 +275,9 @@ void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) {
 }
 
 void KeyboardDlg::RedrawLightingPicture() {
-    // A repaint while the picture is shown, asked for on the UI thread: the paint manager
-    // and the page are the UI thread's (the key colours themselves are written directly
-    // under the picture's key lock).
+    // Invalidating the picture's place is safe from any thread and waits for nobody; the
+    // paint runs on the UI thread. (The key colours are written directly under the
+    // picture's key lock.)
     if (!m_light.picture || !m_hWnd) return;
     RECT area = m_light.picture->GetRect();
     ::InvalidateRect(m_hWnd, &area, FALSE);
