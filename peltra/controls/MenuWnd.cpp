@@ -5,6 +5,7 @@
 #include <set>
 
 #include "LiveMenus.h"
+#include "MenuWindowFrame.h"
 #include "MControl.h"
 #include "MRender.h"
 #include "MenuItem.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr COLORREF kFillColour = 0xFBFBFB;
 constexpr COLORREF kFrameColour = 0x969696;
-constexpr DWORD kMenuStyle = 0x80B;
-constexpr UINT kRowCodeClick = 2;
 constexpr UINT kAnyOtherLineId = 0xFFFFFFFF;
 
 CriticalSection& LiveMenusLock() {
@@ -85,16 +84,13 @@ BOOL MenuWnd::Create(HWND owner, CPoint pt, UINT message) { return CreateMenuWin
 BOOL MenuWnd::CreateMenuWindow(HWND owner, CPoint pt, UINT message) {
     m_uMessage = message;
     m_hOwner = owner;
-    MWindow::Create(owner, L"Menu Window", kMenuStyle, 0, CRect(pt.x, pt.y, pt.x + m_nWidth, pt.y + m_nWidth),
+    MWindow::Create(owner, L"Menu Window", kMenuWindowStyle, 0, CRect(pt.x, pt.y, pt.x + m_nWidth, pt.y + m_nWidth),
                     nullptr);
     return m_hWnd != nullptr ? 1 : 0;
 }
 
 BOOL MenuWnd::OnCreate(CREATESTRUCTW*) {
-    if (!HasHandle()) return 1;
-    const LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
-    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (style & 0xFF3BFFFF) | 0x06000008);
-    ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    if (HasHandle()) ApplyMenuWindowStyle(m_hWnd);
     return 1;
 }
 
@@ -251,27 +247,21 @@ void MenuWnd::ApplyChange(const MenuItemChange& change) {
 // ---- Reports and closing ----
 
 LRESULT MenuWnd::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM) {
-    // Posted before the menu's own close request, so that the owner hears of the choice
-    // while the menu window still exists.
-    if (m_hOwner) ::PostMessageW(m_hOwner, m_uMessage, wParam, static_cast<LPARAM>(ctrlId));
-    if (code == kRowCodeClick) CloseWindow();
+    if (PostMenuChoice(m_hOwner, m_uMessage, code, wParam, static_cast<LPARAM>(ctrlId))) CloseWindow();
     return 1;
 }
 
 LRESULT MenuWnd::SendMessageToParent(UINT, UINT code, UINT wParam, LONG lParam) {
-    if (m_hOwner) ::PostMessageW(m_hOwner, m_uMessage, wParam, lParam);
-    if (code == kRowCodeClick) CloseWindow();
+    if (PostMenuChoice(m_hOwner, m_uMessage, code, wParam, lParam)) CloseWindow();
     return 1;
 }
 
 LRESULT MenuWnd::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    if (HasHandle()) ::PostMessageW(m_hWnd, WM_CLOSE, wParam, lParam);
+    PostMenuClose(m_hWnd, wParam, lParam);
     return 1;
 }
 
-void MenuWnd::CloseWindow() {
-    if (HasHandle()) ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-}
+void MenuWnd::CloseWindow() { PostMenuClose(m_hWnd, 0, 0); }
 
 BOOL MenuWnd::OnNcActivate(BOOL active) {
     if (!active) CloseWindow();
@@ -310,19 +300,8 @@ BOOL MenuWnd::OnSize(UINT, int, int) {
     return 0;
 }
 
-// Refreshing the frame raises WM_WINDOWPOSCHANGED again inside this handler; the nested
-// call returns at once instead of recursing until the stack is gone.
 BOOL MenuWnd::OnWindowPosChanged(WINDOWPOS* pos) {
-    if (m_bInPosChanged || !pos) return 1;
-    m_bInPosChanged = 1;
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING);
-    if (HasHandle()) {
-        ::SendMessageW(m_hWnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
-        ::SendMessageW(m_hWnd, WM_SIZE, 0, MAKELPARAM(pos->cx, pos->cy));
-    }
-    m_bInPosChanged = 0;
-    OnSize(0, pos->cx, pos->cy);
+    if (RefreshMenuFrame(m_hWnd, pos, m_bInPosChanged)) OnSize(0, pos->cx, pos->cy);
     return 1;
 }
 
@@ -379,14 +358,7 @@ void MenuWnd::SetupBackTranslucent() {
     }
 }
 
-void MenuWnd::SetupRegion(int corner) {
-    RECT window{};
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::GetWindowRect(m_hWnd, &window);
-    HRGN region = ::CreateRoundRectRgn(0, 0, window.right - window.left, window.bottom - window.top, corner, corner);
-    if (!region) return;
-    // On success the window owns the region.
-    if (!m_hWnd || !::SetWindowRgn(m_hWnd, region, TRUE)) ::DeleteObject(region);
-}
+void MenuWnd::SetupRegion(int corner) { SetRoundMenuRegion(m_hWnd, corner); }
 
 MControl* MenuWnd::CreateControl(const wchar_t* className, UINT id, CRect rc, const wchar_t* title, int visible,
                                  int enabled) {

@@ -35,11 +35,6 @@ private:
 
 }  // namespace
 
-DWORD MShadow::PreMultiply(COLORREF color, BYTE alpha) {
-    const DWORD b2 = (color >> 16) & 0xFF, b1 = (color >> 8) & 0xFF, b0 = color & 0xFF;
-    return ((b2 * alpha / 255) << 16) | ((b1 * alpha / 255) << 8) | (b0 * alpha / 255);
-}
-
 bool MShadow::RenderShadow(UINT32* bits, int cx, int cy, HWND parent, RECT* parentRect) {
     if (!bits || !parentRect || cx <= 0 || cy <= 0) return false;
     if (m_bImageMode) {

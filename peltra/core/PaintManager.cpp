@@ -6,6 +6,7 @@
 #include <set>
 
 #include "BalloonWindow.h"
+#include "CaretOwner.h"
 #include "ControlFactory.h"
 #include "MControl.h"
 #include "WindowSurface.h"
@@ -83,6 +84,14 @@ void PaintManager::ForgetControl(MControl* control) {
                                m_pendingUpdates.end());
     }
     KillTimer(control);
+    // The drawn caret must not read a control that is going away.
+    if (m_pCaretOwner && CaretOwnerControl(m_pCaretOwner) == control) {
+        StopWindowTimer(TIMER_CARET);
+        if (m_bCaretDrawn && m_hWnd && ::IsWindow(m_hWnd)) InvalidateRect(m_rcCaret, FALSE);
+        m_bCaretDrawn = 0;
+        m_bCaretShown = 0;
+        m_pCaretOwner = nullptr;
+    }
 }
 
 // ---- Binding and release ----

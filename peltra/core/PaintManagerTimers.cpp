@@ -162,16 +162,19 @@ void PaintManager::OnTimer(UINT id) {
         break;
     }
     ScopedLock lock(m_timerLock);
-    std::vector<MControl*> due;
+    std::vector<std::pair<MControl*, UINT>> due;
     for (const ControlTimer& timer : m_controlTimers) {
-        if (timer.window == m_hWnd && timer.id == id && !timer.stopped) due.push_back(timer.control);
+        if (timer.window == m_hWnd && timer.id == id && !timer.stopped) due.emplace_back(timer.control, timer.key);
     }
     // A tick may start, stop or delete timers (its own control's or, by deleting a
     // control, another's): each control is looked up again before it is ticked.
-    for (MControl* control : due) {
+    for (const auto& [control, key] : due) {
         const bool running = std::any_of(m_controlTimers.begin(), m_controlTimers.end(), [&](const ControlTimer& t) {
             return t.window == m_hWnd && t.id == id && t.control == control && !t.stopped;
         });
-        if (running) control->OnTimer();
+        if (!running) continue;
+        m_uTickingKey = key;
+        control->OnTimer();
+        m_uTickingKey = 0;
     }
 }

@@ -30,7 +30,7 @@ public:
     // Shows a frame and starts or stops playing; 0 for an image of one frame or none.
     BOOL SetRunState(BOOL run, int frame);
     // Playing while the pointer is over the picture.
-    void SetMouseMoveActive(BOOL active) { m_bMouseMoveActive = active; }
+    void SetMouseMoveActive(bool active) { m_bMouseMoveActive = active; }
     BOOL IsAnimate() const { return m_nFrameCount > 1; }
     // Selects a frame of the image directly (window thread).
     void SelectActiveFrame(int index);
@@ -49,7 +49,7 @@ protected:
     int m_nActiveFrame = 0;
     GUID m_frameDimension;
     int m_nShownFrame = 0;
-    BOOL m_bMouseMoveActive = 0;
+    bool m_bMouseMoveActive = false;
     int m_nTick = 0;
     // Guards the shown frame, the tick counter, the running state and the frame count.
     CriticalSection m_playLock;

@@ -9,6 +9,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "CRect.h"
@@ -97,4 +98,17 @@ protected:
     int m_nIconHover = -1;
     int m_nItemHeight = 50;
     int m_nContentHeight = 0;
+
+    friend struct KeyDKSCtrlExLayout;
+};
+
+// The program reads the selection in place: hover and selection follow the delete icon's
+// rectangle, 32 bits each.
+struct KeyDKSCtrlExLayout {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(KeyDKSCtrlEx, m_nHover) == offsetof(KeyDKSCtrlEx, m_rcDelete) + sizeof(RECT));
+    static_assert(offsetof(KeyDKSCtrlEx, m_nSelect) == offsetof(KeyDKSCtrlEx, m_nHover) + 4);
+    static_assert(offsetof(KeyDKSCtrlEx, m_nIconHover) == offsetof(KeyDKSCtrlEx, m_nSelect) + 4);
+#pragma GCC diagnostic pop
 };

@@ -73,7 +73,10 @@ protected:
     // entry) for a parent of the given rectangle; false when there is nothing to draw.
     bool RenderShadow(UINT32* bits, int cx, int cy, HWND parent, RECT* parentRect);
     // The colour's red, green and blue each scaled by alpha / 255.
-    static DWORD PreMultiply(COLORREF color, BYTE alpha);
+    static DWORD PreMultiply(COLORREF color, BYTE alpha) {
+        const DWORD b2 = (color >> 16) & 0xFF, b1 = (color >> 8) & 0xFF, b0 = color & 0xFF;
+        return ((b2 * alpha / 255) << 16) | ((b1 * alpha / 255) << 8) | (b0 * alpha / 255);
+    }
 
     // Screen position and size of the shadow window for a parent rectangle.
     POINT ShadowOrigin(const RECT& parent) const;

@@ -219,6 +219,8 @@ public:
     void KillTimer(MControl* control);
     void ClearTimers();
     void OnTimer(UINT id);
+    // While a per-control timer ticks: the key the control started it with.
+    UINT GetTickingTimerKey() const { return m_uTickingKey; }
     using MTimer::KillTimer;
     using MTimer::SetTimer;
 
@@ -382,6 +384,7 @@ protected:
     std::map<UINT, std::unique_ptr<ImgResInfo>> m_libImages;
     CriticalSection m_imagesLock;
     std::vector<ControlTimer> m_controlTimers;
+    UINT m_uTickingKey = 0;
     CriticalSection m_timerLock;
     std::map<CString, TempFont> m_fonts;
     std::vector<HANDLE> m_gdiFonts;

@@ -232,7 +232,7 @@ void KeyboardDlg::OnConnectionChanged() {
         HidDeviceManager::GetInstance().SetSelectedEntryId(id);
         WriteDeviceType(id);
         LoadLayout(id);
-        SaveSwitchPrecision(id);
+        ApplyPrecision();
         m_deviceIndex = m_deviceBoxSelection;
         FillMusicEffectList();
         // The keyboard that answers now may hold other advanced-key tables than the

@@ -20,7 +20,6 @@
 
 namespace {
 constexpr int kLightPictureMode = 103;   // the picture's lighting mode: frame select, key colours
-constexpr int kDefaultPictureColor = 0x232323;
 constexpr COLORREF kSwatchColors[LightingControls::kSwatches] = {
     0x0CC0FF, 0x0C80FF, 0x0505FF, 0x7508FF, 0xD705FF, 0x12FBFF, 0x55A3FF, 0x716EFF, 0xFF55FB,
     0xFE05FF, 0x00FF89, 0x8CFFB8, 0xFFFFFF, 0xFF5FB2, 0xFF077A, 0x0AFF2A, 0x5CFF4E, 0xFEFA73,
@@ -266,10 +265,6 @@ void KeyboardDlg::LayoutLightingPage(CRect client) {
 
 // --- the picture in the device link (any thread: the picture locks its keys) ---
 
-void KeyboardDlg::AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect) {
-    if (m_light.picture) m_light.picture->AddKeyItem(name, desc, code, CRect(rect), CString(), kDefaultPictureColor);
-}
-
 void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) {
     if (m_light.picture) m_light.picture->SetKeyColor(keyCode, static_cast<DWORD>(color));
 }
@@ -305,16 +300,4 @@ void KeyboardDlg::SetBrightnessMaximum(int maximum) {
 
 void KeyboardDlg::SetSpeedRange(int minimum, int maximum) {
     if (m_light.speed) m_light.speed->SetRangeValue(minimum, maximum);
-}
-
-void KeyboardDlg::ClearKeyboardPictures() {
-    if (m_light.picture) m_light.picture->ClearItem();
-}
-
-void KeyboardDlg::SetKeyboardPictureSize(int width, int height) {
-    if (m_light.picture) m_light.picture->SetWidthAndHeight(width, height);
-}
-
-void KeyboardDlg::SetKeyboardPictureColor(int color) {
-    if (m_light.picture) m_light.picture->SetKeyboardColor(static_cast<DWORD>(color));
 }

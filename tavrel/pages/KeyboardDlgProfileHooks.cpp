@@ -1,5 +1,5 @@
-// Profile creation and the macro list as the file commands use them. The macro page
-// and the profile boxes replace the three simple forms below with their own.
+// Profile creation and showing an imported profile as the file commands use them. The
+// profile boxes replace the simple forms below with their own.
 #include "KeyboardDlg.h"
 #include "ProfileRecord.h"
 #include "SettingsDatabase.h"
@@ -17,10 +17,6 @@ int KeyboardDlg::CreateProfileWithDefaults(const CString& name) {
     if (!database.InsertDefaultConfig(profile) || !database.SetActiveProfile(profile)) return 0;
     return profile;
 }
-
-int KeyboardDlg::SelectedMacroId() { return 0; }
-
-void KeyboardDlg::AddMacroListRow(const CString&, int) {}
 
 void KeyboardDlg::ShowImportedProfile(const CString&, int profile) {
     m_currentProfile = profile;

@@ -4,6 +4,8 @@
 // checks.
 #pragma once
 
+#include "MacroPageDef.h"
+
 class MControl;
 class MControlFont;
 class CRoundArea;
@@ -23,7 +25,7 @@ enum FrameControlId : unsigned {
     kIdHomeText = 69, kIdLeftPanel = 70, kIdRightPanel = 71, kIdLowerArea = 72,
 };
 
-struct KeyboardDef {
+struct KeyboardDef : MacroPageDef {
     // --- frame (created in this order) ---
     CRoundArea* m_pLeftPanel = nullptr;         // 70
     CRoundArea* m_pRightPanel = nullptr;        // 71

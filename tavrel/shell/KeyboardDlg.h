@@ -57,6 +57,7 @@
 #include "KeyboardHook.h"
 #include "LightingControls.h"
 #include "MDialog.h"
+#include "PerformancePage.h"
 #include "ScopedLock.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
@@ -184,11 +185,17 @@ public:
     // nothing, and the profiles reload only reads the key tables) ---
     virtual void LoadProfiles() { ReadKeyTable(); }
     virtual void RefreshKeyAssignmentList() {}
-    virtual void RefreshPerformancePage() {}
+    // The performance page from the database (called on the worker; runs on the UI thread).
+    virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage();
     virtual void ComputeMusicSamplePoints();
-    virtual void LoadDeviceSettings() {}
-    virtual void LoadMacroList() {}
+    // Worker: the four device settings of profile 0 into m_deviceSettings and the
+    // settings page's lists, the keyboard's firmware version into m_firmwareVersion and
+    // the page's version line (nothing on the page while it is not built).
+    virtual void LoadDeviceSettings();
+    // The macro page's list again from the database (any thread; the controls change on
+    // the UI thread).
+    virtual void LoadMacroList();
 
 
     // --- worker thread and task queue ---
@@ -275,7 +282,9 @@ public:
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
     virtual void UpdateMusicLighting();
-    virtual void SaveSwitchPrecision(int /*entryId*/) {}
+    // The fixed travel precision onto the sliders, the picture and the gauge (called on
+    // the worker after a layout load; runs on the UI thread).
+    virtual void ApplyPrecision();
     virtual void FillMusicEffectList();
     // Tasks 16 to 20 (the update checks, downloads and flashes).
     // Task 16: asks the upgrade server for the latest software version; an answer sets
@@ -307,18 +316,18 @@ public:
     // One layout step per page; each places its page's controls.
     virtual void LayoutKeyPage(CRect /*client*/) {}
     virtual void LayoutAdvancedKeyPage(CRect /*client*/) {}
-    virtual void LayoutMacroPage(CRect /*client*/) {}
+    virtual void LayoutMacroPage(CRect client);
     virtual void LayoutLightingPage(CRect client);
     virtual void LayoutMusicPage(CRect client);
-    virtual void LayoutPerformancePage(CRect /*client*/) {}
+    virtual void LayoutPerformancePage(CRect client);
     virtual void LayoutSettingsPage(CRect /*client*/) {}
     // The page builders, called by InitUI in this order.
     virtual void BuildKeyPage() {}
     virtual void BuildAdvancedKeyPage() {}
-    virtual void BuildMacroPage() {}
+    virtual void BuildMacroPage();
     virtual void BuildLightingPage();
     virtual void BuildMusicControls();
-    virtual void BuildPerformancePage() {}
+    virtual void BuildPerformancePage();
     virtual void BuildSettingsPage() {}
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
@@ -336,8 +345,32 @@ public:
     void OnTrayExit(LPARAM lParam);
     LRESULT ShowMainProfileMenu();
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
-    // 1929-1937 of the settings dialog; answers 1.
+    // 1929-1937 of the settings dialog: the language, the four device settings, the
+    // defaults; answers 1.
     virtual LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
+    // --- keyboard-wide settings (UI thread) ---
+    // Each stores its value in m_deviceSettings and in profile 0 of the database, then
+    // queues task 14 (a failed database write is not reported). 1.
+    LRESULT SetTickRate(int value);
+    LRESULT SetDebounceLevel(int value);
+    LRESULT SetReportRate(int value);
+    LRESULT SetTachyonMode(int value);
+    // The program's defaults; with a keyboard connected also a new settings database and
+    // the keyboard's factory reset (task 12) behind a wait dialog. 0 when no keyboard is
+    // connected, else 1.
+    LRESULT RestoreDefaults();
+    // "exit_mode" 0 and the lighting page's colour edits.
+    void ResetShellDefaults();
+    // Makes the language current, writes it to the registry and re-texts the window. 1.
+    LRESULT SetLanguage(int languageId);
+    // Every text of the main window again from the current language (the pages fill it).
+    virtual void ReloadTexts() {}
+    // Queues the task with a new wait dialog registered for it and runs the dialog over
+    // the main window until the worker ends it. The dialog left from the task before is
+    // deleted first; this one stays until the next replaces it.
+    void QueueTaskWithWaitDialogShown(int code);
+    // The wait dialog of the last such task (UI thread).
+    WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
@@ -368,8 +401,8 @@ public:
     LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
     // The captures of the main window's hook, by m_nCaptureMode: 1 macro recording, 2 the
     // macro page's key-capture edit, 3 the key assignment page's capture edit.
-    virtual void AppendRecordedStep(const InputEventInfo& /*event*/) {}
-    virtual void OnMacroKeyCaptured(const InputEventInfo& /*event*/) {}
+    virtual void AppendRecordedStep(const InputEventInfo& event);
+    virtual void OnMacroKeyCaptured(const InputEventInfo& event);
     virtual void OnKeyPageKeyCaptured(const InputEventInfo& /*event*/) {}
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
@@ -377,15 +410,16 @@ public:
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
     virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
     virtual LRESULT OnAdvancedPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
-    virtual LRESULT OnMacroPageMenuCommand(LPARAM /*command*/) { return 1; }
-    virtual LRESULT OnPerfPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
+    virtual LRESULT OnPerfPageMenuCommand(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given.
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnAdvancedKeyEditorClosed() { return 1; }
     virtual void OnDragOverKeyboard() {}
     virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
-    virtual LRESULT OpenSettingDialog() { return 1; }
+    // The settings dialog over the main window, with the current device settings. 1.
+    virtual LRESULT OpenSettingDialog();
     // Profile and macro files (UI thread; each asks for the file name with the common
     // file dialog). A file that fails its checks is refused whole with a message and
     // changes nothing.
@@ -409,7 +443,7 @@ public:
     void AddMacroListRow(const CString& name, int macroId);
     // The default rows of a new profile (key assignment, performance and lighting pages).
     virtual void InitProfileKeyMap(int /*profile*/) {}
-    virtual void InitProfilePerformance(int /*profile*/) {}
+    virtual void InitProfilePerformance(int profile);
     virtual void InitProfileLighting(int profile);
     // The lighting page: every key of its picture black; the light mode of the selected
     // tab applied (event 2: sent to the keyboard).
@@ -418,6 +452,58 @@ public:
     // After an imported profile was stored: shown in the profile boxes, made current and
     // sent to the keyboard.
     virtual void ShowImportedProfile(const CString& name, int profile);
+    // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
+    // Notifications of the page's controls (211-259); answers what the handler answers.
+    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code);
+    // The list: rebuilt with the ten default macros on an empty table; a row selected.
+    void LoadMacroListNow();
+    LRESULT OnMacroListSelect(UINT code);
+    // Resets the insertion and delay controls and shows the macro's settings and steps.
+    void LoadMacroSteps(int macroId);
+    // Play times, delay option and link count of the selected macro, then task 8 behind
+    // the wait dialog.
+    void SaveMacroSettings();
+    // The step list becomes the selected macro's stored steps (a recording running is
+    // stopped first); with steps the settings are stored and task 8 queued.
+    LRESULT SaveMacroSteps();
+    LRESULT AddMacro();
+    // Deletes the selected macro with its steps and key assignments, then sends the
+    // macro table and the key maps again (the keyboard numbers macros by their place).
+    LRESULT DeleteSelectedMacro();
+    LRESULT RememberSelectedMacro();
+    LRESULT CopySelectedMacro();
+    // "<base> n" for the first n from 1 that no row of the macro list carries (up to 1000).
+    CString MakeUniqueMacroName(const CString& base);
+    // The labels of the keys that play the selected macro, in every profile.
+    void RefreshMacroKeyLabels();
+    LRESULT ShowMacroProfileMenu();
+    // Recording: 1 when it starts, 0 when the step limit refuses it.
+    LRESULT StartMacroRecording();
+    LRESULT StopMacroRecording();
+    // Milliseconds since the last recorded event (0 for the first, at most 31000).
+    LONGLONG ElapsedSinceLastStep();
+    // Everything but the recording buttons while a recording runs (0), and back (1).
+    void EnableMacroControls(int on);
+    // Step editing.
+    LRESULT ShowMacroKeyInput();
+    LRESULT ShowMacroMouseInput();
+    LRESULT ShowMacroDelayInput();
+    LRESULT OnMacroKeyCaptureEdit(UINT code);
+    LRESULT InsertMacroStep();
+    LRESULT MoveMacroStepUp();
+    LRESULT MoveMacroStepDown();
+    LRESULT DeleteMacroStep();
+    LRESULT ClearMacroSteps();
+    LRESULT OnMacroStepEdited(UINT code);
+    int m_nRecordDelayType = 1;      // delay option of the last recording or save: 1, 2, 3
+    int m_nRecordDelayTime = 10;     // its fixed pause, milliseconds
+    int m_nCopySourceMacro = 0;      // the macro a copy is made of
+    int m_nCapturedKey = 0;          // the key the key-capture edit caught last
+    LONGLONG m_nLastStepTime = 0;    // clock of the last recorded event; 0 none yet
+    int m_nStepLimit = 0;            // the most rows the running recording may hold
+    // The clock of the recording's pauses, in milliseconds.
+    virtual LONGLONG MacroClockMs() const;
+
     // Frame state.
     PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
@@ -437,6 +523,7 @@ public:
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
     Visualizer m_visualizer;        // music lighting's spectrum frames
+    CString m_firmwareVersion;      // as the keyboard last told it (LoadDeviceSettings)
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
 
@@ -516,6 +603,53 @@ public:
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
     std::map<int, int> m_switchTypes;
 
+    // --- performance page (tavrel/pages/KeyboardDlgPerf*.cpp; UI thread unless said) ---
+    // Loading, showing a key and storing: every operation does nothing without a
+    // current profile (the data of box 262).
+    void LoadPerformancePage();
+    LRESULT OnPerfKeyClicked(int event);
+    void ShowKeyPerformance();
+    // The rapid-trigger and dead-zone controls onto the checked keys, then every key into
+    // the rows and task 13.
+    void SavePerformanceEdits();
+    // Every key into the rows as it is, then task 13.
+    void SaveKeyPerformanceTable();
+    void ApplySliderPrecision(const PRECISION& precision);
+    void ShowRapidTriggerControls(bool show);
+    void ShowSensitivityControls(bool show);
+    void ShowPerfDetailControls(bool show);
+    LRESULT ShowPerfProfileMenu();
+    LRESULT ShowPerfPresetMenu();
+    void ApplyPerformancePreset(int item);
+    // Handlers: 1 acted, 0 refused.
+    LRESULT OnActuationChanged(int event);
+    LRESULT ResetActuationToDefault();
+    LRESULT OnRapidTriggerSwitch();
+    LRESULT OnSensitivitySwitch();
+    LRESULT OnSensitivitySlider(int event);
+    LRESULT OnRapidTriggerPressSlider(int event);
+    LRESULT OnRapidTriggerReleaseSlider(int event);
+    LRESULT ResetSensitivity();
+    LRESULT ResetRapidTriggerPress();
+    LRESULT ResetRapidTriggerRelease();
+    LRESULT OnContinuousRapidTriggerCheck();
+    LRESULT OnBottomRapidTriggerCheck();
+    LRESULT OnDeadZoneSwitch();
+    LRESULT OnSwitchTypeApply();
+    LRESULT OnDebugModeCheck();
+    LRESULT ToggleCalibration();
+    void EnablePageControls(bool enable);
+    // The end steps of calibration (button or CloseAllPopups); nothing when it is not
+    // running. Does not queue task 15.
+    void EndCalibration();
+    // The page's notifications (OnMessage): true when the id is the page's, with the
+    // handler's answer in result.
+    bool RoutePerformancePage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    PerformancePageControls m_perf;
+    // The window's fading message, centred low over the window (text of section
+    // "KB.DIALOG").
+    virtual void ShowFadingMessage(int textId);
+
     // --- online update ---
     // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
     // user and queues the update task the user agrees to. Always 1.
@@ -548,14 +682,14 @@ protected:
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;
-    virtual int SelectedPerformanceProfile() const { return m_currentProfile; }
+    virtual int SelectedPerformanceProfile() const;
     // Controls the device link shows keyboard data on; nothing while they are not built.
     virtual void SetLightingKeyColor(int keyCode, int color);
     virtual void RedrawLightingPicture();
     virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
-    virtual void ShowKeyCalibration(int /*keyCode*/, int /*travel*/, int /*calibration*/, int /*combined*/, int /*difference*/) {}
+    virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
     // Live travel on the key travel graphic and the performance picture.
-    virtual void ShowKeyTravel(int /*keyCode*/, int /*travel*/) {}
+    virtual void ShowKeyTravel(int keyCode, int travel);
     // The layer on both layer tab strips, without notifying.
     virtual void SelectKeyLayer(int /*layer*/) {}
     // The fixed pauses of the command sequences and the keep-alive clock.
@@ -576,8 +710,8 @@ protected:
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
     virtual void CloseAdvancedKeyEditor() {}
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
-    virtual void EndWaitDialog(WaitDlg* /*dialog*/) {}
-    virtual void EndUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual void EndWaitDialog(WaitDlg* dialog);
+    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
     // Filled from the thread that loads the layout (the pictures and boxes lock their
     // own items).
     virtual void ClearKeyboardPictures();
@@ -589,7 +723,7 @@ protected:
     virtual void SetBrightnessMaximum(int maximum);
     virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.
-    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& /*items*/) {}
+    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // Initialises the visualizer and starts its thread with analysis off.
     virtual void StartVisualizer();
     // The 1 ms timer resolution of an idle step on the lighting page.
@@ -598,9 +732,12 @@ protected:
     // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
     // runs without one), its modal run over the main window until the worker ends it,
     // and its deletion.
-    virtual UpdateTipDlg* NewUpdateDialog() { return nullptr; }
-    virtual void ShowUpdateDialog(UpdateTipDlg* /*dialog*/) {}
-    virtual void DeleteUpdateDialog(UpdateTipDlg* /*dialog*/) {}
+    virtual UpdateTipDlg* NewUpdateDialog();
+    virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
+    virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
+    // The lighting page's red, green and blue edits back to 255, 0, 0 (the lighting page
+    // fills it in).
+    virtual void ResetColorEdits() {}
 
 private:
     // --- frame (tavrel/shell) ---
@@ -717,6 +854,12 @@ private:
     CString m_latestSoftwareVersion;   // under m_versionLock
     CString m_latestFirmwareVersion;   // under m_versionLock
     bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
+    // UI thread: the wait dialog of the last waited task, and the update dialog while it
+    // exists; a request to end a dialog that is neither is stale and ignored.
+    std::unique_ptr<WaitDlg> m_shownWaitDlg;
+    UpdateTipDlg* m_liveUpdateDlg = nullptr;
+    // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
+    LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 
     std::deque<int> m_taskList;
     CriticalSection m_taskLock;

@@ -249,6 +249,12 @@ void KeyboardDlg::CloseAllPopups() {
     PostClose(L"SystemSettingDlg");
     PostClose(L"UpdateTipDlg");
     CloseAdvancedKeyEditor();
+    // A running key calibration ends, and the keyboard is told so.
+    if (m_calibrationRunning) {
+        EndCalibration();
+        if (m_perf.picture) m_perf.picture->UpdateControl(1, 0);
+        QueueTask(kTaskSendCalibrationMode);
+    }
 }
 
 // --- controls the device link changes (UI thread) ---

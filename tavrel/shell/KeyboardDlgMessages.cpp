@@ -68,7 +68,6 @@ LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
     return 0;
 }
 
-LRESULT KeyboardDlg::OnSettingMessage(UINT, WPARAM) { return 1; }
 
 void KeyboardDlg::OnTrayExit(LPARAM lParam) {
     if (lParam == kTrayExitCode) EndProgram();
@@ -81,11 +80,13 @@ LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code);
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
+    if (LRESULT result = 0; RoutePerformancePage(ctrlId, code, wParam, result)) return result;
     if (LRESULT handled = OnLightingPageMessage(ctrlId, code, wParam)) return handled;
     if (code != kClickCode) return 0;
     switch (ctrlId) {

@@ -16,6 +16,8 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
+#include "UpdateTipDlg.h"
+#include "WaitDlg.h"
 
 namespace {
 constexpr int kWindowWidth = 1600;
@@ -120,14 +122,6 @@ BOOL KeyboardDlg::DestroyWindow() {
     ScopedLock interfaces(m_interfaceLock);
     m_interfaceTable.clear();
     return MWindow::DestroyWindow();
-}
-
-void KeyboardDlg::OnTimer(UINT id) {
-    if (id != kUpdateTimerId) {
-        MDialog::OnTimer(id);
-        return;
-    }
-    if (m_shownProgress < m_updateProgress) ++m_shownProgress;
 }
 
 void KeyboardDlg::EndProgram() {

@@ -12,9 +12,8 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "Manager.h"
-#include "ShellServices.h"
 #include "StartUp.h"
-#include "WorkerUi.h"
+#include "UIMessageBox.h"
 
 namespace {
 // GDI+ for the whole run.
@@ -49,12 +48,6 @@ private:
     bool m_com;
     bool m_ole;
 };
-// The message box of the device link's tasks and notices: the system's box, shown on the
-// UI thread (a worker's box is posted there).
-int SystemMessageBox(HWND owner, const CString& message, const CString& title, int style) {
-    UINT buttons = style == 4 ? MB_OKCANCEL : MB_OK;
-    return MessageBoxW(owner, message, title, buttons) == IDOK ? IDOK : IDCANCEL;
-}
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
@@ -66,8 +59,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     GdiplusSession gdiplus;
     ChooseUiLanguage(GetUserDefaultUILanguage());
     Manager::SetInstance(instance);
-    shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);
-    worker_ui::SetUiMessageBox(&SystemMessageBox);
+    InstallShellServices();
     CString dataFolder = GetDataFolder();
     CreateFolderPath(dataFolder + L"db");
     DeleteFolderTree(dataFolder + L"edit");

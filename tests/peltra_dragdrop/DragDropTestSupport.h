@@ -55,6 +55,10 @@ private:
     CIDataObject* m_data;
 };
 
+// Real pointer input for an OLE drag, from a helper thread while DoDragDrop runs its
+// loop on the window's thread: press at from (screen), move in steps to to, release.
+void DragWithInjectedInput(POINT from, POINT to);
+
 // A packed DIB block: header, colour table and pixel bytes as given.
 HGLOBAL PackedDib(const BITMAPINFOHEADER& header, size_t tableBytes, size_t pixelBytes);
 BITMAPINFOHEADER DibHeader(LONG width, LONG height, WORD bits);

@@ -26,31 +26,6 @@ public:
     std::vector<SIZE> sizes;
 };
 
-void MoveTo(POINT pt, DWORD buttons = 0) {
-    ::SetCursorPos(pt.x, pt.y);  // injected moves do not move the pointer others read
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>(pt.x * 65535LL / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = static_cast<LONG>(pt.y * 65535LL / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-    ::SendInput(1, &input, sizeof(input));
-}
-
-// Press at from, move in steps to to, release there.
-void DragWithInjectedInput(POINT from, POINT to) {
-    MoveTo(from);
-    ::Sleep(40);
-    MoveTo(from, MOUSEEVENTF_LEFTDOWN);
-    ::Sleep(40);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-        MoveTo(POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
-        ::Sleep(30);
-    }
-    ::Sleep(60);
-    MoveTo(to, MOUSEEVENTF_LEFTUP);
-}
-
 class ListDragTest : public DragDropTest {
 protected:
     void SetUp() override {

@@ -17,6 +17,7 @@
 
 #include "AppMessage.h"
 #include "DataFolder.h"
+#include "DialogTestSupport.h"
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
@@ -63,48 +64,11 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
     return true;
 }
 
-// The last full paint of a window: top-down 32-bit pixels as the paint manager drew them.
-struct WindowPicture {
-    std::vector<DWORD> pixels;
-    int cx = 0;
-    int cy = 0;
-    DWORD Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
-};
+// The last full paint of a window, saved into test-output/ for a person to look at.
+using WindowPicture = dialog_test::Picture;
 WindowPicture g_picture;
-
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    // The window's rounded region leaves its first two rows and columns out of a full paint.
-    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
-    g_picture.cx = cx;
-    g_picture.cy = cy;
-    g_picture.pixels.resize(static_cast<size_t>(cx) * cy);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y) {
-        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_picture.pixels.begin() + static_cast<size_t>(y) * cx);
-    }
-}
-
-// Paints the whole window and keeps the picture; saved into test-output/ for a person to
-// look at.
 const WindowPicture& PaintWindowPicture(HWND window, const wchar_t* name) {
-    g_picture = WindowPicture();
-    PaintManager::SetPaintObserver(&CapturePaint);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PaintManager::SetPaintObserver(nullptr);
-    if (g_picture.pixels.empty()) return g_picture;
-    Gdiplus::Bitmap picture(g_picture.cx, g_picture.cy, g_picture.cx * 4, PixelFormat32bppRGB,
-                            reinterpret_cast<BYTE*>(g_picture.pixels.data()));
-    CLSID png{};
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png") png = encoders[i].Clsid;
-    }
-    CreateDirectoryW(L"test-output", nullptr);
-    picture.Save((std::wstring(L"test-output\\") + name).c_str(), &png, nullptr);
+    g_picture = dialog_test::SavePicture(window, name);
     return g_picture;
 }
 

@@ -82,7 +82,7 @@ public:
     }
     void RefreshKeyAssignmentList() override { pageCalls.push_back("RefreshKeyAssignmentList"); }
     void LoadMacroList() override { pageCalls.push_back("LoadMacroList"); }
-    void SaveSwitchPrecision(int id) override { Note("SaveSwitchPrecision", std::to_wstring(id)); }
+    void ApplyPrecision() override { Note("ApplyPrecision"); }
     void FillMusicEffectList() override { Note("FillMusicEffectList"); }
     void CloseAllPopups() override { Note("CloseAllPopups"); }
     void CheckSoftwareVersion() override { UpdateTask(16); }

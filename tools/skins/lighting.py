@@ -1,8 +1,7 @@
 """Skin images of the lighting page: the colour wheel (hue round the circle, white at the
 centre, clear outside), the four direction buttons (8 cells each: normal, hover, pressed,
-disabled, then the same four chosen, with an arrow in the button's direction), the on and
-off images of the switch (4 cells each), the face of the key-check buttons (4 cells) and
-the reset icon."""
+disabled, then the same four chosen, with an arrow in the button's direction) and the
+reset icon. The switch and the key-check buttons use the shell dialogs' images."""
 import colorsys
 import math
 
@@ -50,30 +49,6 @@ def direction(name):
     return draw
 
 
-SWITCH_W, SWITCH_H = 60, 30
-
-
-def switch(on):
-    def draw():
-        def cell(canvas, i):
-            track = CHOSEN[i] if on else FACES[i]
-            canvas.round_rect(0, 0, SWITCH_W, SWITCH_H, SWITCH_H / 2, track)
-            knob_x = SWITCH_W - SWITCH_H / 2 if on else SWITCH_H / 2
-            canvas.circle(knob_x, SWITCH_H / 2, SWITCH_H / 2 - 3, (0xFF, 0xFF, 0xFF) if on else (0x90, 0x90, 0x90))
-        return strip(4, SWITCH_W, SWITCH_H, cell)
-    return draw
-
-
-BUTTON_W, BUTTON_H = 90, 32
-
-
-def apply_button():
-    def cell(canvas, i):
-        canvas.round_rect(0, 0, BUTTON_W, BUTTON_H, 8, [(0x4A, 0x4E, 0x4B), (0x5C, 0x61, 0x5D), (0x3A, 0x3D, 0x3B),
-                                                       (0x8A, 0x8A, 0x8A)][i])
-    return strip(4, BUTTON_W, BUTTON_H, cell)
-
-
 def reset_icon():
     canvas = Canvas(20, 20)
     canvas.round_frame(2, 2, 16, 16, 8, 2, (0xC9, 0x51, 0x00))
@@ -87,8 +62,5 @@ IMAGES = {
     "img_direction_left.png": direction("left"),
     "img_direction_top.png": direction("top"),
     "img_direction_bottom.png": direction("bottom"),
-    "img_switch_on.png": switch(True),
-    "img_switch_off.png": switch(False),
-    "btn_apply.png": apply_button,
     "icon_btn_reset.png": reset_icon,
 }

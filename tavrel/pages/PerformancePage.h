@@ -1,0 +1,89 @@
+// The performance page's controls, ids and units: the travel gauge, the rapid-trigger
+// and dead-zone switches, the three sensitivity sliders, the switch-type box and the
+// calibration button around the keyboard picture in its performance mode.
+//
+// Every travel value is a whole number of steps; with the fixed precision a step is
+// 0.02 mm and every switch type travels 3.50 mm (175 steps).
+#pragma once
+
+#include <windows.h>
+
+#include "CString.h"
+#include "KeyboardCtrl.h"
+
+class CSwitchButton;
+class KeyStrokeCtrl;
+class MComboBox;
+class MControlFont;
+class MSlider;
+class MTabCtrl;
+
+namespace perf_page {
+
+// Control ids of the page.
+enum ControlId : unsigned {
+    kPicture = 260, kProfileLabel = 261, kProfileBox = 262, kProfileMenuButton = 263, kProfileTip = 264,
+    kPresetButton = 265, kImportButton = 267, kExportButton = 268, kSwitchTypeLabel = 269, kSwitchTypeBox = 270,
+    kCalibrationButton = 271, kSeparator = 272, kSubTabs = 273, kTravelTab = 274, kSwitchTypeTab = 275,
+    kCalibrationTab = 276, kHiddenArea = 277, kActuationLabel = 278, kGauge = 279, kLiveTravelLabel = 280,
+    kLiveTravelSwitch = 281, kDeadZoneLabel = 282, kDeadZoneSwitch = 283, kActuationResetButton = 284,
+    kRapidTriggerLabel = 285, kRapidTriggerInfo = 286, kRapidTriggerSwitch = 287, kSeparateLabel = 288,
+    kSeparateSwitch = 289, kHiddenCheckAllText = 290, kCheckAllButton = 292,
+    kCombinedFrame = 293, kCombinedReset = 295, kCombinedValue = 297, kCombinedSlider = 298,
+    kPressFrame = 299, kPressReset = 301, kPressValue = 303, kPressSlider = 304,
+    kReleaseFrame = 305, kReleaseReset = 307, kReleaseValue = 309, kReleaseSlider = 310,
+    kContinuousLabel = 311, kContinuousInfo = 312, kContinuousSwitch = 313,
+    kBottomLabel = 314, kBottomInfo = 315, kBottomSwitch = 316, kUncheckAllButton = 317, kInvertButton = 318,
+};
+
+// The precision record the page applies: 0.02 mm steps, sliders from 1 to 110 steps.
+constexpr PRECISION kPrecision{};
+// Full travel of switch types 0 to 5 in hundredths of a millimetre.
+constexpr int kSwitchTravels[6] = {350, 350, 350, 350, 350, 350};
+// The travel of a switch type; a type outside the table travels like every other (350).
+constexpr int SwitchTravel(int switchType) {
+    return switchType >= 0 && switchType < 6 ? kSwitchTravels[switchType] : kKeyFullTravel;
+}
+
+// A distance in steps as the page shows it: (step / 100) mm x steps, rounded to single
+// precision, "%0.2fmm".
+CString TravelText(int steps, const PRECISION& precision);
+
+// A "t_config_data" text as a decimal number: empty or non-numeric text gives 0.
+int ConfigNumber(const CString& text);
+
+// Actuation of every key after the reset button, in steps.
+constexpr int kDefaultActuation = 26;
+// Dead zones the dead-zone switch turns on, in steps.
+constexpr int kDefaultTopDeadZone = 2;
+constexpr int kDefaultBottomDeadZone = 38;
+// Text colours of the calibration button: idle and running.
+constexpr DWORD kCalibrationIdleColor = 0xFF21A939;
+constexpr DWORD kCalibrationRunningColor = 0xFFE74250;
+
+}  // namespace perf_page
+
+// The page's controls the handlers reach directly; null until BuildPerformancePage made
+// them (and for a class the library does not offer).
+struct PerformancePageControls {
+    KeyboardCtrl* picture = nullptr;         // 260
+    MComboBox* profileBox = nullptr;         // 262, hidden: names the current profile
+    MTabCtrl* subTabs = nullptr;             // 273
+    KeyStrokeCtrl* gauge = nullptr;          // 279
+    CSwitchButton* liveTravel = nullptr;     // 281
+    CSwitchButton* deadZone = nullptr;       // 283
+    CSwitchButton* rapidTrigger = nullptr;   // 287
+    CSwitchButton* separate = nullptr;       // 289
+    CSwitchButton* continuous = nullptr;     // 313
+    CSwitchButton* bottom = nullptr;         // 316
+    MSlider* combinedSlider = nullptr;       // 298
+    MSlider* pressSlider = nullptr;          // 304
+    MSlider* releaseSlider = nullptr;        // 310
+    MControlFont* combinedValue = nullptr;   // 297
+    MControlFont* pressValue = nullptr;      // 303
+    MControlFont* releaseValue = nullptr;    // 309
+    MComboBox* switchTypeBox = nullptr;      // 270
+    MControlFont* calibrationButton = nullptr;   // 271
+    // 0 until calibration first ran: the button then reads text 270 instead of 505.
+    bool calibrationUsed = false;
+};

@@ -1,0 +1,564 @@
+// The settings dialog: its controls (built once, placed by UISize), their first states
+// from the registry and the database, and what each click or chosen entry does.
+#include "SettingDlg.h"
+
+#include <shellapi.h>
+
+#include <iterator>
+
+#include "CArea.h"
+#include "CCheckButton.h"
+#include "CColorButton.h"
+#include "LanguageText.h"
+#include "MButton.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
+#include "MPanel.h"
+#include "MTabCtrl.h"
+#include "MText.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "UIMessageBox.h"
+
+namespace {
+constexpr UINT kClickCode = 2;
+// Messages posted to the owner (the main window's settings messages).
+constexpr UINT kProfileChosenMessage = WM_USER + 902;    // 1926
+constexpr UINT kExportMessage = WM_USER + 903;           // 1927
+constexpr UINT kImportMessage = WM_USER + 904;           // 1928
+constexpr UINT kLanguageMessage = WM_USER + 905;         // 1929
+constexpr UINT kFirstDeviceListMessage = WM_USER + 907;  // 1931 to 1934: lists 65 to 68
+constexpr UINT kRestoreMessage = WM_USER + 913;          // 1937
+// Update checks of the worker.
+constexpr int kCheckSoftwareTask = 16;
+constexpr int kCheckFirmwareTask = 17;
+constexpr int kChineseLanguage = 2052;
+constexpr int kEnglishLanguage = 1033;
+constexpr int kRestoreQuestionText = 280;
+constexpr int kRestoreTitleText = 281;
+constexpr int kThemeEntryText = 580;
+constexpr int kProfilePrefixText = 101;
+constexpr int kSettingsTabText = 1300;
+constexpr int kAboutTabText = 1301;
+constexpr Gdiplus::ARGB kNoteColor = 0xFFA0A0A0;
+constexpr Gdiplus::ARGB kUnplacedAreaColor = 0xFF646464;
+
+// How a row of the tables below looks.
+enum class Look {
+    kCaption,    // MText, bold, width 18, normal colour
+    kPlain,      // MText, width 18, normal colour
+    kNote,       // MText, grey, library font
+    kText,       // MText, normal colour, library font
+    kHeading,    // MText, width 20
+    kCheck,      // CCheckButton
+    kRadio,      // CRadioButton of the exit-mode group
+    kIconButton, // CIconButton, width 16, normal colour
+    kLink,       // CTextButton, underlined, normal colour, left aligned
+    kVersion,    // CTextButton, left aligned
+    kSwitch,     // CSwitchButton
+};
+
+// One control with a text: its parent (0 the dialog, else the page id), look, text id (0:
+// a title of its own, -1: text 2 of "CAPTION") and its place (empty: never placed).
+struct Row {
+    UINT id;
+    UINT page;
+    Look look;
+    int textId;
+    RECT place;
+    const wchar_t* icon = nullptr;
+};
+
+constexpr UINT kDialog = 0;
+constexpr UINT kSet = SettingDlg::kSettingsPage;
+constexpr UINT kAbout = SettingDlg::kAboutPage;
+constexpr RECT kNowhere{0, 0, 0, 0};
+constexpr int kCaptionText = -1;
+
+const Row kRows[] = {
+    // Settings tab.
+    {13, kSet, Look::kCaption, 100, {320, 50, 420, 80}},
+    {31, kSet, Look::kCaption, 562, {320, 90, 420, 120}},
+    {33, kSet, Look::kCaption, 563, {320, 140, 420, 170}},
+    {18, kSet, Look::kCaption, 552, kNowhere},
+    {19, kSet, Look::kSwitch, 0, kNowhere},
+    {20, kSet, Look::kNote, 553, kNowhere},
+    {21, kSet, Look::kCaption, 554, kNowhere},
+    {22, kSet, Look::kSwitch, 0, kNowhere},
+    {23, kSet, Look::kNote, 555, kNowhere},
+    {24, kSet, Look::kCaption, 556, kNowhere},
+    {25, kSet, Look::kSwitch, 0, kNowhere},
+    {26, kSet, Look::kNote, 557, kNowhere},
+    {27, kSet, Look::kIconButton, 558, kNowhere, L"icon\\icon_exportallprofile.png"},
+    {28, kSet, Look::kIconButton, 559, kNowhere, L"icon\\icon_importallprofile.png"},
+    {29, kSet, Look::kIconButton, 560, {320, 594, 580, 624}, L"icon\\icon_reset.png"},
+    {30, kSet, Look::kIconButton, 561, kNowhere, L"icon\\icon_copydebuginfo.png"},
+    {35, kSet, Look::kCaption, 564, {320, 190, 420, 226}},
+    {36, kSet, Look::kCheck, 565, {320, 226, 620, 256}},
+    {37, kSet, Look::kCheck, 566, {380, 262, 750, 292}},
+    {40, kSet, Look::kCaption, 567, {320, 322, 440, 358}},
+    {41, kSet, Look::kRadio, 568, {320, 358, 680, 388}},
+    {42, kSet, Look::kRadio, 569, {320, 394, 680, 424}},
+    // About tab.
+    {5, kAbout, Look::kCaption, 550, {320, 100, 420, 125}},
+    {6, kAbout, Look::kPlain, 0, {420, 100, 620, 125}},
+    {7, kAbout, Look::kCaption, 551, {320, 125, 420, 150}},
+    {8, kAbout, Look::kVersion, 0, {420, 125, 620, 150}},
+    {9, kAbout, Look::kNote, 590, {320, 150, 620, 170}},
+    {10, kAbout, Look::kCaption, 591, {320, 175, 420, 200}},
+    {11, kAbout, Look::kVersion, 0, {420, 175, 620, 200}},
+    {12, kAbout, Look::kNote, 590, {320, 200, 620, 220}},
+    {44, kAbout, Look::kCaption, 570, {320, 240, 420, 270}},
+    {45, kAbout, Look::kLink, 0, {420, 240, 620, 270}},
+    {46, kAbout, Look::kCaption, 570, kNowhere},
+    {47, kAbout, Look::kText, 571, kNowhere},
+    {48, kAbout, Look::kText, 572, kNowhere},
+    {49, kAbout, Look::kText, 573, kNowhere},
+    {50, kAbout, Look::kCaption, 574, kNowhere},
+    {51, kAbout, Look::kLink, 0, kNowhere},
+    {52, kAbout, Look::kCaption, 575, kNowhere},
+    {53, kAbout, Look::kLink, 0, kNowhere},
+    {54, kAbout, Look::kCaption, 576, {320, 290, 420, 320}},
+    {55, kAbout, Look::kLink, 577, {420, 290, 620, 320}},
+    {56, kAbout, Look::kCaption, 578, kNowhere},
+    {57, kAbout, Look::kLink, 579, kNowhere},
+    {58, kAbout, Look::kCaption, 581, kNowhere},
+    {59, kAbout, Look::kLink, 0, kNowhere},
+    {60, kAbout, Look::kCaption, 582, kNowhere},
+    {61, kAbout, Look::kLink, 0, kNowhere},
+    {64, kAbout, Look::kHeading, kCaptionText, kNowhere},
+};
+
+// The four device lists: id, place, entries (text id, data).
+struct ListEntry {
+    int textId;
+    int data;
+};
+struct DeviceList {
+    UINT id;
+    RECT place;
+    ListEntry entries[4];
+    int count;
+};
+const DeviceList kDeviceLists[4] = {
+    {SettingDlg::kTickRateList, kNowhere, {{70, 0}, {71, 1}, {72, 2}}, 3},
+    {SettingDlg::kDebounceList, {320, 494, 430, 530}, {{77, 2}, {76, 1}, {75, 0}}, 3},
+    {SettingDlg::kReportRateList, {320, 444, 430, 480}, {{80, 1}, {81, 2}, {82, 3}, {83, 4}}, 4},
+    {SettingDlg::kTachyonList, kNowhere, {{85, 0}, {86, 1}}, 2},
+};
+
+// Other placed controls, by id.
+struct Place {
+    UINT id;
+    RECT place;
+};
+const Place kOtherPlaces[] = {
+    {SettingDlg::kProfileList, {420, 50, 620, 80}}, {15, {630, 50, 660, 80}},
+    {SettingDlg::kExportButton, {670, 50, 700, 80}}, {SettingDlg::kImportButton, {710, 50, 740, 80}},
+    {SettingDlg::kLanguageList, {420, 90, 620, 120}}, {SettingDlg::kThemeList, {420, 140, 620, 170}},
+};
+
+CString DialogText(int id) {
+    return id == kCaptionText ? GetLanguageText(L"CAPTION", 2) : GetLanguageText(L"KB.DIALOG", id);
+}
+
+bool IsWebAddress(const CString& url) {
+    return _wcsnicmp(url, L"http://", 7) == 0 || _wcsnicmp(url, L"https://", 8) == 0;
+}
+
+// The profile name as the list shows it: the stored default prefixes in the current
+// language.
+CString ProfileEntryText(const CString& name) {
+    for (const wchar_t* prefix : {L"配置方案", L"Profile"}) {
+        const int length = static_cast<int>(wcslen(prefix));
+        if (name.Left(length) == prefix) return GetLanguageText(L"KB.DIALOG", kProfilePrefixText) + name.Mid(length);
+    }
+    return name;
+}
+}  // namespace
+
+void SettingDlg::SetDeviceInfo(const CString& deviceName, const CString& firmwareVersion) {
+    m_strDeviceName = deviceName;
+    m_strFirmwareVersion = firmwareVersion;
+}
+
+void SettingDlg::SetDeviceSettings(int tickRate, int debounceLevel, int reportRate, int tachyonMode) {
+    m_nTickRate = tickRate;
+    m_nDebounceLevel = debounceLevel;
+    m_nReportRate = reportRate;
+    m_nTachyonMode = tachyonMode;
+}
+
+LRESULT SettingDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+BOOL SettingDlg::OnInitDialog() {
+    MDialog::OnInitDialog();
+    EnableWndDrag(FALSE);
+    const Gdiplus::Color back = Manager::m_left_bkcolor;
+    m_PaintManager.SetBackColor(RGB(back.GetR(), back.GetG(), back.GetB()), 0);
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    return 1;
+}
+
+void SettingDlg::InitUI(CRect client) {
+    BuildFrame();
+    BuildSettingsPage();
+    BuildAboutPage();
+    SetInitialStates();
+    m_bInitialized = 1;
+    UISize(client);
+}
+
+void SettingDlg::BuildFrame() {
+    m_pCloseButton = CreateControl(L"MImageButton", kCloseButton, CRect(), L"", TRUE, TRUE);
+    if (auto* close = dynamic_cast<MImageButton*>(m_pCloseButton)) {
+        close->SetImage(L"btn_close.png", 1);
+        close->SetTooltip(L"关闭");
+        close->SetHoverColor(Gdiplus::Color(0xFF3F4440), Gdiplus::Color(0xFFFFFFFF));
+        close->SetDownColor(Gdiplus::Color(0xFF3F4440), Gdiplus::Color(0xFFFFFFFF));
+    }
+    m_pRightArea = CreateArea(L"CRoundArea", 1, CRect(), L"", TRUE, TRUE);
+    if (auto* area = dynamic_cast<CRoundArea*>(m_pRightArea)) {
+        area->SetColor(Manager::m_right_bkcolor);
+        area->SetRound(0);
+    }
+    m_pSettingsPage = CreateControl(L"MTabLayout", kSettingsPage, CRect(), L"", FALSE, TRUE);
+    m_pAboutPage = CreateControl(L"MTabLayout", kAboutPage, CRect(), L"", FALSE, TRUE);
+    m_pTabs = dynamic_cast<MTabCtrl*>(CreateControl(L"MTabCtrl", kTabStrip, CRect(), L"", TRUE, TRUE));
+    if (m_pTabs) {
+        m_pTabs->SetTabType(TAB_VERTICAL);
+        m_pTabs->SetTextColor(Manager::m_normal_color);
+        m_pTabs->SetFontWidth(17);
+        m_pTabs->SetTabCtrlWidth(210);
+        m_pTabs->SetTabCtrlHeight(60);
+        m_pTabs->SetLeftRightPading(0, 210);
+        m_pTabs->SetTopBottomPading(0, 360);
+        m_pTabs->SetItemWidth(210, 210, 1);
+        m_pTabs->SetItemHeight(60, 60, 1);
+        m_pTabs->InsertItem(0, DialogText(kSettingsTabText), L"icon\\set_tab_set.png", m_pSettingsPage, 1, 0);
+        m_pTabs->InsertItem(1, DialogText(kAboutTabText), L"icon\\set_tab_about.png", m_pAboutPage, 1, 0);
+        m_pTabs->SetSelectItem(0);
+    }
+    for (UINT id : {38u, 39u}) {
+        if (auto* area = dynamic_cast<CRoundArea*>(CreateArea(L"CRoundArea", id, CRect(), L"", TRUE, TRUE))) {
+            area->SetColor(Gdiplus::Color(kUnplacedAreaColor));
+        }
+    }
+}
+
+void SettingDlg::BuildSettingsPage() {
+    auto* page = dynamic_cast<MPanel*>(m_pSettingsPage);
+    if (!page) return;
+    // The hidden profile row.
+    if (auto* caption = dynamic_cast<MControlFont*>(page->CreateArea(L"MText", 13, CRect(), DialogText(100), FALSE, TRUE))) {
+        caption->SetTextColor(Manager::m_normal_color);
+        caption->SetFontWidth(18);
+        caption->SetFontStyle(Gdiplus::FontStyleBold);
+    }
+    m_pProfileList = dynamic_cast<MComboBox*>(page->CreateControl(L"MComboBox", kProfileList, CRect(), L"", FALSE, TRUE));
+    if (m_pProfileList) {
+        m_pProfileList->SetImage(L"img_combobox.png", 4);
+        m_pProfileList->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
+        m_pProfileList->SetShowEdit(TRUE);
+    }
+    const struct {
+        UINT id;
+        const wchar_t* image;
+        int tooltip;
+    } profileButtons[] = {{15, L"icon_btn_moreprofile.png", 38}, {kExportButton, L"icon_btn_export.png", 106},
+                          {kImportButton, L"icon_btn_import.png", 107}};
+    for (const auto& b : profileButtons) {
+        if (auto* button = dynamic_cast<MControlFont*>(page->CreateControl(L"MImageButton", b.id, CRect(), L"", FALSE, TRUE))) {
+            button->SetImage(b.image, 1);
+            button->SetTooltip(DialogText(b.tooltip));
+        }
+    }
+    for (UINT id : {kLanguageList, kThemeList}) {
+        auto* list = dynamic_cast<MComboBox*>(page->CreateControl(L"MComboBox", id, CRect(), L"", TRUE, TRUE));
+        if (!list) continue;
+        list->SetImage(L"img_combobox.png", 4);
+        list->SetTextColor(Manager::m_normal_color);
+        (id == kLanguageList ? m_pLanguageList : m_pThemeList) = list;
+    }
+    if (m_pLanguageList) {
+        m_pLanguageList->AddItem(L"简体中文", kChineseLanguage);
+        m_pLanguageList->AddItem(L"English", kEnglishLanguage);
+        m_pLanguageList->SetCurSel(0);
+    }
+    if (m_pThemeList) {
+        m_pThemeList->AddItem(DialogText(kThemeEntryText), 0);
+        m_pThemeList->SetCurSel(0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const DeviceList& entries = kDeviceLists[i];
+        auto* list = dynamic_cast<MComboBox2*>(page->CreateControl(L"MComboBox2", entries.id, CRect(), L"", TRUE, TRUE));
+        m_pLists[i] = list;
+        if (!list) continue;
+        list->SetImage(L"combobox_device_dropdown2.png", 1);
+        list->SetFont(L"AlibabaPuHuiTi-ExtraBold", 12, Gdiplus::FontStyleRegular);
+        list->SetTextColor(Manager::m_normal_color);
+        list->SetAlignment(DT_LEFT);
+        for (int e = 0; e < entries.count; ++e) list->AddItem(DialogText(entries.entries[e].textId), entries.entries[e].data);
+    }
+    FillDeviceLists();
+}
+
+void SettingDlg::FillDeviceLists() {
+    const int values[4] = {m_nTickRate, m_nDebounceLevel, m_nReportRate, m_nTachyonMode};
+    for (int i = 0; i < 4; ++i) {
+        if (m_pLists[i]) m_pLists[i]->SelectData(values[i]);
+    }
+}
+
+void SettingDlg::BuildAboutPage() {
+    // Rows of both pages that carry a text (the settings page's profile caption 13 is
+    // made with its row above).
+    for (const Row& row : kRows) {
+        if (row.id == 13) continue;
+        auto* page = dynamic_cast<MPanel*>(row.page == kSet ? m_pSettingsPage : m_pAboutPage);
+        if (!page) continue;
+        CString text = row.textId ? DialogText(row.textId) : CString();
+        if (row.id == 6) text = m_strDeviceName;
+        if (row.id == kSoftwareVersion) text = m_strSoftwareVersion;
+        if (row.id == kFirmwareVersion) text = m_strFirmwareVersion;
+        if (row.look == Look::kLink && !row.textId) text = m_strWebsiteUrl;
+        MControl* made = nullptr;
+        switch (row.look) {
+        case Look::kCaption:
+        case Look::kPlain:
+        case Look::kNote:
+        case Look::kText:
+        case Look::kHeading: made = page->CreateArea(L"MText", row.id, CRect(), text, TRUE, TRUE); break;
+        case Look::kCheck: made = page->CreateControl(L"CCheckButton", row.id, CRect(), text, TRUE, TRUE); break;
+        case Look::kRadio: made = page->CreateControl(L"CRadioButton", row.id, CRect(), text, TRUE, TRUE); break;
+        case Look::kIconButton: made = page->CreateControl(L"CIconButton", row.id, CRect(), text, TRUE, TRUE); break;
+        case Look::kLink:
+        case Look::kVersion: made = page->CreateControl(L"CTextButton", row.id, CRect(), text, TRUE, TRUE); break;
+        case Look::kSwitch: made = page->CreateControl(L"CSwitchButton", row.id, CRect(), L"", TRUE, TRUE); break;
+        }
+        auto* control = dynamic_cast<MControlFont*>(made);
+        if (!control) continue;
+        switch (row.look) {
+        case Look::kCaption:
+            control->SetFontStyle(Gdiplus::FontStyleBold);
+            [[fallthrough]];
+        case Look::kPlain:
+            control->SetTextColor(Manager::m_normal_color);
+            control->SetFontWidth(18);
+            break;
+        case Look::kNote: control->SetTextColor(Gdiplus::Color(kNoteColor)); break;
+        case Look::kText: control->SetTextColor(Manager::m_normal_color); break;
+        case Look::kHeading: control->SetFontWidth(20); break;
+        case Look::kCheck:
+        case Look::kRadio:
+            control->SetImage(row.look == Look::kCheck ? L"btn_checkbox.png" : L"btn_radiobox.png", 8);
+            control->SetTextColor(Manager::m_normal_color);
+            control->SetFontWidth(16);
+            if (auto* radio = dynamic_cast<CRadioButton*>(control)) radio->SetGroupName(L"IDC_SET_STC_EXITMODE");
+            break;
+        case Look::kIconButton:
+            if (auto* button = dynamic_cast<CIconButton*>(control)) button->SetIconImage(row.icon, 1);
+            control->SetFontWidth(16);
+            if (row.id == kResetButton) control->SetTextColor(Manager::m_normal_color);
+            if (row.id == 30) control->SetImage(L"btn_apply.png", 4);
+            break;
+        case Look::kLink:
+            control->SetFontStyle(Gdiplus::FontStyleUnderline);
+            control->SetTextColor(Manager::m_normal_color);
+            control->SetAlignment(DT_LEFT);
+            break;
+        case Look::kVersion:
+            // Drawn in the captions' colour: the library's default is not readable on the
+            // dark page.
+            control->SetTextColor(Manager::m_normal_color);
+            control->SetAlignment(DT_LEFT);
+            break;
+        case Look::kSwitch:
+            if (auto* button = dynamic_cast<CSwitchButton*>(control)) {
+                button->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
+            }
+            break;
+        }
+    }
+    m_pAutorunCheck = dynamic_cast<CCheckButton*>(FindControl(kAutorunCheck));
+    m_pAutorunMinimizeCheck = dynamic_cast<CCheckButton*>(FindControl(kAutorunMinimizeCheck));
+    m_pExitToTrayRadio = dynamic_cast<CRadioButton*>(FindControl(kExitToTrayRadio));
+    m_pExitProgramRadio = dynamic_cast<CRadioButton*>(FindControl(kExitProgramRadio));
+    if (m_pAutorunMinimizeCheck) m_pAutorunMinimizeCheck->SetEnabled(FALSE);
+}
+
+void SettingDlg::SetInitialStates() {
+    if (m_pLanguageList) m_pLanguageList->SelectData(g_nLanguageId);
+    if (m_pProfileList) {
+        SettingsDatabase& database = SettingsDatabase::GetInstance();
+        RecordList<ProfileRecord> profiles;
+        database.GetProfiles(profiles);
+        for (const auto& profile : profiles) m_pProfileList->AddItem(ProfileEntryText(profile->name), profile->profile);
+        m_nActiveProfile = database.GetActiveProfile();
+        m_pProfileList->SelectData(m_nActiveProfile);
+    }
+    if (IsAutorunRegistered()) {
+        if (m_pAutorunCheck) m_pAutorunCheck->SetCheck(1);
+        if (m_pAutorunMinimizeCheck) {
+            m_pAutorunMinimizeCheck->SetEnabled(TRUE);
+            if (ReadRegistryInt(L"autorun_minimize") == 1) m_pAutorunMinimizeCheck->SetCheck(1);
+        }
+    }
+    const bool toTray = ReadRegistryInt(L"exit_mode") == 1;
+    if (CRadioButton* radio = toTray ? m_pExitToTrayRadio : m_pExitProgramRadio) radio->SetCheck(1);
+}
+
+MControl* SettingDlg::FindControl(UINT id) {
+    switch (id) {
+    case kCloseButton: return m_pCloseButton;
+    case 1: return m_pRightArea;
+    case kTabStrip: return m_pTabs;
+    case kSettingsPage: return m_pSettingsPage;
+    case kAboutPage: return m_pAboutPage;
+    default: break;
+    }
+    for (MControl* page : {m_pSettingsPage, m_pAboutPage}) {
+        if (MControl* found = page ? page->GetControl(id) : nullptr) return found;
+    }
+    return GetControl(id);   // the unplaced areas 38 and 39
+}
+
+void SettingDlg::UISize(CRect client) {
+    if (!m_bInitialized) return;
+    auto place = [this](UINT id, CRect rect) {
+        if (MControl* control = FindControl(id)) control->SetRect(rect);
+    };
+    place(kCloseButton, CRect(client.right - 40, client.top + 10, client.right - 10, client.top + 40));
+    place(1, CRect(245, 1, client.right - 1, client.bottom - 1));
+    place(kTabStrip, CRect(5, 100, 235, client.bottom - 5));
+    place(kSettingsPage, CRect(240, 40, client.right - 5, client.bottom - 5));
+    place(kAboutPage, CRect(240, 40, client.right - 5, client.bottom - 5));
+    for (const Row& row : kRows) {
+        if (!IsRectEmpty(&row.place)) place(row.id, CRect(row.place));
+    }
+    for (const DeviceList& list : kDeviceLists) {
+        if (!IsRectEmpty(&list.place)) place(list.id, CRect(list.place));
+    }
+    for (const Place& other : kOtherPlaces) place(other.id, CRect(other.place));
+}
+
+LRESULT SettingDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    if (code != kClickCode) return 0;
+    switch (ctrlId) {
+    case kCloseButton: DoOK(); return 1;
+    case kProfileList:
+    case kImportButton:
+    case kExportButton:
+    case kResetButton:
+    case kLanguageList:
+    case kThemeList:
+    case kAutorunCheck:
+    case kAutorunMinimizeCheck:
+    case kExitToTrayRadio:
+    case kExitProgramRadio:
+    case kTickRateList:
+    case kDebounceList:
+    case kReportRateList:
+    case kTachyonList: return PostSettingMessage(ctrlId, wParam, lParam);
+    case kSoftwareVersion:
+        // The update checks run only when the user asks for them here.
+        if (m_queueTask) m_queueTask(kCheckSoftwareTask);
+        return 1;
+    case kFirmwareVersion:
+        if (m_queueTask) m_queueTask(kCheckFirmwareTask);
+        return 1;
+    case kWebsiteLink:
+        if (IsWebAddress(m_strWebsiteUrl)) ShellExecuteW(nullptr, L"open", m_strWebsiteUrl, nullptr, nullptr, SW_SHOWNORMAL);
+        return 1;
+    case kKeyTestLink:
+        if (m_openKeyTest) m_openKeyTest();
+        return 1;
+    default: return 1;
+    }
+}
+
+void SettingDlg::Post(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (HWND owner = GetParentHwnd()) ::PostMessageW(owner, msg, wParam, lParam);
+}
+
+LRESULT SettingDlg::PostSettingMessage(UINT ctrlId, WPARAM wParam, LPARAM lParam) {
+    switch (ctrlId) {
+    case kProfileList: Post(kProfileChosenMessage, wParam, lParam); break;
+    case kExportButton: Post(kExportMessage, wParam, lParam); break;
+    case kImportButton: Post(kImportMessage, wParam, lParam); break;
+    case kResetButton:
+        if (ShowMessageBox(m_hWnd, DialogText(kRestoreQuestionText), DialogText(kRestoreTitleText), 4) == IDCANCEL) {
+            return 0;
+        }
+        Post(kRestoreMessage, wParam, lParam);
+        break;
+    case kLanguageList:
+        ApplyLanguage();
+        Post(kLanguageMessage, wParam != 0 ? kEnglishLanguage : kChineseLanguage, lParam);
+        break;
+    case kAutorunCheck: OnAutorunCheck(); break;
+    case kAutorunMinimizeCheck: OnAutorunMinimizeCheck(); break;
+    case kExitToTrayRadio:
+    case kExitProgramRadio: OnExitModeRadio(); break;
+    case kTickRateList:
+    case kDebounceList:
+    case kReportRateList:
+    case kTachyonList: {
+        const int index = static_cast<int>(ctrlId - kTickRateList);
+        MComboBox2* list = m_pLists[index];
+        Post(kFirstDeviceListMessage + index, list && list->GetCurSel() >= 0 ? list->GetCurData() : 0, lParam);
+        break;
+    }
+    default: break;
+    }
+    return 1;
+}
+
+void SettingDlg::ApplyLanguage() {
+    if (m_pLanguageList) g_nLanguageId = static_cast<int>(m_pLanguageList->GetCurData());
+    if (m_pTabs) {
+        for (int i = 0; i < m_pTabs->GetItemCount(); ++i) {
+            TabItemInfo* tab = m_pTabs->GetItemInfo(i);
+            if (!tab) continue;
+            if (tab->nID == 0) tab->strText = DialogText(kSettingsTabText);
+            if (tab->nID == 1) tab->strText = DialogText(kAboutTabText);
+        }
+        m_pTabs->UpdateControl(TRUE, FALSE);
+    }
+    for (const Row& row : kRows) {
+        if (row.id == 13 || !row.textId) continue;   // the hidden caption keeps its text
+        if (auto* control = dynamic_cast<MControlFont*>(FindControl(row.id))) control->SetTitle(DialogText(row.textId));
+    }
+    if (m_pThemeList) m_pThemeList->SetItemText(0, DialogText(kThemeEntryText));
+    for (int i = 0; i < 4; ++i) {
+        if (!m_pLists[i]) continue;
+        for (int e = 0; e < kDeviceLists[i].count; ++e) m_pLists[i]->SetItemText(e, DialogText(kDeviceLists[i].entries[e].textId));
+    }
+}
+
+void SettingDlg::OnAutorunCheck() {
+    if (!m_pAutorunCheck) return;
+    if (m_pAutorunCheck->GetCheck()) {
+        if (m_pAutorunMinimizeCheck) m_pAutorunMinimizeCheck->SetEnabled(TRUE);
+        SetAutorun(true);
+    } else {
+        if (m_pAutorunMinimizeCheck) {
+            m_pAutorunMinimizeCheck->SetCheck(0);
+            m_pAutorunMinimizeCheck->SetEnabled(FALSE);
+        }
+        SetAutorun(false);   // also writes "autorun_minimize" "0"
+    }
+}
+
+void SettingDlg::OnAutorunMinimizeCheck() {
+    const bool ticked = m_pAutorunMinimizeCheck && m_pAutorunMinimizeCheck->GetCheck();
+    WriteRegistryString(L"autorun_minimize", ticked ? L"1" : L"0");
+}
+
+void SettingDlg::OnExitModeRadio() {
+    const bool toTray = m_pExitToTrayRadio && m_pExitToTrayRadio->GetCheck();
+    WriteRegistryString(L"exit_mode", toTray ? L"1" : L"0");
+}

@@ -1,0 +1,117 @@
+// The settings and about window of the program: a vertical tab strip with the settings tab
+// (language, start with Windows, start minimised, what the close button does, report
+// rate, debounce level, restore defaults) and the about tab (device, software and
+// firmware versions, the maker's web page, the key test). Every change takes effect at
+// once: a registry write of its own or a message posted to the main window (1926-1937),
+// which stores the value and sends it to the keyboard.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "CString.h"
+#include "MDialog.h"
+
+class MComboBox;
+class MComboBox2;
+class MTabCtrl;
+class CCheckButton;
+class CRadioButton;
+
+class SettingDlg : public MDialog {
+public:
+    // Controls the dialog acts on.
+    enum ControlId : UINT {
+        kCloseButton = 0,
+        kTabStrip = 2,
+        kSettingsPage = 3,
+        kAboutPage = 4,
+        kSoftwareVersion = 8,
+        kFirmwareVersion = 11,
+        kProfileList = 14,
+        kImportButton = 16,
+        kExportButton = 17,
+        kResetButton = 29,
+        kLanguageList = 32,
+        kThemeList = 34,
+        kAutorunCheck = 36,
+        kAutorunMinimizeCheck = 37,
+        kExitToTrayRadio = 41,
+        kExitProgramRadio = 42,
+        kWebsiteLink = 45,
+        kKeyTestLink = 55,
+        kTickRateList = 65,
+        kDebounceList = 66,
+        kReportRateList = 67,
+        kTachyonList = 68,
+    };
+
+    SettingDlg() = default;
+    ~SettingDlg() override = default;
+
+    // What the opener hands in before creating the window.
+    void SetDeviceInfo(const CString& deviceName, const CString& firmwareVersion);
+    void SetDeviceSettings(int tickRate, int debounceLevel, int reportRate, int tachyonMode);
+    void SetSoftwareVersion(const CString& version) { m_strSoftwareVersion = version; }
+    // The maker's web page (opened only when it is an http or https address).
+    void SetWebsiteUrl(const CString& url) { m_strWebsiteUrl = url; }
+    // A click on a version line asks for an update check (task 16 or 17).
+    void SetQueueTask(std::function<void(int)> queueTask) { m_queueTask = std::move(queueTask); }
+    // The key test link runs the key test dialog.
+    void SetOpenKeyTest(std::function<void()> openKeyTest) { m_openKeyTest = std::move(openKeyTest); }
+
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnInitDialog() override;
+    void InitUI(CRect client) override;
+    void UISize(CRect client) override;
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+
+    // A control of the dialog by id: the frame's by their own pointers, the others in
+    // their tab page (every page keeps scroll bars with ids 1 and 2 of its own, so a
+    // search of the whole window would find those first). NULL for an unknown id.
+    MControl* FindControl(UINT id);
+
+    // What a chosen entry or click of a control posts to the owner; 0 when the restore
+    // was not confirmed.
+    LRESULT PostSettingMessage(UINT ctrlId, WPARAM wParam, LPARAM lParam);
+    // The language of list 32 made current, and every text of the dialog again.
+    void ApplyLanguage();
+    void OnAutorunCheck();
+    void OnAutorunMinimizeCheck();
+    void OnExitModeRadio();
+
+private:
+    void BuildFrame();
+    void BuildSettingsPage();
+    void BuildAboutPage();
+    void SetInitialStates();
+    void FillDeviceLists();
+    void Post(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    MControl* m_pCloseButton = nullptr;
+    MControl* m_pRightArea = nullptr;
+    MTabCtrl* m_pTabs = nullptr;
+    MControl* m_pSettingsPage = nullptr;
+    MControl* m_pAboutPage = nullptr;
+    MComboBox* m_pLanguageList = nullptr;
+    MComboBox* m_pThemeList = nullptr;
+    MComboBox* m_pProfileList = nullptr;
+    CCheckButton* m_pAutorunCheck = nullptr;
+    CCheckButton* m_pAutorunMinimizeCheck = nullptr;
+    CRadioButton* m_pExitToTrayRadio = nullptr;
+    CRadioButton* m_pExitProgramRadio = nullptr;
+    MComboBox2* m_pLists[4] = {};   // tick rate, debounce, report rate, tachyon mode
+    int m_bInitialized = 0;
+    int m_nActiveProfile = 0;
+    CString m_strDeviceName;
+    CString m_strFirmwareVersion;
+    CString m_strSoftwareVersion;
+    CString m_strWebsiteUrl;
+    int m_nTickRate = 0;
+    int m_nDebounceLevel = 0;
+    int m_nReportRate = 0;
+    int m_nTachyonMode = 0;
+    std::function<void(int)> m_queueTask;
+    std::function<void()> m_openKeyTest;
+};

@@ -1,0 +1,48 @@
+// The program's message box: a skinned modal dialog with a title, a message and one or two
+// buttons, behind ShowMessageBox, which every question and notice of the program uses.
+#pragma once
+
+#include <windows.h>
+
+#include "CString.h"
+#include "MDialog.h"
+
+class CUIMessageBox : public MDialog {
+public:
+    // Button modes.
+    static constexpr int kOneButton = 0;
+    static constexpr int kTwoButtons = 4;
+    // Controls.
+    static constexpr UINT kTitleText = 31;
+    static constexpr UINT kMessageText = 32;
+    static constexpr UINT kOkButton = 33;
+    static constexpr UINT kCancelButton = 34;
+
+    CUIMessageBox() = default;
+    ~CUIMessageBox() override = default;
+
+    void SetTitle(const CString& title) { m_title = title; }
+    void SetMessage(const CString& message) { m_message = message; }
+    // kOneButton, kTwoButtons, any other value: no button (the box closes from outside).
+    void SetButtonMode(int mode) { m_mode = mode; }
+
+    BOOL OnInitDialog() override;
+    void InitUI(CRect client) override;
+    void UISize(CRect) override {}
+    // Button 33 ends the box with 1, button 34 with 2.
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CString m_title;
+    CString m_message;
+    int m_mode = 0;
+};
+
+// Runs a message box over `owner` (may be none): mode 0 one button, 4 two buttons. Answers
+// 1 for the left button, 2 for the right one, or the wParam of a WM_CLOSE from outside.
+int ShowMessageBox(HWND owner, const CString& message, const CString& title, int mode);
+
+// Installs the device link's message box (a worker's box is posted to the UI thread and
+// shown there as this box) and its language texts. Done at start-up, before the window
+// exists.
+void InstallShellServices();

@@ -1,0 +1,78 @@
+// The macro page's key-capture edit with real keys: while it is open the main window's
+// hook names every key in the edit, Alt+Tab included, and keeps them from the window in
+// front and from the system; once it closes, keys go where they went before.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DataFolder.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "HookTestSupport.h"
+#include "KeyboardDlg.h"
+#include "MEdit.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "SimKeyboard.h"
+
+namespace {
+constexpr UINT kEditShown = 30;
+constexpr UINT kEditHidden = 29;
+
+CString MainWindowName(int virtualKey) {
+    InputEventInfo event;
+    NameKeyCode(KeyEventForm::kMainWindow, virtualKey, event);
+    return event.name;
+}
+}  // namespace
+
+TEST(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
+    simkbd::SimKeyboard::Instance().Reset();
+    simkbd::SimKeyboard::Instance().Unplug();
+    CString deviceName;
+    deviceName.Format(L"TavrelMacroCaptureTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+    Manager::SetDeviceName(deviceName);
+    const CString dataFolder = GetDataFolder();
+    CreateFolderPath(dataFolder + L"db");
+    auto dlg = std::make_unique<KeyboardDlg>();
+    ASSERT_NE(dlg->CreateMainWindow(), nullptr);
+    ASSERT_NE(dlg->m_pKeyCaptureEdit, nullptr);
+    ::ShowWindow(dlg->GetSafeHwnd(), SW_SHOW);
+
+    FrontEdit edit;
+    ASSERT_TRUE(edit.BringToFront());
+    dlg->OnMessage(kIdKeyCaptureEdit, kEditShown, 0, 0);
+    ASSERT_EQ(dlg->m_nCaptureMode, 2);
+
+    const KeyStroke altDown{VK_LMENU, 56, false}, altUp{VK_LMENU, 56, true};
+    const KeyStroke tabDown{VK_TAB, 15, false}, tabUp{VK_TAB, 15, true};
+    InjectKeys({altDown, tabDown});
+    EXPECT_EQ(dlg->m_nCapturedKey, VK_TAB);
+    EXPECT_EQ(dlg->m_pKeyCaptureEdit->GetControlTitle(), MainWindowName(VK_TAB));
+    InjectKeys({tabUp, altUp});
+    EXPECT_EQ(dlg->m_nCapturedKey, 226);   // left Alt as its HID usage
+    // The system switched nothing and the edit in front got nothing.
+    EXPECT_EQ(::GetForegroundWindow(), edit.Hwnd());
+    InjectKeys(TypeLetter(L'A'));
+    EXPECT_EQ(dlg->m_pKeyCaptureEdit->GetControlTitle(), L"A");
+    EXPECT_EQ(edit.Text(), L"");
+
+    // Closed: the hook is gone and keys reach the edit again.
+    dlg->OnMessage(kIdKeyCaptureEdit, kEditHidden, 0, 0);
+    EXPECT_EQ(dlg->m_nCaptureMode, 0);
+    EXPECT_EQ(dlg->m_pHook, nullptr);
+    InjectKeys(TypeLetter(L'B'));
+    EXPECT_TRUE(PumpUntil([&] { return edit.Text() == L"b"; }, 3000));
+    EXPECT_EQ(dlg->m_pKeyCaptureEdit->GetControlTitle(), L"A");
+
+    dlg->StopWorker();
+    ::DestroyWindow(dlg->GetSafeHwnd());
+    dlg.reset();
+    SettingsDatabase::GetInstance().Close();
+    HidDeviceManager::GetInstance().CloseAll();
+    DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
+    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+}

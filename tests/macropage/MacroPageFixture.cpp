@@ -1,0 +1,149 @@
+#include "MacroPageFixture.h"
+
+#include <ostream>
+#include <string>
+
+#include "AppMessage.h"
+#include "CCheckButton.h"
+#include "DataFolder.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "HookTestSupport.h"
+#include "LanguageText.h"
+#include "MTabCtrl.h"
+#include "MacroListAccess.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "ShellServices.h"
+
+namespace macro_page_test {
+
+std::vector<ShownBox> MacroPageTest::boxes;
+
+namespace {
+constexpr int kMacroTab = 3;
+
+int RecordBox(HWND, const CString& message, const CString& title, int) {
+    MacroPageTest::boxes.push_back({title, message});
+    return 1;
+}
+
+std::string Narrow(const CString& text) {
+    std::string out;
+    for (const wchar_t* p = text; *p; ++p) out += *p < 128 ? static_cast<char>(*p) : '?';
+    return out;
+}
+}  // namespace
+
+void PrintTo(const Step& step, std::ostream* out) {
+    *out << "{" << Narrow(step.name) << ", " << step.type << ", " << step.value << ", " << step.delay << "}";
+}
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+void MacroPageTest::SetUp() {
+    keyboard.Reset();
+    boxes.clear();
+    shell_services::SetShowMessageBox(&RecordBox);
+    CString deviceName;
+    deviceName.Format(L"TavrelMacroPageTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+    Manager::SetDeviceName(deviceName);
+    dataFolder = GetDataFolder();
+    CreateFolderPath(dataFolder + L"db");
+    window = dlg->CreateMainWindow();
+    ASSERT_NE(window, nullptr);
+    ::ShowWindow(window, SW_SHOW);
+    // Connected, pages loaded (the ten default macros listed) and nothing left to do.
+    ASSERT_TRUE(PumpUntil([&] {
+        return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && macro_list::Count(*dlg) == 10;
+    }, 30000));
+    ASSERT_NE(dlg->m_pPageTabs, nullptr);
+    dlg->m_pPageTabs->SetSelectItem(kMacroTab);
+    PumpFor(50);
+    ASSERT_TRUE(dlg->m_pMacroPage && dlg->m_pMacroPage->IsVisible());
+    keyboard.ClearReceived();
+}
+
+void MacroPageTest::TearDown() {
+    if (dlg) {
+        dlg->m_pHook.reset();
+        dlg->StopWorker();
+        if (HWND hwnd = dlg->GetSafeHwnd()) ::DestroyWindow(hwnd);
+        dlg.reset();
+    }
+    shell_services::SetShowMessageBox(nullptr);
+    db.Close();
+    HidDeviceManager::GetInstance().CloseAll();
+    keyboard.Reset();
+    DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
+    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+}
+
+void MacroPageTest::Click(UINT id) {
+    MControl* control = dlg->GetControl(id);
+    ASSERT_NE(control, nullptr) << id;
+    ASSERT_TRUE(control->IsVisible()) << id;
+    ASSERT_TRUE(control->IsEnabled()) << id;
+    // The control's click notification as it reaches the window.
+    dlg->OnMessage(id, 2, 0, 0);
+    PumpFor(20);
+}
+
+void MacroPageTest::ChooseRadio(UINT id) {
+    auto* radio = dynamic_cast<CRadioButton*>(dlg->GetControl(id));
+    ASSERT_NE(radio, nullptr) << id;
+    radio->SetCheck(1);
+    Click(id);
+}
+
+void MacroPageTest::SelectMacroRow(int row) {
+    macro_list::Select(*dlg, row);
+    dlg->OnMessage(kIdMacroList, 2, static_cast<WPARAM>(row), 0);
+}
+
+LRESULT MacroPageTest::SendKey(WPARAM message, DWORD vk, DWORD scan, DWORD flags) {
+    KBDLLHOOKSTRUCT event = HookEvent(vk, scan, flags);
+    return ::SendMessageW(window, WM_HOOKKEY, message, reinterpret_cast<LPARAM>(&event));
+}
+
+bool MacroPageTest::TasksDone() {
+    return PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }, 30000) && (PumpFor(100), true);
+}
+
+std::vector<Step> MacroPageTest::ListRows() {
+    std::vector<Step> rows;
+    if (!dlg->m_pStepList) return rows;
+    for (const RecordItem* row : dlg->m_pStepList->GetRecordItems()) rows.push_back({row->text, row->kind, row->value, row->delay});
+    return rows;
+}
+
+std::vector<Step> MacroPageTest::StoredSteps(int macroId) {
+    RecordList<MacroStepRecord> steps;
+    db.GetMacroSteps(macroId, steps);
+    std::vector<Step> out;
+    for (const auto& step : steps) out.push_back({step->desc, step->type, step->value, step->delay_time});
+    return out;
+}
+
+void MacroPageTest::StoreSteps(int macroId, int count) {
+    std::vector<MacroStepRecord> steps;
+    for (int i = 0; i < count; ++i) {
+        MacroStepRecord step;
+        step.macro_id = macroId;
+        step.record_index = i;
+        step.type = i % 2 ? 3 : 2;
+        step.value = 'Q';
+        step.delay_time = 5;
+        step.desc = L"Q";
+        steps.push_back(step);
+    }
+    ASSERT_TRUE(db.InsertMacroSteps(steps));
+}
+
+std::vector<CString> MacroPageTest::MacroNames() {
+    std::vector<CString> names;
+    for (int row = 0; row < macro_list::Count(*dlg); ++row) names.push_back(macro_list::Text(*dlg, row));
+    return names;
+}
+
+}  // namespace macro_page_test

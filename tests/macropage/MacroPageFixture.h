@@ -1,0 +1,84 @@
+// The main window connected to the simulated keyboard with its macro page shown: real
+// clicks on the page's controls, key events sent to the window as its hook sends them,
+// a clock the test sets for the recorded pauses, and the message boxes the page shows.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "CRecordList.h"
+#include "CString.h"
+#include "KeyboardDlg.h"
+#include "SettingsDatabase.h"
+#include "SimKeyboard.h"
+
+namespace macro_page_test {
+
+// A main window whose recording clock the test sets.
+class ClockedMainWindow : public KeyboardDlg {
+public:
+    LONGLONG MacroClockMs() const override { return clock; }
+    LONGLONG clock = 100000;
+};
+
+// A message box the page showed: (title, message).
+struct ShownBox {
+    CString title;
+    CString message;
+};
+
+// One row of the step list or one stored step.
+struct Step {
+    CString name;
+    int type;
+    int value;
+    int delay;
+    bool operator==(const Step& other) const {
+        return name == other.name && type == other.type && value == other.value && delay == other.delay;
+    }
+};
+void PrintTo(const Step& step, std::ostream* out);
+
+CString Text(int id);
+
+class MacroPageTest : public ::testing::Test {
+protected:
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    std::unique_ptr<ClockedMainWindow> dlg = std::make_unique<ClockedMainWindow>();
+    CString dataFolder;
+    HWND window = nullptr;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A click on a visible, enabled control of the page, as its notification reaches the
+    // window.
+    void Click(UINT id);
+    // Checks a radio button of the page (its group unchecked) and clicks it.
+    void ChooseRadio(UINT id);
+    // Selects a row of the macro list as a click on it does.
+    void SelectMacroRow(int row);
+    // A key event as the window's hook sends it; answers the window's answer.
+    LRESULT SendKey(WPARAM message, DWORD vk, DWORD scan, DWORD flags = 0);
+    // Press (or release) of a letter or a plain key at the clock's time.
+    void Press(DWORD vk) { SendKey(WM_KEYDOWN, vk, MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)); }
+    void Release(DWORD vk) { SendKey(WM_KEYUP, vk, MapVirtualKeyW(vk, MAPVK_VK_TO_VSC), LLKHF_UP); }
+    // Waits until the worker has run every queued task.
+    bool TasksDone();
+    // The step list's rows and the stored steps of a macro.
+    std::vector<Step> ListRows();
+    std::vector<Step> StoredSteps(int macroId);
+    // Stores `count` steps for a macro directly in the database.
+    void StoreSteps(int macroId, int count);
+    std::vector<CString> MacroNames();
+
+public:
+    static std::vector<ShownBox> boxes;
+};
+
+}  // namespace macro_page_test

@@ -1,0 +1,387 @@
+// The macro page against the simulated keyboard: the default macros and their names, new,
+// delete and copy, storing steps and settings with the macro image the keyboard gets,
+// the labels of the keys that play a macro, recording with its pauses and its step limit,
+// and editing the steps by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppMessage.h"
+#include "CCheckButton.h"
+#include "HookTestSupport.h"
+#include "MComboBox.h"
+#include "MEdit.h"
+#include "MTabCtrl.h"
+#include "MacroListAccess.h"
+#include "MacroPageFixture.h"
+
+using namespace macro_page_test;
+
+namespace {
+constexpr uint8_t kWriteMacros = 0x0D;
+constexpr uint8_t kWriteKeyMap = 0x09;
+
+// Commands the keyboard received, in order, among the given ones.
+std::vector<uint8_t> CommandsAmong(simkbd::SimKeyboard& keyboard, std::initializer_list<uint8_t> wanted) {
+    std::vector<uint8_t> seen;
+    for (const auto& report : keyboard.Received()) {
+        for (uint8_t command : wanted) {
+            if (report.bytes[2] == command && (seen.empty() || seen.back() != command)) seen.push_back(command);
+        }
+    }
+    return seen;
+}
+}  // namespace
+
+TEST_F(MacroPageTest, TenDefaultMacrosThenNewDeleteAndCopyNames) {
+    std::vector<CString> expected;
+    for (int i = 1; i <= 10; ++i) {
+        CString name;
+        name.Format(L"M %d", i);
+        expected.push_back(name);
+    }
+    EXPECT_EQ(MacroNames(), expected);
+    EXPECT_EQ(macro_list::Selected(*dlg), 0);
+    EXPECT_TRUE(dlg->m_pSaveMacroButton->IsEnabled());
+
+    // A new macro is named by the count of rows, so after a delete a number comes again.
+    const CString eleventh = Text(331) + L" 11";
+    Click(kIdNewMacroButton);
+    ASSERT_EQ(macro_list::Count(*dlg), 11);
+    EXPECT_EQ(macro_list::Text(*dlg, 10), eleventh);
+    EXPECT_EQ(macro_list::Selected(*dlg), 10);
+    EXPECT_TRUE(keyboard.ReceivedCommands(kWriteMacros).empty());   // nothing queued
+    SelectMacroRow(4);
+    Click(kIdDeleteMacroButton);
+    EXPECT_EQ(macro_list::Selected(*dlg), 3);   // the row above
+    Click(kIdNewMacroButton);
+    EXPECT_EQ(macro_list::Text(*dlg, 10), eleventh);
+
+    // Copies of "M 3": "M 3 - 1", then "M 3 - 2", with the source's settings and steps.
+    SelectMacroRow(2);
+    const int source = dlg->SelectedMacroId();
+    StoreSteps(source, 4);
+    Click(kIdRememberMacroButton);
+    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 610);
+    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 610);
+    const std::vector<CString> names = MacroNames();
+    ASSERT_EQ(names.size(), 13u);
+    EXPECT_EQ(names[11], L"M 3 - 1");
+    EXPECT_EQ(names[12], L"M 3 - 2");
+    EXPECT_EQ(macro_list::Selected(*dlg), 2);   // the copies are not selected
+    EXPECT_EQ(StoredSteps(macro_list::MacroId(*dlg, 12)), StoredSteps(source));
+    // An unknown command does nothing and answers 1.
+    EXPECT_EQ(::SendMessageW(window, WM_MACROPAGE_MENU, 0, 604), 1);
+    EXPECT_EQ(macro_list::Count(*dlg), 13);
+
+    // Deleting the first row leaves none selected, an empty step list and the editor on.
+    SelectMacroRow(0);
+    Click(kIdDeleteMacroButton);
+    EXPECT_EQ(macro_list::Selected(*dlg), -1);
+    EXPECT_TRUE(ListRows().empty());
+    EXPECT_TRUE(dlg->m_pSaveMacroButton->IsEnabled());
+}
+
+TEST_F(MacroPageTest, DeleteSendsTheMacroTableAndThenTheKeyMaps) {
+    SelectMacroRow(1);
+    Click(kIdDeleteMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_EQ(CommandsAmong(keyboard, {kWriteMacros, kWriteKeyMap}), (std::vector<uint8_t>{kWriteMacros, kWriteKeyMap}));
+}
+
+struct RecordingCase {
+    const char* name;
+    UINT delayRadio;
+    const wchar_t* fixedDelay;
+    // Events: key, release, milliseconds since the previous event.
+    struct Event {
+        DWORD vk;
+        bool release;
+        LONGLONG after;
+    };
+    std::vector<Event> events;
+    std::vector<Step> rows;
+};
+
+TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
+    const DWORD A = 'A', B = 'B';
+    const std::vector<RecordingCase> cases = {
+        {"recorded pauses", kIdRecordedDelayRadio, nullptr,
+         {{A, false, 0}, {A, true, 120}, {B, false, 300}, {B, true, 80}},
+         {{L"A", 2, A, 120}, {L"A", 3, A, 300}, {L"B", 2, B, 80}, {L"B", 3, B, 0}}},
+        {"no pauses", kIdNoDelayRadio, nullptr,
+         {{A, false, 0}, {A, true, 120}, {B, false, 300}, {B, true, 80}},
+         {{L"A", 2, A, 0}, {L"A", 3, A, 0}, {L"B", 2, B, 0}, {L"B", 3, B, 0}}},
+        {"fixed pause 50", kIdFixedDelayRadio, L"50",
+         {{A, false, 0}, {A, true, 120}, {B, false, 300}, {B, true, 80}},
+         {{L"A", 2, A, 50}, {L"A", 3, A, 50}, {L"B", 2, B, 50}, {L"B", 3, B, 0}}},
+        {"a pause over 31 s is stored as 31000", kIdRecordedDelayRadio, nullptr,
+         {{A, false, 0}, {A, true, 45000}},
+         {{L"A", 2, A, 31000}, {L"A", 3, A, 0}}},
+        {"a held key repeats as type 0 rows", kIdRecordedDelayRadio, nullptr,
+         {{A, false, 0}, {A, false, 500}, {A, false, 33}, {A, true, 33}},
+         {{L"A", 2, A, 500}, {L"A", 0, A, 33}, {L"A", 0, A, 33}, {L"A", 3, A, 0}}},
+    };
+    for (const RecordingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseRadio(c.delayRadio);
+        if (c.fixedDelay) dlg->m_pFixedDelayEdit->SetControlTitle(c.fixedDelay);
+        Click(kIdStartRecordButton);
+        ASSERT_EQ(dlg->m_nCaptureMode, 1);
+        EXPECT_FALSE(dlg->m_pStartRecordButton->IsVisible());
+        EXPECT_FALSE(dlg->m_pPageTabs->IsEnabled());
+        for (const auto& event : c.events) {
+            dlg->clock += event.after;
+            if (event.release) Release(event.vk);
+            else Press(event.vk);
+        }
+        EXPECT_EQ(ListRows(), c.rows);
+        Click(kIdStopRecordButton);
+        EXPECT_EQ(dlg->m_nCaptureMode, 0);
+        EXPECT_TRUE(dlg->m_pPageTabs->IsEnabled());
+        EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()), c.rows);
+        ASSERT_TRUE(TasksDone());
+    }
+}
+
+TEST_F(MacroPageTest, RecordedMacroReachesTheKeyboardAndRightCtrlIsAModifier) {
+    Click(kIdStartRecordButton);
+    SendKey(WM_KEYDOWN, VK_RCONTROL, 29, LLKHF_EXTENDED);
+    dlg->clock += 200;
+    SendKey(WM_KEYUP, VK_RCONTROL, 29, LLKHF_EXTENDED | LLKHF_UP);
+    const std::vector<Step> rows = {{L"RCtrl", 2, 228, 200}, {L"RCtrl", 3, 228, 0}};
+    EXPECT_EQ(ListRows(), rows);
+    Click(kIdStopRecordButton);
+    ASSERT_TRUE(TasksDone());
+    // Macro 1 first in the image: its offset, then the press (delay 200, modifier bit of
+    // right Ctrl) and the last release (delay 0 sent as 1, with the end marker).
+    const auto& image = keyboard.Memory(simkbd::kMacroImageMemory, 0);
+    ASSERT_GE(image.size(), 72u);
+    EXPECT_EQ(std::vector<int>(image.begin(), image.begin() + 2), (std::vector<int>{64, 0}));
+    EXPECT_EQ(std::vector<int>(image.begin() + 64, image.begin() + 72), (std::vector<int>{200, 0, 0x41, 0x10, 1, 0, 0x81, 0x10}));
+}
+
+TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
+    // Ten macros, nothing stored: 2 x (325 - 10) rows.
+    Click(kIdStartRecordButton);
+    EXPECT_EQ(dlg->m_nStepLimit, 630);
+    EXPECT_TRUE(boxes.empty());
+    Click(kIdStopRecordButton);
+
+    // 316 stored steps: below 10, refused.
+    const int other = macro_list::MacroId(*dlg, 1);
+    StoreSteps(other, 316);
+    Click(kIdStartRecordButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, Text(360));
+    EXPECT_EQ(boxes[0].message, Text(361));
+    EXPECT_EQ(dlg->m_nCaptureMode, 0);
+    EXPECT_TRUE(dlg->m_pStartRecordButton->IsVisible());
+
+    // 306 stored steps: limit 18, a warning, then the recording runs to its 19th row.
+    db.DeleteMacroSteps(other);
+    StoreSteps(other, 306);
+    boxes.clear();
+    Click(kIdStartRecordButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, Text(362));
+    ASSERT_EQ(dlg->m_nCaptureMode, 1);
+    for (int i = 0; i < 18; ++i) {
+        if (i % 2) Release('K');
+        else Press('K');
+    }
+    EXPECT_EQ(dlg->m_nCaptureMode, 1);
+    Press('L');
+    EXPECT_EQ(dlg->m_nCaptureMode, 0);
+    EXPECT_TRUE(dlg->m_pStartRecordButton->IsVisible());
+    EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()).size(), 19u);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, Text(360));
+    EXPECT_EQ(boxes[1].message, Text(362));
+}
+
+TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
+    const int macroId = dlg->SelectedMacroId();
+    // Keys of two profiles play the macro.
+    std::vector<KeyMacroRecord> keys;
+    for (int profile : {1, 2}) {
+        KeyMacroRecord key;
+        key.profile = profile;
+        key.fn_layer = 0;
+        key.key_code = 'J';
+        key.macro_type = 3;
+        key.macro_value = macroId;
+        key.macro_desc = L"old";
+        keys.push_back(key);
+    }
+    ASSERT_TRUE(db.InsertKeyMacros(keys));
+    auto labels = [&] {
+        std::vector<CString> out;
+        RecordList<KeyMacroRecord> rows;
+        db.GetAllKeyMacros(rows);
+        for (const auto& row : rows) {
+            if (row->macro_type == 3 && row->macro_value == macroId) out.push_back(row->macro_desc);
+        }
+        return out;
+    };
+
+    struct PlayTimesCase {
+        const wchar_t* typed;
+        int stored;
+        const wchar_t* shown;
+    };
+    const PlayTimesCase cases[] = {{L"0", 1, L"1"}, {L"", 1, L"1"}, {L"7", 7, L"7"}, {L"99", 99, L"99"}};
+    dlg->m_pStepList->AddString(L"A", 2, 'A', 15);
+    dlg->m_pStepList->AddString(L"A", 3, 'A', 0);
+    for (const PlayTimesCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored));
+        dlg->m_pPlayTimesEdit->SetControlTitle(c.typed);
+        Click(kIdSaveMacroButton);
+        MacroRecord macro;
+        ASSERT_TRUE(db.GetMacro(macroId, macro));
+        EXPECT_EQ(macro.play_times, c.stored);
+        EXPECT_EQ(macro.link_count, c.stored);
+        EXPECT_EQ(macro.name, L"M 1");
+        EXPECT_EQ(dlg->m_pPlayTimesEdit->GetControlTitle(), c.shown);
+        ASSERT_TRUE(TasksDone());
+    }
+    EXPECT_EQ(StoredSteps(macroId), (std::vector<Step>{{L"A", 2, 'A', 15}, {L"A", 3, 'A', 0}}));
+    CString label;
+    label.Format(L"M%d\n(2)", macroId);
+    EXPECT_EQ(labels(), (std::vector<CString>{label, label}));
+    // The keyboard's image has the two steps.
+    const auto& image = keyboard.Memory(simkbd::kMacroImageMemory, 0);
+    ASSERT_GE(image.size(), 72u);
+    EXPECT_EQ(std::vector<int>(image.begin() + 64, image.begin() + 72), (std::vector<int>{15, 0, 0x42, 0x04, 1, 0, 0x82, 0x04}));
+
+    // An empty list deletes the steps, queues nothing and labels without a count.
+    keyboard.ClearReceived();
+    Click(kIdStepClearButton);
+    Click(kIdSaveMacroButton);
+    EXPECT_TRUE(StoredSteps(macroId).empty());
+    EXPECT_EQ(dlg->QueuedTaskCount(), 0u);
+    label.Format(L"M%d", macroId);
+    EXPECT_EQ(labels(), (std::vector<CString>{label, label}));
+    ASSERT_TRUE(TasksDone());
+    EXPECT_TRUE(keyboard.ReceivedCommands(kWriteMacros).empty());
+}
+
+struct InsertCase {
+    const char* name;
+    int rows;       // rows A, B, D before (press rows)
+    int selected;   // -1 none
+    int where;      // 0 before, 1 after
+    std::vector<CString> names;
+};
+
+TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
+    const InsertCase cases[] = {
+        {"empty list, after", 0, -1, 1, {L"C", L"C"}},
+        {"second of three selected, before", 3, 1, 0, {L"A", L"C", L"C", L"B", L"D"}},
+        {"last selected, after: appended", 3, 2, 1, {L"A", L"B", L"D", L"C", L"C"}},
+        {"last selected, before", 3, 2, 0, {L"A", L"B", L"C", L"C", L"D"}},
+        {"nothing selected, before: appended", 3, -1, 0, {L"A", L"B", L"D", L"C", L"C"}},
+    };
+    const wchar_t* rowNames[] = {L"A", L"B", L"D"};
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.DeleteMacroSteps(dlg->SelectedMacroId());
+        dlg->LoadMacroSteps(dlg->SelectedMacroId());
+        for (int i = 0; i < c.rows; ++i) dlg->m_pStepList->AddString(rowNames[i], 2, rowNames[i][0], 20);
+        dlg->m_pStepList->SetCurSel(c.selected);
+        dlg->m_pInsertPlaceBox->SetCurSel(c.where);
+        // The key-capture edit opens: the hook catches C and names it in the edit.
+        ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
+        ASSERT_EQ(dlg->m_nCaptureMode, 2);
+        Press('C');
+        Release('C');
+        dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
+        EXPECT_EQ(dlg->m_nCaptureMode, 0);
+        EXPECT_EQ(dlg->m_pHook, nullptr);
+        EXPECT_EQ(dlg->m_pKeyCaptureEdit->GetControlTitle(), L"C");
+        Click(kIdInsertStepButton);
+        std::vector<CString> names;
+        for (const Step& row : ListRows()) names.push_back(row.name);
+        EXPECT_EQ(names, c.names);
+        // The new press comes first; both rows carry pause 10; all is stored at once.
+        const std::vector<Step> rows = ListRows();
+        for (size_t i = 0; i + 1 < rows.size(); ++i) {
+            if (rows[i].name != L"C") continue;
+            EXPECT_EQ(rows[i], (Step{L"C", 2, 'C', 10}));
+            EXPECT_EQ(rows[i + 1], (Step{L"C", 3, 'C', 10}));
+            break;
+        }
+        EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()), rows);
+        ASSERT_TRUE(TasksDone());
+    }
+    // The pause mode with an empty edit does nothing.
+    ChooseRadio(kIdInsertDelayRadio);
+    EXPECT_TRUE(dlg->m_pInsertDelayEdit->IsVisible());
+    EXPECT_FALSE(dlg->m_pKeyCaptureEdit->IsVisible());
+    EXPECT_EQ(dlg->InsertMacroStep(), 0);
+}
+
+TEST_F(MacroPageTest, MovingDeletingAndClearingChangeOnlyTheList) {
+    const int macroId = dlg->SelectedMacroId();
+    for (const wchar_t* name : {L"A", L"B", L"C"}) dlg->m_pStepList->AddString(name, 2, name[0], 20);
+    auto names = [&] {
+        std::wstring out;
+        for (const Step& row : ListRows()) out += static_cast<const wchar_t*>(row.name);
+        return out;
+    };
+    struct MoveCase {
+        const char* name;
+        int selected;
+        UINT button;
+        LRESULT answer;   // 0: nothing happened, no reminder
+        const wchar_t* after;
+        int selectedAfter;
+    };
+    const MoveCase cases[] = {
+        {"first row up: nothing", 0, kIdStepUpButton, 0, L"ABC", 0},
+        {"second row up", 1, kIdStepUpButton, 1, L"BAC", 0},
+        {"last row down: unchanged, reminder", 2, kIdStepDownButton, 1, L"BAC", 2},
+        {"first row down", 0, kIdStepDownButton, 1, L"ABC", 1},
+        {"nothing selected: down does nothing", -1, kIdStepDownButton, 0, L"ABC", -1},
+        {"delete the middle: the next is selected", 1, kIdStepDeleteButton, 1, L"AC", 1},
+        {"delete the last: none selected", 1, kIdStepDeleteButton, 1, L"A", -1},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg->m_pStepList->SetCurSel(c.selected);
+        EXPECT_EQ(dlg->OnMessage(c.button, 2, 0, 0), c.answer);
+        EXPECT_EQ(names(), c.after);
+        EXPECT_EQ(dlg->m_pStepList->GetCurSel(), c.selectedAfter);
+    }
+    Click(kIdStepClearButton);
+    EXPECT_TRUE(ListRows().empty());
+    EXPECT_TRUE(StoredSteps(macroId).empty());
+    EXPECT_EQ(dlg->QueuedTaskCount(), 0u);
+    // Another macro and back: the unsaved changes are gone.
+    SelectMacroRow(1);
+    SelectMacroRow(0);
+    EXPECT_TRUE(ListRows().empty());
+}
+
+TEST_F(MacroPageTest, PageWithARecordedMacroPicture) {
+    Click(kIdStartRecordButton);
+    const DWORD keys[] = {VK_LSHIFT, 'T', 'A', 'V'};
+    for (DWORD vk : keys) {
+        dlg->clock += 90;
+        Press(vk);
+        if (vk != VK_LSHIFT) {
+            dlg->clock += 60;
+            Release(vk);
+        }
+    }
+    dlg->clock += 40;
+    Release(VK_LSHIFT);
+    Click(kIdStopRecordButton);
+    ASSERT_TRUE(TasksDone());
+    ASSERT_EQ(ListRows().size(), 8u);
+    // The whole client area, without the window's rounded corners.
+    ::SetWindowRgn(window, nullptr, TRUE);
+    const DialogPicture picture = SaveDialogPicture(window, L"macro_page_recorded.png");
+    ASSERT_FALSE(picture.pixels.empty());
+}

@@ -1,0 +1,439 @@
+// The performance page of the main window against the simulated keyboard: loading a
+// profile, the travel gauge dragged with the real mouse, the refusals of the handlers,
+// the actuation reset, calibration with its keyboard hook and control lock, and live
+// travel from the keyboard's reports. Each test has a device name (and so a registry
+// key, data folder and database) of its own.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CCheckButton.h"
+#include "DataFolder.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "HookTestSupport.h"
+#include "KeyStrokeCtrl.h"
+#include "KeyboardDlg.h"
+#include "MComboBox.h"
+#include "MSlider.h"
+#include "MTabCtrl.h"
+#include "MWindow.h"
+#include "PaintManager.h"
+#include "Manager.h"
+#include "PerformancePage.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "SimKeyboard.h"
+
+using namespace perf_page;
+
+namespace {
+constexpr int kKeyA = 4;
+constexpr int kKeyB = 5;
+
+TEST(PerformanceUnitsTest, TravelTextStoredNumbersAndSwitchTravel) {
+    const struct {
+        int steps;
+        const wchar_t* text;
+    } texts[] = {{1, L"0.02mm"}, {3, L"0.06mm"}, {75, L"1.50mm"}, {110, L"2.20mm"}, {0, L"0.00mm"}};
+    for (const auto& t : texts) EXPECT_EQ(TravelText(t.steps, kPrecision), t.text) << t.steps;
+    const struct {
+        const wchar_t* text;
+        int number;
+    } numbers[] = {{L"01", 1}, {L"", 0}, {L"x", 0}, {L"38", 38}, {L"-1", -1}};
+    for (const auto& n : numbers) EXPECT_EQ(ConfigNumber(n.text), n.number) << static_cast<const wchar_t*>(CString(n.text));
+    // A stored switch type outside the table travels like every other.
+    for (int type : {-1, 0, 5, 6, 200}) EXPECT_EQ(SwitchTravel(type), 350) << type;
+}
+
+// The program's message box as the tests see it: each call is recorded, and the box
+// stays "open" (a top-level MWindow named "MessageBox") until the test closes it.
+struct MessageBoxRecord {
+    std::vector<std::wstring> titles;
+    std::unique_ptr<MWindow> open;
+};
+MessageBoxRecord g_boxes;
+
+int RecordMessageBox(HWND, const CString&, const CString& title, int) {
+    g_boxes.titles.emplace_back(static_cast<const wchar_t*>(title));
+    if (!g_boxes.open) {
+        g_boxes.open = std::make_unique<MWindow>();
+        g_boxes.open->Create(nullptr, L"MessageBox", WS_POPUP, WS_EX_TOOLWINDOW, CRect(0, 0, 20, 20));
+    }
+    return 1;
+}
+
+void CloseMessageBox() {
+    if (g_boxes.open && g_boxes.open->GetSafeHwnd()) ::DestroyWindow(g_boxes.open->GetSafeHwnd());
+    g_boxes.open.reset();
+}
+
+// A main window that records the fading messages it shows. A press does not start the
+// window's move: the main window starts it for every press (also on a control), and the
+// system's move loop would wait here for a button that no person holds.
+class PerfMainWindow : public KeyboardDlg {
+public:
+    BOOL OnLButtonDown(UINT, CPoint) override { return 0; }
+    void ShowFadingMessage(int textId) override {
+        fadingMessages.push_back(textId);
+        KeyboardDlg::ShowFadingMessage(textId);
+    }
+    std::vector<int> fadingMessages;
+};
+
+// The last full paint of the main window, saved as a PNG in test-output/ for a person to
+// look at (the window's rounded region leaves its first rows and columns out of a paint).
+std::vector<DWORD> g_paint;
+int g_paintWidth = 0, g_paintHeight = 0;
+void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
+    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
+    g_paintWidth = cx;
+    g_paintHeight = cy;
+    g_paint.assign(static_cast<size_t>(cx) * cy, 0);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y) {
+        for (int x = 0; x < cx; ++x) g_paint[static_cast<size_t>(y) * cx + x] = rows[static_cast<size_t>(cy - 1 - y) * cx + x] | 0xFF000000;
+    }
+}
+bool SaveWindowPicture(HWND window, const wchar_t* name) {
+    g_paint.clear();
+    PaintManager::SetPaintObserver(&CapturePaint);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PaintManager::SetPaintObserver(nullptr);
+    if (g_paint.empty()) return false;
+    Gdiplus::Bitmap picture(g_paintWidth, g_paintHeight, g_paintWidth * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(g_paint.data()));
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(encoders[i].MimeType) != L"image/png") continue;
+        CreateDirectoryW(L"test-output", nullptr);
+        return picture.Save((std::wstring(L"test-output\\") + name).c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
+    }
+    return false;
+}
+
+// One mouse message to the window at a point of its client area, as the system sends it.
+void MouseAt(HWND window, POINT client, UINT message, WPARAM buttons) {
+    ::SendMessageW(window, message, buttons, MAKELPARAM(client.x, client.y));
+    PumpFor(30);
+}
+
+class PerformancePageTest : public ::testing::Test {
+protected:
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    std::unique_ptr<PerfMainWindow> dlg = std::make_unique<PerfMainWindow>();
+    CString deviceName;
+    CString dataFolder;
+    int profile = 0;
+
+    void SetUp() override {
+        keyboard.Reset();
+        deviceName.Format(L"TavrelPerfPageTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+        Manager::SetDeviceName(deviceName);
+        dataFolder = GetDataFolder();
+        CreateFolderPath(dataFolder + L"db");
+        g_boxes.titles.clear();
+        shell_services::SetShowMessageBox(&RecordMessageBox);
+
+        HWND window = dlg->CreateMainWindow();
+        ASSERT_NE(window, nullptr);
+        ::ShowWindow(window, SW_SHOW);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }, 30000));
+        ASSERT_NE(dlg->m_perf.picture, nullptr);
+        ASSERT_NE(dlg->m_perf.gauge, nullptr);
+        // The page shown, as its tab selects it.
+        MTabCtrl* tabs = dlg->m_pPageTabs;
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->GetItemCount(); ++i) {
+            if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kPerformancePage && dlg->QueuedTaskCount() == 0; }));
+        PumpFor(100);
+
+        // A profile of its own, named by the page's profile box as the profile list does.
+        SettingsDatabase& db = SettingsDatabase::GetInstance();
+        ProfileRecord record;
+        record.type = 1;
+        record.name = L"Perf";
+        profile = db.InsertProfile(record);
+        ASSERT_GT(profile, 0);
+        db.InsertDefaultConfig(profile);
+        dlg->InitProfilePerformance(profile);
+        ASSERT_NE(dlg->m_perf.profileBox, nullptr);
+        dlg->m_perf.profileBox->SetCurSel(dlg->m_perf.profileBox->AddItem(L"Perf", profile));
+        dlg->RefreshPerformancePage();
+    }
+    void TearDown() override {
+        CloseMessageBox();
+        shell_services::SetShowMessageBox(nullptr);
+        if (dlg) {
+            dlg->StopWorker();
+            if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
+            dlg.reset();
+        }
+        SettingsDatabase::GetInstance().Close();
+        HidDeviceManager::GetInstance().CloseAll();
+        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+    }
+
+    HWND Window() { return dlg->GetSafeHwnd(); }
+    KeyboardCtrl& Picture() { return *dlg->m_perf.picture; }
+    KeyStrokeCtrl& Gauge() { return *dlg->m_perf.gauge; }
+
+    // A left click with window messages at the control's centre.
+    void Click(UINT id) {
+        MControl* control = dlg->GetControl(id);
+        ASSERT_NE(control, nullptr) << id;
+        CRect rect = control->GetRect();
+        LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        ::SendMessageW(Window(), WM_MOUSEMOVE, 0, point);
+        ::SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+        ::SendMessageW(Window(), WM_LBUTTONUP, 0, point);
+        PumpFor(30);
+    }
+    CString Config(const wchar_t* key) {
+        CString value;
+        SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+        return value;
+    }
+    void SetConfig(const wchar_t* key, const wchar_t* value) { SettingsDatabase::GetInstance().SetConfigValue(profile, key, value); }
+    int KeyActuation(int code) {
+        int type = 0, rt = 0, actuation = -1, press = 0, release = 0, top = 0, bottom = 0, state = 0;
+        Picture().GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
+        return actuation;
+    }
+    // The stored row of a key: actuation.
+    int RowActuation(int code) {
+        RecordList<KeyPerfRecord> rows;
+        SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+        for (const auto& row : rows) {
+            if (row->key_code == code) return row->key_actuation;
+        }
+        return -1;
+    }
+    // The keyboard's performance record of a key: its actuation (stored less one).
+    int KeyboardActuation(int code) {
+        auto position = dlg->m_keyCodePositions.find(code);
+        if (position == dlg->m_keyCodePositions.end()) return -1;
+        const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
+        const size_t at = static_cast<size_t>(position->second) * 8;
+        return table[at + 2] + (table[at + 3] & 1) * 256 + 1;
+    }
+    bool Visible(UINT id) {
+        MControl* control = dlg->GetControl(id);
+        return control && control->IsVisible();
+    }
+    bool Enabled(UINT id) {
+        MControl* control = dlg->GetControl(id);
+        return control && control->IsEnabled();
+    }
+    // The point of the gauge's bar at a travel step.
+    POINT GaugePoint(int steps) {
+        CRect rect = Gauge().GetRect();
+        const float scale = Gauge().GetScale();
+        return {rect.left + 220 + 25 + 20, rect.top + 20 + static_cast<int>((steps - 1) * scale + scale / 2)};
+    }
+};
+}  // namespace
+
+TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
+    auto& p = dlg->m_perf;
+    EXPECT_EQ(p.rapidTrigger->GetCheck(), 1);
+    EXPECT_EQ(p.separate->GetCheck(), 0);
+    EXPECT_EQ(p.combinedSlider->GetProgress(), 3);
+    EXPECT_EQ(p.pressSlider->GetProgress(), 3);
+    EXPECT_EQ(p.releaseSlider->GetProgress(), 3);
+    EXPECT_EQ(p.combinedValue->GetTitle(), L"0.06mm");
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 15);
+    EXPECT_EQ(p.deadZone->GetCheck(), 0);
+    EXPECT_EQ(p.liveTravel->GetCheck(), 0);
+    EXPECT_EQ(p.continuous->GetCheck(), 0);
+    EXPECT_EQ(p.bottom->GetCheck(), 1);
+    EXPECT_EQ(dlg->m_debugMode, 0);
+    EXPECT_TRUE(Visible(kCombinedSlider));
+    EXPECT_FALSE(Visible(kPressSlider));
+    EXPECT_TRUE(Visible(kContinuousSwitch));
+    EXPECT_EQ(KeyActuation(kKeyA), 15);
+    EXPECT_TRUE(SaveWindowPicture(Window(), L"performance_page.png"));
+
+    // Stored page values as a reload reads them.
+    const struct {
+        const wchar_t* deadZone;
+        const wchar_t* rapidTrigger;
+        int deadZoneChecked, top, usableEnd, rapidTriggerChecked;
+    } cases[] = {
+        {L"1", L"1", 1, 2, 137, 1},
+        {L"01", L"01", 0, 0, 175, 1},   // dead_zone must read exactly "1"; the mode is a number
+        {L"0", L"0", 0, 0, 175, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<const wchar_t*>(CString(c.deadZone)));
+        SetConfig(L"dead_zone", c.deadZone);
+        SetConfig(L"perf_rapidtrigger_mode", c.rapidTrigger);
+        dlg->RefreshPerformancePage();
+        EXPECT_EQ(p.deadZone->GetCheck(), c.deadZoneChecked);
+        EXPECT_EQ(Gauge().GetTopDeadZone(), c.top);
+        EXPECT_EQ(Gauge().GetUsableEnd(), c.usableEnd);
+        EXPECT_EQ(p.rapidTrigger->GetCheck(), c.rapidTriggerChecked);
+        EXPECT_EQ(Visible(kContinuousSwitch), c.rapidTriggerChecked == 1);
+    }
+
+    // The fixed precision applied again changes no position and no key.
+    p.combinedSlider->SetProgress(75);
+    for (int i = 0; i < 2; ++i) dlg->ApplyPrecision();
+    EXPECT_EQ(p.combinedSlider->GetProgress(), 75);
+    EXPECT_EQ(p.pressSlider->GetProgress(), 3);
+    EXPECT_EQ(KeyActuation(kKeyA), 15);
+    EXPECT_EQ(Gauge().GetTotal(), 175);
+}
+
+TEST_F(PerformancePageTest, GaugeDraggedWithTheMouseFollowsAndWritesOnRelease) {
+    Picture().SetKeyCheck(kKeyA, 1);
+    Picture().SetKeyCheck(kKeyB, 1);
+    keyboard.ClearReceived();
+    MouseAt(Window(), GaugePoint(40), WM_MOUSEMOVE, 0);
+    MouseAt(Window(), GaugePoint(40), WM_LBUTTONDOWN, MK_LBUTTON);
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 40);
+    MouseAt(Window(), GaugePoint(50), WM_MOUSEMOVE, MK_LBUTTON);
+    MouseAt(Window(), GaugePoint(60), WM_MOUSEMOVE, MK_LBUTTON);
+    // During the drag: the keys and the page value follow, the rows and keyboard do not.
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 60);
+    EXPECT_EQ(KeyActuation(kKeyA), 60);
+    EXPECT_EQ(KeyActuation(kKeyB), 60);
+    EXPECT_EQ(Config(L"global_key_actuation"), L"60");
+    EXPECT_EQ(RowActuation(kKeyA), 15);
+    PumpFor(100);
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xA1).empty());
+
+    MouseAt(Window(), GaugePoint(60), WM_LBUTTONUP, 0);
+    EXPECT_EQ(RowActuation(kKeyA), 60);
+    EXPECT_EQ(RowActuation(kKeyB), 60);
+    EXPECT_EQ(RowActuation(6), 15);   // an unchecked key keeps its value
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyA) == 60 && KeyboardActuation(kKeyB) == 60; }));
+    EXPECT_FALSE(keyboard.ReceivedCommands(0xA1).empty());
+}
+
+TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
+    // No key checked: the gauge shows the box once (it stays open for the rest).
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(dlg->OnMessage(kGauge, 8, 0, 60), 0);
+    EXPECT_EQ(g_boxes.titles.size(), 1u);
+    EXPECT_EQ(Config(L"global_key_actuation"), L"15");
+    CloseMessageBox();
+
+    // Rapid trigger clicked without a checked key: the box, and the switch goes back.
+    Click(kRapidTriggerSwitch);
+    EXPECT_EQ(dlg->m_perf.rapidTrigger->GetCheck(), 1);
+    EXPECT_EQ(g_boxes.titles.size(), 2u);
+    EXPECT_EQ(Config(L"perf_rapidtrigger_mode"), L"1");
+    CloseMessageBox();
+    // Dead zones without a checked key: the fading message, and the switch goes back.
+    Click(kDeadZoneSwitch);
+    EXPECT_EQ(dlg->m_perf.deadZone->GetCheck(), 0);
+    EXPECT_EQ(dlg->fadingMessages, std::vector<int>{272});
+    EXPECT_EQ(Config(L"dead_zone"), L"0");
+
+    // With a key checked: an open message box, then running calibration, refuse.
+    Picture().SetKeyCheck(kKeyA, 1);
+    RecordMessageBox(nullptr, L"", L"open", 0);
+    dlg->m_perf.combinedSlider->SetProgress(50);
+    EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
+    Click(kDeadZoneSwitch);
+    EXPECT_EQ(dlg->m_perf.deadZone->GetCheck(), 1);   // the click stands, nothing is stored
+    EXPECT_EQ(Config(L"dead_zone"), L"0");
+    CloseMessageBox();
+    dlg->m_perf.deadZone->SetCheck(0);
+    dlg->m_calibrationRunning = 1;
+    EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
+    EXPECT_EQ(dlg->OnActuationChanged(2), 0);
+    EXPECT_EQ(dlg->OnRapidTriggerSwitch(), 0);
+    dlg->m_calibrationRunning = 0;
+    EXPECT_EQ(Config(L"global_sensitivity_pos"), L"3");
+    int type = 0, rt = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
+    Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
+    EXPECT_EQ(std::vector<int>({rt, actuation, press, release, state}), std::vector<int>({1, 15, 3, 3, 0}));
+
+    // Accepted now: the slider's release stores the page value and the key.
+    EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
+    EXPECT_EQ(Config(L"global_sensitivity_pos"), L"50");
+    EXPECT_EQ(dlg->m_perf.combinedValue->GetTitle(), L"1.00mm");
+    Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
+    EXPECT_EQ(std::vector<int>({press, release}), std::vector<int>({50, 50}));
+}
+
+TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
+    Picture().SetKeyCheck(kKeyA, 1);
+    Click(kActuationResetButton);
+    EXPECT_EQ(Picture().GetCheckItemCount(), 0);
+    for (const KEY_INFO* key : Picture().GetKeyItems()) EXPECT_EQ(key->actuation, 26) << key->code;
+    EXPECT_EQ(Config(L"global_key_actuation"), L"26");
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 26);
+    EXPECT_EQ(RowActuation(kKeyA), 26);
+    EXPECT_EQ(RowActuation(kKeyB), 26);
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyB) == 26 && dlg->QueuedTaskCount() == 0; }));
+}
+
+TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePopups) {
+    keyboard.ClearReceived();
+    dlg->m_perf.subTabs->SetSelectItem(2);
+    PumpFor(50);
+    ASSERT_TRUE(Visible(kCalibrationTab));
+    Click(kCalibrationButton);
+    ASSERT_EQ(dlg->m_calibrationRunning, 1);
+    ASSERT_NE(dlg->m_pHook, nullptr);
+    EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfCheckMode);
+    EXPECT_EQ(dlg->m_perf.liveTravel->GetCheck(), 1);
+    EXPECT_EQ(Config(L"debug_mode"), L"0");
+    for (UINT id : {34u, 57u, 260u, 270u, 279u, 281u, 283u, 287u, 292u, 298u, 316u}) EXPECT_FALSE(Enabled(id)) << id;
+    for (UINT id : {317u, 318u, 271u}) EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_TRUE(SaveWindowPicture(Window(), L"performance_page_calibrating.png"));
+    ASSERT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kCalibrationMemory, 1)[0] == 1; }));
+
+    FrontEdit edit;
+    ASSERT_TRUE(edit.BringToFront());
+    InjectKeys(TypeLetter('Q'));
+    EXPECT_EQ(edit.Text(), L"");
+
+    dlg->CloseAllPopups();
+    EXPECT_EQ(dlg->m_calibrationRunning, 0);
+    EXPECT_EQ(dlg->m_pHook, nullptr);
+    EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfMode);
+    EXPECT_EQ(dlg->m_perf.liveTravel->GetCheck(), 0);
+    for (UINT id : {34u, 57u, 260u, 279u, 298u}) EXPECT_TRUE(Enabled(id)) << id;
+    ASSERT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kCalibrationMemory, 1)[0] == 0; }));
+    EXPECT_FALSE(keyboard.ReceivedCommands(0xA9).empty());
+    ASSERT_TRUE(edit.BringToFront());
+    InjectKeys(TypeLetter('Q'));
+    EXPECT_EQ(edit.Text(), L"q");
+}
+
+TEST_F(PerformancePageTest, LiveTravelMovesWithReportsWhileThePageIsShown) {
+    Click(kLiveTravelSwitch);
+    ASSERT_EQ(dlg->m_debugMode, 1);
+    EXPECT_EQ(Config(L"debug_mode"), L"1");
+    auto liveTravel = [&](int code) {
+        for (const KEY_INFO* key : Picture().GetKeyItems()) {
+            if (key->code == code) return key->liveTravel;
+        }
+        return -1;
+    };
+    keyboard.QueueInput(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 50, 105));
+    ASSERT_TRUE(PumpUntil([&] { return liveTravel(kKeyA) == 20; }));
+
+    // Another page: the reports are not shown.
+    dlg->m_pPageTabs->SetSelectItem(0);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() != KeyboardDlg::kPerformancePage; }));
+    keyboard.QueueInput(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 100, 105));
+    PumpFor(400);
+    EXPECT_EQ(liveTravel(kKeyA), 20);
+}

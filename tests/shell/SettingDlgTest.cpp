@@ -1,0 +1,407 @@
+// The settings dialog on a real window driven by clicks: the language list re-texts the
+// dialog and posts the language, the device lists post their values, the start-up and
+// close-button choices write the registry, restoring the defaults asks first, and the
+// version lines ask for update checks. Then the main window's side: the settings
+// messages store and send the values, load them back, and restore the defaults.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "AppMessage.h"
+#include "CCheckButton.h"
+#include "DataFolder.h"
+#include "DialogTestSupport.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MComboBox2.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "RegistryKey.h"
+#include "RegistrySettings.h"
+#include "SettingDlg.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "SimKeyboard.h"
+#include "UIMessageBox.h"
+#include "WorkerUi.h"
+
+using namespace dialog_test;
+
+namespace {
+
+const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// A posted settings message as the owner received it.
+struct Posted {
+    UINT msg;
+    WPARAM wParam;
+    bool operator==(const Posted& other) const { return msg == other.msg && wParam == other.wParam; }
+};
+
+// The owner of the dialog: a plain window that records the settings messages posted to it.
+class RecordingOwner {
+public:
+    RecordingOwner() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &WindowProc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"SettingDlgTestOwner";
+        ::RegisterClassW(&windowClass);
+        m_window = ::CreateWindowExW(0, windowClass.lpszClassName, L"owner", WS_POPUP | WS_VISIBLE, 100, 50, 1000,
+                                     800, nullptr, nullptr, windowClass.hInstance, nullptr);
+        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~RecordingOwner() { ::DestroyWindow(m_window); }
+    HWND Get() const { return m_window; }
+    std::vector<Posted> TakePosted() { return std::exchange(m_posted, {}); }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<RecordingOwner*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self && msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE) {
+            self->m_posted.push_back({msg, wParam});
+            return 1;
+        }
+        return ::DefWindowProcW(window, msg, wParam, lParam);
+    }
+    HWND m_window = nullptr;
+    std::vector<Posted> m_posted;
+};
+
+CString RegistryText(const wchar_t* key, const wchar_t* name) {
+    wchar_t data[1024] = {};
+    DWORD size = sizeof(data) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+        return L"<missing>";
+    }
+    return data;
+}
+
+// The settings tests start in English.
+class SettingsTestBase : public OwnDeviceTest {};
+
+class SettingDlgTest : public SettingsTestBase {
+protected:
+    RecordingOwner owner;
+    std::vector<int> queuedTasks;
+    bool keyTestOpened = false;
+
+    // Runs the dialog with the steps, then closes it with its close button.
+    void RunDialog(std::vector<std::function<bool(SettingDlg&)>> steps, int debounce = 1, int reportRate = 2) {
+        SettingDlg dialog;
+        dialog.SetDeviceInfo(L"VRK 128", L"1.0.6");
+        dialog.SetDeviceSettings(0, debounce, reportRate, 0);
+        dialog.SetSoftwareVersion(L"V1.0.0");
+        dialog.SetQueueTask([this](int task) { queuedTasks.push_back(task); });
+        dialog.SetOpenKeyTest([this] { keyTestOpened = true; });
+        std::vector<std::function<bool()>> script;
+        script.push_back([] { return FindDialogWindow(L"SettingDlg") != nullptr; });
+        for (auto& step : steps) script.push_back([&dialog, step] { return step(dialog); });
+        script.push_back([&dialog] {
+            ClickControl(&dialog, dialog.FindControl(SettingDlg::kCloseButton));
+            return true;
+        });
+        UiScript run(std::move(script));
+        ASSERT_NE(dialog.Create(owner.Get(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                WS_EX_TOOLWINDOW, CRect(0, 0, 800, 700)),
+                  nullptr);
+        dialog.CenterWindow();
+        dialog.ShowModal(SW_SHOW);
+        EXPECT_TRUE(run.Finished());
+        PumpUntil([] { return false; }, 50);   // the posted messages reach the owner
+    }
+};
+
+}  // namespace
+
+TEST_F(SettingDlgTest, ChoosingEnglishRetextsTheDialogAndPostsItsLanguage) {
+    g_nLanguageId = 2052;
+    CString before, after, tabAfter, debounceAfter;
+    int selected = -1;
+    RunDialog({[&](SettingDlg& d) {
+        selected = dynamic_cast<MComboBoxBase*>(d.FindControl(SettingDlg::kLanguageList))->GetCurSel();
+        before = TitleOf(d.FindControl(31));
+        SavePicture(d.GetSafeHwnd(), L"settings_dialog_chinese.png");
+        if (!ChooseEntry(&d, d.FindControl(SettingDlg::kLanguageList), 1)) return false;
+        after = TitleOf(d.FindControl(31));
+        auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
+        if (tabs && tabs->GetItemInfo(0)) tabAfter = tabs->GetItemInfo(0)->strText;
+        debounceAfter = dynamic_cast<MComboBoxBase*>(d.FindControl(SettingDlg::kDebounceList))->GetItemText(0);
+        SavePicture(d.GetSafeHwnd(), L"settings_dialog_english.png");
+        return true;
+    }});
+    EXPECT_EQ(selected, 0);   // the entry of the current language, 2052
+    EXPECT_EQ(before, L"语言");
+    EXPECT_EQ(after, L"Locale");
+    EXPECT_EQ(tabAfter.str(), L"Settings");
+    EXPECT_EQ(debounceAfter, L"Debounce: high");
+    EXPECT_EQ(g_nLanguageId, 1033);
+    EXPECT_EQ(owner.TakePosted(), (std::vector<Posted>{{WM_SETTING_LANGUAGE, 1033}}));
+    // And back: the first entry posts 2052.
+    RunDialog({[&](SettingDlg& d) { return ChooseEntry(&d, d.FindControl(SettingDlg::kLanguageList), 0); }});
+    EXPECT_EQ(owner.TakePosted(), (std::vector<Posted>{{WM_SETTING_LANGUAGE, 2052}}));
+}
+
+TEST_F(SettingDlgTest, DeviceListsShowTheirValuesAndPostWhatIsChosen) {
+    g_nLanguageId = 1033;
+    std::vector<std::pair<int, CString>> debounceEntries;
+    long reportSelected = -1, debounceSelected = -1;
+    RunDialog({[&](SettingDlg& d) {
+                   auto* debounce = dynamic_cast<MComboBox2*>(d.FindControl(SettingDlg::kDebounceList));
+                   auto* report = dynamic_cast<MComboBox2*>(d.FindControl(SettingDlg::kReportRateList));
+                   for (int i = 0; i < debounce->GetItemCount(); ++i) {
+                       debounceEntries.push_back({static_cast<int>(debounce->GetItemData(i)), debounce->GetItemText(i)});
+                   }
+                   debounceSelected = debounce->GetCurData();
+                   reportSelected = report->GetCurData();
+                   return true;
+               },
+               [](SettingDlg& d) { return ChooseEntry(&d, d.FindControl(SettingDlg::kReportRateList), 0); },
+               [](SettingDlg& d) { return ChooseEntry(&d, d.FindControl(SettingDlg::kReportRateList), 3); },
+               [](SettingDlg& d) { return ChooseEntry(&d, d.FindControl(SettingDlg::kDebounceList), 2); }},
+              /*debounce=*/1, /*reportRate=*/2);
+    EXPECT_EQ(debounceEntries, (std::vector<std::pair<int, CString>>{
+                                   {2, L"Debounce: high"}, {1, L"Debounce: low"}, {0, L"Debounce: off"}}));
+    EXPECT_EQ(debounceSelected, 1);
+    EXPECT_EQ(reportSelected, 2);
+    EXPECT_EQ(owner.TakePosted(), (std::vector<Posted>{{WM_SETTING_REPORTRATE, 1},
+                                                       {WM_SETTING_REPORTRATE, 4},
+                                                       {WM_SETTING_DEBOUNCE, 0}}));
+}
+
+TEST_F(SettingDlgTest, StartUpAndCloseButtonChoicesWriteTheRegistry) {
+    struct Seen {
+        bool minimizeEnabled;
+        CString run;
+        CString minimize;
+        CString exitMode;
+    };
+    std::vector<Seen> seen;
+    auto click = [&](UINT id) {
+        return [&, id](SettingDlg& d) {
+            ClickControl(&d, d.FindControl(id));
+            auto* minimize = dynamic_cast<CCheckButton*>(d.FindControl(SettingDlg::kAutorunMinimizeCheck));
+            seen.push_back({minimize && minimize->IsEnabled(), RegistryText(kRunKey, deviceName),
+                            RegistryText(SettingsKeyPath(), L"autorun_minimize"), RegistryText(SettingsKeyPath(), L"exit_mode")});
+            return true;
+        };
+    };
+    RunDialog({click(SettingDlg::kAutorunCheck), click(SettingDlg::kAutorunMinimizeCheck), click(SettingDlg::kAutorunCheck),
+               click(SettingDlg::kExitToTrayRadio), click(SettingDlg::kExitProgramRadio)});
+    const CString quoted = AutorunCommandLine();
+    EXPECT_EQ(quoted.Left(1), L"\"");
+    EXPECT_EQ(quoted.Right(20), L"Tavrel.exe\" -autorun");
+    ASSERT_EQ(seen.size(), 5u);
+    // Ticked: the quoted Run value, the minimise box enabled.
+    EXPECT_TRUE(seen[0].minimizeEnabled);
+    EXPECT_EQ(seen[0].run, quoted);
+    EXPECT_EQ(seen[1].minimize, L"1");
+    // Unticked: the Run value goes, the minimise box is cleared and disabled.
+    EXPECT_FALSE(seen[2].minimizeEnabled);
+    EXPECT_EQ(seen[2].run, L"<missing>");
+    EXPECT_EQ(seen[2].minimize, L"0");
+    EXPECT_EQ(seen[3].exitMode, L"1");
+    EXPECT_EQ(seen[4].exitMode, L"0");
+    EXPECT_TRUE(owner.TakePosted().empty());
+}
+
+TEST_F(SettingDlgTest, InitialStatesFollowTheRegistry) {
+    struct Case {
+        const char* name;
+        bool runValue;
+        const wchar_t* minimize;
+        const wchar_t* exitMode;
+        bool autorun, minimizeEnabled, minimizeTicked, toTray;
+    } cases[] = {
+        {"run value and minimise", true, L"1", L"1", true, true, true, true},
+        {"run value without minimise", true, L"0", L"0", true, true, false, false},
+        {"no run value", false, L"1", nullptr, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, deviceName);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath(), L"exit_mode");
+        if (c.runValue) {
+            // Present whatever its data: a long folder still counts.
+            const CString data = CString(L"\"C:\\") + CString(std::wstring(300, L'x').c_str()) + L"\\Tavrel.exe\"";
+            RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, deviceName, REG_SZ, data.GetString(),
+                            (data.GetLength() + 1) * sizeof(wchar_t));
+        }
+        WriteRegistryString(L"autorun_minimize", c.minimize);
+        if (c.exitMode) WriteRegistryString(L"exit_mode", c.exitMode);
+        bool autorun = false, enabled = false, ticked = false, toTray = false, toExit = false;
+        RunDialog({[&](SettingDlg& d) {
+            auto* run = dynamic_cast<CCheckButton*>(d.FindControl(SettingDlg::kAutorunCheck));
+            auto* minimize = dynamic_cast<CCheckButton*>(d.FindControl(SettingDlg::kAutorunMinimizeCheck));
+            autorun = run->GetCheck();
+            enabled = minimize->IsEnabled();
+            ticked = minimize->GetCheck();
+            toTray = dynamic_cast<CCheckButton*>(d.FindControl(SettingDlg::kExitToTrayRadio))->GetCheck();
+            toExit = dynamic_cast<CCheckButton*>(d.FindControl(SettingDlg::kExitProgramRadio))->GetCheck();
+            return true;
+        }});
+        EXPECT_EQ(autorun, c.autorun);
+        EXPECT_EQ(enabled, c.minimizeEnabled);
+        EXPECT_EQ(ticked, c.minimizeTicked);
+        EXPECT_EQ(toTray, c.toTray);
+        EXPECT_EQ(toExit, !c.toTray);
+    }
+}
+
+TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
+    g_nLanguageId = 1033;
+    CString question;
+    auto answerBox = [&](UINT button) {
+        return [&, button](SettingDlg&) {
+            MDialog* box = DialogOf(FindDialogWindow(L"MessageBox"));
+            if (!box) return false;
+            question = TitleOf(box, CUIMessageBox::kMessageText);
+            ClickControl(box, button);
+            return true;
+        };
+    };
+    auto clickReset = [](SettingDlg& d) {
+        ClickControl(&d, d.FindControl(SettingDlg::kResetButton));   // returns when the box is answered
+        return true;
+    };
+    RunDialog({clickReset, answerBox(CUIMessageBox::kCancelButton)});
+    EXPECT_EQ(question, L"Restore every setting to its default and reset the keyboard to its factory state?");
+    EXPECT_TRUE(owner.TakePosted().empty());
+    RunDialog({clickReset, answerBox(CUIMessageBox::kOkButton)});
+    EXPECT_EQ(owner.TakePosted(), (std::vector<Posted>{{WM_SETTING_RESTORE, 0}}));
+    RunDialog({[](SettingDlg& d) {
+        auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
+        tabs->SetSelectItem(1);
+        SavePicture(d.GetSafeHwnd(), L"settings_dialog_about.png");
+        ClickControl(&d, d.FindControl(SettingDlg::kSoftwareVersion));
+        ClickControl(&d, d.FindControl(SettingDlg::kFirmwareVersion));
+        ClickControl(&d, d.FindControl(SettingDlg::kKeyTestLink));
+        return true;
+    }});
+    EXPECT_EQ(queuedTasks, (std::vector<int>{16, 17}));
+    EXPECT_TRUE(keyTestOpened);
+}
+
+namespace {
+
+// The main window against the simulated keyboard.
+class SettingsWindowTest : public MainWindowFixture<KeyboardDlg> {
+protected:
+    CString ConfigValue(const wchar_t* key) {
+        CString value = L"<missing>";
+        SettingsDatabase::GetInstance().GetConfigValue(0, key, value);
+        return value;
+    }
+};
+
+}  // namespace
+
+TEST_F(SettingsWindowTest, SettingMessagesStoreTheValueAndQueueOneSend) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();   // the queue stays as the messages leave it
+    struct Case {
+        UINT msg;
+        const wchar_t* key;
+        int place;
+        WPARAM value;
+    } cases[] = {
+        {WM_SETTING_TICKRATE, L"tick_rate", 0, 2},
+        {WM_SETTING_DEBOUNCE, L"debounce_level", 1, 0},
+        {WM_SETTING_REPORTRATE, L"reporte_rate", 2, 3},
+        {WM_SETTING_TACHYON, L"perf_tachyon_mode", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        const size_t queued = dlg->QueuedTaskCount();
+        EXPECT_EQ(::SendMessageW(window, c.msg, c.value, 0), 1);
+        EXPECT_EQ(ConfigValue(c.key), CString(std::to_wstring(c.value).c_str()));
+        EXPECT_EQ(dlg->m_deviceSettings[c.place], static_cast<int>(c.value));
+        EXPECT_EQ(dlg->QueuedTaskCount(), queued + 1);
+    }
+    // Messages of the range that nothing sends change nothing.
+    const size_t queued = dlg->QueuedTaskCount();
+    for (UINT msg : {1926u, 1930u, 1935u}) {
+        EXPECT_EQ(::SendMessageW(window, msg, 5, 0), 1);
+    }
+    EXPECT_EQ(dlg->QueuedTaskCount(), queued);
+    // The language: current at once and kept in the registry.
+    EXPECT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, 2052, 0), 1);
+    EXPECT_EQ(g_nLanguageId, 2052);
+    EXPECT_EQ(ReadRegistryLcid(), 2052);
+}
+
+TEST_F(SettingsWindowTest, LoadingTheDeviceSettingsReadsNumbersAndTheFirmwareVersion) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    database.SetConfigValue(0, L"tick_rate", L"fast");
+    database.SetConfigValue(0, L"debounce_level", L"2");
+    database.SetConfigValue(0, L"reporte_rate", L"4");
+    database.SetConfigValue(0, L"perf_tachyon_mode", L"1x");
+    dlg->LoadDeviceSettings();
+    EXPECT_EQ(std::vector<int>(dlg->m_deviceSettings, dlg->m_deviceSettings + 4), (std::vector<int>{0, 2, 4, 1}));
+    EXPECT_FALSE(dlg->m_firmwareVersion.IsEmpty());
+}
+
+TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDialog) {
+    g_nLanguageId = 1033;
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    WriteRegistryString(L"exit_mode", L"1");
+    SettingsDatabase::GetInstance().SetConfigValue(0, L"restore_marker", L"1");
+    bool waitSeen = false;
+    bool settingsClosed = false;
+    UiScript script({[&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         if (!settings) return false;
+                         ClickControl(settings, settings->FindControl(SettingDlg::kResetButton));
+                         return true;
+                     },
+                     [&] {
+                         MDialog* box = DialogOf(FindDialogWindow(L"MessageBox"));
+                         if (!box) return false;
+                         ClickControl(box, CUIMessageBox::kOkButton);
+                         return true;
+                     },
+                     [&] {
+                         if (FindDialogWindow(L"WaitDlg")) waitSeen = true;
+                         return waitSeen;
+                     },
+                     [&] { return FindDialogWindow(L"WaitDlg") == nullptr; },
+                     [&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         if (!settings) return false;
+                         ClickControl(settings, settings->FindControl(SettingDlg::kCloseButton));
+                         settingsClosed = true;
+                         return true;
+                     }});
+    EXPECT_EQ(dlg->OnMessage(kIdSettingsButton, 2, 0, 0), 1);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(waitSeen);
+    EXPECT_TRUE(settingsClosed);
+    EXPECT_EQ(ReadRegistryInt(L"exit_mode"), 0);
+    EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
+    CString marker = L"<missing>";
+    SettingsDatabase::GetInstance().GetConfigValue(0, L"restore_marker", marker);
+    EXPECT_NE(marker, L"1");   // a new database with its default rows only
+    EXPECT_FALSE(keyboard.Received().empty());
+}
+
+TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {
+    HWND window = dlg->CreateMainWindow();
+    ASSERT_NE(window, nullptr);
+    dlg->StopWorker();
+    dlg->m_connected = 0;
+    WriteRegistryString(L"exit_mode", L"1");
+    EXPECT_EQ(dlg->RestoreDefaults(), 0);
+    EXPECT_EQ(ReadRegistryInt(L"exit_mode"), 0);
+    EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
+}

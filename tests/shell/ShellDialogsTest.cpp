@@ -1,0 +1,355 @@
+// The message box, the wait dialog and the update dialog on real windows: what each
+// button answers, the box a worker asks for, where the wait dialog sits and that it
+// always closes when its task is over, and the update dialog's progress line.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "AppMessage.h"
+#include "DataFolder.h"
+#include "DialogTestSupport.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "HidFlasher.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MProgress.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "SimKeyboard.h"
+#include "UIMessageBox.h"
+#include "UpdateTipDlg.h"
+#include "WaitDlg.h"
+#include "WorkerUi.h"
+
+using namespace dialog_test;
+
+namespace {
+
+CRect ScreenRect(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return CRect(rect);
+}
+
+// The language of the texts checked here, for one test.
+class EnglishTexts {
+public:
+    EnglishTexts() : m_saved(g_nLanguageId) { g_nLanguageId = 1033; }
+    ~EnglishTexts() { g_nLanguageId = m_saved; }
+
+private:
+    int m_saved;
+};
+
+// A plain visible top-level window to own a box.
+class OwnerWindow {
+public:
+    OwnerWindow() {
+        m_window = ::CreateWindowExW(0, L"STATIC", L"ShellDialogsOwner", WS_POPUP | WS_VISIBLE, 200, 100, 900, 700,
+                                     nullptr, nullptr, nullptr, nullptr);
+    }
+    ~OwnerWindow() { ::DestroyWindow(m_window); }
+    HWND Get() const { return m_window; }
+
+private:
+    HWND m_window = nullptr;
+};
+
+}  // namespace
+
+TEST(MessageBoxTest, AnswersTheButtonClickedOrTheCloseRequest) {
+    EnglishTexts english;
+    enum Action { kClickOk, kClickCancel, kCloseWith2 };
+    struct Case {
+        const char* name;
+        int mode;
+        Action action;
+        int answer;
+    } cases[] = {
+        {"one button", 0, kClickOk, 1},
+        {"two buttons, left", 4, kClickOk, 1},
+        {"two buttons, right", 4, kClickCancel, 2},
+        {"two buttons, closed from outside", 4, kCloseWith2, 2},
+    };
+    OwnerWindow owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRect shown;
+        CString okText, cancelText, title, message;
+        bool hasCancel = false;
+        bool ownerDisabled = false;
+        CRect okRect;
+        UiScript script({[&] {
+            HWND box = FindDialogWindow(L"MessageBox");
+            MDialog* dialog = DialogOf(box);
+            if (!dialog) return false;
+            shown = ScreenRect(box);
+            ownerDisabled = !::IsWindowEnabled(owner.Get());
+            title = TitleOf(dialog, CUIMessageBox::kTitleText);
+            message = TitleOf(dialog, CUIMessageBox::kMessageText);
+            okText = TitleOf(dialog, CUIMessageBox::kOkButton);
+            if (MControl* ok = dialog->GetControl(CUIMessageBox::kOkButton)) okRect = ok->GetRect();
+            hasCancel = dialog->GetControl(CUIMessageBox::kCancelButton) != nullptr;
+            cancelText = TitleOf(dialog, CUIMessageBox::kCancelButton);
+            if (c.mode == 4 && c.action == kClickOk) SavePicture(box, L"message_box_two_buttons.png");
+            switch (c.action) {
+            case kClickOk: ClickControl(dialog, CUIMessageBox::kOkButton); break;
+            case kClickCancel: ClickControl(dialog, CUIMessageBox::kCancelButton); break;
+            case kCloseWith2: ::PostMessageW(box, WM_CLOSE, 2, 0); break;
+            }
+            return true;
+        }});
+        EXPECT_EQ(ShowMessageBox(owner.Get(), L"Save the changes?", L"Question", c.mode), c.answer);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(shown.Width(), 500);
+        EXPECT_EQ(shown.Height(), 260);
+        const CRect ownerRect = ScreenRect(owner.Get());
+        EXPECT_EQ(shown.CenterPoint().x, ownerRect.CenterPoint().x);
+        EXPECT_EQ(shown.CenterPoint().y, ownerRect.CenterPoint().y);
+        EXPECT_TRUE(ownerDisabled);
+        EXPECT_TRUE(::IsWindowEnabled(owner.Get()));
+        EXPECT_EQ(title, L"Question");
+        EXPECT_EQ(message, L"Save the changes?");
+        EXPECT_EQ(okText, L"OK");
+        EXPECT_EQ(hasCancel, c.mode == 4);
+        if (c.mode == 0) {
+            EXPECT_EQ(okRect, CRect(100, 210, 400, 246));   // centred, one button
+        } else {
+            EXPECT_EQ(okRect, CRect(130, 210, 230, 246));
+            EXPECT_EQ(cancelText, L"Cancel");
+        }
+        EXPECT_EQ(FindDialogWindow(L"MessageBox"), nullptr);
+    }
+}
+
+TEST(MessageBoxTest, PictureOfTheTwoButtonBox) {
+    EnglishTexts english;
+    Picture picture;
+    UiScript script({[&] {
+        HWND box = FindDialogWindow(L"MessageBox");
+        if (!DialogOf(box)) return false;
+        picture = SavePicture(box, L"message_box_question.png");
+        ::PostMessageW(box, WM_CLOSE, 2, 0);
+        return true;
+    }});
+    ShowMessageBox(nullptr, L"Restore every setting to its default?", L"Restore Defaults", 4);
+    ASSERT_EQ(picture.cx, 500);
+    ASSERT_EQ(picture.cy, 260);
+    EXPECT_EQ(picture.Rgb(250, 110), 0xEBEBEBu);   // the box's inside
+    EXPECT_NE(picture.Rgb(150, 228), 0xEBEBEBu);   // the left button
+    EXPECT_NE(picture.Rgb(300, 228), 0xEBEBEBu);   // the right button
+}
+
+TEST(MessageBoxTest, NoButtonModeClosesOnlyFromOutside) {
+    int buttons = -1;
+    UiScript script({[&] {
+        MDialog* dialog = DialogOf(FindDialogWindow(L"MessageBox"));
+        if (!dialog) return false;
+        buttons = (dialog->GetControl(CUIMessageBox::kOkButton) ? 1 : 0) +
+                  (dialog->GetControl(CUIMessageBox::kCancelButton) ? 1 : 0);
+        ::PostMessageW(dialog->GetSafeHwnd(), WM_CLOSE, 7, 0);
+        return true;
+    }});
+    EXPECT_EQ(ShowMessageBox(nullptr, L"Busy", L"", 1), 7);
+    EXPECT_EQ(buttons, 0);
+}
+
+namespace {
+
+// The main window with its update dialog hooks in reach.
+class ShellDlg : public KeyboardDlg {
+public:
+    using KeyboardDlg::DeleteUpdateDialog;
+    using KeyboardDlg::NewUpdateDialog;
+    using KeyboardDlg::ShowUpdateDialog;
+};
+
+// The main window against the simulated keyboard.
+class ShellWindowTest : public MainWindowFixture<ShellDlg> {};
+
+}  // namespace
+
+TEST_F(ShellWindowTest, WaitDialogSitsCentredOnTopAndClosesWhenTheFactoryResetEnds) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    keyboard.ClearReceived();
+    WindowWatch seen(L"WaitDlg");
+    dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);   // returns when the worker ended it
+    ASSERT_TRUE(seen.Seen());
+    EXPECT_FALSE(keyboard.ReceivedCommands(0xEE).empty());   // the factory reset went to the keyboard
+    const CRect main = ScreenRect(window);
+    EXPECT_EQ(seen.Rect(), CRect(main.left + 749, main.top + 374, main.left + 851, main.top + 476));
+    EXPECT_TRUE(seen.ExStyle() & WS_EX_TOPMOST);
+    EXPECT_TRUE(seen.ExStyle() & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
+    // The dialog stays allocated until the next one replaces it; nothing refers to it.
+    EXPECT_NE(dlg->ShownWaitDialog(), nullptr);
+    EXPECT_EQ(dlg->m_pWaitDlg, nullptr);
+}
+
+TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugged) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    // Not ready: the worker drops the reset and still ends its dialog.
+    dlg->m_ready = 0;
+    dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
+    EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
+    // Unplugged while the dialog waits: the connection change closes it.
+    dlg->m_ready = 1;
+    keyboard.Unplug();
+    dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
+    dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
+    EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
+    EXPECT_EQ(dlg->m_pWaitDlg, nullptr);
+}
+
+TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {
+    OwnerWindow owner;
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> run;
+    } cases[] = {
+        {"wait dialog", [](HWND o) { WaitDlg d; d.End(); d.ShowDialog(o); }},
+        {"update dialog", [](HWND o) { UpdateTipDlg d; d.End(); d.ShowDialog(o); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A guard closes anything still open after 5 s, which fails the case.
+        std::atomic<bool> guardFired{false};
+        UiScript guard({[start = GetTickCount64(), &guardFired] {
+            if (GetTickCount64() - start < 5000) return false;
+            for (const wchar_t* name : {L"WaitDlg", L"UpdateTipDlg"}) {
+                if (HWND w = FindDialogWindow(name)) ::PostMessageW(w, WM_CLOSE, 2, 0), guardFired = true;
+            }
+            return true;
+        }});
+        c.run(owner.Get());
+        EXPECT_FALSE(guardFired.load());
+    }
+}
+
+TEST(WaitDialogTest, SitsAtTheOwnersCentreAndIgnoresTheUser) {
+    OwnerWindow owner;
+    WaitDlg dialog;
+    WindowWatch seen(L"WaitDlg");
+    LRESULT answer = -1;
+    UiScript script({[&] {
+                         if (!seen.Seen() || !(::GetWindowLongPtrW(dialog.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+                         answer = dialog.OnMessage(WaitDlg::kAnimation, 2, 0, 0);
+                         Click(dialog.GetSafeHwnd(), 50, 50);
+                         SavePicture(dialog.GetSafeHwnd(), L"wait_dialog.png");
+                         dialog.End();
+                         return true;
+                     }});
+    dialog.ShowDialog(owner.Get());
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(answer, 0);
+    const CRect ownerRect = ScreenRect(owner.Get());
+    EXPECT_EQ(seen.Rect(), CRect(ownerRect.left + 399, ownerRect.top + 299, ownerRect.left + 501, ownerRect.top + 401));
+    EXPECT_TRUE(seen.ExStyle() & WS_EX_TOPMOST);
+}
+
+TEST(UpdateDialogTest, ShowsTheStageWithThePercentAndMovesTheBar) {
+    OwnerWindow owner;
+    UpdateTipDlg dialog;
+    CString shown;
+    int bar = -1;
+    CRect rect;
+    UiScript script({[&] {
+        HWND window = FindDialogWindow(L"UpdateTipDlg");
+        if (!window) return false;
+        rect = ScreenRect(window);
+        dialog.SetProgress(40, L"Erasing");
+        shown = TitleOf(&dialog, UpdateTipDlg::kStageText);
+        if (auto* progress = dynamic_cast<MProgress*>(dialog.GetControl(UpdateTipDlg::kProgressBar))) bar = progress->GetProgress();
+        SavePicture(window, L"update_dialog_erasing.png");
+        dialog.DoOK();
+        return true;
+    }});
+    dialog.ShowDialog(owner.Get());
+    EXPECT_EQ(shown, L"Erasing: 40%");
+    EXPECT_EQ(bar, 40);
+    EXPECT_EQ(rect.Width(), 391);
+    EXPECT_EQ(rect.Height(), 71);
+    EXPECT_EQ(rect.CenterPoint().x, ScreenRect(owner.Get()).CenterPoint().x);
+}
+
+TEST_F(ShellWindowTest, UpdateDialogFollowsTheFlashingProgressAndTheWorkerEndsIt) {
+    // Connected first: a connection change closes the popups.
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    UpdateTipDlg* dialog = dlg->NewUpdateDialog();
+    dlg->RegisterUpdateDialog(dialog);
+    std::vector<CString> shown;
+    UiScript script({[&] {
+                         if (!FindDialogWindow(L"UpdateTipDlg")) return false;
+                         ::SendMessageW(window, WM_FLASH_PROGRESS, 3, 0);
+                         for (int tick = 0; tick < 5; ++tick) {
+                             ::SendMessageW(window, WM_TIMER, KeyboardDlg::kUpdateTimerId, 0);
+                             shown.push_back(dialog->GetShownText());
+                         }
+                         return true;
+                     },
+                     [&] {
+                         // The worker's end of the task, as it reaches the window.
+                         auto request = std::make_unique<WorkerUiRequest>();
+                         request->kind = WorkerUiRequest::kEndUpdateDialog;
+                         request->updateDialog = dialog;
+                         PostWorkerUiRequest(window, std::move(request));
+                         return true;
+                     }});
+    dlg->ShowUpdateDialog(dialog);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(shown, (std::vector<CString>{L"Preparing: 1%", L"Preparing: 2%", L"Preparing: 3%", L"Preparing: 3%",
+                                           L"Preparing: 3%"}));
+    dlg->RegisterUpdateDialog(nullptr);
+    dlg->DeleteUpdateDialog(dialog);
+    // A late end request for the deleted dialog is ignored.
+    auto late = std::make_unique<WorkerUiRequest>();
+    late->kind = WorkerUiRequest::kEndUpdateDialog;
+    late->updateDialog = dialog;
+    PostWorkerUiRequest(window, std::move(late));
+    PumpUntil([] { return false; }, 100);
+}
+
+TEST_F(ShellWindowTest, ABoxTheWorkerAsksForShowsOnTheUiThreadWithItsTexts) {
+    HWND window = dlg->CreateMainWindow();
+    ASSERT_NE(window, nullptr);
+    ::ShowWindow(window, SW_SHOW);
+    dlg->StopWorker();
+    CString title, message;
+    DWORD boxThread = 0;
+    UiScript script({[&] {
+        HWND box = FindDialogWindow(L"MessageBox");
+        MDialog* dialog = DialogOf(box);
+        if (!dialog) return false;
+        boxThread = ::GetWindowThreadProcessId(box, nullptr);
+        title = TitleOf(dialog, CUIMessageBox::kTitleText);
+        message = TitleOf(dialog, CUIMessageBox::kMessageText);
+        ClickControl(dialog, CUIMessageBox::kOkButton);
+        return true;
+    }});
+    // A flash of the boot loader whose image is missing fails on the worker's thread.
+    CString missing;
+    missing.Format(L"%sShellDialogsTest-missing-%lu.bin", GetDataFolder().GetString(), GetCurrentProcessId());
+    std::atomic<bool> done{false};
+    std::atomic<bool> flashed{true};
+    std::thread worker([&] {
+        flashed = HidFlasher::GetInstance().Flash(0xFEED, 0x0E70, missing, window);
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load() && script.Finished(); }));
+    worker.join();
+    EXPECT_FALSE(flashed.load());
+    EXPECT_EQ(boxThread, GetCurrentThreadId());
+    EXPECT_EQ(title, GetLanguageText(L"KB.DIALOG", 1057));
+    EXPECT_EQ(title, L"Firmware Update");
+    EXPECT_EQ(message, L"The firmware file is missing, unreadable or of an invalid size.");
+}
