@@ -168,6 +168,15 @@ bool PaintManager::IsHoverTarget(UINT flags, CPoint pt) const {
            hover->OnCheckMouseResponse(flags, pt);
 }
 
+MControl* PaintManager::ControlAt(UINT flags, CPoint pt) {
+    MControl* target = nullptr;   // the last one drawn, as the hover control is chosen
+    ForEachControl([&](MControl* control) {
+        if (control->IsVisible() && control->GetRresponse() && control->PtInRect(pt)) target = control;
+        return false;
+    });
+    return target && target->OnCheckMouseResponse(flags, pt) ? target : nullptr;
+}
+
 BOOL PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     if (!m_bMouseTracking && m_hWnd && ::IsWindow(m_hWnd)) {
         TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, 400};

@@ -185,6 +185,9 @@ public:
     BOOL OnMouseMove(UINT flags, CPoint pt);
     BOOL OnMouseLeave(WPARAM wParam, LPARAM lParam);
     BOOL OnLButtonDown(UINT flags, CPoint pt);
+    // The top-level control a press at the point goes to (the last drawn visible control
+    // that responds there), or null when the press lands on the window itself.
+    MControl* ControlAt(UINT flags, CPoint pt);
     BOOL OnLButtonUp(UINT flags, CPoint pt);
     BOOL OnLButtonDblClk(UINT flags, CPoint pt);
     BOOL OnRButtonDown(UINT flags, CPoint pt);

@@ -51,6 +51,15 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnDragOverKeyboard();
         return 1;
     case WM_DROP_NOTIFY: return OnKeyDroppedOnKeyboard();
+    case WM_EXITSIZEMOVE: {
+        // The system's move loop took the release of the press that started the move: the
+        // paint manager ends that press here, so the next press finds no control held.
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        ::ScreenToClient(m_hWnd, &cursor);
+        m_PaintManager.OnLButtonUp(0, CPoint(cursor.x, cursor.y));
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    }
     case kWorkerUiMessage: return OnWorkerUiMessage(wParam, lParam);
     case kCh375EventMessage: return OnCh375Event(wParam);
     default: break;

@@ -78,6 +78,9 @@ HWND KeyboardDlg::CreateMainWindow() {
 BOOL KeyboardDlg::OnInitDialog() {
     m_mainWindow = m_hWnd;
     MDialog::OnInitDialog();   // paint manager, then InitUI with the client rectangle
+    // The window moves by its own press handler alone; the paint manager starting a second
+    // move loop for the same press would run one inside the other.
+    EnableWndDrag(FALSE);
     InitTrayAndDevices();
 
     if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);

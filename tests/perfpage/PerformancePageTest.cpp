@@ -20,6 +20,7 @@
 #include "HookTestSupport.h"
 #include "KeyStrokeCtrl.h"
 #include "KeyboardDlg.h"
+#include "LanguageText.h"
 #include "MComboBox.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
@@ -75,12 +76,9 @@ void CloseMessageBox() {
     g_boxes.open.reset();
 }
 
-// A main window that records the fading messages it shows. A press does not start the
-// window's move: the main window starts it for every press (also on a control), and the
-// system's move loop would wait here for a button that no person holds.
+// A main window that records the fading messages it shows.
 class PerfMainWindow : public KeyboardDlg {
 public:
-    BOOL OnLButtonDown(UINT, CPoint) override { return 0; }
     void ShowFadingMessage(int textId) override {
         fadingMessages.push_back(textId);
         KeyboardDlg::ShowFadingMessage(textId);
@@ -369,6 +367,46 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     EXPECT_EQ(dlg->m_perf.combinedValue->GetTitle(), L"1.00mm");
     Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
     EXPECT_EQ(std::vector<int>({press, release}), std::vector<int>({50, 50}));
+}
+
+TEST_F(PerformancePageTest, SwitchTypeGoesToTheCheckedKeysAndTheKeyboardNotToThePageValue) {
+    MComboBox* box = dlg->m_perf.switchTypeBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->GetItemCount(), 1);
+    // No key checked: refused with the notice, nothing changes.
+    EXPECT_EQ(dlg->OnMessage(kSwitchTypeBox, 2, 0, 0), 0);
+    ASSERT_EQ(g_boxes.titles.size(), 1u);
+    EXPECT_EQ(g_boxes.titles[0], std::wstring(GetLanguageText(L"KB.DIALOG", 1100)));
+    CloseMessageBox();
+
+    int before = 0, rt = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
+    Picture().GetKeyPerfInfo(kKeyB, before, rt, actuation, press, release, top, bottom, state);
+    box->SetCurSel(box->GetItemCount() - 1);
+    const int chosen = static_cast<int>(box->GetCurData());
+    ASSERT_NE(chosen, before);
+    const CString pageValue = Config(L"switch_type");
+    Picture().SetKeyCheck(kKeyA, 1);
+    keyboard.ClearReceived();
+    EXPECT_EQ(dlg->OnMessage(kSwitchTypeBox, 2, 0, 0), 1);
+    ASSERT_EQ(g_boxes.titles.size(), 2u);   // the notice after the change; its answer is not used
+    EXPECT_EQ(g_boxes.titles[1], std::wstring(GetLanguageText(L"KB.DIALOG", 1102)));
+
+    int type = 0;
+    Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
+    EXPECT_EQ(type, chosen);
+    EXPECT_EQ(actuation, Gauge().GetCurKeyActuation());
+    Picture().GetKeyPerfInfo(kKeyB, type, rt, actuation, press, release, top, bottom, state);
+    EXPECT_EQ(type, before);   // an unchecked key keeps its switch
+    EXPECT_EQ(Config(L"switch_type"), pageValue);
+    RecordList<KeyPerfRecord> rows;
+    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    for (const auto& row : rows) {
+        if (row->key_code == kKeyA) EXPECT_EQ(row->switch_type, chosen);
+        if (row->key_code == kKeyB) EXPECT_EQ(row->switch_type, before);
+    }
+    // The keyboard's record of the key starts with its switch type (ored with 0xA0).
+    const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 8;
+    EXPECT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kPerformanceMemory, 1024)[at] == (chosen | 0xA0); }));
 }
 
 TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {

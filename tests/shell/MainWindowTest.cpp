@@ -152,6 +152,33 @@ TEST_F(MainWindowTest, OpensTheStartViewMarkedForTheSecondInstanceWithTrayIcon) 
     }
 }
 
+// A press on the frame's background starts the window move; a press on a button stays the
+// button's, so its release clicks it (the move loop would take the release). The posted
+// move is taken off the queue here rather than run.
+TEST_F(MainWindowTest, OnlyPressesOnTheBackgroundMoveTheWindow) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    auto press = [&](CPoint pt) {
+        const LPARAM at = MAKELPARAM(pt.x, pt.y);
+        SendMessageW(window, WM_MOUSEMOVE, 0, at);
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        MSG move{};
+        const bool moves = PeekMessageW(&move, window, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) &&
+                           move.wParam == HTCAPTION && move.lParam == at;
+        if (moves) SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);   // as the move loop ends
+        else SendMessageW(window, WM_LBUTTONUP, 0, at);
+        return moves;
+    };
+    MControl* minimize = dlg->GetControl(kIdMinButton);
+    ASSERT_NE(minimize, nullptr);
+    // The start view's area covers the window below the title buttons.
+    EXPECT_TRUE(press(CPoint(300, 200)));
+    EXPECT_FALSE(IsIconic(window));
+    // The first press after a move reaches the button.
+    EXPECT_FALSE(press(minimize->GetRect().CenterPoint()));
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; }, 3000));
+}
+
 TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     ASSERT_NE(Open(), nullptr);
     ASSERT_NE(dlg->m_pHomePanel, nullptr);
