@@ -176,7 +176,9 @@ protected:
         ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
         ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
         ::SendMessageW(window, WM_LBUTTONUP, 0, at);
-        ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 845));
+        // The pointer leaves the window: a control that covers the next point (the
+        // window's background picture covers them all) would otherwise stay the hover one.
+        ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
     }
     void Click(MControl* control) {
         ASSERT_NE(control, nullptr);
@@ -190,9 +192,12 @@ protected:
         const int perRow = 1 + (rect.Width() - 80 - 1) / 90;
         ClickAt(CPoint(rect.left + (index % perRow) * 90 + 40, rect.top + (index / perRow) * (tileHeight + 10) + tileHeight / 2));
     }
+    // A tab of the strip as it was last drawn (the strip places its tabs when it draws).
     void ClickLightTab(int tab) {
-        const CRect strip = dlg->m_light.tabs->GetItemRect(tab);
-        ClickAt(strip.CenterPoint());
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const CRect strip = dlg->m_light.tabs->GetRect();
+        const CPoint centre = dlg->m_light.tabs->GetItemRect(tab).CenterPoint();
+        ClickAt(CPoint(strip.left + centre.x, strip.top + centre.y));
     }
     void ClickLevel(MLevelCtrl* bar, int level) {
         const CRect rect = bar->GetRect();
@@ -288,6 +293,122 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
     }
 }
 
+TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect
+    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 7), 50);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 7);
+    EXPECT_TRUE(dlg->m_light.directions[2]->IsVisible());   // mode 7 moves up or down
+    EXPECT_FALSE(dlg->m_light.directions[0]->IsVisible());
+    ASSERT_TRUE(SettingBecomes(17, 7));
+    EXPECT_EQ(Setting(18), 100);   // brightness
+    EXPECT_EQ(Setting(21), 1);     // colourful
+
+    // The speed bar stores its level and sends it (the keyboard counts speed downwards).
+    ClickLevel(dlg->m_light.speed, 1);
+    EXPECT_EQ(Light(7).speed, 1);
+    EXPECT_TRUE(SettingBecomes(19, 3));
+}
+
+TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
+    OpenPage();
+    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 6), 50);
+    ASSERT_EQ(dlg->m_lightMode, 6);
+    ASSERT_EQ(dlg->m_light.colorful->GetCheck(), 1);
+
+    // A swatch while colourful is ticked: the box clears and the swatch colour stays.
+    CColorButton* swatch = dlg->m_light.swatches[10];
+    Click(swatch);
+    EXPECT_EQ(dlg->m_light.colorful->GetCheck(), 0);
+    EXPECT_EQ(Light(6).colorful, 0);
+    EXPECT_EQ(Light(6).color_value, 0x00FF89);
+    EXPECT_EQ(dlg->m_light.edits[0]->GetTitle(), L"137");
+    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"255");
+    EXPECT_EQ(dlg->m_light.edits[2]->GetTitle(), L"0");
+    EXPECT_TRUE(SettingBecomes(23, 0x89));
+
+    struct Typed {
+        const wchar_t* text;
+        const wchar_t* shown;
+        int red;
+    };
+    for (const Typed& typed : {Typed{L"300", L"255", 255}, Typed{L"42", L"42", 42}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text));
+        MEdit* red = dlg->m_light.edits[0];
+        Click(red);
+        ASSERT_NE(red->GetEditWindow(), nullptr);
+        HWND edit = red->GetEditWindow()->GetSafeHwnd();
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (const wchar_t* c = typed.text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
+        PumpFor(50);
+        EXPECT_EQ(red->GetTitle(), typed.shown);
+        EXPECT_EQ(Light(6).color_value, typed.red | 0xFF00);
+    }
+
+    // Clearing the box by a click stores red.
+    Click(dlg->m_light.colorful);
+    Click(dlg->m_light.colorful);
+    EXPECT_EQ(Light(6).colorful, 0);
+    EXPECT_EQ(Light(6).color_value, 0x0000FF);
+    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"0");
+}
+
+TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
+    OpenPage();
+    ClickLightTab(3);
+    ASSERT_EQ(dlg->m_lightMode, 0);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 0);
+    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab3.png"));
+    const CPoint keyA = PointOfKey(kKeyA);
+    ASSERT_GE(keyA.x, 0);
+    ClickAt(keyA);   // checks the key
+    CColorButton* swatch = dlg->m_light.swatches[3];   // 0x7508FF
+    Click(swatch);
+
+    RecordList<UserLightRgbRecord> colors;
+    db.GetUserLightColors(profile, colors);
+    int keyAColor = -1, others = 0;
+    for (const auto& key : colors) {
+        if (key->key_code == kKeyA) keyAColor = key->key_rgb;
+        else if (key->key_rgb != 0) ++others;
+    }
+    EXPECT_EQ(keyAColor, 0x7508FF);
+    EXPECT_EQ(others, 0) << "only the checked key is painted";
+    EXPECT_GT(colors.size(), 60u) << "every key of the picture is stored";
+    const int position = dlg->m_keyCodePositions.at(kKeyA);
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
+        return memory[position * 3] == 0xFF && memory[position * 3 + 1] == 0x08 && memory[position * 3 + 2] == 0x75;
+    }));
+}
+
+TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect) {
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));
+    Click(dlg->m_light.lightSwitch);
+    ASSERT_EQ(dlg->m_light.lightSwitch->GetCheck(), 0);
+    EXPECT_TRUE(SettingBecomes(17, 255));
+    CString enabled;
+    db.GetConfigValue(profile, L"enable_light", enabled);
+    EXPECT_EQ(enabled, L"0");
+
+    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 9), 50);
+    EXPECT_EQ(dlg->m_lightMode, 255);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 1) << "the active row stays while off";
+
+    Click(dlg->m_light.lightSwitch);
+    EXPECT_EQ(dlg->m_lightMode, 1);
+    EXPECT_TRUE(SettingBecomes(17, 1));
+    db.GetConfigValue(profile, L"enable_light", enabled);
+    EXPECT_EQ(enabled, L"1");
+    // A stored active mode of "off" falls back to the first effect.
+    db.SetActiveLightMode(profile, 255);
+    Click(dlg->m_light.lightSwitch);
+    Click(dlg->m_light.lightSwitch);
+    EXPECT_EQ(dlg->m_lightMode, 1);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 1);
+}
+
 TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
     struct Case {
         int rows, columns;
@@ -316,5 +437,44 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
     dlg->m_matrixRowCount = 0;
     dlg->ComputeMusicSamplePoints();
     EXPECT_EQ(dlg->m_musicRowPoints[0], 7);
+}
+
+TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
+    OpenPage();
+    ClickLightTab(2);
+    ASSERT_EQ(dlg->m_lightMode, 128);
+    EXPECT_TRUE(dlg->m_light.musicForeList->IsVisible());
+    EXPECT_TRUE(dlg->m_light.musicAmplitude->IsVisible());
+    EXPECT_EQ(dlg->m_light.musicForeList->GetLightCount(), 11);
+    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab2.png"));
+
+    // Amplitude and background brightness: the visualizer's values and the stored levels.
+    ClickLevel(dlg->m_light.musicAmplitude, 4);
+    ClickLevel(dlg->m_light.musicAmplitude, 3);
+    ClickLevel(dlg->m_light.musicBackBrightness, 2);
+    ClickLevel(dlg->m_light.musicBackBrightness, 5);
+    EXPECT_EQ(dlg->m_visualizer.m_nAmplitude, 500);
+    EXPECT_EQ(dlg->m_visualizer.m_nBackBrightness, 100);
+    MusicLayerRecord music;
+    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    EXPECT_EQ(music.fore_amplitude, 3);
+    EXPECT_EQ(music.backb_right, 5);
+    ClickListItem(dlg->m_light.musicForeList, 5, 30);   // type 6, white bars
+    EXPECT_EQ(dlg->m_visualizer.m_nDrawMode, 6);
+    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    EXPECT_EQ(music.foremode, 6);
+
+    // Silence: a black frame, nothing sent.
+    keyboard.ClearReceived();
+    PumpFor(600);
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
+    // A tone: coloured keys and music frames.
+    for (int i = 0; i < 40; ++i) dlg->audio->FeedValues(std::vector<float>(1024, i % 2 ? 0.9f : -0.9f), 64);
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDD).empty(); }));
+    int lit = 0;
+    for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) {
+        if (key->color & 0xFFFFFF) ++lit;
+    }
+    EXPECT_GT(lit, 0);
 }
 
