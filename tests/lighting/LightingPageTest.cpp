@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "AppMessage.h"
 #include "CCheckButton.h"
 #include "CColorButton.h"
 #include "DataFolder.h"
@@ -24,6 +27,7 @@
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
+#include "LightPresetFile.h"
 #include "MComboBox.h"
 #include "MEdit.h"
 #include "MLevelCtrl.h"
@@ -382,6 +386,42 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     }));
 }
 
+TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {
+    OpenPage();
+    ClickLightTab(3);
+    ASSERT_EQ(dlg->m_lightMode, 0);
+    std::vector<LightPresetKey> preset;
+    std::wstring failure;
+    ASSERT_TRUE(ReadLightPreset(dlg->LightPresetsPath(), 3, preset, failure)) << failure;
+    ASSERT_FALSE(preset.empty());
+    // The menu reports its row as the lighting page's menu message; 101-103 belong to the
+    // profile handling and leave the colours alone.
+    RecordList<UserLightRgbRecord> stored;
+    ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, 101);
+    db.GetUserLightColors(profile, stored);
+    EXPECT_TRUE(stored.empty());
+    ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, 204);
+    stored.clear();
+    db.GetUserLightColors(profile, stored);
+    ASSERT_EQ(stored.size(), preset.size());
+    std::map<int, int> shown;
+    for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);
+    for (size_t i = 0; i < preset.size(); ++i) {
+        EXPECT_EQ(stored[i]->key_rgb, preset[i].color) << preset[i].keyCode;
+        if (shown.count(preset[i].keyCode)) EXPECT_EQ(shown[preset[i].keyCode], preset[i].color) << preset[i].keyCode;
+    }
+    // Task 10: the keyboard's per-key colours, three bytes red, green, blue at the key's place.
+    const auto keyA = std::find_if(preset.begin(), preset.end(), [](const LightPresetKey& key) { return key.keyCode == kKeyA; });
+    ASSERT_NE(keyA, preset.end());
+    const int position = dlg->m_keyCodePositions.at(kKeyA);
+    const std::vector<uint8_t> expected = {static_cast<uint8_t>(keyA->color & 0xFF), static_cast<uint8_t>((keyA->color >> 8) & 0xFF),
+                                           static_cast<uint8_t>((keyA->color >> 16) & 0xFF)};
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
+        return std::vector<uint8_t>(memory.begin() + position * 3, memory.begin() + position * 3 + 3) == expected;
+    }));
+}
+
 TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect) {
     OpenPage();
     ASSERT_TRUE(SettingBecomes(17, 1));
@@ -471,6 +511,18 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     // A tone: coloured keys and music frames.
     for (int i = 0; i < 40; ++i) dlg->audio->FeedValues(std::vector<float>(1024, i % 2 ? 0.9f : -0.9f), 64);
     ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDD).empty(); }));
+    // A frame is three bytes for each of 128 key places: only the places of the layout's
+    // keys carry colour.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& frame = keyboard.Memory(simkbd::kMusicFrameMemory, 0);
+        return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
+    }));
+    const auto& frame = keyboard.Memory(simkbd::kMusicFrameMemory, 0);
+    ASSERT_GE(frame.size(), 384u);
+    for (size_t place = 0; place < 128; ++place) {
+        if (dlg->m_positionKeyCodes.count(static_cast<int>(place))) continue;
+        EXPECT_EQ(frame[place * 3] | frame[place * 3 + 1] | frame[place * 3 + 2], 0) << "place without key " << place;
+    }
     int lit = 0;
     for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) {
         if (key->color & 0xFFFFFF) ++lit;
