@@ -294,10 +294,15 @@ std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {
     return colors;
 }
 
+// The layout loader runs on the worker: the slider and the level bar change on the UI thread.
 void KeyboardDlg::SetBrightnessMaximum(int maximum) {
-    if (m_light.brightness) m_light.brightness->SetMaxProgress(maximum);
+    RunOnUiThread([this, maximum] {
+        if (m_light.brightness) m_light.brightness->SetMaxProgress(maximum);
+    });
 }
 
 void KeyboardDlg::SetSpeedRange(int minimum, int maximum) {
-    if (m_light.speed) m_light.speed->SetRangeValue(minimum, maximum);
+    RunOnUiThread([this, minimum, maximum] {
+        if (m_light.speed) m_light.speed->SetRangeValue(minimum, maximum);
+    });
 }

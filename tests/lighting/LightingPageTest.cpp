@@ -284,6 +284,7 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
     EXPECT_EQ(second, (std::vector<int>{13, 14, 15, 16, 17}));
     EXPECT_EQ(dlg->m_light.effectList->GetItemText(0), L"Static");
     EXPECT_EQ(dlg->m_light.lightSwitch->GetCheck(), 1);
+    EXPECT_EQ(dlg->m_light.brightness->GetMaxProgress(), 4);   // the layout's "brightness_max"
     EXPECT_TRUE(SaveWindowPicture(window, L"lighting_page_tab0.png"));
 
     for (const wchar_t* value : {L"0", L"", L"yes"}) {
