@@ -7,6 +7,7 @@
 //   six-byte entry: two keyboard-key records (MT, RS, SOCD) or the OKS pair
 //   TGL entry (3 bytes): one keyboard-key record
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "KeyCodeTable.h"
@@ -159,7 +160,9 @@ int KeyboardDlg::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& row
         !WriteKeyboardPieces(kWriteDksTable, profileSlot * kDksTableBytes, tables.dks.data(), 14, 40)) {
         stillDue |= kSendDksTable;
     }
-    m_advancedKeyMask = stillDue;
+    // Only the tables handled here are cleared: a table the UI thread marked due while
+    // they were being written stays due.
+    std::atomic_ref<int>(m_advancedKeyMask).fetch_and(~(mask & ~stillDue));
     SendEndReport();
     return overflow;
 }

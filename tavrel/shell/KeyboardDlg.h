@@ -44,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "AdvancedKeyPage.h"
 #include "CString.h"
 #include "CThreadBasic.h"
 #include "DeviceEntry.h"
@@ -315,7 +316,7 @@ public:
     void UISize(CRect client) override;
     // One layout step per page; each places its page's controls.
     virtual void LayoutKeyPage(CRect /*client*/) {}
-    virtual void LayoutAdvancedKeyPage(CRect /*client*/) {}
+    virtual void LayoutAdvancedKeyPage(CRect client);
     virtual void LayoutMacroPage(CRect client);
     virtual void LayoutLightingPage(CRect client);
     virtual void LayoutMusicPage(CRect client);
@@ -323,7 +324,7 @@ public:
     virtual void LayoutSettingsPage(CRect /*client*/) {}
     // The page builders, called by InitUI in this order.
     virtual void BuildKeyPage() {}
-    virtual void BuildAdvancedKeyPage() {}
+    virtual void BuildAdvancedKeyPage();
     virtual void BuildMacroPage();
     virtual void BuildLightingPage();
     virtual void BuildMusicControls();
@@ -407,16 +408,19 @@ public:
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
-    virtual LRESULT OpenAdvancedKeyEditor(WPARAM /*type*/) { return 1; }
-    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM /*id*/) { return 1; }
-    virtual LRESULT OnAdvancedPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    // The advanced-key page's editor: a new key of the type (1836), the editor's apply
+    // (1837, the key's row id) and cancel (2024).
+    virtual LRESULT OpenAdvancedKeyEditor(WPARAM type);
+    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM id);
+    virtual LRESULT OnAdvancedPageMenuCommand(WPARAM wParam, LPARAM item);
     virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
     virtual LRESULT OnPerfPageMenuCommand(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given.
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
-    virtual LRESULT OnAdvancedKeyEditorClosed() { return 1; }
-    virtual void OnDragOverKeyboard() {}
+    virtual LRESULT OnAdvancedKeyEditorClosed();
+    // WM_DRAGOVER_NOTIFY: the advanced-key picture stops taking picks.
+    virtual void OnDragOverKeyboard();
     virtual LRESULT OnKeyDroppedOnKeyboard() { return 1; }
     // The settings dialog over the main window, with the current device settings. 1.
     virtual LRESULT OpenSettingDialog();
@@ -603,6 +607,30 @@ public:
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
     std::map<int, int> m_switchTypes;
 
+    // --- advanced-key page (tavrel/pages/KeyboardDlgAdvanced*.cpp; UI thread) ---
+    // Handlers: 1 acted, 0 refused (no profile in box 110, a message box open).
+    LRESULT OnAdvancedKeyTypeButton(UINT id);
+    LRESULT OnAdvancedKeyPicked(int code);
+    LRESULT OnAdvancedKeyListEvent(int code);
+    LRESULT ShowAdvancedProfileMenu();
+    // Asks, then resets every key of the current profile and layer; 0 when cancelled.
+    LRESULT ConfirmResetAdvancedKeys();
+    // Closes an open editor and opens one on a stored advanced key (kind from its type).
+    void OpenStoredAdvancedKey(int type, int profile, int keyValue, int macroId);
+    // Destroys the open editor's window and frees it (UI thread); the page state stays.
+    void DropAdvancedKeyEditor();
+    // A new editor in m_pChildDlg (kind 1-6) as a child window at m_rcAdvKeyDlg.
+    void OpenEditor(int kind, int profile, int keyValue, int macroId, int newKey);
+    // The page's notifications (OnMessage): true when the id is the page's.
+    bool RouteAdvancedKeyPage(UINT ctrlId, UINT code, LRESULT& result);
+    AdvancedKeyPageControls m_adv;
+    // The key page's and the profile list's commands the page reuses.
+    void AssignKeyToSelected(int keyCode);
+    void ResetKeyLayer();
+    void NewProfile();
+    void RemoveProfile();
+    void StartProfileRename();
+
     // --- performance page (tavrel/pages/KeyboardDlgPerf*.cpp; UI thread unless said) ---
     // Loading, showing a key and storing: every operation does nothing without a
     // current profile (the data of box 262).
@@ -678,7 +706,7 @@ protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
     // profile boxes (the current profile while those pages are not built).
     virtual int SelectedKeyProfile() const { return m_currentProfile; }
-    virtual int SelectedAdvancedProfile() const { return m_currentProfile; }
+    virtual int SelectedAdvancedProfile() const;
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;
@@ -708,7 +736,9 @@ protected:
     virtual void SelectDeviceBoxItem(int entryId);
     virtual void ClearDeviceBox();
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
-    virtual void CloseAdvancedKeyEditor() {}
+    // Drops the open advanced-key editor (window and object, on the UI thread) and brings
+    // the page back to idle; from another thread it runs on the UI thread.
+    virtual void CloseAdvancedKeyEditor();
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
     virtual void EndWaitDialog(WaitDlg* dialog);
     virtual void EndUpdateDialog(UpdateTipDlg* dialog);

@@ -15,7 +15,6 @@
 #include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "KeyboardDlg.h"
-#include "MPanel.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
@@ -91,10 +90,8 @@ protected:
         HWND window = dlg->CreateMainWindow();
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
-        // The advanced-key page's list of pressed keys.
-        auto* page = dynamic_cast<MPanel*>(dlg->m_pAdvancedKeyPage);
-        ASSERT_NE(page, nullptr);
-        list = dynamic_cast<CKeyTestCtrl*>(page->CreateControl(L"CKeyTestCtrl", kIdPressedKeyList, CRect(0, 0, 400, 60), L"", TRUE, TRUE));
+        // The advanced-key page's list of pressed keys, as the page builds it.
+        list = dynamic_cast<CKeyTestCtrl*>(dlg->GetControl(kIdPressedKeyList));
         ASSERT_NE(list, nullptr);
     }
     void TearDown() override {

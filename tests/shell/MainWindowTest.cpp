@@ -171,8 +171,9 @@ TEST_F(MainWindowTest, OnlyPressesOnTheBackgroundMoveTheWindow) {
     };
     MControl* minimize = dlg->GetControl(kIdMinButton);
     ASSERT_NE(minimize, nullptr);
-    // The start view's area covers the window below the title buttons.
-    EXPECT_TRUE(press(CPoint(300, 200)));
+    // Below the page tabs the left panel is background, whether the start view's area
+    // covers it or the keyboard has connected meanwhile.
+    EXPECT_TRUE(press(CPoint(100, 600)));
     EXPECT_FALSE(IsIconic(window));
     // The first press after a move reaches the button.
     EXPECT_FALSE(press(minimize->GetRect().CenterPoint()));

@@ -129,3 +129,30 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
     EXPECT_EQ(map[dlg.m_keyCodePositions.at(dksKey) * 3], 0x90);
     EXPECT_EQ(map[dlg.m_keyCodePositions.at(tglKey) * 3], 0x91);
 }
+
+// Advanced keys saved one after the other before the worker writes the key maps: every
+// saved kind's table reaches the keyboard with the next key-map write.
+TEST_F(ReconnectKeyMapTest, DksThenMtSavedBeforeTheKeyMapWriteBothReachTheKeyboard) {
+    Connect();
+    auto at = [&](int row, int column) { return dlg.m_positionKeyCodes.at(simkbd::DefaultLayoutPosition(row, column)); };
+    const int dksKey = at(5, 3), mtKey = at(5, 15);
+    const int dks = AdvancedKey(14, 0x1E, 0x1F, {0x04});
+    const int mt = AdvancedKey(15, 0xE0, 0x06);
+    Assign(dksKey, 14, dks);
+    Assign(mtKey, 15, mt);
+    for (const char* memory : {simkbd::kDksTableMemory, simkbd::kSixByteTableMemory, simkbd::kTglTableMemory}) {
+        auto& table = keyboard.Memory(memory, 768);
+        std::fill(table.begin(), table.end(), 0);
+    }
+    dlg.m_advancedKeyMask = 0;
+    dlg.OnAdvancedKeyEditorSaved(dks);
+    dlg.OnAdvancedKeyEditorSaved(mt);
+    EXPECT_EQ(dlg.m_advancedKeyMask, kSendDksTable | kSendSixByteTable);
+    Step();
+    EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 12), (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0, 0, 0}));
+    const int slot = dlg.m_sixByteSlots.at(mtKey);
+    EXPECT_EQ(Table(simkbd::kSixByteTableMemory, 256, slot * 6, slot * 6 + 6),
+              (std::vector<int>{0x10, 0x01, 0x00, 0x10, 0x00, 0x06}));
+    EXPECT_EQ(Table(simkbd::kTglTableMemory, 128, 0, 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+}

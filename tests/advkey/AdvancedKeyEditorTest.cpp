@@ -1,0 +1,266 @@
+// The advanced-key editor as a real child window under Wine: the key-choice stage, Next
+// with too few keys, the pair and binding panels driven with real mouse messages, what
+// Apply stores and posts, what a stored key loads back, and the help window's text.
+#include "AppMessage.h"
+#include "CCheckButton.h"
+#include "CustomKeyDKSDlg.h"
+#include "CustomKeyDKSTipsDlg.h"
+#include "KeyMTCtrl.h"
+#include "LanguageText.h"
+#include "MControlFont.h"
+#include "MSlider.h"
+#include "OpenDatabaseTest.h"
+#include "PaintManager.h"
+#include "../support/TestOutput.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kProfile = 2;
+constexpr int kPair = 26 | (22 << 16);   // W and S
+
+// The main window's stand-in: a popup that records what the editor posts to it.
+class HostWindow : public MDialog {
+public:
+    HWND Open() {
+        HWND hwnd = Create(nullptr, L"AdvancedKeyEditorHost", WS_POPUP | WS_VISIBLE, 0, CRect(10, 10, 1270, 410));
+        if (hwnd) EnableWndDrag(FALSE);
+        return hwnd;
+    }
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_ADVKEY_SAVED || msg == WM_ADVKEY_CANCELLED || msg == WM_DRAGOVER_NOTIFY)
+            posted.emplace_back(msg, lParam);
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    }
+    HWND Hwnd() const { return m_hWnd; }
+    std::vector<std::pair<UINT, LPARAM>> posted;
+};
+
+void Pump() {
+    MSG msg;
+    for (int round = 0; round < 5; ++round) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(5);
+    }
+}
+
+// The last painted surface of a window, for screenshots.
+struct Capture {
+    std::vector<DWORD> pixels;
+    int cx = 0;
+    int cy = 0;
+} g_capture;
+
+void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
+    g_capture.cx = cx;
+    g_capture.cy = cy;
+    g_capture.pixels.resize(static_cast<size_t>(cx) * cy);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y)
+        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_capture.pixels.begin() + static_cast<size_t>(y) * cx);
+}
+
+class AdvancedKeyEditorTest : public OpenDatabaseTest {
+protected:
+    void SetUp() override {
+        Gdiplus::GdiplusStartupInput input;
+        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+        ASSERT_TRUE(SettingsDatabase::GetInstance().Open(folder.Path(), L"Vexa"));
+        ASSERT_TRUE(host.Open());
+        CustomKeyDKSDlg::SetChoiceMessage([this](HWND, const CString& text, const CString& title) {
+            messages.emplace_back(text.str(), title.str());
+        });
+    }
+    void TearDown() override {
+        if (editor->GetSafeHwnd()) editor->DestroyWindow();
+        host.DestroyWindow();
+        CustomKeyDKSDlg::SetChoiceMessage(nullptr);
+        SettingsDatabase::GetInstance().Close();
+        Gdiplus::GdiplusShutdown(m_token);
+    }
+    void OpenEditor(int kind, int keyValue, int macroId, int newKey) {
+        editor->SetEditTarget(kind, kProfile, keyValue, macroId, newKey);
+        ASSERT_TRUE(editor->CreateChildWindow(host.Hwnd(), CRect(0, 50, 1240, 392)));
+        Pump();
+    }
+    // A left click in the middle of the editor's control, as the mouse sends it.
+    void Click(UINT id) {
+        MControl* control = editor->GetControl(id);
+        ASSERT_NE(control, nullptr) << "control " << id;
+        ASSERT_TRUE(control->IsVisible()) << "control " << id;
+        const CRect r = control->GetRect();
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::SendMessageW(editor->GetSafeHwnd(), WM_MOUSEMOVE, 0, at);
+        ::SendMessageW(editor->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(editor->GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        Pump();
+    }
+    CString Title(UINT id) {
+        auto* control = dynamic_cast<MControlFont*>(editor->GetControl(id));
+        return control ? control->GetTitle() : CString(L"<none>");
+    }
+    bool Visible(UINT id) {
+        MControl* control = editor->GetControl(id);
+        return control && control->IsVisible();
+    }
+    void Screenshot(const wchar_t* name) {
+        PaintManager::SetPaintObserver(&CapturePaint);
+        ::InvalidateRect(editor->GetSafeHwnd(), nullptr, FALSE);
+        ::UpdateWindow(editor->GetSafeHwnd());
+        PaintManager::SetPaintObserver(nullptr);
+        ASSERT_GT(g_capture.cx, 0);
+        Gdiplus::Bitmap bitmap(g_capture.cx, g_capture.cy, g_capture.cx * 4, PixelFormat32bppRGB,
+                               reinterpret_cast<BYTE*>(g_capture.pixels.data()));
+        HBITMAP handle = nullptr;
+        ASSERT_EQ(Gdiplus::Ok, bitmap.GetHBITMAP(Gdiplus::Color(0, 0, 0), &handle));
+        EXPECT_TRUE(SavePng(handle, TestOutputFile(name)));
+        ::DeleteObject(handle);
+    }
+    MagneticKeyRecord Stored(int id) {
+        MagneticKeyRecord key;
+        EXPECT_TRUE(SettingsDatabase::GetInstance().GetMagneticKey(id, key));
+        return key;
+    }
+    int StoreKey(int type, int keyValue, int key1, int key2, int reserved) {
+        MagneticKeyRecord key;
+        key.profile = kProfile;
+        key.macro_type = type;
+        key.key_value = keyValue;
+        key.key1_value = key1;
+        key.key2_value = key2;
+        key.reserved = reserved;
+        return SettingsDatabase::GetInstance().InsertMagneticKey(key);
+    }
+    int Checked(UINT first, int count) {
+        for (int i = 0; i < count; ++i)
+            if (auto* radio = dynamic_cast<CRadioButton*>(editor->GetControl(first + i)); radio && radio->GetCheck())
+                return first + i;
+        return 0;
+    }
+
+    HostWindow host;
+    std::unique_ptr<CustomKeyDKSDlg> editor = std::make_unique<CustomKeyDKSDlg>();
+    std::vector<std::pair<std::wstring, std::wstring>> messages;
+
+private:
+    ULONG_PTR m_token = 0;
+};
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+}  // namespace
+
+TEST_F(AdvancedKeyEditorTest, PairChoiceNeedsBothKeysThenShowsThePanelAndStoresItsDefaults) {
+    OpenEditor(kEditSocd, 0, 0, 1);
+    EXPECT_TRUE(Visible(CustomKeyDKSDlg::kIdPickedKeys));
+    EXPECT_TRUE(Visible(CustomKeyDKSDlg::kIdSecondKeyLabel));
+    EXPECT_EQ(editor->GetControl(CustomKeyDKSDlg::kIdApply), nullptr);
+
+    editor->SetPickedKeys(26);   // one key of the pair
+    Click(CustomKeyDKSDlg::kIdNext);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::make_pair(Text(2100).str(), Text(2101).str()));
+    EXPECT_TRUE(editor->ChoosingKeys());
+    editor->SetPickedKeys(kPair);
+    Screenshot(L"advkey_editor_key_choice.png");
+
+    Click(CustomKeyDKSDlg::kIdNext);
+    EXPECT_FALSE(editor->ChoosingKeys());
+    EXPECT_FALSE(Visible(CustomKeyDKSDlg::kIdPickedKeys));
+    EXPECT_TRUE(Visible(CustomKeyDKSDlg::kIdApply));
+    EXPECT_EQ(host.posted, (std::vector<std::pair<UINT, LPARAM>>{{WM_DRAGOVER_NOTIFY, 0}}));
+    EXPECT_EQ(Checked(CustomKeyDKSDlg::kIdSocdRadio0, 4), 87);
+    Screenshot(L"advkey_editor_socd_panel.png");
+
+    Click(CustomKeyDKSDlg::kIdApply);
+    ASSERT_EQ(host.posted.size(), 2u);
+    EXPECT_EQ(host.posted[1].first, static_cast<UINT>(WM_ADVKEY_SAVED));
+    const MagneticKeyRecord key = Stored(static_cast<int>(host.posted[1].second));
+    EXPECT_EQ(std::make_tuple(key.profile, key.key_value, key.macro_type, key.key1_value, key.key2_value, key.reserved),
+              std::make_tuple(kProfile, kPair, 18, 0, 0x000A000A, 75));
+}
+
+TEST_F(AdvancedKeyEditorTest, SingleKeyKindsNeedTheirKeyAndCancelTellsTheMainWindow) {
+    OpenEditor(kEditMt, 0, 0, 1);
+    EXPECT_FALSE(Visible(CustomKeyDKSDlg::kIdSecondKeyLabel));
+    Click(CustomKeyDKSDlg::kIdNext);
+    EXPECT_EQ(messages.size(), 1u);
+    editor->SetPickedKeys(4);
+    Click(CustomKeyDKSDlg::kIdNext);
+    ASSERT_FALSE(editor->ChoosingKeys());
+
+    // MT with one slot filled stores nothing and stays open.
+    auto* slots = dynamic_cast<KeyMTCtrl*>(editor->GetControl(CustomKeyDKSDlg::kIdMtSlots));
+    ASSERT_NE(slots, nullptr);
+    slots->SetItemValue(0, L"A", 4, 0);
+    Screenshot(L"advkey_editor_mt_panel.png");
+    Click(CustomKeyDKSDlg::kIdApply);
+    EXPECT_EQ(host.posted, (std::vector<std::pair<UINT, LPARAM>>{{WM_DRAGOVER_NOTIFY, 0}}));
+
+    auto* hold = dynamic_cast<MSlider*>(editor->GetControl(CustomKeyDKSDlg::kIdHoldSlider));
+    ASSERT_NE(hold, nullptr);
+    hold->SetProgress(55);
+    Click(CustomKeyDKSDlg::kIdHoldReset);
+    EXPECT_EQ(hold->GetProgress(), 20);
+    EXPECT_EQ(Title(CustomKeyDKSDlg::kIdHoldLabel), CString(L"200ms"));
+
+    Click(CustomKeyDKSDlg::kIdCancel);
+    EXPECT_EQ(host.posted.back(), std::make_pair(static_cast<UINT>(WM_ADVKEY_CANCELLED), LPARAM(0)));
+    RecordList<MagneticKeyRecord> keys;
+    EXPECT_EQ(SettingsDatabase::GetInstance().GetMagneticKeysOfProfile(kProfile, keys), 0);
+}
+
+TEST_F(AdvancedKeyEditorTest, StoredPairKeysLoadIntoTheirPanels) {
+    struct LoadCase {
+        int kind, key1, key2, reserved;
+        UINT firstRadio;
+        int radios, checked;
+        UINT slider;
+        int position;
+        UINT label;
+        const wchar_t* text;
+    };
+    const LoadCase cases[] = {
+        {kEditSocd, 0x25, 0x000A000A, 90, 87, 4, 89, 97, 90, 96, L"1.80mm"},
+        {kEditOks, 49, 0x00140033, 120, 131, 3, 133, 137, 20, 138, L"0.40mm"},
+        {kEditOks, 33, 0x00330033, 120, 131, 3, 132, 137, 51, 138, L"1.02mm"},
+        {kEditRs, 0, 0x000A000A, 150, 0, 0, 0, 117, 150, 118, L"3.00mm"},
+    };
+    for (const LoadCase& c : cases) {
+        const int id = StoreKey(c.kind + 13, kPair, c.key1, c.key2, c.reserved);
+        OpenEditor(c.kind, kPair, id, 0);
+        EXPECT_EQ(Checked(c.firstRadio, c.radios), static_cast<int>(c.checked)) << c.kind;
+        auto* slider = dynamic_cast<MSlider*>(editor->GetControl(c.slider));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetProgress(), c.position) << c.kind;
+        EXPECT_EQ(Title(c.label), CString(c.text)) << c.kind;
+
+        // Apply keeps the id and rewrites the row in place.
+        Click(CustomKeyDKSDlg::kIdApply);
+        EXPECT_EQ(host.posted.back(), std::make_pair(static_cast<UINT>(WM_ADVKEY_SAVED), LPARAM(id)));
+        EXPECT_EQ(Stored(id).reserved, c.reserved);
+        editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+    }
+}
+
+TEST_F(AdvancedKeyEditorTest, HelpWindowJoinsTheKindsThreeTexts) {
+    const CString mt = CustomKeyDKSTipsDlg::BodyText(kEditMt);
+    EXPECT_EQ(mt, Text(726) + L" \n\n " + Text(727) + L"\n\n " + Text(728));
+    EXPECT_EQ(CustomKeyDKSTipsDlg::HeadingText(kEditTgl), Text(722));
+    CustomKeyDKSTipsDlg tips(kEditDks);
+    HWND window = tips.CreateTipsWindow(host.Hwnd());
+    ASSERT_TRUE(window);
+    Pump();
+    EXPECT_EQ(dynamic_cast<MControlFont*>(tips.GetControl(CustomKeyDKSTipsDlg::kIdBody))->GetTitle(), CustomKeyDKSTipsDlg::BodyText(kEditDks));
+    tips.DestroyWindow();
+}
