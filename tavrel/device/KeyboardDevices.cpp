@@ -234,7 +234,7 @@ void KeyboardDlg::OnConnectionChanged() {
         LoadLayout(id);
         ApplyPrecision();
         m_deviceIndex = m_deviceBoxSelection;
-        FillLightModeList();
+        FillMusicEffectList();
         // The keyboard that answers now may hold other advanced-key tables than the
         // ones last sent (unplugged in the middle of a write, used elsewhere, or another
         // keyboard): the next key-map write sends all of them.

@@ -56,6 +56,7 @@
 #include "KeyboardCtrl.h"
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
+#include "LightingControls.h"
 #include "MDialog.h"
 #include "PerformancePage.h"
 #include "ScopedLock.h"
@@ -188,8 +189,8 @@ public:
     virtual void RefreshKeyAssignmentList();
     // The performance page from the database (called on the worker; runs on the UI thread).
     virtual void RefreshPerformancePage();
-    virtual void RefreshLightingPage() {}
-    virtual void ComputeMusicSamplePoints() {}
+    virtual void RefreshLightingPage();
+    virtual void ComputeMusicSamplePoints();
     // Worker: the four device settings of profile 0 into m_deviceSettings and the
     // settings page's lists, the keyboard's firmware version into m_firmwareVersion and
     // the page's version line (nothing on the page while it is not built).
@@ -280,12 +281,13 @@ public:
     // them; until then they do the device part or nothing) ---
     // Task 6: refresh the pages, then send everything of the current profile.
     virtual void ApplyProfileToKeyboard();
-    // Idle with music lighting on: here only the frame of the picture's colours.
-    virtual void UpdateMusicLighting() { SendMusicFrame(); }
+    // Idle with music lighting on: the visualizer's frame onto the lighting picture's
+    // keys, and a music frame to the keyboard unless every sampled colour is dark.
+    virtual void UpdateMusicLighting();
     // The fixed travel precision onto the sliders, the picture and the gauge (called on
     // the worker after a layout load; runs on the UI thread).
     virtual void ApplyPrecision();
-    virtual void FillLightModeList() {}
+    virtual void FillMusicEffectList();
     // Tasks 16 to 20 (the update checks, downloads and flashes).
     // Task 16: asks the upgrade server for the latest software version; an answer sets
     // the settings page's version text and posts the software notice.
@@ -317,16 +319,16 @@ public:
     virtual void LayoutKeyPage(CRect client);
     virtual void LayoutAdvancedKeyPage(CRect client);
     virtual void LayoutMacroPage(CRect client);
-    virtual void LayoutLightingPage(CRect /*client*/) {}
-    virtual void LayoutMusicPage(CRect /*client*/) {}
+    virtual void LayoutLightingPage(CRect client);
+    virtual void LayoutMusicPage(CRect client);
     virtual void LayoutPerformancePage(CRect client);
     virtual void LayoutSettingsPage(CRect client);
     // The page builders, called by InitUI in this order.
     virtual void BuildKeyPage();
     virtual void BuildAdvancedKeyPage();
     virtual void BuildMacroPage();
-    virtual void BuildLightingPage() {}
-    virtual void BuildMusicControls() {}
+    virtual void BuildLightingPage();
+    virtual void BuildMusicControls();
     virtual void BuildPerformancePage();
     virtual void BuildSettingsPage();
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -447,7 +449,7 @@ public:
     virtual LRESULT OnAdvancedPageMenuCommand(WPARAM wParam, LPARAM item);
     virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
     virtual LRESULT OnPerfPageMenuCommand(WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnLightPageMenuCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return 1; }
+    virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given.
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnAdvancedKeyEditorClosed();
@@ -480,11 +482,11 @@ public:
     // The default rows of a new profile (key assignment, performance and lighting pages).
     virtual void InitProfileKeyMap(int profile);
     virtual void InitProfilePerformance(int profile);
-    virtual void InitProfileLighting(int /*profile*/) {}
+    virtual void InitProfileLighting(int profile);
     // The lighting page: every key of its picture black; the light mode of the selected
     // tab applied (event 2: sent to the keyboard).
-    virtual void ResetLightingKeyColors() {}
-    virtual void ApplyLightMode(int /*event*/) {}
+    virtual void ResetLightingKeyColors();
+    virtual void ApplyLightMode(int event);
     // After an imported profile was stored: shown in the profile boxes, made current and
     // sent to the keyboard.
     virtual void ShowImportedProfile(const CString& name, int profile);
@@ -786,12 +788,13 @@ protected:
     virtual int SelectedKeyProfile() const;
     virtual int SelectedAdvancedProfile() const;
     // The profiles of the lighting and performance pages' boxes.
-    virtual int SelectedLightProfile() const { return m_lightProfile; }
+    // The lighting page's is the selection of its profile box 135 (0 without one).
+    virtual int SelectedLightProfile() const;
     virtual int SelectedPerformanceProfile() const;
     // Controls the device link shows keyboard data on; nothing while they are not built.
-    virtual void SetLightingKeyColor(int /*keyCode*/, int /*color*/) {}
-    virtual void RedrawLightingPicture() {}
-    virtual std::vector<LightingKeyColor> GetLightingKeyColors() const { return {}; }
+    virtual void SetLightingKeyColor(int keyCode, int color);
+    virtual void RedrawLightingPicture();
+    virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
     virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
     // Live travel on the key travel graphic and the performance picture.
     virtual void ShowKeyTravel(int keyCode, int travel);
@@ -827,8 +830,8 @@ protected:
     // One key on all four keyboard pictures (key assignment, advanced keys, lighting,
     // performance), each with an empty text and the colour 0x232323.
     virtual void AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect);
-    virtual void SetBrightnessMaximum(int /*maximum*/) {}
-    virtual void SetSpeedRange(int /*minimum*/, int /*maximum*/) {}
+    virtual void SetBrightnessMaximum(int maximum);
+    virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // Initialises the visualizer and starts its thread with analysis off.
@@ -902,6 +905,51 @@ private:
     void LeaveAdvancedKeyPage();
     void EnterAdvancedKeyPage();
     void EnterLightingPage();
+    // --- the lighting page (tavrel/pages/KeyboardDlgLighting*.cpp, KeyboardDlgMusic.cpp) ---
+public:
+    LightingControls m_light;
+    int m_lightTab = 0;             // the selected lighting tab, 0-3
+    // Frame row and column sampled for each key matrix row and column.
+    std::array<int, kMatrixRows> m_musicRowPoints{};
+    std::array<int, kMatrixColumns> m_musicColPoints{};
+    // The page's notifications (ids 133-210); 0 for any other control.
+    LRESULT OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam);
+    void ShowLightModeSettings();
+    void OnLightTabSelect(int tab);
+    void OnLightSwitch();
+    void ApplyLightColor(int color);
+    void ApplyRgbEdits();
+    void OnLightRgbEdit(int component, int event);
+    void OnLightRedEdit(int event) { OnLightRgbEdit(0, event); }
+    void OnLightGreenEdit(int event) { OnLightRgbEdit(1, event); }
+    void OnLightBlueEdit(int event) { OnLightRgbEdit(2, event); }
+    void OnLightPaletteColor();
+    void OnLightPresetColorButton(UINT id);
+    void OnLightColorfulCheck(int event);
+    void OnLightBrightness();
+    void OnLightSpeed();
+    void OnLightDirection(UINT id);
+    void SaveUserKeyColors(int event);
+    void ResetUserLightColors();
+    LRESULT ShowLightProfileMenu();
+    LRESULT ShowLightPresetMenu();
+    void LoadMusicSettings(int profile);
+    void OnMusicForegroundMode();
+    void OnMusicBackgroundMode();
+    void OnMusicAmplitude();
+    void OnMusicBackgroundBrightness();
+    // Sample gain of amplitude level 0-5.
+    static int MusicAmplitudeOfLevel(int level);
+private:
+    // The per-key colours of the lighting profile replaced by every key's colour on the
+    // picture; task 10.
+    void StoreUserKeyColors();
+    // The R, G, B edits show the colour's components.
+    void ShowColorInEdits(int color);
+    void ShowLightModeSettingsNow();
+    void LoadMusicSettingsNow(int profile);
+    // Changes visualizer settings under its frame lock.
+    void ChangeVisualizer(const std::function<void(Visualizer&)>& change);
     // Shows the window again and brings it to the front (tray click, second start).
     void BringBack();
     MControl* FrameControl(UiControl control) const;

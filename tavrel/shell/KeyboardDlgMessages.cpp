@@ -95,6 +95,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     if (LRESULT result = 0; RouteAdvancedKeyPage(ctrlId, code, result)) return result;
     if (LRESULT result = 0; RoutePerformancePage(ctrlId, code, wParam, result)) return result;
     if (LRESULT result = 0; RouteSettingsPage(ctrlId, code, wParam, result)) return result;
+    if (LRESULT handled = OnLightingPageMessage(ctrlId, code, wParam)) return handled;
     if (code != kClickCode) return 0;
     switch (ctrlId) {
     case kIdCloseButton: return OnCloseButton();

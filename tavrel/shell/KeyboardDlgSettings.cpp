@@ -106,7 +106,7 @@ LRESULT KeyboardDlg::RestoreDefaults() {
     SettingsDatabase::DeleteDatabaseFile(dataFolder, entry.name);
     database.Open(dataFolder, entry.name);
     LoadLayout(entry.id);
-    FillLightModeList();
+    FillMusicEffectList();
     QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     return 1;
 }

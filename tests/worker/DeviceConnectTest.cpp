@@ -113,7 +113,7 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         EXPECT_NE(GetFileAttributesW(SettingsDatabase::DatabasePath(dataFolder, L"Koru")), INVALID_FILE_ATTRIBUTES);
         EXPECT_GT(dlg.pictureKeys.size(), 60u);
         EXPECT_TRUE(dlg.Called("ApplyPrecision"));
-        EXPECT_TRUE(dlg.Called("FillLightModeList"));
+        EXPECT_TRUE(dlg.Called("FillMusicEffectList"));
         EXPECT_TRUE(dlg.Called("CloseAllPopups"));
         EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #821"));
         EXPECT_TRUE(dlg.Called("StartVisualizer"));

@@ -85,16 +85,18 @@ public:
     void RefreshKeyAssignmentList() override { pageCalls.push_back("RefreshKeyAssignmentList"); }
     void LoadMacroList() override { pageCalls.push_back("LoadMacroList"); }
     void ApplyPrecision() override { Note("ApplyPrecision"); }
-    void FillLightModeList() override { Note("FillLightModeList"); }
+    void FillMusicEffectList() override { Note("FillMusicEffectList"); }
     void CloseAllPopups() override { Note("CloseAllPopups"); }
     void CheckSoftwareVersion() override { UpdateTask(16); }
     void CheckFirmwareVersion() override { UpdateTask(17); }
     void DownloadDriverPackage() override { UpdateTask(18); }
     void DownloadAndFlashFirmware() override { UpdateTask(19); }
     void FlashBootLoaderFirmware() override { UpdateTask(20); }
+    // The idle step's choice is under test here: every call sends the picture's frame
+    // (sampling the visualizer has tests of its own).
     void UpdateMusicLighting() override {
         Note("UpdateMusicLighting");
-        KeyboardDlg::UpdateMusicLighting();
+        SendMusicFrame();
     }
 
 protected:

@@ -1,0 +1,308 @@
+// The lighting page's controls: building them (with the music controls' lists), their
+// places, the colour controls' enabling, and the picture's part in the device link.
+#include <windows.h>
+
+#include "CArea.h"
+#include "CCheckButton.h"
+#include "CColorButton.h"
+#include "CirclePalette.h"
+#include "KeyLayerCtrl.h"
+#include "KeyboardCtrl.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MComboBox.h"
+#include "MEdit.h"
+#include "MLevelCtrl.h"
+#include "MListBoxEx.h"
+#include "MPanel.h"
+#include "MSlider.h"
+#include "Manager.h"
+
+namespace {
+constexpr int kLightPictureMode = 103;   // the picture's lighting mode: frame select, key colours
+constexpr COLORREF kSwatchColors[LightingControls::kSwatches] = {
+    0x0CC0FF, 0x0C80FF, 0x0505FF, 0x7508FF, 0xD705FF, 0x12FBFF, 0x55A3FF, 0x716EFF, 0xFF55FB,
+    0xFE05FF, 0x00FF89, 0x8CFFB8, 0xFFFFFF, 0xFF5FB2, 0xFF077A, 0x0AFF2A, 0x5CFF4E, 0xFEFA73,
+    0xFF5F4D, 0xFF0619, 0x17FF04, 0x7DFD07, 0xFDFF05, 0xFF9109, 0xFF3704};
+constexpr const wchar_t* kDirectionImages[4] = {L"img_direction_right.png", L"img_direction_left.png",
+                                                L"img_direction_top.png", L"img_direction_bottom.png"};
+constexpr Gdiplus::ARGB kLetterColors[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+constexpr const wchar_t* kLetters[3] = {L"R", L"G", L"B"};
+constexpr const wchar_t* kLabelFont = L"AlibabaPuHuiTi-Medium";
+constexpr const wchar_t* kListFont = L"AlibabaPuHuiTi-Regular";
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+void Place(MControl* control, int left, int top, int right, int bottom) {
+    if (control) control->SetRect(CRect(left, top, right, bottom));
+}
+
+void SetLabelLook(MControlFont* label, int size = 14) {
+    if (!label) return;
+    label->SetTextColor(Manager::m_normal_color);
+    label->SetFont(kLabelFont, size, Gdiplus::FontStyleRegular);
+}
+
+void SetListLook(MListBoxEx* list, int itemHeight) {
+    if (!list) return;
+    list->SetWitdhAndHeight(80, itemHeight);
+    list->SetItemSplit(10, 10);
+    list->SetFont(kListFont, 12, Gdiplus::FontStyleRegular);
+}
+}  // namespace
+
+void LightingControls::EnableColorControls(bool enable) {
+    const BOOL on = enable ? TRUE : FALSE;
+    for (MControl* control : {static_cast<MControl*>(colorLabel), colorFrame, static_cast<MControl*>(wheel)}) {
+        if (control) control->SetEnabled(on);
+    }
+    for (MControlFont* letter : letters) {
+        if (letter) letter->SetEnabled(on);
+    }
+    for (MEdit* edit : edits) {
+        if (edit) edit->SetEnabled(on);
+    }
+    for (CColorButton* swatch : swatches) {
+        if (swatch) swatch->SetEnabled(on);
+    }
+}
+
+void KeyboardDlg::BuildLightingPage() {
+    auto* page = dynamic_cast<MPanel*>(m_pLightingPage);
+    if (!page) return;
+    auto make = [page](const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"") {
+        return page->CreateControl(className, id, CRect(), title, visible, TRUE);
+    };
+    auto label = [&](UINT id, int textId, BOOL visible) {
+        auto* text = dynamic_cast<MControlFont*>(make(L"MText", id, visible, Text(textId)));
+        SetLabelLook(text);
+        return text;
+    };
+    auto imageButton = [&](UINT id, const wchar_t* image, int tipId) {
+        auto* button = dynamic_cast<MControlFont*>(make(L"MImageButton", id, FALSE));
+        if (button) {
+            button->SetImage(image, 1);
+            button->SetTooltip(Text(tipId));
+        }
+        return button;
+    };
+    LightingControls& c = m_light;
+
+    c.picture = dynamic_cast<KeyboardCtrl*>(make(L"KeyboardCtrl", kIdLightPicture, TRUE));
+    if (c.picture) {
+        c.picture->SetKeyboardCtrlMode(kLightPictureMode);
+        c.picture->SetKeyState1Image(L"img_key_normal.png");
+        c.picture->SetKeyState2Image(L"img_key_hover.png");
+        c.picture->SetKeyState3Image(L"icon\\img_key3.png");
+        c.picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
+    }
+    c.profileLabel = label(kIdLightProfileLabel, 100, FALSE);
+    c.profileBox = dynamic_cast<MComboBox*>(make(L"MComboBox", kIdLightProfileBox, FALSE));
+    if (c.profileBox) {
+        c.profileBox->SetImage(L"img_combobox.png", 4);
+        c.profileBox->SetFont(kListFont, 14, Gdiplus::FontStyleRegular);
+    }
+    c.profileMenuButton = imageButton(kIdLightProfileMenuButton, L"icon_btn_moreprofile.png", 38);
+    c.presetLabel = label(kIdLightPresetLabel, 102, FALSE);
+    c.presetMenuButton = imageButton(kIdLightPresetMenuButton, L"icon_btn_defaultprofile.png", 103);
+    c.resetButton = dynamic_cast<MControlFont*>(make(L"CIconButton", kIdLightResetButton, TRUE, Text(105)));
+    if (auto* reset = dynamic_cast<CIconButton*>(c.resetButton)) {
+        reset->SetIconImage(L"icon_btn_reset.png", 1);
+        SetLabelLook(reset);
+    }
+    c.importButton = imageButton(kIdLightImportButton, L"icon_btn_import.png", 107);
+    c.exportButton = imageButton(kIdLightExportButton, L"icon_btn_export.png", 106);
+    c.area1 = make(L"CRoundArea", kIdLightArea1, FALSE);
+    if (auto* area = dynamic_cast<CRoundArea*>(c.area1)) area->SetColor(Gdiplus::Color(0xFFEBEBEB));
+    c.area2 = make(L"CRoundArea", kIdLightArea2, FALSE);
+    if (auto* area = dynamic_cast<CRoundArea*>(c.area2)) area->SetColor(Gdiplus::Color(0xFF969696));
+    c.switchLabel = label(kIdLightSwitchLabel, 600, TRUE);
+    c.lightSwitch = dynamic_cast<CSwitchButton*>(make(L"CSwitchButton", kIdLightSwitch, TRUE));
+    if (c.lightSwitch) c.lightSwitch->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
+    c.secondLabel = label(kIdLightSecondLabel, 641, FALSE);
+    c.secondSwitch = dynamic_cast<CSwitchButton*>(make(L"CSwitchButton", kIdLightSecondSwitch, FALSE));
+    if (c.secondSwitch) c.secondSwitch->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
+    MControlFont** keyButtons[3] = {&c.checkAllButton, &c.uncheckAllButton, &c.invertButton};
+    const int keyButtonTexts[3] = {500, 1053, 1054};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = dynamic_cast<MControlFont*>(page->CreateControl(L"MButton", kIdLightCheckAll + i, CRect(),
+                                                                       Text(keyButtonTexts[i]), TRUE, FALSE));
+        if (button) {
+            button->SetImage(L"btn_apply.png", 4);
+            button->SetFont(kLabelFont, 12, Gdiplus::FontStyleRegular);
+        }
+        *keyButtons[i] = button;
+    }
+    c.tabs = dynamic_cast<KeyTypeTab*>(make(L"KeyTypeTab", kIdLightTabs, TRUE));
+    if (c.tabs) {
+        c.tabs->SetKeyTypeTabType(KEY_TYPE_TAB_HORIZONTAL);
+        c.tabs->SetItemWidthAndHeight(80, 36);
+        c.tabs->SetFont(kLabelFont, 14, Gdiplus::FontStyleRegular);
+        for (int tab = 0; tab < 4; ++tab) c.tabs->AddKeyType(Text(1200 + tab), tab);
+        c.tabs->SetSelectKeyType(0);
+    }
+    c.effectList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdLightEffectList, TRUE));
+    SetListLook(c.effectList, 50);
+    c.effectList2 = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdLightEffectList2, FALSE));
+    SetListLook(c.effectList2, 50);
+    c.musicForeList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdMusicForeList, FALSE));
+    SetListLook(c.musicForeList, 30);
+    c.musicBackList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdMusicBackList, FALSE));
+    SetListLook(c.musicBackList, 30);
+    c.keyList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdLightKeyList, FALSE));
+    SetListLook(c.keyList, 50);
+    c.effectLabel = label(kIdLightEffectLabel, 601, TRUE);
+    c.brightnessLabel = label(kIdLightBrightnessLabel, 603, TRUE);
+    c.brightness = dynamic_cast<MSlider*>(make(L"MSlider", kIdLightBrightness, TRUE));
+    if (c.brightness) {
+        c.brightness->SetMinProgress(0);
+        c.brightness->SetMaxProgress(100);
+        c.brightness->SetProgress(50);
+    }
+    c.speedLabel = label(kIdLightSpeedLabel, 604, TRUE);
+    c.speed = dynamic_cast<MLevelCtrl*>(make(L"MLevelCtrl", kIdLightSpeed, TRUE));
+    if (c.speed) c.speed->SetRangeValue(0, 4);
+    c.directionLabel = label(kIdLightDirectionLabel, 605, TRUE);
+    for (int i = 0; i < 4; ++i) {
+        auto* radio = dynamic_cast<CRadioButton*>(make(L"CRadioButton", kIdLightDirectionRight + i, TRUE));
+        if (radio) {
+            radio->SetGroupName(L"GROUP_LIGHT_DIRECTION");
+            radio->SetImage(kDirectionImages[i], 8);
+        }
+        c.directions[i] = radio;
+    }
+    c.colorfulLabel = label(kIdLightColorfulLabel, 1401, TRUE);
+    c.colorful = dynamic_cast<CCheckButton*>(make(L"CCheckButton", kIdLightColorful, TRUE));
+    if (c.colorful) c.colorful->SetImage(L"btn_checkbox.png", 8);
+    c.colorLabel = label(kIdLightColorLabel, 602, TRUE);
+    c.colorFrame = make(L"CRoundArea", kIdLightColorFrame, TRUE);
+    if (auto* frame = dynamic_cast<CRoundArea*>(c.colorFrame)) {
+        frame->SetColor(Manager::m_left_bkcolor);
+        frame->SetRound(TRUE);
+    }
+    c.wheel = dynamic_cast<CirclePalette*>(make(L"CirclePalette", kIdLightWheel, TRUE));
+    if (c.wheel) c.wheel->SetImage(L"img_palette.png", 1);
+    for (int i = 0; i < 3; ++i) {
+        auto* letter = dynamic_cast<MControlFont*>(make(L"MText", kIdLightRedLetter + i, TRUE, kLetters[i]));
+        if (letter) {
+            letter->SetTextColor(Gdiplus::Color(kLetterColors[i]));
+            letter->SetFont(kLabelFont, 14, Gdiplus::FontStyleRegular);
+        }
+        c.letters[i] = letter;
+        auto* edit = dynamic_cast<MEdit*>(make(L"MEdit", kIdLightRedEdit + i, TRUE));
+        if (edit) {
+            edit->SetImage(L"img_edit.png", 4);
+            edit->SetNumberOnly(TRUE);
+            edit->SetLimitText(4);
+            edit->SetFont(kListFont, 14, Gdiplus::FontStyleRegular);
+        }
+        c.edits[i] = edit;
+    }
+    for (int i = 0; i < LightingControls::kSwatches; ++i) {
+        auto* swatch = dynamic_cast<CColorButton*>(make(L"CColorButton", kIdLightFirstSwatch + i, TRUE));
+        if (swatch) {
+            swatch->SetGroupName(L"IDC_LIGHT_STC_DEFAULTCOLOR");
+            swatch->SetColor(kSwatchColors[i]);
+        }
+        c.swatches[i] = swatch;
+    }
+    if (c.wheel) ShowColorInEdits(static_cast<int>(c.wheel->GetSelectColor()));
+}
+
+void KeyboardDlg::LayoutLightingPage(CRect client) {
+    LightingControls& c = m_light;
+    const int right = client.right;
+    Place(c.picture, 250, 70, right - 20, 490);
+    Place(c.area1, 250, 500, right - 20, 502);
+    Place(c.area2, 250, 503, right - 20, 504);
+    // Left column: effects.
+    Place(c.effectLabel, 260, 510, 560, 535);
+    Place(c.tabs, 260, 540, 580, 576);
+    for (int i = 0; i < 3; ++i) {
+        MControl* buttons[3] = {c.checkAllButton, c.uncheckAllButton, c.invertButton};
+        Place(buttons[i], 600 + i * 100, 542, 690 + i * 100, 574);
+    }
+    for (MListBoxEx* list : {c.effectList, c.effectList2, c.keyList}) Place(list, 260, 610, 900, 835);
+    // Middle column: switch and the mode's options.
+    Place(c.switchLabel, 930, 510, 1060, 535);
+    Place(c.lightSwitch, 1070, 508, 1130, 538);
+    Place(c.brightnessLabel, 930, 555, 1180, 578);
+    Place(c.brightness, 930, 582, 1180, 602);
+    Place(c.speedLabel, 930, 615, 1180, 638);
+    Place(c.speed, 930, 642, 1180, 662);
+    Place(c.directionLabel, 930, 675, 1180, 698);
+    Place(c.directions[0], 930, 702, 970, 732);
+    Place(c.directions[1], 980, 702, 1020, 732);
+    Place(c.directions[2], 930, 702, 970, 732);
+    Place(c.directions[3], 980, 702, 1020, 732);
+    Place(c.colorful, 930, 750, 950, 770);
+    Place(c.colorfulLabel, 956, 748, 1180, 772);
+    // Right column: colour.
+    Place(c.colorLabel, 1210, 510, 1400, 535);
+    Place(c.resetButton, right - 150, 506, right - 25, 538);
+    Place(c.colorFrame, 1205, 545, right - 20, 835);
+    Place(c.wheel, 1220, 555, 1380, 715);
+    for (int i = 0; i < 3; ++i) {
+        Place(c.letters[i], 1400, 570 + i * 45, 1420, 600 + i * 45);
+        Place(c.edits[i], 1425, 570 + i * 45, 1525, 600 + i * 45);
+    }
+    for (int i = 0; i < LightingControls::kSwatches; ++i) {
+        const int row = i / 13, column = i % 13;
+        const int x = 1222 + column * 27, y = 735 + row * 30;
+        Place(c.swatches[i], x, y, x + 22, y + 22);
+    }
+    // The page's own profile and file controls are not offered; they keep a place.
+    Place(c.profileLabel, 260, 80, 340, 105);
+    Place(c.profileBox, 345, 78, 545, 108);
+    Place(c.profileMenuButton, 550, 78, 580, 108);
+    Place(c.presetLabel, 600, 80, 680, 105);
+    Place(c.presetMenuButton, 685, 78, 715, 108);
+    Place(c.importButton, 730, 78, 760, 108);
+    Place(c.exportButton, 765, 78, 795, 108);
+    Place(c.secondLabel, 930, 790, 1060, 815);
+    Place(c.secondSwitch, 1070, 788, 1130, 818);
+}
+
+// --- the picture in the device link (any thread: the picture locks its keys) ---
+
+void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) {
+    if (m_light.picture) m_light.picture->SetKeyColor(keyCode, static_cast<DWORD>(color));
+}
+
+void KeyboardDlg::RedrawLightingPicture() {
+    // Invalidating the picture's place is safe from any thread and waits for nobody; the
+    // paint runs on the UI thread. (The key colours are written directly under the
+    // picture's key lock.)
+    if (!m_light.picture || !m_hWnd) return;
+    RECT area = m_light.picture->GetRect();
+    ::InvalidateRect(m_hWnd, &area, FALSE);
+}
+
+std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {
+    std::vector<LightingKeyColor> colors;
+    if (!m_light.picture) return colors;
+    m_light.picture->EnterCriSec();
+    for (KEY_INFO* key : m_light.picture->GetKeyItems()) {
+        LightingKeyColor entry;
+        entry.keyCode = key->code;
+        entry.color[0] = static_cast<uint8_t>(key->color & 0xFF);
+        entry.color[1] = static_cast<uint8_t>((key->color >> 8) & 0xFF);
+        entry.color[2] = static_cast<uint8_t>((key->color >> 16) & 0xFF);
+        colors.push_back(entry);
+    }
+    m_light.picture->LeaveCriSec();
+    return colors;
+}
+
+// The layout loader runs on the worker: the slider and the level bar change on the UI thread.
+void KeyboardDlg::SetBrightnessMaximum(int maximum) {
+    RunOnUiThread([this, maximum] {
+        if (m_light.brightness) m_light.brightness->SetMaxProgress(maximum);
+    });
+}
+
+void KeyboardDlg::SetSpeedRange(int minimum, int maximum) {
+    RunOnUiThread([this, minimum, maximum] {
+        if (m_light.speed) m_light.speed->SetRangeValue(minimum, maximum);
+    });
+}

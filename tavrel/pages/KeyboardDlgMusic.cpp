@@ -1,0 +1,238 @@
+// Music lighting: the music controls of the lighting page, their storage per profile in
+// "t_musiclayer_data", the visualizer's settings, and the worker's sampling of the
+// visualizer's frame onto the keys.
+//
+// The visualizer's settings change only under its frame lock, so a frame in progress
+// never sees half a change. The worker writes the sampled colours straight into the
+// lighting picture's keys (the picture locks them) and asks the window for a repaint.
+#include <windows.h>
+
+#include "KeyboardCtrl.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MComboBox.h"
+#include "MLevelCtrl.h"
+#include "MListBoxEx.h"
+#include "MPanel.h"
+#include "Manager.h"
+#include "SettingsDatabase.h"
+
+namespace {
+constexpr int kMusicMode = 128;
+constexpr int kMusicFunc = 0x200;
+constexpr int kAmplitudes[6] = {100, 200, 300, 500, 800, 1000};
+constexpr int kDefaultAmplitudeLevel = 3;
+constexpr int kDefaultBackBrightnessLevel = 5;
+constexpr int kBackBrightnessStep = 20;   // percent per level
+
+struct PatternEntry {
+    int type;
+    int textId;
+};
+// Foreground patterns of an RGB keyboard, in list order.
+constexpr PatternEntry kForegroundPatterns[] = {{1, 626}, {2, 627}, {3, 628}, {4, 629}, {5, 630}, {6, 631},
+                                                {7, 632}, {8, 633}, {9, 634}, {10, 635}, {11, 638}};
+// The only foreground pattern of a keyboard without RGB lighting (white).
+constexpr PatternEntry kSingleForegroundPattern = {6, 631};
+constexpr PatternEntry kBackgroundPatterns[] = {{0, 637}, {6, 631}, {7, 632}, {8, 633}, {9, 634}, {11, 638},
+                                                {10, 635}, {1, 626}, {2, 627}, {3, 628}, {4, 629}, {5, 630}};
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+void Place(MControl* control, int left, int top, int right, int bottom) {
+    if (control) control->SetRect(CRect(left, top, right, bottom));
+}
+
+void SelectEntryOfType(MListBoxEx* list, int type) {
+    if (!list) return;
+    for (int i = 0; i < list->GetLightCount(); ++i) {
+        list->SetSelectItem(i);
+        if (list->GetCurType() == type) return;
+    }
+    if (list->GetLightCount() > 0) list->SetSelectItem(0);
+}
+
+int ClampLevel(int level) { return level < 0 ? 0 : level > 5 ? 5 : level; }
+}  // namespace
+
+int KeyboardDlg::MusicAmplitudeOfLevel(int level) { return kAmplitudes[ClampLevel(level)]; }
+
+void KeyboardDlg::BuildMusicControls() {
+    auto* page = dynamic_cast<MPanel*>(m_pLightingPage);
+    if (!page) return;
+    LightingControls& c = m_light;
+    auto label = [&](UINT id, int textId) {
+        auto* text = dynamic_cast<MControlFont*>(page->CreateControl(L"MText", id, CRect(), Text(textId), FALSE, TRUE));
+        if (text) {
+            text->SetTextColor(Manager::m_normal_color);
+            text->SetFont(L"AlibabaPuHuiTi-Medium", 12, Gdiplus::FontStyleRegular);
+        }
+        return text;
+    };
+    auto combo = [&](UINT id) {
+        auto* box = dynamic_cast<MComboBox*>(page->CreateControl(L"MComboBox", id, CRect(), L"", FALSE, TRUE));
+        if (box) box->SetImage(L"img_combobox.png", 4);
+        return box;
+    };
+    auto level = [&](UINT id, int maximum, int value) {
+        auto* bar = dynamic_cast<MLevelCtrl*>(page->CreateControl(L"MLevelCtrl", id, CRect(), L"", FALSE, TRUE));
+        if (bar) {
+            bar->SetRangeValue(0, maximum);
+            bar->SetLevelValue(value);
+        }
+        return bar;
+    };
+    c.musicForeLabel = label(kIdMusicForeLabel, 622);
+    c.musicForeBox = combo(kIdMusicForeBox);
+    c.musicAmplitudeLabel = label(kIdMusicAmplitudeLabel, 623);
+    c.musicAmplitude = level(kIdMusicAmplitude, 5, kDefaultAmplitudeLevel);
+    c.musicBackLabel = label(kIdMusicBackLabel, 624);
+    c.musicBackBox = combo(kIdMusicBackBox);
+    c.musicBackBrightnessLabel = label(kIdMusicBackBrightnessLabel, 625);
+    c.musicBackBrightness = level(kIdMusicBackBrightness, 5, kDefaultBackBrightnessLevel);
+    for (const PatternEntry& entry : kBackgroundPatterns) {
+        if (c.musicBackList) c.musicBackList->AddItem(Text(entry.textId), 0, CString(), entry.type);
+        if (c.musicBackBox) c.musicBackBox->AddItem(Text(entry.textId), entry.type);
+    }
+    if (c.musicBackList) c.musicBackList->SetSelectItem(0);
+    if (c.musicBackBox) c.musicBackBox->SetCurSel(0);
+}
+
+void KeyboardDlg::LayoutMusicPage(CRect) {
+    LightingControls& c = m_light;
+    Place(c.musicForeLabel, 260, 584, 570, 606);
+    Place(c.musicForeList, 260, 610, 575, 835);
+    Place(c.musicBackLabel, 585, 584, 900, 606);
+    Place(c.musicBackList, 585, 610, 900, 835);
+    Place(c.musicAmplitudeLabel, 930, 555, 1180, 578);
+    Place(c.musicAmplitude, 930, 582, 1180, 602);
+    Place(c.musicBackBrightnessLabel, 930, 615, 1180, 638);
+    Place(c.musicBackBrightness, 930, 642, 1180, 662);
+    Place(c.musicForeBox, 930, 790, 1100, 820);
+    Place(c.musicBackBox, 930, 790, 1100, 820);
+}
+
+void KeyboardDlg::FillMusicEffectList() {
+    RunOnUiThread([this] {
+        MListBoxEx* list = m_light.musicForeList;
+        if (!list) return;
+        list->ClearList();
+        if (m_rgbKeyboard) {
+            for (const PatternEntry& entry : kForegroundPatterns) list->AddItem(Text(entry.textId), kMusicMode, CString(), entry.type);
+        } else {
+            list->AddItem(Text(kSingleForegroundPattern.textId), kMusicMode, CString(), kSingleForegroundPattern.type);
+            // Background patterns need per-key RGB lighting.
+            for (MControl* control : {static_cast<MControl*>(m_light.musicBackLabel), static_cast<MControl*>(m_light.musicBackBox),
+                                      static_cast<MControl*>(m_light.musicBackBrightnessLabel),
+                                      static_cast<MControl*>(m_light.musicBackBrightness)}) {
+                if (control) control->SetVisible(FALSE);
+            }
+        }
+        list->SetSelectItem(0);
+    });
+}
+
+void KeyboardDlg::ComputeMusicSamplePoints() {
+    // The matrix holds 8 rows of 32 columns: a layout that declares more uses those.
+    const int rows = std::min(m_matrixRowCount, static_cast<int>(kMatrixRows));
+    const int columns = std::min(m_matrixColumnCount, static_cast<int>(kMatrixColumns));
+    if (rows <= 0 || columns <= 0) return;
+    m_musicRowPoints.fill(0);
+    m_musicColPoints.fill(0);
+    const int rowHeight = 62 / rows;
+    for (int i = 0; i < rows; ++i) m_musicRowPoints[i] = static_cast<int>(i * rowHeight + 2 + rowHeight * 0.5);
+    for (int j = 0; j < columns; ++j) m_musicColPoints[j] = j * (255 / columns);
+}
+
+void KeyboardDlg::ChangeVisualizer(const std::function<void(Visualizer&)>& change) {
+    ScopedLock lock(m_visualizer.FrameLock());
+    change(m_visualizer);
+}
+
+void KeyboardDlg::LoadMusicSettings(int profile) {
+    RunOnUiThread([this, profile] { LoadMusicSettingsNow(profile); });
+}
+
+void KeyboardDlg::LoadMusicSettingsNow(int profile) {
+    LightingControls& c = m_light;
+    if (c.musicForeList && c.musicForeList->GetLightCount() > 0) c.musicForeList->SetSelectItem(0);
+    if (c.musicBackBox) c.musicBackBox->SetCurSel(0);
+    if (c.musicAmplitude) c.musicAmplitude->SetLevelValue(kDefaultAmplitudeLevel);
+    if (c.musicBackBrightness) c.musicBackBrightness->SetLevelValue(kDefaultBackBrightnessLevel);
+    MusicLayerRecord music;
+    if (!SettingsDatabase::GetInstance().GetMusicLayer(profile, music)) return;
+    SelectEntryOfType(c.musicForeList, music.foremode);
+    if (c.musicAmplitude) c.musicAmplitude->SetLevelValue(ClampLevel(music.fore_amplitude));
+    if (c.musicBackBox) c.musicBackBox->SelectData(music.backmode);
+    // The visible background list shows the stored pattern as well.
+    SelectEntryOfType(c.musicBackList, music.backmode);
+    if (c.musicBackBrightness) c.musicBackBrightness->SetLevelValue(ClampLevel(music.backb_right));
+    ChangeVisualizer([&](Visualizer& visualizer) {
+        visualizer.m_nDevice = 0;
+        visualizer.m_nDrawMode = music.foremode;
+        visualizer.m_nAmplitude = MusicAmplitudeOfLevel(music.fore_amplitude);
+        visualizer.m_nBackMode = music.backmode;
+        visualizer.m_nBackBrightness = ClampLevel(music.backb_right) * kBackBrightnessStep;
+    });
+    m_visualizer.OpenDevice();
+    m_visualizer.m_bEnabled = (m_lightFunc & kMusicFunc) ? 1 : 0;
+}
+
+namespace {
+// One field of the lighting profile's music row replaced and the row written back.
+void StoreMusicField(int profile, const std::function<void(MusicLayerRecord&)>& change) {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    MusicLayerRecord music;
+    if (!database.GetMusicLayer(profile, music)) return;
+    change(music);
+    database.UpdateMusicLayer(profile, music);
+}
+}  // namespace
+
+void KeyboardDlg::OnMusicForegroundMode() {
+    if (!m_light.musicForeList || m_light.musicForeList->GetSelectItem() < 0) return;
+    const int type = m_light.musicForeList->GetCurType();
+    ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nDrawMode = type; });
+    StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.foremode = type; });
+}
+
+void KeyboardDlg::OnMusicBackgroundMode() {
+    if (!m_light.musicBackList || m_light.musicBackList->GetSelectItem() < 0) return;
+    const int type = m_light.musicBackList->GetCurType();
+    ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nBackMode = type; });
+    StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.backmode = type; });
+}
+
+void KeyboardDlg::OnMusicAmplitude() {
+    if (!m_light.musicAmplitude) return;
+    const int level = ClampLevel(m_light.musicAmplitude->GetLevelValue());
+    ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nAmplitude = MusicAmplitudeOfLevel(level); });
+    StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.fore_amplitude = level; });
+}
+
+void KeyboardDlg::OnMusicBackgroundBrightness() {
+    if (!m_light.musicBackBrightness) return;
+    const int level = ClampLevel(m_light.musicBackBrightness->GetLevelValue());
+    ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nBackBrightness = level * kBackBrightnessStep; });
+    StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.backb_right = level; });
+}
+
+void KeyboardDlg::UpdateMusicLighting() {
+    const int rows = std::min(m_matrixRowCount, static_cast<int>(kMatrixRows));
+    const int columns = std::min(m_matrixColumnCount, static_cast<int>(kMatrixColumns));
+    const uint32_t* frame = m_visualizer.FrontFrame();
+    if (rows <= 0 || columns <= 0 || !frame || !m_light.picture) return;
+    bool lit = false;
+    for (int r = 0; r < rows; ++r) {
+        for (int col = 0; col < columns; ++col) {
+            const int code = m_keyMatrix[r * kMatrixColumns + col];
+            if (code == 0) continue;
+            const uint32_t color = frame[m_musicRowPoints[r] * Visualizer::kColumns + m_musicColPoints[col]] & 0xFFFFFF;
+            m_light.picture->SetKeyColor(code, color);
+            if (color > 1) lit = true;
+        }
+    }
+    RedrawLightingPicture();
+    // Silence leaves the keyboard showing the last frame it received.
+    if (lit) SendMusicFrame();
+}

@@ -1,0 +1,531 @@
+// The lighting page in a real main window against the simulated keyboard: the default
+// rows of a profile, the refresh, effects, colours, per-key colours and the switch
+// driven by mouse messages and typing, the sample points of music lighting, and music
+// frames from a visualizer on a fake audio chain. Each test has a device name (and so a
+// registry key, data folder and database) of its own.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "AppMessage.h"
+#include "CCheckButton.h"
+#include "CColorButton.h"
+#include "DataFolder.h"
+#include "FakeAudio.h"
+#include "FolderPaths.h"
+#include "HidDeviceManager.h"
+#include "KeyLayerCtrl.h"
+#include "KeyboardCtrl.h"
+#include "KeyboardDlg.h"
+#include "LightPresetFile.h"
+#include "MComboBox.h"
+#include "MEdit.h"
+#include "MLevelCtrl.h"
+#include "MListBoxEx.h"
+#include "MSlider.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "PaintManager.h"
+#include "ProfileRecord.h"
+#include "RegistrySettings.h"
+#include "SettingsDatabase.h"
+#include "SimKeyboard.h"
+
+namespace {
+constexpr int kLightingTab = 4;   // of the main page tabs
+constexpr int kKeyA = 0x04;
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 8000) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() > deadline) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+}
+
+void PumpFor(DWORD milliseconds) {
+    ULONGLONG end = GetTickCount64() + milliseconds;
+    PumpUntil([&] { return GetTickCount64() >= end; }, milliseconds + 1000);
+}
+
+// The window's next full paint, saved as a PNG into test-output/.
+std::vector<DWORD> g_pixels;
+int g_width = 0, g_height = 0;
+void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
+    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
+    g_width = cx;
+    g_height = cy;
+    g_pixels.assign(static_cast<size_t>(cx) * cy, 0);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y) std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_pixels.begin() + static_cast<size_t>(y) * cx);
+}
+bool SaveWindowPicture(HWND window, const wchar_t* name) {
+    g_pixels.clear();
+    PaintManager::SetPaintObserver(&CapturePaint);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PaintManager::SetPaintObserver(nullptr);
+    if (g_pixels.empty()) return false;
+    Gdiplus::Bitmap picture(g_width, g_height, g_width * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(g_pixels.data()));
+    CLSID png{};
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(encoders[i].MimeType) == L"image/png") png = encoders[i].Clsid;
+    }
+    CreateDirectoryW(L"test-output", nullptr);
+    return picture.Save((std::wstring(L"test-output\\") + name).c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+// A main window whose visualizer captures from a fake audio chain.
+class LightingWindow : public KeyboardDlg {
+public:
+    std::shared_ptr<FakeAudioSource> audio = std::make_shared<FakeAudioSource>();
+
+protected:
+    void StartVisualizer() override {
+        std::shared_ptr<FakeAudioSource> source = audio;
+        m_visualizer.SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
+            *enumerator = NewFakeEnumerator(source);
+            return S_OK;
+        });
+        KeyboardDlg::StartVisualizer();
+    }
+};
+
+class LightingPageTest : public ::testing::Test {
+protected:
+    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
+    std::unique_ptr<LightingWindow> dlg = std::make_unique<LightingWindow>();
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    CString deviceName;
+    CString dataFolder;
+    HWND window = nullptr;
+    int profile = 0;
+
+    void SetUp() override {
+        keyboard.Reset();
+        deviceName.Format(L"TavrelLightingTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
+        Manager::SetDeviceName(deviceName);
+        dataFolder = GetDataFolder();
+        CreateFolderPath(dataFolder + L"db");
+        dlg->audio->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
+        window = dlg->CreateMainWindow();
+        ASSERT_NE(window, nullptr);
+        ::ShowWindow(window, SW_SHOWNA);
+        // Connected, and the pages shown (the first page chosen).
+        ASSERT_TRUE(PumpUntil([&] {
+            return dlg->m_ready.load() && !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible() &&
+                   dlg->QueuedTaskCount() == 0 && db.IsOpened();
+        })) << dlg->m_ready.load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->QueuedTaskCount()
+            << db.IsOpened();
+        ASSERT_NE(dlg->m_light.profileBox, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return db.IsOpened(); }));
+        profile = NewProfile(L"Lights");
+        ASSERT_GT(profile, 0);
+    }
+    void TearDown() override {
+        if (dlg) {
+            dlg->StopWorker();
+            if (HWND w = dlg->GetSafeHwnd()) ::DestroyWindow(w);
+            dlg.reset();
+        }
+        SettingsDatabase::GetInstance().Close();
+        HidDeviceManager::GetInstance().CloseAll();
+        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+    }
+
+    // A profile with the page's default rows, chosen in the page's profile box.
+    int NewProfile(const wchar_t* name) {
+        ProfileRecord record;
+        record.type = 1;
+        record.name = name;
+        const int id = db.InsertProfile(record);
+        if (id <= 0) return 0;
+        dlg->InitProfileLighting(id);
+        db.InsertDefaultConfig(id);
+        dlg->m_light.profileBox->AddItem(name, id);
+        dlg->m_light.profileBox->SetCurSel(dlg->m_light.profileBox->GetItemCount() - 1);
+        dlg->m_lightProfile = id;
+        dlg->m_currentProfile = id;
+        return id;
+    }
+    void OpenPage() {
+        dlg->RefreshLightingPage();
+        dlg->m_pPageTabs->SetSelectItem(kLightingTab);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_pLightingPage->IsVisible() != FALSE; }));
+    }
+
+    void ClickAt(CPoint point) {
+        const LPARAM at = MAKELPARAM(point.x, point.y);
+        ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
+        ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(window, WM_LBUTTONUP, 0, at);
+        // The pointer leaves the window: a control that covers the next point (the
+        // window's background picture covers them all) would otherwise stay the hover one.
+        ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+    }
+    void Click(MControl* control) {
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->IsVisible());
+        ClickAt(control->GetRect().CenterPoint());
+    }
+    // Item `index` of a tile list as it was last drawn (tiles of 80 x h, 10 apart).
+    void ClickListItem(MListBoxEx* list, int index, int tileHeight) {
+        SaveWindowPicture(window, L"lighting_page_last.png");
+        const CRect rect = list->GetRect();
+        const int perRow = 1 + (rect.Width() - 80 - 1) / 90;
+        ClickAt(CPoint(rect.left + (index % perRow) * 90 + 40, rect.top + (index / perRow) * (tileHeight + 10) + tileHeight / 2));
+    }
+    // A tab of the strip as it was last drawn (the strip places its tabs when it draws).
+    void ClickLightTab(int tab) {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const CRect strip = dlg->m_light.tabs->GetRect();
+        const CPoint centre = dlg->m_light.tabs->GetItemRect(tab).CenterPoint();
+        ClickAt(CPoint(strip.left + centre.x, strip.top + centre.y));
+    }
+    void ClickLevel(MLevelCtrl* bar, int level) {
+        const CRect rect = bar->GetRect();
+        // Blocks of the bar's range 0-5 (or 0-4), 2 pixels apart.
+        const int blocks = level <= 4 && bar == dlg->m_light.speed ? 5 : 6;
+        const int width = (rect.Width() - 2 * blocks) / blocks;
+        ClickAt(CPoint(rect.left + level * (width + 2) + width / 2, rect.top + 4));
+        ASSERT_EQ(bar->GetLevelValue(), level);
+    }
+    int IndexInList(MListBoxEx* list, int data) {
+        for (int i = 0; i < list->GetLightCount(); ++i) {
+            if (list->GetItemData(i) == data) return i;
+        }
+        return -1;
+    }
+    uint8_t Setting(int requestByte) {
+        return keyboard.Memory(simkbd::kSettingsBlockMemory, 0)[simkbd::SettingsBlockIndex(requestByte)];
+    }
+    bool SettingBecomes(int requestByte, int value) {
+        return PumpUntil([&] { return Setting(requestByte) == value; });
+    }
+    LightRecord Light(int mode) {
+        LightRecord light;
+        EXPECT_TRUE(db.GetLight(profile, mode, light)) << mode;
+        return light;
+    }
+    CPoint PointOfKey(int code) {
+        const CRect area = dlg->m_light.picture->GetRect();
+        for (int y = area.top; y < area.bottom; y += 3) {
+            for (int x = area.left; x < area.right; x += 3) {
+                if (dlg->m_light.picture->GetKeyCodeByPoint(CPoint(x, y)) == code) return CPoint(x + 3, y + 3);
+            }
+        }
+        return CPoint(-1, -1);
+    }
+};
+}  // namespace
+
+TEST_F(LightingPageTest, NewProfileGetsTheDefaultRowsOnceAndAMusicRow) {
+    RecordList<LightRecord> rows;
+    db.GetLightsOfProfile(profile, rows);
+    std::vector<std::tuple<std::wstring, int, int>> got;
+    for (const auto& row : rows) {
+        got.emplace_back(std::wstring(row->name), row->mode, row->config_func);
+        EXPECT_EQ(row->brightness, 100);
+        EXPECT_EQ(row->speed, 4);
+        EXPECT_EQ(row->direction, 0);
+        EXPECT_EQ(row->colorful, 1);
+        EXPECT_EQ(row->color_value, 255);
+        EXPECT_EQ(row->status, row->mode == 1 ? 1 : 0) << row->mode;
+    }
+    std::vector<std::tuple<std::wstring, int, int>> expected = {{L"661", 128, 0x200}, {L"662", 0, 0x111}, {L"663", 1, 0x3},
+        {L"664", 2, 0x31}, {L"665", 3, 0x31}, {L"666", 4, 0x33}, {L"667", 5, 0x3}, {L"668", 6, 0x37}, {L"669", 7, 0x3B},
+        {L"670", 8, 0x37}, {L"671", 9, 0x33}, {L"672", 10, 0x37}};
+    for (int mode = 11; mode <= 22; ++mode) expected.emplace_back(std::to_wstring(662 + mode), mode, 0x33);
+    expected.emplace_back(L"0", 255, 0);
+    EXPECT_EQ(got, expected);
+    MusicLayerRecord music;
+    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    EXPECT_EQ(music.name, L"Music");
+    EXPECT_EQ(music.foremode, 2);
+    EXPECT_EQ(music.fore_amplitude, 3);
+    EXPECT_EQ(music.backb_right, 5);
+
+    // A profile that has light rows gets nothing but the music row check.
+    db.SetActiveLightMode(profile, 7);
+    dlg->InitProfileLighting(profile);
+    EXPECT_EQ(db.CountLights(profile), 25);
+    EXPECT_EQ(db.CountMusicLayers(profile), 1);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 7);
+}
+
+TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
+    db.SetActiveLightMode(profile, 15);
+    OpenPage();
+    std::vector<int> first, second;
+    for (int i = 0; i < dlg->m_light.effectList->GetLightCount(); ++i) first.push_back(dlg->m_light.effectList->GetItemData(i));
+    for (int i = 0; i < dlg->m_light.effectList2->GetLightCount(); ++i) second.push_back(dlg->m_light.effectList2->GetItemData(i));
+    EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 18, 19, 20, 21, 22}));
+    EXPECT_EQ(second, (std::vector<int>{13, 14, 15, 16, 17}));
+    EXPECT_EQ(dlg->m_light.effectList->GetItemText(0), L"Static");
+    EXPECT_EQ(dlg->m_light.lightSwitch->GetCheck(), 1);
+    EXPECT_EQ(dlg->m_light.brightness->GetMaxProgress(), 4);   // the layout's "brightness_max"
+    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_page_tab0.png"));
+
+    for (const wchar_t* value : {L"0", L"", L"yes"}) {
+        SCOPED_TRACE(testing::Message() << "enable_light \"" << static_cast<const wchar_t*>(value) << "\"");
+        db.SetConfigValue(profile, L"enable_light", L"1");
+        db.SetConfigValue(profile, L"enable_light", value);
+        dlg->RefreshLightingPage();
+        EXPECT_EQ(dlg->m_light.lightSwitch->GetCheck(), 0);
+        EXPECT_EQ(dlg->m_lightMode, 255);
+        EXPECT_FALSE(dlg->m_light.brightness->IsVisible());
+    }
+}
+
+TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect
+    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 7), 50);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 7);
+    EXPECT_TRUE(dlg->m_light.directions[2]->IsVisible());   // mode 7 moves up or down
+    EXPECT_FALSE(dlg->m_light.directions[0]->IsVisible());
+    ASSERT_TRUE(SettingBecomes(17, 7));
+    EXPECT_EQ(Setting(18), 100);   // brightness
+    EXPECT_EQ(Setting(21), 1);     // colourful
+
+    // The speed bar stores its level and sends it (the keyboard counts speed downwards).
+    ClickLevel(dlg->m_light.speed, 1);
+    EXPECT_EQ(Light(7).speed, 1);
+    EXPECT_TRUE(SettingBecomes(19, 3));
+}
+
+TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
+    OpenPage();
+    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 6), 50);
+    ASSERT_EQ(dlg->m_lightMode, 6);
+    ASSERT_EQ(dlg->m_light.colorful->GetCheck(), 1);
+
+    // A swatch while colourful is ticked: the box clears and the swatch colour stays.
+    CColorButton* swatch = dlg->m_light.swatches[10];
+    Click(swatch);
+    EXPECT_EQ(dlg->m_light.colorful->GetCheck(), 0);
+    EXPECT_EQ(Light(6).colorful, 0);
+    EXPECT_EQ(Light(6).color_value, 0x00FF89);
+    EXPECT_EQ(dlg->m_light.edits[0]->GetTitle(), L"137");
+    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"255");
+    EXPECT_EQ(dlg->m_light.edits[2]->GetTitle(), L"0");
+    EXPECT_TRUE(SettingBecomes(23, 0x89));
+
+    struct Typed {
+        const wchar_t* text;
+        const wchar_t* shown;
+        int red;
+    };
+    for (const Typed& typed : {Typed{L"300", L"255", 255}, Typed{L"42", L"42", 42}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text));
+        MEdit* red = dlg->m_light.edits[0];
+        Click(red);
+        ASSERT_NE(red->GetEditWindow(), nullptr);
+        HWND edit = red->GetEditWindow()->GetSafeHwnd();
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (const wchar_t* c = typed.text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
+        PumpFor(50);
+        EXPECT_EQ(red->GetTitle(), typed.shown);
+        EXPECT_EQ(Light(6).color_value, typed.red | 0xFF00);
+    }
+
+    // Clearing the box by a click stores red.
+    Click(dlg->m_light.colorful);
+    Click(dlg->m_light.colorful);
+    EXPECT_EQ(Light(6).colorful, 0);
+    EXPECT_EQ(Light(6).color_value, 0x0000FF);
+    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"0");
+}
+
+TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
+    OpenPage();
+    ClickLightTab(3);
+    ASSERT_EQ(dlg->m_lightMode, 0);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 0);
+    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab3.png"));
+    const CPoint keyA = PointOfKey(kKeyA);
+    ASSERT_GE(keyA.x, 0);
+    ClickAt(keyA);   // checks the key
+    CColorButton* swatch = dlg->m_light.swatches[3];   // 0x7508FF
+    Click(swatch);
+
+    RecordList<UserLightRgbRecord> colors;
+    db.GetUserLightColors(profile, colors);
+    int keyAColor = -1, others = 0;
+    for (const auto& key : colors) {
+        if (key->key_code == kKeyA) keyAColor = key->key_rgb;
+        else if (key->key_rgb != 0) ++others;
+    }
+    EXPECT_EQ(keyAColor, 0x7508FF);
+    EXPECT_EQ(others, 0) << "only the checked key is painted";
+    EXPECT_GT(colors.size(), 60u) << "every key of the picture is stored";
+    const int position = dlg->m_keyCodePositions.at(kKeyA);
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
+        return memory[position * 3] == 0xFF && memory[position * 3 + 1] == 0x08 && memory[position * 3 + 2] == 0x75;
+    }));
+}
+
+TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {
+    OpenPage();
+    ClickLightTab(3);
+    ASSERT_EQ(dlg->m_lightMode, 0);
+    std::vector<LightPresetKey> preset;
+    std::wstring failure;
+    ASSERT_TRUE(ReadLightPreset(dlg->LightPresetsPath(), 3, preset, failure)) << failure;
+    ASSERT_FALSE(preset.empty());
+    // The menu reports its row as the lighting page's menu message.
+    RecordList<UserLightRgbRecord> stored;
+    db.GetUserLightColors(profile, stored);
+    EXPECT_TRUE(stored.empty());
+    ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, 204);
+    stored.clear();
+    db.GetUserLightColors(profile, stored);
+    ASSERT_EQ(stored.size(), preset.size());
+    std::map<int, int> shown;
+    for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);
+    for (size_t i = 0; i < preset.size(); ++i) {
+        EXPECT_EQ(stored[i]->key_rgb, preset[i].color) << preset[i].keyCode;
+        if (shown.count(preset[i].keyCode)) EXPECT_EQ(shown[preset[i].keyCode], preset[i].color) << preset[i].keyCode;
+    }
+    // Task 10: the keyboard's per-key colours, three bytes red, green, blue at the key's place.
+    const auto keyA = std::find_if(preset.begin(), preset.end(), [](const LightPresetKey& key) { return key.keyCode == kKeyA; });
+    ASSERT_NE(keyA, preset.end());
+    const int position = dlg->m_keyCodePositions.at(kKeyA);
+    const std::vector<uint8_t> expected = {static_cast<uint8_t>(keyA->color & 0xFF), static_cast<uint8_t>((keyA->color >> 8) & 0xFF),
+                                           static_cast<uint8_t>((keyA->color >> 16) & 0xFF)};
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
+        return std::vector<uint8_t>(memory.begin() + position * 3, memory.begin() + position * 3 + 3) == expected;
+    }));
+}
+
+TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect) {
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));
+    Click(dlg->m_light.lightSwitch);
+    ASSERT_EQ(dlg->m_light.lightSwitch->GetCheck(), 0);
+    EXPECT_TRUE(SettingBecomes(17, 255));
+    CString enabled;
+    db.GetConfigValue(profile, L"enable_light", enabled);
+    EXPECT_EQ(enabled, L"0");
+
+    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 9), 50);
+    EXPECT_EQ(dlg->m_lightMode, 255);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 1) << "the active row stays while off";
+
+    Click(dlg->m_light.lightSwitch);
+    EXPECT_EQ(dlg->m_lightMode, 1);
+    EXPECT_TRUE(SettingBecomes(17, 1));
+    db.GetConfigValue(profile, L"enable_light", enabled);
+    EXPECT_EQ(enabled, L"1");
+    // A stored active mode of "off" falls back to the first effect.
+    db.SetActiveLightMode(profile, 255);
+    Click(dlg->m_light.lightSwitch);
+    Click(dlg->m_light.lightSwitch);
+    EXPECT_EQ(dlg->m_lightMode, 1);
+    EXPECT_EQ(db.GetActiveLightMode(profile), 1);
+}
+
+TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
+    struct Case {
+        int rows, columns;
+        std::vector<int> rowPoints;
+        std::vector<int> columnPoints;   // the first ones
+    };
+    const Case cases[] = {
+        {6, 16, {7, 17, 27, 37, 47, 57, 0, 0}, {0, 15, 30, 45}},
+        {8, 32, {5, 12, 19, 26, 33, 40, 47, 54}, {0, 7, 14, 21}},
+        {9, 40, {5, 12, 19, 26, 33, 40, 47, 54}, {0, 7, 14, 21}},   // clamped to 8 x 32
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns);
+        dlg->m_matrixRowCount = c.rows;
+        dlg->m_matrixColumnCount = c.columns;
+        dlg->ComputeMusicSamplePoints();
+        EXPECT_EQ(std::vector<int>(dlg->m_musicRowPoints.begin(), dlg->m_musicRowPoints.end()), c.rowPoints);
+        EXPECT_EQ(std::vector<int>(dlg->m_musicColPoints.begin(), dlg->m_musicColPoints.begin() + 4), c.columnPoints);
+    }
+    dlg->m_matrixColumnCount = 16;
+    dlg->m_matrixRowCount = 6;
+    dlg->ComputeMusicSamplePoints();
+    EXPECT_EQ(dlg->m_musicColPoints[15], 225);
+    EXPECT_EQ(dlg->m_musicColPoints[16], 0);
+    // No matrix: the points stay as they were.
+    dlg->m_matrixRowCount = 0;
+    dlg->ComputeMusicSamplePoints();
+    EXPECT_EQ(dlg->m_musicRowPoints[0], 7);
+}
+
+TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
+    OpenPage();
+    ClickLightTab(2);
+    ASSERT_EQ(dlg->m_lightMode, 128);
+    EXPECT_TRUE(dlg->m_light.musicForeList->IsVisible());
+    EXPECT_TRUE(dlg->m_light.musicAmplitude->IsVisible());
+    EXPECT_EQ(dlg->m_light.musicForeList->GetLightCount(), 11);
+    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab2.png"));
+
+    // Amplitude and background brightness: the visualizer's values and the stored levels.
+    ClickLevel(dlg->m_light.musicAmplitude, 4);
+    ClickLevel(dlg->m_light.musicAmplitude, 3);
+    ClickLevel(dlg->m_light.musicBackBrightness, 2);
+    ClickLevel(dlg->m_light.musicBackBrightness, 5);
+    EXPECT_EQ(dlg->m_visualizer.m_nAmplitude, 500);
+    EXPECT_EQ(dlg->m_visualizer.m_nBackBrightness, 100);
+    MusicLayerRecord music;
+    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    EXPECT_EQ(music.fore_amplitude, 3);
+    EXPECT_EQ(music.backb_right, 5);
+    ClickListItem(dlg->m_light.musicForeList, 5, 30);   // type 6, white bars
+    EXPECT_EQ(dlg->m_visualizer.m_nDrawMode, 6);
+    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    EXPECT_EQ(music.foremode, 6);
+
+    // Silence: a black frame, nothing sent.
+    keyboard.ClearReceived();
+    PumpFor(600);
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
+    // A tone: coloured keys and music frames.
+    for (int i = 0; i < 40; ++i) dlg->audio->FeedValues(std::vector<float>(1024, i % 2 ? 0.9f : -0.9f), 64);
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDD).empty(); }));
+    // A frame is three bytes for each of 128 key places: only the places of the layout's
+    // keys carry colour.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& frame = keyboard.Memory(simkbd::kMusicFrameMemory, 0);
+        return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
+    }));
+    const auto& frame = keyboard.Memory(simkbd::kMusicFrameMemory, 0);
+    ASSERT_GE(frame.size(), 384u);
+    for (size_t place = 0; place < 128; ++place) {
+        if (dlg->m_positionKeyCodes.count(static_cast<int>(place))) continue;
+        EXPECT_EQ(frame[place * 3] | frame[place * 3 + 1] | frame[place * 3 + 2], 0) << "place without key " << place;
+    }
+    int lit = 0;
+    for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) {
+        if (key->color & 0xFFFFFF) ++lit;
+    }
+    EXPECT_GT(lit, 0);
+}
+
