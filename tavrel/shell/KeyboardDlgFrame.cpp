@@ -10,14 +10,10 @@
 #include "MComboBox.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
-#include "MPicture.h"
 #include "MPanel.h"
 #include "MTabCtrl.h"
-#include "MTabLayout.h"
-#include "MText.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
-#include "ScopedLock.h"
 
 namespace {
 constexpr Gdiplus::ARGB kCaptionBarColor = 0xFF3F4440;
@@ -248,27 +244,11 @@ LRESULT KeyboardDlg::OnTrayNotify(LPARAM lParam) {
     return 0;
 }
 
-// The press lands on no control that acts on it: on the window itself, or on a control
-// that only decorates (an area, picture or label), also inside a page, which passes the
-// press to its child under the point.
-static bool IsWindowBackground(MControl* control, CPoint pt) {
-    while (auto* page = dynamic_cast<MTabLayout*>(control)) {
-        MControl* child = nullptr;   // the last drawn, as the page chooses
-        ScopedLock lock(page->GetControlsLock());
-        for (MControl* candidate : *page->GetControls()) {
-            if (candidate->IsVisible() && candidate->GetRresponse() && candidate->PtInRect(pt)) child = candidate;
-        }
-        control = child;
-    }
-    return !control || dynamic_cast<CRoundArea*>(control) || dynamic_cast<CArea*>(control) ||
-           dynamic_cast<MPicture*>(control) || dynamic_cast<MText*>(control) || dynamic_cast<CTextArea*>(control);
-}
-
 BOOL KeyboardDlg::OnLButtonDown(UINT flags, CPoint pt) {
-    // A press on the window's background (its areas, pictures and labels) drags the window.
-    // A press on any other control is the control's: the system's move loop would take the
-    // button's release from it.
-    if (!IsWindowBackground(m_PaintManager.ControlAt(flags, pt), pt)) return 0;
+    // A press on the window's background drags the window: where no control takes the
+    // mouse (the frame's decorations take none). A press on a control, or on a page, is
+    // theirs: the system's move loop would take the button's release from them.
+    if (m_PaintManager.ControlAt(flags, pt)) return 0;
     ::ReleaseCapture();
     ::PostMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
     return 0;

@@ -167,8 +167,7 @@ protected:
         }
         ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kAdvancedKeyPage; }));
 
-        // A profile of its own with plain keys, named by the page's box 110 and the
-        // performance page's box as the profile list does.
+        // A profile of its own with plain keys.
         ProfileRecord record;
         record.type = 1;
         record.name = L"Adv";
@@ -189,9 +188,11 @@ protected:
         }
         ASSERT_TRUE(db.InsertKeyMacros(rows));
         dlg->InitProfilePerformance(profile);
-        dlg->m_perf.profileBox->SetCurSel(dlg->m_perf.profileBox->AddItem(L"Adv", profile));
+        // Chosen in every profile box, as choosing it in one does.
+        for (UINT id : KeyboardDlg::kProfileBoxIds) {
+            if (auto* box = dynamic_cast<MComboBox*>(dlg->GetControl(id))) box->SetCurSel(box->AddItem(L"Adv", profile));
+        }
         dlg->RefreshPerformancePage();
-        dlg->m_adv.profileBox->SetCurSel(dlg->m_adv.profileBox->AddItem(L"Adv", profile));
         // The profile the worker sends the advanced keys of.
         dlg->m_currentProfile = profile;
         PumpUntil([&] { return dlg->QueuedTaskCount() == 0; });

@@ -147,6 +147,11 @@ protected:
         ASSERT_NE(window, nullptr);
         ::ShowWindow(window, SW_SHOW);
         ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }, 30000));
+        // The start view covers the pages until the worker has loaded them.
+        ASSERT_TRUE(PumpUntil([&] {
+            MControl* startView = dlg->GetControl(kIdHomePanel);
+            return startView && !startView->IsVisible();
+        }));
         ASSERT_NE(dlg->m_perf.picture, nullptr);
         ASSERT_NE(dlg->m_perf.gauge, nullptr);
         // The page shown, as its tab selects it.

@@ -49,18 +49,10 @@ def direction(name):
     return draw
 
 
-def reset_icon():
-    canvas = Canvas(20, 20)
-    canvas.round_frame(2, 2, 16, 16, 8, 2, (0xC9, 0x51, 0x00))
-    canvas.polygon([(12, 0), (12, 8), (18, 4)], (0xC9, 0x51, 0x00))
-    return canvas
-
-
 IMAGES = {
     "img_palette.png": palette,
     "img_direction_right.png": direction("right"),
     "img_direction_left.png": direction("left"),
     "img_direction_top.png": direction("top"),
     "img_direction_bottom.png": direction("bottom"),
-    "icon_btn_reset.png": reset_icon,
 }
