@@ -366,12 +366,14 @@ void KeyboardDlg::OnLightPresetColorButton(UINT id) {
     CColorButton* swatch = m_light.swatches[id - kIdLightFirstSwatch];
     if (!swatch) return;
     const int color = static_cast<int>(swatch->GetColor() & 0xFFFFFF);
-    ShowColorInEdits(color);
-    ApplyLightColor(color);
+    // Colourful goes off first: clearing it applies the stored colour again, and the
+    // swatch's colour must be the one that stays (on per-key colours too).
     if (m_light.colorful && m_light.colorful->GetCheck()) {
         m_light.colorful->SetCheck(0);
         OnLightColorfulCheck(0);
     }
+    ShowColorInEdits(color);
+    ApplyLightColor(color);
 }
 
 void KeyboardDlg::OnLightColorfulCheck(int event) {
