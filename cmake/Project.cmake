@@ -54,6 +54,10 @@ function(project_test_program name dir)
   if(name IN_LIST SERIAL_TEST_PROGRAMS)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
+  # Programs listed in POINTER_SIZE_TEST_PROGRAMS also run on the second pointer size.
+  if(name IN_LIST POINTER_SIZE_TEST_PROGRAMS)
+    list(APPEND properties LABELS pointer_size)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120

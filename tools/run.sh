@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and starts Tavrel.exe under Wine against the simulated keyboard
-# (the program folder bin-sim holds the simulator's hidapi.dll).
+# Builds and starts Tavrel.exe under Wine against the simulated keyboard (the program
+# folder bin-sim holds the simulator's hidapi.dll). The 32-bit deliverables are started
+# where the kernel runs 32-bit code; elsewhere the 64-bit build of the same sources.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$repo/build}
-bash "$repo/tools/build.sh" "$build"
+if bash "$repo/tools/wine32-works.sh"; then
+  build=${BUILD_DIR:-$repo/build}
+  bash "$repo/tools/build.sh" "$build" i686
+else
+  echo "This kernel runs no 32-bit code: starting the 64-bit build." >&2
+  build=${BUILD_DIR_X64:-$repo/build-x64}
+  bash "$repo/tools/build.sh" "$build" x86_64
+fi
 source "$repo/tools/wine-env.sh"
 if [ -n "${DISPLAY:-}" ]; then
   wine_env_vars "$build"
@@ -16,4 +23,4 @@ else
   echo "No display: running on the virtual screen $DISPLAY" >&2
 fi
 cd "$build/bin-sim"
-exec wine ./Tavrel.exe "$@"
+exec "$WINE" ./Tavrel.exe "$@"

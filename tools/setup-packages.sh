@@ -7,7 +7,7 @@ packages=(wine wine32:i386 wine64 xvfb xauth xdotool imagemagick cmake ninja-bui
   dpkg-dev patch g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils
   libz-mingw-w64-dev fonts-dejavu-core fonts-wine fonts-liberation fonts-wqy-microhei gcc make python3 sqlite3
-  googletest libxml2-utils libxrender1:i386 libxi6:i386 libxrandr2:i386 libxcursor1:i386 libxfixes3:i386
+  googletest libxml2-utils ccache libxrender1:i386 libxi6:i386 libxrandr2:i386 libxcursor1:i386 libxfixes3:i386
   libxcomposite1:i386 libxinerama1:i386 libxxf86vm1:i386)
 
 missing=()

@@ -1,27 +1,73 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test under Wine and Xvfb; ends with ctest's summary.
-# The 32-bit deliverables are always built (build/). Where the kernel runs no 32-bit
-# code, so no 32-bit Wine, the tests run on the same sources built for 64-bit Windows
-# (build-x64/); the checks of the 32-bit binaries run there too.
+# Both pointer sizes are built in every run: build/ (i686, the deliverables) and
+# build-x64/ (x86_64, the same sources), so a fault of either size cannot land.
+# The whole suite runs on the 32-bit build where the kernel runs 32-bit code, else on the
+# 64-bit build; where both run, the 64-bit build also runs the tests labelled
+# "pointer_size" (device link, storage, files, main window, a page).
+#   TEST_ARCH=x86_64 bash tools/test.sh   runs the whole suite on the 64-bit build.
+# Arguments are passed to ctest (for the whole suite).
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$repo/build}
-bash "$repo/tools/build.sh" "$build" i686 || exit 1
-if bash "$repo/tools/wine32-works.sh"; then
-  test_build=$build
+build32=${BUILD_DIR:-$repo/build}
+build64=${BUILD_DIR_X64:-$repo/build-x64}
+
+if bash "$repo/tools/wine32-works.sh"; then wine32=1; else wine32=0; fi
+case ${TEST_ARCH:-} in
+  "") if [ $wine32 = 1 ]; then full=i686; else full=x86_64; fi ;;
+  x86_64) full=x86_64 ;;
+  i686)
+    if [ $wine32 = 0 ]; then echo "TEST_ARCH=i686: this kernel runs no 32-bit code" >&2; exit 1; fi
+    full=i686 ;;
+  *) echo "TEST_ARCH must be i686 or x86_64" >&2; exit 1 ;;
+esac
+
+# The build that runs the whole suite is built whole; the other pointer size builds the
+# program folders and the programs of its test set (every product source, so a compile
+# fault of either size fails the run), or everything with SECOND_ARCH_FULL=1.
+second_targets=""
+[ "${SECOND_ARCH_FULL:-0}" = 1 ] || second_targets=deliverables
+if [ $full = i686 ]; then
+  bash "$repo/tools/build.sh" "$build32" i686 || exit 1
+  [ -n "$second_targets" ] && second_targets=pointer_size_tests
+  BUILD_TARGETS=$second_targets bash "$repo/tools/build.sh" "$build64" x86_64 -DDELIVERABLES_DIR="$build32/bin" || exit 1
 else
-  echo "This kernel runs no 32-bit code: the tests run on the 64-bit build." >&2
-  test_build=${TEST_BUILD_DIR:-$repo/build-x64}
-  bash "$repo/tools/build.sh" "$test_build" x86_64 -DDELIVERABLES_DIR="$build/bin" || exit 1
+  # The 64-bit build's tests also check the 32-bit program folder (PE32, imports).
+  bash "$repo/tools/build.sh" "$build64" x86_64 -DDELIVERABLES_DIR="$build32/bin" || exit 1
+  BUILD_TARGETS=$second_targets bash "$repo/tools/build.sh" "$build32" i686 || exit 1
 fi
+
 source "$repo/tools/wine-env.sh"
-wine_env_start "$test_build" || { echo "could not prepare Wine" >&2; exit 1; }
-# ctest's output goes through a file (Wine's background processes would hold a pipe open);
-# its summary line is repeated last, after the list of disabled tests.
-log="$test_build/ctest-output.log"
-ctest --test-dir "$test_build" --output-on-failure -j "${TEST_JOBS:-$(nproc)}" --timeout 600 "$@" >"$log" 2>&1
-rc=$?
-cat "$log"
-grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
-wine_env_stop "$test_build"
+jobs=${TEST_JOBS:-$(nproc)}
+
+# Runs ctest on one build with its own Wine prefix and screen; the output goes through a
+# file (Wine's background processes would hold a pipe open) and is printed afterwards.
+run_ctest() {
+  local build=$1; shift
+  wine_env_start "$build" || { echo "could not prepare Wine under $build" >&2; return 1; }
+  local log="$build/ctest-output.log" rc
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 "$@" >"$log" 2>&1
+  rc=$?
+  wine_env_stop "$build"
+  cat "$log"
+  return $rc
+}
+
+summary() { grep -E '^[0-9]+% tests passed' "$1/ctest-output.log" | tail -n 1; }
+
+rc=0
+if [ $full = i686 ]; then
+  echo "== The 64-bit set (label pointer_size) on build-x64 =="
+  run_ctest "$build64" -L pointer_size || rc=1
+  set64=$(summary "$build64")
+  echo "== The whole suite on the 32-bit build =="
+  run_ctest "$build32" "$@" || rc=1
+  echo "64-bit set: ${set64:-no summary}"
+  summary "$build32"
+else
+  [ $wine32 = 0 ] && echo "This kernel runs no 32-bit code: the tests run on the 64-bit build." >&2
+  echo "== The whole suite on the 64-bit build =="
+  run_ctest "$build64" "$@" || rc=1
+  summary "$build64"
+fi
 exit $rc

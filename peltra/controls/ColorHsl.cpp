@@ -28,9 +28,13 @@ void ColorToHsl(COLORREF colour, float& hue, float& saturation, float& lightness
     const float dR = ((hi - r) / 6.0f + delta / 2.0f) / delta;
     const float dG = ((hi - g) / 6.0f + delta / 2.0f) / delta;
     const float dB = ((hi - b) / 6.0f + delta / 2.0f) / delta;
+    // The two channel terms are subtracted before the sixth is added: for a colour whose
+    // two other channels are equal they cancel exactly, so pure green is exactly a third
+    // and truncating hue x 360 gives 120 whether the compiler keeps floats in extended
+    // precision (x87, 32-bit builds) or rounds every step to float (SSE, 64-bit builds).
     if (r == hi) hue = dB - dG;
-    else if (g == hi) hue = kThird + dR - dB;
-    else hue = kTwoThirds + dG - dR;
+    else if (g == hi) hue = kThird + (dR - dB);
+    else hue = kTwoThirds + (dG - dR);
     if (hue < 0.0f) hue += 1.0f;
     if (hue > 1.0f) hue -= 1.0f;
 }

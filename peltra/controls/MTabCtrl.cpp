@@ -9,6 +9,7 @@
 #include "MPanel.h"
 #include "MRender.h"
 #include "MTabLayout.h"
+#include "RecordLayout.h"
 #include "Manager.h"
 #include "PaintManager.h"
 
@@ -32,28 +33,21 @@ UINT SelectMessage() {
     return message;
 }
 
-// The published record layout: each field directly follows the one before it (with
-// only the alignment the field itself needs), in declared order.
-constexpr size_t AlignUp(size_t offset, size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
-
+// The published record layout: each field directly follows the one before it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define FOLLOWS(type, prev, next)                                                                          \
-    static_assert(offsetof(type, next) ==                                                                  \
-                      AlignUp(offsetof(type, prev) + sizeof(type::prev), alignof(decltype(type::next))), \
-                  #next " must directly follow " #prev)
 static_assert(offsetof(TabItemInfo, bVisible) == 0, "the visible flag opens the tab record");
-FOLLOWS(TabItemInfo, bVisible, pIcon);
-FOLLOWS(TabItemInfo, pIcon, nIconWidth);
-FOLLOWS(TabItemInfo, nIconWidth, nIconHeight);
-FOLLOWS(TabItemInfo, nIconHeight, nIconCount);
-FOLLOWS(TabItemInfo, nIconCount, rcItem);
-FOLLOWS(TabItemInfo, rcItem, strText);
-FOLLOWS(TabItemInfo, strText, nID);
-FOLLOWS(TabItemInfo, nID, rcButton);
-FOLLOWS(TabItemInfo, rcButton, nButtonState);
-FOLLOWS(TabItemInfo, nButtonState, bTooltip);
-FOLLOWS(TabItemInfo, bTooltip, pPage);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, bVisible, pIcon);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, pIcon, nIconWidth);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, nIconWidth, nIconHeight);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, nIconHeight, nIconCount);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, nIconCount, rcItem);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, rcItem, strText);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, strText, nID);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, nID, rcButton);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, rcButton, nButtonState);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, nButtonState, bTooltip);
+PELTRA_FIELD_FOLLOWS(TabItemInfo, bTooltip, pPage);
 #pragma GCC diagnostic pop
 
 }  // namespace
@@ -65,7 +59,7 @@ MTabCtrl::MTabCtrl(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enab
     // The program sets the tab type through the inline setter: it is the first member
     // after the base, and the tab records follow it.
     static_assert(offsetof(MTabCtrl, m_nTabType) == sizeof(MControlFont), "the tab type follows the base");
-    static_assert(offsetof(MTabCtrl, m_items) == AlignUp(offsetof(MTabCtrl, m_nTabType) + sizeof(int),
+    static_assert(offsetof(MTabCtrl, m_items) == peltra_layout::AlignUp(offsetof(MTabCtrl, m_nTabType) + sizeof(int),
                                                         alignof(std::vector<TabItemInfo>)),
                   "the tab records follow the tab type");
 #pragma GCC diagnostic pop

@@ -20,6 +20,7 @@
 #include "CString.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
+#include "RecordLayout.h"
 #include "ScopedLock.h"
 
 class RowEditSession;
@@ -38,10 +39,10 @@ struct RecordItem {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(RecordItem, text) == 0);
-static_assert(offsetof(RecordItem, kind) == sizeof(CString));
-static_assert(offsetof(RecordItem, value) == offsetof(RecordItem, kind) + 4);
-static_assert(offsetof(RecordItem, delay) == offsetof(RecordItem, value) + 4);
-static_assert(offsetof(RecordItem, rect) == offsetof(RecordItem, delay) + 4);
+PELTRA_FIELD_FOLLOWS(RecordItem, text, kind);
+PELTRA_FIELD_FOLLOWS(RecordItem, kind, value);
+PELTRA_FIELD_FOLLOWS(RecordItem, value, delay);
+PELTRA_FIELD_FOLLOWS(RecordItem, delay, rect);
 #pragma GCC diagnostic pop
 
 class PELTRA_API CRecordList : public MPanel {

@@ -22,6 +22,7 @@
 #include "CRect.h"
 #include "CString.h"
 #include "MPanel.h"
+#include "RecordLayout.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
 
@@ -88,13 +89,34 @@ struct KEY_INFO {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(KEY_INFO, code) == 4);
-static_assert(offsetof(KEY_INFO, name) == 8);
-static_assert(offsetof(KEY_INFO, type) == 8 + 2 * sizeof(CString));
-static_assert(offsetof(KEY_INFO, rect) == 12 + 4 * sizeof(CString));
-static_assert(offsetof(KEY_INFO, color) == offsetof(KEY_INFO, rect) + sizeof(RECT) + 8);
-static_assert(offsetof(KEY_INFO, switchType) == offsetof(KEY_INFO, icon) + sizeof(void*) + 8);
-static_assert(offsetof(KEY_INFO, reserved2) == offsetof(KEY_INFO, switchType) + 13 * sizeof(int));
+static_assert(offsetof(KEY_INFO, index) == 0);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, index, code);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, code, name);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, name, desc);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, desc, type);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, type, tip1);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, tip1, tip2);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, tip2, rect);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, rect, checked);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, checked, reserved1);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, reserved1, color);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, color, icon);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, icon, iconWidth);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, iconWidth, iconHeight);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, iconHeight, switchType);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, switchType, rapidTrigger);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, rapidTrigger, actuation);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, actuation, pressSensitivity);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, pressSensitivity, releaseSensitivity);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, releaseSensitivity, deadZoneState);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, deadZoneState, topDeadZone);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, topDeadZone, bottomDeadZone);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, bottomDeadZone, liveTravel);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, liveTravel, calibrationTravel);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, calibrationTravel, calibrationStatus);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, calibrationStatus, calibrationDistance);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, calibrationDistance, calibrationMaximum);
+PELTRA_FIELD_FOLLOWS(KEY_INFO, calibrationMaximum, reserved2);
 #pragma GCC diagnostic pop
 
 // One key picked in the advanced-key mode.
