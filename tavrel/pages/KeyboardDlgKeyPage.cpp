@@ -172,7 +172,7 @@ void KeyboardDlg::InitProfileKeyMap(int profile) {
         base.fn_layer = 0;
         base.macro_type = kKeyboardKey;
         base.macro_value = key->code;
-        base.macro_desc = key->name;
+        base.macro_desc = LayoutKeyName(key->code);   // the picture's label shows the assignment
         records.push_back(base);
         KeyMacroRecord first;
         first.profile = profile;
@@ -184,6 +184,12 @@ void KeyboardDlg::InitProfileKeyMap(int profile) {
     }
     picture->LeaveCriSec();
     if (!records.empty()) db.InsertKeyMacros(records);
+}
+
+CString KeyboardDlg::LayoutKeyName(int keyCode) const {
+    ScopedLock names(m_layoutNamesLock);
+    const auto found = m_layoutKeyNames.find(keyCode);
+    return found != m_layoutKeyNames.end() ? found->second : KeyName(keyCode);
 }
 
 void KeyboardDlg::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {

@@ -25,6 +25,9 @@
 //   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
 //   are atomic. The key position maps are written by the worker only (and by the UI
 //   thread before the worker starts); pages read them through the worker's UI calls.
+// - m_layoutNamesLock guards the layout's key names: the worker's layout load writes
+//   them, a new profile's default rows (either thread) read them, inside the key-list
+//   lock of the key page's picture. Nothing else is taken while it is held.
 // - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
 //   holds the table). m_taskLock and m_versionLock are never nested, and no lock is held
 //   while waiting for the UI thread.
@@ -267,8 +270,9 @@ public:
     LRESULT OnCh375Event(WPARAM event);
 
     // --- configuration and layout ---
-    // Reads the program folder's "config.xml" into the version and the addresses.
-    void ReadProgramConfig();
+    // Reads the program configuration (the program folder's "config.xml") into the
+    // version and the addresses; an address that is not http or https is left out.
+    void ReadProgramConfig(const CString& path);
     // Switches the settings database to the entry and loads its layout into the keyboard
     // pictures. False when the entry is unknown or its layout file could not be used
     // (missing, not XML, no "device.info", a number that is not one): the pictures, the
@@ -481,6 +485,8 @@ public:
     void AddMacroListRow(const CString& name, int macroId);
     // The default rows of a new profile (key assignment, performance and lighting pages).
     virtual void InitProfileKeyMap(int profile);
+    // The layout's name of a key; the key-cap name of its code when the layout has none.
+    CString LayoutKeyName(int keyCode) const;
     virtual void InitProfilePerformance(int profile);
     virtual void InitProfileLighting(int profile);
     // The lighting page: every key of its picture black; the light mode of the selected
@@ -594,6 +600,10 @@ public:
     std::array<uint8_t, kMatrixRows * kMatrixColumns> m_keyMatrix{};
     int m_matrixRowCount = 0;
     int m_matrixColumnCount = 0;
+    // Every key's name as the layout gives it, by key code (the pictures' labels show the
+    // assignments instead).
+    std::map<int, CString> m_layoutKeyNames;   // under m_layoutNamesLock
+    mutable CriticalSection m_layoutNamesLock;
     TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share ---
