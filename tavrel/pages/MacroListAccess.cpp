@@ -25,6 +25,11 @@ void Select(KeyboardDlg& window, int row) {
     if (window.m_pMacroList) window.m_pMacroList->SetCurSel(row);
 }
 
+void SetText(KeyboardDlg& window, int row, const CString& name) {
+    if (!window.m_pMacroList || !window.m_pMacroList->ModifyItemString(row, name)) return;
+    window.m_pMacroList->UpdateControl(TRUE, FALSE);
+}
+
 int Add(KeyboardDlg& window, const CString& name, int macroId) {
     return window.m_pMacroList ? window.m_pMacroList->AddString(name, static_cast<LONG>(macroId), 0) : -1;
 }

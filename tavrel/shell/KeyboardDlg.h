@@ -492,10 +492,13 @@ public:
     virtual void ShowImportedProfile(const CString& name, int profile);
     // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
     // Notifications of the page's controls (211-259); answers what the handler answers.
-    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code);
+    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code, LPARAM lParam);
     // The list: rebuilt with the ten default macros on an empty table; a row selected.
     void LoadMacroListNow();
     LRESULT OnMacroListSelect(UINT code);
+    // The macro list's rename editor closed with a new name for the row: stored, or the
+    // stored name back for a blank one.
+    LRESULT OnMacroRenamed(int row);
     // Resets the insertion and delay controls and shows the macro's settings and steps.
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
