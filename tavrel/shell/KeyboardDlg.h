@@ -613,6 +613,7 @@ public:
     std::atomic<int> m_lightFunc{0};   // config_func of the current light mode
     int m_lightMode = 0;            // the current light mode value
     int m_calibrationRunning = 0;   // key calibration runs
+    bool m_restoreRunning = false;  // RestoreDefaults runs, its wait dialog up (UI thread)
     int m_debugMode = 0;
 
     // Where the key position tables come from. While no default map has been read
@@ -848,9 +849,9 @@ protected:
     virtual UpdateTipDlg* NewUpdateDialog();
     virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
     virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
-    // The lighting page's red, green and blue edits back to 255, 0, 0 (the lighting page
-    // fills it in).
-    virtual void ResetColorEdits() {}
+    // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
+    // no colour is applied).
+    virtual void ResetColorEdits();
 
 private:
     // --- profiles and the key page ---
