@@ -18,6 +18,7 @@ void Select(KeyboardDlg& window, int row);
 void SetText(KeyboardDlg& window, int row, const CString& name);
 // Appends a row; its index.
 int Add(KeyboardDlg& window, const CString& name, int macroId);
+// Removing rows first ends a rename in progress, as the editor closing does.
 void Remove(KeyboardDlg& window, int row);
 void Clear(KeyboardDlg& window);
 // Asks the list for its in-place rename of the selected row.

@@ -204,6 +204,20 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
         EXPECT_EQ(macro.name, c.kept);
     }
     EXPECT_EQ(macro_list::Selected(*dlg), 1);
+
+    // The list rebuilt while a rename is open (the worker's reload of the pages): the
+    // name typed goes to the macro it was typed for, and the editor closes.
+    ClickOn(kIdRenameMacroButton);
+    HWND editor = ::GetFocus();
+    Type(std::wstring(macro_list::Text(*dlg, 1).GetLength(), L'\b').c_str());
+    Type(L"Kept");
+    dlg->LoadMacroList();
+    EXPECT_FALSE(::IsWindowVisible(editor));
+    MacroRecord macro;
+    ASSERT_TRUE(db.GetMacro(macroId, macro));
+    EXPECT_EQ(macro.name, L"Kept");
+    EXPECT_EQ(macro_list::Text(*dlg, 1), L"Kept");
+    ClickMacroRow(1);
     ::SetWindowRgn(window, nullptr, TRUE);
     const DialogPicture picture = SaveDialogPicture(window, L"macro_page_renamed.png");
     ASSERT_FALSE(picture.pixels.empty());
