@@ -81,9 +81,9 @@ void ImportChecks::Limit(size_t count, size_t maximum, const wchar_t* what) {
     if (count > maximum) Refuse(what);
 }
 
-bool ImportChecks::FileSizeAllowed(const CString& path) {
+bool ImportChecks::FileSizeAllowed(const CString& path, DWORD maxBytes) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.GetString(), GetFileExInfoStandard, &data)) return false;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    return data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxFileBytes;
+    return data.nFileSizeHigh == 0 && data.nFileSizeLow <= maxBytes;
 }

@@ -39,7 +39,7 @@ public:
     const std::wstring& Failure() const { return m_failure; }
 
     // True when the file exists, is a regular file and is not larger than the limit.
-    static bool FileSizeAllowed(const CString& path);
+    static bool FileSizeAllowed(const CString& path, DWORD maxBytes = kMaxFileBytes);
 
 private:
     std::wstring m_failure;

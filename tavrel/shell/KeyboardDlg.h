@@ -498,10 +498,13 @@ public:
     virtual void ShowImportedProfile(const CString& name, int profile);
     // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
     // Notifications of the page's controls (211-259); answers what the handler answers.
-    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code);
+    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code, LPARAM lParam);
     // The list: rebuilt with the ten default macros on an empty table; a row selected.
     void LoadMacroListNow();
     LRESULT OnMacroListSelect(UINT code);
+    // The macro list's rename editor closed with a new name for the row: stored, or the
+    // stored name back for a blank one.
+    LRESULT OnMacroRenamed(int row);
     // Resets the insertion and delay controls and shows the macro's settings and steps.
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
@@ -620,6 +623,7 @@ public:
     std::atomic<int> m_lightFunc{0};   // config_func of the current light mode
     int m_lightMode = 0;            // the current light mode value
     int m_calibrationRunning = 0;   // key calibration runs
+    bool m_restoreRunning = false;  // RestoreDefaults runs, its wait dialog up (UI thread)
     int m_debugMode = 0;
 
     // Where the key position tables come from. While no default map has been read
@@ -855,9 +859,9 @@ protected:
     virtual UpdateTipDlg* NewUpdateDialog();
     virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
     virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
-    // The lighting page's red, green and blue edits back to 255, 0, 0 (the lighting page
-    // fills it in).
-    virtual void ResetColorEdits() {}
+    // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
+    // no colour is applied).
+    virtual void ResetColorEdits();
 
 private:
     // --- profiles and the key page ---
