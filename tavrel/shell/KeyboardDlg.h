@@ -249,6 +249,26 @@ public:
     // Task 1: connects once per process and starts the visualizer.
     void FirstConnect();
 
+    // --- changes that did not reach the keyboard (worker thread only) ---
+    // A write task that ran into a lost connection, or was dropped while a keyboard found
+    // earlier in this run was away, leaves its change stored in the database and marks
+    // it here; the next connect sends it before the pages are read from the keyboard.
+    enum PendingSend : int {
+        kPendingMacros = 1,
+        kPendingKeyMaps = 2,
+        kPendingKeyColors = 4,
+        kPendingLightMode = 8,
+        kPendingKeyPerformance = 16,
+        kPendingDeviceSettings = 32,
+    };
+    int m_pendingSends = 0;
+    bool m_keyboardWasConnected = false;   // a connect found the keyboard in this run
+    // The stored changes a task sends (0 for a task that sends none).
+    static int PendingSendsOfTask(int code);
+    // Sends the pending changes in the order of a profile apply; when the connection is
+    // lost again meanwhile they all stay pending.
+    void SendPendingChanges();
+
     // --- device table, connection and hot plug ---
     // Start-up (UI thread, the main window set): window property, tray icon, window icon,
     // input method off, device table.
@@ -965,6 +985,10 @@ private:
     bool ReadDefaultMapPieces(int pieces);
     // Both position tables from the default map cache.
     void RebuildKeyPositions();
+    // The default map read into the cache and the position tables (inside a begin and
+    // end report); an incomplete read keeps what the last complete one of this keyboard
+    // gave, and without one the tables are empty.
+    void ReadKeyPositions();
     bool DefaultMapCached() const;
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
     void WriteLayerImage(int layer, const uint8_t* image);
@@ -984,6 +1008,9 @@ private:
     void CloseWaitDialog();
     void CloseUpdateDialog();
     void ShowPages();
+    // Tasks 2 and 3, and a connection whose write or read failed (it ends as a removal
+    // ends it): a pause, a new connect, the window following the result.
+    void ReconnectAfterPause();
     void RunIdleStep();
     bool LiveColorsWanted() const;
     void ScanCh375();
