@@ -20,7 +20,8 @@
 // - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
 //   latest versions. Neither is held while another lock is taken or a task runs.
 // - Single words written by one thread and read by the other are atomic:
-//   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending.
+//   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending,
+//   m_brightnessMax, m_noAudioLineShown.
 // - m_interfaceLock guards the interface table, which the UI thread's hot plug
 //   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
 //   are atomic. The key position maps are written by the worker only (and by the UI
@@ -154,6 +155,9 @@ public:
     // The keyboard's live key colours onto the lighting picture; false, with the picture
     // unchanged, unless all pieces were acknowledged.
     bool ReadLiveColors();
+    // Key colours (key code, colour word) from the worker onto the lighting picture, and
+    // a redraw asked for when a key it shows changed colour.
+    void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
 
     // --- key performance, device settings, calibration, factory reset (worker thread) ---
     static constexpr int kPerfRecordBytes = 8;
@@ -610,6 +614,13 @@ public:
     int m_defaultLightMode = 0;
     int m_defaultBrightness = 0;
     int m_defaultSpeed = 0;
+    // The layout's "brightness_max" (100 until a layout gives one): every brightness
+    // sent stays within it, and the lighting rows made for a profile start at it.
+    static constexpr int kDefaultBrightnessMax = 100;
+    std::atomic<int> m_brightnessMax{kDefaultBrightnessMax};
+    // A stored brightness within 0 and the layout's maximum (values above it are full
+    // brightness on this keyboard).
+    int BrightnessWithinLayout(int brightness) const;
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns> m_keyMatrix{};
     int m_matrixRowCount = 0;
@@ -960,12 +971,22 @@ public:
     void OnMusicBackgroundBrightness();
     // Sample gain of amplitude level 0-5.
     static int MusicAmplitudeOfLevel(int level);
+    // The music tab's line that no audio device can be captured (UI thread).
+    void ShowNoAudioDeviceLine(bool show);
+    // Whether that line is shown: written on the UI thread, compared by the worker's
+    // music step with the visualizer's state.
+    std::atomic<bool> m_noAudioLineShown{false};
 private:
     // The per-key colours of the lighting profile replaced by every key's colour on the
     // picture; task 10.
     void StoreUserKeyColors();
     // The R, G, B edits show the colour's components.
     void ShowColorInEdits(int color);
+    // The colour the R, G, B edits hold.
+    int ColorOfRgbEdits() const;
+    // A colour chosen with a swatch, the wheel or the edits: colourful cleared with this
+    // colour, the edits showing it (unless it was typed there), and the colour applied.
+    void TakeChosenColor(int color, bool typedInEdits);
     void ShowLightModeSettingsNow();
     void LoadMusicSettingsNow(int profile);
     // Changes visualizer settings under its frame lock.
