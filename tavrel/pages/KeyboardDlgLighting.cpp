@@ -352,6 +352,8 @@ void KeyboardDlg::TakeChosenColor(int color, bool typedInEdits) {
             light.colorful = 0;
             light.color_value = color;
             database.UpdateLight(m_lightMode, light);
+            // Per-key colours send no light fields of their own below.
+            if (m_lightFunc & kFuncPerKey) QueueTask(kTaskSendLightMode);
         }
     }
     // The edit being typed in keeps its text (and its caret).
