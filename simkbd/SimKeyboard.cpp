@@ -48,6 +48,7 @@ void SimKeyboard::Reset() {
     m_silent = false;
     m_answerLatencyMs = 0;
     m_reportsBeforeUnplug = -1;
+    m_refusedWrites = 0;
     m_interfaces = DefaultInterfaces();
     m_input.clear();
     m_received.clear();
@@ -142,6 +143,11 @@ void SimKeyboard::QueueInput(const std::vector<uint8_t>& bytes) {
     }
 }
 
+int SimKeyboard::RefusedWrites() const {
+    std::lock_guard lock(m_mutex);
+    return m_refusedWrites;
+}
+
 std::vector<ReceivedReport> SimKeyboard::Received() const {
     std::lock_guard lock(m_mutex);
     return m_received;
@@ -203,7 +209,10 @@ bool SimKeyboard::IsPresent(const std::string& path) const {
 int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t length) {
     std::lock_guard lock(m_mutex);
     auto it = std::find_if(m_interfaces.begin(), m_interfaces.end(), [&](const InterfaceInfo& i) { return i.path == path; });
-    if (!m_plugged || it == m_interfaces.end() || it->outputReportLength <= 0) return -1;
+    if (!m_plugged || it == m_interfaces.end() || it->outputReportLength <= 0) {
+        ++m_refusedWrites;
+        return -1;
+    }
     // Windows pads a short write to the interface's output report length.
     size_t written = std::max<size_t>(length, static_cast<size_t>(it->outputReportLength));
     auto raw = m_rawHandlers.find(path);
@@ -218,6 +227,7 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
     if (m_reportsBeforeUnplug == 0) {
         m_reportsBeforeUnplug = -1;
         Unplug();
+        ++m_refusedWrites;
         return -1;
     }
     if (m_reportsBeforeUnplug > 0) --m_reportsBeforeUnplug;

@@ -98,6 +98,8 @@ public:
     void SlipInputBeforeAnswer(uint8_t command, int piece, const std::vector<uint8_t>& bytes);
     // Queues an input report (64 bytes after the report id) on the command interface.
     void QueueInput(const std::vector<uint8_t>& bytes);
+    // Writes refused since the last Reset (hidapi's -1: the interface is gone).
+    int RefusedWrites() const;
     std::vector<ReceivedReport> Received() const;
     std::vector<ReceivedReport> ReceivedCommands(uint8_t command) const;
     void ClearReceived();
@@ -164,6 +166,7 @@ private:
     bool m_silent = false;
     int m_answerLatencyMs = 0;
     int m_reportsBeforeUnplug = -1;   // -1: stays plugged
+    int m_refusedWrites = 0;
     std::vector<InterfaceInfo> m_interfaces;
     std::map<std::string, std::deque<PendingInput>> m_input;  // per interface path, in order
     std::vector<ReceivedReport> m_received;

@@ -15,6 +15,7 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -337,6 +338,8 @@ protected:
     // The advanced-key pick rules for a press on the key; false when the press is refused.
     // The caller holds the lock.
     bool PickAdvancedKey(KEY_INFO& key, bool& checksReset);
+    // Frame select's click on a key (under the key lock): the toggle colour, or back.
+    void ToggleKeyColor(KEY_INFO& key);
     // The label and icon of one cap (the plain modes).
     void DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KEY_INFO* key, CRect cap);
     // A rounded rectangle filled and, with a pen width above 0, outlined.
@@ -384,6 +387,9 @@ protected:
     CKeyboardTips* m_pTips = nullptr;
     int m_nAdvKeyType = -1;
     int m_nAdvKeySelectFlag = 1;
+    // Frame select: the colour each key had before a click gave it the toggle colour, by
+    // key code (under the key lock), so that a second click gives it back.
+    std::map<int, DWORD> m_colorsBeforeClick;
 
     friend struct KeyboardCtrlLayout;
 };

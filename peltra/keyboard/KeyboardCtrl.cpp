@@ -141,6 +141,7 @@ void KeyboardCtrl::ClearItem() {
         delete key;
     }
     m_keys.clear();
+    m_colorsBeforeClick.clear();
     m_nHoverIndex = -1;
     m_nCurIndex = -1;
 }

@@ -102,7 +102,7 @@ BOOL KeyboardCtrl::OnControlLButtonDown(UINT, CPoint pt) {
                 m_nCurKeyValue = code;
                 if (m_nFrameSelect) {
                     key.checked = key.checked ? 0 : 1;
-                    key.color = key.color != 0 ? 0 : m_toggleColor;
+                    ToggleKeyColor(key);
                 } else if (m_nMode == AdvKeyMode && !PickAdvancedKey(key, checksReset)) {
                     m_nCurIndex = -1;
                 }
@@ -112,6 +112,20 @@ BOOL KeyboardCtrl::OnControlLButtonDown(UINT, CPoint pt) {
     }
     if (m_nCurIndex != previous || m_nFrameSelect || checksReset) RequestRepaint();
     return 1;
+}
+
+void KeyboardCtrl::ToggleKeyColor(KEY_INFO& key) {
+    // A click paints the key in the chosen colour, whatever colour it shows (one read
+    // from the keyboard, say); a click on a key that shows the chosen colour takes it
+    // back to the colour it had before.
+    if (key.color != m_toggleColor) {
+        m_colorsBeforeClick[key.code] = key.color;
+        key.color = m_toggleColor;
+        return;
+    }
+    auto before = m_colorsBeforeClick.find(key.code);
+    key.color = before != m_colorsBeforeClick.end() ? before->second : 0;
+    if (before != m_colorsBeforeClick.end()) m_colorsBeforeClick.erase(before);
 }
 
 bool KeyboardCtrl::PickAdvancedKey(KEY_INFO& key, bool& checksReset) {

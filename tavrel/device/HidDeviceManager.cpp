@@ -137,6 +137,7 @@ void HidDeviceManager::OpenAllDevices() {
 void HidDeviceManager::CloseAll() {
     if (!m_open) return;
     m_open = 0;
+    m_deviceLost = false;
     m_records.clear();  // each record closes its device
     m_currentDevice = nullptr;
     m_heldInput.clear();
@@ -187,7 +188,7 @@ bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const std::function<b
         int left = budgetMs - static_cast<int>(spent);
         if (left <= 0) return false;
         memset(work, 0, kKeyboardReportSize);
-        int n = hid_read_timeout(device, work, static_cast<size_t>(length), std::min(readMs, left));
+        int n = Checked(hid_read_timeout(device, work, static_cast<size_t>(length), std::min(readMs, left)));
         if (n < 0) return false;  // the interface is gone
         if (n == 0) continue;
         // A report of the keyboard's own waits for the next poll; a late or repeated
@@ -207,6 +208,20 @@ void HidDeviceManager::HoldInput(const unsigned char* report) {
     m_heldInput.push_back(held);
 }
 
+int HidDeviceManager::Checked(int result) {
+    // Only the connection's own traffic counts: the information query of a connect in
+    // progress runs before the open flag is set.
+    if (result < 0 && m_open) m_deviceLost = true;
+    return result;
+}
+
+int HidDeviceManager::ReadInput(unsigned char* report, int timeoutMs) {
+    if (!Usable() || !report) return 0;
+    HidDeviceHandle* device = GetDevice();
+    if (!device) return 0;
+    return Checked(hid_read_timeout(device, report, kKeyboardReportSize, timeoutMs));
+}
+
 bool HidDeviceManager::TakeHeldInput(unsigned char* report) {
     if (m_heldInput.empty()) return false;
     memcpy(report, m_heldInput.front().data(), kKeyboardReportSize);
@@ -215,7 +230,7 @@ bool HidDeviceManager::TakeHeldInput(unsigned char* report) {
 }
 
 bool HidDeviceManager::ExchangeReport(unsigned char* report) {
-    if (!m_open || !report) return false;
+    if (!Usable() || !report) return false;
     HidDeviceHandle* device = GetDevice();
     if (!device) return false;
 
@@ -226,7 +241,7 @@ bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     if (!Wrote(hid_write(device, work, sizeof(work)))) {
         Sleep(2);
         memcpy(work, report, sizeof(work));
-        if (!Wrote(hid_write(device, work, sizeof(work)))) return report[0] == kReportAck;
+        if (!Wrote(Checked(hid_write(device, work, sizeof(work))))) return report[0] == kReportAck;
     }
 
     Sleep(2);
@@ -236,7 +251,7 @@ bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     if (!acknowledged) {
         Sleep(kResendPauseMs);
         memcpy(work, report, sizeof(work));
-        hid_write(device, work, sizeof(work));
+        if (Checked(hid_write(device, work, sizeof(work))) < 0) return false;
         acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kResendReadMs, kResendReadMs);
     }
     if (acknowledged) memcpy(report, work, sizeof(work));
@@ -244,7 +259,7 @@ bool HidDeviceManager::ExchangeReport(unsigned char* report) {
 }
 
 bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
-    if (!m_open || !report) return false;
+    if (!Usable() || !report) return false;
     HidDeviceHandle* device = GetDevice();
     if (!device) return false;
 
@@ -255,7 +270,7 @@ bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
     if (!Wrote(hid_write(device, work, kSent))) {
         Sleep(10);
         memcpy(work, report, sizeof(work));
-        if (!Wrote(hid_write(device, work, kSent))) return false;
+        if (!Wrote(Checked(hid_write(device, work, kSent)))) return false;
     }
     auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
     for (int send = 1;; ++send) {
@@ -263,7 +278,7 @@ bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
         if (send == kReport64Sends) return false;
         Sleep(10);
         memcpy(work, report, sizeof(work));
-        hid_write(device, work, kSent);
+        if (Checked(hid_write(device, work, kSent)) < 0) return false;
     }
     memcpy(report, work, sizeof(work));
     return true;
@@ -321,7 +336,7 @@ int HidDeviceManager::GetReleaseNumber() const {
 CString HidDeviceManager::GetFirmwareVersion() {
     CString result(L"0.0");
     // The slot is read directly: right after a selection change there is no version yet.
-    if (!m_open || !m_currentDevice) return result;
+    if (!Usable() || !m_currentDevice) return result;
     int release = GetReleaseNumber();
     CString text = QueryText(m_currentDevice);
     if (text.IsEmpty()) return result;

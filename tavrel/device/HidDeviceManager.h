@@ -111,8 +111,16 @@ public:
     // Closes and forgets every record when the open flag is set; leaves the identities,
     // the selection and the block device alone.
     void CloseAll();
-    void SetOpen(bool open) { m_open = open ? 1 : 0; }
+    // Setting the open flag starts the new connection with no failure known.
+    void SetOpen(bool open) {
+        m_open = open ? 1 : 0;
+        m_deviceLost = false;
+    }
     bool IsOpen() const { return m_open != 0; }
+    // True once a write or read of the open connection failed (hidapi answered -1: the
+    // interface is gone, with or without a removal message). From then on every
+    // exchange returns false without touching the wire, until CloseAll or SetOpen.
+    bool IsDeviceLost() const { return m_deviceLost; }
 
     // Selection. Changing the selected entry clears the current device, so that the next
     // GetDevice searches again.
@@ -147,6 +155,10 @@ public:
     // for its answer (kKeyboardReportSize bytes, as a read returns them); false when
     // none is held.
     bool TakeHeldInput(unsigned char* report);
+    // One read of an input report (kKeyboardReportSize bytes) from the current device,
+    // waiting at most timeoutMs: the bytes read, 0 when nothing came or there is no
+    // connection, -1 when the interface is gone (the connection is then lost).
+    int ReadInput(unsigned char* report, int timeoutMs);
 
     // The keyboard's information text (command 0x03); empty when it does not answer.
     // Answers to other commands and the keyboard's own input reports read meanwhile are
@@ -181,9 +193,14 @@ private:
     bool ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer, unsigned char* work,
                     int length, int budgetMs, int readMs);
     void HoldInput(const unsigned char* report);
+    // hidapi's answer to a write or read of the open connection: -1 marks it lost.
+    int Checked(int result);
+    // The open connection can carry an exchange.
+    bool Usable() const { return m_open && !m_deviceLost; }
 
     HidDeviceHandle* m_blockDevice = nullptr;
     int m_open = 0;
+    bool m_deviceLost = false;
     std::vector<std::unique_ptr<HidDeviceRecord>> m_records;
     std::vector<RegisteredDevice> m_registered;
     int m_selectedEntryId = 0;

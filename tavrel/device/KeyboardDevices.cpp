@@ -239,6 +239,7 @@ void KeyboardDlg::OnConnectionChanged() {
         // ones last sent (unplugged in the middle of a write, used elsewhere, or another
         // keyboard): the next key-map write sends all of them.
         m_advancedKeyMask = kSendAllAdvancedTables;
+        m_keyboardWasConnected = true;
         m_ready = 1;
         RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0, shell_services::GetLanguageText(L"KB.DIALOG", 821));
         QueueTask(kTaskShowPages);

@@ -36,9 +36,7 @@ void KeyboardDlg::PollInputReport() {
     uint8_t report[kKeyboardReportSize] = {};
     // A report an exchange read while it waited for its answer comes first.
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
-    if (!manager.TakeHeldInput(report)) {
-        if (HidDeviceHandle* device = manager.GetDevice()) hid_read_timeout(device, report, sizeof(report), kPollTimeoutMs);
-    }
+    if (!manager.TakeHeldInput(report)) manager.ReadInput(report, kPollTimeoutMs);
 
     switch (report[0]) {
     case kInputKeyTravel: {

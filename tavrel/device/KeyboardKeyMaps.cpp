@@ -124,8 +124,7 @@ void KeyboardDlg::RebuildKeyPositions() {
     }
 }
 
-void KeyboardDlg::ReadKeyTable() {
-    SendBeginReport();
+void KeyboardDlg::ReadKeyPositions() {
     if (ReadDefaultMapPieces(kMapPieces)) {
         RebuildKeyPositions();
         m_keyTableState = KeyTableState::kRead;
@@ -143,7 +142,11 @@ void KeyboardDlg::ReadKeyTable() {
         m_defaultMapCache.fill(0);
         m_keyTableState = KeyTableState::kNotRead;
     }
+}
 
+void KeyboardDlg::ReadKeyTable() {
+    SendBeginReport();
+    ReadKeyPositions();
     if (static_cast<int>(m_positionKeyCodes.size()) > kRecognisedPositionsNeeded) {
         auto& db = SettingsDatabase::GetInstance();
         RecordList<KeyMacroRecord> defaults;

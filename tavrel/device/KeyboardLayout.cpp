@@ -234,6 +234,7 @@ bool KeyboardDlg::LoadLayout(int entryId) {
             m_defaultLightMode = layout.defaultMode;
             m_defaultBrightness = layout.defaultBrightness;
             m_defaultSpeed = layout.defaultSpeed;
+            m_brightnessMax = layout.brightnessMax > 0 ? layout.brightnessMax : kDefaultBrightnessMax;
             SetBrightnessMaximum(layout.brightnessMax);
             SetSpeedRange(0, 4);
         }

@@ -6,6 +6,9 @@
 //   pieces        seven at address i * 56, six of 56 bytes and one of 48
 //   light fields  request bytes 17 mode, 18 brightness, 19 4 - speed, 20 direction,
 //                 21 colorful, 22 colour index, 23-25 colour value, low byte first
+#include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "HidDeviceManager.h"
@@ -61,6 +64,13 @@ int KeyboardDlg::ColorImagePosition(int keyCode) const {
     return position >= 0 && position < kColorPositions ? position : -1;
 }
 
+int KeyboardDlg::BrightnessWithinLayout(int brightness) const {
+    // Rows stored before the layout was known (or made for another keyboard) may hold
+    // more than this keyboard takes: they are clamped, not scaled, since a row holds the
+    // slider's position and a position beyond the end is the end.
+    return std::clamp(brightness, 0, m_brightnessMax.load());
+}
+
 bool KeyboardDlg::SendLightMode() {
     int profile = SelectedLightProfile();
     if (profile <= 0) return false;
@@ -77,7 +87,7 @@ bool KeyboardDlg::SendLightMode() {
         KeyboardReport write = SettingsWriteFromReply(reply);
         unsigned char* bytes = write.Bytes();
         bytes[kLightModeByte] = static_cast<uint8_t>(m_lightMode);
-        bytes[kLightModeByte + 1] = static_cast<uint8_t>(light.brightness);
+        bytes[kLightModeByte + 1] = static_cast<uint8_t>(BrightnessWithinLayout(light.brightness));
         bytes[kLightModeByte + 2] = static_cast<uint8_t>(kLightSpeedTop - light.speed);
         bytes[kLightModeByte + 3] = static_cast<uint8_t>(light.direction);
         bytes[kLightModeByte + 4] = static_cast<uint8_t>(light.colorful);
@@ -102,12 +112,13 @@ void KeyboardDlg::SendKeyColors() {
     std::vector<uint8_t> image(kColorBufferBytes, 0);
     RecordList<UserLightRgbRecord> colors;
     SettingsDatabase::GetInstance().GetUserLightColors(profile, colors);
+    std::vector<std::pair<int, int>> shown;
     for (const auto& color : colors) {
         int position = ColorImagePosition(color->key_code);
         if (position >= 0) PutColor(image.data(), position, color->key_rgb);
-        SetLightingKeyColor(color->key_code, color->key_rgb);
+        shown.emplace_back(color->key_code, color->key_rgb);
     }
-    RedrawLightingPicture();
+    PaintLightingKeys(shown);
     WriteKeyboardPieces(kWriteUserColors, 0, image.data(), kColorPieces, kColorLastPiece);
     SendEndReport();
 }
@@ -182,11 +193,26 @@ bool KeyboardDlg::ReadLiveColors() {
     bool complete = ReadColorPieces(kReadLiveColors, colors.data());
     SendEndReport();
     if (!complete) return false;
+    std::vector<std::pair<int, int>> shown;
     for (int p = 0; p < kColorPositions; ++p) {
         auto code = m_positionKeyCodes.find(p);
         if (code == m_positionKeyCodes.end() || code->second <= 0) continue;
-        SetLightingKeyColor(code->second, ColorAt(colors.data(), p));
+        shown.emplace_back(code->second, ColorAt(colors.data(), p));
     }
-    RedrawLightingPicture();
+    PaintLightingKeys(shown);
     return true;
+}
+
+void KeyboardDlg::PaintLightingKeys(const std::vector<std::pair<int, int>>& colors) {
+    // A redraw rebuilds the whole picture: it is asked for only when a key the picture
+    // shows changes colour (with no key shown there is nothing to compare).
+    std::map<int, int> shown;
+    for (const LightingKeyColor& key : GetLightingKeyColors()) shown[key.keyCode] = key.color[0] | key.color[1] << 8 | key.color[2] << 16;
+    bool changed = shown.empty();
+    for (const auto& [code, color] : colors) {
+        const auto at = shown.find(code);
+        if (at != shown.end() && at->second != (color & 0xFFFFFF)) changed = true;
+        SetLightingKeyColor(code, color);
+    }
+    if (changed) RedrawLightingPicture();
 }

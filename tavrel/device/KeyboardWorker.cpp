@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Ch375Flasher.h"
+#include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
@@ -81,7 +82,15 @@ void KeyboardDlg::Run() {
         RunTask(code);
         return;
     }
-    if (m_connected) RunIdleStep();
+    if (!m_connected) return;
+    RunIdleStep();
+    if (HidDeviceManager::GetInstance().IsDeviceLost()) ReconnectAfterPause();
+}
+
+void KeyboardDlg::ReconnectAfterPause() {
+    DevicePause(kArrivalPauseMs);
+    ConnectDevice();
+    OnConnectionChanged();
 }
 
 void KeyboardDlg::RunTask(int code) {
@@ -91,9 +100,7 @@ void KeyboardDlg::RunTask(int code) {
         return;
     case kTaskDeviceArrived:
     case kTaskDeviceRemoved:
-        DevicePause(kArrivalPauseMs);
-        ConnectDevice();
-        OnConnectionChanged();
+        ReconnectAfterPause();
         return;
     case kTaskReconnect:
         ConnectDevice();
@@ -116,8 +123,19 @@ void KeyboardDlg::RunTask(int code) {
     bool closesWaitDialog = code == kTaskApplyProfile || code == kTaskSendKeyMaps || code == kTaskSendMacros ||
                             code == kTaskFactoryReset || code == kTaskSendCurrentLayerKeyMap;
     // Tasks that need the keyboard run only while it is connected and ready; a dropped
-    // task still ends its wait dialog, so that no page waits for it.
-    if (m_connected && m_ready) RunDeviceTask(code);
+    // task still ends its wait dialog, so that no page waits for it. A change that did
+    // not reach the keyboard stays due for the next connect, and a connection that
+    // failed under the task ends before its wait dialog does: no page takes a write
+    // that never arrived for a finished one.
+    if (m_connected && m_ready) {
+        RunDeviceTask(code);
+        if (HidDeviceManager::GetInstance().IsDeviceLost()) {
+            m_pendingSends |= PendingSendsOfTask(code);
+            ReconnectAfterPause();
+        }
+    } else if (m_keyboardWasConnected) {
+        m_pendingSends |= PendingSendsOfTask(code);
+    }
     if (closesWaitDialog) CloseWaitDialog();
 }
 
@@ -227,6 +245,10 @@ void KeyboardDlg::FirstConnect() {
 }
 
 void KeyboardDlg::ShowPages() {
+    // What a lost connection cut off goes first, so that reading the pages from the
+    // keyboard finds it there.
+    SendPendingChanges();
+    if (HidDeviceManager::GetInstance().IsDeviceLost()) return;
     ReloadAllPages();
     RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 0);
     RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"main_bkg.png");

@@ -97,7 +97,7 @@ void KeyboardDlg::InitProfileLighting(int profile) {
             record.profile = profile;
             record.name = Number(row.name);
             record.mode = row.mode;
-            record.brightness = 100;
+            record.brightness = BrightnessWithinLayout(kDefaultBrightnessMax);
             record.speed = 4;
             record.direction = 0;
             record.colorful = 1;
@@ -201,6 +201,7 @@ void KeyboardDlg::ShowLightModeSettingsNow() {
         Show(c.musicBackBrightness, false);
     }
     m_visualizer.m_bEnabled = music ? 1 : 0;
+    ShowNoAudioDeviceLine(music && !m_visualizer.IsCapturing());
     if (c.picture) {
         if (func & kFuncPerKey) {
             c.picture->EnableFrameSelect(1);
@@ -331,11 +332,34 @@ void KeyboardDlg::ApplyLightColor(int color) {
     QueueTask(kTaskSendLightMode);
 }
 
-void KeyboardDlg::ApplyRgbEdits() {
+int KeyboardDlg::ColorOfRgbEdits() const {
     int color = 0;
     for (int i = 0; i < 3; ++i) {
         if (m_light.edits[i]) color |= (_wtoi(m_light.edits[i]->GetTitle()) & 0xFF) << (8 * i);
     }
+    return color;
+}
+
+void KeyboardDlg::ApplyRgbEdits() { TakeChosenColor(ColorOfRgbEdits(), true); }
+
+void KeyboardDlg::TakeChosenColor(int color, bool typedInEdits) {
+    // A chosen colour ends colourful, and the colour chosen is the one that stays (on
+    // per-key colours too, where the hidden box keeps the state of the mode shown
+    // before): the row is cleared with this colour, not with the one stored earlier.
+    if (m_light.colorful && m_light.colorful->GetCheck()) {
+        m_light.colorful->SetCheck(0);
+        SettingsDatabase& database = SettingsDatabase::GetInstance();
+        LightRecord light;
+        if (database.GetLight(m_lightProfile, m_lightMode, light)) {
+            light.colorful = 0;
+            light.color_value = color;
+            database.UpdateLight(m_lightMode, light);
+            // Per-key colours send no light fields of their own below.
+            if (m_lightFunc & kFuncPerKey) QueueTask(kTaskSendLightMode);
+        }
+    }
+    // The edit being typed in keeps its text (and its caret).
+    if (!typedInEdits) ShowColorInEdits(color);
     ApplyLightColor(color);
 }
 
@@ -347,35 +371,17 @@ void KeyboardDlg::OnLightRgbEdit(int component, int event) {
     const long clamped = typed < 0 ? 0 : typed > 255 ? 255 : typed;
     if (clamped != typed) edit->SetTitle(Number(static_cast<int>(clamped)));
     ApplyRgbEdits();
-    if (m_light.colorful && m_light.colorful->GetCheck()) {
-        m_light.colorful->SetCheck(0);
-        OnLightColorfulCheck(0);
-    }
 }
 
 void KeyboardDlg::OnLightPaletteColor() {
     if (!m_light.wheel) return;
-    const int color = static_cast<int>(m_light.wheel->GetSelectColor() & 0xFFFFFF);
-    ShowColorInEdits(color);
-    ApplyLightColor(color);
-    if (m_light.colorful && m_light.colorful->GetCheck()) {
-        m_light.colorful->SetCheck(0);
-        OnLightColorfulCheck(0);
-    }
+    TakeChosenColor(static_cast<int>(m_light.wheel->GetSelectColor() & 0xFFFFFF), false);
 }
 
 void KeyboardDlg::OnLightPresetColorButton(UINT id) {
     CColorButton* swatch = m_light.swatches[id - kIdLightFirstSwatch];
     if (!swatch) return;
-    const int color = static_cast<int>(swatch->GetColor() & 0xFFFFFF);
-    // Colourful goes off first: clearing it applies the stored colour again, and the
-    // swatch's colour must be the one that stays (on per-key colours too).
-    if (m_light.colorful && m_light.colorful->GetCheck()) {
-        m_light.colorful->SetCheck(0);
-        OnLightColorfulCheck(0);
-    }
-    ShowColorInEdits(color);
-    ApplyLightColor(color);
+    TakeChosenColor(static_cast<int>(swatch->GetColor() & 0xFFFFFF), false);
 }
 
 void KeyboardDlg::OnLightColorfulCheck(int event) {

@@ -270,12 +270,13 @@ void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) {
 }
 
 void KeyboardDlg::RedrawLightingPicture() {
-    // Invalidating the picture's place is safe from any thread and waits for nobody; the
-    // paint runs on the UI thread. (The key colours are written directly under the
-    // picture's key lock.)
-    if (!m_light.picture || !m_hWnd) return;
-    RECT area = m_light.picture->GetRect();
-    ::InvalidateRect(m_hWnd, &area, FALSE);
+    // The key colours are written directly under the picture's key lock. The picture
+    // paints from a drawing it keeps: only a rebuild request makes it draw the new
+    // colours (invalidating the window would copy the old drawing again). The request is
+    // safe from any thread and waits for nobody; the paint runs on the UI thread. A
+    // hidden page is rebuilt when it is shown.
+    if (!m_light.picture || m_shownPage != kLightingPage) return;
+    m_light.picture->UpdateControl(TRUE, FALSE);
 }
 
 std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {

@@ -24,6 +24,7 @@ constexpr int kAmplitudes[6] = {100, 200, 300, 500, 800, 1000};
 constexpr int kDefaultAmplitudeLevel = 3;
 constexpr int kDefaultBackBrightnessLevel = 5;
 constexpr int kBackBrightnessStep = 20;   // percent per level
+constexpr int kNoAudioDeviceText = 642;
 
 struct PatternEntry {
     int type;
@@ -90,6 +91,7 @@ void KeyboardDlg::BuildMusicControls() {
     c.musicBackBox = combo(kIdMusicBackBox);
     c.musicBackBrightnessLabel = label(kIdMusicBackBrightnessLabel, 625);
     c.musicBackBrightness = level(kIdMusicBackBrightness, 5, kDefaultBackBrightnessLevel);
+    c.musicNoAudioText = label(kIdMusicNoAudioText, kNoAudioDeviceText);
     for (const PatternEntry& entry : kBackgroundPatterns) {
         if (c.musicBackList) c.musicBackList->AddItem(Text(entry.textId), 0, CString(), entry.type);
         if (c.musicBackBox) c.musicBackBox->AddItem(Text(entry.textId), entry.type);
@@ -108,6 +110,7 @@ void KeyboardDlg::LayoutMusicPage(CRect) {
     Place(c.musicAmplitude, 930, 582, 1180, 602);
     Place(c.musicBackBrightnessLabel, 930, 615, 1180, 638);
     Place(c.musicBackBrightness, 930, 642, 1180, 662);
+    Place(c.musicNoAudioText, 930, 680, 1190, 702);
     Place(c.musicForeBox, 930, 790, 1100, 820);
     Place(c.musicBackBox, 930, 790, 1100, 820);
 }
@@ -217,22 +220,35 @@ void KeyboardDlg::OnMusicBackgroundBrightness() {
     StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.backb_right = level; });
 }
 
+void KeyboardDlg::ShowNoAudioDeviceLine(bool show) {
+    if (m_light.musicNoAudioText) m_light.musicNoAudioText->SetVisible(show ? TRUE : FALSE);
+    m_noAudioLineShown = show;
+}
+
 void KeyboardDlg::UpdateMusicLighting() {
+    // Without a capture stream there is no frame to show: the music tab says so (the
+    // line follows the visualizer when a device comes or goes), and nothing is sampled.
+    const bool capturing = m_visualizer.IsCapturing();
+    if (capturing == m_noAudioLineShown) {
+        RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
+    }
+    if (!capturing) return;
     const int rows = std::min(m_matrixRowCount, static_cast<int>(kMatrixRows));
     const int columns = std::min(m_matrixColumnCount, static_cast<int>(kMatrixColumns));
     const uint32_t* frame = m_visualizer.FrontFrame();
     if (rows <= 0 || columns <= 0 || !frame || !m_light.picture) return;
     bool lit = false;
+    std::vector<std::pair<int, int>> colors;
     for (int r = 0; r < rows; ++r) {
         for (int col = 0; col < columns; ++col) {
             const int code = m_keyMatrix[r * kMatrixColumns + col];
             if (code == 0) continue;
             const uint32_t color = frame[m_musicRowPoints[r] * Visualizer::kColumns + m_musicColPoints[col]] & 0xFFFFFF;
-            m_light.picture->SetKeyColor(code, color);
+            colors.emplace_back(code, static_cast<int>(color));
             if (color > 1) lit = true;
         }
     }
-    RedrawLightingPicture();
+    PaintLightingKeys(colors);
     // Silence leaves the keyboard showing the last frame it received.
     if (lit) SendMusicFrame();
 }

@@ -36,6 +36,7 @@ enum LightingControlId : unsigned {
     kIdLightLastSwatch = 202, kIdMusicForeLabel = 203, kIdMusicForeBox = 204, kIdMusicAmplitudeLabel = 205,
     kIdMusicAmplitude = 206, kIdMusicBackLabel = 207, kIdMusicBackBox = 208, kIdMusicBackBrightnessLabel = 209,
     kIdMusicBackBrightness = 210,
+    kIdMusicNoAudioText = 389,   // music lighting without an audio output device
 };
 
 struct LightingControls {
@@ -89,6 +90,7 @@ struct LightingControls {
     MComboBox* musicBackBox = nullptr;        // 208
     MControlFont* musicBackBrightnessLabel = nullptr;   // 209
     MLevelCtrl* musicBackBrightness = nullptr;      // 210
+    MControlFont* musicNoAudioText = nullptr;   // 389: shown on the music tab while nothing can be captured
 
     // Enables or disables the 34 colour controls 169-202 in one pass.
     void EnableColorControls(bool enable);

@@ -34,7 +34,8 @@ Visualizer::Visualizer()
       m_frames{m_pixels.get() + 2 * kPixels, m_pixels.get() + 3 * kPixels},
       m_frontFrame(m_frames[1]),
       m_backFrame(m_frames[0]),
-      m_wakeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+      m_wakeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_deviceEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 Visualizer::~Visualizer() {
     m_bRunning = 0;
@@ -117,8 +118,11 @@ void Visualizer::Run() {
             ScopedLock lock(m_frameLock);
             RunPendingDeviceWork();
         }
-        if (!m_bEnabled) {
-            WaitForSingleObject(m_wakeEvent.Get(), kIdleWaitMs);
+        // Off, or nothing to capture: no analysis and no drawing until music lighting is
+        // switched on and a device is there (a device change wakes the wait at once).
+        if (!m_bEnabled || !IsCapturing()) {
+            const HANDLE events[] = {m_wakeEvent.Get(), m_deviceEvent.Get()};
+            WaitForMultipleObjects(2, events, FALSE, kIdleWaitMs);
             continue;
         }
         {

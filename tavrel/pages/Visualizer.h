@@ -4,7 +4,7 @@
 // foreground pattern over a background pattern. Music lighting samples the front frame.
 //
 // Threads: the frame thread owns the capture clients, the analysis and the drawing and
-// holds FrameLock() for each step. Other threads change the five settings (draw mode,
+// holds FrameLock() for each step; it publishes whether a stream is open (IsCapturing). Other threads change the five settings (draw mode,
 // back mode, back brightness, amplitude, device) under FrameLock(), ask for a reopen
 // (OpenDevice, the default-device notification), and read the front frame, which is
 // published after it is complete.
@@ -63,7 +63,8 @@ public:
     // device of index m_nDevice.
     void Initialize();
     // Starts the frame thread; it runs until the object is destroyed and analyses only
-    // while m_bEnabled is set.
+    // while m_bEnabled is set and a capture stream is open: without an audio device it
+    // does no work until one appears.
     void Start();
     // (Re)opens the capture of device m_nDevice. Once the frame thread runs, the thread
     // performs the reopen before its next step.
@@ -82,7 +83,8 @@ public:
     unsigned FramesDrawn() const { return m_framesDrawn.load(); }
     size_t DeviceCount() const { return m_devices.size(); }
     const std::wstring& DeviceName(size_t index) const { return m_deviceNames[index]; }
-    bool IsCapturing() const { return static_cast<bool>(m_captureClient); }
+    // A capture stream is open (any thread: published by the frame thread).
+    bool IsCapturing() const { return m_capturing.load(std::memory_order_acquire); }
 
     // Band level of each frame column (0-1).
     float m_levels[kColumns] = {};
@@ -148,6 +150,8 @@ private:
 
     std::thread m_thread;
     ScopedHandle m_wakeEvent;              // set to end the thread's waits at once
+    ScopedHandle m_deviceEvent;            // auto-reset: a device change or a reopen asked for
+    std::atomic<bool> m_capturing{false};  // m_captureClient is set
 
     float m_hann[kColumns] = {};
     float m_hamming[kColumns] = {};

@@ -106,15 +106,20 @@ void Visualizer::ReleaseDevices() {
 
 void Visualizer::OpenDevice() {
     ScopedLock lock(m_frameLock);
-    if (m_threadStarted)
+    if (m_threadStarted) {
         m_reopenPending = true;
-    else
+        SetEvent(m_deviceEvent.Get());
+    } else {
         OpenDeviceNow();
+    }
 }
 
 STDMETHODIMP Visualizer::OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR) {
     // Arrives on a system thread: only the frame thread touches the list and the clients.
-    if (flow == eRender && role == eConsole) m_defaultChangePending = true;
+    if (flow == eRender && role == eConsole) {
+        m_defaultChangePending = true;
+        SetEvent(m_deviceEvent.Get());
+    }
     return S_OK;
 }
 
@@ -131,6 +136,7 @@ void Visualizer::RunPendingDeviceWork() {
 }
 
 void Visualizer::CloseCapture() {
+    m_capturing.store(false, std::memory_order_release);
     if (m_audioClient) m_audioClient->Stop();
     m_captureClient.Reset();
     m_audioClient.Reset();
@@ -157,6 +163,7 @@ void Visualizer::OpenDeviceNow() {
     m_mixFormat = std::move(mixFormat);
     m_audioClient = std::move(client);
     m_captureClient = std::move(capture);
+    m_capturing.store(true, std::memory_order_release);
 }
 
 void Visualizer::DrainCapture() {

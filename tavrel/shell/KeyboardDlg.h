@@ -20,7 +20,8 @@
 // - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
 //   latest versions. Neither is held while another lock is taken or a task runs.
 // - Single words written by one thread and read by the other are atomic:
-//   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending.
+//   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending,
+//   m_brightnessMax, m_noAudioLineShown.
 // - m_interfaceLock guards the interface table, which the UI thread's hot plug
 //   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
 //   are atomic. The key position maps are written by the worker only (and by the UI
@@ -157,6 +158,9 @@ public:
     // The keyboard's live key colours onto the lighting picture; false, with the picture
     // unchanged, unless all pieces were acknowledged.
     bool ReadLiveColors();
+    // Key colours (key code, colour word) from the worker onto the lighting picture, and
+    // a redraw asked for when a key it shows changed colour.
+    void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
 
     // --- key performance, device settings, calibration, factory reset (worker thread) ---
     static constexpr int kPerfRecordBytes = 8;
@@ -251,6 +255,26 @@ public:
     void Run() override;
     // Task 1: connects once per process and starts the visualizer.
     void FirstConnect();
+
+    // --- changes that did not reach the keyboard (worker thread only) ---
+    // A write task that ran into a lost connection, or was dropped while a keyboard found
+    // earlier in this run was away, leaves its change stored in the database and marks
+    // it here; the next connect sends it before the pages are read from the keyboard.
+    enum PendingSend : int {
+        kPendingMacros = 1,
+        kPendingKeyMaps = 2,
+        kPendingKeyColors = 4,
+        kPendingLightMode = 8,
+        kPendingKeyPerformance = 16,
+        kPendingDeviceSettings = 32,
+    };
+    int m_pendingSends = 0;
+    bool m_keyboardWasConnected = false;   // a connect found the keyboard in this run
+    // The stored changes a task sends (0 for a task that sends none).
+    static int PendingSendsOfTask(int code);
+    // Sends the pending changes in the order of a profile apply; when the connection is
+    // lost again meanwhile they all stay pending.
+    void SendPendingChanges();
 
     // --- device table, connection and hot plug ---
     // Start-up (UI thread, the main window set): window property, tray icon, window icon,
@@ -599,6 +623,13 @@ public:
     int m_defaultLightMode = 0;
     int m_defaultBrightness = 0;
     int m_defaultSpeed = 0;
+    // The layout's "brightness_max" (100 until a layout gives one): every brightness
+    // sent stays within it, and the lighting rows made for a profile start at it.
+    static constexpr int kDefaultBrightnessMax = 100;
+    std::atomic<int> m_brightnessMax{kDefaultBrightnessMax};
+    // A stored brightness within 0 and the layout's maximum (values above it are full
+    // brightness on this keyboard).
+    int BrightnessWithinLayout(int brightness) const;
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns> m_keyMatrix{};
     int m_matrixRowCount = 0;
@@ -954,12 +985,22 @@ public:
     void OnMusicBackgroundBrightness();
     // Sample gain of amplitude level 0-5.
     static int MusicAmplitudeOfLevel(int level);
+    // The music tab's line that no audio device can be captured (UI thread).
+    void ShowNoAudioDeviceLine(bool show);
+    // Whether that line is shown: written on the UI thread, compared by the worker's
+    // music step with the visualizer's state.
+    std::atomic<bool> m_noAudioLineShown{false};
 private:
     // The per-key colours of the lighting profile replaced by every key's colour on the
     // picture; task 10.
     void StoreUserKeyColors();
     // The R, G, B edits show the colour's components.
     void ShowColorInEdits(int color);
+    // The colour the R, G, B edits hold.
+    int ColorOfRgbEdits() const;
+    // A colour chosen with a swatch, the wheel or the edits: colourful cleared with this
+    // colour, the edits showing it (unless it was typed there), and the colour applied.
+    void TakeChosenColor(int color, bool typedInEdits);
     void ShowLightModeSettingsNow();
     void LoadMusicSettingsNow(int profile);
     // Changes visualizer settings under its frame lock.
@@ -979,6 +1020,10 @@ private:
     bool ReadDefaultMapPieces(int pieces);
     // Both position tables from the default map cache.
     void RebuildKeyPositions();
+    // The default map read into the cache and the position tables (inside a begin and
+    // end report); an incomplete read keeps what the last complete one of this keyboard
+    // gave, and without one the tables are empty.
+    void ReadKeyPositions();
     bool DefaultMapCached() const;
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
     void WriteLayerImage(int layer, const uint8_t* image);
@@ -998,6 +1043,9 @@ private:
     void CloseWaitDialog();
     void CloseUpdateDialog();
     void ShowPages();
+    // Tasks 2 and 3, and a connection whose write or read failed (it ends as a removal
+    // ends it): a pause, a new connect, the window following the result.
+    void ReconnectAfterPause();
     void RunIdleStep();
     bool LiveColorsWanted() const;
     void ScanCh375();

@@ -108,6 +108,7 @@ Table LightingPageTexts() {
     Titles(t, {144, 157, 169, 158, 160, 162, 146, 167}, {600, 601, 602, 603, 604, 605, 641, 1401});
     Items(t, 151, Kind::kTypeTab, {1200, 1201, 1202, 1203});
     Titles(t, {203, 205, 207, 209}, {622, 623, 624, 625});
+    Titles(t, {389}, {642});   // no audio output device
     return t;
 }
 

@@ -230,6 +230,46 @@ TEST_F(HidDeviceManagerTest, NoExchangeWithoutOpenFlagOrDevice) {
     EXPECT_TRUE(keyboard.Received().empty());
 }
 
+// A keyboard that vanishes without a removal message: the first write or read that
+// hidapi refuses marks the connection lost, and nothing more goes to the wire until the
+// next connect.
+TEST_F(HidDeviceManagerTest, ARefusedWriteOrReadMarksTheConnectionLostUntilTheNextConnect) {
+    struct Case {
+        const char* name;
+        bool (*exchange)(HidDeviceManager&);
+        int refusedWrites;   // the write and its one retry
+    };
+    const Case cases[] = {
+        {"65-byte exchange", [](HidDeviceManager& m) { Bytes b = Request(0x09, {1, 2}); return m.ExchangeReport(b.data()); }, 2},
+        {"64-byte exchange", [](HidDeviceManager& m) { Bytes b = Request(0xDE, {}, 56); return m.ExchangeReport64(b.data()); }, 2},
+        {"input poll", [](HidDeviceManager& m) { Bytes b{}; return m.ReadInput(b.data(), 10) > 0; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.Reset();
+        Connect();
+        EXPECT_FALSE(manager.IsDeviceLost());
+        keyboard.Unplug();
+        EXPECT_FALSE(c.exchange(manager));
+        EXPECT_TRUE(manager.IsDeviceLost());
+        EXPECT_EQ(keyboard.RefusedWrites(), c.refusedWrites);
+        for (int i = 0; i < 5; ++i) {
+            Bytes b = Request(0x01);
+            EXPECT_FALSE(manager.ExchangeReport(b.data()));
+            EXPECT_FALSE(manager.ExchangeReport64(b.data()));
+            EXPECT_EQ(manager.ReadInput(b.data(), 10), 0);
+        }
+        EXPECT_EQ(keyboard.RefusedWrites(), c.refusedWrites) << "nothing more was written";
+        EXPECT_EQ(manager.GetFirmwareVersion(), CString(L"0.0"));
+
+        keyboard.Plug();
+        Connect();
+        EXPECT_FALSE(manager.IsDeviceLost());
+        Bytes b = Request(0x01);
+        EXPECT_TRUE(manager.ExchangeReport(b.data()));
+    }
+}
+
 // ---- the 64-byte exchange ----
 
 TEST_F(HidDeviceManagerTest, SixtyFourByteExchangeSendsThreeTimesThenGivesUp) {

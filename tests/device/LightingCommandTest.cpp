@@ -44,6 +44,26 @@ TEST_F(LightingCommandTest, SendLightModeWritesTheLightFieldsAndKeepsTheRestOfTh
     EXPECT_TRUE(write.valid);
 }
 
+// A row's brightness is the slider's position: beyond the layout's "brightness_max" it is
+// sent as the maximum, never as a byte the keyboard does not take.
+TEST_F(LightingCommandTest, BrightnessIsSentWithinTheLayoutsMaximum) {
+    struct Case {
+        int maximum;
+        int stored;
+        int sent;
+    };
+    const Case cases[] = {{4, 100, 4}, {4, 3, 3}, {4, 4, 4}, {4, -2, 0}, {100, 100, 100}, {100, 250, 100}};
+    int mode = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "maximum " << c.maximum << " stored " << c.stored);
+        dlg.m_brightnessMax = c.maximum;
+        InsertLight(++mode, c.stored, 1, 0, 0, 0, 0xFF);
+        dlg.m_lightMode = mode;
+        ASSERT_TRUE(dlg.SendLightMode());
+        EXPECT_EQ(Setting(18), c.sent);
+    }
+}
+
 TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
     dlg.m_lightMode = 9;   // no row of this mode
     EXPECT_FALSE(dlg.SendLightMode());

@@ -20,6 +20,7 @@
 #include "AppMessage.h"
 #include "CCheckButton.h"
 #include "CColorButton.h"
+#include "CirclePalette.h"
 #include "DataFolder.h"
 #include "FakeAudio.h"
 #include "FolderPaths.h"
@@ -27,6 +28,7 @@
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
+#include "LanguageText.h"
 #include "LightPresetFile.h"
 #include "MComboBox.h"
 #include "MEdit.h"
@@ -99,8 +101,14 @@ bool SaveWindowPicture(HWND window, const wchar_t* name) {
 class LightingWindow : public KeyboardDlg {
 public:
     std::shared_ptr<FakeAudioSource> audio = std::make_shared<FakeAudioSource>();
+    // The window counts as the one in front, and the lighting page reads the keyboard's
+    // live colours; otherwise the desktop covers it and they are not read. Other
+    // programs' windows on the shared screen decide nothing.
+    bool inFront = false;
+    using KeyboardDlg::m_pHomeText;
 
 protected:
+    HWND ForegroundWindow() const override { return inFront ? GetSafeHwnd() : ::GetDesktopWindow(); }
     void StartVisualizer() override {
         std::shared_ptr<FakeAudioSource> source = audio;
         m_visualizer.SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
@@ -228,6 +236,45 @@ protected:
         EXPECT_TRUE(db.GetLight(profile, mode, light)) << mode;
         return light;
     }
+    // The window's pixel (0xRRGGBB) in the picture SaveWindowPicture took last.
+    static DWORD PixelAt(CPoint point) {
+        if (point.x < 0 || point.y < 0 || point.x >= g_width || point.y >= g_height) return 0xFFFFFFFF;
+        return g_pixels[static_cast<size_t>(point.y) * g_width + point.x] & 0xFFFFFF;
+    }
+    // The profile (with the keyboard's colours read at the connect) chosen on the page.
+    void UseProfile(int id) {
+        dlg->m_light.profileBox->SelectData(id);
+        dlg->m_lightProfile = id;
+        dlg->m_currentProfile = id;
+        profile = id;
+    }
+    std::map<int, int> StoredKeyColors() {
+        RecordList<UserLightRgbRecord> colors;
+        db.GetUserLightColors(profile, colors);
+        std::map<int, int> out;
+        for (const auto& key : colors) out[key->key_code] = key->key_rgb;
+        return out;
+    }
+    int PictureColor(int code) {
+        for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) {
+            if (key->code == code) return static_cast<int>(key->color & 0xFFFFFF);
+        }
+        return -1;
+    }
+    // The keyboard's user colour at the key's place, as a colour word.
+    int SentColor(int code) {
+        const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
+        const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(code)) * 3;
+        return memory[at] | memory[at + 1] << 8 | memory[at + 2] << 16;
+    }
+    void TypeInEdit(MEdit* field, const wchar_t* text) {
+        Click(field);
+        ASSERT_NE(field->GetEditWindow(), nullptr);
+        HWND edit = field->GetEditWindow()->GetSafeHwnd();
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (const wchar_t* c = text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
+        PumpFor(50);
+    }
     CPoint PointOfKey(int code) {
         const CRect area = dlg->m_light.picture->GetRect();
         for (int y = area.top; y < area.bottom; y += 3) {
@@ -246,7 +293,7 @@ TEST_F(LightingPageTest, NewProfileGetsTheDefaultRowsOnceAndAMusicRow) {
     std::vector<std::tuple<std::wstring, int, int>> got;
     for (const auto& row : rows) {
         got.emplace_back(std::wstring(row->name), row->mode, row->config_func);
-        EXPECT_EQ(row->brightness, 100);
+        EXPECT_EQ(row->brightness, 4) << "the layout's brightness_max";
         EXPECT_EQ(row->speed, 4);
         EXPECT_EQ(row->direction, 0);
         EXPECT_EQ(row->colorful, 1);
@@ -306,7 +353,7 @@ TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
     EXPECT_TRUE(dlg->m_light.directions[2]->IsVisible());   // mode 7 moves up or down
     EXPECT_FALSE(dlg->m_light.directions[0]->IsVisible());
     ASSERT_TRUE(SettingBecomes(17, 7));
-    EXPECT_EQ(Setting(18), 100);   // brightness
+    EXPECT_EQ(Setting(18), 4);   // brightness: the layout's maximum
     EXPECT_EQ(Setting(21), 1);     // colourful
 
     // The speed bar stores its level and sends it (the keyboard counts speed downwards).
@@ -529,3 +576,175 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     EXPECT_GT(lit, 0);
 }
 
+
+// A fresh database takes the keyboard's own per-key colours at the connect; a click on a
+// key then paints it in the chosen colour, which is stored and sent.
+TEST_F(LightingPageTest, PerKeyClicksGiveTheChosenColourOverTheColoursReadFromTheKeyboard) {
+    UseProfile(db.GetActiveProfile());
+    OpenPage();
+    ClickLightTab(3);
+    ASSERT_EQ(dlg->m_lightMode, 0);
+    constexpr int kKeyS = 0x16, kKeyD = 0x07;
+    for (int code : {kKeyA, kKeyS, kKeyD}) ASSERT_NE(PictureColor(code), 0) << "the keyboard's colour of key " << code;
+    CColorButton* swatch = dlg->m_light.swatches[3];
+    const int chosen = static_cast<int>(swatch->GetColor() & 0xFFFFFF);
+    ASSERT_EQ(chosen, 0x7508FF);
+    Click(swatch);
+    for (int code : {kKeyA, kKeyS, kKeyD}) {
+        const CPoint at = PointOfKey(code);
+        ASSERT_GE(at.x, 0) << code;
+        ClickAt(at);
+    }
+    const std::map<int, int> stored = StoredKeyColors();
+    for (int code : {kKeyA, kKeyS, kKeyD}) {
+        SCOPED_TRACE(testing::Message() << "key " << code);
+        EXPECT_EQ(PictureColor(code), chosen);
+        EXPECT_EQ(stored.at(code), chosen);
+        EXPECT_TRUE(PumpUntil([&] { return SentColor(code) == chosen; })) << std::hex << SentColor(code);
+    }
+    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_per_key_chosen_colour.png"));
+}
+
+// After an effect with colourful ticked, the per-key tab's first colour (typed or from the
+// wheel) is the one the checked key keeps.
+TEST_F(LightingPageTest, TheFirstColourChosenOnThePerKeyTabAfterAColourfulEffectStays) {
+    OpenPage();
+    struct Case {
+        const char* name;
+        int key;
+        std::function<int()> choose;   // answers the colour chosen
+    };
+    const Case cases[] = {
+        {"typed in the blue edit", kKeyA,
+         [&] {
+             TypeInEdit(dlg->m_light.edits[2], L"200");
+             return 0xC800FF;
+         }},
+        {"the wheel", 0x16,
+         [&] {
+             const CRect wheel = dlg->m_light.wheel->GetRect();
+             ClickAt(CPoint(wheel.CenterPoint().x + wheel.Width() / 4, wheel.CenterPoint().y));
+             return static_cast<int>(dlg->m_light.wheel->GetSelectColor() & 0xFFFFFF);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickLightTab(0);
+        ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 6), 50);
+        ASSERT_EQ(dlg->m_lightMode, 6);
+        ASSERT_EQ(dlg->m_light.colorful->GetCheck(), 1);
+        ClickLightTab(3);
+        ASSERT_EQ(dlg->m_lightMode, 0);
+        Click(dlg->m_light.uncheckAllButton);
+        ClickAt(PointOfKey(c.key));   // checks the key
+        const int color = c.choose();
+        EXPECT_NE(color, 0x0000FF);
+        EXPECT_EQ(StoredKeyColors()[c.key], color) << std::hex << StoredKeyColors()[c.key];
+        EXPECT_EQ(PictureColor(c.key), color);
+    }
+    EXPECT_EQ(Light(6).colorful, 1) << "the effect keeps its own setting";
+}
+
+// What the worker writes into the picture's keys (sent per-key colours, the keyboard's
+// live colours) is what the picture shows: the picture draws again, not its old drawing.
+TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
+    constexpr int kGreen = 0x00FF00;
+    struct Case {
+        const char* name;
+        int tab;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"the keyboard's live colours", 0,
+         [&] {
+             auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
+             const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 3;
+             live[at] = 0x00, live[at + 1] = 0xFF, live[at + 2] = 0x00;
+             dlg->inFront = true;
+         }},
+        {"sent key colours (task 10)", 3,
+         [&] {
+             UserLightRgbRecord row;
+             row.profile = row.userlight_id = profile;
+             row.key_code = kKeyA;
+             row.key_rgb = kGreen;
+             ASSERT_TRUE(db.ReplaceUserLightColors(profile, {row}));
+             dlg->QueueTask(KeyboardDlg::kTaskSendKeyColors);
+         }},
+    };
+    OpenPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg->inFront = false;
+        PumpFor(100);   // a live colour reading under way ends
+        ClickLightTab(c.tab);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+        PumpFor(600);   // the mode's own sending and drawing are over
+        ASSERT_TRUE(SaveWindowPicture(window, L"lighting_picture_before.png"));
+        const CPoint corner = PointOfKey(kKeyA);
+        const CPoint inside(corner.x + 3, corner.y + 3);
+        ASSERT_NE(PixelAt(inside), static_cast<DWORD>(kGreen));
+        PumpFor(300);   // the paints the picture asked for are over
+        c.write();
+        ASSERT_TRUE(PumpUntil([&] { return PictureColor(kKeyA) == kGreen; }));
+        PumpFor(100);
+        ASSERT_TRUE(SaveWindowPicture(window, L"lighting_picture_worker_colours.png"));
+        EXPECT_EQ(PixelAt(inside), static_cast<DWORD>(kGreen)) << std::hex << PixelAt(inside);
+    }
+}
+
+// The keyboard stops answering while the lighting page reads its live colours, with no
+// removal message: the window goes back to the start view at once.
+TEST_F(LightingPageTest, AKeyboardThatStopsAnsweringDuringTheLightingPollEndsTheConnection) {
+    OpenPage();
+    dlg->inFront = true;
+    keyboard.UnplugAfterReports(5);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
+    EXPECT_FALSE(dlg->m_connected.load());
+    ASSERT_NE(dlg->m_pHomeText, nullptr);
+    EXPECT_EQ(dlg->m_pHomeText->GetTitle(), GetLanguageText(L"KB.DIALOG", 820));
+    const int refused = keyboard.RefusedWrites();
+    PumpFor(500);
+    EXPECT_EQ(keyboard.RefusedWrites(), refused) << "the worker stopped writing";
+    EXPECT_LE(refused, 2);
+    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_keyboard_lost_start_view.png"));
+}
+
+namespace {
+// The same window where the computer has no audio output device.
+class LightingWithoutAudioTest : public LightingPageTest {
+protected:
+    void SetUp() override {
+        dlg->audio->SetDevicePresent(false);
+        LightingPageTest::SetUp();
+    }
+};
+}  // namespace
+
+// Music lighting with nothing to capture: the music tab says so in one line and the
+// visualizer does no work until a device appears.
+TEST_F(LightingWithoutAudioTest, TheMusicTabSaysSoAndNothingIsCapturedUntilADeviceAppears) {
+    OpenPage();
+    ClickLightTab(2);
+    ASSERT_EQ(dlg->m_lightMode, 128);
+    MControlFont* line = dlg->m_light.musicNoAudioText;
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsVisible());
+    EXPECT_EQ(line->GetTitle(), GetLanguageText(L"KB.DIALOG", 642));
+    EXPECT_FALSE(line->GetTitle().IsEmpty());
+    keyboard.ClearReceived();
+    const unsigned frames = dlg->m_visualizer.FramesDrawn();
+    PumpFor(700);
+    EXPECT_EQ(dlg->m_visualizer.FramesDrawn(), frames) << "no analysis without a device";
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
+    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_music_without_audio.png"));
+
+    // A device appears: the capture starts and the line goes.
+    dlg->audio->SetDevicePresent(true);
+    dlg->m_visualizer.OnDefaultDeviceChanged(eRender, eConsole, L"{fake}");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_visualizer.FramesDrawn() > frames + 3; }));
+    EXPECT_TRUE(PumpUntil([&] { return !line->IsVisible(); }));
+    // Other tabs never show it.
+    ClickLightTab(0);
+    EXPECT_FALSE(line->IsVisible());
+}

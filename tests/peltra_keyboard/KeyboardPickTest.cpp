@@ -295,6 +295,39 @@ TEST_F(KeyboardPickTest, FrameSelectTogglesOnPressAndChecksAlongADrag) {
     dialog.DestroyWindow();
 }
 
+// A key that shows a colour of its own (read from the keyboard) takes the chosen colour
+// on a click, and a second click gives back the colour it had.
+TEST_F(KeyboardPickTest, FrameSelectGivesAnyKeyTheChosenColourAndASecondClickGivesItsOwnBack) {
+    KeyState keys(false);
+    PickDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
+    ASSERT_NE(nullptr, picture);
+    picture->EnableFrameSelect(1);
+    const DWORD chosen = RGB(255, 128, 0);
+    struct Case {
+        const char* name;
+        DWORD before;
+        DWORD afterFirst;
+        DWORD afterSecond;
+    };
+    const Case cases[] = {
+        {"a colour read from the keyboard", RGB(0x12, 0x34, 0x56), chosen, RGB(0x12, 0x34, 0x56)},
+        {"no colour", 0, chosen, 0},
+        {"the chosen colour already", chosen, 0, chosen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture->ResetAllItemCheck(0);
+        picture->SetAllSelectColor(chosen);
+        picture->SetKeyColor(kKeyA, c.before);
+        ClickKey(dialog.Hwnd(), *picture, kKeyA);
+        EXPECT_EQ(c.afterFirst, Record(*picture, kKeyA).color);
+        ClickKey(dialog.Hwnd(), *picture, kKeyA);
+        EXPECT_EQ(c.afterSecond, Record(*picture, kKeyA).color);
+    }
+    dialog.DestroyWindow();
+}
+
 TEST_F(KeyboardPickTest, LookupsForDropsAndTheSelectedKey) {
     PickDialog dialog;
     KeyboardCtrl* picture = OpenBuiltInPicture(dialog, CustomMode);

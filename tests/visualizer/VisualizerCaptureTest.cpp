@@ -242,15 +242,32 @@ TEST(VisualizerSystemAudioTest, WithoutAnOutputDeviceNothingOpensAndTheThreadIdl
     visualizer->Start();
     Sleep(600);
     EXPECT_EQ(visualizer->FramesDrawn(), 0u);
-    visualizer->m_bEnabled = 1;   // analysis without a stream works on the empty history
-    WaitForFrames(*visualizer, 3);
-    EXPECT_GE(visualizer->FramesDrawn(), 3u);
-    visualizer->m_bEnabled = 0;
-    Sleep(50);
+    visualizer->m_bEnabled = 1;   // switched on, but there is nothing to capture
+    Sleep(700);
+    EXPECT_EQ(visualizer->FramesDrawn(), 0u) << "no analysis and no drawing without a stream";
     const auto start = std::chrono::steady_clock::now();
     visualizer.reset();
     // A hang guard, not a speed figure: the thread's idle wait ends when it is destroyed.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// Switched on while no output device exists: the thread idles until the default device
+// changes to one, and captures from then on.
+TEST_F(VisualizerCaptureTest, SwitchedOnWithoutADeviceItIdlesUntilOneAppears) {
+    m_source->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
+    m_source->SetDevicePresent(false);
+    auto visualizer = MakeVisualizer();
+    EXPECT_FALSE(visualizer->IsCapturing());
+    visualizer->m_bEnabled = 1;
+    visualizer->Start();
+    Sleep(700);
+    EXPECT_EQ(visualizer->FramesDrawn(), 0u);
+
+    m_source->SetDevicePresent(true);
+    visualizer->OnDefaultDeviceChanged(eRender, eConsole, L"{fake}");
+    WaitForFrames(*visualizer, 3);
+    EXPECT_TRUE(visualizer->IsCapturing());
+    EXPECT_GE(visualizer->FramesDrawn(), 3u);
 }
 
 TEST_F(VisualizerCaptureTest, DISABLED_AnalysisAndDrawingTime) {

@@ -1,5 +1,5 @@
-// A keyboard unplugged in the middle of a key-map write and plugged in again: the next
-// key-map write sends every advanced-key table the profile needs.
+// A keyboard unplugged in the middle of a key-map write and plugged in again: the key-map
+// write after the connect sends every advanced-key table the profile needs.
 #include "WorkerFixture.h"
 
 #include <dbt.h>
@@ -95,22 +95,20 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
     Pump();
     ASSERT_EQ(dlg.m_connected, 0);
 
-    keyboard.Plug();
-    SendDeviceChange(DBT_DEVICEARRIVAL, CommandPath());
-    Step();
-    Step();   // task 5: the reload reads the keyboard's key maps
-    Pump();
-    ASSERT_EQ(dlg.m_ready, 1);
-    EXPECT_EQ(Rows(), rows);   // the keyboard's old records did not replace the advanced keys
-
-    // Whatever the tables hold afterwards comes from the next write.
+    // Whatever the tables hold afterwards comes from the write after the connect.
     for (const char* memory : {simkbd::kDksTableMemory, simkbd::kSixByteTableMemory, simkbd::kTglTableMemory}) {
         auto& table = keyboard.Memory(memory, 768);
         std::fill(table.begin(), table.end(), 0);
     }
-    keyboard.ClearReceived();
-    dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    // The cut-off key-map write goes out again after the next connect, before the reload
+    // reads the keyboard's key maps.
+    keyboard.Plug();
+    SendDeviceChange(DBT_DEVICEARRIVAL, CommandPath());
     Step();
+    Step();   // task 5: the key maps, then the reload
+    Pump();
+    ASSERT_EQ(dlg.m_ready, 1);
+    EXPECT_EQ(Rows(), rows);   // the keyboard's old records did not replace the advanced keys
     EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 24),
               (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0x10, 0, 0x05, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     const std::map<int, std::vector<int>> entries = {
