@@ -582,12 +582,18 @@ protected:
         PumpFor(30);
         return ids;
     }
+    // A click on a point of the list (a press beside every control would move the window).
+    void ClickInList(POINT point) {
+        ASSERT_TRUE(List().GetRect().PtInRect(point)) << point.x << "," << point.y;
+        ClickAt(Window(), point);
+    }
     // A click on a card away from its delete icon (on its first key box).
     void ClickCard(int index) {
         const CRect card = List().GetItemRect(index);
         ASSERT_FALSE(card.IsRectEmpty()) << index;
-        ClickAt(Window(), POINT{card.left + 20, (card.top + card.bottom) / 2});
+        ClickInList(POINT{card.left + 20, (card.top + card.bottom) / 2});
     }
+    void ClickDeleteIcon(int index) { ClickInList(Centre(List().GetDeleteIconRect(index))); }
 };
 
 TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDeletesWithTheIcon) {
@@ -633,7 +639,7 @@ TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDele
     PaintOf(Window());
     const int socd = CardWithText(ModeText(776, kKeyH, 777));
     ASSERT_GE(socd, 0);
-    ClickAt(Window(), Centre(List().GetDeleteIconRect(socd)));
+    ClickDeleteIcon(socd);
     MagneticKeyRecord gone;
     EXPECT_FALSE(db.GetMagneticKey(ids.socd, gone));
     EXPECT_EQ(RowOf(Row(0, kKeyH)), std::make_tuple(2, kKeyH, 0, 0, KeyName(kKeyH)));
@@ -734,7 +740,7 @@ TEST_F(AdvancedKeyListPageTest, DeletingTheKeyOfTheOpenEditorClosesTheEditor) {
     ASSERT_NE(Editor(), nullptr);
     ASSERT_EQ(Editor()->MacroId(), ids.dks);
     PaintOf(Window());   // the list, shorter under the editor, drawn again
-    ClickAt(Window(), Centre(List().GetDeleteIconRect(0)));
+    ClickDeleteIcon(0);
     MagneticKeyRecord gone;
     EXPECT_FALSE(db.GetMagneticKey(ids.dks, gone));
     EXPECT_EQ(Editor(), nullptr);
