@@ -2,7 +2,8 @@
 // pair), the kind's icon, the keys the advanced key sends (or a text for SOCD and OKS)
 // and a delete icon. A release on a card selects it and tells the parent: code 18 on
 // the delete icon, 2 elsewhere. Cards are laid out 400 pixels apart, as many on a line
-// as the visible width holds, and scroll with the vertical bar and the wheel.
+// as the visible width holds, and scroll with the vertical bar and the wheel; a list
+// narrower than one card draws its cards as wide as itself, every part inside.
 #pragma once
 
 #include <windows.h>
@@ -69,6 +70,13 @@ public:
 
     // The content height of the cards at the current width (pixels).
     int GetContentHeight() const { return m_nContentHeight; }
+    int GetItemCount();
+    // The text a card shows (the mode of SOCD and OKS cards); empty for no card.
+    CString GetItemText(int index);
+    // A card and its delete icon in window coordinates as last drawn (the part scrolled
+    // out of view included); empty before the first drawing and for no card.
+    CRect GetItemRect(int index);
+    CRect GetDeleteIconRect(int index);
 
 protected:
     int VisibleWidth() const { return m_rect.Width() - m_nScrollSize; }

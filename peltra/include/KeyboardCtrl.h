@@ -252,7 +252,8 @@ public:
     // The code of the first checked key; -1 when none is checked or its code is not a
     // key code (1 to 255).
     int GetSelectKey();
-    // -1 also clears the current key and repaints.
+    // -1 also clears the current key and repaints. In AdvKeyMode the value (a key, or a
+    // pair as GetCurrentKeyValue packs it) replaces the picked keys.
     void SetCurrentKeyValue(int value);
     // The code of the key last pressed; in AdvKeyMode the picked keys packed as
     // slot 1 code x 65536 + slot 0 code (0 with no pick).

@@ -27,6 +27,53 @@ constexpr Gdiplus::ARGB kCardFill = 0xFFE8E8E8;
 constexpr Gdiplus::ARGB kCardBorder = 0xFFA0A0A0;
 constexpr Gdiplus::ARGB kCardBorderLit = 0xFF3F4440;
 
+// Where the parts of a card lie, relative to its top-left corner. A list at least one
+// full card wide draws 390-pixel cards; a narrower list draws its cards as wide as it is,
+// with smaller key boxes, the delete icon at the right edge and the mode text wrapping,
+// so that every part stays inside the list.
+struct CardGeometry {
+    int width = kCardWidth;
+    float keyBox = 45.0f, keyTop = 3.0f;           // the bound key boxes (square)
+    float firstKeyX = 10.0f, secondKeyX = 70.0f;
+    int iconSingleX = 65, iconPairX = 125;         // the kind's icon, centred in a band
+    int iconBandTop = 5, iconBandHeight = 48;
+    float sentX = 120.0f, sentPitch = 50.0f, sentBox = 40.0f;   // the sent keys (square)
+    Gdiplus::RectF socdText{150.0f, 10.0f, 180.0f, 35.0f};
+    Gdiplus::RectF oksText{150.0f, 10.0f, 150.0f, 35.0f};
+    int deleteLeft = 340, deleteWidth = 50;        // the delete icon is centred in this column
+    Gdiplus::RectF deleteOutline{345.0f, 5.0f, 40.0f, 40.0f};
+    bool wrapText = false;
+};
+
+CardGeometry GeometryFor(int visibleWidth, int cardHeight, int iconWidth) {
+    CardGeometry g;
+    if (visibleWidth >= kCardWidth) return g;
+    constexpr float kGap = 4.0f;
+    constexpr int kDeleteColumn = 34;
+    const float h = static_cast<float>(cardHeight);
+    g.width = std::max(visibleWidth, 2 * kDeleteColumn);
+    g.keyBox = 40.0f;
+    g.keyTop = (h - g.keyBox) / 2.0f;
+    g.firstKeyX = 5.0f;
+    g.secondKeyX = g.firstKeyX + g.keyBox + kGap;
+    g.iconSingleX = static_cast<int>(g.secondKeyX);
+    g.iconPairX = static_cast<int>(g.secondKeyX + g.keyBox + kGap);
+    g.iconBandTop = 0;
+    g.iconBandHeight = cardHeight;
+    g.deleteLeft = g.width - kDeleteColumn;
+    g.deleteWidth = kDeleteColumn;
+    g.deleteOutline = Gdiplus::RectF(static_cast<float>(g.deleteLeft + 1), g.keyTop, kDeleteColumn - 4.0f, g.keyBox);
+    const float contentRight = static_cast<float>(g.deleteLeft) - kGap;
+    g.sentX = static_cast<float>(g.iconSingleX + iconWidth) + kGap;
+    g.sentPitch = std::max(1.0f, (contentRight - g.sentX) / 4.0f);
+    g.sentBox = std::min(40.0f, std::max(1.0f, g.sentPitch - 3.0f));
+    const float textX = static_cast<float>(g.iconPairX + iconWidth) + kGap;
+    g.socdText = Gdiplus::RectF(textX, g.keyTop, std::max(1.0f, contentRight - textX), g.keyBox);
+    g.oksText = g.socdText;
+    g.wrapText = true;
+    return g;
+}
+
 void DeleteCard(AdvKeyRowInfo* card) {
     delete card->image;
     delete card;
@@ -111,6 +158,35 @@ void KeyDKSCtrlEx::SetSelectValue(int id) {
         if (found != m_items.end()) m_nSelect = static_cast<int>(found - m_items.begin());
     }
     RequestRepaint();
+}
+
+int KeyDKSCtrlEx::GetItemCount() {
+    ScopedLock lock(m_itemsLock);
+    return static_cast<int>(m_items.size());
+}
+
+CString KeyDKSCtrlEx::GetItemText(int index) {
+    ScopedLock lock(m_itemsLock);
+    if (index < 0 || index >= static_cast<int>(m_items.size())) return CString();
+    return m_items[index]->text;
+}
+
+CRect KeyDKSCtrlEx::GetItemRect(int index) {
+    ScopedLock lock(m_itemsLock);
+    if (index < 0 || index >= static_cast<int>(m_items.size())) return CRect();
+    CRect card(m_items[index]->rect);
+    if (card.IsRectEmpty()) return CRect();
+    card.OffsetRect(m_rect.left, m_rect.top);
+    return card;
+}
+
+CRect KeyDKSCtrlEx::GetDeleteIconRect(int index) {
+    ScopedLock lock(m_itemsLock);
+    if (index < 0 || index >= static_cast<int>(m_items.size()) || CRect(m_items[index]->rect).IsRectEmpty())
+        return CRect();
+    CRect icon(m_rcDelete);
+    icon.OffsetRect(m_rect.left + m_items[index]->rect.left, m_rect.top + m_items[index]->rect.top);
+    return icon;
 }
 
 void KeyDKSCtrlEx::ResetPointerState() {
@@ -209,7 +285,24 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
             label(name, x, y, w, h);
         };
 
-        m_rcDelete.left = (50 - m_nEditDelWidth) / 2 + 340;
+        const CardGeometry g = GeometryFor(width, m_nItemHeight, m_nIconWidth);
+        // A narrow card writes its mode a little smaller, on two lines when it must.
+        std::unique_ptr<Gdiplus::Font> smallFont;
+        if (Gdiplus::FontFamily* family = GetFontFamily(m_strFontName); family && g.wrapText)
+            smallFont = std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(std::max(9, m_nFontWidth - 2)),
+                                                        Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        Gdiplus::StringFormat wrapping;
+        wrapping.SetAlignment(Gdiplus::StringAlignmentCenter);
+        wrapping.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        wrapping.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+        const auto modeText = [&](const CString& text, const Gdiplus::RectF& box, float x, float y) {
+            Gdiplus::Font* face = smallFont ? smallFont.get() : font.get();
+            if (!face || text.IsEmpty()) return;
+            const Gdiplus::RectF at(x + box.X, y + box.Y, box.Width, box.Height);
+            graphics.DrawString(text, text.GetLength(), face, at, g.wrapText ? &wrapping : &format, &ink);
+        };
+
+        m_rcDelete.left = (g.deleteWidth - m_nEditDelWidth) / 2 + g.deleteLeft;
         m_rcDelete.top = (m_nItemHeight - m_nEditDelHeight) / 2;
         m_rcDelete.right = m_rcDelete.left + m_nEditDelWidth;
         m_rcDelete.bottom = m_rcDelete.top + m_nEditDelHeight;
@@ -219,26 +312,29 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
         const float h = static_cast<float>(m_nItemHeight);
         for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
             AdvKeyRowInfo& card = *m_items[i];
-            card.rect = RECT{x, y, x + kCardWidth, y + m_nItemHeight};
+            card.rect = RECT{x, y, x + g.width, y + m_nItemHeight};
             const float fx = static_cast<float>(x);
             const float fy = static_cast<float>(y);
             const bool lit = i == m_nSelect || i == m_nHover;
-            MRender::DrawRoundRectange(graphics, fx, fy, kCardWidth, h, 6.0f,
+            MRender::DrawRoundRectange(graphics, fx, fy, static_cast<float>(g.width), h, 6.0f,
                                        Gdiplus::Color(lit ? kCardBorderLit : kCardBorder), 1.0f, Gdiplus::Color(kCardFill));
             const bool pair = card.kind >= 17 && card.kind <= 19;
             if ((card.kind >= 14 && card.kind <= 16) || pair) {
-                keyBox(card.name, fx + 10, fy + 3, 45, 45, 6.0f);
-                if (pair) keyBox(card.secondName, fx + 70, fy + 3, 45, 45, 6.0f);
+                keyBox(card.name, fx + g.firstKeyX, fy + g.keyTop, g.keyBox, g.keyBox, 6.0f);
+                if (pair) keyBox(card.secondName, fx + g.secondKeyX, fy + g.keyTop, g.keyBox, g.keyBox, 6.0f);
                 const int cell = card.kind - kFirstKind;
-                DrawCell(graphics, m_pIconImage, cell, m_nIconWidth, m_nIconHeight, x + (pair ? 125 : 65),
-                         y + 5 + (48 - m_nIconHeight) / 2);
+                DrawCell(graphics, m_pIconImage, cell, m_nIconWidth, m_nIconHeight, x + (pair ? g.iconPairX : g.iconSingleX),
+                         y + g.iconBandTop + (g.iconBandHeight - m_nIconHeight) / 2);
             }
             const int sentKeys = card.kind == 14 ? 4 : card.kind == 15 ? 2 : card.kind == 16 ? 1 : 0;
-            for (int k = 0; k < sentKeys; ++k) keyBox(card.keyNames[k], fx + 120 + 50 * k, fy + 5, 40, 40, 5.0f);
-            if (card.kind == 18) label(card.text, fx + 150, fy + 10, 180, 35);
-            if (card.kind == 19) label(card.text, fx + 150, fy + 10, 150, 35);
+            const float sentTop = (h - g.sentBox) / 2.0f;
+            for (int k = 0; k < sentKeys; ++k)
+                keyBox(card.keyNames[k], fx + g.sentX + g.sentPitch * k, fy + sentTop, g.sentBox, g.sentBox, 5.0f);
+            if (card.kind == 18) modeText(card.text, g.socdText, fx, fy);
+            if (card.kind == 19) modeText(card.text, g.oksText, fx, fy);
             if (i == m_nHover && m_nIconHover == 0)
-                OutlineRoundRect(graphics, fx + 345, fy + 5, 40, 40, 6.0f, Manager::m_down_color, 1.0f);
+                OutlineRoundRect(graphics, fx + g.deleteOutline.X, fy + g.deleteOutline.Y, g.deleteOutline.Width,
+                                 g.deleteOutline.Height, 6.0f, Manager::m_down_color, 1.0f);
             DrawCell(graphics, m_pEditDelImage, 1, m_nEditDelWidth, m_nEditDelHeight, m_rcDelete.left + x,
                      m_rcDelete.top + y);
             x += kCardPitch;

@@ -312,6 +312,16 @@ int KeyboardCtrl::GetSelectKey() {
 
 void KeyboardCtrl::SetCurrentKeyValue(int value) {
     m_nCurKeyValue = value;
+    if (m_nMode == AdvKeyMode) {
+        // Here the current key value is what is picked: the value's low half becomes the
+        // pick of slot 0, its high half the pick of slot 1.
+        ClearSelectItem();
+        const int first = value > 0 ? value & 0xFFFF : 0;
+        const int second = value > 0 ? (value >> 16) & 0xFFFF : 0;
+        if (first) m_advSelection.push_back({0, first});
+        if (second) m_advSelection.push_back({1, second});
+        m_nNextPickSlot = first ? 1 : 0;
+    }
     if (value != -1) return;
     m_nCurIndex = -1;
     RequestRepaint();

@@ -47,6 +47,10 @@ void KeyboardDlg::EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) {
     if (record.rt_press < 1) record.rt_press = 1;
     if (record.rt_release < 1) record.rt_release = 1;
     bool deadZones = record.deadzone_state > 0;
+    // Larger stored dead zones would spill into the neighbouring bits: the most the
+    // field holds is sent instead.
+    record.press_deadzone = ClampDeadZone(record.press_deadzone);
+    record.release_deadzone = ClampDeadZone(record.release_deadzone);
     int actuation = record.key_actuation - 1;
     int press = record.rt_press - 1;
     int release = record.rt_release - 1;

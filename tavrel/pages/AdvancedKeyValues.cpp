@@ -41,12 +41,13 @@ struct Columns {
     int reserved = 0;
 };
 
-bool ColumnsOf(int kind, const AdvancedKeySettings& s, Columns& c) {
+bool ColumnsOf(int kind, const AdvancedKeySettings& s, int keyValue, Columns& c) {
     switch (kind) {
     case kEditDks:
         c.key1Value = ((s.dksTravel[1] & 0xFF) << 8) | (s.dksTravel[0] & 0xFF);
         c.key2Value = ((s.dksTravel[3] & 0xFF) << 8) | (s.dksTravel[2] & 0xFF);
         c.key1Name = JoinDksSlotNames(s.slots);
+        c.reserved = keyValue;   // the key the DKS sits on
         return true;
     case kEditMt:
         if (s.slots[0].name.IsEmpty() || s.slots[1].name.IsEmpty()) return false;
@@ -85,7 +86,7 @@ bool ColumnsOf(int kind, const AdvancedKeySettings& s, Columns& c) {
 
 bool FillAdvancedKeyColumns(int kind, const AdvancedKeySettings& settings, MagneticKeyRecord& record) {
     Columns c;
-    if (!ColumnsOf(kind, settings, c)) return false;
+    if (!ColumnsOf(kind, settings, record.key_value, c)) return false;
     record.macro_type = kind + 13;
     record.key1_value = c.key1Value;
     record.key2_value = c.key2Value;

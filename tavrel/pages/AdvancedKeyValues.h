@@ -56,7 +56,8 @@ struct AdvancedKeySettings {
     int oksActuation = 75;
 };
 
-// Writes key1_value, key2_value, key1_name, key2_name and reserved for the kind; a new
+// Writes key1_value, key2_value, key1_name, key2_name and reserved for the kind (DKS
+// keeps the record's key_value in reserved, the key it sits on); a new
 // row also gets profile, key_value, fn_layer 0, macro_type and an empty name. False (and
 // the record untouched) when MT lacks one of its two keys or TGL its key, or the kind is
 // not 1-6.

@@ -67,6 +67,18 @@ CustomKeyDKSDlg::CustomKeyDKSDlg() = default;
 
 CustomKeyDKSDlg::~CustomKeyDKSDlg() = default;
 
+CustomKeyDKSDlg::ModalLoop::ModalLoop(CustomKeyDKSDlg& editor) : m_editor(editor) { ++m_editor.m_modalLoops; }
+
+CustomKeyDKSDlg::ModalLoop::~ModalLoop() {
+    if (--m_editor.m_modalLoops == 0 && m_editor.m_closeAfterLoop && m_editor.m_mainWindow)
+        ::PostMessageW(m_editor.m_mainWindow, WM_ADVKEY_EDITOR_DONE, 0, 0);
+}
+
+void CustomKeyDKSDlg::CloseAfterModalLoop() {
+    m_closeAfterLoop = true;
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
 void CustomKeyDKSDlg::SetEditTarget(int kind, int profile, int keyValue, int macroId, int newKey) {
     m_kind = kind;
     m_profile = profile;
@@ -215,6 +227,7 @@ void CustomKeyDKSDlg::ConfirmKeyChoice() {
     const bool valid = IsKeyPairKind(m_kind) ? (PairFirstKey(m_keyValue) != 0 && PairSecondKey(m_keyValue) != 0)
                                              : (m_keyValue > 0 && m_kind >= kEditDks && m_kind <= kEditTgl);
     if (!valid) {
+        ModalLoop loop(*this);
         ChoiceMessageFunction()(m_mainWindow, Text(2100), Text(2101));
         return;
     }
@@ -240,6 +253,8 @@ void CustomKeyDKSDlg::BuildBindingPanel(CRect client) {
     if (m_kind == kEditDks) {
         if (auto* slots = dynamic_cast<KeyDKSCtrl*>(
                 CreateControl(L"KeyDKSCtrl", kIdDksSlots, CRect(10, 50, 400, client.bottom - 5), L"", TRUE, TRUE))) {
+            // The slots' key names and the stage travels are written on the dark editor.
+            slots->SetTextColor(Gdiplus::Color(kWhite));
             slots->InitItem();
         }
     } else if (m_kind == kEditMt) {
@@ -292,9 +307,9 @@ void CustomKeyDKSDlg::BuildKeyPicker(CRect client) {
     if (auto* list = dynamic_cast<MControlFont*>(CreateControl(L"KeyValueList2", kIdValueList, area, L"", FALSE, TRUE))) {
         list->SetFont(Manager::GetFontName(), 9, Gdiplus::FontStyleRegular);
     }
-    AddText(kIdCaptureTitle, CRect(440, 100, 600, 130), L"输入按键", 14, false, false);
+    AddText(kIdCaptureTitle, CRect(440, 100, 600, 130), Text(795), 14, false, false);
     CreateControl(L"MEdit", kIdCaptureEdit, CRect(440, 135, 700, 170), L"", FALSE, TRUE);
-    CreateControl(L"MButton", kIdCaptureOk, CRect(710, 135, 800, 170), L"确定", FALSE, TRUE);
+    CreateControl(L"MButton", kIdCaptureOk, CRect(710, 135, 800, 170), Text(20), FALSE, TRUE);
 }
 
 void CustomKeyDKSDlg::PutKeyInSlot(const CString& name, int code, int dksSecond) {
@@ -411,6 +426,7 @@ LRESULT CustomKeyDKSDlg::OnHookKey(WPARAM wParam, LPARAM lParam) {
 
 void CustomKeyDKSDlg::ShowTips() {
     CustomKeyDKSTipsDlg tips(m_kind);
+    ModalLoop loop(*this);
     tips.Show(m_mainWindow);
 }
 

@@ -69,6 +69,13 @@ public:
     using ChoiceMessage = std::function<void(HWND owner, const CString& text, const CString& title)>;
     static void SetChoiceMessage(ChoiceMessage message);
 
+    // True while the editor runs a modal loop of its own (its help window, its message
+    // box): the window that owns the editor must not free it then.
+    bool InModalLoop() const { return m_modalLoops > 0; }
+    // Hides the editor for good; when its modal loop has ended it posts
+    // WM_ADVKEY_EDITOR_DONE to the main window, which then frees it.
+    void CloseAfterModalLoop();
+
     int Kind() const { return m_kind; }
     int KeyValue() const { return m_keyValue; }
     int MacroId() const { return m_macroId; }
@@ -77,6 +84,18 @@ public:
     AdvancedKeySettings CollectSettings();
 
 private:
+    // Counts one modal loop run from inside the editor's handlers.
+    class ModalLoop {
+    public:
+        explicit ModalLoop(CustomKeyDKSDlg& editor);
+        ~ModalLoop();
+        ModalLoop(const ModalLoop&) = delete;
+        ModalLoop& operator=(const ModalLoop&) = delete;
+
+    private:
+        CustomKeyDKSDlg& m_editor;
+    };
+
     void BuildKeyChoiceStage(CRect client);
     void HideKeyChoice();
     void ConfirmKeyChoice();
@@ -124,4 +143,6 @@ private:
     std::map<int, int> m_heldKeys;
     InputEventInfo m_capturedKey;
     PRECISION m_precision;
+    int m_modalLoops = 0;
+    bool m_closeAfterLoop = false;
 };

@@ -12,7 +12,12 @@
 namespace {
 constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kGrey = 0xFF969696;
+constexpr Gdiplus::ARGB kBlack = 0xFF000000;
 constexpr int kSocdModes = 4;
+constexpr int kKeySuffixText = 786;
+constexpr int kOneWayText = 792;
+constexpr int kPressText = 793;
+constexpr int kReleaseText = 794;
 constexpr int kOksModes = 3;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
@@ -83,7 +88,8 @@ void CustomKeyDKSDlg::BuildOksPanel(CRect) {
     if (auto* keys = dynamic_cast<KeySOCDCtrl*>(
             CreateControl(L"KeySOCDCtrl", kIdOksKeys, CRect(20, 125, 400, 185), L"", TRUE, TRUE))) {
         keys->SetCtrlType(10);
-        keys->SetTextColor(Gdiplus::Color(kWhite));
+        // The key names stand in light key cells.
+        keys->SetTextColor(Gdiplus::Color(kBlack));
         keys->SetFont(L"SourceHanSansCN-Bold", 12, Gdiplus::FontStyleBold);
         keys->AddItem(L"", 1);
         keys->AddItem(L"", 2);
@@ -94,10 +100,10 @@ void CustomKeyDKSDlg::BuildOksPanel(CRect) {
     AddSlider(kIdOksRapidSlider, CRect(430, 105, 700, 125), 1, 110, 20, false);
     AddText(kIdOksRapidLabel, CRect(710, 100, 800, 130), L"0.40mm", 14, true);
     // Separate press and release travels: kept hidden, without effect.
-    AddText(141, CRect(430, 230, 480, 255), L"按下", 12, true, false);
+    AddText(141, CRect(430, 230, 480, 255), Text(kPressText), 12, true, false);
     AddText(kIdOksPressLabel, CRect(710, 230, 800, 255), L"0.40mm", 12, true, false);
     AddSlider(kIdOksPressSlider, CRect(490, 233, 700, 253), 1, 110, 20, false, false);
-    AddText(141, CRect(430, 260, 480, 285), L"抬起", 12, true, false);
+    AddText(141, CRect(430, 260, 480, 285), Text(kReleaseText), 12, true, false);
     AddText(kIdOksReleaseLabel, CRect(710, 260, 800, 285), L"0.40mm", 12, true, false);
     AddSlider(kIdOksReleaseSlider, CRect(490, 263, 700, 283), 1, 110, 20, false, false);
     AddText(kIdOksActTitle, CRect(430, 150, 800, 180), Text(767), 18, true);
@@ -127,8 +133,11 @@ void CustomKeyDKSDlg::ShowPairKeyNames() {
             keys->SetItemValue(0, first, firstCode, 0);
             keys->SetItemValue(1, second, secondCode, 0);
         }
-        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 1)) radio->SetTitle(Format2(L"%s（%s键）", L"单向绑定", first));
-        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 2)) radio->SetTitle(Format2(L"%s（%s键）", L"单向绑定", second));
+        // "One-way binding (key)" in the interface's language, full-width parentheses.
+        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 1))
+            radio->SetTitle(Format2(L"%s\uFF08%s%s\uFF09", Text(kOneWayText), first, Text(kKeySuffixText)));
+        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 2))
+            radio->SetTitle(Format2(L"%s\uFF08%s%s\uFF09", Text(kOneWayText), second, Text(kKeySuffixText)));
     }
 }
 

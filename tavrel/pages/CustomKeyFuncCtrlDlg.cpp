@@ -1,5 +1,6 @@
 #include "CustomKeyFuncCtrlDlg.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "AppMessage.h"
@@ -8,21 +9,64 @@
 #include "Manager.h"
 
 namespace {
+constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;   // shown by OnInitDialog
+constexpr DWORD kPopupExStyle = WS_EX_NOACTIVATE;
 constexpr COLORREF kBackColor = 0xF7F7F7;
 constexpr COLORREF kFrameColor = 0x646464;
 constexpr int kPaletteTextSize = 10;
 constexpr UINT kClickCode = 2;
+constexpr UINT_PTR kSlideTimer = 0x4B46;
+constexpr UINT kSlideStepMs = 15;
+
+bool IsButtonDown(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN: return true;
+    default: return false;
+    }
+}
 }  // namespace
 
+UINT CustomKeyFuncCtrlDlg::Open(HWND owner, CRect rect) {
+    if (!Create(owner, L"CustomKeyFuncCtrlDlg", kPopupStyle, kPopupExStyle, rect)) return 0;
+    return ShowModal2(SW_SHOWNA);
+}
+
 LRESULT CustomKeyFuncCtrlDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;   // clicks on the palette leave the owner active
+    case WM_ACTIVATEAPP:
+        if (!wParam) StartSlideOut();
+        break;
+    case WM_TIMER:
+        if (wParam != kSlideTimer) break;
+        SlideStep();
+        return 0;
+    default: break;
+    }
     return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+BOOL CustomKeyFuncCtrlDlg::PreTranslateMessage(MSG* msg) {
+    // A press anywhere but on the popup sends it away; the press still goes where it was
+    // made.
+    if (msg && IsButtonDown(msg->message) && m_hWnd && msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
+        StartSlideOut();
+    // Timer messages wait while paints are due: every message of the loop moves the slide
+    // on as well, so it ends on time.
+    SlideStep();
+    return MDialog::PreTranslateMessage(msg);
 }
 
 BOOL CustomKeyFuncCtrlDlg::OnInitDialog() {
     MDialog::OnInitDialog();
     EnableWndDrag(FALSE);
     m_PaintManager.SetBackColor(kBackColor, kFrameColor);
-    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
     return TRUE;
 }
 
@@ -52,9 +96,39 @@ void CustomKeyFuncCtrlDlg::PostPickedFunction() {
 }
 
 BOOL CustomKeyFuncCtrlDlg::OnNcActivate(BOOL active) {
-    if (!active && m_hWnd && ::IsWindowVisible(m_hWnd)) {
-        ::AnimateWindow(m_hWnd, kSlideOutMs, AW_HIDE | AW_VER_POSITIVE);
-        DoCancel();
-    }
+    // Activated all the same (by the system): losing the activation sends it away too.
+    if (!active) StartSlideOut();
     return MDialog::OnNcActivate(active);
+}
+
+void CustomKeyFuncCtrlDlg::StartSlideOut() {
+    if (SlidingOut() || !m_hWnd || !::IsWindowVisible(m_hWnd)) return;
+    ::GetWindowRect(m_hWnd, &m_shownRect);
+    m_slideStart = std::max<ULONGLONG>(1, ::GetTickCount64());
+    m_slideDown = 0;
+    ::SetTimer(m_hWnd, kSlideTimer, kSlideStepMs, nullptr);
+}
+
+// One step of the slide: the window moves down by the part of its height the elapsed time
+// gives, cut off at its former lower edge; at the end it is hidden and the loop ends.
+void CustomKeyFuncCtrlDlg::SlideStep() {
+    if (!SlidingOut() || m_slideEnded || !m_hWnd) return;
+    const ULONGLONG elapsed = ::GetTickCount64() - m_slideStart;
+    const int height = m_shownRect.bottom - m_shownRect.top;
+    const int width = m_shownRect.right - m_shownRect.left;
+    if (elapsed >= kSlideOutMs || height <= 0) {
+        m_slideEnded = true;
+        ::KillTimer(m_hWnd, kSlideTimer);
+        ::ShowWindow(m_hWnd, SW_HIDE);
+        DoCancel();
+        return;
+    }
+    const int down = static_cast<int>(static_cast<ULONGLONG>(height) * elapsed / kSlideOutMs);
+    if (down == m_slideDown) return;
+    m_slideDown = down;
+    ::SetWindowPos(m_hWnd, nullptr, m_shownRect.left, m_shownRect.top + down, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The system owns the region once it has taken it.
+    if (HRGN visible = ::CreateRectRgn(0, 0, width, height - down); visible && !::SetWindowRgn(m_hWnd, visible, TRUE))
+        ::DeleteObject(visible);
 }

@@ -1,7 +1,11 @@
 // The key-function popup: a borderless window with the full-keyboard key palette. A click
 // on a key posts WM_KEYFUNC_PICKED with a heap KeyFuncItemData to the owner window (which
-// frees it); the popup stays open until it loses the activation, then slides out downward
-// and ends with cancel.
+// frees it); the popup stays open until the user turns elsewhere (a click outside it, the
+// program losing the activation), then slides out downward and ends with cancel.
+//
+// The popup never takes the activation: the owner stays the active window, and the popup
+// sees the click outside it in its own message loop. Its slide-out runs on a timer, so the
+// owner keeps painting while it slides.
 #pragma once
 
 #include <windows.h>
@@ -13,13 +17,18 @@ class KeyGridPalette;
 class CustomKeyFuncCtrlDlg : public MDialog {
 public:
     static constexpr UINT kPaletteId = 0;
-    // The slide-out when the popup loses the activation (short, it holds the UI thread).
+    // The slide-out when the user turns elsewhere.
     static constexpr DWORD kSlideOutMs = 300;
 
     CustomKeyFuncCtrlDlg() = default;
     ~CustomKeyFuncCtrlDlg() override = default;
 
+    // Creates the popup owned by the owner at the rectangle (screen pixels), shown without
+    // taking the activation, and runs its loop until it has slid out.
+    UINT Open(HWND owner, CRect rect);
+
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
     void InitUI(CRect client) override;
     void UISize(CRect) override {}
@@ -30,7 +39,16 @@ public:
     // cannot be sent is freed here.
     void PostPickedFunction();
     KeyGridPalette* Palette() const { return m_pPalette; }
+    // True from the start of the slide-out until the window is gone.
+    bool SlidingOut() const { return m_slideStart != 0; }
 
 private:
+    void StartSlideOut();
+    void SlideStep();
+
     KeyGridPalette* m_pPalette = nullptr;   // owned by the paint manager
+    ULONGLONG m_slideStart = 0;             // tick count when the slide-out began
+    int m_slideDown = 0;                    // pixels moved so far
+    bool m_slideEnded = false;
+    RECT m_shownRect{};                     // the window before the slide, screen pixels
 };

@@ -9,6 +9,8 @@
 #include "SettingsDatabase.h"
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr int kEditorKindOffset = 13;   // editor kind = advanced-key type - 13
@@ -35,10 +37,25 @@ void KeyboardDlg::CloseAdvancedKeyEditor() {
 
 void KeyboardDlg::DropAdvancedKeyEditor() {
     if (!m_pChildDlg) return;
-    MDialog* editor = m_pChildDlg;
+    std::unique_ptr<MDialog> editor(m_pChildDlg);
     m_pChildDlg = nullptr;
+    PlaceAdvancedKeyList(false);
+    if (auto* advanced = dynamic_cast<CustomKeyDKSDlg*>(editor.get()); advanced && advanced->InModalLoop()) {
+        // Its help window or message box runs a loop inside the editor's own handler,
+        // which returns into the editor when the loop ends: the editor only goes out of
+        // sight now and is freed after that.
+        advanced->CloseAfterModalLoop();
+        m_closingEditors.push_back(std::move(editor));
+        return;
+    }
     if (editor->GetSafeHwnd()) editor->DestroyWindow();
-    delete editor;
+}
+
+void KeyboardDlg::FreeClosedAdvancedKeyEditors() {
+    std::erase_if(m_closingEditors, [](const std::unique_ptr<MDialog>& editor) {
+        auto* advanced = dynamic_cast<CustomKeyDKSDlg*>(editor.get());
+        return !advanced || !advanced->InModalLoop();
+    });
 }
 
 LRESULT KeyboardDlg::OpenAdvancedKeyEditor(WPARAM type) {
@@ -60,6 +77,7 @@ void KeyboardDlg::OpenEditor(int kind, int profile, int keyValue, int macroId, i
     auto* editor = new CustomKeyDKSDlg();
     m_pChildDlg = editor;
     editor->SetEditTarget(kind, profile, keyValue, macroId, newKey);
+    PlaceAdvancedKeyList(true);
     editor->CreateChildWindow(GetSafeHwnd(), m_rcAdvKeyDlg);
 }
 
@@ -101,6 +119,7 @@ LRESULT KeyboardDlg::OnAdvancedKeyEditorSaved(LPARAM id) {
     QueueTask(kTaskSendKeyMaps);
     RefreshKeyAssignmentList();
     ResetPicking(picture);
+    PlaceAdvancedKeyList(false);   // the editor closes itself
     return 1;
 }
 
@@ -108,5 +127,49 @@ LRESULT KeyboardDlg::OnAdvancedKeyEditorClosed() {
     EnableAdvancedKeyTypeButtons(true);
     ResetPicking(m_adv.picture);
     m_nAdvKeyPickType = 0;
+    PlaceAdvancedKeyList(false);   // the editor closes itself
+    return 1;
+}
+
+bool KeyboardDlg::DeleteAdvancedKey(int macroId) {
+    if (macroId <= 0 || !SettingsDatabase::GetInstance().DeleteMagneticKey(macroId)) return false;
+    // An editor open on the deleted key could only store it again under a dead id.
+    if (auto* editor = dynamic_cast<CustomKeyDKSDlg*>(m_pChildDlg); editor && editor->MacroId() == macroId) {
+        m_nAdvKeyPickType = 0;
+        EnableAdvancedKeyTypeButtons(true);
+        DropAdvancedKeyEditor();
+        ResetPicking(m_adv.picture);
+    }
+    return true;
+}
+
+void KeyboardDlg::RestoreKeysOfAdvancedKey(int profile, int macroId) {
+    // The tables of every deleted kind are due again; the worker clears the bits it wrote.
+    const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_currentLayer, macroId);
+    std::atomic_ref<int>(m_advancedKeyMask).fetch_or(tables);
+    RefreshKeyAssignmentList();
+    QueueTask(kTaskSendKeyMaps);
+}
+
+LRESULT KeyboardDlg::ResetAdvancedPageKey() {
+    KeyboardCtrl* picture = m_adv.picture;
+    const int keyValue = picture ? picture->GetCurrentKeyValue() : 0;
+    if (keyValue <= 0) return 0;
+    const int profile = SelectedAdvancedProfile();
+    for (int key : {PairFirstKey(keyValue), PairSecondKey(keyValue)}) {
+        KeyMacroRecord row;
+        if (key <= 0 || profile < 1 || !SettingsDatabase::GetInstance().GetKeyMacro(profile, m_currentLayer, key, row) ||
+            !IsAdvancedKeyType(row.macro_type))
+            continue;
+        // A key of an advanced key loses the advanced key as a whole: its stored row, and
+        // the binding of every key bound to it (a pair's partner too).
+        if (!DeleteAdvancedKey(row.macro_value)) return 1;
+        RestoreKeysOfAdvancedKey(profile, row.macro_value);
+        if (!m_pChildDlg) ResetPicking(picture);
+        return 1;
+    }
+    for (int key : {PairFirstKey(keyValue), PairSecondKey(keyValue)}) {
+        if (key > 0) AssignKeyToSelected(key);
+    }
     return 1;
 }

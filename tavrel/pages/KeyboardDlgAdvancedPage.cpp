@@ -4,7 +4,6 @@
 // the hidden profile menu, the layer reset and the routing of the page's notifications.
 #include <windows.h>
 
-#include "AdvancedKeyBindings.h"
 #include "AdvancedKeyPage.h"
 #include "AdvancedKeyType.h"
 #include "AdvancedKeyValues.h"
@@ -26,7 +25,6 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 
-#include <atomic>
 #include <tuple>
 
 using namespace adv_page;
@@ -146,27 +144,41 @@ void KeyboardDlg::LayoutAdvancedKeyPage(CRect client) {
     auto place = [&](UINT id, int left, int top, int r, int b) {
         if (MControl* control = GetControl(id)) control->SetRect(CRect(left, top, r, b));
     };
-    // The upper half: layer tabs and reset buttons over the picture, the type buttons
-    // under it; the column on the right lists the pressed keys and the layer's advanced
-    // keys. The editor opens in the lower half (m_rcAdvKeyDlg).
+    // The upper part: layer tabs and reset buttons over the picture, the type buttons
+    // under it, all in a frame that ends above the editor's place (m_rcAdvKeyDlg); the
+    // column on the right lists the pressed keys and the layer's advanced keys.
     const int side = right - 300;
+    const int upperBottom = m_rcAdvKeyDlg.top - 6;
     place(kLayerTabs, 250, 68, 500, 104);
     place(kResetKey, side - 330, 68, side - 180, 104);
     place(kResetLayer, side - 170, 68, side - 20, 104);
-    place(kPictureArea, 244, 110, side - 10, 490);
-    place(kPicture, 250, 115, side - 12, 440);
+    place(kPictureArea, 244, 110, side - 10, upperBottom);
+    // The picture holds the keys of the built-in layout whole (1036 x 336 pixels of keys
+    // in a 1076 x 376 layout, centred), so no key is cut at the frame.
+    place(kPicture, 246, 112, side - 12, 452);
     for (UINT id = kDksButton; id <= kOksButton; ++id) {
         const int left = 270 + static_cast<int>(id - kDksButton) * 130;
-        place(id, left, 447, left + 120, 482);
+        place(id, left, 458, left + 120, upperBottom - 6);
     }
-    place(kSideArea, side, 68, right - 15, 540);
-    place(kCaption, side + 15, 75, right - 30, 100);
-    place(kHint, side + 15, 100, right - 30, 160);
-    place(kPressedCaption, side + 15, 165, right - 30, 190);
-    place(kPressedKeys, side + 15, 192, right - 30, 284);
-    place(kListCaption, side + 15, 292, right - 80, 317);
-    place(kListCount, right - 75, 292, right - 30, 317);
-    place(kList, side + 10, 320, right - 25, 535);
+    place(kCaption, side + 15, 72, right - 30, 94);
+    place(kHint, side + 15, 94, right - 30, 138);
+    place(kPressedCaption, side + 15, 140, right - 30, 160);
+    place(kPressedKeys, side + 15, 162, right - 30, 214);   // one line of keys
+    place(kListCaption, side + 15, 220, right - 80, 242);
+    place(kListCount, right - 75, 220, right - 30, 242);
+    PlaceAdvancedKeyList(m_pChildDlg && ::IsWindowVisible(m_pChildDlg->GetSafeHwnd()));
+}
+
+void KeyboardDlg::PlaceAdvancedKeyList(bool editorOpen) {
+    // The window's client rectangle as the last layout had it.
+    if (!m_pAdvancedKeyPage || m_rcClient.IsRectEmpty()) return;
+    const int right = m_rcClient.right;
+    const int side = right - 300;
+    // The list's cards take its width; below the upper part they have the column to
+    // themselves while the editor's place is empty.
+    const int bottom = editorOpen ? m_rcAdvKeyDlg.top - 6 : m_rcAdvKeyDlg.bottom;
+    if (MControl* area = GetControl(kSideArea)) area->SetRect(CRect(side, 68, right - 15, bottom));
+    if (MControl* list = GetControl(kList)) list->SetRect(CRect(side + 8, 246, right - 20, bottom - 6));
 }
 
 // --- the profile the page works on ---
@@ -242,24 +254,20 @@ LRESULT KeyboardDlg::OnAdvancedKeyListEvent(int code) {
     }
     if (code != kDeleteIconCode || !m_adv.list) return 1;
     const int macroId = m_adv.list->GetMacroValue();
-    if (macroId <= 0) return 1;
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (!database.DeleteMagneticKey(macroId)) return 1;
+    if (!DeleteAdvancedKey(macroId)) return 1;
     m_adv.list->DeleteItem(m_adv.list->GetSelectItem());
     const int profile = SelectedAdvancedProfile();
     if (profile < 1) return 0;
-    // The tables of every deleted kind are due again; the worker clears the bits it wrote.
-    const int tables = RestoreKeysOfDeletedAdvancedKey(database, profile, m_currentLayer, macroId);
-    std::atomic_ref<int>(m_advancedKeyMask).fetch_or(tables);
-    RefreshKeyAssignmentList();
-    QueueTask(kTaskSendKeyMaps);
+    RestoreKeysOfAdvancedKey(profile, macroId);
     return 1;
 }
 
 void KeyboardDlg::OnDragOverKeyboard() {
-    // The editor confirmed its keys (or a drag passes over the window): the picture
-    // stops taking picks until the page is idle again.
-    if (m_adv.picture) m_adv.picture->SetAdvKeySelectFlag(0);
+    // The editor of a new key confirmed its keys: the picture stops taking picks until
+    // the page is idle again. The same message comes from drags over the window (the key
+    // page's catalogue): those leave the picking alone.
+    const bool choosing = m_shownPage.load() == kAdvancedKeyPage && m_pChildDlg && IsAdvancedKeyType(m_nAdvKeyPickType);
+    if (choosing && m_adv.picture) m_adv.picture->SetAdvKeySelectFlag(0);
 }
 
 // --- profile menu and layer reset ---
@@ -313,15 +321,7 @@ bool KeyboardDlg::RouteAdvancedKeyPage(UINT ctrlId, UINT code, LRESULT& result) 
     }
     switch (ctrlId) {
     case kProfileMenu: result = ShowAdvancedProfileMenu(); return true;
-    case kResetKey: {
-        const int keyValue = m_adv.picture ? m_adv.picture->GetCurrentKeyValue() : 0;
-        result = 0;
-        if (keyValue > 0) {
-            AssignKeyToSelected(keyValue);
-            result = 1;
-        }
-        return true;
-    }
+    case kResetKey: result = ResetAdvancedPageKey(); return true;
     case kResetLayer: result = ConfirmResetAdvancedKeys(); return true;
     case kImport: result = ImportProfileFile(); return true;
     case kExport: result = ExportProfileFile(); return true;

@@ -108,7 +108,6 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
                 if (picture) picture->SetKeyItemInfo(code, row.macro_desc, row.macro_type, row.macro_desc);
             }
         };
-        int count = 0;
         for (const AdvancedRow& entry : advanced) {
             const KeyMacroRecord& row = *entry.row;
             const MagneticKeyRecord& key = entry.key;
@@ -138,7 +137,6 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
                     break;
                 }
             }
-            ++count;
             if (IsKeyPairType(row.macro_type)) {
                 label(a, row);
                 label(b, row);
@@ -148,8 +146,9 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
         }
         if (advancedPicture) advancedPicture->UpdateControl(TRUE, FALSE);
         if (auto* counter = dynamic_cast<MControlFont*>(BuiltControl(kIdAdvancedKeyCounter))) {
+            // The counter counts the cards: a pair's two rows are one advanced key.
             CString text;
-            text.Format(L"%02d", count);
+            text.Format(L"%02d", list ? list->GetItemCount() : 0);
             counter->SetTitle(text);
         }
     });

@@ -36,7 +36,6 @@ constexpr int kFunctionTabWidth = 120, kFunctionTabHeight = 36;
 enum FunctionTab : int { kCaptureTab = 0, kCatalogueTab = 1, kMacroTab = 2, kPresetTab = 7 };
 constexpr int kKeyboardKey = 2;
 constexpr DWORD kNoEntry = static_cast<DWORD>(-1);
-constexpr UINT kPopupStyle = 0x96000000;   // popup, visible, clipping its siblings and children
 constexpr int kPresetItems = 5;            // list items 0-4 run the layout presets
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
@@ -273,7 +272,7 @@ LRESULT KeyboardDlg::OnKeyDroppedOnKeyboard() {
 
 LRESULT KeyboardDlg::ShowKeyFunctionPopup() {
     CustomKeyFuncCtrlDlg popup;
-    if (popup.Create(m_hWnd, L"CustomKeyFuncCtrlDlg", kPopupStyle, 0, m_rcKeyFuncPopup)) popup.ShowModal2(SW_SHOW);
+    popup.Open(m_hWnd, m_rcKeyFuncPopup);
     return 1;
 }
 

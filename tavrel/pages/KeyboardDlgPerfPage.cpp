@@ -322,7 +322,10 @@ void KeyboardDlg::LoadPerformancePage() {
     if (m_perf.deadZone) m_perf.deadZone->SetCheck(deadZones ? 1 : 0);
     if (gauge) {
         gauge->ShowDeadZone(deadZones ? 1 : 0);
-        if (deadZones) gauge->SetDeadzoneValue(ConfigValue(profile, L"dead_zone_topvalue"), ConfigValue(profile, L"dead_zone_bottomvalue"));
+        // Stored dead zones beyond what the keyboard holds (older defaults) show as its most.
+        if (deadZones)
+            gauge->SetDeadzoneValue(ClampDeadZone(ConfigValue(profile, L"dead_zone_topvalue")),
+                                    ClampDeadZone(ConfigValue(profile, L"dead_zone_bottomvalue")));
         else gauge->SetDeadzoneValue(0, 0);
     }
     const bool liveTravel = ConfigText(profile, L"debug_mode") == L"1";
@@ -335,7 +338,8 @@ void KeyboardDlg::LoadPerformancePage() {
     if (KeyboardCtrl* picture = m_perf.picture) {
         for (const auto& row : rows) {
             picture->SetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
-                                    row->rt_release, row->press_deadzone, row->release_deadzone, row->deadzone_state);
+                                    row->rt_release, ClampDeadZone(row->press_deadzone),
+                                    ClampDeadZone(row->release_deadzone), row->deadzone_state);
         }
         picture->UpdateControl(1, 0);
     }

@@ -54,9 +54,10 @@ int ConfigNumber(const CString& text);
 
 // Actuation of every key after the reset button, in steps.
 constexpr int kDefaultActuation = 26;
-// Dead zones the dead-zone switch turns on, in steps.
+// Dead zones the dead-zone switch turns on, in steps; the bottom one is the most the
+// keyboard's dead-zone field holds (kMaxDeadZoneSteps).
 constexpr int kDefaultTopDeadZone = 2;
-constexpr int kDefaultBottomDeadZone = 38;
+constexpr int kDefaultBottomDeadZone = 31;
 // Text colours of the calibration button: idle and running.
 constexpr DWORD kCalibrationIdleColor = 0xFF21A939;
 constexpr DWORD kCalibrationRunningColor = 0xFFE74250;

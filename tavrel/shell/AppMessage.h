@@ -28,6 +28,7 @@ enum AppMessage : UINT {
     WM_ADVKEY_CANCELLED = WM_USER + 1000,   // 2024
     WM_DRAGOVER_NOTIFY = WM_USER + 1001,    // 2025 lParam screen point
     WM_DROP_NOTIFY = WM_USER + 1002,        // 2026
+    WM_ADVKEY_EDITOR_DONE = WM_USER + 1003, // 2027 a closed advanced-key editor's modal loop ended
 };
 
 // The tray menu's exit item (WM_COMMAND).

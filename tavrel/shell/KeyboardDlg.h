@@ -588,8 +588,12 @@ public:
     // advanced-key page is left.
     std::set<int> m_rawInputHeldKeys;
     MDialog* m_pChildDlg = nullptr; // the open advanced-key editor
+    // Editors closed while they ran a modal loop of their own (their help window, their
+    // message box): hidden, and freed once that loop has ended.
+    std::vector<std::unique_ptr<MDialog>> m_closingEditors;
     int m_nAdvKeyPickType = -1;
-    CRect m_rcAdvKeyDlg{245, 550, 1485, 892};
+    // The editor's place: the lower part of the advanced-key page, inside the window.
+    CRect m_rcAdvKeyDlg{245, 502, 1485, 844};
     CRect m_rcKeyFuncPopup{650, 400, 1500, 700};
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
@@ -697,7 +701,22 @@ public:
     // Closes an open editor and opens one on a stored advanced key (kind from its type).
     void OpenStoredAdvancedKey(int type, int profile, int keyValue, int macroId);
     // Destroys the open editor's window and frees it (UI thread); the page state stays.
+    // An editor inside a modal loop of its own is hidden and freed when the loop ends.
     void DropAdvancedKeyEditor();
+    // Frees the closed editors whose modal loops have ended (WM_ADVKEY_EDITOR_DONE).
+    void FreeClosedAdvancedKeyEditors();
+    // Deletes the stored advanced key (its step rows with it); an editor open on it is
+    // closed. False when it could not be deleted.
+    bool DeleteAdvancedKey(int macroId);
+    // After a delete: the keys bound to the advanced key get their defaults back on the
+    // current layer, and the key maps are sent.
+    void RestoreKeysOfAdvancedKey(int profile, int macroId);
+    // "Reset key": an advanced key's key (or pair) loses its advanced key, any other key
+    // gets its default assignment; 0 when no key is current.
+    LRESULT ResetAdvancedPageKey();
+    // The list (and the column around it) reaches down to the window's bottom while no
+    // editor is open, and stops above the editor's place while one is.
+    void PlaceAdvancedKeyList(bool editorOpen);
     // A new editor in m_pChildDlg (kind 1-6) as a child window at m_rcAdvKeyDlg.
     void OpenEditor(int kind, int profile, int keyValue, int macroId, int newKey);
     // The page's notifications (OnMessage): true when the id is the page's.

@@ -47,6 +47,9 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_flasherState = Ch375Flasher::GetInstance().GetState();
         return 1;
     case WM_ADVKEY_CANCELLED: return OnAdvancedKeyEditorClosed();
+    case WM_ADVKEY_EDITOR_DONE:
+        FreeClosedAdvancedKeyEditors();
+        return 1;
     case WM_DRAGOVER_NOTIFY:
         OnDragOverKeyboard();
         return 1;

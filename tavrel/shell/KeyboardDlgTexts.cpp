@@ -269,8 +269,9 @@ void KeyboardDlg::ReloadTexts() {
         }
     }
 
-    // 7. The other pages.
+    // 7. The other pages; the advanced-key list's mode texts are built from the texts.
     ApplyAll(*this, AdvancedKeyPageTexts());
+    RefreshKeyAssignmentList();
     RebuildLightingTexts();
     ApplyAll(*this, LightingPageTexts());
     ApplyAll(*this, PerformancePageTexts());

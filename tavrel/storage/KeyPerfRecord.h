@@ -1,6 +1,13 @@
 // One row of "t_key_perf_data": the travel settings of one key of a profile.
 #pragma once
 
+#include <algorithm>
+
+// The keyboard keeps each dead zone in a 5-bit field of the key's record: 0 to 31 steps.
+constexpr int kMaxDeadZoneSteps = 31;
+// A dead zone as the keyboard can hold it.
+constexpr int ClampDeadZone(int steps) { return std::clamp(steps, 0, kMaxDeadZoneSteps); }
+
 struct KeyPerfRecord {
     int perf_id = 0;
     int profile = 0;

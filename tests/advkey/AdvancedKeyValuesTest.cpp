@@ -34,14 +34,15 @@ AdvancedKeySettings With(void (*change)(AdvancedKeySettings&)) {
 }  // namespace
 
 TEST(AdvancedKeyValues, EachKindStoresItsColumnsAndRefusesMissingKeys) {
+    constexpr int kKey = 0x2C;   // the key being edited
     const StoreCase cases[] = {
-        {"new DKS, stages untouched", kEditDks, {}, true, 14, 0x1E0A, 0x0A1E, L"", L"", 0},
+        {"new DKS, stages untouched, its key in reserved", kEditDks, {}, true, 14, 0x1E0A, 0x0A1E, L"", L"", kKey},
         {"DKS names of slots 0 and 2 joined", kEditDks,
          With([](AdvancedKeySettings& s) { s.slots[0] = {L"A", 4}; s.slots[2] = {L"B", 5}; }), true, 14, 0x1E0A,
-         0x0A1E, L"A+B", L"", 0},
+         0x0A1E, L"A+B", L"", kKey},
         {"DKS travels take the low byte", kEditDks,
          With([](AdvancedKeySettings& s) { s.dksTravel[0] = 0x105; s.dksTravel[1] = 40; s.dksTravel[3] = 2; }), true,
-         14, 0x2805, 0x021E, L"", L"", 0},
+         14, 0x2805, 0x021E, L"", L"", kKey},
         {"MT hold slider 1", kEditMt,
          With([](AdvancedKeySettings& s) { s.slots[0] = {L"A", 4}; s.slots[1] = {L"Esc", 41}; s.holdSlider = 1; }),
          true, 15, 4, 41, L"A", L"Esc", 10},
@@ -65,6 +66,7 @@ TEST(AdvancedKeyValues, EachKindStoresItsColumnsAndRefusesMissingKeys) {
     };
     for (const StoreCase& c : cases) {
         MagneticKeyRecord record;
+        record.key_value = kKey;
         EXPECT_EQ(FillAdvancedKeyColumns(c.kind, c.settings, record), c.stored) << c.what;
         EXPECT_EQ(Columns(record), std::make_tuple(c.type, c.key1, c.key2, std::wstring(c.name1),
                                                    std::wstring(c.name2), c.reserved))

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -174,19 +177,8 @@ protected:
         profile = db.InsertProfile(record);
         ASSERT_GT(profile, 0);
         db.InsertDefaultConfig(profile);
-        std::vector<KeyMacroRecord> rows;
-        for (int layer : {0, 1}) {
-            for (int code : {kKeyA, kKeyB, kKeyC, kKeyD, kFnKey}) {
-                KeyMacroRecord row;
-                row.profile = profile;
-                row.fn_layer = layer;
-                row.key_code = code;
-                row.macro_type = 2;
-                row.macro_value = code;
-                rows.push_back(row);
-            }
-        }
-        ASSERT_TRUE(db.InsertKeyMacros(rows));
+        AddPlainKeys({kKeyA, kKeyB, kKeyC, kKeyD, kFnKey});
+        if (HasFatalFailure()) return;
         dlg->InitProfilePerformance(profile);
         // Chosen in every profile box, as choosing it in one does.
         for (UINT id : KeyboardDlg::kProfileBoxIds) {
@@ -288,11 +280,62 @@ protected:
         const auto& table = keyboard.Memory(simkbd::kSixByteTableMemory, 256);
         return std::vector<int>(table.begin() + slot->second * 6, table.begin() + slot->second * 6 + 6);
     }
-    int StorePair(int type, int pair, int layer) {
+    // Plain rows (the key itself) on layers 0 and 1 of the test's profile.
+    void AddPlainKeys(std::initializer_list<int> codes) {
+        std::vector<KeyMacroRecord> rows;
+        for (int layer : {0, 1}) {
+            for (int code : codes) {
+                KeyMacroRecord row;
+                row.profile = profile;
+                row.fn_layer = layer;
+                row.key_code = code;
+                row.macro_type = 2;
+                row.macro_value = code;
+                rows.push_back(row);
+            }
+        }
+        ASSERT_TRUE(db.InsertKeyMacros(rows));
+    }
+    // A DKS, MT or TGL key on `code` (layer 0) sending the named keys (DKS: step rows).
+    int StoreSingle(int type, int code, const std::vector<std::pair<int, std::wstring>>& sent) {
+        MagneticKeyRecord key;
+        key.profile = profile;
+        key.macro_type = type;
+        key.key_value = code;
+        if (type == ADVKEY_DKS) {
+            key.key1_value = 0x1E0A;
+            key.key2_value = 0x0A1E;   // reserved 0, as stored before it held the key
+        } else {
+            for (size_t i = 0; i < sent.size() && i < 2; ++i) {
+                (i == 0 ? key.key1_value : key.key2_value) = sent[i].first;
+                (i == 0 ? key.key1_name : key.key2_name) = sent[i].second.c_str();
+            }
+            key.reserved = type == ADVKEY_MT ? 200 : 0;
+        }
+        const int id = db.InsertMagneticKey(key);
+        if (type == ADVKEY_DKS) {
+            for (const auto& [value, name] : sent) {
+                KeyItemRecord step;
+                step.macro_id = id;
+                step.trigger_state1 = 0x0FF;
+                step.key_value = value;
+                step.key_name = name.c_str();
+                db.InsertKeyItem(step);
+            }
+        }
+        KeyMacroRecord row = Row(0, code);
+        row.macro_type = type;
+        row.macro_value = id;
+        row.macro_desc = type == ADVKEY_DKS ? L"DKS" : type == ADVKEY_MT ? L"MT" : L"TGL";
+        db.UpdateKeyMacros({row});
+        return id;
+    }
+    int StorePair(int type, int pair, int layer, int key1 = 0) {
         MagneticKeyRecord key;
         key.profile = profile;
         key.macro_type = type;
         key.key_value = pair;
+        key.key1_value = key1;
         key.reserved = 75;
         const int id = db.InsertMagneticKey(key);
         const int a = pair & 0xFFFF, b = pair >> 16;
@@ -474,5 +517,343 @@ TEST_F(AdvancedKeyPageTest, LayerResetAsksAndRestoresTheLayersKeysOnlyWhenConfir
         EXPECT_EQ(g_boxTitles, std::vector<std::wstring>{static_cast<const wchar_t*>(GetLanguageText(L"KB.DIALOG", 202))});
         EXPECT_EQ(RowOf(Row(0, kKeyA)), c.a);
         EXPECT_EQ(Row(0, kKeyB).macro_type, c.answer == 1 ? 2 : ADVKEY_RS);
+    }
+}
+
+namespace {
+int Red(DWORD p) { return (p >> 16) & 0xFF; }
+int Green(DWORD p) { return (p >> 8) & 0xFF; }
+int Blue(DWORD p) { return p & 0xFF; }
+// Text ink on a light card or cell.
+bool Dark(DWORD p) { return Red(p) + Green(p) + Blue(p) < 330; }
+// Text ink on the dark editor.
+bool Bright(DWORD p) { return Red(p) > 0xD0 && Green(p) > 0xD0 && Blue(p) > 0xD0; }
+int CountPixels(const Paint& paint, const CRect& area, bool (*test)(DWORD)) {
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(paint.cy, static_cast<int>(area.bottom)); ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(paint.cx, static_cast<int>(area.right)); ++x)
+            if (test(paint.pixels[static_cast<size_t>(y) * paint.cx + x])) ++count;
+    }
+    return count;
+}
+bool Inside(const CRect& inner, const CRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+std::wstring ModeText(int before, int key, int after) {
+    return std::wstring(GetLanguageText(L"KB.DIALOG", before).str()) + L"\uFF08" + KeyName(key) +
+           GetLanguageText(L"KB.DIALOG", after).str() + L"\uFF09";
+}
+constexpr int kKeyE = 8, kKeyF = 9, kKeyG = 10, kKeyH = 11, kKeyI = 12, kKeyJ = 13, kKeyK = 14;
+}  // namespace
+
+class AdvancedKeyListPageTest : public AdvancedKeyPageTest {
+protected:
+    void TearDown() override {
+        g_nLanguageId = 1033;
+        CustomKeyDKSDlg::SetChoiceMessage(nullptr);
+        AdvancedKeyPageTest::TearDown();
+    }
+    KeyDKSCtrlEx& List() { return *dlg->m_adv.list; }
+    std::wstring CounterText() {
+        auto* counter = dynamic_cast<MControlFont*>(dlg->GetControl(adv_page::kListCount));
+        return counter ? std::wstring(counter->GetTitle().str()) : L"<none>";
+    }
+    int CardWithText(const std::wstring& text) {
+        for (int i = 0; i < List().GetItemCount(); ++i)
+            if (text == List().GetItemText(i).str()) return i;
+        return -1;
+    }
+    // One advanced key of each kind on layer 0: DKS on C, MT on D, TGL on E, and the pairs
+    // RS F+G, SOCD H+I (first key wins), OKS J+K (only J bound).
+    struct Stored {
+        int dks, mt, tgl, rs, socd, oks;
+    };
+    Stored StoreOneOfEachKind() {
+        AddPlainKeys({kKeyE, kKeyF, kKeyG, kKeyH, kKeyI, kKeyJ, kKeyK});
+        Stored ids{};
+        ids.dks = StoreSingle(ADVKEY_DKS, kKeyC, {{kKeyA, KeyName(kKeyA)}, {kKeyB, KeyName(kKeyB)}, {kKeyD, KeyName(kKeyD)},
+                                                  {kKeyE, KeyName(kKeyE)}});
+        ids.mt = StoreSingle(ADVKEY_MT, kKeyD, {{kKeyA, KeyName(kKeyA)}, {41, L"Esc"}});
+        ids.tgl = StoreSingle(ADVKEY_TGL, kKeyE, {{57, L"Caps"}});
+        ids.rs = StorePair(ADVKEY_RS, kKeyF | (kKeyG << 16), 0);
+        ids.socd = StorePair(ADVKEY_SOCD, kKeyH | (kKeyI << 16), 0, 16);
+        ids.oks = StorePair(ADVKEY_OKS, kKeyJ | (kKeyK << 16), 0, 33);
+        dlg->RefreshKeyAssignmentList();
+        PumpFor(30);
+        return ids;
+    }
+    // A click on a point of the list (a press beside every control would move the window).
+    void ClickInList(POINT point) {
+        ASSERT_TRUE(List().GetRect().PtInRect(point)) << point.x << "," << point.y;
+        ClickAt(Window(), point);
+    }
+    // A click on a card away from its delete icon (on its first key box).
+    void ClickCard(int index) {
+        const CRect card = List().GetItemRect(index);
+        ASSERT_FALSE(card.IsRectEmpty()) << index;
+        ClickInList(POINT{card.left + 20, (card.top + card.bottom) / 2});
+    }
+    void ClickDeleteIcon(int index) { ClickInList(Centre(List().GetDeleteIconRect(index))); }
+};
+
+TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDeletesWithTheIcon) {
+    const Stored ids = StoreOneOfEachKind();
+    ASSERT_EQ(List().GetItemCount(), 6);
+    EXPECT_EQ(CounterText(), L"06") << "three pairs make three cards, not six";
+    const Paint paint = PaintOf(Window());
+    CRect shown = List().GetRect();
+    shown.right -= 5;   // the list's scroll bar
+    for (int i = 0; i < List().GetItemCount(); ++i) {
+        SCOPED_TRACE(i);
+        const CRect card = List().GetItemRect(i);
+        const CRect icon = List().GetDeleteIconRect(i);
+        EXPECT_TRUE(Inside(card, shown)) << "card " << card.left << "," << card.top << "-" << card.right << "," << card.bottom;
+        EXPECT_TRUE(Inside(icon, card));
+        // The icon is drawn: its cell holds ink other than the card's fill.
+        EXPECT_GT(CountPixels(paint, icon, [](DWORD p) { return (p & 0xFFFFFF) != 0xE8E8E8; }), 20);
+    }
+    // SOCD and OKS write their mode between the pair's icon and the delete icon.
+    const int socdCard = CardWithText(ModeText(776, kKeyH, 777));
+    const int oksCard = CardWithText(ModeText(785, kKeyJ, 786));
+    ASSERT_GE(socdCard, 0);
+    ASSERT_GE(oksCard, 0);
+    for (int i : {socdCard, oksCard}) {
+        CRect text = List().GetItemRect(i);
+        text.left += 115;
+        text.right = List().GetDeleteIconRect(i).left - 4;
+        EXPECT_GT(CountPixels(paint, text, &Dark), 30) << i;
+    }
+    EXPECT_TRUE(SaveWindowPicture(Window(), nullptr, L"advkey_page_full_list.png"));
+
+    // After a language switch the mode texts are in the new language.
+    const std::wstring english = ModeText(785, kKeyJ, 786);
+    ASSERT_EQ(::SendMessageW(Window(), WM_SETTING_LANGUAGE, 2052, 0), 1);
+    PumpFor(30);
+    ASSERT_NE(ModeText(785, kKeyJ, 786), english);
+    EXPECT_GE(CardWithText(ModeText(776, kKeyH, 777)), 0);
+    EXPECT_GE(CardWithText(ModeText(785, kKeyJ, 786)), 0);
+    ASSERT_EQ(::SendMessageW(Window(), WM_SETTING_LANGUAGE, 1033, 0), 1);
+    PumpFor(30);
+
+    // A click on the SOCD card's delete icon deletes it and frees both keys.
+    PaintOf(Window());
+    const int socd = CardWithText(ModeText(776, kKeyH, 777));
+    ASSERT_GE(socd, 0);
+    ClickDeleteIcon(socd);
+    MagneticKeyRecord gone;
+    EXPECT_FALSE(db.GetMagneticKey(ids.socd, gone));
+    EXPECT_EQ(RowOf(Row(0, kKeyH)), std::make_tuple(2, kKeyH, 0, 0, KeyName(kKeyH)));
+    EXPECT_EQ(RowOf(Row(0, kKeyI)), std::make_tuple(2, kKeyI, 0, 0, KeyName(kKeyI)));
+    EXPECT_EQ(List().GetItemCount(), 5);
+    EXPECT_EQ(CounterText(), L"05");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+}
+
+TEST_F(AdvancedKeyListPageTest, ThePictureAndTheEditorFitTheWindowAndTheDksEditorWritesItsSlots) {
+    RECT client{};
+    ASSERT_TRUE(::GetClientRect(Window(), &client));
+    // Every key lies whole inside the picture, the picture and the type buttons inside
+    // their frame.
+    const CRect picture = Picture().GetRect();
+    const CRect frame = dlg->GetControl(adv_page::kPictureArea)->GetRect();
+    EXPECT_TRUE(Inside(picture, frame));
+    for (UINT id = adv_page::kDksButton; id <= adv_page::kOksButton; ++id) {
+        EXPECT_TRUE(Inside(dlg->GetControl(id)->GetRect(), frame)) << id;
+        EXPECT_GE(dlg->GetControl(id)->GetRect().top, picture.bottom) << id;
+    }
+    const POINT offset = Picture().GetPictureOffset();
+    Picture().EnterCriSec();
+    for (KEY_INFO* key : Picture().GetKeyItems()) {
+        CRect cap(key->rect);
+        cap.OffsetRect(picture.left + offset.x, picture.top + offset.y);
+        EXPECT_TRUE(Inside(cap, picture)) << key->code;
+    }
+    Picture().LeaveCriSec();
+
+    const Stored ids = StoreOneOfEachKind();
+    ClickKey(kKeyC);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Editor()->Kind(), kEditDks);
+    RECT placed{};
+    ::GetWindowRect(Editor()->GetSafeHwnd(), &placed);
+    ::MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_TRUE(Inside(CRect(placed), CRect(client))) << placed.top << "-" << placed.bottom;
+    EXPECT_GE(placed.top, frame.bottom);
+
+    // The slots' key names and the stage travels are drawn on the dark editor.
+    const Paint inner = PaintOf(Editor()->GetSafeHwnd());
+    const CRect slots = Editor()->GetControl(CustomKeyDKSDlg::kIdDksSlots)->GetRect();
+    for (int row = 0; row < 4; ++row) {
+        CRect name(9, 74 + 50 * row, 41, 106 + 50 * row);   // inside the slot's key box
+        name.OffsetRect(slots.left, slots.top);
+        EXPECT_GT(CountPixels(inner, name, &Bright), 8) << "slot " << row;
+    }
+    CRect travel(65, 5, 125, 25);   // the first stage's travel
+    travel.OffsetRect(slots.left, slots.top);
+    EXPECT_GT(CountPixels(inner, travel, &Bright), 8);
+    EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_editor_dks_filled.png"));
+
+    // Apply keeps the key the DKS sits on in reserved.
+    ClickEditor(CustomKeyDKSDlg::kIdApply);
+    MagneticKeyRecord dks;
+    ASSERT_TRUE(db.GetMagneticKey(ids.dks, dks));
+    EXPECT_EQ(dks.reserved, kKeyC);
+}
+
+TEST_F(AdvancedKeyListPageTest, ResetKeyOnAnAdvancedKeyDeletesItWithItsBindingsAndClosesItsEditor) {
+    const Stored ids = StoreOneOfEachKind();
+    PaintOf(Window());
+    const int socdCard = CardWithText(ModeText(776, kKeyH, 777));
+    ASSERT_GE(socdCard, 0);
+    const struct {
+        const char* how;
+        std::function<void()> open;
+        int id;
+        std::vector<int> keys;
+        int value;
+    } cases[] = {
+        {"pair chosen in the list", [&] { ClickCard(socdCard); }, ids.socd, {kKeyH, kKeyI}, kKeyH | (kKeyI << 16)},
+        {"key picked on the picture", [&] { ClickKey(kKeyD); }, ids.mt, {kKeyD}, kKeyD},
+    };
+    int cards = List().GetItemCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Editor()->MacroId(), c.id);
+        EXPECT_EQ(Picture().GetCurrentKeyValue(), c.value);
+        Click(adv_page::kResetKey);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_TRUE(TypeButtonsEnabled());
+        MagneticKeyRecord gone;
+        EXPECT_FALSE(db.GetMagneticKey(c.id, gone));
+        for (int code : c.keys) EXPECT_EQ(RowOf(Row(0, code)), std::make_tuple(2, code, 0, 0, KeyName(code))) << code;
+        EXPECT_EQ(List().GetItemCount(), --cards);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+    }
+}
+
+TEST_F(AdvancedKeyListPageTest, DeletingTheKeyOfTheOpenEditorClosesTheEditor) {
+    const Stored ids = StoreOneOfEachKind();
+    PaintOf(Window());
+    ClickCard(0);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Editor()->MacroId(), ids.dks);
+    PaintOf(Window());   // the list, shorter under the editor, drawn again
+    ClickDeleteIcon(0);
+    MagneticKeyRecord gone;
+    EXPECT_FALSE(db.GetMagneticKey(ids.dks, gone));
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_TRUE(TypeButtonsEnabled());
+    EXPECT_EQ(RowOf(Row(0, kKeyC)), std::make_tuple(2, kKeyC, 0, 0, KeyName(kKeyC)));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+}
+
+TEST_F(AdvancedKeyListPageTest, DragsOverTheWindowLeaveThePickingAlone) {
+    const int id = StorePair(ADVKEY_SOCD, kKeyA | (kKeyC << 16), 0);
+    dlg->RefreshKeyAssignmentList();
+    MTabCtrl* tabs = dlg->m_pPageTabs;
+    auto show = [&](int page) {
+        for (int i = 0; i < tabs->GetItemCount(); ++i)
+            if (tabs->GetItemID(i) == page) tabs->SetSelectItem(i);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == page; }));
+    };
+    // A drag of the key page's catalogue, then one over the idle advanced-key page.
+    show(KeyboardDlg::kKeyPage);
+    ::SendMessageW(Window(), WM_DRAGOVER_NOTIFY, 0, MAKELPARAM(600, 300));
+    show(KeyboardDlg::kAdvancedKeyPage);
+    ::SendMessageW(Window(), WM_DRAGOVER_NOTIFY, 0, MAKELPARAM(600, 300));
+    ClickKey(kKeyA);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->MacroId(), id);
+    EXPECT_EQ(CheckedKeys(), (std::set<int>{kKeyA, kKeyC}));
+}
+
+namespace {
+// Runs once inside a modal loop of the editor (its help window): the connection changes
+// (CloseAllPopups), and what is left of the editor is noted.
+struct HelpWindowDriver {
+    static inline KeyboardDlg* window = nullptr;
+    static inline HWND editor = nullptr;
+    static inline bool ran = false, editorAlive = false, editorShown = true, editorReleased = false;
+    static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+        if (ran || !::FindWindowW(L"MWindow", L"CustomKeyDKSTipsDlg")) return;
+        ran = true;
+        window->CloseAllPopups();
+        editorAlive = ::IsWindow(editor) != FALSE;
+        editorShown = ::IsWindowVisible(editor) != FALSE;
+        editorReleased = window->m_pChildDlg == nullptr;
+    }
+};
+}  // namespace
+
+TEST_F(AdvancedKeyListPageTest, AConnectionChangeUnderTheEditorsOwnModalLoopClosesItAfterTheLoop) {
+    StoreOneOfEachKind();
+    // The help window of a stored DKS key.
+    ClickKey(kKeyC);
+    ASSERT_NE(Editor(), nullptr);
+    HWND editor = Editor()->GetSafeHwnd();
+    HelpWindowDriver::window = dlg.get();
+    HelpWindowDriver::editor = editor;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &HelpWindowDriver::Step);
+    ClickEditor(CustomKeyDKSDlg::kIdTips);   // returns when the help window's loop has ended
+    ::KillTimer(nullptr, timer);
+    ASSERT_TRUE(HelpWindowDriver::ran);
+    EXPECT_TRUE(HelpWindowDriver::editorAlive) << "freed under its own loop";
+    EXPECT_FALSE(HelpWindowDriver::editorShown);
+    EXPECT_TRUE(HelpWindowDriver::editorReleased);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }));
+    EXPECT_TRUE(dlg->m_closingEditors.empty());
+    EXPECT_EQ(Editor(), nullptr);
+
+    // The message box of a pair's key choice with one key picked.
+    Click(adv_page::kDksButton + 4);   // SOCD
+    ASSERT_NE(Editor(), nullptr);
+    editor = Editor()->GetSafeHwnd();
+    bool aliveInBox = false;
+    CustomKeyDKSDlg::SetChoiceMessage([&](HWND, const CString&, const CString&) {
+        dlg->CloseAllPopups();
+        aliveInBox = ::IsWindow(editor) && !::IsWindowVisible(editor);
+    });
+    ClickKey(kKeyB);
+    ClickEditor(CustomKeyDKSDlg::kIdNext);
+    EXPECT_TRUE(aliveInBox);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }));
+    EXPECT_TRUE(dlg->m_closingEditors.empty());
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_TRUE(TypeButtonsEnabled());
+}
+
+TEST_F(AdvancedKeyListPageTest, TheOksEditorSpeaksTheInterfacesLanguageAndWritesItsKeys) {
+    StoreOneOfEachKind();
+    for (int language : {1033, 2052}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(::SendMessageW(Window(), WM_SETTING_LANGUAGE, language, 0), 1);
+        dlg->CloseAdvancedKeyEditor();
+        ClickKey(kKeyJ);
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_EQ(Editor()->Kind(), kEditOks);
+        for (int slot : {1, 2}) {
+            auto* radio = dynamic_cast<MControlFont*>(Editor()->GetControl(CustomKeyDKSDlg::kIdOksRadio0 + slot));
+            ASSERT_NE(radio, nullptr);
+            const std::wstring title = radio->GetTitle().str();
+            EXPECT_EQ(title, ModeText(792, slot == 1 ? kKeyJ : kKeyK, 786));
+            if (language == 1033) {
+                for (wchar_t ch : title) {
+                    EXPECT_FALSE(ch >= 0x4E00 && ch <= 0x9FFF) << "a Chinese character";
+                }
+            }
+        }
+        // The two keys' names stand in their light cells.
+        const Paint inner = PaintOf(Editor()->GetSafeHwnd());
+        const CRect keys = Editor()->GetControl(CustomKeyDKSDlg::kIdOksKeys)->GetRect();
+        for (int slot = 0; slot < 2; ++slot) {
+            CRect cell(16 + 75 * slot, 11, 64 + 75 * slot, 59);
+            cell.OffsetRect(keys.left, keys.top);
+            EXPECT_GT(CountPixels(inner, cell, &Dark), 8) << "slot " << slot;
+        }
+        if (language == 1033) {
+            EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_editor_oks_panel.png"));
+        }
     }
 }

@@ -58,6 +58,8 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
          {0xBF, 0x02, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x3F}, {31, 2, 512, 1, 512, 1, 0, 31}},
         {"dead zones are not written while their state is off", 0x08, {3, 0, 50, 10, 10, 0, 5, 5},
          {0xA3, 0x00, 0x31, 0x00, 0x09, 0x00, 0x09, 0x00}, {3, 0, 50, 10, 10, 0, 0, 0}},
+        {"dead zones beyond the 5-bit field are sent as its most", 0x09, {1, 0, 100, 257, 257, 1, 40, 38},
+         {0xA1, 0x00, 0x63, 0x00, 0x00, 0x3F, 0x00, 0x3F}, {1, 0, 100, 257, 257, 1, 31, 31}},
     };
     std::vector<KeyPerfRecord> rows;
     for (const PerfCase& c : cases) rows.push_back(Perf(c.keyCode, c.written));

@@ -1,7 +1,9 @@
 // The key page's pickers driven with real mouse messages: the function tabs with the
 // catalogue and macro lists, the layer tabs, dropping an entry on a key, and the
 // key-function popup with its pick and its slide-out.
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "AppMessage.h"
 #include "CustomKeyFuncCtrlDlg.h"
@@ -13,6 +15,8 @@
 #include "KeyPageFixture.h"
 #include "KeyValueList.h"
 #include "MEdit.h"
+#include "PaintManager.h"
+#include "../support/BenchmarkFigure.h"
 
 using namespace keypage_test;
 
@@ -27,25 +31,99 @@ const CatalogueEntry& EntryNamed(const std::vector<CatalogueEntry>& entries, con
     return entries.front();
 }
 
-// Steps run by a timer while the key-function popup is up: a click on a key, then a click
-// outside (the main window activated).
-struct PopupDriver {
-    static inline HWND main = nullptr;
-    static inline POINT key{};
-    static inline int step = 0;
-    static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
-        HWND popup = ::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg");
-        if (!popup || !::IsWindowVisible(popup)) return;
-        if (step++ == 0) {
-            const LPARAM at = MAKELPARAM(key.x, key.y);
-            ::SendMessageW(popup, WM_MOUSEMOVE, 0, at);
-            ::SendMessageW(popup, WM_MOUSEMOVE, 0, at);
-            ::SendMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, at);
-            ::SendMessageW(popup, WM_LBUTTONUP, 0, at);
-        } else {
-            ::SetActiveWindow(main);
-        }
+// Drives the key-function popup from a helper thread while the window's thread runs the
+// popup's loop: a click on a key of its palette, then a real click outside it (on the main
+// window), then watching it slide out: whether it ever was the active window, whether it
+// moved, and whether the main window painted meanwhile.
+class PopupDriver {
+public:
+    PopupDriver(HWND main, POINT palettePoint, POINT outsideOnScreen)
+        : m_main(main), m_key(palettePoint), m_outside(outsideOnScreen), m_uiThread(::GetCurrentThreadId()) {
+        s_current = this;
+        PaintManager::SetPaintObserver(&Painted);
+        m_thread = std::thread([this] { Run(); });
     }
+    ~PopupDriver() {
+        if (m_thread.joinable()) m_thread.join();
+        PaintManager::SetPaintObserver(nullptr);
+        s_current = nullptr;
+    }
+    void Finish() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    bool clickedOutside = false;
+    bool popupActive = false;
+    std::atomic<bool> slid{false};
+    std::atomic<int> paintsWhileSliding{0};
+    ULONGLONG clickedAt = 0;
+
+private:
+    static HWND Popup() { return ::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"); }
+    template <typename Condition>
+    static bool Within(DWORD ms, Condition condition) {
+        const ULONGLONG end = ::GetTickCount64() + ms;
+        while (::GetTickCount64() < end) {
+            if (condition()) return true;
+            ::Sleep(5);
+        }
+        return false;
+    }
+    void Run() {
+        HWND popup = nullptr;
+        if (!Within(10000, [&] { return (popup = Popup()) && ::IsWindowVisible(popup); })) return;
+        RECT shown{};
+        ::GetWindowRect(popup, &shown);
+        m_shownTop = shown.top;
+        const LPARAM point = MAKELPARAM(m_key.x, m_key.y);
+        ::SendMessageW(popup, WM_MOUSEMOVE, 0, point);
+        ::SendMessageW(popup, WM_MOUSEMOVE, 0, point);
+        ::SendMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        ::SendMessageW(popup, WM_LBUTTONUP, 0, point);
+        clickedAt = ::GetTickCount64();
+        ClickOutside();
+        clickedOutside = true;
+        Within(10000, [&] {
+            GUITHREADINFO info{sizeof(info)};
+            if (::GetGUIThreadInfo(m_uiThread, &info) && info.hwndActive == popup) popupActive = true;
+            RECT now{};
+            if (!::IsWindow(popup) || !::GetWindowRect(popup, &now)) return true;
+            if (now.top > shown.top) {
+                slid = true;
+                ::InvalidateRect(m_main, nullptr, FALSE);   // the main window has something to paint
+            }
+            return false;
+        });
+    }
+    void ClickOutside() {
+        const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+        INPUT inputs[3] = {};
+        for (INPUT& input : inputs) {
+            input.type = INPUT_MOUSE;
+            input.mi.dx = static_cast<LONG>((m_outside.x * 65536LL + cx / 2) / cx);
+            input.mi.dy = static_cast<LONG>((m_outside.y * 65536LL + cy / 2) / cy);
+        }
+        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+        inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(3, inputs, sizeof(INPUT));
+    }
+    // A paint of the main window while the popup is away from where it was shown and
+    // not yet destroyed (sliding, or hidden at the slide's end before its loop returns).
+    static void Painted(PaintManager* manager, HDC, const BYTE*, int, int, const CRect&) {
+        PopupDriver* driver = s_current;
+        if (!driver || !manager || manager->GetPaintWnd() != driver->m_main || !driver->slid) return;
+        RECT now{};
+        if (HWND popup = Popup(); popup && ::GetWindowRect(popup, &now) && now.top > driver->m_shownTop)
+            ++driver->paintsWhileSliding;
+    }
+
+    static inline PopupDriver* s_current = nullptr;
+    HWND m_main;
+    POINT m_key;
+    POINT m_outside;
+    DWORD m_uiThread;
+    std::atomic<LONG> m_shownTop{0};
+    std::thread m_thread;
 };
 }  // namespace
 
@@ -192,23 +270,26 @@ TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysN
     ASSERT_TRUE(WorkerIdle());
 }
 
-TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutWhenItLosesTheActivation) {
+TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWindowPaints) {
     auto* field = Control<MEdit>(kCaptureField);
     ASSERT_NE(field, nullptr);
     // The palette's first key, in the popup's client coordinates (the palette stands at 20, 10).
     const KeyGridRow& first = GetKeyGridTableA().rows[0];
     const POINT keyPoint{20 + (first.rect.left + first.rect.right) / 2, 10 + (first.rect.top + first.rect.bottom) / 2};
+    // Outside the popup: a key of the page's picture, on the screen.
+    POINT outside = PointOfKey(0x29);   // Esc, above the popup
+    ::ClientToScreen(window, &outside);
+    ASSERT_FALSE(::PtInRect(&dlg->m_rcKeyFuncPopup, outside));
 
-    // Opened by its button, the popup runs inside the click: a timer of the window's
-    // thread clicks the key, then activates the main window.
-    PopupDriver::main = window;
-    PopupDriver::key = keyPoint;
-    PopupDriver::step = 0;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &PopupDriver::Step);
-    ASSERT_NE(timer, 0u);
+    // Opened by its button, the popup runs inside the click while a helper thread clicks
+    // the key, then outside, and watches the slide.
+    PopupDriver driver(window, keyPoint, outside);
     Click(Centre(kOpenPopup));   // returns when the popup has ended
-    ::KillTimer(nullptr, timer);
-    EXPECT_GE(PopupDriver::step, 2);
+    driver.Finish();
+    EXPECT_TRUE(driver.clickedOutside);
+    EXPECT_FALSE(driver.popupActive) << "the main window stays the active window";
+    EXPECT_TRUE(driver.slid) << "the popup moves down before it goes";
+    EXPECT_GT(driver.paintsWhileSliding.load(), 0) << "the main window paints while the popup slides";
     EXPECT_EQ(::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return field->GetTitle() == first.label; }));
     EXPECT_EQ(dlg->m_capturedKey.code, first.usage);
@@ -228,4 +309,23 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutWhenItLosesTheActivation)
     std::unique_ptr<KeyFuncItemData> record(reinterpret_cast<KeyFuncItemData*>(message.wParam));
     EXPECT_EQ(record->name, first.label);
     EXPECT_EQ(record->keyCode, first.usage);
+}
+
+// The time from a click outside the key-function popup until its loop has ended.
+TEST_F(KeyPickersTest, DISABLED_KeyFunctionPopupLeaveTime) {
+    const KeyGridRow& first = GetKeyGridTableA().rows[0];
+    const POINT keyPoint{20 + (first.rect.left + first.rect.right) / 2, 10 + (first.rect.top + first.rect.bottom) / 2};
+    POINT outside = PointOfKey(0x29);   // Esc, above the popup
+    ::ClientToScreen(window, &outside);
+    constexpr int kRuns = 3;
+    double total = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        PopupDriver driver(window, keyPoint, outside);
+        Click(Centre(kOpenPopup));
+        const ULONGLONG ended = ::GetTickCount64();
+        driver.Finish();
+        ASSERT_GT(driver.clickedAt, 0u);
+        total += static_cast<double>(ended - driver.clickedAt);
+    }
+    ReportFigure("key_function_popup_leave", total / kRuns, "ms");
 }

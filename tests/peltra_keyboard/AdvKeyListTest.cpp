@@ -204,6 +204,42 @@ TEST_F(AdvKeyListTest, ReleasesOnACardTellDeleteFromClick) {
     EXPECT_GT(GetRValue(plain) + GetGValue(plain), 250);
 }
 
+TEST_F(AdvKeyListTest, CardsNarrowerThanAFullCardKeepEveryPartInside) {
+    struct Case {
+        int width;
+        int cardWidth;
+    };
+    for (const Case& c : {Case{272, 267}, Case{390, 385}, Case{800, 390}}) {
+        SCOPED_TRACE(c.width);
+        dialog.codes.clear();
+        KeyDKSCtrlEx* list = MakeCards(CRect(20, 20, 20 + c.width, 420));
+        ASSERT_NE(nullptr, list);
+        AddThreeCards(*list);
+        EXPECT_EQ(CRect(), list->GetItemRect(0)) << "no card is placed before the first drawing";
+        Paint();
+        CRect shown = list->GetRect();
+        shown.right -= 5;   // the scroll bar
+        for (int card = 0; card < 3; ++card) {
+            const CRect rect = list->GetItemRect(card);
+            const CRect icon = list->GetDeleteIconRect(card);
+            EXPECT_EQ(c.cardWidth, rect.Width()) << card;
+            EXPECT_TRUE(rect.left >= shown.left && rect.right <= shown.right) << card;
+            EXPECT_TRUE(icon.left >= rect.left && icon.right <= rect.right && icon.top >= rect.top &&
+                        icon.bottom <= rect.bottom)
+                << card;
+            // The icon is drawn where it answers.
+            EXPECT_NE(RGB(0xE8, 0xE8, 0xE8), PixelAt(dialog.Hwnd(), (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+            Click((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+            EXPECT_EQ(BMC_ITEM_DELETE, LastCode()) << card;
+            Click(rect.left + 20, (rect.top + rect.bottom) / 2);
+            EXPECT_EQ(BMC_CLICK, LastCode()) << card;
+        }
+        EXPECT_EQ(CString(L"Last wins"), list->GetItemText(2));
+        EXPECT_EQ(3, list->GetItemCount());
+        panel->RemoveControl(list);
+    }
+}
+
 TEST_F(AdvKeyListTest, WheelScrollsCardsOnlyWhenTheyOverflow) {
     KeyDKSCtrlEx* list = MakeCards(CRect(0, 0, 800, 100));
     ASSERT_NE(nullptr, list);

@@ -215,6 +215,15 @@ TEST_F(KeyboardPickTest, DeletingPicksAnswersTheFreedSlot) {
     EXPECT_EQ(1, picture->DeleteSelectItem(kKeyB));
     picture->ClearSelectItem();
     EXPECT_EQ(0, picture->GetSelectKeyCount());
+
+    // A value set by the page (a stored pair opened from its list) becomes the picks.
+    picture->SetCurrentKeyValue(0x00050004);
+    EXPECT_EQ(0x00050004, picture->GetCurrentKeyValue());
+    EXPECT_EQ(1, picture->DeleteSelectItem(kKeyB)) << "B holds slot 1";
+    picture->SetCurrentKeyValue(kKeyB);
+    EXPECT_EQ(kKeyB, picture->GetCurrentKeyValue());
+    picture->SetCurrentKeyValue(-1);
+    EXPECT_EQ(0, picture->GetCurrentKeyValue());
     dialog.DestroyWindow();
 }
 

@@ -276,7 +276,7 @@ TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
         const wchar_t* rapidTrigger;
         int deadZoneChecked, top, usableEnd, rapidTriggerChecked;
     } cases[] = {
-        {L"1", L"1", 1, 2, 137, 1},
+        {L"1", L"1", 1, 2, 144, 1},    // the stored bottom 38 shows as the keyboard's most, 31
         {L"01", L"01", 0, 0, 175, 1},   // dead_zone must read exactly "1"; the mode is a number
         {L"0", L"0", 0, 0, 175, 0},
     };
@@ -482,4 +482,45 @@ TEST_F(PerformancePageTest, LiveTravelMovesWithReportsWhileThePageIsShown) {
     keyboard.QueueInput(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 100, 105));
     PumpFor(400);
     EXPECT_EQ(liveTravel(kKeyA), 20);
+}
+
+TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
+    // Turned on for a checked key: the bottom dead zone is the most the field holds.
+    Picture().SetKeyCheck(kKeyA, 1);
+    Click(kDeadZoneSwitch);
+    EXPECT_EQ(dlg->m_perf.deadZone->GetCheck(), 1);
+    EXPECT_EQ(Config(L"dead_zone_topvalue"), L"2");
+    EXPECT_EQ(Config(L"dead_zone_bottomvalue"), L"31");
+    EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
+    int type = 0, rt = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
+    Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
+    EXPECT_EQ(std::vector<int>({top, bottom, state}), std::vector<int>({2, 31, 1}));
+    // The keyboard reads back what was sent.
+    const auto keyboardBottom = [&](int code) {
+        const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
+        return (table[static_cast<size_t>(dlg->m_keyCodePositions.at(code)) * 8 + 7] >> 1) & 0x1F;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0 && keyboardBottom(kKeyA) == 31; }));
+
+    // Larger values stored before are shown and sent as that most.
+    RecordList<KeyPerfRecord> rows;
+    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    std::vector<KeyPerfRecord> changed;
+    for (const auto& row : rows) {
+        if (row->key_code != kKeyB) continue;
+        KeyPerfRecord wide = *row;
+        wide.deadzone_state = 1;
+        wide.press_deadzone = 2;
+        wide.release_deadzone = 38;
+        changed.push_back(wide);
+    }
+    ASSERT_EQ(changed.size(), 1u);
+    ASSERT_TRUE(SettingsDatabase::GetInstance().UpdateKeyPerfs(changed));
+    SetConfig(L"dead_zone_bottomvalue", L"38");
+    dlg->RefreshPerformancePage();
+    EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
+    Picture().GetKeyPerfInfo(kKeyB, type, rt, actuation, press, release, top, bottom, state);
+    EXPECT_EQ(bottom, 31);
+    dlg->SaveKeyPerformanceTable();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0 && keyboardBottom(kKeyB) == 31; }));
 }
