@@ -290,8 +290,22 @@ void MRender::DrawImageFrameMID(Gdiplus::Graphics& g, Gdiplus::Image* image, con
         {l + left, b - bottom, midW, bottom, sx + left, sy + sh - bottom, srcMidW, bottom},  // bottom edge
         {l + left, t + top, midW, midH, sx + left, sy + top, srcMidW, srcMidH},              // centre
     };
+    // No seam may show where two pieces meet. A stretched piece samples beyond its source
+    // rectangle at its edges (mirrored sampling keeps it to its own pixels), and some
+    // renderers leave the first column or row of a stretched picture empty: a stretched
+    // piece is drawn one pixel larger to the left and top and clipped to its place.
+    Gdiplus::ImageAttributes edges;
+    edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
     for (const Piece& p : pieces) {
-        g.DrawImage(image, Gdiplus::Rect(p.dx, p.dy, p.dw, p.dh), p.px, p.py, p.pw, p.ph, Gdiplus::UnitPixel);
+        if ((p.dw == p.pw && p.dh == p.ph) || p.dw <= 0 || p.dh <= 0) {
+            g.DrawImage(image, Gdiplus::Rect(p.dx, p.dy, p.dw, p.dh), p.px, p.py, p.pw, p.ph, Gdiplus::UnitPixel, &edges);
+            continue;
+        }
+        const Gdiplus::GraphicsState state = g.Save();
+        g.IntersectClip(Gdiplus::Rect(p.dx, p.dy, p.dw, p.dh));
+        g.DrawImage(image, Gdiplus::Rect(p.dx - 1, p.dy - 1, p.dw + 1, p.dh + 1), p.px, p.py, p.pw, p.ph,
+                    Gdiplus::UnitPixel, &edges);
+        g.Restore(state);
     }
 }
 
