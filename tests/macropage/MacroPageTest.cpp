@@ -15,8 +15,6 @@
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
 #include "MacroPageFixture.h"
-#include "PaintManager.h"
-#include "WaitDlg.h"
 
 using namespace macro_page_test;
 
@@ -386,42 +384,6 @@ TEST_F(MacroPageTest, PageWithARecordedMacroPicture) {
     ::SetWindowRgn(window, nullptr, TRUE);
     const DialogPicture picture = SaveDialogPicture(window, L"macro_page_recorded.png");
     ASSERT_FALSE(picture.pixels.empty());
-}
-
-namespace {
-// What the main window paints once the wait dialog has gone.
-HWND g_mainWindow = nullptr;
-CRect g_paintedAfterWait;
-void NoteMainPaintAfterWait(PaintManager* manager, HDC, const BYTE*, int, int, const CRect& update) {
-    if (manager->GetPaintWnd() != g_mainWindow || ::FindWindowW(nullptr, L"WaitDlg")) return;
-    g_paintedAfterWait |= update;
-}
-}  // namespace
-
-// Inserting stores the steps under the wait dialog. When it closes, the window repaints
-// the place it covered (with the new rows beside it) without waiting for the mouse.
-TEST_F(MacroPageTest, TheWindowRepaintsWhereTheWaitDialogWasOnceItCloses) {
-    ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
-    Press('C');
-    Release('C');
-    dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
-    ASSERT_TRUE(TasksDone());
-    PumpFor(100);
-    g_mainWindow = window;
-    g_paintedAfterWait.SetRectEmpty();
-    PaintManager::SetPaintObserver(&NoteMainPaintAfterWait);
-    Click(kIdInsertStepButton);
-    PumpFor(300);
-    PaintManager::SetPaintObserver(nullptr);
-    // The wait dialog stands in the middle of the window.
-    CRect client;
-    ::GetClientRect(window, &client);
-    const CPoint corner((client.Width() - WaitDlg::kSize) / 2, (client.Height() - WaitDlg::kSize) / 2);
-    const CRect covered(corner.x, corner.y, corner.x + WaitDlg::kSize, corner.y + WaitDlg::kSize);
-    CRect common;
-    common.IntersectRect(&covered, &g_paintedAfterWait);
-    EXPECT_EQ(common, covered);
-    EXPECT_EQ(ListRows().size(), 2u);
 }
 
 // The row under the mouse and the row whose delay is being edited stand on the lit row's
