@@ -300,6 +300,18 @@ int TitleWidth(MControl* control) {
     const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(text->GetFontWidth()), text->GetFontStyle(), Gdiplus::UnitPixel);
     return MRender::GetTextBounds(font, text->GetTitle()).Width;
 }
+
+// Whether the columns just left of x hold no light ink (the dialog's texts are light on
+// its dark fill) in the rows of the band: a caption drawn there would touch the value.
+bool ClearBefore(const Picture& shot, const CRect& band, int x) {
+    for (int y = band.top; y < band.bottom; ++y) {
+        for (int column = x - 6; column < x; ++column) {
+            const DWORD rgb = shot.Rgb(column, y);
+            if (((rgb >> 16) & 0xFF) >= 0x90 || ((rgb >> 8) & 0xFF) >= 0x90 || (rgb & 0xFF) >= 0x90) return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 // Every caption of the about tab stands clear of the value beside it, the web address
@@ -311,11 +323,13 @@ TEST_F(SettingDlgTest, CaptionsStandClearOfTheirValuesAndTheListsHaveCaptions) {
         dynamic_cast<MControlFont*>(d.FindControl(SettingDlg::kWebsiteLink))->SetTitle(L"https://www.example.com/tavrel/");
         auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
         tabs->SetSelectItem(1);
-        SavePicture(d.GetSafeHwnd(), L"settings_dialog_about_tab.png");
+        const Picture about = SavePicture(d.GetSafeHwnd(), L"settings_dialog_about_tab.png");
+        EXPECT_FALSE(about.pixels.empty());
+        if (about.pixels.empty()) return true;
         for (auto [caption, value] : {std::pair{5u, 6u}, {7u, 8u}, {10u, 11u}, {44u, 45u}, {54u, 55u}}) {
             const CRect left = d.FindControl(caption)->GetRect();
             const CRect right = d.FindControl(value)->GetRect();
-            EXPECT_LE(left.left + TitleWidth(d.FindControl(caption)) + 8, right.left) << caption;
+            EXPECT_TRUE(ClearBefore(about, left, right.left)) << caption;
             EXPECT_LE(TitleWidth(d.FindControl(value)), right.Width()) << value;
         }
         tabs->SetSelectItem(0);
