@@ -61,12 +61,14 @@ void MLevelCtrl::DrawControl(HDC& dc, CRect) {
         Gdiplus::Graphics graphics(memory);
         const int width = BlockWidth(w);
         if (width <= 0) return;
+        // The blocks up to the level are lit (light all over); the others are dark inside
+        // a light frame.
         const Gdiplus::SolidBrush frame{Gdiplus::Color(kBlockFrame)};
-        const Gdiplus::SolidBrush fill(Manager::m_right_bkcolor);
+        const Gdiplus::SolidBrush unlit(Manager::m_right_bkcolor);
         for (int k = 0; k < BlockCount(); ++k) {
             const int x = k * (width + kBlockGap);
             graphics.FillRectangle(&frame, x, 0, width, m_nBlockHeight);
-            if (m_nLevel >= m_nMin + k) graphics.FillRectangle(&fill, x + 1, 1, width - 2, m_nBlockHeight - 2);
+            if (m_nLevel < m_nMin + k) graphics.FillRectangle(&unlit, x + 1, 1, width - 2, m_nBlockHeight - 2);
         }
     });
 }

@@ -114,7 +114,9 @@ void MControl::SetRect(CRect rect) {
     CRect both;
     both.UnionRect(&m_rect, &rect);
     SetControlRect(rect);
-    if (m_bVisible) UpdateControl(both, FALSE, TRUE);
+    if (!m_bVisible) return;
+    UpdateControl(both, FALSE, TRUE);
+    if (m_pManager) m_pManager->RequestHoverRefresh(both);
 }
 
 void MControl::SetRect(int x, int y, int cx, int cy) { SetRect(CRect(x, y, x + cx, y + cy)); }
@@ -125,6 +127,7 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
     if (!visible == !m_bVisible) return;
     SetControlVisible(visible);
     if (update) UpdateControl(m_rect, TRUE, TRUE);
+    if (m_pManager) m_pManager->RequestHoverRefresh(m_rect);
 }
 
 void MControl::SetEnabled(BOOL enabled) {
@@ -150,6 +153,8 @@ void MControl::UpdateAControl(BOOL rebuild, BOOL force) {
 void MControl::SetManager(PaintManager* manager) {
     m_pManager = manager;
     InitControl(manager);
+    // A control made where the pointer rests is under it from the start.
+    if (manager && m_bVisible) manager->RequestHoverRefresh(m_rect);
 }
 
 BOOL MControl::IsParentVisible() {
@@ -375,6 +380,9 @@ BOOL MControl::RoutePress(const ButtonRoute& route, UINT flags, CPoint pt) {
     OnMousePointChange(pt);
     m_bPressed = m_rect.PtInRect(original) ? 1 : 0;
     {
+        // The press goes to the child under it, never to one left over from an earlier
+        // move (it may be hidden or moved away since).
+        m_pHotControl = nullptr;
         ScopedLock lock(m_controlsLock);
         for (MControl* child : m_controls) {
             const CPoint childPt = PointForChild(child, original, pt);

@@ -290,8 +290,26 @@ void MRender::DrawImageFrameMID(Gdiplus::Graphics& g, Gdiplus::Image* image, con
         {l + left, b - bottom, midW, bottom, sx + left, sy + sh - bottom, srcMidW, bottom},  // bottom edge
         {l + left, t + top, midW, midH, sx + left, sy + top, srcMidW, srcMidH},              // centre
     };
+    // No seam may show where two pieces meet. A stretched piece samples beyond its source
+    // rectangle at its edges (mirrored sampling keeps it to its own pixels), and some
+    // renderers leave the first column or row of a stretched picture empty: a piece is
+    // drawn one pixel larger to the left where it is stretched across, one pixel larger
+    // to the top where it is stretched down, and clipped to its place. A direction kept
+    // at its size stays put, so a frame line along the edge stays on the edge.
+    Gdiplus::ImageAttributes edges;
+    edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
     for (const Piece& p : pieces) {
-        g.DrawImage(image, Gdiplus::Rect(p.dx, p.dy, p.dw, p.dh), p.px, p.py, p.pw, p.ph, Gdiplus::UnitPixel);
+        const int growX = p.dw != p.pw ? 1 : 0;
+        const int growY = p.dh != p.ph ? 1 : 0;
+        if ((!growX && !growY) || p.dw <= 0 || p.dh <= 0) {
+            g.DrawImage(image, Gdiplus::Rect(p.dx, p.dy, p.dw, p.dh), p.px, p.py, p.pw, p.ph, Gdiplus::UnitPixel, &edges);
+            continue;
+        }
+        const Gdiplus::GraphicsState state = g.Save();
+        g.IntersectClip(Gdiplus::Rect(p.dx, p.dy, p.dw, p.dh));
+        g.DrawImage(image, Gdiplus::Rect(p.dx - growX, p.dy - growY, p.dw + growX, p.dh + growY), p.px, p.py, p.pw,
+                    p.ph, Gdiplus::UnitPixel, &edges);
+        g.Restore(state);
     }
 }
 

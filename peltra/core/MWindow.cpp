@@ -1,6 +1,7 @@
 #include "MWindow.h"
 
 #include "Manager.h"
+#include "UncoveredArea.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ LRESULT MWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
         }
     }
     if (!window) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_WINDOWPOSCHANGING && lParam) RepaintUncoveredArea(hwnd, *reinterpret_cast<const WINDOWPOS*>(lParam));
     return window->OnWindowMessage(msg, wParam, lParam);
 }
 

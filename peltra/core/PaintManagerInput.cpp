@@ -15,6 +15,13 @@ namespace {
 
 const UINT kTooltipToolId = 0x521;
 
+// Posted to the window to let the hover state follow a pointer that rests where
+// controls changed.
+UINT HoverRefreshMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"Peltra.PaintManager.HoverRefresh");
+    return message;
+}
+
 // The part of TOOLINFOW that the tooltip messages read (up to lParam).
 TOOLINFOW ToolInfo(HWND window, UINT flags, const wchar_t* text) {
     TOOLINFOW info = {};
@@ -71,6 +78,11 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
         OnNcActivate(static_cast<BOOL>(wParam));
         return 1;
+    case WM_ENABLE:
+        // Enabled again: a modal window of any kind (a file dialog too) has ended over
+        // this one, and the system does not always give back the area it covered.
+        if (wParam) Invalidate();
+        return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         OnKeyDown(static_cast<UINT>(wParam), lParam);
@@ -114,6 +126,10 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnMouseLeave(wParam, lParam);
         return 1;
     default:
+        if (msg == HoverRefreshMessage()) {
+            RefreshHoverFromPointer();
+            return 1;
+        }
         return 0;
     }
 }
@@ -177,11 +193,24 @@ MControl* PaintManager::ControlAt(UINT flags, CPoint pt) {
     return target && target->OnCheckMouseResponse(flags, pt) ? target : nullptr;
 }
 
+void PaintManager::TrackMouse() {
+    if (m_bMouseTracking || !m_hWnd || !::IsWindow(m_hWnd)) return;
+    TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, 400};
+    m_bMouseTracking = ::TrackMouseEvent(&track) ? 1 : 0;
+}
+
+void PaintManager::PickHoverControl(UINT flags, CPoint pt) {
+    MControl* hover = nullptr;
+    ForEachControl([&](MControl* control) {
+        control->OnMouseMove(flags, pt);
+        if (control->PtInRect(pt) && control->GetRresponse()) hover = control;
+        return false;
+    });
+    m_pHoverControl = hover;
+}
+
 BOOL PaintManager::OnMouseMove(UINT flags, CPoint pt) {
-    if (!m_bMouseTracking && m_hWnd && ::IsWindow(m_hWnd)) {
-        TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, 400};
-        m_bMouseTracking = ::TrackMouseEvent(&track) ? 1 : 0;
-    }
+    TrackMouse();
     // A drag starts once the mouse, held down, leaves the system's drag rectangle around
     // the point where the drag-capable control was pressed.
     if (m_bDragPending && (flags & MK_LBUTTON)) {
@@ -208,14 +237,42 @@ BOOL PaintManager::OnMouseMove(UINT flags, CPoint pt) {
         m_pHoverControl = nullptr;
         return 1;
     }
-    MControl* hover = nullptr;
-    ForEachControl([&](MControl* control) {
-        control->OnMouseMove(flags, pt);
-        if (control->PtInRect(pt) && control->GetRresponse()) hover = control;
-        return false;
-    });
-    m_pHoverControl = hover;
+    PickHoverControl(flags, pt);
     return 1;
+}
+
+// The pointer may not have moved since the control under it appeared (or since the
+// window did): the hover control is then stale or missing, and the press would fall
+// through to the window. The controls see the point as a move first, as they would have
+// seen the pointer arrive.
+void PaintManager::HoverAtPress(UINT flags, CPoint pt) {
+    if (m_bLButtonDown || IsHoverTarget(flags, pt)) return;
+    TrackMouse();
+    PickHoverControl(flags & ~(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON), pt);
+}
+
+// Posted once for the changes since the last refresh: when the pointer rests over one
+// of them, the controls see it as a move where it is.
+void PaintManager::RequestHoverRefresh(const CRect& changed) {
+    if (!m_bInit || !m_hWnd || !::IsWindow(m_hWnd) || !OnWindowThread() || changed.IsRectEmpty()) return;
+    m_rcHoverChanges |= changed;
+    if (m_bHoverRefreshPosted) return;
+    m_bHoverRefreshPosted = ::PostMessageW(m_hWnd, HoverRefreshMessage(), 0, 0) ? 1 : 0;
+}
+
+void PaintManager::RefreshHoverFromPointer() {
+    m_bHoverRefreshPosted = 0;
+    const CRect changed = m_rcHoverChanges;
+    m_rcHoverChanges.SetRectEmpty();
+    if (m_bLButtonDown || !m_hWnd || !::IsWindowVisible(m_hWnd) || !::IsWindowEnabled(m_hWnd)) return;
+    POINT cursor{};
+    if (!::GetCursorPos(&cursor) || ::WindowFromPoint(cursor) != m_hWnd) return;
+    ::ScreenToClient(m_hWnd, &cursor);
+    const CPoint pt(cursor.x, cursor.y);
+    CRect client;
+    GetClientRect(client);
+    if (!client.PtInRect(pt) || !changed.PtInRect(pt)) return;
+    OnMouseMove(0, pt);
 }
 
 BOOL PaintManager::OnMouseLeave(WPARAM, LPARAM) {
@@ -240,6 +297,7 @@ void PaintManager::LoseFocusToPress() {
 }
 
 BOOL PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
+    HoverAtPress(flags, pt);
     LoseFocusToPress();
     if (IsHoverTarget(flags, pt)) {
         MControl* hover = m_pHoverControl;
@@ -311,6 +369,7 @@ BOOL PaintManager::OnLButtonDblClk(UINT flags, CPoint pt) {
 }
 
 BOOL PaintManager::OnRButtonDown(UINT flags, CPoint pt) {
+    HoverAtPress(flags, pt);
     LoseFocusToPress();
     if (IsHoverTarget(flags, pt)) {
         MControl* hover = m_pHoverControl;

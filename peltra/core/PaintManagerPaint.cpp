@@ -377,7 +377,14 @@ HBITMAP PaintManager::RenderControlPart(MControl* control, const CRect& clip, CS
     BitmapDc canvasDc(reference, ::CreateCompatibleBitmap(reference, canvas.cx, canvas.cy));
     if (!canvasDc.Ok()) return nullptr;
     HDC dc = canvasDc.Dc();
+    // Controls without a background of their own take the pixels beneath them: the
+    // canvas starts as the window's last picture.
+    if (m_surface && m_surface->Dc()) ::BitBlt(dc, 0, 0, canvas.cx, canvas.cy, m_surface->Dc(), 0, 0, SRCCOPY);
+    // A drawing cache rebuilt here holds the canvas, not the window: the next paint of
+    // the window builds it again.
+    const BOOL cacheWasStale = !control->GetUpdate();
     control->Draw(dc, clip);
+    if (cacheWasStale) control->SetUpdate(0, m_clrFill);
 
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

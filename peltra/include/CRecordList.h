@@ -62,6 +62,9 @@ public:
     // The bar's moves repaint the list; every child notification goes on to the parent.
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
+    // The selected and the hovered row are drawn in the list's text colour too: they
+    // stand on the same dark fill as the page.
+    void SetTextColor(Gdiplus::Color color) override;
     BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;

@@ -205,6 +205,10 @@ public:
     MControl* GetHoverControl() const { return m_pHoverControl; }
     MControl* GetNextFocusableControl();
     MControl* GetPrevFocusableControl();
+    // A control was shown, hidden or moved over this part of the client area: once the
+    // messages waiting now are handled, the hover state follows the pointer there again
+    // (a pointer that has not moved gives no mouse move of its own).
+    void RequestHoverRefresh(const CRect& changed);
     void SetTooltip(const wchar_t* text, CRect rect);
     void ClearTooltip();
     int SetAirBladderMsg(const wchar_t* text, POINT pt, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode);
@@ -306,6 +310,13 @@ protected:
     // Input helpers.
     static UINT ModifierCode();
     bool IsHoverTarget(UINT flags, CPoint pt) const;
+    void TrackMouse();
+    // The walk of the top-level controls that makes the last one under the point the
+    // hover control; each of them sees the move and drops its own hover state.
+    void PickHoverControl(UINT flags, CPoint pt);
+    // A press under a still pointer: the hover control is chosen where the press lands.
+    void HoverAtPress(UINT flags, CPoint pt);
+    void RefreshHoverFromPointer();
     void LoseFocusToPress();
     BOOL ReleaseButton(BOOL (MControl::*release)(UINT, CPoint), UINT flags, CPoint pt);
     BOOL DoubleClickButton(BOOL (MControl::*doubleClick)(UINT, CPoint), UINT flags, CPoint pt);
@@ -394,6 +405,10 @@ protected:
     CriticalSection m_fontsLock;
     std::vector<PendingUpdate> m_pendingUpdates;
     CriticalSection m_pendingLock;
+    // Where controls changed since the hover state last followed the pointer; the
+    // refresh is posted once for all of them (UI thread only).
+    CRect m_rcHoverChanges;
+    BOOL m_bHoverRefreshPosted = 0;
     // The off-screen surface of the window, kept between paints (UI thread only).
     std::unique_ptr<WindowSurface> m_surface;
 };

@@ -204,6 +204,13 @@ void CRecordList::ScrollToEnd() {
     RequestRepaint();
 }
 
+void CRecordList::SetTextColor(Gdiplus::Color color) {
+    MControlFont::SetTextColor(color);
+    delete m_pSelectedBrush;
+    m_pSelectedBrush = new Gdiplus::SolidBrush(color);
+    RequestRepaint();
+}
+
 void CRecordList::SetControlRect(CRect rect) {
     MPanel::SetControlRect(rect);
     UpdateScrollBar();

@@ -99,19 +99,56 @@ void CentredWrappingFormat(Gdiplus::StringFormat& format) {
     format.SetFormatFlags(Gdiplus::StringFormatFlagsLineLimit | Gdiplus::StringFormatFlagsNoClip);
 }
 
-// The text resources of one drawing: the control's face at its size less 1.
+// The smallest size a caption shrinks to.
+constexpr int kSmallestCaption = 7;
+
+// Whether every word of the text fits the width on a line of its own and the wrapped
+// lines fit the height.
+bool CaptionFits(Gdiplus::Graphics& g, const Gdiplus::Font& font, const CString& text, float w, float h) {
+    const Gdiplus::StringFormat oneLine(Gdiplus::StringFormatFlagsNoWrap);
+    Gdiplus::RectF bounds;
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int end = start;
+        while (end < text.GetLength() && text[end] != L' ' && text[end] != L'\n') ++end;
+        if (end > start) {
+            g.MeasureString(text.GetString() + start, end - start, &font, Gdiplus::PointF(0.0f, 0.0f), &oneLine, &bounds);
+            if (bounds.Width > w) return false;
+        }
+        start = end + 1;
+    }
+    const Gdiplus::StringFormat wrapped(Gdiplus::StringFormatFlagsNoClip);
+    g.MeasureString(text, text.GetLength(), &font, Gdiplus::RectF(0.0f, 0.0f, w, 100000.0f), &wrapped, &bounds);
+    return bounds.Height <= h;
+}
+
+// The text resources of one drawing: the control's face at its size less 1. A caption
+// that would not fit its cell so (a word broken across lines, a line lost at the bottom)
+// is drawn smaller: "Screen Bright+" must keep its sign.
 struct CaptionInk {
+    Gdiplus::FontFamily* family;
+    int size;
+    Gdiplus::FontStyle style;
     std::unique_ptr<Gdiplus::Font> font;
     Gdiplus::StringFormat format;
     Gdiplus::SolidBrush brush;
-    CaptionInk(Gdiplus::FontFamily* family, int size, Gdiplus::FontStyle style, Gdiplus::Color colour) : brush(colour) {
-        if (family)
-            font = std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(size - 1), style,
-                                                   Gdiplus::UnitPixel);
+    CaptionInk(Gdiplus::FontFamily* face, int fontSize, Gdiplus::FontStyle fontStyle, Gdiplus::Color colour)
+        : family(face), size(fontSize - 1), style(fontStyle), brush(colour) {
+        if (family) font = MakeFont(size);
         CentredWrappingFormat(format);
     }
+    std::unique_ptr<Gdiplus::Font> MakeFont(int pixels) const {
+        return std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(pixels), style, Gdiplus::UnitPixel);
+    }
     void Draw(Gdiplus::Graphics& g, const CString& text, float x, float y, float w, float h) {
-        if (font) g.DrawString(text, text.GetLength(), font.get(), Gdiplus::RectF(x, y, w, h), &format, &brush);
+        if (!font) return;
+        const Gdiplus::Font* use = font.get();
+        std::unique_ptr<Gdiplus::Font> smaller;
+        for (int pixels = size; pixels > kSmallestCaption && !CaptionFits(g, *use, text, w, h);) {
+            smaller = MakeFont(--pixels);
+            use = smaller.get();
+        }
+        g.DrawString(text, text.GetLength(), use, Gdiplus::RectF(x, y, w, h), &format, &brush);
     }
 };
 

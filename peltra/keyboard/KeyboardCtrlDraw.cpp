@@ -291,6 +291,8 @@ void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
     std::unique_ptr<Gdiplus::Font> labelFont = MakeFont(GetFontFamily(face.GetString()), 12.0f, GetFontStyle());
     std::unique_ptr<Gdiplus::Font> distanceFont = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
     std::unique_ptr<Gdiplus::Font> readingFont = MakeFont(GetFontFamily(kReadingFace), 10.0f, GetFontStyle());
+    // Every status colour of a cap is light (the border colour, gold, green, the grey of
+    // the travel): names and readings are dark on all of them.
     Gdiplus::SolidBrush readingText(Gdiplus::Color(0xFF141414));
     const Gdiplus::Color border = Manager::m_keyboard_bordercolor;
     ScopedLock lock(m_keyLock);
@@ -308,7 +310,7 @@ void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
             DrawRoundRectange(g, x + 1, y + 1, w - 2, F((cap.Height() - 2) * key->calibrationTravel / kFullLiveTravel),
                               5.0f, border, 2.0f, Gdiplus::Color(0xFFC8C8C8));
         DrawLabel(g, key->name, labelFont.get(), Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
-                 m_textBrush.get());
+                  &readingText);
         DrawFormatted(g, "%0.2f", key->calibrationDistance / 100.0, distanceFont.get(),
                       Gdiplus::RectF(x + 1, y + 20, w, 15.0f), m_centerFormat.get(), &readingText);
         DrawFormatted(g, "0x%x", static_cast<unsigned>(key->calibrationMaximum), readingFont.get(),

@@ -241,6 +241,7 @@ void KeyboardDlg::OnConnectionChanged() {
         m_advancedKeyMask = kSendAllAdvancedTables;
         m_keyboardWasConnected = true;
         m_ready = 1;
+        RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, kLoadingPicture);
         RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0, shell_services::GetLanguageText(L"KB.DIALOG", 821));
         QueueTask(kTaskShowPages);
         return;
@@ -250,6 +251,7 @@ void KeyboardDlg::OnConnectionChanged() {
     RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"home_bkg.png");
     RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 1);
     RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
+    RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, kNoKeyboardPicture);
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0, shell_services::GetLanguageText(L"KB.DIALOG", 820));
 }
 

@@ -27,6 +27,7 @@ enum class UiControl {
     kModelCaption,
     kSoftwareVersionText,   // the settings page's software version (control 329)
     kFirmwareVersionText,   // the settings page's firmware version (control 332)
+    kStatusPicture,         // the start view's picture (control 68)
 };
 
 class WaitDlg;

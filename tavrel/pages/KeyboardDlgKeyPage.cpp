@@ -28,6 +28,8 @@ constexpr int kKeyboardDefaultsProfile = 1;
 constexpr int kConsumerFirstKey = 166;   // VK_BROWSER_BACK .. VK_LAUNCH_APP2 carry consumer usages
 constexpr int kConsumerLastKey = 183;
 constexpr int kDisableKeyCode = 3;
+constexpr Gdiplus::ARGB kCaptureTextColor = 0xFF1E1E1E;
+constexpr COLORREF kCaptureEditBackColor = RGB(255, 255, 255);
 
 enum AssignmentType : int { kNoAssignment = 0, kDisabledKey = 1, kKeyboardKey = 2, kMediaKey = 6, kSpecialFunction = 12 };
 
@@ -115,8 +117,11 @@ void KeyboardDlg::BuildKeyPage() {
         caption->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
     }
     if (auto* field = dynamic_cast<MEdit*>(make(L"MEdit", kIdCaptureField, TRUE))) {
+        // Dark text on the field's light skin, and the edit window in the colour of the
+        // skin's editing look while it is open.
         field->SetImage(L"img_edit.png", 4);
-        field->SetTextColor(Manager::m_normal_color);
+        field->SetTextColor(Gdiplus::Color(kCaptureTextColor));
+        field->SetEditBKColor(kCaptureEditBackColor);
     }
     if (auto* apply = dynamic_cast<MControlFont*>(make(L"MButton", kIdApplyCapture, TRUE, Text(1002)))) {
         apply->SetImage(L"btn_apply.png", 4);

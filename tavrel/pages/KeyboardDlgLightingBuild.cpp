@@ -155,6 +155,7 @@ void KeyboardDlg::BuildLightingPage() {
     c.brightnessLabel = label(kIdLightBrightnessLabel, 603, TRUE);
     c.brightness = dynamic_cast<MSlider*>(make(L"MSlider", kIdLightBrightness, TRUE));
     if (c.brightness) {
+        c.brightness->SetTextColor(Manager::m_normal_color);   // light on the dark page
         c.brightness->SetMinProgress(0);
         c.brightness->SetMaxProgress(100);
         c.brightness->SetProgress(50);
@@ -226,8 +227,9 @@ void KeyboardDlg::LayoutLightingPage(CRect client) {
     // Middle column: switch and the mode's options.
     Place(c.switchLabel, 930, 510, 1060, 535);
     Place(c.lightSwitch, 1070, 508, 1130, 538);
-    Place(c.brightnessLabel, 930, 555, 1180, 578);
-    Place(c.brightness, 930, 582, 1180, 602);
+    // The slider's value stands under its track, clear of the thumb.
+    Place(c.brightnessLabel, 930, 547, 1180, 570);
+    Place(c.brightness, 930, 572, 1180, 606);
     Place(c.speedLabel, 930, 615, 1180, 638);
     Place(c.speed, 930, 642, 1180, 662);
     Place(c.directionLabel, 930, 675, 1180, 698);

@@ -311,7 +311,6 @@ LRESULT KeyboardDlg::ToggleCalibration() {
             m_perf.picture->SetKeyboardCtrlMode(PerfCheckMode);
             m_perf.picture->ResetKeyCalibration();
         }
-        if (m_perf.calibrationButton) m_perf.calibrationButton->SetTextColor(Gdiplus::Color(kCalibrationRunningColor));
         // Every key press is swallowed while calibration runs; the hook of a running
         // capture gives way.
         m_pHook.reset();
@@ -332,7 +331,6 @@ void KeyboardDlg::EndCalibration() {
     if (m_perf.calibrationButton) m_perf.calibrationButton->SetTitle(Text(270));
     m_calibrationRunning = 0;
     if (m_perf.picture) m_perf.picture->SetKeyboardCtrlMode(PerfMode);
-    if (m_perf.calibrationButton) m_perf.calibrationButton->SetTextColor(Gdiplus::Color(kCalibrationIdleColor));
     if (m_pHook) {
         m_pHook->Uninstall();
         m_pHook.reset();

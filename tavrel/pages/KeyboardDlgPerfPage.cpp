@@ -218,7 +218,7 @@ void KeyboardDlg::BuildPerformancePage() {
     // Calibration.
     m_perf.calibrationButton = dynamic_cast<MControlFont*>(MakeApplyButton(calibration, kCalibrationButton, 505));
     if (MControlFont* button = m_perf.calibrationButton) {
-        button->SetTextColor(Gdiplus::Color(kCalibrationIdleColor));
+        button->SetTextColor(Gdiplus::Color(kCalibrationTextColor));
         CString tip;
         tip.Format(L"%s,\n%s", static_cast<const wchar_t*>(Text(506)), static_cast<const wchar_t*>(Text(507)));
         button->SetTooltip(tip);

@@ -58,9 +58,9 @@ constexpr int kDefaultActuation = 26;
 // keyboard's dead-zone field holds (kMaxDeadZoneSteps).
 constexpr int kDefaultTopDeadZone = 2;
 constexpr int kDefaultBottomDeadZone = 31;
-// Text colours of the calibration button: idle and running.
-constexpr DWORD kCalibrationIdleColor = 0xFF21A939;
-constexpr DWORD kCalibrationRunningColor = 0xFFE74250;
+// Text colour of the calibration button: white on its blue in both states (its text
+// says which).
+constexpr DWORD kCalibrationTextColor = 0xFFFFFFFF;
 
 }  // namespace perf_page
 

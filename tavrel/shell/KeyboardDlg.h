@@ -333,13 +333,20 @@ public:
 
 
     // --- the window (UI thread unless said otherwise) ---
+    // The start view's pictures: the keyboard while it is being loaded, struck through
+    // while none is connected.
+    static constexpr const wchar_t* kLoadingPicture = L"img_keyboard_loading.png";
+    static constexpr const wchar_t* kNoKeyboardPicture = L"img_no_connect.png";
     // Page ids of m_shownPage.
     enum PageId : int { kNoPage = 0, kKeyPage = 1, kAdvancedKeyPage = 2, kMacroPage = 3, kLightPage = 4, kPerformancePage = 7 };
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
-    // The window of ShowMainWindow, created and centred but not yet run.
-    HWND CreateMainWindow();
+    // The window of ShowMainWindow, created, centred and shown with the show command but
+    // not yet run. It appears only once it is built, and is drawn as it appears: a window
+    // left to the message loop's paint would stay black while the worker's first calls
+    // keep the loop busy.
+    HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL);
     BOOL OnInitDialog() override;
     void InitUI(CRect client) override;
     void UISize(CRect client) override;

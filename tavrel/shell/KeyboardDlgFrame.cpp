@@ -124,7 +124,7 @@ void KeyboardDlg::InitUI(CRect client) {
         m_pHomeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
         SetArea(m_pHomeArea, Manager::m_left_bkcolor, FALSE);
         m_pHomePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
-        if (m_pHomePicture) m_pHomePicture->SetImage(L"img_no_connect.png", 1);
+        if (m_pHomePicture) m_pHomePicture->SetImage(kNoKeyboardPicture, 1);
         m_pHomeText = dynamic_cast<MControlFont*>(
             home->CreateControl(L"MText", kIdHomeText, CRect(), GetLanguageText(L"KB.DIALOG", 820), TRUE, TRUE));
         if (m_pHomeText) {
@@ -280,6 +280,7 @@ void KeyboardDlg::CloseAllPopups() {
 MControl* KeyboardDlg::FrameControl(UiControl control) const {
     switch (control) {
     case UiControl::kStatusText: return m_pHomeText;
+    case UiControl::kStatusPicture: return m_pHomePicture;
     case UiControl::kMainPanel: return m_pBackground;
     case UiControl::kMainTab: return m_pPageTabs;
     case UiControl::kHomePanel: return m_pHomePanel;

@@ -59,12 +59,12 @@ KeyboardDlg::~KeyboardDlg() {
 void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
 
 UINT KeyboardDlg::ShowMainWindow(int showCommand) {
-    if (!CreateMainWindow()) return static_cast<UINT>(-1);
+    if (!CreateMainWindow(showCommand)) return static_cast<UINT>(-1);
     return ShowModal(showCommand);
 }
 
-HWND KeyboardDlg::CreateMainWindow() {
-    HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+HWND KeyboardDlg::CreateMainWindow(int showCommand) {
+    HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                          CRect(0, 0, kWindowWidth, kWindowHeight));
     if (!window) return nullptr;
     // The window owns the region once it is set.
@@ -72,6 +72,8 @@ HWND KeyboardDlg::CreateMainWindow() {
         if (!SetWindowRgn(window, region, TRUE)) DeleteObject(region);
     }
     CenterWindow();
+    ::ShowWindow(window, showCommand);
+    if (::IsWindowVisible(window)) ::UpdateWindow(window);
     return window;
 }
 
@@ -85,8 +87,11 @@ BOOL KeyboardDlg::OnInitDialog() {
 
     if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
     SelectControlTab(UiControl::kMainTab, 0);
+    // The first connect starts at once: the start view says the keyboard is being
+    // loaded until the connection says otherwise.
     if (m_pHomePanel) m_pHomePanel->SetVisible(TRUE);
-    if (m_pHomeText) m_pHomeText->SetTitle(GetLanguageText(L"KB.DIALOG", 820));
+    if (m_pHomePicture) m_pHomePicture->SetImage(kLoadingPicture, 1);
+    if (m_pHomeText) m_pHomeText->SetTitle(GetLanguageText(L"KB.DIALOG", 821));
 
     // Firmware images a previous run left behind.
     for (int i = 0; i < kOldFirmwareImages; ++i) {

@@ -42,6 +42,8 @@ constexpr int kThemeEntryText = 580;
 constexpr int kProfilePrefixText = 101;
 constexpr int kSettingsTabText = 1300;
 constexpr int kAboutTabText = 1301;
+constexpr int kReportRateCaptionText = 1302;
+constexpr int kDebounceCaptionText = 1303;
 constexpr Gdiplus::ARGB kNoteColor = 0xFFA0A0A0;
 constexpr Gdiplus::ARGB kUnplacedAreaColor = 0xFF646464;
 
@@ -101,17 +103,21 @@ const Row kRows[] = {
     {40, kSet, Look::kCaption, 567, {320, 322, 440, 358}},
     {41, kSet, Look::kRadio, 568, {320, 358, 680, 388}},
     {42, kSet, Look::kRadio, 569, {320, 394, 680, 424}},
-    // About tab.
-    {5, kAbout, Look::kCaption, 550, {320, 100, 420, 125}},
-    {6, kAbout, Look::kPlain, 0, {420, 100, 620, 125}},
-    {7, kAbout, Look::kCaption, 551, {320, 125, 420, 150}},
-    {8, kAbout, Look::kVersion, 0, {420, 125, 620, 150}},
-    {9, kAbout, Look::kNote, 590, {320, 150, 620, 170}},
-    {10, kAbout, Look::kCaption, 591, {320, 175, 420, 200}},
-    {11, kAbout, Look::kVersion, 0, {420, 175, 620, 200}},
-    {12, kAbout, Look::kNote, 590, {320, 200, 620, 220}},
-    {44, kAbout, Look::kCaption, 570, {320, 240, 420, 270}},
-    {45, kAbout, Look::kLink, 0, {420, 240, 620, 270}},
+    // The captions of the report-rate and debounce lists.
+    {69, kSet, Look::kCaption, kReportRateCaptionText, {320, 444, 470, 480}},
+    {70, kSet, Look::kCaption, kDebounceCaptionText, {320, 494, 470, 530}},
+    // About tab: captions in a column wide enough for the bold words, values beside
+    // them, each version's note under its value.
+    {5, kAbout, Look::kCaption, 550, {320, 100, 470, 130}},
+    {6, kAbout, Look::kPlain, 0, {480, 100, 780, 130}},
+    {7, kAbout, Look::kCaption, 551, {320, 145, 470, 175}},
+    {8, kAbout, Look::kVersion, 0, {480, 145, 780, 175}},
+    {9, kAbout, Look::kNote, 590, {480, 175, 780, 195}},
+    {10, kAbout, Look::kCaption, 591, {320, 210, 470, 240}},
+    {11, kAbout, Look::kVersion, 0, {480, 210, 780, 240}},
+    {12, kAbout, Look::kNote, 590, {480, 240, 780, 260}},
+    {44, kAbout, Look::kCaption, 570, {320, 285, 470, 315}},
+    {45, kAbout, Look::kLink, 0, {480, 285, 780, 315}},
     {46, kAbout, Look::kCaption, 570, kNowhere},
     {47, kAbout, Look::kText, 571, kNowhere},
     {48, kAbout, Look::kText, 572, kNowhere},
@@ -120,8 +126,8 @@ const Row kRows[] = {
     {51, kAbout, Look::kLink, 0, kNowhere},
     {52, kAbout, Look::kCaption, 575, kNowhere},
     {53, kAbout, Look::kLink, 0, kNowhere},
-    {54, kAbout, Look::kCaption, 576, {320, 290, 420, 320}},
-    {55, kAbout, Look::kLink, 577, {420, 290, 620, 320}},
+    {54, kAbout, Look::kCaption, 576, {320, 335, 470, 365}},
+    {55, kAbout, Look::kLink, 577, {480, 335, 780, 365}},
     {56, kAbout, Look::kCaption, 578, kNowhere},
     {57, kAbout, Look::kLink, 579, kNowhere},
     {58, kAbout, Look::kCaption, 581, kNowhere},
@@ -144,8 +150,8 @@ struct DeviceList {
 };
 const DeviceList kDeviceLists[4] = {
     {SettingDlg::kTickRateList, kNowhere, {{70, 0}, {71, 1}, {72, 2}}, 3},
-    {SettingDlg::kDebounceList, {320, 494, 430, 530}, {{77, 2}, {76, 1}, {75, 0}}, 3},
-    {SettingDlg::kReportRateList, {320, 444, 430, 480}, {{80, 1}, {81, 2}, {82, 3}, {83, 4}}, 4},
+    {SettingDlg::kDebounceList, {480, 494, 620, 530}, {{77, 2}, {76, 1}, {75, 0}}, 3},
+    {SettingDlg::kReportRateList, {480, 444, 620, 480}, {{80, 1}, {81, 2}, {82, 3}, {83, 4}}, 4},
     {SettingDlg::kTachyonList, kNowhere, {{85, 0}, {86, 1}}, 2},
 };
 

@@ -1,6 +1,8 @@
 // The message box dialog and its modal run.
 #include "UIMessageBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "LanguageText.h"
@@ -21,6 +23,30 @@ constexpr int kTwoOkText = 23;     // left of two
 constexpr int kTwoCancelText = 25; // right of two
 constexpr COLORREF kInsideColor = 0xEBEBEB;
 constexpr COLORREF kFrameColor = 0x969696;
+// The message's place in the box of standard height, and the most the box grows to so
+// that a longer message still shows whole.
+constexpr int kMessageHeight = 60;
+constexpr int kMessageMargin = 20;
+constexpr int kTallestBox = 600;
+
+// The height the message's lines take in the label's font at the label's width.
+int MessageLinesHeight(MText& label, int width) {
+    const CString text = label.GetControlTitle();
+    Gdiplus::FontFamily* family = label.GetFontFamily(label.GetTextFont());
+    if (!family || text.IsEmpty() || width <= 0) return 0;
+    const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(kTextSize), Gdiplus::FontStyleRegular,
+                             Gdiplus::UnitPixel);
+    // Laid out as the label draws it.
+    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&scratch);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoClip |
+                                       Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+    Gdiplus::RectF bounds;
+    graphics.MeasureString(text, text.GetLength(), &font,
+                           Gdiplus::RectF(0.0f, 0.0f, static_cast<Gdiplus::REAL>(width), 100000.0f), &format, &bounds);
+    return static_cast<int>(std::ceil(bounds.Height));
+}
 
 MText* MakeText(MDialog& dialog, UINT id, CRect rect, const CString& text) {
     auto* label = dynamic_cast<MText*>(dialog.CreateArea(L"MText", id, rect, text, TRUE, TRUE));
@@ -51,9 +77,19 @@ void CUIMessageBox::InitUI(CRect client) {
     if (MText* title = MakeText(*this, kTitleText, CRect(20, 15, client.right - 20, 40), m_title)) {
         title->SetAlignment(DT_CENTER);
     }
-    if (MText* message = MakeText(*this, kMessageText, CRect(20, h / 2 - 30, client.right - 20, h / 2 + 30), m_message)) {
+    if (MText* message = MakeText(*this, kMessageText, CRect(), m_message)) {
         message->SetAlignment(DT_CENTER, DT_VCENTER);
         message->EnableMultiLine(TRUE);
+        // A message longer than its place makes the box taller (up to a limit), so that
+        // every line shows between the title and the buttons.
+        const int lines = MessageLinesHeight(*message, w - 2 * kMessageMargin) + kMessageMargin / 2;
+        const int grow = std::clamp(lines - kMessageHeight, 0, kTallestBox - h);
+        if (grow > 0 && m_hWnd) {
+            ::SetWindowPos(m_hWnd, nullptr, 0, 0, w, h + grow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            client.bottom += grow;
+        }
+        message->SetRect(CRect(kMessageMargin, h / 2 - kMessageHeight / 2, client.right - kMessageMargin,
+                               h / 2 + kMessageHeight / 2 + grow));
     }
     const int top = client.bottom - 50;
     const int bottom = client.bottom - 14;

@@ -406,6 +406,44 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     EXPECT_FALSE(keyboard.ReceivedCommands(0xA5).empty());
 }
 
+// Next and Apply stand in the same place: the user clicks Next, then Apply, without
+// moving the mouse. The real pointer rests over Next; the clicks carry no move.
+TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNext) {
+    Click(adv_page::kDksButton + 3);   // RS
+    ASSERT_NE(Editor(), nullptr);
+    ClickKey(kKeyA);
+    ClickKey(kKeyB);
+    HWND editor = Editor()->GetSafeHwnd();
+    POINT at = Centre(Editor()->GetControl(CustomKeyDKSDlg::kIdNext)->GetRect());
+    ::ClientToScreen(editor, &at);
+    ::SetCursorPos(at.x, at.y);
+    PumpFor(100);
+    ASSERT_EQ(::WindowFromPoint(at), editor);
+    auto clickWhereThePointerIs = [] {
+        INPUT clicks[2] = {};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, clicks, sizeof(INPUT));
+        PumpFor(100);
+    };
+    clickWhereThePointerIs();
+    ASSERT_TRUE(PumpUntil([&] { return !Editor()->ChoosingKeys(); }, 3000));
+
+    // Apply, shown under the pointer, looks hovered (the apply image's second cell).
+    const CRect apply = Editor()->GetControl(CustomKeyDKSDlg::kIdApply)->GetRect();
+    const Paint look = PaintOf(editor);
+    ASSERT_FALSE(look.pixels.empty());
+    EXPECT_EQ(look.pixels[static_cast<size_t>(apply.top + apply.Height() / 2) * look.cx + apply.left + 15] & 0xFFFFFF,
+              0x6A98DEu);
+    EXPECT_TRUE(SaveWindowPicture(Window(), editor, L"advkey_apply_under_still_pointer.png"));
+
+    clickWhereThePointerIs();
+    ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }, 3000));
+    RecordList<MagneticKeyRecord> keys;
+    EXPECT_EQ(db.GetMagneticKeysOfProfile(profile, keys), 1);
+}
+
 TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAndCancelMakesThePageIdle) {
     OpenMessageBox();
     Click(adv_page::kDksButton + 1);

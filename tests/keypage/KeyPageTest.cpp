@@ -1,6 +1,8 @@
 // The key assignment page: restoring defaults, the capture field with keys through the
 // main window's hook, applying a captured or picked key, and the labels on the pictures.
 // Keys and buttons are clicked with real mouse messages.
+#include <algorithm>
+
 #include "AppMessage.h"
 #include "KeyFuncItemData.h"
 #include "KeyPageFixture.h"
@@ -131,6 +133,40 @@ TEST_F(KeyAssignmentTest, CapturedKeysAreStoredByTheirUsageOnTheSelectedKey) {
     EXPECT_EQ(Row(10).macro_value, 1);
     // The key maps reach the keyboard.
     keyboard.ClearReceived();
+    ASSERT_TRUE(WorkerIdle());
+}
+
+// The capture field is light: its key name shows dark on it once it is closed, and the
+// edit window open over it is light too.
+TEST_F(KeyAssignmentTest, TheCapturedKeyNameReadsOnTheFieldOpenAndClosed) {
+    auto* field = dynamic_cast<MEdit*>(dlg->GetControl(kCaptureField));
+    ASSERT_NE(field, nullptr);
+    SelectKey(10);
+    Click(Centre(kCaptureField));
+    HWND edit = field->GetEditHwnd();
+    ASSERT_NE(edit, nullptr);
+    ::UpdateWindow(edit);
+    HDC dc = ::GetDC(edit);
+    const COLORREF open = ::GetPixel(dc, 2, 2);
+    ::ReleaseDC(edit, dc);
+    EXPECT_GE(std::min({GetRValue(open), GetGValue(open), GetBValue(open)}), 0xC0) << std::hex << open;
+    HookKey('Q', false);
+    HookKey('Q', true);
+    ASSERT_EQ(field->GetTitle(), L"Q");
+
+    dlg->SetFocusControl(nullptr);   // the field closes
+    const DialogPicture shot = SaveDialogPicture(window, L"key_page_capture_field.png");
+    ASSERT_FALSE(shot.pixels.empty());
+    CRect text = field->GetRect();
+    text.DeflateRect(4, 4);
+    int ink = 0;
+    for (int y = text.top; y < text.bottom; ++y) {
+        for (int x = text.left; x < text.right; ++x) {
+            const DWORD rgb = shot.Rgb(x, y);
+            if (((rgb >> 16) & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80 && (rgb & 0xFF) < 0x80) ++ink;
+        }
+    }
+    EXPECT_GT(ink, 5);
     ASSERT_TRUE(WorkerIdle());
 }
 

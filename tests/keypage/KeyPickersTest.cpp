@@ -234,6 +234,62 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
     ASSERT_TRUE(WorkerIdle());
 }
 
+// A press on a cell takes the drag image before the list is painted again: the list then
+// still stands on the page's background, not on the image's canvas.
+TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
+    SelectKey(26);
+    ChooseFunctionTab(2);
+    const CRect area = dlg->GetControl(kCatalogue)->GetRect();
+    const POINT beside{area.left + 100, area.top + 100};   // left of the macro cells
+    const DialogPicture before = SaveDialogPicture(window, L"key_page_macros_before_pick.png");
+    ASSERT_FALSE(before.pixels.empty());
+    ClickEntry(MacroCatalogue([](int) { return 0; })[1]);
+    ExpectRow(26, 3, 2, 0, 0, L"M2");
+    const DialogPicture after = SaveDialogPicture(window, L"key_page_macros_after_pick.png");
+    ASSERT_FALSE(after.pixels.empty());
+    EXPECT_EQ(after.Rgb(beside.x, beside.y), before.Rgb(beside.x, beside.y));
+    EXPECT_NE(after.Rgb(beside.x, beside.y), 0u);
+    ASSERT_TRUE(WorkerIdle());
+}
+
+// Captions keep their words whole (a word too wide for its cell makes the caption
+// smaller) and their last line: the two screen brightness keys differ by their signs.
+TEST_F(KeyPickersTest, CatalogueCaptionsKeepWholeWordsAndTheirSigns) {
+    ChooseFunctionTab(1);
+    const DialogPicture shot = SaveDialogPicture(window, L"key_page_catalogue_captions.png");
+    ASSERT_FALSE(shot.pixels.empty());
+    const CRect area = dlg->GetControl(kCatalogue)->GetRect();
+    const std::vector<CatalogueEntry> catalogue = FunctionCatalogue();
+    const CRect background(area.left + EntryNamed(catalogue, L"Vol+").cell.left + 3,
+                           area.top + EntryNamed(catalogue, L"Vol+").cell.top + 3, 0, 0);
+    const DWORD fill = shot.Rgb(background.left, background.top);
+    // The rows of a cell that hold text (any pixel other than the cell's fill), as runs.
+    auto inkRuns = [&](const CatalogueEntry& entry) {
+        CRect cell = entry.cell;
+        cell.OffsetRect(area.left, area.top);
+        cell.DeflateRect(3, 3);
+        std::vector<int> runs;
+        bool inRun = false;
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            bool ink = false;
+            for (int x = cell.left; x < cell.right && !ink; ++x) ink = shot.Rgb(x, y) != fill;
+            if (ink && !inRun) runs.push_back(y);
+            inRun = ink;
+        }
+        return runs.size();
+    };
+    auto cellPixels = [&](const CatalogueEntry& entry) {
+        std::vector<DWORD> pixels;
+        for (int y = entry.cell.top; y < entry.cell.bottom; ++y) {
+            for (int x = entry.cell.left; x < entry.cell.right; ++x) pixels.push_back(shot.Rgb(area.left + x, area.top + y));
+        }
+        return pixels;
+    };
+    for (const wchar_t* word : {L"Previous", L"Calculator", L"Player"}) EXPECT_EQ(inkRuns(EntryNamed(catalogue, word)), 1u) << word;
+    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Screen Bright+")), 2u);
+    EXPECT_NE(cellPixels(EntryNamed(catalogue, L"Screen Bright+")), cellPixels(EntryNamed(catalogue, L"Screen Bright-")));
+}
+
 TEST_F(KeyPickersTest, TheLayerTabsChooseTheLayerTheKeysAreShownAndAssignedOn) {
     Store(21, 1, 6, 0xE2, 0, L"Mute");
     ChooseLayer(1);

@@ -345,6 +345,23 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
     }
 }
 
+// The brightness slider's value stands under its track, light on the page, clear of the
+// dark thumb.
+TEST_F(LightingPageTest, TheBrightnessValueReadsUnderTheSlider) {
+    OpenPage();
+    ASSERT_TRUE(dlg->m_light.brightness->IsVisible());
+    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_sliders.png"));
+    const CRect slider = dlg->m_light.brightness->GetRect();
+    int light = 0;
+    for (int y = slider.top + 18; y < slider.bottom; ++y) {
+        for (int x = slider.left; x < slider.right; ++x) {
+            const DWORD rgb = g_pixels[static_cast<size_t>(y) * g_width + x];
+            if (((rgb >> 16) & 0xFF) >= 0xD0 && ((rgb >> 8) & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0) ++light;
+        }
+    }
+    EXPECT_GT(light, 5);
+}
+
 TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
     OpenPage();
     ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect

@@ -525,3 +525,39 @@ TEST_F(MacroPageTest, PageWithARecordedMacroPicture) {
     const DialogPicture picture = SaveDialogPicture(window, L"macro_page_recorded.png");
     ASSERT_FALSE(picture.pixels.empty());
 }
+
+// The row under the mouse and the row whose delay is being edited stand on the lit row's
+// dark fill: their texts are drawn light on it.
+TEST_F(MacroPageTest, TheHoveredAndTheEditedRowReadOnTheirFill) {
+    CRecordList* list = dlg->m_pStepList;
+    ASSERT_NE(list, nullptr);
+    for (wchar_t name : {L'A', L'B', L'C'}) list->AddString(CString(name), 2, name, 20);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);   // the rows get their places
+    const CRect area = list->GetRect();
+    const RECT row = list->GetRecordItems()[1]->rect;
+    const CPoint keyColumn(area.left + 120, area.top + (row.top + row.bottom) / 2);
+    // Light ink in the key column of the second row.
+    auto lightInk = [&](const DialogPicture& shot) {
+        int ink = 0;
+        for (int y = area.top + row.top + 4; y < area.top + row.bottom - 4; ++y) {
+            for (int x = area.left + 60; x < area.left + 180; ++x) {
+                const DWORD rgb = shot.Rgb(x, y);
+                if (((rgb >> 16) & 0xFF) >= 0xD0 && ((rgb >> 8) & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0) ++ink;
+            }
+        }
+        return ink;
+    };
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(keyColumn.x, keyColumn.y));
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(keyColumn.x, keyColumn.y));
+    EXPECT_GT(lightInk(SaveDialogPicture(window, L"macro_page_hovered_row.png")), 5);
+
+    // A press on the row's delay column opens its editor.
+    const LPARAM delay = MAKELPARAM(area.left + 600, keyColumn.y);
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, delay);
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, delay);
+    ::SendMessageW(window, WM_LBUTTONUP, 0, delay);
+    PumpFor(50);
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(keyColumn.x, keyColumn.y));
+    ASSERT_EQ(list->GetCurSel(), 1);
+    EXPECT_GT(lightInk(SaveDialogPicture(window, L"macro_page_edited_row.png")), 5);
+}

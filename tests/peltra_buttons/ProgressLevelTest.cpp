@@ -126,9 +126,11 @@ TEST_F(ProgressLevelTest, ClickOnEveryDrawnBlockSelectsItsLevel) {
     Mouse(WM_LBUTTONUP, 20 + 18, 108);
     EXPECT_EQ(2, level->GetLevelValue());
     EXPECT_TRUE(dialog.messages.empty());
-    // Level 2 fills three blocks: the fourth shows only its light frame colour.
-    EXPECT_EQ(RGB(0x45, 0x45, 0x45), PixelAt(20 + 40 + 9, 108));
-    EXPECT_EQ(RGB(0xE8, 0xE8, 0xE8), PixelAt(20 + 60 + 9, 108));
+    // Level 2 lights three blocks (light all over); the fourth is dark inside its light
+    // frame.
+    EXPECT_EQ(RGB(0xE8, 0xE8, 0xE8), PixelAt(20 + 40 + 9, 108));
+    EXPECT_EQ(RGB(0x45, 0x45, 0x45), PixelAt(20 + 60 + 9, 108));
+    EXPECT_EQ(RGB(0xE8, 0xE8, 0xE8), PixelAt(20 + 60, 108));
     // A labelled bar beside it for the picture.
     MProgress* labelled = AddBar(85, CRect(20, 140, 220, 170));
     labelled->SetFont(L"Arial", 14, Gdiplus::FontStyleRegular);

@@ -106,6 +106,36 @@ TEST_F(KeyboardDrawTest, EachModeColoursTheCapsOfTheBuiltInLayout) {
     }
 }
 
+// The calibration view fills its caps with light status colours: the key names are
+// drawn dark on each of them.
+TEST_F(KeyboardDrawTest, CalibrationViewNamesReadOnEveryStatusColour) {
+    const struct {
+        const char* name;
+        std::function<void(KEY_INFO&)> state;
+    } cases[] = {
+        {"not calibrated", [](KEY_INFO&) {}},
+        {"calibrating", [](KEY_INFO& k) { k.calibrationStatus = 1; }},
+        {"calibrated", [](KEY_INFO& k) { k.calibrationStatus = 255; }},
+        {"pressed", [](KEY_INFO& k) { k.calibrationTravel = 400; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfCheckMode);
+        ASSERT_NE(nullptr, picture);
+        Change(*picture, kEnter, c.state);
+        const CRect cap = CapOf(*picture, kEnter);
+        // The name's line, clear of the status number at its left.
+        const std::vector<COLORREF> line = PixelsIn(dialog.Hwnd(), CRect(cap.left + 14, cap.top + 2, cap.right - 4, cap.top + 15));
+        const auto dark = std::count_if(line.begin(), line.end(), [](COLORREF p) {
+            return GetRValue(p) < 0x60 && GetGValue(p) < 0x60 && GetBValue(p) < 0x60;
+        });
+        EXPECT_GT(dark, 5);
+        if (std::string(c.name) == "calibrating") SaveScreenshot(dialog.Hwnd(), "keyboard_calibration_view");
+        dialog.DestroyWindow();
+    }
+}
+
 TEST_F(KeyboardDrawTest, PerfModeDotsFollowTheSwitchTypeAndRaiseLowValues) {
     const Gdiplus::ARGB dots[] = {0xFF00A2E8, 0xFFB5E61D, 0xFF22B14C, 0xFFFFFFFF, 0xFF969696, 0xFFFF0000};
     KeyboardDialog dialog;

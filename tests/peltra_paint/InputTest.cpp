@@ -96,6 +96,39 @@ TEST_F(InputTest, PressOnEmptyAreaMovesTheWindowOnlyWhenAllowed) {
     EXPECT_EQ(0, left->Count("down") + right->Count("down"));
 }
 
+// A pointer that has not moved gives no mouse move: the press itself finds the control
+// under it, in a window that has seen no move yet and where a control appeared in the
+// place of the one the last move found (a Next button giving way to Apply).
+TEST_F(InputTest, PressUnderAStillPointerReachesTheControlUnderIt) {
+    host.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    host.Mouse(WM_LBUTTONUP, 20, 20);
+    EXPECT_EQ(1, left->Count("down"));
+    EXPECT_EQ(1, left->Count("up"));
+
+    host.Mouse(WM_MOUSEMOVE, 160, 20);
+    ASSERT_EQ(right, host.manager.GetHoverControl());
+    right->SetVisible(FALSE);
+    auto* shown = new SolidControl(&host, 3, CRect(150, 10, 250, 60), RGB(0, 0, 200));
+    host.manager.AddControl(shown);
+    host.Mouse(WM_LBUTTONDOWN, 160, 20, MK_LBUTTON);
+    host.Mouse(WM_LBUTTONUP, 160, 20);
+    EXPECT_EQ(1, shown->Count("down"));
+    EXPECT_EQ(1, shown->Count("up"));
+    EXPECT_EQ(0, right->Count("down"));
+    EXPECT_EQ(shown, host.manager.GetHoverControl());
+    EXPECT_TRUE(host.captionPresses.empty());
+
+    // Inside a control: a child hidden since the last move no longer takes the press.
+    auto* child = new SolidControl(left, 4, CRect(20, 20, 60, 50), RGB(0, 200, 200));
+    left->AddChild(child);
+    host.Mouse(WM_MOUSEMOVE, 30, 30);
+    child->SetVisible(FALSE);
+    host.Mouse(WM_LBUTTONDOWN, 30, 30, MK_LBUTTON);
+    host.Mouse(WM_LBUTTONUP, 30, 30);
+    EXPECT_EQ(0, child->Count("down"));
+    EXPECT_EQ(2, left->Count("down"));
+}
+
 TEST_F(InputTest, PressElsewhereTakesTheFocusFromTheFocusControl) {
     host.Mouse(WM_MOUSEMOVE, 20, 20);
     host.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);

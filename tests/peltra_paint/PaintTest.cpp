@@ -258,3 +258,76 @@ TEST_F(PaintTest, ControlPartIsRenderedIntoABitmap) {
     }
     EXPECT_EQ(nullptr, host.manager.GetDropBitmap(nullptr, CRect(0, 0, 5, 5), 0));
 }
+
+// A drag image renders the control off the window. A control that takes the pixels
+// beneath it into its drawing cache must not keep what it found there: the window shows
+// it on its own background afterwards, and the image shows the window's background too.
+TEST_F(PaintTest, DragImageLeavesTheControlOnTheWindowsBackground) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open());
+    auto* frame = new SolidControl(&host, 1, CRect(100, 100, 200, 200), kRed);
+    frame->frameOnly = true;   // the inside shows what lay beneath when the cache was built
+    host.manager.AddControl(frame);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    const DWORD fill = Captured().Rgb(150, 150);
+    ASSERT_EQ(PixelOf(RGB(0x3C, 0x3C, 0x3C)), fill);
+
+    // A hover change asked for a new drawing; the press takes the drag image first.
+    frame->UpdateControl(TRUE, FALSE);
+    HBITMAP image = host.manager.GetDropBitmap(frame, CRect(0, 0, 100, 100), 0);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(fill, DibPixel(image, 50, 50) & 0x00FFFFFF);
+    EXPECT_EQ(PixelOf(kRed), DibPixel(image, 0, 0) & 0x00FFFFFF);
+    ::DeleteObject(image);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(fill, Captured().Rgb(150, 150));
+    EXPECT_EQ(PixelOf(kRed), Captured().Rgb(100, 100));
+}
+
+// Without a window manager the system does not repaint what a window uncovers: a library
+// window that is hidden, moved or destroyed has the windows beneath it repaint that
+// area, and a window enabled again (a modal window of any kind ended over it) repaints
+// whole.
+TEST_F(PaintTest, WindowsBeneathRepaintWhatALibraryWindowUncovers) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.OpenInactive(CRect(300, 200, 700, 500)));
+    host.manager.AddControl(new SolidControl(&host, 1, CRect(0, 0, 400, 300), kGreen));
+    auto validated = [&] {
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        return UpdateRectOf(host.Hwnd()).IsRectEmpty();
+    };
+    const struct {
+        const char* name;
+        std::function<void(HWND)> change;
+        CRect uncovered;   // in the host's client coordinates
+    } cases[] = {
+        {"hidden", [](HWND over) { ::ShowWindow(over, SW_HIDE); }, CRect(50, 40, 250, 190)},
+        {"moved", [](HWND over) { ::SetWindowPos(over, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         CRect(50, 40, 250, 190)},
+        {"destroyed", [](HWND over) { ::DestroyWindow(over); }, CRect(50, 40, 250, 190)},
+        {"kept in place", [](HWND over) { ::SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+         CRect()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintHost over;
+        ASSERT_NE(nullptr, over.OpenInactive(CRect(350, 240, 550, 390)));
+        ASSERT_TRUE(validated());
+        c.change(over.Hwnd());
+        EXPECT_EQ(c.uncovered, UpdateRectOf(host.Hwnd()));
+        if (c.uncovered.IsRectEmpty()) continue;
+        const int paints = Captured().paints;
+        PaintNow(host.Hwnd());
+        EXPECT_GT(Captured().paints, paints);
+        EXPECT_EQ(PixelOf(kGreen), Captured().Rgb(100, 100));
+    }
+
+    ASSERT_TRUE(validated());
+    ::EnableWindow(host.Hwnd(), FALSE);
+    ::EnableWindow(host.Hwnd(), TRUE);
+    EXPECT_EQ(CRect(0, 0, 400, 300), UpdateRectOf(host.Hwnd()));
+}

@@ -124,6 +124,43 @@ TEST(MRenderGeometry, NineGridPiecesLandWhereTheyBelong) {
     MRender::DrawImageFrame(g, nullptr, CRect(0, 0, 10, 10), 0, 0, 4, 4, 1);
 }
 
+// A stretched nine-grid drawn on a device context covers its whole destination: no
+// column or row is left where two pieces meet (a seam through a button or a dialog), and
+// the picture's one-pixel frame stays on the destination's edges.
+TEST(MRenderGeometry, NineGridOnADeviceContextLeavesNoSeam) {
+    // A strip of two 100 x 36 cells of one colour in a one-pixel frame; either is drawn.
+    constexpr DWORD kFrame = 0xFF202020;
+    Gdiplus::Bitmap strip(200, 36, PixelFormat32bppARGB);
+    for (int x = 0; x < 200; ++x) {
+        for (int y = 0; y < 36; ++y) {
+            const bool edge = x % 100 == 0 || x % 100 == 99 || y == 0 || y == 35;
+            strip.SetPixel(x, y, Gdiplus::Color(edge ? kFrame : 0xFF5180CA));
+        }
+    }
+    const CRect places[] = {CRect(0, 0, 300, 30), CRect(5, 3, 205, 43), CRect(20, 10, 161, 90), CRect(1, 1, 399, 59)};
+    for (const CRect& place : places) {
+        for (int cell : {0, 1}) {
+            TestSurface surface(400, 100, 0xFFEBEBEB);
+            {
+                Gdiplus::Graphics g(surface.dc());
+                MRender::DrawImageFrame(g, &strip, place, cell * 100, 0, 100, 36, 8);
+            }
+            ::GdiFlush();
+            int gaps = 0;
+            for (int y = place.top; y < place.bottom; ++y) {
+                for (int x = place.left; x < place.right; ++x) gaps += (surface.Pixel(x, y) & 0xFFFFFF) == 0xEBEBEB;
+            }
+            EXPECT_EQ(gaps, 0) << place.left << "," << place.top << " cell " << cell;
+            const CPoint middle = place.CenterPoint();
+            for (const POINT edge : {POINT{middle.x, place.top}, POINT{middle.x, place.bottom - 1},
+                                     POINT{place.left, middle.y}, POINT{place.right - 1, middle.y}}) {
+                EXPECT_EQ(surface.Pixel(edge.x, edge.y) & 0xFFFFFF, kFrame & 0xFFFFFF) << edge.x << "," << edge.y;
+            }
+            EXPECT_EQ(surface.Pixel(place.right, place.top) & 0xFFFFFF, 0xEBEBEBu);   // nothing beyond it
+        }
+    }
+}
+
 // Gradient bands (no GradientFill): 2^m solid bands from the bottom (or right) edge,
 // band t = (c2 x (N - t) + c1 x t) >> m per channel.
 TEST_F(BlendRoutines, GradientBandsWithoutGradientFill) {

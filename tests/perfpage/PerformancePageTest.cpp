@@ -443,6 +443,16 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     for (UINT id : {34u, 57u, 260u, 270u, 279u, 281u, 283u, 287u, 292u, 298u, 316u}) EXPECT_FALSE(Enabled(id)) << id;
     for (UINT id : {317u, 318u, 271u}) EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_TRUE(SaveWindowPicture(Window(), L"performance_page_calibrating.png"));
+    // The button's text reads light on its blue.
+    const CRect button = dlg->GetControl(kCalibrationButton)->GetRect();
+    int light = 0;
+    for (int y = button.top; y < button.bottom; ++y) {
+        for (int x = button.left; x < button.right; ++x) {
+            const DWORD pixel = g_paint[static_cast<size_t>(y) * g_paintWidth + x];
+            if (((pixel >> 16) & 0xFF) >= 0xF0 && ((pixel >> 8) & 0xFF) >= 0xF0 && (pixel & 0xFF) >= 0xF0) ++light;
+        }
+    }
+    EXPECT_GT(light, 10);
     ASSERT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kCalibrationMemory, 1)[0] == 1; }));
 
     FrontEdit edit;

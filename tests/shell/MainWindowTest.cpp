@@ -24,6 +24,7 @@
 #include "MControlFont.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
+#include "PaintManager.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
@@ -243,6 +244,48 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
         keyboard.Plug();
         dlg->QueueTask(KeyboardDlg::kTaskDeviceArrived);
     }
+}
+
+namespace {
+// The paints while the main window is being created (no other library window is open):
+// how many, and the first one.
+int g_creationPaints = 0;
+WindowPicture g_firstPaint;
+void NoteCreationPaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
+    if (g_creationPaints++ > 0) return;
+    g_firstPaint.cx = cx;
+    g_firstPaint.cy = cy;
+    g_firstPaint.pixels.resize(static_cast<size_t>(cx) * cy);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y) {
+        for (int x = 0; x < cx; ++x) g_firstPaint.pixels[static_cast<size_t>(y) * cx + x] = rows[static_cast<size_t>(cy - 1 - y) * cx + x];
+    }
+}
+}  // namespace
+
+// The window is drawn as it appears, before the message loop runs (the worker's first
+// calls keep the loop busy), and its start view says the keyboard is being loaded until
+// the connection finds none.
+TEST_F(MainWindowTest, TheWindowIsDrawnAsItAppearsAndSaysLoadingUntilNoKeyboardIsFound) {
+    keyboard.Unplug();
+    g_creationPaints = 0;
+    g_firstPaint = WindowPicture();
+    PaintManager::SetPaintObserver(&NoteCreationPaint);
+    HWND window = dlg->CreateMainWindow();
+    PaintManager::SetPaintObserver(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window));
+    ASSERT_GE(g_creationPaints, 1);
+    ASSERT_EQ(g_firstPaint.cx, 1600);
+    EXPECT_EQ(g_firstPaint.Rgb(100, 600), RgbOf(Manager::m_left_bkcolor));   // the start view, not black
+    ASSERT_NE(dlg->m_pHomeText, nullptr);
+    EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Loading the keyboard...");
+    PaintWindowPicture(window, L"main_window_loading.png");
+
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomeText->GetTitle() == L"Please connect the keyboard"; }));
+    EXPECT_TRUE(dlg->m_pHomePanel->IsVisible());
+    PaintWindowPicture(window, L"main_window_no_keyboard.png");
+    keyboard.Plug();
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {

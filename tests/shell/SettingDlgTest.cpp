@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "LanguageText.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
+#include "MRender.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "RegistryKey.h"
@@ -288,6 +290,68 @@ TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
     }});
     EXPECT_EQ(queuedTasks, (std::vector<int>{16, 17}));
     EXPECT_TRUE(keyTestOpened);
+}
+
+namespace {
+// The width of a text control's title in its own font.
+int TitleWidth(MControl* control) {
+    auto* text = dynamic_cast<MControlFont*>(control);
+    if (!text) return 0;
+    Gdiplus::FontFamily* family = text->GetFontFamily(text->GetTextFont());
+    if (!family) return 0;
+    const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(text->GetFontWidth()), text->GetFontStyle(), Gdiplus::UnitPixel);
+    return MRender::GetTextBounds(font, text->GetTitle()).Width;
+}
+
+// Whether the columns just left of x hold no light ink (the dialog's texts are light on
+// its dark fill) in the rows of the band: a caption drawn there would touch the value.
+bool ClearBefore(const Picture& shot, const CRect& band, int x) {
+    for (int y = band.top; y < band.bottom; ++y) {
+        for (int column = x - 6; column < x; ++column) {
+            const DWORD rgb = shot.Rgb(column, y);
+            if (((rgb >> 16) & 0xFF) >= 0x90 || ((rgb >> 8) & 0xFF) >= 0x90 || (rgb & 0xFF) >= 0x90) return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+// Every caption of the about tab stands clear of the value beside it, the web address
+// shows whole, and the report-rate and debounce lists have captions of their own.
+TEST_F(SettingDlgTest, CaptionsStandClearOfTheirValuesAndTheListsHaveCaptions) {
+    g_nLanguageId = 1033;
+    RunDialog({[&](SettingDlg& d) {
+        // The address config.xml gives (the dialog shows its owner's).
+        dynamic_cast<MControlFont*>(d.FindControl(SettingDlg::kWebsiteLink))->SetTitle(L"https://www.example.com/tavrel/");
+        auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
+        tabs->SetSelectItem(1);
+        const Picture about = SavePicture(d.GetSafeHwnd(), L"settings_dialog_about_tab.png");
+        EXPECT_FALSE(about.pixels.empty());
+        if (about.pixels.empty()) return true;
+        for (auto [caption, value] : {std::pair{5u, 6u}, {7u, 8u}, {10u, 11u}, {44u, 45u}, {54u, 55u}}) {
+            const CRect left = d.FindControl(caption)->GetRect();
+            const CRect right = d.FindControl(value)->GetRect();
+            EXPECT_TRUE(ClearBefore(about, left, right.left)) << caption;
+            EXPECT_LE(TitleWidth(d.FindControl(value)), right.Width()) << value;
+        }
+        tabs->SetSelectItem(0);
+        SavePicture(d.GetSafeHwnd(), L"settings_dialog_settings_tab.png");
+        for (auto [caption, list, text] : {std::tuple{69u, SettingDlg::kReportRateList, L"Report rate"},
+                                           std::tuple{70u, SettingDlg::kDebounceList, L"Debounce"}}) {
+            MControl* label = d.FindControl(caption);
+            if (!label) {
+                ADD_FAILURE() << caption;
+                continue;
+            }
+            EXPECT_EQ(TitleOf(label), text);
+            const CRect place = label->GetRect();
+            const CRect box = d.FindControl(list)->GetRect();
+            EXPECT_LE(place.left + TitleWidth(label) + 8, box.left) << caption;
+            EXPECT_LT(place.top, box.bottom);
+            EXPECT_GT(place.bottom, box.top);
+        }
+        return true;
+    }});
 }
 
 namespace {

@@ -147,6 +147,50 @@ TEST(MessageBoxTest, PictureOfTheTwoButtonBox) {
     EXPECT_NE(picture.Rgb(300, 228), 0xEBEBEBu);   // the right button
 }
 
+// A message longer than the box's place for it (the settings file set aside, named with
+// its whole path) makes the box taller: every line shows between the title and the
+// button.
+TEST(MessageBoxTest, LongMessageGrowsTheBoxToItsLines) {
+    EnglishTexts english;
+    CString message = GetLanguageText(L"KB.DIALOG", 1750);
+    message.Replace(L"%s", L"C:\\Users\\someone\\AppData\\Local\\Tavrel Files\\db\\Tavrel_datav8.db.unreadable-20240307-101112");
+    Picture picture;
+    CRect text, button;
+    UiScript script({[&] {
+        HWND box = FindDialogWindow(L"MessageBox");
+        MDialog* dialog = DialogOf(box);
+        if (!dialog) return false;
+        text = dialog->GetControl(CUIMessageBox::kMessageText)->GetRect();
+        button = dialog->GetControl(CUIMessageBox::kOkButton)->GetRect();
+        picture = SavePicture(box, L"message_box_long_text.png");
+        ::PostMessageW(box, WM_CLOSE, 1, 0);
+        return true;
+    }});
+    ShowMessageBox(nullptr, message, GetLanguageText(L"KB.DIALOG", 1751), 0);
+    ASSERT_EQ(picture.cx, 500);
+    ASSERT_GT(picture.cy, 260);
+    // The text's lines: dark ink in rows from the message's top to its bottom, none
+    // running into the button.
+    auto inkIn = [&](int top, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = text.left; x < text.right; ++x) {
+                if ((picture.Rgb(x, y) & 0xFF) < 0x60) ++ink;
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(text.top, text.top + 20), 10);
+    EXPECT_GT(inkIn(text.bottom - 30, text.bottom), 10);
+    EXPECT_LE(text.bottom, picture.cy - 50);
+    // No seam of the stretched pictures: no line through the title, none down the button.
+    int lineRows = 0, buttonGaps = 0;
+    for (int y = 5; y < 50; ++y) lineRows += picture.Rgb(30, y) != 0xEBEBEBu;
+    for (int x = button.left + 2; x < button.right - 2; ++x) buttonGaps += picture.Rgb(x, button.CenterPoint().y) == 0xEBEBEBu;
+    EXPECT_EQ(lineRows, 0);
+    EXPECT_EQ(buttonGaps, 0);
+}
+
 TEST(MessageBoxTest, NoButtonModeClosesOnlyFromOutside) {
     int buttons = -1;
     UiScript script({[&] {

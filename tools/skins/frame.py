@@ -28,8 +28,8 @@ def logo():
     return canvas
 
 
-def no_connect():
-    """178 x 178: a keyboard outline and an unplugged cable."""
+def keyboard_with_cable():
+    """178 x 178: a keyboard outline with its cable and plug."""
     canvas = Canvas(178, 178)
     canvas.round_frame(14, 40, 150, 70, 10, 4, MUTED)
     for row in range(3):
@@ -39,6 +39,12 @@ def no_connect():
     canvas.round_rect(79, 132, 20, 14, 3, MUTED)
     canvas.line(84, 150, 84, 160, 3, MUTED)
     canvas.line(94, 150, 94, 160, 3, MUTED)
+    return canvas
+
+
+def no_connect():
+    """The keyboard struck through: no keyboard is connected."""
+    canvas = keyboard_with_cable()
     canvas.line(60, 20, 118, 170, 5, (0xE0, 0x4B, 0x4B))
     return canvas
 
@@ -121,6 +127,7 @@ IMAGES = {
     "home_bkg.png": lambda: background(0),
     "logo/logo.png": logo,
     "img_no_connect.png": no_connect,
+    "img_keyboard_loading.png": keyboard_with_cable,
     "btn_close.png": title_button("close"),
     "btn_max.png": title_button("max"),
     "btn_min.png": title_button("min"),
