@@ -15,7 +15,6 @@ const CRect kPlace(20, 20, 320, 420);
 constexpr int kColumn = 90;
 constexpr int kPitch = 41;
 constexpr DWORD kWindowFill = 0x3C3C3C;
-constexpr DWORD kLitText = 0x3F4440;
 
 int RowTop(int row, int offset = 0) { return kPlace.top + row * kPitch - offset; }
 // A point in a column (0 name, 1 kind, 2 delay) of a row.
@@ -178,7 +177,9 @@ TEST_F(RecordListTest, SwappingExchangesTwoRowsInPlaceAndIgnoresOthers) {
     EXPECT_EQ(swapped[0], list->GetRecordItems()[2]) << "the rows themselves move";
 }
 
-TEST_F(RecordListTest, SelectedAndHoveredRowsKeepTheirTextColour) {
+// The selected and the hovered row are lit (their own fill and border) and keep the
+// list's text colour, which is chosen to read on the page's fill they stand on.
+TEST_F(RecordListTest, SelectedAndHoveredRowsAreLitAndDrawnInTheListsTextColour) {
     CRecordList* list = Open(kThree);
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(0, list->SetCurSel(3));
@@ -191,9 +192,7 @@ TEST_F(RecordListTest, SelectedAndHoveredRowsKeepTheirTextColour) {
         SCOPED_TRACE(row);
         const bool lit = row != 1;
         EXPECT_EQ(lit, picture.At(kPlace.left + 10, RowTop(row) + 5) == Rgb(kLitRow));
-        EXPECT_EQ(!lit, HasPixelNear(picture, Cell(row, 0), 0xFFFFFF, 12));
-        // The window's fill is close to the lit rows' text colour: only lit rows tell.
-        if (lit) EXPECT_TRUE(HasPixelNear(picture, Cell(row, 0), kLitText, 12));
+        EXPECT_TRUE(HasPixelNear(picture, Cell(row, 0), 0xFFFFFF, 12));
     }
 }
 
