@@ -227,19 +227,16 @@ bool KeyboardDlg::LoadLayout(int entryId) {
         m_matrixRowCount = 0;
         m_matrixColumnCount = 0;
         m_keyMatrix.fill(0);
-        ClearKeyboardPictures();
         if (layout.hasKeyboard) {
             m_matrixRowCount = layout.rowCount;
             m_matrixColumnCount = layout.columnCount;
-            SetKeyboardPictureSize(layout.width, layout.height);
-            SetKeyboardPictureColor(layout.backgroundColor);
         }
         for (const LayoutKey& key : layout.keys) {
             if (key.row >= 0 && key.row < kMatrixRows && key.column >= 0 && key.column < kMatrixColumns) {
                 m_keyMatrix[key.row * kMatrixColumns + key.column] = static_cast<uint8_t>(key.code & 0xFF);
             }
-            AddKeyToPictures(key.name, key.desc, key.code, key.rect);
         }
+        FillKeyboardPictures(layout);
     }
     FillSwitchTypeList();
     return loaded;

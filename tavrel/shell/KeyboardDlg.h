@@ -65,6 +65,8 @@
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
 
+struct KeyboardLayout;
+
 // Bits of the advanced-key send mask: which tables are due.
 enum AdvancedKeyMask : int {
     kSendDksTable = 1,
@@ -754,6 +756,10 @@ public:
     // handler's answer in result.
     bool RoutePerformancePage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
     PerformancePageControls m_perf;
+    // UI thread: the performance picture's key-list generation whose values
+    // LoadPerformancePage filled from the profile; the saves take values only from that
+    // generation (none yet: no key of a later one was filled).
+    unsigned m_perfPictureGeneration = ~0u;
     // The window's fading message, centred low over the window (text of section
     // "KB.DIALOG").
     virtual void ShowFadingMessage(int textId);
@@ -822,14 +828,12 @@ protected:
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
     virtual void EndWaitDialog(WaitDlg* dialog);
     virtual void EndUpdateDialog(UpdateTipDlg* dialog);
-    // Filled from the thread that loads the layout (the pictures and boxes lock their
-    // own items).
-    virtual void ClearKeyboardPictures();
-    virtual void SetKeyboardPictureSize(int width, int height);
-    virtual void SetKeyboardPictureColor(int color);
-    // One key on all four keyboard pictures (key assignment, advanced keys, lighting,
-    // performance), each with an empty text and the colour 0x232323.
-    virtual void AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect);
+    // Filled from the thread that loads the layout. The four keyboard pictures (key
+    // assignment, advanced keys, lighting, performance) are emptied and get the layout's
+    // size, colour and keys (each with an empty text and the colour 0x232323); each
+    // picture's key-list lock is held across its whole refill, so the UI thread sees
+    // either the old keys or all the new ones.
+    virtual void FillKeyboardPictures(const KeyboardLayout& layout);
     virtual void SetBrightnessMaximum(int maximum);
     virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CCheckButton.h"
@@ -482,4 +484,61 @@ TEST_F(PerformancePageTest, LiveTravelMovesWithReportsWhileThePageIsShown) {
     keyboard.QueueInput(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 100, 105));
     PumpFor(400);
     EXPECT_EQ(liveTravel(kKeyA), 20);
+}
+
+// Saves of the picture on the UI thread while another thread reloads the layout as the
+// worker does after a reconnect (the pictures emptied and refilled, then the page loaded
+// again): a save never stores the values a freshly loaded key starts with.
+TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaults) {
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordList<KeyPerfRecord> stored;
+    ASSERT_GT(db.GetKeyPerfs(profile, stored), 0);
+    std::vector<KeyPerfRecord> rows;
+    for (const auto& row : stored) {
+        KeyPerfRecord changed = *row;
+        changed.key_actuation = 50;
+        changed.rt_press = 7;
+        changed.rt_release = 9;
+        rows.push_back(changed);
+    }
+    ASSERT_TRUE(db.UpdateKeyPerfs(rows));
+    dlg->RefreshPerformancePage();
+    ASSERT_EQ(KeyActuation(kKeyA), 50);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> reloads{0};
+    std::thread reloader([&] {
+        while (!stop) {
+            dlg->LoadLayout(101);
+            dlg->RefreshPerformancePage();
+            ++reloads;
+        }
+    });
+    int saves = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 2500) {
+        dlg->SaveKeyPerformanceTable();
+        ++saves;
+        PumpFor(1);
+    }
+    stop = true;
+    // The reloader may be waiting for the UI thread: pump until it has ended.
+    std::atomic<bool> ended{false};
+    std::thread joiner([&] {
+        reloader.join();
+        ended = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ended.load(); }, 30000));
+    joiner.join();
+    EXPECT_GT(reloads.load(), 5);
+    EXPECT_GT(saves, 5) << reloads.load();
+
+    RecordList<KeyPerfRecord> after;
+    ASSERT_TRUE(db.IsOpened());
+    ASSERT_EQ(db.GetKeyPerfs(profile, after), static_cast<int>(rows.size()));
+    int defaults = 0;
+    for (const auto& row : after) {
+        if (row->key_actuation != 50 || row->rt_press != 7 || row->rt_release != 9) ++defaults;
+    }
+    EXPECT_EQ(defaults, 0) << "of " << after.size() << " rows";
 }
