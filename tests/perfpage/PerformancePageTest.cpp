@@ -542,3 +542,30 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     }
     EXPECT_EQ(defaults, 0) << "of " << after.size() << " rows";
 }
+
+// While the database is busy on another thread, a save of the performance table waits for
+// it without holding the picture: the worker's live travel still reaches the keys.
+TEST_F(PerformancePageTest, ASaveWaitingForTheDatabaseLeavesThePictureFree) {
+    std::atomic<bool> databaseHeld{false}, travelShown{false};
+    bool travelWaitedForTheSave = false;
+    std::thread database([&] {
+        SettingsDatabase::GetInstance().RunInOneTransaction([&] {
+            databaseHeld = true;
+            const DWORD start = ::GetTickCount();
+            while (!travelShown && ::GetTickCount() - start < 1500) ::Sleep(5);
+            travelWaitedForTheSave = !travelShown;
+            return true;
+        });
+    });
+    std::thread liveTravel([&] {
+        while (!databaseHeld) ::Sleep(1);
+        ::Sleep(200);   // the save below has begun and waits for the database
+        Picture().SetKeyActuation(kKeyA, 12);
+        travelShown = true;
+    });
+    while (!databaseHeld) ::Sleep(1);
+    dlg->SaveKeyPerformanceTable();
+    database.join();
+    liveTravel.join();
+    EXPECT_FALSE(travelWaitedForTheSave);
+}
