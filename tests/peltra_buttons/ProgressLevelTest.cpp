@@ -96,6 +96,33 @@ TEST_F(ProgressLevelTest, RunningBarGoesRoundOnTheWindowsFastTimer) {
     EXPECT_TRUE(dialog.messages.empty());
 }
 
+// The window's fast timer runs the bar while the UI thread sets its position again and
+// again: the ticks never ask the window for a repaint from their own thread, the position
+// stays on the bar, and the bar as painted shows the position it has.
+TEST_F(ProgressLevelTest, FastTimerTicksAndUiChangesShareThePosition) {
+    MProgress* bar = AddBar(87, CRect(20, 20, 220, 40));
+    ASSERT_TRUE(bar->SetRun(TRUE, 0));
+    bar->SetRunTimer(TRUE);
+    bar->AddMTimer();
+    dialog.SetMTimer(1);
+    int outside = 0;
+    const DWORD start = ::GetTickCount();
+    for (int i = 0; ::GetTickCount() - start < 1500; ++i) {
+        bar->SetProgress(i % 100);
+        const int position = bar->GetProgress();
+        if (position < 0 || position > 99) ++outside;
+        if (i % 64 == 0) PumpUntil(1, [] { return false; });
+    }
+    dialog.Manager().KillMTimer();
+    EXPECT_EQ(dialog.foreignRepaints.load(), 0);
+    EXPECT_EQ(outside, 0);
+    // Stopped at a position the ticks chose: the paint shows it.
+    bar->SetRun(FALSE, -1);
+    const int filled = 200 * bar->GetProgress() / 100;
+    if (filled > 1) EXPECT_TRUE(IsFill(PixelAt(20 + filled - 1, 38)));
+    EXPECT_FALSE(IsFill(PixelAt(20 + filled + 1, 38)));
+}
+
 TEST_F(ProgressLevelTest, ClickOnEveryDrawnBlockSelectsItsLevel) {
     MLevelCtrl* level =
         static_cast<MLevelCtrl*>(dialog.CreateControl(L"MLevelCtrl", 84, CRect(20, 100, 140, 120), nullptr, TRUE, TRUE));
