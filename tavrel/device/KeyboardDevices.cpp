@@ -238,7 +238,7 @@ void KeyboardDlg::OnConnectionChanged() {
         // The keyboard that answers now may hold other advanced-key tables than the
         // ones last sent (unplugged in the middle of a write, used elsewhere, or another
         // keyboard): the next key-map write sends all of them.
-        m_advancedKeyMask = kSendAllAdvancedTables;
+        m_advancedKeyMask.fetch_or(kSendAllAdvancedTables);
         m_ready = 1;
         RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0, shell_services::GetLanguageText(L"KB.DIALOG", 821));
         QueueTask(kTaskShowPages);

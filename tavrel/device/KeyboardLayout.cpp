@@ -204,7 +204,8 @@ bool KeyboardDlg::LoadLayout(int entryId) {
     m_entrySpare2 = entry->spare2;
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
     m_selectedEntryId = entryId;
-    m_entryName = name;
+    // The name the settings dialog shows is the UI thread's.
+    RunOnUiThread([&] { m_entryName = name; });
     m_entryFolder = folder;
 
     SettingsDatabase& database = SettingsDatabase::GetInstance();

@@ -62,7 +62,7 @@ int KeyboardDlg::ColorImagePosition(int keyCode) const {
 }
 
 bool KeyboardDlg::SendLightMode() {
-    int profile = SelectedLightProfile();
+    int profile = m_selectedProfiles.lighting;
     if (profile <= 0) return false;
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
@@ -95,7 +95,7 @@ bool KeyboardDlg::SendLightMode() {
 
 void KeyboardDlg::SendKeyColors() {
     DevicePause(100);
-    int profile = SelectedLightProfile();
+    int profile = m_selectedProfiles.lighting;
     if (profile <= 0) return;
 
     SendBeginReport();

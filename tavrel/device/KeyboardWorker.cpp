@@ -240,7 +240,7 @@ void KeyboardDlg::ApplyProfileToKeyboard() {
     RefreshKeyAssignmentList();
     RefreshPerformancePage();
     RefreshLightingPage();
-    m_advancedKeyMask = kSendAllAdvancedTables;
+    m_advancedKeyMask.fetch_or(kSendAllAdvancedTables);
     SendMacros();
     SendKeyMaps();
     SendKeyColors();

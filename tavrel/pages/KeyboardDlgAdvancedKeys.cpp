@@ -85,7 +85,7 @@ LRESULT KeyboardDlg::OnAdvancedKeyEditorSaved(LPARAM id) {
                 });
             // Saved kinds add their table to those still due: the worker clears each
             // table's bit once it has written that table.
-            std::atomic_ref<int>(m_advancedKeyMask).fetch_or(binding.tableBit);
+            m_advancedKeyMask.fetch_or(binding.tableBit);
             if (IsKeyPairType(key.macro_type)) {
                 // The pair's actuation and rapid-trigger words go to the performance
                 // page's keys, its rows and the keyboard's performance table.

@@ -250,7 +250,7 @@ LRESULT KeyboardDlg::OnAdvancedKeyListEvent(int code) {
     if (profile < 1) return 0;
     // The tables of every deleted kind are due again; the worker clears the bits it wrote.
     const int tables = RestoreKeysOfDeletedAdvancedKey(database, profile, m_currentLayer, macroId);
-    std::atomic_ref<int>(m_advancedKeyMask).fetch_or(tables);
+    m_advancedKeyMask.fetch_or(tables);
     RefreshKeyAssignmentList();
     QueueTask(kTaskSendKeyMaps);
     return 1;

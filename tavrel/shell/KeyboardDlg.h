@@ -10,24 +10,49 @@
 // dispatch in tavrel/shell (KeyboardDlgWindow.cpp, KeyboardDlgFrame.cpp,
 // KeyboardDlgMessages.cpp), the pages in tavrel/pages.
 //
-// Threads and what guards what:
+// Threads and what guards what. A member not named here belongs to one thread: the
+// controls, the dialogs and the pages' own state to the UI thread; the key position
+// tables, the default map cache, the slot maps, the performance and switch-type tables,
+// the keyboard's profile slot, the music sample points and the keep-alive clock to the
+// worker.
 // - The UI thread runs every window message, control notification and timer; it alone
 //   creates, changes and destroys controls and dialogs.
-// - The worker thread runs Run every 10 ms (all keyboard traffic). It reaches controls
-//   only through RunOnUiThread (directly, or through the requests of RequestUi), which
-//   runs the change on the UI thread and waits; the wait ends when the worker is being
-//   stopped, so StopWorker never deadlocks with it.
-// - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
-//   latest versions. Neither is held while another lock is taken or a task runs.
-// - Single words written by one thread and read by the other are atomic:
-//   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending.
+// - The worker thread runs Run every 10 ms (all keyboard traffic). It reaches controls,
+//   and every value the UI thread owns, only through RunOnUiThread (directly, or through
+//   the requests of RequestUi), which runs the change on the UI thread and waits; the
+//   wait ends when the worker is being stopped, so StopWorker never deadlocks with it.
+// - Owned by the UI thread, read by the worker (atomic): m_shownPage, m_restoreTab,
+//   m_currentProfile and m_lightProfile (the profile reload sets them on the UI thread),
+//   m_currentLayer (the keyboard's layer report and the reload ask MakeLayerCurrent),
+//   m_lightFunc, m_lightMode, m_calibrationRunning, m_debugMode, and m_selectedProfiles:
+//   the profile boxes' selections, which the UI thread publishes after every change
+//   (PublishSelectedProfiles); the worker never reads a box. m_entryName is the UI
+//   thread's alone (LoadLayout asks it).
+// - Owned by the worker, read by the UI thread (atomic): m_connected, m_ready,
+//   m_deviceIndex, m_firmwarePending.
+// - m_advancedKeyMask (atomic): the UI thread adds the bits of the tables it changed
+//   (fetch_or); the worker takes the due bits (exchange) before it reads the rows, gives
+//   back those of tables it did not write completely (fetch_or), and marks every table
+//   due after a connect and for a profile apply.
+// - Layout values (m_selectedEntryId, m_entryFolder, m_keyMatrix with its row and column
+//   counts, the default light settings; m_rgbKeyboard, which the lighting page reads, is
+//   atomic): written by LoadLayout on the worker. RestoreDefaults still runs LoadLayout
+//   on the UI thread; it is to become a worker task.
+// - Keyboard pictures: each KeyboardCtrl guards its keys, its layout size and its offset
+//   with its key-list lock. The worker holds it across a picture's whole refill
+//   (FillKeyboardPictures) and for each live travel or calibration value; the UI thread
+//   holds it while it reads many keys. The performance page takes values from its picture
+//   only from the key-list generation it filled from the profile (m_perfPictureGeneration).
 // - m_interfaceLock guards the interface table, which the UI thread's hot plug
 //   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
 //   are atomic. The key position maps are written by the worker only (and by the UI
 //   thread before the worker starts); pages read them through the worker's UI calls.
+// - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
+//   latest versions. Neither is held while another lock is taken or a task runs.
 // - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
-//   holds the table). m_taskLock and m_versionLock are never nested, and no lock is held
-//   while waiting for the UI thread.
+//   holds the table). m_taskLock and m_versionLock are never nested, no lock is held
+//   while waiting for the UI thread, and a picture's key-list lock is held with no other
+//   lock of this class (the settings database's is never taken under it).
 // - The worker is stopped (joined) in WM_DESTROY, before any member goes.
 #pragma once
 
@@ -125,7 +150,8 @@ public:
     // sends the tables that are due. Answers the number of advanced keys that found no
     // room in the keyboard's tables (they are not sent, and their keys keep the default).
     int SendAdvancedKeys();
-    int SendCurrentLayerAdvancedKeys();
+    // The same for the rows of one function layer, with the tables due taken from them.
+    int SendCurrentLayerAdvancedKeys(int layer);
 
     // --- macros and lighting (worker thread) ---
     static constexpr int kMacroImageBytes = 3584;    // offset table and steps
@@ -575,9 +601,9 @@ public:
     std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
     mutable CriticalSection m_interfaceLock;
     int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
-    int m_deviceIndex = 0;           // the selection remembered by the last connect
+    std::atomic<int> m_deviceIndex{0};   // worker (connect): the selection it remembered
     int m_selectedEntryId = 0;
-    CString m_entryName;
+    CString m_entryName;   // UI thread: the name of the loaded entry (LoadLayout asks it)
     CString m_entryFolder;
     CString m_entrySpare1;
     CString m_entrySpare2;
@@ -588,7 +614,7 @@ public:
     CString m_storeUrl;
     CString m_upgradeUrl;
     CString m_firmwareUrl;           // firmware server; empty: no firmware check
-    int m_rgbKeyboard = 1;
+    std::atomic<int> m_rgbKeyboard{1};   // layout load: the keyboard has RGB lighting
     int m_defaultLightMode = 0;
     int m_defaultBrightness = 0;
     int m_defaultSpeed = 0;
@@ -599,20 +625,42 @@ public:
     TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share ---
-    std::atomic<BYTE> m_connected{0};
-    std::atomic<BYTE> m_ready{0};
-    BYTE m_firstConnect = 0;
-    std::atomic<int> m_shownPage{0};
-    std::atomic<int> m_restoreTab{0};
-    int m_currentProfile = 0;
-    int m_lightProfile = 0;
-    int m_currentLayer = 0;
-    int m_keyboardProfileSlot = 0;
-    int m_advancedKeyMask = 0;
-    std::atomic<int> m_lightFunc{0};   // config_func of the current light mode
-    int m_lightMode = 0;            // the current light mode value
-    int m_calibrationRunning = 0;   // key calibration runs
-    int m_debugMode = 0;
+    // Each says which thread writes it; the thread rule at the top of this file says how
+    // the other side reads it.
+    std::atomic<BYTE> m_connected{0};      // worker (connect)
+    std::atomic<BYTE> m_ready{0};          // worker (connect)
+    BYTE m_firstConnect = 0;               // worker only
+    std::atomic<int> m_shownPage{0};       // UI thread (page switch)
+    std::atomic<int> m_restoreTab{0};      // UI thread (page switch)
+    std::atomic<int> m_currentProfile{0};  // UI thread; the worker's profile reload asks it
+    std::atomic<int> m_lightProfile{0};    // UI thread, with m_currentProfile
+    // The current function layer: UI thread (layer tabs); the keyboard's layer report
+    // and the profile reload ask it through MakeLayerCurrent.
+    std::atomic<int> m_currentLayer{0};
+    int m_keyboardProfileSlot = 0;         // worker only (layer report)
+    // Advanced-key tables due (AdvancedKeyMask bits): the UI thread adds bits
+    // (fetch_or); the worker takes the due bits (exchange) and gives back those of the
+    // tables it did not write completely (fetch_or); see the thread rule above.
+    std::atomic<int> m_advancedKeyMask{0};
+    std::atomic<int> m_lightFunc{0};       // UI thread: config_func of the current light mode
+    std::atomic<int> m_lightMode{0};       // UI thread: the current light mode value
+    std::atomic<int> m_calibrationRunning{0};   // UI thread: key calibration runs
+    std::atomic<int> m_debugMode{0};            // UI thread: live travel is shown
+    // The profiles chosen in the pages' profile boxes, as the UI thread last published
+    // them: the worker reads these, never the boxes.
+    struct SelectedProfiles {
+        std::atomic<int> key{0};           // key assignment page (box 75)
+        std::atomic<int> advanced{0};      // advanced-key page (box 110)
+        std::atomic<int> lighting{0};      // lighting page (box 135)
+        std::atomic<int> performance{0};   // performance page (box 262)
+    };
+    SelectedProfiles m_selectedProfiles;
+    // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
+    // every change of the current profile or of the boxes' selection.
+    void PublishSelectedProfiles();
+    // Any thread: the layer becomes the current one and both layer tab strips show it;
+    // the change runs on the UI thread, which owns the current layer.
+    void MakeLayerCurrent(int layer);
 
     // Where the key position tables come from. While no default map has been read
     // completely they are empty, and the imports that place keys by position (current
@@ -972,6 +1020,9 @@ private:
     bool DefaultMapCached() const;
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
     void WriteLayerImage(int layer, const uint8_t* image);
+    // Builds the tables of the rows and writes those of `mask` (the due bits the caller
+    // took from m_advancedKeyMask); the tables not written completely, or every table of
+    // `mask` when no row has an advanced key, are marked due again.
     int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
     // Tells the user which macros the macro image left out, unless they were told of
     // the same ones last time.
