@@ -54,6 +54,11 @@ function(project_test_program name dir)
   if(name IN_LIST SERIAL_TEST_PROGRAMS)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
+  # Programs listed in TEST_IMAGE_FLASHING_PROGRAMS run with the updater's test switch
+  # set, so that a build carrying the generated test image flashes it (see tests/CMakeLists.txt).
+  if(name IN_LIST TEST_IMAGE_FLASHING_PROGRAMS)
+    list(APPEND properties ENVIRONMENT BRENVIK_FLASH_TEST_IMAGE=1)
+  endif()
   # Programs listed in POINTER_SIZE_TEST_PROGRAMS also run on the second pointer size.
   if(name IN_LIST POINTER_SIZE_TEST_PROGRAMS)
     list(APPEND properties LABELS pointer_size)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BootLoaderLink.h"
+#include "FirmwareKind.h"
 #include "Resource.h"
 
 namespace brenvik {
@@ -16,6 +17,7 @@ constexpr COLORREF kFrameColour = RGB(0xAF, 0xB9, 0xCC);
 constexpr COLORREF kBackgroundColour = RGB(0x0F, 0x17, 0x1D);
 constexpr COLORREF kBarColour = RGB(0x19, 0xF0, 0xEA);
 constexpr COLORREF kTextColour = RGB(0xAF, 0xB9, 0xCC);
+constexpr COLORREF kWarningColour = RGB(0xF5, 0xB3, 0x2E);
 constexpr int kWindowWidth = 500;
 constexpr int kWindowHeight = 260;
 constexpr int kButtonTop = 190;
@@ -87,6 +89,8 @@ BOOL CBrenvikDlg::OnInitDialog() {
     if (m_closeImage) {
         m_closeFrame = {static_cast<LONG>(m_closeImage->GetWidth() / 2), static_cast<LONG>(m_closeImage->GetHeight())};
     }
+
+    m_bWithoutFirmware = !MayFlashEmbeddedImage();
 
     SetWindowPos(m_hWnd, nullptr, 0, 0, kWindowWidth, kWindowHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -186,7 +190,15 @@ void CBrenvikDlg::Draw(HDC dc, int width, int height) {
     SetTextColor(dc, kTextColour);
     SelectObjectScope font(dc, m_font.get());
     DrawCentredText(dc, L"Firmware Upgrade", {width / 2 - 100, 10, width / 2 + 100, 40});
-    DrawCentredText(dc, kFirmwareName, {40, 70, width - 40, 100});
+    if (m_bWithoutFirmware) {
+        // In place of the image's identifier, until the window closes.
+        SetTextColor(dc, kWarningColour);
+        DrawCentredText(dc, kWithoutFirmwareLine, {20, 65, width - 20, 95});
+        DrawCentredText(dc, kWithoutFirmwareLineChinese, {20, 95, width - 20, 125});
+        SetTextColor(dc, kTextColour);
+    } else {
+        DrawCentredText(dc, kFirmwareName, {40, 70, width - 40, 100});
+    }
     DrawCentredText(dc, m_strButtonText.c_str(), m_rcButton);
 }
 
@@ -209,6 +221,12 @@ void CBrenvikDlg::OnMouseMove(POINT point) {
 
 void CBrenvikDlg::OnLButtonDown(POINT point) {
     if (!m_bBusy) {
+        if (PtInRect(&m_rcButton, point) && m_bWithoutFirmware) {
+            auto& context = UpgradeContext::Instance();
+            context.SetWindow(m_hWnd);
+            context.ShowWarning(kWithoutFirmwareMessage);
+            return;
+        }
         if (PtInRect(&m_rcButton, point)) {
             m_bBusy = true;
             if (m_bFailed) {
@@ -243,6 +261,11 @@ void CBrenvikDlg::UpgradeWorker(HWND window) {
     auto& context = UpgradeContext::Instance();
     context.SetWindow(window);
     auto finish = [window](UpgradeOutcome outcome) { PostMessageW(window, WM_UPGRADE_RESULT, outcome, 0); };
+    // A build without a real image never reaches a keyboard, not even to switch it.
+    if (!MayFlashEmbeddedImage()) {
+        finish(kUpgradeNoImage);
+        return;
+    }
 
     if (!IsBootLoaderPresent()) {
         SendEnterBoot();

@@ -15,6 +15,14 @@ namespace brenvik {
 
 // Outcome of an upgrade, posted by the upgrade thread as wParam of WM_UPGRADE_RESULT.
 constexpr UINT WM_UPGRADE_RESULT = WM_USER + 667;
+// What a build without a real firmware image says: in its window (one line per
+// language) and when its button is clicked.
+constexpr wchar_t kWithoutFirmwareLine[] = L"This build carries no real firmware";
+constexpr wchar_t kWithoutFirmwareLineChinese[] = L"此版本不含正式固件，不能升级键盘";
+constexpr wchar_t kWithoutFirmwareMessage[] =
+    L"This Brenvik carries no real firmware, only the test image of its build. It sends nothing to the keyboard.\r\n\r\n"
+    L"此 Brenvik 不含正式固件，只含构建用的测试映像，不会向键盘发送任何数据。";
+
 enum UpgradeOutcome : int {
     kUpgradeSucceeded = 1,
     kUpgradeNoBootLoader = 2,   // the keyboard did not reach its boot loader
@@ -46,6 +54,9 @@ public:
     bool IsHoverButton() const { return m_bHoverButton; }
     bool IsHoverClose() const { return m_bHoverClose; }
     RECT ButtonRect() const { return m_rcButton; }
+    // The build carries the generated test image and the test switch is not set: the
+    // window says so and a click on the button flashes nothing.
+    bool IsWithoutFirmware() const { return m_bWithoutFirmware; }
     RECT CloseRect() const { return m_rcClose; }
 
 protected:
@@ -70,6 +81,7 @@ private:
     bool m_bHoverButton = false;
     bool m_bHoverClose = false;
     bool m_bTracking = false;
+    bool m_bWithoutFirmware = false;
     RECT m_rcButton{};
     RECT m_rcClose{};
     std::unique_ptr<Gdiplus::Bitmap> m_startImage;

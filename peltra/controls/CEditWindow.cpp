@@ -44,6 +44,12 @@ HFONT CEditWindow::GetEditFont() {
 }
 
 LRESULT CEditWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
+        EndOnEnter();
+        return 0;
+    }
+    // The character of Enter would only make a single-line edit beep.
+    if (msg == WM_CHAR && wParam == L'\r') return 0;
     LRESULT answer = 0;
     if (AnswerShared(m_hWnd, msg, wParam, m_pOwner ? m_pOwner->GetManager() : nullptr, m_hBrush, m_clrBack, m_clrText,
                      nullptr, answer, [this] { OnTextChanged(); }))
@@ -62,6 +68,17 @@ void CEditWindow::OnTextChanged() {
         parent->OnBaseMessage(owner->GetControlID(), BMC_EDIT_CHANGED, 0, 0);
         parent->OnControlUpdate(owner->GetRect(), 1, owner);
     }
+}
+
+void CEditWindow::EndOnEnter() {
+    MControlFont* owner = m_pOwner;
+    if (!m_bCreated || !owner) return;
+    PaintManager* manager = owner->GetManager();
+    if (manager && manager->GetFocusControl() == owner)
+        manager->SetFocusControl(nullptr);
+    else
+        owner->SetControlFocus(FALSE);
+    if (manager && ::GetFocus() == m_hWnd) ::SetFocus(manager->GetPaintWnd());
 }
 
 void CEditWindow::OnDestroyMessage(HWND) {

@@ -40,6 +40,9 @@ public:
 
 private:
     void OnTextChanged();
+    // Enter ends the edit as a click elsewhere does: the owner loses the focus, which
+    // closes the editor and stores what was typed; the keys go back to the owner's window.
+    void EndOnEnter();
 
     MControlFont* m_pOwner = nullptr;
     HBRUSH m_hBrush = nullptr;

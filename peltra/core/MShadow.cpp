@@ -3,6 +3,7 @@
 // MShadowPicture.cpp.
 #include "MShadow.h"
 
+#include "FlagScope.h"
 #include "GdiScope.h"
 #include "MRender.h"
 #include "Manager.h"
@@ -15,18 +16,6 @@ constexpr int kMaxExtent = 35;  // size and offsets stay within -35..35, sharpne
 
 bool InExtent(int value) { return value >= -kMaxExtent && value <= kMaxExtent; }
 bool NoneNegative(const RECT& rc) { return rc.left >= 0 && rc.top >= 0 && rc.right >= 0 && rc.bottom >= 0; }
-
-// Restores a flag on leaving a scope.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 }  // namespace
 

@@ -155,6 +155,9 @@ UINT MWindow::RunModalLoop(int nCmdShow, bool disableOwner) {
     UINT result = 0;
     HWND owner = ::GetWindow(self, GW_OWNER);
     ::ShowWindow(self, nCmdShow);
+    // Only what this loop disabled is enabled again: an owner that another modal window
+    // has disabled stays disabled when this one ends.
+    const bool enableOwnerAtEnd = disableOwner && owner && ::IsWindowEnabled(owner);
     if (disableOwner) ::EnableWindow(owner, FALSE);
     bool quit = false;
     WPARAM quitCode = 0;
@@ -169,7 +172,7 @@ UINT MWindow::RunModalLoop(int nCmdShow, bool disableOwner) {
         if (got == -1) break;
         if (msg.message == WM_CLOSE && msg.hwnd == self) {
             result = static_cast<UINT>(msg.wParam);
-            ::EnableWindow(owner, TRUE);
+            if (enableOwnerAtEnd) ::EnableWindow(owner, TRUE);
             ::SetFocus(owner);
         }
         if (!PreTranslateMessage(&msg)) {
@@ -177,7 +180,7 @@ UINT MWindow::RunModalLoop(int nCmdShow, bool disableOwner) {
             ::DispatchMessageW(&msg);
         }
     }
-    if (disableOwner) ::EnableWindow(owner, TRUE);
+    if (enableOwnerAtEnd) ::EnableWindow(owner, TRUE);
     ::SetFocus(owner);
     if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
     return result;

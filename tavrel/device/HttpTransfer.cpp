@@ -2,6 +2,7 @@
 
 #include "OutputFile.h"
 #include "Utf8ToWide.h"
+#include "WebAddress.h"
 #include "WideToUtf8.h"
 
 #include <wininet.h>
@@ -34,6 +35,8 @@ InternetHandle OpenSession() {
 // The request of the address; none when it cannot be opened or the server answers
 // with anything but success (an error page is not the body that was asked for).
 InternetHandle OpenRequest(HINTERNET session, const CString& url) {
+    // WinINet also opens other schemes (ftp, local files): only web addresses are asked.
+    if (!IsWebAddress(url)) return InternetHandle();
     std::string address = WideToUtf8(url);
     InternetHandle request(InternetOpenUrlA(session, address.c_str(), kRequestHeaders, static_cast<DWORD>(-1),
                                             kOpenFlags, 0));

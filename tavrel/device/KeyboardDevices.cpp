@@ -147,7 +147,7 @@ void KeyboardDlg::InitDeviceTable() {
             }
         }
     }
-    ReadProgramConfig();
+    ReadProgramConfig(GetAppFolder() + L"config.xml");
     SelectDeviceBoxEntry(selected);
     m_deviceIndex = m_deviceBoxSelection;
     RegisterDeviceNotifications();

@@ -11,7 +11,9 @@
 #include "DataFolder.h"
 #include "KeyboardDlg.h"
 #include "Manager.h"
+#include "ProgramLog.h"
 #include "SettingsDatabase.h"
+#include "WebAddress.h"
 #include "XmlDocument.h"
 
 namespace {
@@ -169,9 +171,9 @@ bool ReadKeyboardLayout(const CString& path, KeyboardLayout& layout, CString& er
     return true;
 }
 
-void KeyboardDlg::ReadProgramConfig() {
+void KeyboardDlg::ReadProgramConfig(const CString& path) {
     XmlDocument document;
-    if (!document.Load(GetAppFolder() + L"config.xml")) return;
+    if (!document.Load(path)) return;
     if (!document.FindElement(L"config")) return;
     document.EnterElement();
     document.FindElement(L"language.info");   // the shell's part; "software" follows it
@@ -180,15 +182,27 @@ void KeyboardDlg::ReadProgramConfig() {
         std::wstring value = document.GetAttribute(attribute);
         if (!value.empty()) member = value;
     };
+    // Addresses are opened or downloaded from: one that is not http or https counts as
+    // none, and the log says why.
+    auto takeAddress = [&document](const wchar_t* element, const wchar_t* attribute, CString& member) {
+        const CString value(document.GetAttribute(attribute).c_str());
+        if (value.IsEmpty()) return;
+        if (IsWebAddress(value)) {
+            member = value;
+            return;
+        }
+        program_log::WriteLog(L"config.xml: the " + CString(element) + L" address \"" + value +
+                              L"\" is not an http or https address; it is not used");
+    };
     take(L"version", m_softwareVersion);
     document.EnterElement();
-    if (document.FindElement(L"website")) take(L"url", m_websiteUrl);
-    if (document.FindElement(L"store")) take(L"url", m_storeUrl);
+    if (document.FindElement(L"website")) takeAddress(L"website", L"url", m_websiteUrl);
+    if (document.FindElement(L"store")) takeAddress(L"store", L"url", m_storeUrl);
     if (document.FindElement(L"upgrade")) {
-        take(L"url", m_upgradeUrl);
+        takeAddress(L"upgrade", L"url", m_upgradeUrl);
         // The firmware server sits beside the upgrade server; without one there is no
         // firmware check.
-        take(L"firmware", m_firmwareUrl);
+        takeAddress(L"firmware", L"firmware", m_firmwareUrl);
     }
 }
 
@@ -231,6 +245,11 @@ bool KeyboardDlg::LoadLayout(int entryId) {
         if (layout.hasKeyboard) {
             m_matrixRowCount = layout.rowCount;
             m_matrixColumnCount = layout.columnCount;
+        }
+        {
+            ScopedLock names(m_layoutNamesLock);
+            m_layoutKeyNames.clear();
+            for (const LayoutKey& key : layout.keys) m_layoutKeyNames[key.code] = key.name;
         }
         for (const LayoutKey& key : layout.keys) {
             if (key.row >= 0 && key.row < kMatrixRows && key.column >= 0 && key.column < kMatrixColumns) {

@@ -7,15 +7,21 @@
 
 namespace {
 
-// Whole decimal digits only, at most nine of them (no sign: every value is >= 0).
+// Whole decimal digits, at most nine of them, after an optional minus sign (the program
+// itself writes a few negatives, such as -1 for an unbound key); the range checks of the
+// callers decide where a negative is allowed.
 bool ReadWholeNumber(const std::wstring& text, int& value) {
     value = 0;
     if (text.empty()) return true;   // a missing attribute reads as 0
-    if (text.size() > 9) return false;
-    for (wchar_t c : text) {
+    const bool negative = text[0] == L'-';
+    const size_t digits = text.size() - (negative ? 1 : 0);
+    if (digits == 0 || digits > 9) return false;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
         if (c < L'0' || c > L'9') return false;
         value = value * 10 + (c - L'0');
     }
+    if (negative) value = -value;
     return true;
 }
 
@@ -24,6 +30,15 @@ bool ReadWholeNumber(const std::wstring& text, int& value) {
 int ImportChecks::Number(const wchar_t* name, int minimum, int maximum) {
     int value = 0;
     if (!ReadWholeNumber(m_document.GetAttribute(name), value) || value < minimum || value > maximum) {
+        Refuse(name);
+        return 0;
+    }
+    return value;
+}
+
+int ImportChecks::Halves(const wchar_t* name, int maximum) {
+    const int value = Number(name, 0, 0x7FFFFFFF);
+    if ((value & 0xFFFF) > maximum || (value >> 16) > maximum) {
         Refuse(name);
         return 0;
     }
@@ -66,9 +81,9 @@ void ImportChecks::Limit(size_t count, size_t maximum, const wchar_t* what) {
     if (count > maximum) Refuse(what);
 }
 
-bool ImportChecks::FileSizeAllowed(const CString& path) {
+bool ImportChecks::FileSizeAllowed(const CString& path, DWORD maxBytes) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.GetString(), GetFileExInfoStandard, &data)) return false;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    return data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxFileBytes;
+    return data.nFileSizeHigh == 0 && data.nFileSizeLow <= maxBytes;
 }

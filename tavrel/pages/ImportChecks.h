@@ -1,6 +1,6 @@
 // Reading the attributes of an imported file with the checks every import applies: a
-// number is whole and decimal and lies in its range (a missing attribute reads as 0), a
-// text has at most 259 characters. The first failure is kept; the import refuses the
+// number is whole and decimal, may carry a minus sign, and lies in its range (a missing
+// attribute reads as 0), a text has at most 259 characters. The first failure is kept; the import refuses the
 // whole file when any check failed.
 #pragma once
 
@@ -22,6 +22,9 @@ public:
 
     // The attribute of the current element as a number within [minimum, maximum].
     int Number(const wchar_t* name, int minimum, int maximum);
+    // A value made of two 16-bit halves (a key pair, two travels), each within
+    // [0, maximum].
+    int Halves(const wchar_t* name, int maximum);
     // As Number, for a value that must be one of the allowed ones.
     int OneOf(const wchar_t* name, std::initializer_list<int> allowed);
     CString Text(const wchar_t* name);
@@ -36,7 +39,7 @@ public:
     const std::wstring& Failure() const { return m_failure; }
 
     // True when the file exists, is a regular file and is not larger than the limit.
-    static bool FileSizeAllowed(const CString& path);
+    static bool FileSizeAllowed(const CString& path, DWORD maxBytes = kMaxFileBytes);
 
 private:
     std::wstring m_failure;

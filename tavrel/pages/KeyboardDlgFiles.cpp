@@ -29,6 +29,7 @@ constexpr int kProfileFileRefusedText = 1722;
 constexpr int kPresetsFileBadText = 1723;
 constexpr int kImportTitleText = 1724;
 constexpr int kExportTitleText = 1725;
+constexpr int kMacroFileTooLongText = 1735;
 
 constexpr UINT kProfileImportButtons[] = {51, 79, 114, 140, 214, 267, 337};
 constexpr UINT kProfileExportButtons[] = {52, 80, 115, 141, 215, 268, 338};
@@ -119,8 +120,15 @@ LRESULT KeyboardDlg::ImportMacroFile() {
     if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
     MacroFileContent content;
     std::wstring failure;
+    const MacroFileStatus status = ReadMacroFile(path, content, failure);
+    if (status == MacroFileStatus::kTooManySteps) {
+        CString message;
+        message.Format(Text(kMacroFileTooLongText).GetString(), macro_checks::kMaxSteps);
+        shell_services::ShowMessageBox(m_hWnd, message, Text(kImportTitleText), 0);
+        return 1;
+    }
     int macroId = 0;
-    if (ReadMacroFile(path, content, failure)) {
+    if (status == MacroFileStatus::kRead) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         const bool stored = database.RunInOneTransaction([&] {
             macroId = database.InsertMacro(content.macro);

@@ -172,7 +172,7 @@ void KeyboardDlg::InitProfileKeyMap(int profile) {
         base.fn_layer = 0;
         base.macro_type = kKeyboardKey;
         base.macro_value = key->code;
-        base.macro_desc = key->name;
+        base.macro_desc = LayoutKeyName(key->code);   // the picture's label shows the assignment
         records.push_back(base);
         KeyMacroRecord first;
         first.profile = profile;
@@ -184,6 +184,12 @@ void KeyboardDlg::InitProfileKeyMap(int profile) {
     }
     picture->LeaveCriSec();
     if (!records.empty()) db.InsertKeyMacros(records);
+}
+
+CString KeyboardDlg::LayoutKeyName(int keyCode) const {
+    ScopedLock names(m_layoutNamesLock);
+    const auto found = m_layoutKeyNames.find(keyCode);
+    return found != m_layoutKeyNames.end() ? found->second : KeyName(keyCode);
 }
 
 void KeyboardDlg::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
@@ -291,12 +297,13 @@ LRESULT KeyboardDlg::OnKeyCaptureEdit(UINT code) {
 void KeyboardDlg::OnKeyPageKeyCaptured(const InputEventInfo& event) {
     m_capturedKey = event;
     // The main window's decoder has already turned the modifiers and Windows keys into
-    // their usages; media and browser keys carry consumer usages.
-    const bool modifier = event.code >= 224 && event.code <= 231;
+    // their usages; every other key is a virtual key, also one whose code a modifier's
+    // usage shares (VK_OEM_102 is 226, as left Alt). Media and browser keys carry
+    // consumer usages.
     m_capturedKeyType = (event.code >= kConsumerFirstKey && event.code <= kConsumerLastKey) ? kMediaKey : kKeyboardKey;
-    if (!modifier) {
-        int virtualKey = event.code;
-        m_capturedKey.code = KeyCodeTable::Instance().VirtualKeyToUsage(virtualKey);
+    if (!event.codeIsUsage) {
+        m_capturedKey.code = KeyCodeTable::Instance().VirtualKeyToUsage(event.code);
+        m_capturedKey.codeIsUsage = 1;
     }
     if (auto* field = KeyPageControl<MControlFont>(kIdCaptureField)) field->SetTitle(event.name);
 }

@@ -294,6 +294,8 @@ void KeyboardDlg::ShowColorInEdits(int color) {
     }
 }
 
+void KeyboardDlg::ResetColorEdits() { ShowColorInEdits(kRed); }
+
 void KeyboardDlg::StoreUserKeyColors() {
     std::vector<UserLightRgbRecord> rows;
     for (const LightingKeyColor& key : GetLightingKeyColors()) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "AppMessage.h"
@@ -18,6 +19,7 @@
 #include "MListBox.h"
 #include "MPanel.h"
 #include "MText.h"
+#include "MacroFile.h"
 #include "MacroListAccess.h"
 #include "MacroPageParts.h"
 #include "Manager.h"
@@ -30,7 +32,10 @@ constexpr UINT kClickCode = 2;
 constexpr int kDefaultMacroCount = 10;
 constexpr int kMaxPlayTimes = 99;
 constexpr int kDefaultFixedDelay = 10;
+constexpr int kFixedDelayDigits = 5;   // up to macro_checks::kMaxDelay
 constexpr int kMaxUniqueNameNumber = 1000;
+constexpr int kRenameMacroText = 343;
+constexpr UINT kEditHiddenCode = 29;   // the macro list's rename editor closed with a new name
 constexpr int kKeyPageProfileMenuButton = 76;
 constexpr int kProfileMenuOffset = 30;
 constexpr int kStepTypeMacroKey = 3;   // a key assignment that plays a macro
@@ -91,7 +96,11 @@ int DelayTypeOfRadios(const KeyboardDef& page) {
     return 1;
 }
 
-int FixedDelayOfEdit(const KeyboardDef& page) { return EditNumber(page.m_pFixedDelayEdit); }
+int FixedDelayOfEdit(const KeyboardDef& page) {
+    if (!page.m_pFixedDelayEdit) return 0;
+    const long typed = std::wcstol(page.m_pFixedDelayEdit->GetControlTitle(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(typed, 0, macro_checks::kMaxDelay));
+}
 
 void ShowMessage(HWND owner, int titleId, int messageId) {
     shell_services::ShowMessageBox(owner, DialogText(messageId), DialogText(titleId), 0);
@@ -220,8 +229,9 @@ void KeyboardDlg::BuildMacroPage() {
     if (m_pMacroList) {
         SetNormalText(m_pMacroList);
         m_pMacroList->SetEditImage(L"img_edit.png", 4);
-        // The rename in place stays off: a macro keeps the name it was made with.
-        m_pMacroList->EnableShowEdit(0);
+        // The rename button (and a double click on a row) opens the rename in place; the
+        // name typed is stored when the editor closes.
+        m_pMacroList->EnableShowEdit(1);
     }
     m_pInsertTitle = text(kIdInsertTitle, 301);
     m_pInsertPlaceBox = comboBox(kIdInsertPlaceBox);
@@ -247,7 +257,7 @@ void KeyboardDlg::BuildMacroPage() {
     m_pRememberMacroButton = button(kIdRememberMacroButton, 31);
     m_pImportMacroButton = button(kIdImportMacroButton, 26);
     m_pExportMacroButton = button(kIdExportMacroButton, 27);
-    m_pRenameMacroButton = button(kIdRenameMacroButton, 33);
+    m_pRenameMacroButton = button(kIdRenameMacroButton, kRenameMacroText);
     m_pMacroHint = text(kIdMacroHint, 342);
     if (m_pMacroHint) m_pMacroHint->SetFont(Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
     if (auto* hint = dynamic_cast<MText*>(m_pMacroHint)) hint->EnableMultiLine(TRUE);
@@ -257,7 +267,7 @@ void KeyboardDlg::BuildMacroPage() {
     m_pNoDelayRadio = radio(kIdNoDelayRadio, 318, L"DELAY_TIME");
     m_pFixedDelayRadio = radio(kIdFixedDelayRadio, 319, L"DELAY_TIME");
     CheckOne({m_pRecordedDelayRadio, m_pNoDelayRadio, m_pFixedDelayRadio}, m_pRecordedDelayRadio);
-    m_pFixedDelayEdit = edit(kIdFixedDelayEdit, L"10", TRUE, 120);
+    m_pFixedDelayEdit = edit(kIdFixedDelayEdit, L"10", TRUE, kFixedDelayDigits);
     m_pFixedDelayLabel = text(kIdFixedDelayLabel, 320);
     m_pStartRecordButton = button(kIdStartRecordButton, 321);
     m_pStopRecordButton = button(kIdStopRecordButton, 322, FALSE);
@@ -352,9 +362,11 @@ void MacroPageDef::EnableMacroEditor(int on) {
 
 // --- notifications ---
 
-LRESULT KeyboardDlg::OnMacroPageMessage(UINT ctrlId, UINT code) {
+LRESULT KeyboardDlg::OnMacroPageMessage(UINT ctrlId, UINT code, LPARAM lParam) {
     switch (ctrlId) {
-    case kIdMacroList: return OnMacroListSelect(code);
+    case kIdMacroList:
+        if (code == kEditHiddenCode) return OnMacroRenamed(static_cast<int>(lParam));
+        return OnMacroListSelect(code);
     case kIdKeyCaptureEdit: return OnMacroKeyCaptureEdit(code);
     case kIdStepList: return OnMacroStepEdited(code);
     default: break;
@@ -463,6 +475,19 @@ LRESULT KeyboardDlg::OnMacroListSelect(UINT code) {
     return 1;
 }
 
+LRESULT KeyboardDlg::OnMacroRenamed(int row) {
+    const int macroId = macro_list::MacroId(*this, row);
+    if (macroId <= 0) return 0;
+    auto& db = SettingsDatabase::GetInstance();
+    MacroRecord macro;
+    if (!db.GetMacro(macroId, macro)) return 0;
+    const CString name = macro_list::Text(*this, row);
+    // A blank name, or one that cannot be stored, gives the row its stored name back.
+    const bool blank = std::wcsspn(name, L" \t") == static_cast<size_t>(name.GetLength());
+    if (blank || !db.RenameMacro(macroId, name)) macro_list::SetText(*this, row, macro.name);
+    return 1;
+}
+
 int KeyboardDlg::SelectedMacroId() {
     const int row = macro_list::Selected(*this);
     return row < 0 ? 0 : macro_list::MacroId(*this, row);
@@ -518,6 +543,7 @@ void KeyboardDlg::SaveMacroSettings() {
     }
     const int delayType = DelayTypeOfRadios(*this);
     const int delayTime = delayType == 3 ? FixedDelayOfEdit(*this) : kDefaultFixedDelay;
+    if (delayType == 3) SetEditNumber(m_pFixedDelayEdit, delayTime);   // the pause as stored
     m_nRecordDelayType = delayType;
     m_nRecordDelayTime = delayTime;
     MacroRecord macro;
@@ -602,7 +628,9 @@ LRESULT KeyboardDlg::DeleteSelectedMacro() {
     if (SettingsDatabase::GetInstance().DeleteMacro(macroId)) {
         macro_list::Remove(*this, row);
         macro_list::Select(*this, row - 1);
-        if (m_pStepList) m_pStepList->DeleteAllItems();
+        // The editor shows the macro now selected (none: empty steps, default settings),
+        // so that a save stores what it shows and not the deleted macro's settings.
+        LoadMacroSteps(SelectedMacroId());
         if (macro_list::Count(*this) == 0) EnableMacroEditor(0);
         // The keyboard numbers macros by their place in the table: the table and the key
         // maps that point into it go again, or keys would play the macros after the gap.

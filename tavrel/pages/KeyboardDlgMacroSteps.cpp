@@ -13,6 +13,7 @@
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MEdit.h"
+#include "MacroFile.h"
 #include "MacroPageParts.h"
 
 namespace {
@@ -146,6 +147,17 @@ LRESULT KeyboardDlg::ClearMacroSteps() {
 
 LRESULT KeyboardDlg::OnMacroStepEdited(UINT code) {
     if (code != kDelayEdited) return 0;
+    // The editor takes five digits; a pause longer than the keyboard and the macro file
+    // hold is shown and stored as the longest one.
+    if (m_pStepList) {
+        bool clamped = false;
+        for (RecordItem* row : m_pStepList->GetRecordItems()) {
+            if (row->delay <= macro_checks::kMaxDelay) continue;
+            row->delay = macro_checks::kMaxDelay;
+            clamped = true;
+        }
+        if (clamped) m_pStepList->UpdateControl(TRUE, FALSE);
+    }
     RemindToSave(*this);
     return 1;
 }

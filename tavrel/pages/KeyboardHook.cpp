@@ -164,6 +164,7 @@ int NumpadCorrectedKey(const KBDLLHOOKSTRUCT& event, bool released) {
 
 void NameKeyCode(KeyEventForm form, int virtualKey, InputEventInfo& event) {
     event.code = virtualKey;
+    event.codeIsUsage = 0;
     event.name.Empty();
     if (virtualKey == 0) return;
     event.name = LayoutKeyName(virtualKey);
@@ -172,6 +173,7 @@ void NameKeyCode(KeyEventForm form, int virtualKey, InputEventInfo& event) {
     case KeyEventForm::kMainWindow:
         if (!named) ApplyName(kMediaNames, virtualKey, event.name);
         event.code = ChangedCode(kModifierUsages, virtualKey);
+        event.codeIsUsage = event.code != virtualKey ? 1 : 0;
         break;
     case KeyEventForm::kAdvancedKeyEditor:
         if (!named && !ApplyName(kMediaNames, virtualKey, event.name)) ApplyName(kGenericModifierNames, virtualKey, event.name);

@@ -40,6 +40,9 @@ struct InputEventInfo {
     int released = 0;   // 1 for a release, 0 for a press
     int code = 0;       // virtual-key code (or HID usage) of a key, button code of a mouse button
     CString name;       // key or button name
+    // 1 when code is a HID usage: the main window's decoder gives the modifier and
+    // Windows keys theirs (224-231), codes that virtual keys such as VK_OEM_102 share.
+    int codeIsUsage = 0;
 };
 
 class KeyboardHook {

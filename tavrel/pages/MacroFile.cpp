@@ -25,7 +25,7 @@ namespace macro_checks {
 void ReadSettings(ImportChecks& checks, MacroRecord& macro) {
     macro.play_times = checks.Number(L"times", 1, 99);
     macro.delay_type = checks.Number(L"type", 1, 3);
-    macro.delay_time = checks.Number(L"delaytime", 0, 65535);
+    macro.delay_time = checks.Number(L"delaytime", 0, kMaxDelay);
     macro.link_count = 0;
 }
 
@@ -38,7 +38,7 @@ MacroStepRecord ReadStep(ImportChecks& checks) {
         step.value = checks.Number(L"value", 1, 3);
     else
         step.value = checks.Number(L"value", 0, 255);
-    step.delay_time = checks.Number(L"delay_time", 0, 65535);
+    step.delay_time = checks.Number(L"delay_time", 0, kMaxDelay);
     return step;
 }
 
@@ -66,31 +66,33 @@ void BuildMacroDocument(XmlDocument& document, const MacroRecord& macro, const R
     document.LeaveElement();
 }
 
-bool ReadMacroFile(const CString& path, MacroFileContent& content, std::wstring& failure) {
+MacroFileStatus ReadMacroFile(const CString& path, MacroFileContent& content, std::wstring& failure) {
     content = MacroFileContent();
     XmlDocument document;
-    if (!ImportChecks::FileSizeAllowed(path) || !document.Load(path.GetString())) {
+    // A file larger than any macro is refused before it is read into memory.
+    if (!ImportChecks::FileSizeAllowed(path, macro_checks::kMaxFileBytes) || !document.Load(path.GetString())) {
         failure = L"file";
-        return false;
+        return MacroFileStatus::kDamaged;
     }
     if (!document.FindElement(L"macro")) {
         failure = L"macro";
-        return false;
+        return MacroFileStatus::kDamaged;
     }
     ImportChecks checks(document);
     document.EnterElement();
     // Without macroinfo every setting reads as missing, and a play count of 0 is refused.
     if (!document.FindElement(L"macroinfo")) {
         failure = L"times";
-        return false;
+        return MacroFileStatus::kDamaged;
     }
     content.macro.name = checks.Text(L"name");
     macro_checks::ReadSettings(checks, content.macro);
+    bool tooManySteps = false;
     if (document.FindElement(L"macroitems")) {
         document.EnterElement();
         while (checks.Passed() && document.FindElement(L"item")) {
             if (content.steps.size() == macro_checks::kMaxSteps) {
-                checks.Refuse(L"item");
+                tooManySteps = true;
                 break;
             }
             MacroStepRecord step = macro_checks::ReadStep(checks);
@@ -100,5 +102,10 @@ bool ReadMacroFile(const CString& path, MacroFileContent& content, std::wstring&
         document.LeaveElement();
     }
     failure = checks.Failure();
-    return checks.Passed();
+    if (!checks.Passed()) return MacroFileStatus::kDamaged;
+    if (tooManySteps) {
+        failure = L"item";
+        return MacroFileStatus::kTooManySteps;
+    }
+    return MacroFileStatus::kRead;
 }

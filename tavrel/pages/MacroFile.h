@@ -3,6 +3,8 @@
 //   delay_time/>...</macroitems></macro>
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ struct MacroFileContent {
 // The checks a macro's values pass, shared with the macros of profile files.
 namespace macro_checks {
 constexpr int kMaxSteps = 650;
+// The largest macro file read: the most steps with every text at its longest and every
+// character escaped, in UTF-16, take about 2 MB. A larger file is refused unread.
+constexpr DWORD kMaxFileBytes = 4 * 1024 * 1024;
+// The longest pause of a step or of the fixed pause, in milliseconds (the keyboard's
+// 16-bit delay field).
+constexpr int kMaxDelay = 65535;
 // Reads the settings attributes of the current element (times, type, delaytime).
 void ReadSettings(ImportChecks& checks, MacroRecord& macro);
 // Reads one step of the current element (desc, type, value, delay_time).
@@ -31,7 +39,14 @@ MacroStepRecord ReadStep(ImportChecks& checks);
 
 // The document of a macro and its steps.
 void BuildMacroDocument(XmlDocument& document, const MacroRecord& macro, const RecordList<MacroStepRecord>& steps);
-// Reads and checks a macro file. False (content unspecified, `failure` naming the
-// first problem) for a file that cannot be read, is not XML, has no macro or holds a
-// value outside its range.
-bool ReadMacroFile(const CString& path, MacroFileContent& content, std::wstring& failure);
+enum class MacroFileStatus {
+    kRead,
+    // Cannot be read, is too large, is not XML, has no macro or holds a value outside its
+    // range.
+    kDamaged,
+    // A macro whose values pass, with more than kMaxSteps steps.
+    kTooManySteps,
+};
+// Reads and checks a macro file. Anything but kRead leaves the content unspecified, with
+// `failure` naming the first problem.
+MacroFileStatus ReadMacroFile(const CString& path, MacroFileContent& content, std::wstring& failure);

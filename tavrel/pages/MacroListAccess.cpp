@@ -25,16 +25,31 @@ void Select(KeyboardDlg& window, int row) {
     if (window.m_pMacroList) window.m_pMacroList->SetCurSel(row);
 }
 
+void SetText(KeyboardDlg& window, int row, const CString& name) {
+    if (!window.m_pMacroList || !window.m_pMacroList->ModifyItemString(row, name)) return;
+    window.m_pMacroList->UpdateControl(TRUE, FALSE);
+}
+
 int Add(KeyboardDlg& window, const CString& name, int macroId) {
     return window.m_pMacroList ? window.m_pMacroList->AddString(name, static_cast<LONG>(macroId), 0) : -1;
 }
 
+namespace {
+// A rename in progress is stored (or given back) while its row still names its macro:
+// the list keeps the edited row's number whatever happens to the rows.
+void EndRename(KeyboardDlg& window) { window.m_pMacroList->HideEdit(1); }
+}  // namespace
+
 void Remove(KeyboardDlg& window, int row) {
-    if (window.m_pMacroList) window.m_pMacroList->DeleteItem(row);
+    if (!window.m_pMacroList) return;
+    EndRename(window);
+    window.m_pMacroList->DeleteItem(row);
 }
 
 void Clear(KeyboardDlg& window) {
-    if (window.m_pMacroList) window.m_pMacroList->DeleteAllItems();
+    if (!window.m_pMacroList) return;
+    EndRename(window);
+    window.m_pMacroList->DeleteAllItems();
 }
 
 void OpenRename(KeyboardDlg& window) {

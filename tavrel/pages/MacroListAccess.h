@@ -14,8 +14,11 @@ int MacroId(KeyboardDlg& window, int row);
 int Selected(KeyboardDlg& window);
 // Selects a row (-1: none) without a notification.
 void Select(KeyboardDlg& window, int row);
+// Gives a row another text and repaints the list.
+void SetText(KeyboardDlg& window, int row, const CString& name);
 // Appends a row; its index.
 int Add(KeyboardDlg& window, const CString& name, int macroId);
+// Removing rows first ends a rename in progress, as the editor closing does.
 void Remove(KeyboardDlg& window, int row);
 void Clear(KeyboardDlg& window);
 // Asks the list for its in-place rename of the selected row.

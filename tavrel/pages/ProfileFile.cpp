@@ -7,6 +7,7 @@
 #include "ImportChecks.h"
 #include "KeyCodeTable.h"
 #include "MacroFile.h"
+#include "ProfileRecordChecks.h"
 #include "SettingsDatabase.h"
 
 namespace {
@@ -194,28 +195,13 @@ void ReadItems(XmlDocument& document, ImportChecks& checks, const wchar_t* name,
 void ReadAdvancedKeys(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"adv_item", kMaxItemsPerSection, [&] {
         ProfileFileContent::AdvancedKey entry;
-        entry.fileId = checks.Number(L"macro_id", 0, 0x7FFFFFFF);
-        checks.Number(L"profile", 0, 0x7FFFFFFF);
-        entry.key.fn_layer = checks.Number(L"fn_layer", 0, 1);
-        entry.key.macro_type = checks.Number(L"macro_type", 14, 19);
-        entry.key.key1_value = checks.Number(L"key1_value", 0, 255);
-        entry.key.key2_value = checks.Number(L"key2_value", 0, 255);
-        entry.key.key1_name = checks.Text(L"key1_name");
-        entry.key.key2_name = checks.Text(L"key2_name");
-        entry.key.reserved = checks.Number(L"reserved", 0, 0x7FFFFFFF);
+        entry.key = profile_checks::ReadAdvancedKey(checks, entry.fileId);
         for (const auto& other : content.advancedKeys)
             if (other.fileId == entry.fileId) checks.Refuse(L"macro_id");
         document.EnterElement();
         if (document.FindElement(L"dks_keys")) {
-            ReadItems(document, checks, L"dks_item", kMaxStepsPerAdvancedKey, [&] {
-                KeyItemRecord step;
-                checks.Number(L"keyitem_id", 0, 0x7FFFFFFF);
-                checks.Number(L"macro_id", 0, 0x7FFFFFFF);
-                step.trigger_state1 = checks.Number(L"state", 0, 255);
-                step.key_value = checks.Number(L"key_value", 0, 255);
-                step.key_name = checks.Text(L"key_name");
-                entry.steps.push_back(step);
-            });
+            ReadItems(document, checks, L"dks_item", kMaxStepsPerAdvancedKey,
+                      [&] { entry.steps.push_back(profile_checks::ReadAdvancedKeyStep(checks)); });
         }
         document.LeaveElement();
         content.advancedKeys.push_back(entry);
@@ -244,64 +230,32 @@ void ReadMacros(XmlDocument& document, ImportChecks& checks, ProfileFileContent&
 
 void ReadAssignments(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        KeyMacroRecord a;
-        a.fn_layer = checks.Number(L"fn_layer", 0, 1);
-        a.key_code = checks.Number(L"key_code", 1, 255);
-        a.macro_type = checks.OneOf(L"macro_type", {0, 1, 2, 3, 5, 6, 12, 14, 15, 16, 17, 18, 19});
-        a.macro_value = checks.Number(L"macro_value", 0, 0x7FFFFFFF);
-        a.macro_value2 = checks.Number(L"macro_value2", 0, 0x7FFFFFFF);
-        a.macro_value3 = checks.Number(L"macro_value3", 0, 0x7FFFFFFF);
-        a.macro_desc = checks.Text(L"macro_desc");
+        const KeyMacroRecord a = profile_checks::ReadAssignment(checks);
         if (IsAdvancedKeyType(a.macro_type) &&
             std::none_of(content.advancedKeys.begin(), content.advancedKeys.end(),
                          [&](const ProfileFileContent::AdvancedKey& k) { return k.fileId == a.macro_value; }))
             checks.Refuse(L"macro_value");
-        content.assignments.push_back(a);
+        if (!profile_checks::IsKeyboardDefaultLayer(a.fn_layer)) content.assignments.push_back(a);
     });
 }
 
 void ReadPerformance(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
-    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        KeyPerfRecord p;
-        p.key_code = checks.Number(L"key_code", 1, 255);
-        p.switch_type = checks.Number(L"switch_type", 0, 5);
-        p.key_mode = checks.Number(L"key_mode", 0, 2);
-        p.key_actuation = checks.Number(L"key_actuation", 0, 175);
-        p.rt_press = checks.Number(L"rt_press", 0, 110);
-        p.rt_release = checks.Number(L"rt_release", 0, 110);
-        p.deadzone_state = checks.Number(L"deadzone_state", 0, 1);
-        p.press_deadzone = checks.Number(L"press_deadzone", 0, 175);
-        p.release_deadzone = checks.Number(L"release_deadzone", 0, 175);
-        content.performance.push_back(p);
-    });
+    ReadItems(document, checks, L"item", kMaxItemsPerSection,
+              [&] { content.performance.push_back(profile_checks::ReadPerformance(checks)); });
 }
 
 void ReadLightModes(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     int active = 0;
     ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        LightRecord l;
-        l.mode = checks.Number(L"mode", 0, 128);
-        if (l.mode > 22 && l.mode != 128) checks.Refuse(L"mode");
-        l.brightness = checks.Number(L"brightness", 0, 255);
-        l.speed = checks.Number(L"speed", 0, 4);
-        l.direction = checks.Number(L"direction", 0, 1);
-        l.colorful = checks.Number(L"colorful", 0, 1);
-        l.colorindex = checks.Number(L"colorindex", 0, 255);
-        l.color_value = checks.Number(L"color_value", 0, 0xFFFFFF);
-        l.status = checks.Number(L"status", 0, 1);
+        const LightRecord l = profile_checks::ReadLightMode(checks);
         if (l.status == 1 && ++active > 1) checks.Refuse(L"status");
         content.lightModes.push_back(l);
     });
 }
 
 void ReadKeyColors(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
-    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        UserLightRgbRecord c;
-        checks.Text(L"key_name");
-        c.key_code = checks.Number(L"key_code", 1, 255);
-        c.key_rgb = checks.Color(L"key_rgb");
-        content.keyColors.push_back(c);
-    });
+    ReadItems(document, checks, L"item", kMaxItemsPerSection,
+              [&] { content.keyColors.push_back(profile_checks::ReadKeyColor(checks)); });
 }
 
 // The key an advanced key is bound to, from the assignments that point at it: the key
@@ -312,6 +266,33 @@ int BoundKeyValue(const ProfileFileContent& content, const ProfileFileContent::A
         return key.key.macro_type <= 16 ? a.key_code : a.macro_value2;
     }
     return 0;
+}
+
+// The file's light settings over the profile's rows of the same modes (a mode the
+// profile lacks is ignored). Exactly one row stays active: the file's active mode when
+// the profile has it, else the one active before, else the first effect.
+bool StoreLightModes(SettingsDatabase& database, const std::vector<LightRecord>& items, int profile) {
+    constexpr int kFirstEffect = 1;
+    int active = kFirstEffect;
+    RecordList<LightRecord> rows;
+    database.GetLightsOfProfile(profile, rows);
+    for (const auto& row : rows)
+        if (row->status == 1) active = row->mode;
+    for (const LightRecord& item : items) {
+        LightRecord stored;
+        if (!database.GetLight(profile, item.mode, stored)) continue;
+        stored.brightness = item.brightness;
+        stored.speed = item.speed;
+        stored.direction = item.direction;
+        stored.colorful = item.colorful;
+        stored.colorindex = item.colorindex;
+        stored.color_value = item.color_value;
+        if (!database.UpdateLight(item.mode, stored)) return false;
+        if (item.status == 1) active = item.mode;
+    }
+    LightRecord chosen;
+    if (!database.GetLight(profile, active, chosen)) return true;   // a profile without light rows
+    return database.SetActiveLightMode(profile, active);
 }
 
 bool StoreSections(SettingsDatabase& database, const ProfileFileContent& content, int profile) {
@@ -354,18 +335,7 @@ bool StoreSections(SettingsDatabase& database, const ProfileFileContent& content
         for (KeyPerfRecord& row : rows) row.profile = profile;
         if (!database.UpdateKeyPerfs(rows)) return false;
     }
-    for (const LightRecord& item : content.lightModes) {
-        LightRecord stored;
-        if (!database.GetLight(profile, item.mode, stored)) continue;   // no such mode here
-        stored.brightness = item.brightness;
-        stored.speed = item.speed;
-        stored.direction = item.direction;
-        stored.colorful = item.colorful;
-        stored.colorindex = item.colorindex;
-        stored.color_value = item.color_value;
-        stored.status = item.status;
-        if (!database.UpdateLight(item.mode, stored)) return false;
-    }
+    if (!StoreLightModes(database, content.lightModes, profile)) return false;
     if (!content.keyColors.empty()) {
         std::vector<UserLightRgbRecord> rows = content.keyColors;
         for (UserLightRgbRecord& row : rows) row.profile = row.userlight_id = profile;
@@ -416,11 +386,9 @@ bool ReadProfileFile(const CString& path, ProfileFileContent& content, std::wstr
         {L"perf_info", ReadPerformance}, {L"light_mode", ReadLightModes}, {L"key_light", ReadKeyColors},
     };
     for (const Section& section : sections) {
-        const XmlDocument::Position before = document.GetCurrentPosition();
         if (!document.FindElement(section.name)) continue;
         section.read(document, checks, content);
         if (!checks.Passed()) break;
-        (void)before;
     }
     failure = checks.Failure();
     return checks.Passed();

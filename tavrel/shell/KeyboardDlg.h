@@ -47,12 +47,16 @@
 //   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
 //   are atomic. The key position maps are written by the worker only (and by the UI
 //   thread before the worker starts); pages read them through the worker's UI calls.
+// - m_layoutNamesLock guards the layout's key names: the worker's layout load writes
+//   them, a new profile's default rows (either thread) read them, inside the key-list
+//   lock of the key page's picture. Nothing else is taken while it is held.
 // - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
 //   latest versions. Neither is held while another lock is taken or a task runs.
 // - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
 //   holds the table). m_taskLock and m_versionLock are never nested, no lock is held
 //   while waiting for the UI thread, and a picture's key-list lock is held with no other
-//   lock of this class (the settings database's is never taken under it).
+//   lock of this class but m_layoutNamesLock (the settings database's is never taken
+//   under it).
 // - The worker is stopped (joined) in WM_DESTROY, before any member goes.
 #pragma once
 
@@ -295,8 +299,9 @@ public:
     LRESULT OnCh375Event(WPARAM event);
 
     // --- configuration and layout ---
-    // Reads the program folder's "config.xml" into the version and the addresses.
-    void ReadProgramConfig();
+    // Reads the program configuration (the program folder's "config.xml") into the
+    // version and the addresses; an address that is not http or https is left out.
+    void ReadProgramConfig(const CString& path);
     // Switches the settings database to the entry and loads its layout into the keyboard
     // pictures. False when the entry is unknown or its layout file could not be used
     // (missing, not XML, no "device.info", a number that is not one): the pictures, the
@@ -509,6 +514,8 @@ public:
     void AddMacroListRow(const CString& name, int macroId);
     // The default rows of a new profile (key assignment, performance and lighting pages).
     virtual void InitProfileKeyMap(int profile);
+    // The layout's name of a key; the key-cap name of its code when the layout has none.
+    CString LayoutKeyName(int keyCode) const;
     virtual void InitProfilePerformance(int profile);
     virtual void InitProfileLighting(int profile);
     // The lighting page: every key of its picture black; the light mode of the selected
@@ -520,10 +527,13 @@ public:
     virtual void ShowImportedProfile(const CString& name, int profile);
     // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
     // Notifications of the page's controls (211-259); answers what the handler answers.
-    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code);
+    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code, LPARAM lParam);
     // The list: rebuilt with the ten default macros on an empty table; a row selected.
     void LoadMacroListNow();
     LRESULT OnMacroListSelect(UINT code);
+    // The macro list's rename editor closed with a new name for the row: stored, or the
+    // stored name back for a blank one.
+    LRESULT OnMacroRenamed(int row);
     // Resets the insertion and delay controls and shows the macro's settings and steps.
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
@@ -622,6 +632,10 @@ public:
     std::array<uint8_t, kMatrixRows * kMatrixColumns> m_keyMatrix{};
     int m_matrixRowCount = 0;
     int m_matrixColumnCount = 0;
+    // Every key's name as the layout gives it, by key code (the pictures' labels show the
+    // assignments instead).
+    std::map<int, CString> m_layoutKeyNames;   // under m_layoutNamesLock
+    mutable CriticalSection m_layoutNamesLock;
     TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share ---
@@ -646,6 +660,7 @@ public:
     std::atomic<int> m_lightMode{0};       // UI thread: the current light mode value
     std::atomic<int> m_calibrationRunning{0};   // UI thread: key calibration runs
     std::atomic<int> m_debugMode{0};            // UI thread: live travel is shown
+    bool m_restoreRunning = false;  // UI thread: RestoreDefaults runs, its wait dialog up
     // The profiles chosen in the pages' profile boxes, as the UI thread last published
     // them: the worker reads these, never the boxes.
     struct SelectedProfiles {
@@ -897,9 +912,9 @@ protected:
     virtual UpdateTipDlg* NewUpdateDialog();
     virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
     virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
-    // The lighting page's red, green and blue edits back to 255, 0, 0 (the lighting page
-    // fills it in).
-    virtual void ResetColorEdits() {}
+    // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
+    // no colour is applied).
+    virtual void ResetColorEdits();
 
 private:
     // --- profiles and the key page ---

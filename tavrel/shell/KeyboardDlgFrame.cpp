@@ -261,8 +261,11 @@ void KeyboardDlg::CloseAllPopups() {
     PostClose(L"Menu Window");
     HidePopup(L"KeyboardTip Window");
     HidePopup(L"ComboWnd");
-    PostClose(L"SystemSettingDlg");
+    PostClose(L"SettingDlg");
     PostClose(L"UpdateTipDlg");
+    // The key test and the key-function popup belong to the keyboard that went.
+    PostClose(L"KeyTestDlg");
+    PostClose(L"CustomKeyFuncCtrlDlg");
     CloseAdvancedKeyEditor();
     // A running key calibration ends, and the keyboard is told so.
     if (m_calibrationRunning) {

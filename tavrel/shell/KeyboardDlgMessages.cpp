@@ -86,7 +86,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
     if (RouteKeyPageMessage(ctrlId, code, wParam, routed)) return routed;
-    if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code);
+    if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code, lParam);
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));

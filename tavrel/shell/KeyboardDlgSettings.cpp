@@ -10,6 +10,7 @@
 
 #include "AppMessage.h"
 #include "DataFolder.h"
+#include "FlagScope.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
@@ -96,6 +97,11 @@ void KeyboardDlg::ResetShellDefaults() {
 }
 
 LRESULT KeyboardDlg::RestoreDefaults() {
+    // One restore at a time: the settings dialog stays usable while the wait dialog of a
+    // restore runs, and a second restore would delete the database the first is
+    // rebuilding the pages from.
+    if (m_restoreRunning) return 0;
+    const FlagScope running(m_restoreRunning);
     ResetShellDefaults();
     if (!m_connected) return 0;
     if (m_deviceIndex < 0 || m_deviceIndex >= static_cast<int>(m_deviceList.size())) return 1;

@@ -20,6 +20,7 @@
 #include "Manager.h"
 #include "RegistrySettings.h"
 #include "SettingsPage.h"
+#include "WebAddress.h"
 #include "XmlDocument.h"
 
 using namespace settings_page;
@@ -155,10 +156,6 @@ const DeviceListEntries kDeviceLists[] = {
 };
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
-
-bool IsWebAddress(const CString& url) {
-    return _wcsnicmp(url, L"http://", 7) == 0 || _wcsnicmp(url, L"https://", 8) == 0;
-}
 
 bool MakesArea(Look look) {
     switch (look) {

@@ -20,6 +20,7 @@
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "UIMessageBox.h"
+#include "WebAddress.h"
 
 namespace {
 constexpr UINT kClickCode = 2;
@@ -161,10 +162,6 @@ const Place kOtherPlaces[] = {
 
 CString DialogText(int id) {
     return id == kCaptionText ? GetLanguageText(L"CAPTION", 2) : GetLanguageText(L"KB.DIALOG", id);
-}
-
-bool IsWebAddress(const CString& url) {
-    return _wcsnicmp(url, L"http://", 7) == 0 || _wcsnicmp(url, L"https://", 8) == 0;
 }
 
 // The profile name as the list shows it: the stored default prefixes in the current

@@ -125,6 +125,7 @@ public:
     int InsertMacro(const MacroRecord& record);
     // Writes everything but the name.
     bool UpdateMacro(const MacroRecord& record);
+    bool RenameMacro(int macroId, const CString& name);
     // Deletes the macro and its steps; the keys that played it go back to the keyboard's
     // default assignment and keep their rows.
     bool DeleteMacro(int macroId);

@@ -64,6 +64,13 @@ bool SettingsDatabase::UpdateMacro(const MacroRecord& r) {
     return query.Run();
 }
 
+bool SettingsDatabase::RenameMacro(int macroId, const CString& name) {
+    ScopedLock lock(m_lock);
+    SettingsQuery query(m_db, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
+    query.Text(name).Int(macroId);
+    return query.Run();
+}
+
 bool SettingsDatabase::DeleteMacro(int macroId) {
     ScopedLock lock(m_lock);
     SQLiteAutoTransaction transaction(&m_db);

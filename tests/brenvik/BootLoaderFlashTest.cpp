@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 #include <numeric>
 #include <vector>
 
 #include "BrenvikTestSupport.h"
+#include "FirmwareKind.h"
 
 using namespace brenvik;
 using brenvik_test::ProgressRecorder;
@@ -245,4 +248,40 @@ TEST_F(FlashTest, EmbeddedImageResourceAndMissingResource) {
     EXPECT_FALSE(missing.loaded);
     EXPECT_EQ(missing.size, 0u);
     EXPECT_EQ(m_warnings, std::vector<std::wstring>{L"查找资源失败"});
+}
+
+TEST_F(FlashTest, AGivenImageIsEmbeddedByteForByteAndMarkedReal) {
+    // The test folder holds the firmware resources built from a given image (as
+    // -DBRENVIK_FIRMWARE builds them) and that image.
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    HMODULE given = LoadLibraryExW((folder + L"brenvik_given_image.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(given, nullptr);
+    struct ModuleFree {
+        void operator()(HMODULE module) const { FreeLibrary(module); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFree> owner(given);
+    Bytes expected;
+    {
+        HANDLE file = CreateFileW((folder + L"brenvik_given_image.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        expected.resize(GetFileSize(file, nullptr));
+        DWORD read = 0;
+        ReadFile(file, expected.data(), static_cast<DWORD>(expected.size()), &read, nullptr);
+        CloseHandle(file);
+        ASSERT_EQ(read, expected.size());
+    }
+    ASSERT_EQ(expected.size(), 774u);
+
+    const FirmwareImage image = LoadFirmwareResource(given);
+    ASSERT_TRUE(image.loaded);
+    EXPECT_EQ(Bytes(image.data, image.data + image.size), expected);
+    EXPECT_FALSE(CarriesTestImage(given));
+    // This program carries the generated test image; a module without the mark counts as one.
+    EXPECT_TRUE(CarriesTestImage());
+    EXPECT_TRUE(CarriesTestImage(GetModuleHandleW(L"kernel32.dll")));
+    EXPECT_TRUE(m_warnings.empty());
 }

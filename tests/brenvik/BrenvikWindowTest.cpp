@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ScopedEnvironmentVariable.h"
 #include "../support/TestOutput.h"
 #include "BrenvikDlg.h"
 #include "BrenvikTestSupport.h"
+#include "FirmwareKind.h"
 #include "Resource.h"
 
 using namespace brenvik;
@@ -377,6 +379,60 @@ TEST_F(WindowTest, PicturesOfTheIdleAndFinishedWindow) {
     EXPECT_EQ(finished->At(469, 140), kBar);
     EXPECT_EQ(finished->At(470, 140), kBackground);
     EXPECT_EQ(finished->At(0, 0), kFrame);
+}
+
+TEST_F(WindowTest, ABuildWithTheTestImageSaysSoAndSendsNothingToAnyKeyboard) {
+    constexpr COLORREF kWarning = RGB(0xF5, 0xB3, 0x2E);
+    // Under the test runner's switch the window flashes as usual.
+    EXPECT_FALSE(m_dialog->IsWithoutFirmware());
+    ScopedEnvironmentVariableRemoval asTheUserGetsIt(kFlashTestImageVariable);
+    ASSERT_TRUE(CarriesTestImage());
+    ASSERT_FALSE(MayFlashEmbeddedImage());
+    struct Case {
+        const char* name;
+        bool inBootLoader;
+    };
+    for (const Case c : {Case{"keyboard running its firmware", false}, Case{"keyboard in its boot loader", true}}) {
+        SCOPED_TRACE(c.name);
+        loader().Reset(brenvik_test::UpdaterIds());
+        if (c.inBootLoader) loader().EnterBootLoader();
+        m_warnings.clear();
+        auto dialog = std::make_unique<TestDlg>();
+        ASSERT_NE(dialog->Create(), nullptr);
+        m_dialog.swap(dialog);
+        m_window = m_dialog->GetSafeHwnd();
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(m_dialog->IsWithoutFirmware());
+
+        // On start: both lines in the warning colour where the image's name stands.
+        auto picture = Draw();
+        if (!c.inBootLoader) picture->SavePng(TestOutputFile(L"brenvik_without_firmware.png"));
+        auto warningPixels = [&](RECT r) {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y) {
+                for (int x = r.left; x < r.right; ++x) n += picture->At(x, y) == kWarning;
+            }
+            return n;
+        };
+        EXPECT_GT(warningPixels({20, 65, 480, 95}), 50);    // the English line
+        EXPECT_GT(warningPixels({20, 95, 480, 125}), 50);   // the Chinese line
+
+        // On the button: the message, and nothing starts.
+        ClickStart();
+        EXPECT_EQ(m_warnings, std::vector<std::wstring>{kWithoutFirmwareMessage});
+        EXPECT_EQ(m_dialog->threadsStarted, 0);
+        EXPECT_FALSE(m_dialog->IsBusy());
+        EXPECT_FALSE(m_dialog->IsFailed());
+        EXPECT_EQ(m_dialog->ButtonText(), L"Start");
+        // The upgrade thread's body on its own refuses too.
+        brenvik_test::ProgressRecorder recorder;
+        CBrenvikDlg::UpgradeWorker(recorder.window());
+        PumpUntil([] { return false; }, 100);
+        EXPECT_TRUE(recorder.Drain().empty());
+        EXPECT_TRUE(loader().ApplicationReports().empty());
+        EXPECT_TRUE(loader().Received().empty());
+        EXPECT_EQ(loader().InBootLoader(), c.inBootLoader);
+    }
 }
 
 TEST_F(WindowTest, AboutItemOpensTheAboutBox) {

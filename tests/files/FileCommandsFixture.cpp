@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "AdvancedKeyBindings.h"
+
 CString FileCommandsTest::s_answer;
 std::vector<std::wstring> FileCommandsTest::s_messages;
 
@@ -39,6 +41,36 @@ void FilesDlg::InitProfileLighting(int profile) {
         row.status = mode == 1 ? 1 : 0;
         SettingsDatabase::GetInstance().InsertLight(row);
     }
+}
+
+void FullProfileDlg::InitProfileKeyMap(int profile) {
+    std::vector<KeyMacroRecord> rows;
+    for (int key = kFirstKey; key <= kLastKey; ++key) {
+        rows.push_back(LayerZeroDefault(profile, key));
+        KeyMacroRecord layerOne;
+        layerOne.profile = profile;
+        layerOne.fn_layer = 1;
+        layerOne.key_code = key;
+        layerOne.macro_type = 12;
+        layerOne.macro_value = 1;
+        rows.push_back(layerOne);
+    }
+    SettingsDatabase::GetInstance().InsertKeyMacros(rows);
+}
+
+void FullProfileDlg::InitProfilePerformance(int profile) {
+    std::vector<KeyPerfRecord> rows;
+    for (int key = kFirstKey; key <= kLastKey; ++key) {
+        KeyPerfRecord row;
+        row.profile = profile;
+        row.key_code = key;
+        row.key_mode = 1;
+        row.key_actuation = 75;
+        row.rt_press = 5;
+        row.rt_release = 5;
+        rows.push_back(row);
+    }
+    SettingsDatabase::GetInstance().InsertKeyPerfs(rows);
 }
 
 void FileCommandsTest::SetUp() {

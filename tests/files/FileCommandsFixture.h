@@ -33,6 +33,18 @@ public:
     CString presetsPath;
 };
 
+// A main window whose new profiles get the rows the pages give them: every light mode of
+// the lighting page, and default key and performance rows for the keys 4 to 40 (the
+// assignment page's defaults: plain keys on layer 0, the first function layer on layer 1).
+class FullProfileDlg : public FilesDlg {
+public:
+    static constexpr int kFirstKey = 4;
+    static constexpr int kLastKey = 40;
+    void InitProfileKeyMap(int profile) override;
+    void InitProfilePerformance(int profile) override;
+    void InitProfileLighting(int profile) override { KeyboardDlg::InitProfileLighting(profile); }
+};
+
 // A file an import must refuse, and why.
 struct HostileFile {
     const char* what;

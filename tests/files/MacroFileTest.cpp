@@ -1,10 +1,15 @@
 // Macro files through the main window's import and export: round trips, encodings, and
 // hostile files refused whole with nothing changed.
 #include <windows.h>
+#include <psapi.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "FileCommandsFixture.h"
 #include "MacroFile.h"
 #include "SafeDocumentSave.h"
+#include "../support/BenchmarkFigure.h"
 
 namespace {
 
@@ -108,10 +113,9 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
         text.replace(text.find(from), std::string(from).size(), to);
         return text;
     };
-    std::string manySteps = kValidMacro;
-    std::string steps;
-    for (int i = 0; i < 651; ++i) steps += "<item desc=\"A\" type=\"2\" value=\"4\" delay_time=\"1\"/>";
-    manySteps.replace(manySteps.find("<item"), 0, steps);
+    // A valid macro grown past the largest macro file by blanks between its elements.
+    std::string padded = kValidMacro;
+    padded.insert(padded.find("<item"), macro_checks::kMaxFileBytes + 1 - padded.size(), ' ');
     const std::vector<HostileFile> files = {
         {"times 500", replaced("times=\"1\"", "times=\"500\"")},
         {"play type 4", replaced("type=\"1\"", "type=\"4\"")},
@@ -120,7 +124,7 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
         {"delay not a number", replaced("delay_time=\"10\"", "delay_time=\"1e3\"")},
         {"delay above 65535", replaced("delaytime=\"10\"", "delaytime=\"70000\"")},
         {"name of 2 MB", replaced("name=\"M\"", ("name=\"" + std::string(2 * 1024 * 1024, 'x') + "\"").c_str())},
-        {"651 steps", manySteps},
+        {"larger than any macro file", padded},
         {"no macroinfo", replaced("<macroinfo", "<other")},
         {"no root", "<?xml version=\"1.0\"?><other/>"},
         {"not XML", "just some text"},
@@ -129,6 +133,57 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
     // One window for the whole table: the window closes the database when it goes.
     FilesDlg dlg;
     ExpectEachRefusedThenValidImports(files, kValidMacro, [&] { dlg.ImportMacroFile(); }, L"text 1721");
+}
+
+// A macro whose values are all right but which has more steps than the keyboard holds is
+// refused with a message of its own; one step fewer imports.
+TEST_F(MacroFileTest, AMacroWithTooManyStepsIsRefusedWithItsOwnMessage) {
+    auto withSteps = [](int count) {
+        std::string text = kValidMacro;
+        std::string steps;
+        for (int i = 2; i < count; ++i) steps += "<item desc=\"A\" type=\"2\" value=\"4\" delay_time=\"1\"/>";
+        text.insert(text.find("<item"), steps);
+        return text;
+    };
+    FilesDlg dlg;
+    const std::string before = Snapshot();
+    AnswerDialogWith(WriteFile(L"long.xml", withSteps(macro_checks::kMaxSteps + 1)));
+    dlg.ImportMacroFile();
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"text 1735"}));
+    EXPECT_EQ(Snapshot(), before);
+
+    Messages().clear();
+    AnswerDialogWith(WriteFile(L"longest.xml", withSteps(macro_checks::kMaxSteps)));
+    dlg.ImportMacroFile();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Db().CountMacroSteps(NewestMacroId()), macro_checks::kMaxSteps);
+}
+
+// How long the import takes to refuse a 50 MB file, and what the process holds then.
+TEST_F(MacroFileTest, DISABLED_RefusingA50MegabyteMacroFile) {
+    // Written in pieces, so that the peak working set is the import's.
+    const std::string valid = kValidMacro;
+    const size_t split = valid.find("<item");
+    const CString path = FilePath(L"huge.xml");
+    {
+        std::ofstream file(std::filesystem::path(path.GetString()), std::ios::binary);
+        file << valid.substr(0, split);
+        const std::string blanks(1024 * 1024, ' ');
+        for (int i = 0; i < 50; ++i) file << blanks;
+        file << valid.substr(split);
+    }
+    AnswerDialogWith(path);
+    FilesDlg dlg;
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    dlg.ImportMacroFile();
+    QueryPerformanceCounter(&end);
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"text 1721"}));
+    ReportFigure("refusing a 50 MB macro file", 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart, "ms");
+    ReportFigure("peak working set", memory.PeakWorkingSetSize / (1024.0 * 1024.0), "MB");
 }
 
 TEST_F(MacroFileTest, CancelledOrMissingFileChangesNothingSilently) {

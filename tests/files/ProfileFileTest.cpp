@@ -30,8 +30,10 @@ protected:
             MagneticKeyRecord key;
             key.profile = profile;
             key.macro_type = kind;
-            key.key1_value = 20 + kind;
-            key.key2_value = kind >= 17 ? 40 + kind : 0;
+            // Key codes for MT and TGL, travels for DKS, a switch or mode and a travel pair
+            // for the pairs.
+            key.key1_value = kind <= 16 ? 20 + kind : kind == 17 ? 1 : 17;
+            key.key2_value = kind >= 17 ? 0x000A000A : 40 + kind;
             key.key1_name = L"K1";
             key.key2_name = L"K2";
             m_advIds.push_back(Db().InsertMagneticKey(key));

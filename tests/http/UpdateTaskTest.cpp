@@ -19,6 +19,7 @@
 #include "KeyboardDlg.h"
 #include "LoopbackServer.h"
 #include "Manager.h"
+#include "ProgramLog.h"
 #include "ShellServices.h"
 #include "SimBootLoader.h"
 #include "SimKeyboard.h"
@@ -546,4 +547,51 @@ TEST_F(UpdateTaskTest, FirmwareNoticesWhileAnUpdateDialogRunsAreNotShown) {
     EXPECT_EQ(dlg.deletedDialogs, dlg.shownDialogs);
     // The dialog ended without the worker: it is withdrawn, so the task ends no freed dialog.
     EXPECT_EQ(dlg.RegisteredDialog(), nullptr);
+}
+
+namespace {
+std::vector<std::wstring> g_logLines;   // the worker does not log: the test thread alone writes it
+void RecordLogLine(const CString& line) { g_logLines.push_back(line.str()); }
+}  // namespace
+
+TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) {
+    // A server that would answer every check and download.
+    server.Serve("/up/version", "9.9.9");
+    server.Serve("/fw/vrk-128-keyboard/version", "999");
+    const std::string unused = std::to_string(LoopbackServer::UnusedPort());
+    TempFolder folder;
+    const CString config = folder.Path(L"config.xml");
+    ASSERT_TRUE(WriteFileBytes(config,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<config><software version=\"1.0.1\">"
+        "<website url=\"javascript:alert(1)\"/><store url=\"HTTPS://shop.example/\"/>"
+        "<upgrade url=\"..\\..\\x.exe\" firmware=\"ftp://127.0.0.1:" + unused + "/fw/\"/></software></config>"));
+    dlg.m_upgradeUrl = CString();
+    dlg.m_firmwareUrl = CString();
+    g_logLines.clear();
+    program_log::SetLogSink(&RecordLogLine);
+    dlg.ReadProgramConfig(config);
+    program_log::SetLogSink(nullptr);
+
+    EXPECT_TRUE(dlg.m_upgradeUrl.IsEmpty()) << dlg.m_upgradeUrl.str();
+    EXPECT_TRUE(dlg.m_firmwareUrl.IsEmpty()) << dlg.m_firmwareUrl.str();
+    EXPECT_TRUE(dlg.m_websiteUrl.IsEmpty()) << dlg.m_websiteUrl.str();
+    EXPECT_EQ(dlg.m_storeUrl, CString(L"HTTPS://shop.example/"));
+    EXPECT_EQ(g_logLines,
+              (std::vector<std::wstring>{
+                  L"config.xml: the website address \"javascript:alert(1)\" is not an http or https address; it is not used",
+                  L"config.xml: the upgrade address \"..\\..\\x.exe\" is not an http or https address; it is not used",
+                  L"config.xml: the firmware address \"ftp://127.0.0.1:" + std::wstring(unused.begin(), unused.end()) +
+                      L"/fw/\" is not an http or https address; it is not used"}));
+
+    // No check finds anything to offer, and no check, download or flash makes a request.
+    g_questionAnswer = IDOK;
+    StartWorker();
+    int tasks = 0;
+    for (int task : {KeyboardDlg::kTaskCheckSoftware, KeyboardDlg::kTaskCheckFirmware, KeyboardDlg::kTaskFlashBootLoader}) {
+        RunTask(task, ++tasks);
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(dlg.titles.empty());
+    RunTask(KeyboardDlg::kTaskDownloadDriver, ++tasks);
+    EXPECT_TRUE(server.Requests().empty());
 }

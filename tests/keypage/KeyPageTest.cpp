@@ -89,6 +89,7 @@ TEST_F(KeyAssignmentTest, CapturedKeysAreStoredByTheirUsageOnTheSelectedKey) {
         {'Q', L"Q", 2, 20},
         {VK_LCONTROL, L"Ctrl", 2, 224},
         {VK_VOLUME_MUTE, nullptr, 6, 226},   // a consumer usage, not Left Alt
+        {VK_OEM_102, nullptr, 2, 100},       // the ISO "<>" key: virtual key 226, not Left Alt
         {VK_MEDIA_NEXT_TRACK, nullptr, 6, 181},
     };
     auto* field = dynamic_cast<MEdit*>(dlg->GetControl(kCaptureField));

@@ -10,6 +10,7 @@
 #include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "LanguageText.h"
+#include "MListBox.h"
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
 #include "Manager.h"
@@ -22,6 +23,8 @@ std::vector<ShownBox> MacroPageTest::boxes;
 
 namespace {
 constexpr int kMacroTab = 3;
+constexpr int kMacroRowPitch = 32;     // the macro list's rows
+constexpr int kStepColumnWidth = 240;  // the step list's columns
 
 int RecordBox(HWND, const CString& message, const CString& title, int) {
     MacroPageTest::boxes.push_back({title, message});
@@ -87,6 +90,53 @@ void MacroPageTest::Click(UINT id) {
     // The control's click notification as it reaches the window.
     dlg->OnMessage(id, 2, 0, 0);
     PumpFor(20);
+}
+
+void MacroPageTest::ClickAt(POINT point) {
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(window, WM_LBUTTONUP, 0, at);
+    PumpFor(20);
+}
+
+void MacroPageTest::ClickOn(UINT id) {
+    MControl* control = dlg->GetControl(id);
+    ASSERT_NE(control, nullptr) << id;
+    ASSERT_TRUE(control->IsVisible()) << id;
+    ASSERT_TRUE(control->IsEnabled()) << id;
+    ClickAt(control->GetRect().CenterPoint());
+}
+
+void MacroPageTest::ClickMacroRow(int row) {
+    ASSERT_NE(dlg->m_pMacroList, nullptr);
+    const CRect list = dlg->m_pMacroList->GetRect();
+    ClickAt(POINT{list.left + 30, list.top + row * kMacroRowPitch + kMacroRowPitch / 2});
+}
+
+void MacroPageTest::ClickStepDelay(int row) {
+    ASSERT_NE(dlg->m_pStepList, nullptr);
+    const CRect list = dlg->m_pStepList->GetRect();
+    const int width = kStepColumnWidth;
+    ClickAt(POINT{list.left + 2 * width + width / 2, list.top + row * CRecordList::kRowHeight + CRecordList::kRowHeight / 2});
+}
+
+void MacroPageTest::Type(const wchar_t* text) {
+    HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    for (const wchar_t* c = text; *c; ++c) ::PostMessageW(focus, WM_CHAR, *c, 1);
+    PumpFor(20);
+}
+
+void MacroPageTest::PressEnter() {
+    HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16;
+    ::PostMessageW(focus, WM_KEYDOWN, VK_RETURN, scan | 1);
+    ::PostMessageW(focus, WM_KEYUP, VK_RETURN, scan | 1 | (1u << 30) | (1u << 31));
+    PumpFor(50);
 }
 
 void MacroPageTest::ChooseRadio(UINT id) {

@@ -59,6 +59,18 @@ protected:
     // A click on a visible, enabled control of the page, as its notification reaches the
     // window.
     void Click(UINT id);
+    // A left click at a point of the window's client area as real mouse messages (the
+    // second move reaches a control inside a page), on what was last painted.
+    void ClickAt(POINT point);
+    // A real click in the middle of a visible, enabled control.
+    void ClickOn(UINT id);
+    // A real click on a row of the macro list, or on the delay of a row of the step list.
+    void ClickMacroRow(int row);
+    void ClickStepDelay(int row);
+    // Typing into the window that has the keyboard focus (characters, '\b' erases one),
+    // and Enter pressed there.
+    void Type(const wchar_t* text);
+    void PressEnter();
     // Checks a radio button of the page (its group unchecked) and clicks it.
     void ChooseRadio(UINT id);
     // Selects a row of the macro list as a click on it does.

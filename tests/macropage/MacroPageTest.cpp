@@ -1,7 +1,7 @@
 // The macro page against the simulated keyboard: the default macros and their names, new,
-// delete and copy, storing steps and settings with the macro image the keyboard gets,
-// the labels of the keys that play a macro, recording with its pauses and its step limit,
-// and editing the steps by hand.
+// delete, rename and copy, storing steps and settings with the macro image the keyboard
+// gets, the labels of the keys that play a macro, recording with its pauses and its step
+// limit, and editing the steps and their pauses by hand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "CCheckButton.h"
 #include "HookTestSupport.h"
 #include "MComboBox.h"
+#include "MControlFont.h"
 #include "MEdit.h"
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
@@ -81,6 +82,145 @@ TEST_F(MacroPageTest, TenDefaultMacrosThenNewDeleteAndCopyNames) {
     EXPECT_EQ(macro_list::Selected(*dlg), -1);
     EXPECT_TRUE(ListRows().empty());
     EXPECT_TRUE(dlg->m_pSaveMacroButton->IsEnabled());
+}
+
+TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSettings) {
+    // "M 2" plays five times with four steps; "M 3" below it has two steps and a fixed pause.
+    const int above = macro_list::MacroId(*dlg, 1);
+    const int below = macro_list::MacroId(*dlg, 2);
+    StoreSteps(above, 4);
+    StoreSteps(below, 2);
+    auto setSettings = [&](int macroId, int playTimes, int delayType, int delayTime) {
+        MacroRecord macro;
+        ASSERT_TRUE(db.GetMacro(macroId, macro));
+        macro.play_times = macro.link_count = playTimes;
+        macro.delay_type = delayType;
+        macro.delay_time = delayTime;
+        ASSERT_TRUE(db.UpdateMacro(macro));
+    };
+    setSettings(above, 5, 1, 10);
+    setSettings(below, 3, 3, 40);
+    const std::vector<Step> aboveSteps = StoredSteps(above);
+    ClickMacroRow(2);
+    ASSERT_EQ(dlg->SelectedMacroId(), below);
+    EXPECT_EQ(dlg->m_pFixedDelayEdit->GetControlTitle(), L"40");
+
+    ClickOn(kIdDeleteMacroButton);
+    ASSERT_TRUE(TasksDone());
+    ASSERT_EQ(dlg->SelectedMacroId(), above);
+    EXPECT_EQ(ListRows(), aboveSteps);
+    EXPECT_EQ(dlg->m_pPlayTimesEdit->GetControlTitle(), L"5");
+    EXPECT_TRUE(dlg->m_pRecordedDelayRadio->GetCheck());
+    EXPECT_FALSE(dlg->m_pFixedDelayRadio->GetCheck());
+    EXPECT_FALSE(dlg->m_pFixedDelayEdit->IsEnabled());
+
+    ClickOn(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_EQ(StoredSteps(above), aboveSteps);
+    MacroRecord macro;
+    ASSERT_TRUE(db.GetMacro(above, macro));
+    EXPECT_EQ(macro.play_times, 5);
+    EXPECT_EQ(macro.delay_type, 1);
+
+    // With the first macro deleted none is selected: nothing is shown that a save could store.
+    ClickMacroRow(0);
+    ClickOn(kIdDeleteMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_EQ(dlg->SelectedMacroId(), 0);
+    EXPECT_TRUE(ListRows().empty());
+    EXPECT_EQ(dlg->m_pPlayTimesEdit->GetControlTitle(), L"1");
+}
+
+TEST_F(MacroPageTest, EnterStoresATypedStepDelayAndPausesStayInTheKeyboardsRange) {
+    const int macroId = dlg->SelectedMacroId();
+    StoreSteps(macroId, 2);
+    ClickMacroRow(0);
+    ASSERT_EQ(ListRows().size(), 2u);
+    struct DelayCase {
+        const wchar_t* typed;
+        int delay;
+    };
+    const DelayCase cases[] = {{L"250", 250}, {L"99999", 65535}};
+    for (const DelayCase& c : cases) {
+        SCOPED_TRACE(c.delay);
+        ClickStepDelay(0);
+        HWND editor = ::GetFocus();
+        wchar_t className[32] = {};
+        ::GetClassNameW(editor, className, 32);
+        ASSERT_STREQ(className, L"FSEditWindow");
+        ASSERT_TRUE(::IsWindowVisible(editor));
+        Type(L"\b\b\b\b\b");
+        Type(c.typed);
+        // Enter alone ends the edit: no click elsewhere.
+        PressEnter();
+        EXPECT_FALSE(::IsWindowVisible(editor));
+        EXPECT_EQ(ListRows()[0].delay, c.delay);
+    }
+    ClickOn(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_EQ(StoredSteps(macroId)[0].delay, 65535);
+
+    // The fixed pause takes five digits and is stored within the keyboard's 16 bits.
+    ClickOn(kIdFixedDelayRadio);
+    ASSERT_TRUE(dlg->m_pFixedDelayEdit->IsEnabled());
+    ClickOn(kIdFixedDelayEdit);
+    Type(L"\b\b\b98765432");
+    EXPECT_EQ(dlg->m_pFixedDelayEdit->GetControlTitle(), L"98765");
+    ClickOn(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    MacroRecord macro;
+    ASSERT_TRUE(db.GetMacro(macroId, macro));
+    EXPECT_EQ(macro.delay_type, 3);
+    EXPECT_EQ(macro.delay_time, 65535);
+    EXPECT_EQ(dlg->m_pFixedDelayEdit->GetControlTitle(), L"65535");
+}
+
+TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
+    auto* renameButton = dynamic_cast<MControlFont*>(dlg->GetControl(kIdRenameMacroButton));
+    ASSERT_NE(renameButton, nullptr);
+    EXPECT_EQ(renameButton->GetTitle(), Text(343));
+    EXPECT_NE(renameButton->GetTitle(), Text(33));   // not the profile command's text
+    ClickMacroRow(1);
+    const int macroId = dlg->SelectedMacroId();
+    struct RenameCase {
+        const char* name;
+        const wchar_t* typed;   // after the old name is erased
+        const wchar_t* kept;
+    };
+    const RenameCase cases[] = {
+        {"a new name is stored", L"Boot & \"run\"", L"Boot & \"run\""},
+        {"a blank name keeps the stored one", L"   ", L"Boot & \"run\""},
+    };
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickOn(kIdRenameMacroButton);
+        ASSERT_NE(::GetFocus(), window);   // the rename editor took the keys
+        Type(std::wstring(macro_list::Text(*dlg, 1).GetLength(), L'\b').c_str());
+        Type(c.typed);
+        PressEnter();
+        EXPECT_EQ(macro_list::Text(*dlg, 1), c.kept);
+        MacroRecord macro;
+        ASSERT_TRUE(db.GetMacro(macroId, macro));
+        EXPECT_EQ(macro.name, c.kept);
+    }
+    EXPECT_EQ(macro_list::Selected(*dlg), 1);
+
+    // The list rebuilt while a rename is open (the worker's reload of the pages): the
+    // name typed goes to the macro it was typed for, and the editor closes.
+    ClickOn(kIdRenameMacroButton);
+    HWND editor = ::GetFocus();
+    Type(std::wstring(macro_list::Text(*dlg, 1).GetLength(), L'\b').c_str());
+    Type(L"Kept");
+    dlg->LoadMacroList();
+    EXPECT_FALSE(::IsWindowVisible(editor));
+    MacroRecord macro;
+    ASSERT_TRUE(db.GetMacro(macroId, macro));
+    EXPECT_EQ(macro.name, L"Kept");
+    EXPECT_EQ(macro_list::Text(*dlg, 1), L"Kept");
+    ClickMacroRow(1);
+    ::SetWindowRgn(window, nullptr, TRUE);
+    const DialogPicture picture = SaveDialogPicture(window, L"macro_page_renamed.png");
+    ASSERT_FALSE(picture.pixels.empty());
 }
 
 TEST_F(MacroPageTest, DeleteSendsTheMacroTableAndThenTheKeyMaps) {

@@ -271,6 +271,28 @@ TEST(MWindow, ModalLoopsReturnThePostedCloseResultAndRestoreTheOwner) {
     }
 }
 
+// A modal window over an owner that another modal window keeps disabled (a wait dialog
+// over the main window under the settings dialog) leaves it disabled when it ends.
+TEST(MWindow, ModalLoopsLeaveAnOwnerDisabledThatTheyDidNotDisable) {
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "ShowModal2" : "ShowModal");
+        ProbeWindow owner;
+        ASSERT_TRUE(CreatePopup(owner, nullptr, CRect(0, 0, 300, 200)));
+        owner.ShowWindow(SW_SHOW);
+        EnableWindow(owner.GetSafeHwnd(), FALSE);
+        ProbeWindow dialog;
+        ASSERT_TRUE(CreatePopup(dialog, owner.GetSafeHwnd(), CRect(20, 20, 120, 120)));
+        dialog.handler = [&](UINT msg, WPARAM, LPARAM, LRESULT&) {
+            if (msg == kStep) dialog.PostMessageW(WM_CLOSE, 1, 0);
+            return false;
+        };
+        dialog.PostMessageW(kStep);
+        EXPECT_EQ(1u, second ? dialog.ShowModal2(SW_SHOW) : dialog.ShowModal(SW_SHOW));
+        EXPECT_FALSE(IsWindowEnabled(owner.GetSafeHwnd()));
+        owner.DestroyWindow();
+    }
+}
+
 TEST(MWindow, ShowModalOfAWindowDestroyedWithoutCloseReturnsZero) {
     ProbeWindow dialog;
     ASSERT_TRUE(CreatePopup(dialog, nullptr, CRect(0, 0, 100, 100)));

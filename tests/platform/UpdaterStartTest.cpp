@@ -1,6 +1,7 @@
-// The shipped updater with its own HID library and no keyboard attached: its window
-// opens, a click on the start button looks for the boot loader in vain and ends in the
-// failed state with the bar at 20 of 300, and the next click on the button ends it.
+// The shipped updater with its own HID library and no keyboard attached. Under the test
+// runner's switch its window opens, a click on the start button looks for the boot
+// loader in vain and ends in the failed state with the bar at 20 of 300, and the next
+// click on the button ends it; without the switch it says that it carries no firmware.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -8,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/ScopedEnvironmentVariable.h"
 #include "ProgramRunner.h"
 
 namespace {
@@ -69,27 +70,42 @@ void ClickAt(HWND window, int x, int y) {
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
+
+// Other test programs open windows of their own in the middle of the shared screen: the
+// updater's window goes to a corner of its own, in front, where the screen shows it alone.
+void KeepInFront(HWND window) {
+    const int left = GetSystemMetrics(SM_CXSCREEN) - kWidth - 20;
+    const int top = GetSystemMetrics(SM_CYSCREEN) - kHeight - 20;
+    SetWindowPos(window, HWND_TOPMOST, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+std::wstring TestOutputFolder() {
+    const std::wstring output = BuildFolder() + L"tests\\test-output";
+    CreateDirectoryW(output.c_str(), nullptr);
+    return output;
+}
+
+class UpdaterStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gdiplus::GdiplusStartupInput input;
+        ASSERT_EQ(Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr), Gdiplus::Ok);
+    }
+    void TearDown() override {
+        if (m_gdiplus) Gdiplus::GdiplusShutdown(m_gdiplus);
+    }
+
+private:
+    ULONG_PTR m_gdiplus = 0;
+};
 }  // namespace
 
-TEST(UpdaterStartTest, WithoutKeyboardTheSearchFailsAtTwentyAndTheNextClickEnds) {
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR gdiplus = 0;
-    ASSERT_EQ(Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr), Gdiplus::Ok);
-    std::unique_ptr<void, void (*)(void*)> gdiplusSession(reinterpret_cast<void*>(gdiplus), [](void* token) {
-        Gdiplus::GdiplusShutdown(reinterpret_cast<ULONG_PTR>(token));
-    });
-
+TEST_F(UpdaterStartTest, WithoutKeyboardTheSearchFailsAtTwentyAndTheNextClickEnds) {
     ProgramRunner runner(BuildFolder() + L"bin\\Brenvik.exe");
     ASSERT_TRUE(runner.Start()) << "could not start";
     HWND window = runner.WaitForWindow(20000);
     ASSERT_NE(window, nullptr) << "no window";
-    // Other test programs open windows of their own in the middle of the shared screen:
-    // this one goes to a corner of its own, in front, where the screen shows it alone.
-    const int left = GetSystemMetrics(SM_CXSCREEN) - kWidth - 20;
-    const int top = GetSystemMetrics(SM_CYSCREEN) - kHeight - 20;
-    auto keepInFront = [&] {
-        SetWindowPos(window, HWND_TOPMOST, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    };
+    auto keepInFront = [&] { KeepInFront(window); };
     keepInFront();
     // Painted once before the click: the painting places the buttons.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -104,9 +120,7 @@ TEST(UpdaterStartTest, WithoutKeyboardTheSearchFailsAtTwentyAndTheNextClickEnds)
         failed = ScreenPicture(window).At(40, 140) == kBar;
     }
     ScreenPicture picture(window);
-    const std::wstring output = BuildFolder() + L"tests\\test-output";
-    CreateDirectoryW(output.c_str(), nullptr);
-    picture.SavePng(output + L"\\brenvik_no_boot_loader.png");
+    picture.SavePng(TestOutputFolder() + L"\\brenvik_no_boot_loader.png");
     ASSERT_TRUE(failed) << "the bar never showed the failed search";
     EXPECT_EQ(picture.At(30, 125), kBar);
     EXPECT_EQ(picture.At(58, 162), kBar);   // 20 of 300 over 440 pixels: 29 wide
@@ -114,6 +128,93 @@ TEST(UpdaterStartTest, WithoutKeyboardTheSearchFailsAtTwentyAndTheNextClickEnds)
 
     // In the failed state the button ends the program.
     ClickAt(window, kWidth / 2, 210);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(runner.WaitForExit(20000, &exitCode)) << "did not end";
+    EXPECT_EQ(exitCode, 0u);
+}
+
+namespace {
+// A visible dialog window of the process other than `except` (its message box), null
+// after the time-out.
+HWND WaitForMessageBox(DWORD processId, HWND except, DWORD timeoutMs) {
+    struct Search {
+        DWORD processId;
+        HWND except;
+        HWND found;
+    } search{processId, except, nullptr};
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!search.found && GetTickCount64() < deadline) {
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (window == s->except || owner != s->processId || !IsWindowVisible(window) ||
+                    std::wstring(name) != L"#32770")
+                    return TRUE;
+                s->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(50);
+    }
+    return search.found;
+}
+
+// The texts of a window's static controls, one after the other.
+std::wstring StaticTexts(HWND window) {
+    std::wstring texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM param) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(child, name, 16);
+            if (_wcsicmp(name, L"Static") != 0) return TRUE;
+            wchar_t text[512] = {};
+            GetWindowTextW(child, text, 512);
+            *reinterpret_cast<std::wstring*>(param) += text;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+}  // namespace
+
+// As the user gets it (without the test runner's switch), the shipped updater carries
+// only the generated test image: its window says so in both languages, and its button
+// shows a message instead of starting an upgrade.
+TEST_F(UpdaterStartTest, WithoutTheTestSwitchTheShippedUpdaterSaysItCarriesNoFirmware) {
+    constexpr COLORREF kWarning = RGB(0xF5, 0xB3, 0x2E);
+    ScopedEnvironmentVariableRemoval asTheUserGetsIt(L"BRENVIK_FLASH_TEST_IMAGE");
+    ProgramRunner runner(BuildFolder() + L"bin\\Brenvik.exe");
+    ASSERT_TRUE(runner.Start()) << "could not start";
+    HWND window = runner.WaitForWindow(20000);
+    ASSERT_NE(window, nullptr) << "no window";
+    KeepInFront(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Sleep(200);
+    KeepInFront(window);
+    ScreenPicture picture(window);
+    picture.SavePng(TestOutputFolder() + L"\\brenvik_shipped_without_firmware.png");
+    for (const RECT line : {RECT{20, 65, 480, 95}, RECT{20, 95, 480, 125}}) {
+        int warning = 0;
+        for (int y = line.top; y < line.bottom; ++y) {
+            for (int x = line.left; x < line.right; ++x) warning += picture.At(x, y) == kWarning;
+        }
+        EXPECT_GT(warning, 50) << "line at " << line.top;
+    }
+
+    ClickAt(window, kWidth / 2, 210);
+    HWND box = WaitForMessageBox(runner.ProcessId(), window, 20000);
+    ASSERT_NE(box, nullptr) << "no message";
+    const std::wstring text = StaticTexts(box);
+    EXPECT_NE(text.find(L"no real firmware"), std::wstring::npos);
+    EXPECT_NE(text.find(L"不含正式固件"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
     DWORD exitCode = 1;
     ASSERT_TRUE(runner.WaitForExit(20000, &exitCode)) << "did not end";
     EXPECT_EQ(exitCode, 0u);

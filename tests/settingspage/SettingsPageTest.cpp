@@ -471,7 +471,7 @@ TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
         // Macro page.
         {232, Read::kTitle, 0, 300}, {234, Read::kTitle, 0, 301}, {235, Read::kComboItem, 1, 303},
         {236, Read::kTitle, 0, 304}, {238, Read::kTitle, 0, 306}, {241, Read::kComboItem, 2, 309},
-        {242, Read::kTitle, 0, 310}, {245, Read::kTitle, 0, 31}, {248, Read::kTitle, 0, 33}, {249, Read::kTitle, 0, 342},
+        {242, Read::kTitle, 0, 310}, {245, Read::kTitle, 0, 31}, {248, Read::kTitle, 0, 343}, {249, Read::kTitle, 0, 342},
         {251, Read::kTitle, 0, 316}, {254, Read::kTitle, 0, 319}, {256, Read::kTitle, 0, 320}, {258, Read::kTitle, 0, 322},
         {217, Read::kTitle, 0, 323}, {218, Read::kTooltip, 0, 326}, {221, Read::kTooltip, 0, 324},
         {259, Read::kTitle, 0, 329}, {225, Read::kTitle, 0, 337},

@@ -207,6 +207,44 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     EXPECT_EQ(start.Rgb(1590, 300), RgbOf(Manager::m_left_bkcolor));   // the start view covers the window
 }
 
+// The settings dialog, the key test and the key-function popup belong to the keyboard
+// that was connected: a connection change closes each of them.
+TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWindows) {
+    constexpr UINT kKeyFunctionPopupButton = 97;   // on the key assignment page
+    ASSERT_NE(Open(), nullptr);
+    struct Case {
+        const wchar_t* window;
+        std::function<void()> open;   // returns when the window has ended
+    };
+    const Case cases[] = {
+        {L"SettingDlg", [&] { dialog_test::ClickControl(dlg.get(), kIdSettingsButton); }},
+        {L"KeyTestDlg", [&] { dlg->OpenKeyTestDialog(); }},
+        {L"CustomKeyFuncCtrlDlg", [&] { dialog_test::ClickControl(dlg.get(), kKeyFunctionPopupButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.window)));
+        ASSERT_TRUE(PumpUntil([&] {
+            return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pPageTabs->IsVisible();
+        }));
+        PumpUntil([] { return false; }, 200);   // what the connection posted has been handled
+        bool seen = false;
+        dialog_test::UiScript script({[&] {
+                                          if (!dialog_test::FindDialogWindow(c.window)) return false;
+                                          seen = true;
+                                          keyboard.Unplug();
+                                          dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
+                                          return true;
+                                      },
+                                      [&] { return dialog_test::FindDialogWindow(c.window) == nullptr; }});
+        c.open();
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(PumpUntil([&] { return script.Finished(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->m_connected.load(); }));
+        keyboard.Plug();
+        dlg->QueueTask(KeyboardDlg::kTaskDeviceArrived);
+    }
+}
+
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);

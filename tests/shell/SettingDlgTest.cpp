@@ -20,6 +20,7 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MComboBox2.h"
+#include "MControlFont.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "RegistryKey.h"
@@ -35,6 +36,7 @@ using namespace dialog_test;
 
 namespace {
 
+constexpr int kLightingTab = 4;
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // A posted settings message as the owner received it.
@@ -393,6 +395,65 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     SettingsDatabase::GetInstance().GetConfigValue(0, L"restore_marker", marker);
     EXPECT_NE(marker, L"1");   // a new database with its default rows only
     EXPECT_FALSE(keyboard.Received().empty());
+    // The lighting page after the restore: its colour edits read red.
+    dlg->m_pPageTabs->SetSelectItem(kLightingTab);
+    PumpUntil([] { return false; }, 200);
+    SavePicture(window, L"lighting_page_after_restore.png");
+    EXPECT_EQ(TitleOf(dlg.get(), 175), L"255");
+    EXPECT_EQ(TitleOf(dlg.get(), 176), L"0");
+    EXPECT_EQ(TitleOf(dlg.get(), 177), L"0");
+}
+
+// The user confirms a second restore while the first one's wait dialog runs: one factory
+// reset reaches the keyboard, and the main window stays disabled under the settings
+// dialog after the wait dialog has gone.
+TEST_F(SettingsWindowTest, OneRestoreAtATimeAndTheMainWindowStaysDisabledUnderTheSettings) {
+    g_nLanguageId = 1033;
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    keyboard.ClearReceived();
+    SettingDlg* settings = nullptr;
+    auto clickReset = [&] {
+        settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+        if (!settings) return false;
+        ClickControl(settings, settings->FindControl(SettingDlg::kResetButton));   // returns when answered
+        return true;
+    };
+    auto confirm = [&] {
+        MDialog* box = DialogOf(FindDialogWindow(L"MessageBox"));
+        if (!box) return false;
+        ClickControl(box, CUIMessageBox::kOkButton);
+        return true;
+    };
+    int waitDialogsSeen = 0;
+    BOOL mainEnabledDuringWait = TRUE, mainEnabledAfterWait = TRUE;
+    UiScript script({clickReset, confirm,
+                     [&] {
+                         if (!FindDialogWindow(L"WaitDlg")) return false;
+                         ++waitDialogsSeen;
+                         mainEnabledDuringWait = ::IsWindowEnabled(window);
+                         return true;
+                     },
+                     clickReset, confirm,
+                     [&] {
+                         // The second request has been handled: no other wait dialog came.
+                         PumpUntil([] { return false; }, 300);
+                         return true;
+                     },
+                     [&] { return FindDialogWindow(L"WaitDlg") == nullptr; },
+                     [&] {
+                         mainEnabledAfterWait = ::IsWindowEnabled(window);
+                         ClickControl(settings, settings->FindControl(SettingDlg::kCloseButton));
+                         return true;
+                     }});
+    ClickControl(dlg.get(), kIdSettingsButton);   // returns when the settings dialog has closed
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(waitDialogsSeen, 1);
+    EXPECT_FALSE(mainEnabledDuringWait);
+    EXPECT_FALSE(mainEnabledAfterWait);
+    EXPECT_TRUE(::IsWindowEnabled(window));
+    EXPECT_EQ(keyboard.ReceivedCommands(0xEE).size(), 1u);
+    EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
 }
 
 TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {
@@ -401,7 +462,19 @@ TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {
     dlg->StopWorker();
     dlg->m_connected = 0;
     WriteRegistryString(L"exit_mode", L"1");
-    EXPECT_EQ(dlg->RestoreDefaults(), 0);
+    // The lighting page's colour edits go back to red.
+    const UINT colourEdits[] = {175, 176, 177};
+    const wchar_t* typed[] = {L"12", L"34", L"56"};
+    for (int i = 0; i < 3; ++i) {
+        auto* edit = dynamic_cast<MControlFont*>(dlg->GetControl(colourEdits[i]));
+        ASSERT_NE(edit, nullptr);
+        edit->SetTitle(typed[i]);
+    }
+    EXPECT_EQ(::SendMessageW(window, WM_SETTING_RESTORE, 0, 0), 1);
     EXPECT_EQ(ReadRegistryInt(L"exit_mode"), 0);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
+    EXPECT_EQ(TitleOf(dlg.get(), 175), L"255");
+    EXPECT_EQ(TitleOf(dlg.get(), 176), L"0");
+    EXPECT_EQ(TitleOf(dlg.get(), 177), L"0");
+    EXPECT_EQ(dlg->RestoreDefaults(), 0);
 }

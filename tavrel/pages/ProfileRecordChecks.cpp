@@ -1,0 +1,140 @@
+#include "ProfileRecordChecks.h"
+
+#include "AdvancedKeyType.h"
+
+namespace profile_checks {
+
+namespace {
+
+constexpr int kMaxId = 0x7FFFFFFF;
+constexpr int kMaxKeyCode = 255;            // a key of the keyboard
+constexpr int kMaxFunctionCode = 0xFFFF;    // what a key sends: a key, media, mouse or layer code
+// Travel steps of 0.02 mm: the longest the editors write is the OKS actuation (4.00 mm),
+// which also becomes the actuation of the OKS keys.
+constexpr int kMaxTravelSteps = 200;
+constexpr int kMaxSensitivitySteps = 110;   // rapid-trigger press and release
+constexpr int kMaxDeadZoneSteps = 175;      // the whole travel
+constexpr int kMaxStageTravels = 0xFFFF;    // two DKS stage travels, a byte each
+constexpr int kMaxHoldTimeMs = 1000;        // MT hold time
+constexpr int kMaxPairMode = 0x3F;          // SOCD and OKS: mode in bits 4-5, switch in bits 0-3
+constexpr int kMaxDksActionMask = 0x3FF;    // a DKS step's ten stage bits
+constexpr int kMaxSwitchType = 5;
+constexpr int kMaxRapidTriggerMode = 2;     // bits 0-3 of key_mode; the bits above are SOCD and OKS flags
+constexpr int kFirstKeyboardDefaultLayer = 100;
+constexpr int kLastEditedLayer = 1;
+
+// key1_value, key2_value and reserved of an advanced key, as the editor writes them for
+// its kind.
+void ReadKindValues(ImportChecks& checks, MagneticKeyRecord& key) {
+    switch (key.macro_type) {
+    case ADVKEY_DKS:   // stage travels; reserved the key it is bound to
+        key.key1_value = checks.Number(L"key1_value", 0, kMaxStageTravels);
+        key.key2_value = checks.Number(L"key2_value", 0, kMaxStageTravels);
+        key.reserved = checks.Number(L"reserved", 0, kMaxFunctionCode);
+        break;
+    case ADVKEY_MT:    // the tap and hold keys and the hold time
+        key.key1_value = checks.Number(L"key1_value", 0, kMaxFunctionCode);
+        key.key2_value = checks.Number(L"key2_value", 0, kMaxFunctionCode);
+        key.reserved = checks.Number(L"reserved", 0, kMaxHoldTimeMs);
+        break;
+    case ADVKEY_TGL:   // the key it toggles
+        key.key1_value = checks.Number(L"key1_value", 0, kMaxFunctionCode);
+        key.key2_value = checks.Number(L"key2_value", 0, kMaxFunctionCode);
+        key.reserved = checks.Number(L"reserved", 0, kMaxFunctionCode);
+        break;
+    case ADVKEY_RS:    // the switch, a travel pair and the actuation
+        key.key1_value = checks.Number(L"key1_value", 0, 1);
+        key.key2_value = checks.Halves(L"key2_value", kMaxTravelSteps);
+        key.reserved = checks.Number(L"reserved", 0, kMaxTravelSteps);
+        break;
+    case ADVKEY_SOCD:  // the mode with the switch, a travel pair and the actuation
+    case ADVKEY_OKS:   // the mode, the rapid-trigger travel in both halves and the actuation
+        key.key1_value = checks.Number(L"key1_value", 0, kMaxPairMode);
+        key.key2_value = checks.Halves(L"key2_value", kMaxTravelSteps);
+        key.reserved = checks.Number(L"reserved", 0, kMaxTravelSteps);
+        break;
+    default:
+        break;   // macro_type itself was refused
+    }
+}
+
+}  // namespace
+
+MagneticKeyRecord ReadAdvancedKey(ImportChecks& checks, int& fileId) {
+    MagneticKeyRecord key;
+    fileId = checks.Number(L"macro_id", 0, kMaxId);
+    checks.Number(L"profile", 0, kMaxId);
+    key.fn_layer = checks.Number(L"fn_layer", 0, kLastEditedLayer);
+    key.macro_type = checks.Number(L"macro_type", ADVKEY_DKS, ADVKEY_OKS);
+    ReadKindValues(checks, key);
+    key.key1_name = checks.Text(L"key1_name");
+    key.key2_name = checks.Text(L"key2_name");
+    return key;
+}
+
+KeyItemRecord ReadAdvancedKeyStep(ImportChecks& checks) {
+    KeyItemRecord step;
+    checks.Number(L"keyitem_id", 0, kMaxId);
+    checks.Number(L"macro_id", 0, kMaxId);
+    step.trigger_state1 = checks.Number(L"state", 0, kMaxDksActionMask);
+    step.key_value = checks.Number(L"key_value", 0, kMaxFunctionCode);
+    step.key_name = checks.Text(L"key_name");
+    return step;
+}
+
+KeyMacroRecord ReadAssignment(ImportChecks& checks) {
+    KeyMacroRecord a;
+    a.fn_layer = checks.Number(L"fn_layer", 0, kMaxId);
+    if (a.fn_layer > kLastEditedLayer && !IsKeyboardDefaultLayer(a.fn_layer)) checks.Refuse(L"fn_layer");
+    a.key_code = checks.Number(L"key_code", 1, kMaxKeyCode);
+    a.macro_type = checks.OneOf(L"macro_type", {0, 1, 2, 3, 5, 6, 12, 14, 15, 16, 17, 18, 19});
+    // -1: a key an OKS mode leaves unbound that was in no pair before.
+    a.macro_value = checks.Number(L"macro_value", -1, kMaxId);
+    a.macro_value2 = checks.Number(L"macro_value2", 0, kMaxId);
+    a.macro_value3 = checks.Number(L"macro_value3", 0, kMaxId);
+    a.macro_desc = checks.Text(L"macro_desc");
+    return a;
+}
+
+KeyPerfRecord ReadPerformance(ImportChecks& checks) {
+    KeyPerfRecord p;
+    p.key_code = checks.Number(L"key_code", 1, kMaxKeyCode);
+    p.switch_type = checks.Number(L"switch_type", 0, kMaxSwitchType);
+    p.key_mode = checks.Number(L"key_mode", 0, 0xFF);
+    if ((p.key_mode & 0xF) > kMaxRapidTriggerMode) checks.Refuse(L"key_mode");
+    p.key_actuation = checks.Number(L"key_actuation", 0, kMaxTravelSteps);
+    p.rt_press = checks.Number(L"rt_press", 0, kMaxSensitivitySteps);
+    p.rt_release = checks.Number(L"rt_release", 0, kMaxSensitivitySteps);
+    p.deadzone_state = checks.Number(L"deadzone_state", 0, 1);
+    p.press_deadzone = checks.Number(L"press_deadzone", 0, kMaxDeadZoneSteps);
+    p.release_deadzone = checks.Number(L"release_deadzone", 0, kMaxDeadZoneSteps);
+    return p;
+}
+
+LightRecord ReadLightMode(ImportChecks& checks) {
+    constexpr int kLastEffect = 22;
+    constexpr int kMusicMode = 128;
+    LightRecord l;
+    l.mode = checks.Number(L"mode", 0, kMusicMode);
+    if (l.mode > kLastEffect && l.mode != kMusicMode) checks.Refuse(L"mode");
+    l.brightness = checks.Number(L"brightness", 0, 255);
+    l.speed = checks.Number(L"speed", 0, 4);
+    l.direction = checks.Number(L"direction", 0, 1);
+    l.colorful = checks.Number(L"colorful", 0, 1);
+    l.colorindex = checks.Number(L"colorindex", 0, 255);
+    l.color_value = checks.Number(L"color_value", 0, 0xFFFFFF);
+    l.status = checks.Number(L"status", 0, 1);
+    return l;
+}
+
+UserLightRgbRecord ReadKeyColor(ImportChecks& checks) {
+    UserLightRgbRecord c;
+    checks.Text(L"key_name");
+    c.key_code = checks.Number(L"key_code", 1, kMaxKeyCode);
+    c.key_rgb = checks.Color(L"key_rgb");
+    return c;
+}
+
+bool IsKeyboardDefaultLayer(int fnLayer) { return fnLayer >= kFirstKeyboardDefaultLayer; }
+
+}  // namespace profile_checks

@@ -1,0 +1,36 @@
+// The items of a profile file, one reader per record: each reads the attributes of the
+// current element into its record and checks every value by what it holds there (a key
+// code, a travel, a key pair, a mode), in the ranges the program itself writes. A value
+// outside its range marks the file refused (ImportChecks). Checks that relate items to
+// each other (ids, bindings, the one active light mode) belong to the file reader.
+#pragma once
+
+#include "ImportChecks.h"
+#include "KeyItemRecord.h"
+#include "KeyMacroRecord.h"
+#include "KeyPerfRecord.h"
+#include "LightRecord.h"
+#include "MagneticKeyRecord.h"
+#include "UserLightRgbRecord.h"
+
+namespace profile_checks {
+
+// adv_item: an advanced key; `fileId` is the id the file gives it. key1_value,
+// key2_value and reserved are checked by the key's kind.
+MagneticKeyRecord ReadAdvancedKey(ImportChecks& checks, int& fileId);
+// dks_item: one step of a DKS key.
+KeyItemRecord ReadAdvancedKeyStep(ImportChecks& checks);
+// item of key_info: one key assignment.
+KeyMacroRecord ReadAssignment(ImportChecks& checks);
+// item of perf_info: one key's performance values.
+KeyPerfRecord ReadPerformance(ImportChecks& checks);
+// item of light_mode: the settings of one light mode.
+LightRecord ReadLightMode(ImportChecks& checks);
+// item of key_light: one key's colour.
+UserLightRgbRecord ReadKeyColor(ImportChecks& checks);
+
+// Assignment rows of layers 100 and up are the keyboard's own defaults (profile 1 keeps
+// them): exported like every row, skipped on import.
+bool IsKeyboardDefaultLayer(int fnLayer);
+
+}  // namespace profile_checks
