@@ -9,11 +9,13 @@
 #include <cwchar>
 
 #include "Ch375Library.h"
+#include "DataFolder.h"
 #include "HidDeviceLayout.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "WideToUtf8.h"
 
@@ -250,6 +252,25 @@ void KeyboardDlg::OnConnectionChanged() {
     RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 1);
     RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0, shell_services::GetLanguageText(L"KB.DIALOG", 820));
+}
+
+std::optional<DeviceEntry> KeyboardDlg::ConnectedEntry() const {
+    const int index = m_deviceIndex;
+    if (index < 0 || index >= static_cast<int>(m_deviceList.size())) return std::nullopt;
+    return m_deviceList[index];
+}
+
+bool KeyboardDlg::RecreateSettingsDatabase() {
+    const std::optional<DeviceEntry> entry = ConnectedEntry();
+    if (!entry) return false;
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    if (database.IsOpened()) database.Close();
+    const CString dataFolder = GetDataFolder();
+    SettingsDatabase::DeleteDatabaseFile(dataFolder, entry->name);
+    database.Open(dataFolder, entry->name);
+    LoadLayout(entry->id);
+    FillMusicEffectList();
+    return true;
 }
 
 void KeyboardDlg::FillSwitchTypeList() {

@@ -36,8 +36,9 @@
 //   due after a connect and for a profile apply.
 // - Layout values (m_selectedEntryId, m_entryFolder, m_keyMatrix with its row and column
 //   counts, the default light settings; m_rgbKeyboard, which the lighting page reads, is
-//   atomic): written by LoadLayout on the worker. RestoreDefaults still runs LoadLayout
-//   on the UI thread; it is to become a worker task.
+//   atomic), and the settings database's file: LoadLayout and the restore's new database
+//   run on the worker only (a connect; task 12, which RestoreDefaults queues behind its
+//   wait dialog). The UI thread reads the database's rows under the database's lock.
 // - Keyboard pictures: each KeyboardCtrl guards its keys, its layout size and its offset
 //   with its key-list lock. The worker holds it across a picture's whole refill
 //   (FillKeyboardPictures) and for each live travel or calibration value; the UI thread
@@ -50,8 +51,9 @@
 // - m_layoutNamesLock guards the layout's key names: the worker's layout load writes
 //   them, a new profile's default rows (either thread) read them, inside the key-list
 //   lock of the key page's picture. Nothing else is taken while it is held.
-// - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
-//   latest versions. Neither is held while another lock is taken or a task runs.
+// - m_taskLock guards m_taskList, m_pWaitDlg (with m_tasksTaken, m_waitDialogTask) and
+//   m_pUpdateTipDlg; m_versionLock the latest versions. Neither is held while another
+//   lock is taken or a task runs.
 // - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
 //   holds the table). m_taskLock and m_versionLock are never nested, no lock is held
 //   while waiting for the UI thread, and a picture's key-list lock is held with no other
@@ -69,6 +71,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -204,7 +207,8 @@ public:
     bool SendDeviceSettings();
     // 0xA8 while key calibration runs, 0xA9 otherwise.
     bool SendCalibrationMode();
-    // Task 12: the keyboard's factory reset, then a full reload.
+    // The keyboard's factory reset, then a full reload (task 12, after
+    // RecreateSettingsDatabase).
     void FactoryReset();
 
     // --- input reports (worker thread) ---
@@ -271,7 +275,8 @@ public:
     void QueueTask(int code);
     // Registers the wait dialog shown for the task and queues the task, in one step under
     // the queue's lock: the worker closes that dialog when the task has run or was
-    // dropped.
+    // dropped. Tasks queued before it never close it, so that what the dialog waits for
+    // has run when it goes.
     void QueueTaskWithWaitDialog(int code, WaitDlg* dialog);
     // Registers the update dialog that tasks 19 and 20 close when they end.
     void RegisterUpdateDialog(UpdateTipDlg* dialog);
@@ -291,6 +296,13 @@ public:
     void ConnectDevice();
     // Worker: applies the result of a connect to the window and the pages.
     void OnConnectionChanged();
+    // The device-table entry the last connect remembered (m_deviceIndex); none when the
+    // index is outside the table.
+    std::optional<DeviceEntry> ConnectedEntry() const;
+    // Worker, first step of task 12: the connected entry's settings database deleted and
+    // made anew with its default rows, its layout loaded again and the music effect list
+    // refilled. False, with nothing changed, when there is no connected entry.
+    bool RecreateSettingsDatabase();
     // UI thread: WM_DEVICECHANGE (event, broadcast header).
     void OnDeviceChange(WPARAM event, LPARAM header);
     void FillSwitchTypeList();
@@ -606,6 +618,10 @@ public:
     // --- device link state of the window ---
     HWND m_mainWindow = nullptr;               // set by the window when it exists
     WaitDlg* m_pWaitDlg = nullptr;             // under the queue's lock
+    // Under the queue's lock: how many tasks have been taken, and the place in that count
+    // of the wait dialog's own task; a task before it never ends the dialog.
+    size_t m_tasksTaken = 0;
+    size_t m_waitDialogTask = 0;
     UpdateTipDlg* m_pUpdateTipDlg = nullptr;   // under the queue's lock
     std::vector<DeviceEntry> m_deviceList;
     std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
@@ -1049,6 +1065,7 @@ private:
     // Worker side.
     bool TakeTask(int& code);
     void RunTask(int code);
+    size_t m_runningTask = 0;   // the running task's place in the count of tasks taken
     bool RunDeviceTask(int code);
     void RunUpdateTask(int code);
     void CloseWaitDialog();
