@@ -62,55 +62,93 @@ bool MProgress::SetForeGroundImage(UINT id) {
 }
 
 int MProgress::SetProgress(int position) {
-    if (!m_bEnabled) return m_nPos;
-    if (position > m_nMax) position = m_nMax;
-    if (position < 0 || position == m_nPos) return m_nPos;
-    m_nPos = position;
+    {
+        ScopedLock lock(m_stateLock);
+        if (!m_bEnabled) return m_nPos;
+        if (position > m_nMax) position = m_nMax;
+        if (position < 0 || position == m_nPos) return m_nPos;
+        m_nPos = position;
+    }
     RequestRepaint();
-    return m_nPos;
+    return position;
 }
 
 BOOL MProgress::SetRun(BOOL run, int position) {
-    if (!m_bEnabled) return m_nRun;
-    bool changed = (!run) != (!m_nRun);
-    m_nRun = run;
-    if (position >= 0 && position <= m_nMax && position != m_nPos) {
-        m_nPos = position;
-        changed = true;
+    bool changed = false;
+    BOOL running = 0;
+    {
+        ScopedLock lock(m_stateLock);
+        if (!m_bEnabled) return m_nRun;
+        changed = (!run) != (!m_nRun);
+        m_nRun = run;
+        if (position >= 0 && position <= m_nMax && position != m_nPos) {
+            m_nPos = position;
+            changed = true;
+        }
+        running = m_nRun;
     }
     if (changed) RequestRepaint();
-    return m_nRun;
+    return running;
 }
 
+int MProgress::GetProgress() const {
+    ScopedLock lock(m_stateLock);
+    return m_nPos;
+}
+
+void MProgress::SetMaxProgress(int maximum) {
+    ScopedLock lock(m_stateLock);
+    m_nMax = maximum;
+}
+
+int MProgress::GetMaxProgress() const {
+    ScopedLock lock(m_stateLock);
+    return m_nMax;
+}
+
+// May run on the multimedia-timer thread: advances the position under the lock and
+// answers 1, so the paint manager invalidates the bar; the next paint draws it.
 BOOL MProgress::OnControlTimer() {
-    if (!m_nRun || !m_bVisible) return 0;
+    if (!m_bVisible) return 0;
+    ScopedLock lock(m_stateLock);
+    if (!m_nRun) return 0;
     if (++m_nTick < m_nTicksPerStep) return 0;
     m_nTick = 0;
     ++m_nPos;
     if (m_nPos >= m_nMax) m_nPos = 0;
-    RequestRepaint();
     return 1;
 }
 
-int MProgress::FilledWidth(int w) const {
+int MProgress::FilledWidth(int w, int position, int maximum) {
     // A bar without a maximum fills nothing.
-    if (m_nMax <= 0) return 0;
-    return static_cast<int>(static_cast<long long>(w) * m_nPos / m_nMax);
+    if (maximum <= 0) return 0;
+    return static_cast<int>(static_cast<long long>(w) * position / maximum);
 }
 
 void MProgress::DrawControl(HDC& dc, CRect) {
-    DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) { DrawBar(memory, w, h); });
+    int position = 0, maximum = 0;
+    {
+        ScopedLock lock(m_stateLock);
+        position = m_nPos;
+        maximum = m_nMax;
+    }
+    // A tick moved the position without a rebuild request: the cached bar is drawn again.
+    if (position != m_nDrawnPos || maximum != m_nDrawnMax) m_bUpdate = 0;
+    m_nDrawnPos = position;
+    m_nDrawnMax = maximum;
+    DrawThroughCache(*this, m_memSurface, dc,
+                     [this, position, maximum](HDC memory, int w, int h) { DrawBar(memory, w, h, position, maximum); });
 }
 
-void MProgress::DrawBar(HDC dc, int w, int h) {
+void MProgress::DrawBar(HDC dc, int w, int h, int position, int maximum) {
     Gdiplus::Graphics graphics(dc);
-    const int filled = FilledWidth(w);
+    const int filled = FilledWidth(w, position, maximum);
     if (m_pForeImage) {
         if (m_pBackImage) {
             MRender::DrawImageFrameMID(graphics, m_pBackImage, CRect(0, 0, w, h), 0, 0, m_nBackWidth, m_nBackHeight,
                                        m_nCapWidth, 0, m_nCapWidth, 0);
         }
-        if (m_nPos != 0 && filled > 0) {
+        if (position != 0 && filled > 0) {
             if (filled < m_nCapWidth) {
                 graphics.DrawImage(m_pForeImage, Gdiplus::Rect(0, 0, filled, h), 0, 0, filled, m_nForeHeight,
                                    Gdiplus::UnitPixel);
@@ -122,20 +160,20 @@ void MProgress::DrawBar(HDC dc, int w, int h) {
     } else if (m_pImage) {
         MRender::DrawImageFrame(graphics, m_pImage, CRect(0, 0, w, m_nCellBarHeight), 0, 0, m_nImageWidth,
                                 m_nImageHeight, kCellCorner);
-        if (m_nPos != 0 && filled > 0) {
+        if (position != 0 && filled > 0) {
             MRender::DrawImageFrame(graphics, m_pImage, CRect(0, 0, filled, m_nCellBarHeight), m_nImageWidth, 0,
                                     m_nImageWidth, m_nImageHeight, kCellCorner);
         }
     } else {
         const Gdiplus::Pen line(m_lineColor, 1.0f);
         graphics.DrawLine(&line, 1, h - 2, w, h - 2);
-        if (m_nPos != 0 && filled > 0) {
+        if (position != 0 && filled > 0) {
             const Gdiplus::SolidBrush fill(m_fillColor);
             graphics.FillRectangle(&fill, 0, h - 3, filled, 3);
         }
     }
     if (m_bShowText) {
-        DrawValueLabel(graphics, ValueLabelText(GetControlTitle(), m_nPos, m_nMax), GetFontFamily(m_strFontName),
+        DrawValueLabel(graphics, ValueLabelText(GetControlTitle(), position, maximum), GetFontFamily(m_strFontName),
                        m_nFontWidth, m_fontStyle, m_textHint, m_pTextBrush,
                        Gdiplus::RectF((w - kLabelWidth) / 2.0f, 0.0f, static_cast<Gdiplus::REAL>(kLabelWidth),
                                       static_cast<Gdiplus::REAL>(kLabelHeight)));

@@ -5,9 +5,11 @@
 //
 // Threads: the program's worker empties and refills the picture on every reconnect and
 // writes live travel and calibration readings while the UI thread paints and edits it.
-// The key-list lock guards the key vector, every record in it and the advanced-key
-// selection; it is recursive, and every operation that reads or walks the key vector
-// takes it. Repaint requests are made after it is released.
+// The key-list lock guards the key vector, every record in it, the advanced-key
+// selection, the layout size and the picture offset; it is recursive, and every operation
+// that reads or walks the key vector or changes the offset takes it. A caller that empties
+// and refills the picture holds it across the whole refill, so that no other thread sees
+// the picture half filled. Repaint requests are made after it is released.
 #pragma once
 
 #include <windows.h>
@@ -149,7 +151,9 @@ public:
     BOOL OnControlKeyDown(UINT vk, UINT repeat, UINT flags) override;
 
     // ---- Layout and images ----
-    // Stores the layout size; recomputes the offset when the rectangle is not empty.
+    // Stores the layout size; recomputes the offset when the rectangle is not empty. Both
+    // this and SetControlRect change the size, the rectangle and the offset under the
+    // key-list lock.
     void SetWidthAndHeight(int width, int height);
     // Each loads its image from the skin folder, releasing the old one first; a file that
     // cannot be loaded leaves no image and sizes 0. No repaint.
@@ -162,7 +166,12 @@ public:
     // Adds a key with the performance defaults; its index.
     int AddKeyItem(CString name, CString desc, int code, CRect rect, CString icon, int color);
     // Removes every key; hover and current index -1; the advanced-key selection stays.
+    // Each call starts a new key-list generation.
     void ClearItem();
+    // How many times the key list has been emptied. A caller that filled the keys' values
+    // from elsewhere notes it, and can tell later, under the lock, whether the keys it
+    // filled are still the ones the picture holds.
+    unsigned GetKeyListGeneration() const;
     // A copy of the key vector, taken under the lock. The records stay the control's and
     // live until ClearItem: a caller on another thread than the one that clears holds the
     // lock (EnterCriSec) for as long as it uses them.
@@ -285,15 +294,17 @@ public:
     void EnableFrameSelect(int on) { m_nFrameSelect = on; }
     void EnableKBTips(bool on) { m_bTipsEnabled = on; }
 
-    // Layout pixels in the offset; read by tests and the drawing.
-    POINT GetPictureOffset() const { return {m_nOffsetX, m_nOffsetY}; }
+    // Layout pixels in the offset (taken under the key-list lock); read by tests and the
+    // drawing.
+    POINT GetPictureOffset() const;
     SIZE GetBadgeCellSize() const { return {m_nState1CellWidth, m_nState1CellHeight}; }
 
     // Cells of the badge strip: DKS, MT, TGL, RS, SOCD, OKS.
     static constexpr int kBadgeCells = 6;
 
 protected:
-    // The rectangle moved by the picture offset (layout to control pixels).
+    // The rectangle moved by the picture offset (layout to control pixels); the caller
+    // holds the lock.
     CRect GetRealRect(CRect rect);
     // The first key with the code, or null; the caller holds the lock.
     KEY_INFO* FindKey(int code);
@@ -309,6 +320,7 @@ protected:
     void ChangeKey(int code, Change change);
     // Asks the parent to repaint the control while it is visible.
     void RequestRepaint();
+    // The offset that centres the layout in the rectangle; the caller holds the lock.
     void RecomputeOffset();
     // Draws the background image and the keys of the current mode into the picture.
     void DrawPicture(HDC dc, int width, int height);
@@ -353,7 +365,7 @@ protected:
 
     PRECISION m_precision;
     std::vector<KEY_INFO*> m_keys;
-    CriticalSection m_keyLock;
+    mutable CriticalSection m_keyLock;
     std::vector<AdvKeySelection> m_advSelection;
     int m_nNextPickSlot = 0;
     int m_nCurKeyValue = 0;
@@ -362,6 +374,7 @@ protected:
     int m_nCurIndex = -1;
     Gdiplus::Image* m_pKeyboardImage = nullptr;
     int m_nMode = NoneMode;
+    unsigned m_keyListGeneration = 0;
     int m_nOffsetX = 6;
     int m_nOffsetY = 6;
     int m_nLayoutWidth = 0;
@@ -404,4 +417,20 @@ struct KeyboardCtrlLayout {
                   offsetof(KeyboardCtrl, m_nAdvKeyType) + sizeof(int));
     static_assert(offsetof(KeyboardCtrl, m_nAdvKeyType) == offsetof(KeyboardCtrl, m_pTips) + sizeof(void*));
 #pragma GCC diagnostic pop
+};
+
+// Holds a picture's key-list lock for its lifetime (nothing for a null picture).
+class KeyboardKeyLock {
+public:
+    explicit KeyboardKeyLock(KeyboardCtrl* picture) : m_picture(picture) {
+        if (m_picture) m_picture->EnterCriSec();
+    }
+    ~KeyboardKeyLock() {
+        if (m_picture) m_picture->LeaveCriSec();
+    }
+    KeyboardKeyLock(const KeyboardKeyLock&) = delete;
+    KeyboardKeyLock& operator=(const KeyboardKeyLock&) = delete;
+
+private:
+    KeyboardCtrl* m_picture;
 };

@@ -1,6 +1,9 @@
 // The horizontal progress bar, drawn from a background and a foreground image, from the
 // control's own two-cell image, or as a thin line, with an optional centred label. While
 // running it cycles its position, one step every third timer tick. It sends nothing.
+// Ticks may come from the window's multimedia-timer thread: the position, the maximum,
+// the tick count and the running flag are kept under the control's own lock, and a tick
+// only advances them (the paint manager invalidates the bar; the paint redraws it).
 #pragma once
 
 #include <windows.h>
@@ -11,6 +14,7 @@
 #include "CString.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
+#include "ScopedLock.h"
 
 class PELTRA_API MProgress : public MControlFont {
 public:
@@ -34,16 +38,16 @@ public:
     // Enabled bars only: stores the flag and takes a position within [0, maximum]. The
     // running flag.
     BOOL SetRun(BOOL run, int position);
-    int GetProgress() const { return m_nPos; }
-    void SetMaxProgress(int maximum) { m_nMax = maximum; }
-    int GetMaxProgress() const { return m_nMax; }
+    int GetProgress() const;
+    void SetMaxProgress(int maximum);
+    int GetMaxProgress() const;
     void EnableShowText(BOOL show) { m_bShowText = show; }
 
 protected:
     bool TakeBarImage(ImgResInfo* info, Gdiplus::Image*& image, int& width, int& height);
-    // Filled width of a bar w pixels wide; 0 without a maximum.
-    int FilledWidth(int w) const;
-    void DrawBar(HDC dc, int w, int h);
+    // Filled width of a bar w pixels wide at the position; 0 without a maximum.
+    static int FilledWidth(int w, int position, int maximum);
+    void DrawBar(HDC dc, int w, int h, int position, int maximum);
 
     int m_nPos = 0;
     int m_nMax = 100;
@@ -60,4 +64,9 @@ protected:
     int m_nBackHeight = 0;
     int m_nForeWidth = 0;
     int m_nForeHeight = 0;
+    // Guards m_nPos, m_nMax, m_nTick and the running flag.
+    mutable CriticalSection m_stateLock;
+    // UI thread: the position and maximum the cached picture shows.
+    int m_nDrawnPos = -1;
+    int m_nDrawnMax = -1;
 };

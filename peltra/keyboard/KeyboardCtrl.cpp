@@ -57,8 +57,13 @@ LRESULT KeyboardCtrl::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lP
 }
 
 void KeyboardCtrl::SetControlRect(CRect rect) {
-    m_rect = rect;
-    if (!rect.IsRectEmpty() && m_nLayoutWidth != 0 && m_nLayoutHeight != 0) RecomputeOffset();
+    {
+        // The worker may be setting the layout size right now: the rectangle, the size
+        // and the offset change together.
+        ScopedLock lock(m_keyLock);
+        m_rect = rect;
+        if (!rect.IsRectEmpty() && m_nLayoutWidth != 0 && m_nLayoutHeight != 0) RecomputeOffset();
+    }
     RequestRepaint();
 }
 
@@ -77,12 +82,19 @@ BOOL KeyboardCtrl::OnControlKeyDown(UINT vk, UINT repeat, UINT flags) {
 // ---- Layout ----
 
 void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
+    ScopedLock lock(m_keyLock);
     m_nLayoutWidth = width;
     m_nLayoutHeight = height;
     if (!m_rect.IsRectEmpty()) RecomputeOffset();
 }
 
+POINT KeyboardCtrl::GetPictureOffset() const {
+    ScopedLock lock(m_keyLock);
+    return {m_nOffsetX, m_nOffsetY};
+}
+
 void KeyboardCtrl::RecomputeOffset() {
+    // The caller holds the key-list lock.
     // Integer division truncates towards zero: a layout wider than the control gets a
     // negative offset.
     m_nOffsetX = (m_rect.Width() - m_nLayoutWidth) / 2;
@@ -142,8 +154,14 @@ void KeyboardCtrl::ClearItem() {
     }
     m_keys.clear();
     m_colorsBeforeClick.clear();
+    ++m_keyListGeneration;
     m_nHoverIndex = -1;
     m_nCurIndex = -1;
+}
+
+unsigned KeyboardCtrl::GetKeyListGeneration() const {
+    ScopedLock lock(m_keyLock);
+    return m_keyListGeneration;
 }
 
 KEY_INFO* KeyboardCtrl::FindKey(int code) {

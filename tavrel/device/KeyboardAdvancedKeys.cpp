@@ -143,7 +143,11 @@ int KeyboardDlg::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& row
             break;
         }
     }
-    if (m_dksSlots.empty() && m_sixByteSlots.empty() && m_tglSlots.empty()) return overflow;
+    if (m_dksSlots.empty() && m_sixByteSlots.empty() && m_tglSlots.empty()) {
+        // Nothing was written: the tables taken as due stay due.
+        m_advancedKeyMask.fetch_or(mask);
+        return overflow;
+    }
 
     SendBeginReport();
     // A table whose pieces were not all acknowledged stays due.
@@ -160,29 +164,31 @@ int KeyboardDlg::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& row
         !WriteKeyboardPieces(kWriteDksTable, profileSlot * kDksTableBytes, tables.dks.data(), 14, 40)) {
         stillDue |= kSendDksTable;
     }
-    // Only the tables handled here are cleared: a table the UI thread marked due while
-    // they were being written stays due.
-    std::atomic_ref<int>(m_advancedKeyMask).fetch_and(~(mask & ~stillDue));
+    m_advancedKeyMask.fetch_or(stillDue);
     SendEndReport();
     return overflow;
 }
 
 int KeyboardDlg::SendAdvancedKeys() {
-    int profile = SelectedKeyProfile();
+    // The due tables are taken before the rows are read: a table the UI thread marks due
+    // from here on (its rows may have changed after the read) stays due for the next write.
+    const int due = m_advancedKeyMask.exchange(0);
+    int profile = m_selectedProfiles.key;
     std::vector<KeyMacroRecord> rows;
     for (int layer = 0; layer < 2; ++layer) {
         RecordList<KeyMacroRecord> layerRows;
         SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, layerRows);
         for (const auto& row : layerRows) rows.push_back(*row);
     }
-    return BuildAndSendAdvancedKeys(rows, m_advancedKeyMask, m_keyboardProfileSlot);
+    return BuildAndSendAdvancedKeys(rows, due, m_keyboardProfileSlot);
 }
 
-int KeyboardDlg::SendCurrentLayerAdvancedKeys() {
-    int profile = SelectedAdvancedProfile();
+int KeyboardDlg::SendCurrentLayerAdvancedKeys(int layer) {
+    int profile = m_selectedProfiles.advanced;
     if (profile <= 0) return 0;
+    const int due = m_advancedKeyMask.exchange(0);
     RecordList<KeyMacroRecord> layerRows;
-    SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, m_currentLayer, layerRows);
+    SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, layerRows);
     std::vector<KeyMacroRecord> rows;
     int mask = 0;
     for (const auto& row : layerRows) {
@@ -190,7 +196,8 @@ int KeyboardDlg::SendCurrentLayerAdvancedKeys() {
         mask |= MaskBitOf(row->macro_type);
     }
     // Same slot keys as the full variant, so the key map encoder finds them; every kind
-    // read is due.
-    m_advancedKeyMask = mask;
+    // read is sent. The kinds of this layer's rows are handled here; the others taken as
+    // due stay due.
+    m_advancedKeyMask.fetch_or(due & ~mask);
     return BuildAndSendAdvancedKeys(rows, mask, 0);
 }

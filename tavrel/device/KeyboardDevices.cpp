@@ -9,11 +9,13 @@
 #include <cwchar>
 
 #include "Ch375Library.h"
+#include "DataFolder.h"
 #include "HidDeviceLayout.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "WideToUtf8.h"
 
@@ -238,7 +240,7 @@ void KeyboardDlg::OnConnectionChanged() {
         // The keyboard that answers now may hold other advanced-key tables than the
         // ones last sent (unplugged in the middle of a write, used elsewhere, or another
         // keyboard): the next key-map write sends all of them.
-        m_advancedKeyMask = kSendAllAdvancedTables;
+        m_advancedKeyMask.fetch_or(kSendAllAdvancedTables);
         m_keyboardWasConnected = true;
         m_ready = 1;
         RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, kLoadingPicture);
@@ -253,6 +255,25 @@ void KeyboardDlg::OnConnectionChanged() {
     RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
     RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, kNoKeyboardPicture);
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0, shell_services::GetLanguageText(L"KB.DIALOG", 820));
+}
+
+std::optional<DeviceEntry> KeyboardDlg::ConnectedEntry() const {
+    const int index = m_deviceIndex;
+    if (index < 0 || index >= static_cast<int>(m_deviceList.size())) return std::nullopt;
+    return m_deviceList[index];
+}
+
+bool KeyboardDlg::RecreateSettingsDatabase() {
+    const std::optional<DeviceEntry> entry = ConnectedEntry();
+    if (!entry) return false;
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    if (database.IsOpened()) database.Close();
+    const CString dataFolder = GetDataFolder();
+    SettingsDatabase::DeleteDatabaseFile(dataFolder, entry->name);
+    database.Open(dataFolder, entry->name);
+    LoadLayout(entry->id);
+    FillMusicEffectList();
+    return true;
 }
 
 void KeyboardDlg::FillSwitchTypeList() {

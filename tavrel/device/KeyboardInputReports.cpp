@@ -57,8 +57,7 @@ void KeyboardDlg::PollInputReport() {
         break;
     }
     case kInputLayerChange:
-        m_currentLayer = report[1];
-        SelectKeyLayer(m_currentLayer);
+        MakeLayerCurrent(report[1]);
         m_keyboardProfileSlot = report[2];
         ReadKeyPerformance(m_currentProfile);
         RefreshPerformancePage();

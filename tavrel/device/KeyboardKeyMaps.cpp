@@ -174,7 +174,7 @@ void KeyboardDlg::ReadKeyTable() {
 }
 
 void KeyboardDlg::ReadKeyMap() {
-    int profile = SelectedKeyProfile();
+    int profile = m_selectedProfiles.key;
     if (profile <= 0) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
@@ -230,7 +230,7 @@ bool KeyboardDlg::SendKeyMaps() {
         SendEndReport();
         return false;
     }
-    int profile = SelectedKeyProfile();
+    int profile = m_selectedProfiles.key;
     for (int layer = 0; layer < 2; ++layer) {
         std::vector<uint8_t> image(kLayerImageBytes, 0);
         BuildLayerImage(layer, profile, image.data());
@@ -241,7 +241,9 @@ bool KeyboardDlg::SendKeyMaps() {
 }
 
 bool KeyboardDlg::SendCurrentLayerKeyMap() {
-    SendCurrentLayerAdvancedKeys();
+    // One layer for the tables and the map, however the UI thread changes it meanwhile.
+    const int layer = m_currentLayer;
+    SendCurrentLayerAdvancedKeys(layer);
     m_macrosInImage = MacrosInImage();
     SendBeginReport();
     // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
@@ -249,10 +251,9 @@ bool KeyboardDlg::SendCurrentLayerKeyMap() {
         SendEndReport();
         return false;
     }
-    int layer = m_currentLayer;
     std::vector<uint8_t> image(kLayerImageBytes, 0);
     if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
-    int profile = SelectedKeyProfile();
+    int profile = m_selectedProfiles.key;
     if (profile > 0) {
         RecordList<KeyMacroRecord> rows;
         SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, rows);

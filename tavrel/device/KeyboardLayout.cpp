@@ -218,7 +218,8 @@ bool KeyboardDlg::LoadLayout(int entryId) {
     m_entrySpare2 = entry->spare2;
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
     m_selectedEntryId = entryId;
-    m_entryName = name;
+    // The name the settings dialog shows is the UI thread's.
+    RunOnUiThread([&] { m_entryName = name; });
     m_entryFolder = folder;
 
     SettingsDatabase& database = SettingsDatabase::GetInstance();
@@ -242,12 +243,9 @@ bool KeyboardDlg::LoadLayout(int entryId) {
         m_matrixRowCount = 0;
         m_matrixColumnCount = 0;
         m_keyMatrix.fill(0);
-        ClearKeyboardPictures();
         if (layout.hasKeyboard) {
             m_matrixRowCount = layout.rowCount;
             m_matrixColumnCount = layout.columnCount;
-            SetKeyboardPictureSize(layout.width, layout.height);
-            SetKeyboardPictureColor(layout.backgroundColor);
         }
         {
             ScopedLock names(m_layoutNamesLock);
@@ -258,8 +256,8 @@ bool KeyboardDlg::LoadLayout(int entryId) {
             if (key.row >= 0 && key.row < kMatrixRows && key.column >= 0 && key.column < kMatrixColumns) {
                 m_keyMatrix[key.row * kMatrixColumns + key.column] = static_cast<uint8_t>(key.code & 0xFF);
             }
-            AddKeyToPictures(key.name, key.desc, key.code, key.rect);
         }
+        FillKeyboardPictures(layout);
     }
     FillSwitchTypeList();
     return loaded;

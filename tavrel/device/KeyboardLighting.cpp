@@ -72,7 +72,7 @@ int KeyboardDlg::BrightnessWithinLayout(int brightness) const {
 }
 
 bool KeyboardDlg::SendLightMode() {
-    int profile = SelectedLightProfile();
+    int profile = m_selectedProfiles.lighting;
     if (profile <= 0) return false;
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
@@ -105,7 +105,7 @@ bool KeyboardDlg::SendLightMode() {
 
 void KeyboardDlg::SendKeyColors() {
     DevicePause(100);
-    int profile = SelectedLightProfile();
+    int profile = m_selectedProfiles.lighting;
     if (profile <= 0) return;
 
     SendBeginReport();

@@ -104,7 +104,7 @@ bool KeyboardDlg::ReadKeyPerformance(int profile) {
 }
 
 void KeyboardDlg::SendKeyPerformance() {
-    int profile = SelectedPerformanceProfile();
+    int profile = m_selectedProfiles.performance;
     if (profile <= 0) return;
     RecordList<KeyPerfRecord> rows;
     if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) == 0) return;
@@ -124,7 +124,7 @@ void KeyboardDlg::SendKeyPerformance() {
 }
 
 bool KeyboardDlg::SendDeviceSettings() {
-    int profile = SelectedPerformanceProfile();
+    int profile = m_selectedProfiles.performance;
     if (profile < 0) return false;
 
     SendBeginReport();

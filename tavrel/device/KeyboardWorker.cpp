@@ -55,6 +55,8 @@ void KeyboardDlg::QueueTask(int code) {
 void KeyboardDlg::QueueTaskWithWaitDialog(int code, WaitDlg* dialog) {
     ScopedLock lock(m_taskLock);
     m_pWaitDlg = dialog;
+    // The tasks still queued, and the one running now, come before this one.
+    m_waitDialogTask = m_tasksTaken + m_taskList.size();
     m_taskList.push_back(code);
 }
 
@@ -73,6 +75,7 @@ bool KeyboardDlg::TakeTask(int& code) {
     if (m_taskList.empty()) return false;
     code = m_taskList.front();
     m_taskList.pop_front();
+    m_runningTask = m_tasksTaken++;
     return true;
 }
 
@@ -160,7 +163,9 @@ bool KeyboardDlg::RunDeviceTask(int code) {
         SendKeyColors();
         return true;
     case kTaskFactoryReset:
-        FactoryReset();
+        // A new settings database first (the restore's), then the keyboard's reset and
+        // the reload of every page from both.
+        if (RecreateSettingsDatabase()) FactoryReset();
         return true;
     case kTaskSendKeyPerformance:
         SendKeyPerformance();
@@ -211,6 +216,8 @@ void KeyboardDlg::CloseWaitDialog() {
     WaitDlg* dialog = nullptr;
     {
         ScopedLock lock(m_taskLock);
+        // A dialog shown for a task queued after this one waits for that task.
+        if (m_runningTask < m_waitDialogTask) return;
         dialog = m_pWaitDlg;
         m_pWaitDlg = nullptr;
     }
@@ -262,7 +269,7 @@ void KeyboardDlg::ApplyProfileToKeyboard() {
     RefreshKeyAssignmentList();
     RefreshPerformancePage();
     RefreshLightingPage();
-    m_advancedKeyMask = kSendAllAdvancedTables;
+    m_advancedKeyMask.fetch_or(kSendAllAdvancedTables);
     SendMacros();
     SendKeyMaps();
     SendKeyColors();

@@ -103,7 +103,7 @@ LRESULT KeyboardDlg::OnAdvancedKeyEditorSaved(LPARAM id) {
                 });
             // Saved kinds add their table to those still due: the worker clears each
             // table's bit once it has written that table.
-            std::atomic_ref<int>(m_advancedKeyMask).fetch_or(binding.tableBit);
+            m_advancedKeyMask.fetch_or(binding.tableBit);
             if (IsKeyPairType(key.macro_type)) {
                 // The pair's actuation and rapid-trigger words go to the performance
                 // page's keys, its rows and the keyboard's performance table.
@@ -146,7 +146,7 @@ bool KeyboardDlg::DeleteAdvancedKey(int macroId) {
 void KeyboardDlg::RestoreKeysOfAdvancedKey(int profile, int macroId) {
     // The tables of every deleted kind are due again; the worker clears the bits it wrote.
     const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_currentLayer, macroId);
-    std::atomic_ref<int>(m_advancedKeyMask).fetch_or(tables);
+    m_advancedKeyMask.fetch_or(tables);
     RefreshKeyAssignmentList();
     QueueTask(kTaskSendKeyMaps);
 }

@@ -63,9 +63,13 @@ std::vector<KeyboardCtrl*> KeyboardDlg::KeyboardPictures() {
 KeyboardCtrl* KeyboardDlg::KeyPagePicture() { return dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdKeyPagePicture)); }
 
 void KeyboardDlg::RefreshKeyAssignmentList() {
-    // The rows are read here (any thread); the controls change on the UI thread.
-    const int profile = SelectedKeyProfile();
-    const int layer = m_currentLayer;
+    // The rows are read here (any thread); the profile and the layer are the UI thread's,
+    // and the controls change there.
+    int profile = 0, layer = 0;
+    RunOnUiThread([&] {
+        profile = SelectedKeyProfile();
+        layer = m_currentLayer;
+    });
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
     if (profile > 0) db.GetKeyMacrosOfLayer(profile, layer, rows);

@@ -121,6 +121,13 @@ bool KeyboardDlg::RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wPara
     }
 }
 
+void KeyboardDlg::MakeLayerCurrent(int layer) {
+    RunOnUiThread([this, layer] {
+        m_currentLayer = layer;
+        SelectKeyLayer(layer);
+    });
+}
+
 void KeyboardDlg::SelectKeyLayer(int layer) {
     RunOnUiThread([&] {
         for (UINT id : {static_cast<UINT>(kIdLayerTabs), kIdAdvancedLayerTabs}) {

@@ -336,11 +336,15 @@ void KeyboardDlg::LoadPerformancePage() {
     RecordList<KeyPerfRecord> rows;
     SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
     if (KeyboardCtrl* picture = m_perf.picture) {
+        const unsigned generation = picture->GetKeyListGeneration();
         for (const auto& row : rows) {
             picture->SetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
                                     row->rt_release, ClampDeadZone(row->press_deadzone),
                                     ClampDeadZone(row->release_deadzone), row->deadzone_state);
         }
+        // A layout reload on the worker while the keys were filled left keys with the
+        // layout's defaults: that generation is not the profile's.
+        if (picture->GetKeyListGeneration() == generation) m_perfPictureGeneration = generation;
         picture->UpdateControl(1, 0);
     }
 }
@@ -394,9 +398,11 @@ void KeyboardDlg::ShowKeyPerformance() {
 
 namespace {
 // Every row of the profile filled from its key on the picture (a row whose key is not on
-// the picture keeps its values); the caller holds the picture's key lock.
-void FillRowsFromPicture(KeyboardCtrl* picture, RecordList<KeyPerfRecord>& rows) {
-    if (!picture) return;
+// the picture keeps its values). A picture whose keys a layout reload has replaced since
+// the page filled them (`filled`) holds the layout's defaults, not the profile's values:
+// every row then keeps its stored values. The caller holds the picture's key lock.
+void FillRowsFromPicture(KeyboardCtrl* picture, unsigned filled, RecordList<KeyPerfRecord>& rows) {
+    if (!picture || picture->GetKeyListGeneration() != filled) return;
     for (auto& row : rows) {
         picture->GetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
                                 row->rt_release, row->press_deadzone, row->release_deadzone, row->deadzone_state);
@@ -411,21 +417,6 @@ void WriteRows(const RecordList<KeyPerfRecord>& rows) {
     SettingsDatabase::GetInstance().UpdateKeyPerfs(records);
 }
 
-// Holds the picture's key lock for its lifetime (none without a picture).
-class PictureKeyLock {
-public:
-    explicit PictureKeyLock(KeyboardCtrl* picture) : m_picture(picture) {
-        if (m_picture) m_picture->EnterCriSec();
-    }
-    ~PictureKeyLock() {
-        if (m_picture) m_picture->LeaveCriSec();
-    }
-    PictureKeyLock(const PictureKeyLock&) = delete;
-    PictureKeyLock& operator=(const PictureKeyLock&) = delete;
-
-private:
-    KeyboardCtrl* m_picture;
-};
 }  // namespace
 
 void KeyboardDlg::SavePerformanceEdits() {
@@ -451,8 +442,8 @@ void KeyboardDlg::SavePerformanceEdits() {
     RecordList<KeyPerfRecord> rows;
     if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) > 0) {
         {
-            PictureKeyLock lock(m_perf.picture);
-            FillRowsFromPicture(m_perf.picture, rows);
+            KeyboardKeyLock lock(m_perf.picture);
+            FillRowsFromPicture(m_perf.picture, m_perfPictureGeneration, rows);
         }
         WriteRows(rows);
     }
@@ -462,11 +453,13 @@ void KeyboardDlg::SavePerformanceEdits() {
 void KeyboardDlg::SaveKeyPerformanceTable() {
     const int profile = SelectedPerformanceProfile();
     if (profile <= 0) return;
+    // The rows are read before the picture is locked: the worker's writes to the
+    // picture never wait for the database.
     RecordList<KeyPerfRecord> rows;
+    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
     {
-        PictureKeyLock lock(m_perf.picture);
-        SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
-        FillRowsFromPicture(m_perf.picture, rows);
+        KeyboardKeyLock lock(m_perf.picture);
+        FillRowsFromPicture(m_perf.picture, m_perfPictureGeneration, rows);
     }
     WriteRows(rows);
     QueueTask(kTaskSendKeyPerformance);
@@ -477,7 +470,7 @@ void KeyboardDlg::InitProfilePerformance(int profile) {
     if (database.CountKeyPerfs(profile) > 0) return;
     std::vector<KeyPerfRecord> rows;
     if (KeyboardCtrl* picture = m_perf.picture) {
-        PictureKeyLock lock(picture);
+        KeyboardKeyLock lock(picture);
         for (const KEY_INFO* key : picture->GetKeyItems()) {
             KeyPerfRecord row;
             row.profile = profile;

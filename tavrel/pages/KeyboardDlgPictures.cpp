@@ -1,10 +1,11 @@
 // The four keyboard pictures of the main window (key assignment, advanced keys, lighting,
 // performance) as the layout fills them, and the switch-type box the layout offers. The
-// layout is loaded on the worker: the pictures lock their own key lists, the box is
-// changed on the UI thread.
+// layout is loaded on the worker: each picture is refilled under its own key-list lock,
+// the box is changed on the UI thread.
 #include <windows.h>
 
 #include "KeyboardDlg.h"
+#include "KeyboardLayout.h"
 #include "MComboBox.h"
 #include "PerformancePage.h"
 
@@ -21,20 +22,19 @@ static void ForEachPicture(KeyboardDlg& window, Change change) {
     }
 }
 
-void KeyboardDlg::ClearKeyboardPictures() {
-    ForEachPicture(*this, [](KeyboardCtrl& picture) { picture.ClearItem(); });
-}
-
-void KeyboardDlg::SetKeyboardPictureSize(int width, int height) {
-    ForEachPicture(*this, [&](KeyboardCtrl& picture) { picture.SetWidthAndHeight(width, height); });
-}
-
-void KeyboardDlg::SetKeyboardPictureColor(int color) {
-    ForEachPicture(*this, [&](KeyboardCtrl& picture) { picture.SetKeyboardColor(static_cast<DWORD>(color)); });
-}
-
-void KeyboardDlg::AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect) {
-    ForEachPicture(*this, [&](KeyboardCtrl& picture) { picture.AddKeyItem(name, desc, code, CRect(rect), CString(), kNewKeyColor); });
+void KeyboardDlg::FillKeyboardPictures(const KeyboardLayout& layout) {
+    ForEachPicture(*this, [&](KeyboardCtrl& picture) {
+        // A save on the UI thread reads the keys under this lock: it never finds the
+        // picture half filled.
+        KeyboardKeyLock lock(&picture);
+        picture.ClearItem();
+        if (layout.hasKeyboard) {
+            picture.SetWidthAndHeight(layout.width, layout.height);
+            picture.SetKeyboardColor(static_cast<DWORD>(layout.backgroundColor));
+        }
+        for (const LayoutKey& key : layout.keys)
+            picture.AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), CString(), kNewKeyColor);
+    });
 }
 
 void KeyboardDlg::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {

@@ -1,8 +1,9 @@
 // Profiles: loading them into the seven profile boxes (with the three defaults of a
 // fresh database), creating, deleting, renaming and choosing one. Every box holds the
 // same items in the same order with the same selection; box 75 of the key assignment
-// page is the reference. The database work may run on the worker; every change of a
-// box runs on the UI thread (RunOnUiThread).
+// page is the reference. The defaults may be made on the worker; the boxes, the current
+// profiles and the selection the worker uses (m_selectedProfiles) belong to the UI
+// thread, which publishes the selection after every change.
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
@@ -45,9 +46,15 @@ int KeyboardDlg::SelectedAdvancedProfile() const {
     return SelectedKeyProfile();
 }
 
+void KeyboardDlg::PublishSelectedProfiles() {
+    m_selectedProfiles.key = SelectedKeyProfile();
+    m_selectedProfiles.advanced = SelectedAdvancedProfile();
+    m_selectedProfiles.lighting = SelectedLightProfile();
+    m_selectedProfiles.performance = SelectedPerformanceProfile();
+}
+
 void KeyboardDlg::LoadProfiles() {
-    m_currentLayer = 0;
-    SelectKeyLayer(0);
+    MakeLayerCurrent(0);
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<ProfileRecord> profiles;
     if (db.GetProfiles(profiles) <= 0) {
@@ -60,19 +67,20 @@ void KeyboardDlg::LoadProfiles() {
             if (!first) first = id;
         }
         if (first > 0) db.SetActiveProfile(first);
-        db.GetProfiles(profiles);
     }
-    const int active = db.GetActiveProfile();
-    m_currentProfile = active;
-    m_lightProfile = active;
-    std::vector<std::pair<CString, int>> items;
-    for (const auto& profile : profiles) items.emplace_back(ShownProfileName(profile->name, ProfilePrefix()), profile->profile);
+    // The list and the active profile are read on the UI thread too: a profile the user
+    // chose or added while the worker got here is what the boxes show and what is current.
     RunOnUiThread([&] {
+        db.GetProfiles(profiles);
+        const int active = db.GetActiveProfile();
+        m_currentProfile = active;
+        m_lightProfile = active;
         for (MComboBox* box : ProfileBoxes()) {
             box->DelAllItems();
-            for (const auto& [name, id] : items) box->AddItem(name, id);
+            for (const auto& profile : profiles) box->AddItem(ShownProfileName(profile->name, ProfilePrefix()), profile->profile);
             box->SelectData(active);
         }
+        PublishSelectedProfiles();
     });
     // A key table read that found too few keys is tried twice more.
     ReadKeyTable();
@@ -112,6 +120,7 @@ void KeyboardDlg::ShowAddedProfile(const CString& name, int id) {
         if (box == reference) index = added;
     }
     for (MComboBox* box : ProfileBoxes()) box->SetCurSel(index);
+    PublishSelectedProfiles();
     QueueProfileApply();
 }
 
@@ -134,6 +143,7 @@ void KeyboardDlg::RemoveProfile() {
         for (MComboBox* box : boxes) box->SetCurSel(0);
     }
     MakeProfileCurrent(static_cast<int>(reference->GetCurData()));
+    PublishSelectedProfiles();
     QueueProfileApply();
 }
 
@@ -195,6 +205,7 @@ void KeyboardDlg::OnProfileSelected(UINT ctrlId) {
     for (MComboBox* box : ProfileBoxes()) {
         if (box != sender) box->SelectData(id);
     }
+    PublishSelectedProfiles();
     QueueProfileApply();
 }
 

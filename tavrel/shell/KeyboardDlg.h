@@ -10,18 +10,42 @@
 // dispatch in tavrel/shell (KeyboardDlgWindow.cpp, KeyboardDlgFrame.cpp,
 // KeyboardDlgMessages.cpp), the pages in tavrel/pages.
 //
-// Threads and what guards what:
+// Threads and what guards what. A member not named here belongs to one thread: the
+// controls, the dialogs and the pages' own state to the UI thread; the key position
+// tables, the default map cache, the slot maps, the performance and switch-type tables,
+// the keyboard's profile slot, the music sample points, the keep-alive clock and the
+// sends still due after a lost connection (m_pendingSends, m_keyboardWasConnected) to the
+// worker.
 // - The UI thread runs every window message, control notification and timer; it alone
 //   creates, changes and destroys controls and dialogs.
-// - The worker thread runs Run every 10 ms (all keyboard traffic). It reaches controls
-//   only through RunOnUiThread (directly, or through the requests of RequestUi), which
-//   runs the change on the UI thread and waits; the wait ends when the worker is being
-//   stopped, so StopWorker never deadlocks with it.
-// - m_taskLock guards m_taskList, m_pWaitDlg and m_pUpdateTipDlg; m_versionLock the
-//   latest versions. Neither is held while another lock is taken or a task runs.
-// - Single words written by one thread and read by the other are atomic:
-//   m_connected, m_ready, m_shownPage, m_restoreTab, m_lightFunc, m_firmwarePending,
-//   m_brightnessMax, m_noAudioLineShown.
+// - The worker thread runs Run every 10 ms (all keyboard traffic). It reaches controls,
+//   and every value the UI thread owns, only through RunOnUiThread (directly, or through
+//   the requests of RequestUi), which runs the change on the UI thread and waits; the
+//   wait ends when the worker is being stopped, so StopWorker never deadlocks with it.
+// - Owned by the UI thread, read by the worker (atomic): m_shownPage, m_restoreTab,
+//   m_currentProfile and m_lightProfile (the profile reload sets them on the UI thread),
+//   m_currentLayer (the keyboard's layer report and the reload ask MakeLayerCurrent),
+//   m_lightFunc, m_lightMode, m_calibrationRunning, m_debugMode, m_noAudioLineShown
+//   (ShowNoAudioDeviceLine), and m_selectedProfiles:
+//   the profile boxes' selections, which the UI thread publishes after every change
+//   (PublishSelectedProfiles); the worker never reads a box. m_entryName is the UI
+//   thread's alone (LoadLayout asks it).
+// - Owned by the worker, read by the UI thread (atomic): m_connected, m_ready,
+//   m_deviceIndex, m_firmwarePending, m_brightnessMax (the layout's).
+// - m_advancedKeyMask (atomic): the UI thread adds the bits of the tables it changed
+//   (fetch_or); the worker takes the due bits (exchange) before it reads the rows, gives
+//   back those of tables it did not write completely (fetch_or), and marks every table
+//   due after a connect and for a profile apply.
+// - Layout values (m_selectedEntryId, m_entryFolder, m_keyMatrix with its row and column
+//   counts, the default light settings; m_rgbKeyboard, which the lighting page reads, is
+//   atomic), and the settings database's file: LoadLayout and the restore's new database
+//   run on the worker only (a connect; task 12, which RestoreDefaults queues behind its
+//   wait dialog). The UI thread reads the database's rows under the database's lock.
+// - Keyboard pictures: each KeyboardCtrl guards its keys, its layout size and its offset
+//   with its key-list lock. The worker holds it across a picture's whole refill
+//   (FillKeyboardPictures) and for each live travel or calibration value; the UI thread
+//   holds it while it reads many keys. The performance page takes values from its picture
+//   only from the key-list generation it filled from the profile (m_perfPictureGeneration).
 // - m_interfaceLock guards the interface table, which the UI thread's hot plug
 //   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
 //   are atomic. The key position maps are written by the worker only (and by the UI
@@ -29,9 +53,14 @@
 // - m_layoutNamesLock guards the layout's key names: the worker's layout load writes
 //   them, a new profile's default rows (either thread) read them, inside the key-list
 //   lock of the key page's picture. Nothing else is taken while it is held.
+// - m_taskLock guards m_taskList, m_pWaitDlg (with m_tasksTaken, m_waitDialogTask) and
+//   m_pUpdateTipDlg; m_versionLock the latest versions. Neither is held while another
+//   lock is taken or a task runs.
 // - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
-//   holds the table). m_taskLock and m_versionLock are never nested, and no lock is held
-//   while waiting for the UI thread.
+//   holds the table). m_taskLock and m_versionLock are never nested, no lock is held
+//   while waiting for the UI thread, and a picture's key-list lock is held with no other
+//   lock of this class but m_layoutNamesLock (the settings database's is never taken
+//   under it).
 // - The worker is stopped (joined) in WM_DESTROY, before any member goes.
 #pragma once
 
@@ -44,6 +73,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -68,6 +98,8 @@
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
+
+struct KeyboardLayout;
 
 // Bits of the advanced-key send mask: which tables are due.
 enum AdvancedKeyMask : int {
@@ -127,7 +159,8 @@ public:
     // sends the tables that are due. Answers the number of advanced keys that found no
     // room in the keyboard's tables (they are not sent, and their keys keep the default).
     int SendAdvancedKeys();
-    int SendCurrentLayerAdvancedKeys();
+    // The same for the rows of one function layer, with the tables due taken from them.
+    int SendCurrentLayerAdvancedKeys(int layer);
 
     // --- macros and lighting (worker thread) ---
     static constexpr int kMacroImageBytes = 3584;    // offset table and steps
@@ -179,7 +212,8 @@ public:
     bool SendDeviceSettings();
     // 0xA8 while key calibration runs, 0xA9 otherwise.
     bool SendCalibrationMode();
-    // Task 12: the keyboard's factory reset, then a full reload.
+    // The keyboard's factory reset, then a full reload (task 12, after
+    // RecreateSettingsDatabase).
     void FactoryReset();
 
     // --- input reports (worker thread) ---
@@ -246,7 +280,8 @@ public:
     void QueueTask(int code);
     // Registers the wait dialog shown for the task and queues the task, in one step under
     // the queue's lock: the worker closes that dialog when the task has run or was
-    // dropped.
+    // dropped. Tasks queued before it never close it, so that what the dialog waits for
+    // has run when it goes.
     void QueueTaskWithWaitDialog(int code, WaitDlg* dialog);
     // Registers the update dialog that tasks 19 and 20 close when they end.
     void RegisterUpdateDialog(UpdateTipDlg* dialog);
@@ -286,6 +321,13 @@ public:
     void ConnectDevice();
     // Worker: applies the result of a connect to the window and the pages.
     void OnConnectionChanged();
+    // The device-table entry the last connect remembered (m_deviceIndex); none when the
+    // index is outside the table.
+    std::optional<DeviceEntry> ConnectedEntry() const;
+    // Worker, first step of task 12: the connected entry's settings database deleted and
+    // made anew with its default rows, its layout loaded again and the music effect list
+    // refilled. False, with nothing changed, when there is no connected entry.
+    bool RecreateSettingsDatabase();
     // UI thread: WM_DEVICECHANGE (event, broadcast header).
     void OnDeviceChange(WPARAM event, LPARAM header);
     void FillSwitchTypeList();
@@ -612,14 +654,18 @@ public:
     // --- device link state of the window ---
     HWND m_mainWindow = nullptr;               // set by the window when it exists
     WaitDlg* m_pWaitDlg = nullptr;             // under the queue's lock
+    // Under the queue's lock: how many tasks have been taken, and the place in that count
+    // of the wait dialog's own task; a task before it never ends the dialog.
+    size_t m_tasksTaken = 0;
+    size_t m_waitDialogTask = 0;
     UpdateTipDlg* m_pUpdateTipDlg = nullptr;   // under the queue's lock
     std::vector<DeviceEntry> m_deviceList;
     std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
     mutable CriticalSection m_interfaceLock;
     int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
-    int m_deviceIndex = 0;           // the selection remembered by the last connect
+    std::atomic<int> m_deviceIndex{0};   // worker (connect): the selection it remembered
     int m_selectedEntryId = 0;
-    CString m_entryName;
+    CString m_entryName;   // UI thread: the name of the loaded entry (LoadLayout asks it)
     CString m_entryFolder;
     CString m_entrySpare1;
     CString m_entrySpare2;
@@ -630,7 +676,7 @@ public:
     CString m_storeUrl;
     CString m_upgradeUrl;
     CString m_firmwareUrl;           // firmware server; empty: no firmware check
-    int m_rgbKeyboard = 1;
+    std::atomic<int> m_rgbKeyboard{1};   // layout load: the keyboard has RGB lighting
     int m_defaultLightMode = 0;
     int m_defaultBrightness = 0;
     int m_defaultSpeed = 0;
@@ -652,21 +698,43 @@ public:
     TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share ---
-    std::atomic<BYTE> m_connected{0};
-    std::atomic<BYTE> m_ready{0};
-    BYTE m_firstConnect = 0;
-    std::atomic<int> m_shownPage{0};
-    std::atomic<int> m_restoreTab{0};
-    int m_currentProfile = 0;
-    int m_lightProfile = 0;
-    int m_currentLayer = 0;
-    int m_keyboardProfileSlot = 0;
-    int m_advancedKeyMask = 0;
-    std::atomic<int> m_lightFunc{0};   // config_func of the current light mode
-    int m_lightMode = 0;            // the current light mode value
-    int m_calibrationRunning = 0;   // key calibration runs
-    bool m_restoreRunning = false;  // RestoreDefaults runs, its wait dialog up (UI thread)
-    int m_debugMode = 0;
+    // Each says which thread writes it; the thread rule at the top of this file says how
+    // the other side reads it.
+    std::atomic<BYTE> m_connected{0};      // worker (connect)
+    std::atomic<BYTE> m_ready{0};          // worker (connect)
+    BYTE m_firstConnect = 0;               // worker only
+    std::atomic<int> m_shownPage{0};       // UI thread (page switch)
+    std::atomic<int> m_restoreTab{0};      // UI thread (page switch)
+    std::atomic<int> m_currentProfile{0};  // UI thread; the worker's profile reload asks it
+    std::atomic<int> m_lightProfile{0};    // UI thread, with m_currentProfile
+    // The current function layer: UI thread (layer tabs); the keyboard's layer report
+    // and the profile reload ask it through MakeLayerCurrent.
+    std::atomic<int> m_currentLayer{0};
+    int m_keyboardProfileSlot = 0;         // worker only (layer report)
+    // Advanced-key tables due (AdvancedKeyMask bits): the UI thread adds bits
+    // (fetch_or); the worker takes the due bits (exchange) and gives back those of the
+    // tables it did not write completely (fetch_or); see the thread rule above.
+    std::atomic<int> m_advancedKeyMask{0};
+    std::atomic<int> m_lightFunc{0};       // UI thread: config_func of the current light mode
+    std::atomic<int> m_lightMode{0};       // UI thread: the current light mode value
+    std::atomic<int> m_calibrationRunning{0};   // UI thread: key calibration runs
+    std::atomic<int> m_debugMode{0};            // UI thread: live travel is shown
+    bool m_restoreRunning = false;  // UI thread: RestoreDefaults runs, its wait dialog up
+    // The profiles chosen in the pages' profile boxes, as the UI thread last published
+    // them: the worker reads these, never the boxes.
+    struct SelectedProfiles {
+        std::atomic<int> key{0};           // key assignment page (box 75)
+        std::atomic<int> advanced{0};      // advanced-key page (box 110)
+        std::atomic<int> lighting{0};      // lighting page (box 135)
+        std::atomic<int> performance{0};   // performance page (box 262)
+    };
+    SelectedProfiles m_selectedProfiles;
+    // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
+    // every change of the current profile or of the boxes' selection.
+    void PublishSelectedProfiles();
+    // Any thread: the layer becomes the current one and both layer tab strips show it;
+    // the change runs on the UI thread, which owns the current layer.
+    void MakeLayerCurrent(int layer);
 
     // Where the key position tables come from. While no default map has been read
     // completely they are empty, and the imports that place keys by position (current
@@ -825,6 +893,10 @@ public:
     // handler's answer in result.
     bool RoutePerformancePage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
     PerformancePageControls m_perf;
+    // UI thread: the performance picture's key-list generation whose values
+    // LoadPerformancePage filled from the profile; the saves take values only from that
+    // generation (none yet: no key of a later one was filled).
+    unsigned m_perfPictureGeneration = ~0u;
     // The window's fading message, centred low over the window (text of section
     // "KB.DIALOG").
     virtual void ShowFadingMessage(int textId);
@@ -893,14 +965,12 @@ protected:
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
     virtual void EndWaitDialog(WaitDlg* dialog);
     virtual void EndUpdateDialog(UpdateTipDlg* dialog);
-    // Filled from the thread that loads the layout (the pictures and boxes lock their
-    // own items).
-    virtual void ClearKeyboardPictures();
-    virtual void SetKeyboardPictureSize(int width, int height);
-    virtual void SetKeyboardPictureColor(int color);
-    // One key on all four keyboard pictures (key assignment, advanced keys, lighting,
-    // performance), each with an empty text and the colour 0x232323.
-    virtual void AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect);
+    // Filled from the thread that loads the layout. The four keyboard pictures (key
+    // assignment, advanced keys, lighting, performance) are emptied and get the layout's
+    // size, colour and keys (each with an empty text and the colour 0x232323); each
+    // picture's key-list lock is held across its whole refill, so the UI thread sees
+    // either the old keys or all the new ones.
+    virtual void FillKeyboardPictures(const KeyboardLayout& layout);
     virtual void SetBrightnessMaximum(int maximum);
     virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.
@@ -1053,6 +1123,9 @@ private:
     bool DefaultMapCached() const;
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
     void WriteLayerImage(int layer, const uint8_t* image);
+    // Builds the tables of the rows and writes those of `mask` (the due bits the caller
+    // took from m_advancedKeyMask); the tables not written completely, or every table of
+    // `mask` when no row has an advanced key, are marked due again.
     int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
     // Tells the user which macros the macro image left out, unless they were told of
     // the same ones last time.
@@ -1064,6 +1137,7 @@ private:
     // Worker side.
     bool TakeTask(int& code);
     void RunTask(int code);
+    size_t m_runningTask = 0;   // the running task's place in the count of tasks taken
     bool RunDeviceTask(int code);
     void RunUpdateTask(int code);
     void CloseWaitDialog();

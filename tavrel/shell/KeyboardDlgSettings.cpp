@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "AppMessage.h"
-#include "DataFolder.h"
 #include "FlagScope.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
@@ -104,15 +103,9 @@ LRESULT KeyboardDlg::RestoreDefaults() {
     const FlagScope running(m_restoreRunning);
     ResetShellDefaults();
     if (!m_connected) return 0;
-    if (m_deviceIndex < 0 || m_deviceIndex >= static_cast<int>(m_deviceList.size())) return 1;
-    const DeviceEntry entry = m_deviceList[m_deviceIndex];
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.IsOpened()) database.Close();
-    const CString dataFolder = GetDataFolder();
-    SettingsDatabase::DeleteDatabaseFile(dataFolder, entry.name);
-    database.Open(dataFolder, entry.name);
-    LoadLayout(entry.id);
-    FillMusicEffectList();
+    if (!ConnectedEntry()) return 1;
+    // The database and the layout are the worker's: task 12 makes them anew there, after
+    // the task running now has ended, then resets the keyboard.
     QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     return 1;
 }

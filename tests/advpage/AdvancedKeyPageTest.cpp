@@ -187,6 +187,7 @@ protected:
         dlg->RefreshPerformancePage();
         // The profile the worker sends the advanced keys of.
         dlg->m_currentProfile = profile;
+        dlg->PublishSelectedProfiles();
         PumpUntil([&] { return dlg->QueuedTaskCount() == 0; });
         keyboard.ClearReceived();
     }

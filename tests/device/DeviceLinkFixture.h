@@ -98,6 +98,7 @@ protected:
         db.InsertDefaultConfig(kProfile);
         dlg.m_currentProfile = kProfile;
         dlg.m_lightProfile = kProfile;
+        dlg.PublishSelectedProfiles();
         dlg.ReadKeyTable();
         keyboard.ClearReceived();
     }

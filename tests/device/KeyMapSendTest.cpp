@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HidDeviceManager.h"
@@ -42,6 +45,7 @@ protected:
         entry = L"VRK";
         ASSERT_TRUE(db.Open(folder, entry));
         dlg.m_currentProfile = 2;
+        dlg.PublishSelectedProfiles();
         keyboard.ClearReceived();
     }
     void TearDown() override {
@@ -317,4 +321,62 @@ TEST_F(KeyMapSendTest, ATableNotFullyAcknowledgedStaysDue) {
     EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xA7).empty());
     EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+}
+
+// The pages mark a table due for the kinds they changed; the current-layer write sends the
+// kinds of its own rows and leaves the other kinds due.
+TEST_F(KeyMapSendTest, CurrentLayerWriteLeavesTheOtherKindsDue) {
+    dlg.ReadKeyTable();
+    Assign(1, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}}));
+    dlg.m_currentLayer = 1;
+    dlg.m_advancedKeyMask = kSendTglTable | kSendDksTable;
+    ASSERT_TRUE(dlg.SendCurrentLayerKeyMap());
+    EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
+    EXPECT_EQ(dlg.m_advancedKeyMask, kSendTglTable);
+}
+
+// The pages change a DKS key and mark its table due again and again while the worker
+// writes the due tables: once both have stopped, the keyboard holds the last change. Each
+// round ends with the worker idle and nothing due.
+TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
+    dlg.ReadKeyTable();
+    const int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}});
+    Assign(0, 0x04, 14, dks);
+    dlg.m_advancedKeyMask = 0;
+    std::atomic<bool> stop{false}, writing{false};
+    std::thread worker([&] {
+        while (!stop) {
+            writing = true;
+            const bool due = dlg.m_advancedKeyMask.load() != 0;
+            if (due) dlg.SendAdvancedKeys();
+            writing = false;
+            if (!due) ::Sleep(1);
+        }
+    });
+    auto keyboardKey1 = [&] {
+        std::lock_guard lock(keyboard.Mutex());
+        const auto& table = keyboard.Memory(simkbd::kDksTableMemory, 768);
+        return table[0] | (table[1] << 8);
+    };
+    int value = 0;
+    std::vector<std::pair<int, int>> lost;   // (stored, on the keyboard) of each round that lost its last change
+    for (int round = 0; round < 8; ++round) {
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < 200) {
+            MagneticKeyRecord key;
+            ASSERT_TRUE(db.GetMagneticKey(dks, key));
+            value = (value + 1) & 0x7FFF;
+            key.key1_value = value;
+            ASSERT_TRUE(db.UpdateMagneticKey(dks, key));
+            dlg.m_advancedKeyMask.fetch_or(kSendDksTable);
+            ::Sleep(0);
+        }
+        const DWORD waited = ::GetTickCount();
+        while ((writing || dlg.m_advancedKeyMask.load() != 0) && ::GetTickCount() - waited < 5000) ::Sleep(1);
+        if (keyboardKey1() != value) lost.emplace_back(value, keyboardKey1());
+    }
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of 8 rounds; first: stored " << lost.front().first << ", keyboard "
+                              << lost.front().second;
 }

@@ -11,6 +11,7 @@ protected:
         FileCommandsTest::SetUp();
         m_profile = m_dlg.CreateProfileWithDefaults(L"Lights");
         m_dlg.m_lightProfile = m_profile;
+        m_dlg.PublishSelectedProfiles();
         UserLightRgbRecord old;
         old.profile = old.userlight_id = m_profile;
         old.key_code = 200;

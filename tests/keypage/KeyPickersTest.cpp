@@ -304,6 +304,41 @@ TEST_F(KeyPickersTest, TheLayerTabsChooseTheLayerTheKeysAreShownAndAssignedOn) {
     ASSERT_TRUE(WorkerIdle());
 }
 
+// The keyboard reports layer changes (its Fn key) while the user clicks the layer tabs
+// and assigns functions: each assignment lands on the layer the tabs showed when it was
+// made, and the other layer's row stays as it was.
+TEST_F(KeyPickersTest, AssignmentsLandOnTheClickedLayerWhileTheKeyboardChangesLayers) {
+    ChooseFunctionTab(1);
+    const std::vector<CatalogueEntry> catalogue = FunctionCatalogue();
+    const CatalogueEntry* entries[] = {&EntryNamed(catalogue, L"Vol+"), &EntryNamed(catalogue, L"Vol-"),
+                                       &EntryNamed(catalogue, L"Mute")};
+    int misplaced = 0, rounds = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 3000) {
+        const int layer = rounds % 2;
+        const CatalogueEntry& entry = *entries[rounds % 3];
+        const KeyMacroRecord other = Row(21, 1 - layer);
+        ChooseLayer(layer);
+        // The keyboard reports the other layer while the user moves on to the list.
+        keyboard.QueueInput(simkbd::LayerChangeInput(1 - layer, 0));
+        ::Sleep(25);
+        SelectKey(21);
+        ClickEntry(entry);
+        const KeyMacroRecord chosen = Row(21, layer), unchosen = Row(21, 1 - layer);
+        if (chosen.macro_desc != entry.text || unchosen.macro_type != other.macro_type ||
+            unchosen.macro_value != other.macro_value || unchosen.macro_desc != other.macro_desc) {
+            ++misplaced;
+        }
+        // The worker sends the assignment, then ends its work on the layer report (the
+        // tab strips, the performance table) on this thread.
+        ASSERT_TRUE(WorkerIdle());
+        PumpFor(150);
+        ++rounds;
+    }
+    EXPECT_GE(rounds, 5);
+    EXPECT_EQ(misplaced, 0) << "of " << rounds << " rounds";
+}
+
 TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysNowhere) {
     ChooseFunctionTab(1);
     ClickEntry(EntryNamed(FunctionCatalogue(), L"Mute"));   // no key selected: the entry is only chosen

@@ -1,10 +1,14 @@
 // Profiles: the defaults of a fresh database, the names shown and made up, and the
 // commands new, delete, rename and select over every profile box there is.
+#include <atomic>
+#include <thread>
+
 #include "AppMessage.h"
 #include "KeyPageFixture.h"
 #include "LanguageText.h"
 #include "ProfileNames.h"
 #include "WaitDlg.h"
+#include "../support/JoinWhilePumping.h"
 
 using namespace keypage_test;
 
@@ -201,4 +205,53 @@ TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDial
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4), DefaultName(9)}, 4);
     EXPECT_EQ(dlg->m_currentProfile, imported);
     EXPECT_EQ(dlg->SelectedKeyProfile(), imported);
+}
+
+// The worker reloads the profiles (as after every connect) while the user makes, chooses
+// and deletes profiles. Whenever the UI thread looks, the current and lighting profiles,
+// the database's active profile, every box and the selection the worker uses name the
+// same profile; and the worker never finds no profile selected.
+TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) {
+    // The test's thread stands in for the worker (the only thread that talks to the
+    // keyboard), reloading the profiles again and again.
+    dlg->StopWorker();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reloads{0}, noProfile{0};
+    std::thread worker([&] {
+        while (!stop) {
+            dlg->LoadProfiles();
+            ++reloads;
+            for (int i = 0; i < 200; ++i) {
+                const auto& seen = dlg->m_selectedProfiles;
+                if (seen.key <= 0 || seen.advanced <= 0 || seen.lighting <= 0 || seen.performance <= 0) ++noProfile;
+            }
+        }
+    });
+    int apart = 0, rounds = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 3000) {
+        switch (rounds % 4) {
+        case 0: SendMessageW(window, WM_PERFPAGE_MENU, 0, 101); break;   // a new profile
+        case 2: SendMessageW(window, WM_PERFPAGE_MENU, 0, 102); break;   // the selected one deleted
+        default: {
+            MComboBox* reference = Box(75);
+            const int index = rounds % reference->GetItemCount();
+            reference->SetCurSel(index);
+            dlg->OnMessage(75, 2, index, 0);
+            break;
+        }
+        }
+        PumpFor(rounds % 7);
+        const int active = db.GetActiveProfile();
+        bool together = dlg->m_currentProfile == active && dlg->m_lightProfile == active &&
+                        dlg->m_selectedProfiles.key == active && dlg->m_selectedProfiles.performance == active;
+        for (auto [id, box] : Boxes()) together = together && box->GetCurData() == active;
+        if (!together) ++apart;
+        ++rounds;
+    }
+    stop = true;
+    ASSERT_TRUE(JoinWhilePumping(worker));
+    EXPECT_GT(reloads.load(), 5);
+    EXPECT_EQ(apart, 0) << "of " << rounds << " rounds";
+    EXPECT_EQ(noProfile.load(), 0);
 }

@@ -175,6 +175,7 @@ protected:
         dlg->m_light.profileBox->SetCurSel(dlg->m_light.profileBox->GetItemCount() - 1);
         dlg->m_lightProfile = id;
         dlg->m_currentProfile = id;
+        dlg->PublishSelectedProfiles();
         return id;
     }
     void OpenPage() {

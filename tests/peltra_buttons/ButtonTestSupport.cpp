@@ -15,6 +15,11 @@ LRESULT ButtonDialog::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lP
     return 0;
 }
 
+LRESULT ButtonDialog::OnControlUpdate(CRect rect, BOOL erase, MControl* control) {
+    if (m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId()) ++foreignRepaints;
+    return MDialog::OnControlUpdate(rect, erase, control);
+}
+
 std::vector<UINT> ButtonDialog::CodesOf(UINT id) const {
     std::vector<UINT> codes;
     for (const Message& m : messages) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,8 +36,11 @@ public:
     HWND Hwnd() const { return m_hWnd; }
     // The codes reported by one control, in order.
     std::vector<UINT> CodesOf(UINT id) const;
+    // Counts the repaint requests that come from another thread than the window's.
+    LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
 
     std::vector<Message> messages;
+    std::atomic<int> foreignRepaints{0};
 };
 
 // Plugs a creator into a factory for one test and restores the one it replaced.

@@ -16,6 +16,15 @@ protected:
     MProgress* AddBar(UINT id, CRect rect) {
         return static_cast<MProgress*>(dialog.CreateControl(L"MProgress", id, rect, nullptr, TRUE, TRUE));
     }
+    // A running bar that the window's fast timer advances every `interval` ms.
+    MProgress* AddRunningBar(UINT id, int interval) {
+        MProgress* bar = AddBar(id, CRect(20, 20, 220, 40));
+        EXPECT_TRUE(bar->SetRun(TRUE, 0));
+        bar->SetRunTimer(TRUE);
+        bar->AddMTimer();
+        dialog.SetMTimer(interval);
+        return bar;
+    }
     static bool IsFill(COLORREF c) { return c == RGB(0xFF, 0xE1, 0x00); }
 };
 
@@ -75,11 +84,7 @@ TEST_F(ProgressLevelTest, RunningCyclesThePositionAndNoMaximumDrawsNothing) {
 }
 
 TEST_F(ProgressLevelTest, RunningBarGoesRoundOnTheWindowsFastTimer) {
-    MProgress* bar = AddBar(86, CRect(20, 20, 220, 40));
-    ASSERT_TRUE(bar->SetRun(TRUE, 0));
-    bar->SetRunTimer(TRUE);
-    bar->AddMTimer();
-    dialog.SetMTimer(5);
+    MProgress* bar = AddRunningBar(86, 5);
     int previous = 0;
     int highest = 0;
     bool backwards = false;
@@ -94,6 +99,29 @@ TEST_F(ProgressLevelTest, RunningBarGoesRoundOnTheWindowsFastTimer) {
     EXPECT_TRUE(wrapped);
     EXPECT_LE(highest, 99);
     EXPECT_TRUE(dialog.messages.empty());
+}
+
+// The window's fast timer runs the bar while the UI thread sets its position again and
+// again: the ticks never ask the window for a repaint from their own thread, the position
+// stays on the bar, and the bar as painted shows the position it has.
+TEST_F(ProgressLevelTest, FastTimerTicksAndUiChangesShareThePosition) {
+    MProgress* bar = AddRunningBar(87, 1);
+    int outside = 0;
+    const DWORD start = ::GetTickCount();
+    for (int i = 0; ::GetTickCount() - start < 1500; ++i) {
+        bar->SetProgress(i % 100);
+        const int position = bar->GetProgress();
+        if (position < 0 || position > 99) ++outside;
+        if (i % 64 == 0) PumpUntil(1, [] { return false; });
+    }
+    dialog.Manager().KillMTimer();
+    EXPECT_EQ(dialog.foreignRepaints.load(), 0);
+    EXPECT_EQ(outside, 0);
+    // Stopped at a position the ticks chose: the paint shows it.
+    bar->SetRun(FALSE, -1);
+    const int filled = 200 * bar->GetProgress() / 100;
+    if (filled > 1) EXPECT_TRUE(IsFill(PixelAt(20 + filled - 1, 38)));
+    EXPECT_FALSE(IsFill(PixelAt(20 + filled + 1, 38)));
 }
 
 TEST_F(ProgressLevelTest, ClickOnEveryDrawnBlockSelectsItsLevel) {

@@ -81,3 +81,58 @@ TEST_F(KeyboardConcurrencyTest, ReloadOnAnotherThreadWhileTheWindowPaintsAndEdit
 }
 
 }  // namespace
+
+namespace {
+
+// Two threads meet at every round: each announces its arrival and waits for the other's
+// before it makes its call, so the calls of a round overlap as closely as they can.
+void MeetAt(int round, std::atomic<int>& mine, const std::atomic<int>& theirs) {
+    mine = round;
+    while (theirs.load() < round) {
+    }
+}
+
+// The layout size (worker) and the control's rectangle (UI thread) change at the same
+// moment, round after round; once both calls of a round are done the layout is centred
+// in the rectangle the control has, for the size it has.
+TEST_F(KeyboardConcurrencyTest, ResizeWhileTheLayoutLoadsKeepsTheLayoutCentred) {
+    RecordingParent parent;
+    KeyboardCtrl picture(&parent, 1, CRect(0, 0, 1200, 450), TRUE);
+    const SIZE sizes[] = {{1100, 400}, {500, 150}};
+    const CRect rects[] = {CRect(10, 10, 1210, 460), CRect(0, 0, 700, 300)};
+
+    std::atomic<int> workerRound{0}, uiRound{0}, workerDone{0};
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int round = 1; !stop; ++round) {
+            MeetAt(round, workerRound, uiRound);
+            if (stop) break;
+            const SIZE& size = sizes[round % 2];
+            picture.SetWidthAndHeight(size.cx, size.cy);
+            workerDone = round;
+        }
+    });
+
+    int offCentre = 0, rounds = 0;
+    const DWORD start = ::GetTickCount();
+    for (int round = 1; ::GetTickCount() - start < 2000; ++round) {
+        MeetAt(round, uiRound, workerRound);
+        // The rectangle follows its own cycle of three, so every pairing of size and
+        // rectangle comes up.
+        const CRect& rect = rects[(round / 3) % 2];
+        picture.SetControlRect(rect);
+        while (workerDone.load() < round) {
+        }
+        const SIZE& size = sizes[round % 2];
+        const POINT offset = picture.GetPictureOffset();
+        if (offset.x != (rect.Width() - size.cx) / 2 || offset.y != (rect.Height() - size.cy) / 2) ++offCentre;
+        rounds = round;
+    }
+    stop = true;
+    uiRound = rounds + 1;
+    worker.join();
+    EXPECT_GT(rounds, 1000);
+    EXPECT_EQ(offCentre, 0) << "of " << rounds << " rounds";
+}
+
+}  // namespace

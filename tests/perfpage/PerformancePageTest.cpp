@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CCheckButton.h"
@@ -32,6 +34,7 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "../support/JoinWhilePumping.h"
 
 using namespace perf_page;
 
@@ -174,6 +177,7 @@ protected:
         dlg->InitProfilePerformance(profile);
         ASSERT_NE(dlg->m_perf.profileBox, nullptr);
         dlg->m_perf.profileBox->SetCurSel(dlg->m_perf.profileBox->AddItem(L"Perf", profile));
+        dlg->PublishSelectedProfiles();
         dlg->RefreshPerformancePage();
     }
     void TearDown() override {
@@ -533,4 +537,81 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     EXPECT_EQ(bottom, 31);
     dlg->SaveKeyPerformanceTable();
     ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0 && keyboardBottom(kKeyB) == 31; }));
+}
+
+// Saves of the picture on the UI thread while another thread reloads the layout as the
+// worker does after a reconnect (the pictures emptied and refilled, then the page loaded
+// again): a save never stores the values a freshly loaded key starts with.
+TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaults) {
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordList<KeyPerfRecord> stored;
+    ASSERT_GT(db.GetKeyPerfs(profile, stored), 0);
+    std::vector<KeyPerfRecord> rows;
+    for (const auto& row : stored) {
+        KeyPerfRecord changed = *row;
+        changed.key_actuation = 50;
+        changed.rt_press = 7;
+        changed.rt_release = 9;
+        rows.push_back(changed);
+    }
+    ASSERT_TRUE(db.UpdateKeyPerfs(rows));
+    dlg->RefreshPerformancePage();
+    ASSERT_EQ(KeyActuation(kKeyA), 50);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> reloads{0};
+    std::thread reloader([&] {
+        while (!stop) {
+            dlg->LoadLayout(101);
+            dlg->RefreshPerformancePage();
+            ++reloads;
+        }
+    });
+    int saves = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 2500) {
+        dlg->SaveKeyPerformanceTable();
+        ++saves;
+        PumpFor(1);
+    }
+    stop = true;
+    ASSERT_TRUE(JoinWhilePumping(reloader));
+    EXPECT_GE(reloads.load(), 2);
+    EXPECT_GT(saves, 5) << reloads.load();
+
+    RecordList<KeyPerfRecord> after;
+    ASSERT_TRUE(db.IsOpened());
+    ASSERT_EQ(db.GetKeyPerfs(profile, after), static_cast<int>(rows.size()));
+    int defaults = 0;
+    for (const auto& row : after) {
+        if (row->key_actuation != 50 || row->rt_press != 7 || row->rt_release != 9) ++defaults;
+    }
+    EXPECT_EQ(defaults, 0) << "of " << after.size() << " rows";
+}
+
+// While the database is busy on another thread, a save of the performance table waits for
+// it without holding the picture: the worker's live travel still reaches the keys.
+TEST_F(PerformancePageTest, ASaveWaitingForTheDatabaseLeavesThePictureFree) {
+    std::atomic<bool> databaseHeld{false}, travelShown{false};
+    bool travelWaitedForTheSave = false;
+    std::thread database([&] {
+        SettingsDatabase::GetInstance().RunInOneTransaction([&] {
+            databaseHeld = true;
+            const DWORD start = ::GetTickCount();
+            while (!travelShown && ::GetTickCount() - start < 1500) ::Sleep(5);
+            travelWaitedForTheSave = !travelShown;
+            return true;
+        });
+    });
+    std::thread liveTravel([&] {
+        while (!databaseHeld) ::Sleep(1);
+        ::Sleep(200);   // the save below has begun and waits for the database
+        Picture().SetKeyActuation(kKeyA, 12);
+        travelShown = true;
+    });
+    while (!databaseHeld) ::Sleep(1);
+    dlg->SaveKeyPerformanceTable();
+    database.join();
+    liveTravel.join();
+    EXPECT_FALSE(travelWaitedForTheSave);
 }

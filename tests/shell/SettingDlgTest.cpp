@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -366,6 +367,49 @@ protected:
     }
 };
 
+// The main window with the keyboard's pauses cut short, so that a factory reset takes
+// no seconds.
+class QuickResetDlg : public KeyboardDlg {
+protected:
+    void DevicePause(DWORD) override {}
+};
+
+class RestoreRaceTest : public MainWindowFixture<QuickResetDlg> {
+protected:
+    static constexpr uint8_t kWriteMap = 0x09;
+    static constexpr uint8_t kFactoryReset = 0xEE;
+    static constexpr int kLastMapPieceAddress = 512 + 9 * 56;   // layer 1, piece 10
+    // The two layers' key map as it was written to the keyboard before its factory reset.
+    std::vector<uint8_t> MapWrittenBeforeTheReset() const {
+        std::vector<uint8_t> map(1024, 0);
+        for (const simkbd::ReceivedReport& report : keyboard.Received()) {
+            const auto& r = report.bytes;
+            if (r[2] == kFactoryReset) break;
+            if (r[2] != kWriteMap) continue;
+            const int address = r[6] | (r[7] << 8);
+            for (int i = 0; i < std::min<int>(r[5], 56) && address + i < 1024; ++i) map[address + i] = r[9 + i];
+        }
+        return map;
+    }
+    bool MapWriteEnded() const {
+        for (const simkbd::ReceivedReport& report : keyboard.Received()) {
+            if (report.bytes[2] == kWriteMap && (report.bytes[6] | (report.bytes[7] << 8)) == kLastMapPieceAddress) return true;
+        }
+        return false;
+    }
+    // Key A of the active profile's function layer becomes Shift+B.
+    void AssignOnTheFunctionLayer() {
+        KeyMacroRecord row;
+        row.profile = SettingsDatabase::GetInstance().GetActiveProfile();
+        row.fn_layer = 1;
+        row.key_code = 0x04;
+        row.macro_type = 2;
+        row.macro_value = 0x05;
+        row.macro_value2 = 0xE1;
+        ASSERT_TRUE(SettingsDatabase::GetInstance().InsertKeyMacros({row}));
+    }
+};
+
 }  // namespace
 
 TEST_F(SettingsWindowTest, SettingMessagesStoreTheValueAndQueueOneSend) {
@@ -518,6 +562,38 @@ TEST_F(SettingsWindowTest, OneRestoreAtATimeAndTheMainWindowStaysDisabledUnderTh
     EXPECT_TRUE(::IsWindowEnabled(window));
     EXPECT_EQ(keyboard.ReceivedCommands(0xEE).size(), 1u);
     EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
+}
+
+// The pages' key-map write is running when the user confirms a restore, round after
+// round: the write ends with the rows it started from, and only then is the database
+// made anew and the layout loaded again, so the keyboard never gets a map read from a
+// closed or half-made database or placed by emptied key positions.
+TEST_F(RestoreRaceTest, ARestoreWaitsForTheRunningKeyMapWrite) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    keyboard.SetAnswerLatency(3);   // a write long enough to restore in the middle of
+    AssignOnTheFunctionLayer();
+    keyboard.ClearReceived();
+    dlg->QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    ASSERT_TRUE(PumpUntil([&] { return MapWriteEnded(); }));
+    const std::vector<uint8_t> expected = MapWrittenBeforeTheReset();
+
+    int torn = 0;
+    for (int round = 0; round < 4; ++round) {
+        AssignOnTheFunctionLayer();   // each restore leaves only the defaults
+        keyboard.ClearReceived();
+        dlg->QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+        ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(kWriteMap).empty(); }));
+        EXPECT_EQ(dlg->RestoreDefaults(), 1);   // returns when the worker has ended the reset
+        EXPECT_EQ(keyboard.ReceivedCommands(kFactoryReset).size(), 1u);
+        if (MapWrittenBeforeTheReset() != expected) ++torn;
+    }
+    EXPECT_EQ(torn, 0) << "of 4 rounds";
+    // The last restore's database holds the defaults only.
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    ASSERT_TRUE(database.IsOpened());
+    KeyMacroRecord row;
+    EXPECT_FALSE(database.GetKeyMacro(database.GetActiveProfile(), 1, 0x04, row) && row.macro_type == 2);
 }
 
 TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {

@@ -2,11 +2,14 @@
 // attribute rules, and files that cannot be used.
 #include "WorkerFixture.h"
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "KeyboardLayout.h"
+#include "../support/JoinWhilePumping.h"
 
 using worker_test::WorkerTest;
 
@@ -200,6 +203,46 @@ TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {
     EXPECT_TRUE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));    // closed
     EXPECT_FALSE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Other"));
     EXPECT_EQ(dlg.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 1}}));
+}
+
+// The worker loads one entry's layout after the other while the UI thread reads the
+// entry's name (as the settings dialog copies it), slowly, a character at a time: every
+// name it reads is a whole name of an entry.
+TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
+    const CString longName = L"Another keyboard with a long name";
+    DeviceEntry other = dlg.m_deviceList[0];
+    other.name = longName;
+    other.id = 102;
+    dlg.m_deviceList.push_back(other);
+    CreateMainWindow();
+    std::atomic<bool> stop{false};
+    std::atomic<int> loads{0};
+    std::thread worker([&] {
+        for (int i = 0; !stop; ++i) {
+            dlg.LoadLayout(i % 2 ? 102 : 101);
+            ++loads;
+        }
+    });
+    int torn = 0, reads = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 2000) {
+        const CString& name = dlg.m_entryName;
+        CString read;
+        for (int i = 0; i < name.GetLength(); ++i) {
+            read += name.GetAt(i);
+            ::Sleep(0);
+        }
+        if (read != L"Koru" && read != longName && !read.IsEmpty()) ++torn;
+        ++reads;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    stop = true;
+    ASSERT_TRUE(JoinWhilePumping(worker));
+    EXPECT_GT(loads.load(), 5);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    db.Close();
+    SettingsDatabase::DeleteDatabaseFile(dataFolder, longName);
 }
 
 TEST(ParseRowColTest, RowIsTheFirstCharacterAndColumnTheLastOneOrTwo) {

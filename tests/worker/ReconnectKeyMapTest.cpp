@@ -19,6 +19,7 @@ protected:
         CreateMainWindow();
         dlg.InitDeviceTable();
         dlg.m_currentProfile = kProfile;
+        dlg.PublishSelectedProfiles();
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table

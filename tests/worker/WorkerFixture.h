@@ -19,6 +19,7 @@
 #include "DataFolder.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
+#include "KeyboardLayout.h"
 #include "Manager.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
@@ -113,17 +114,15 @@ protected:
     void CloseAdvancedKeyEditor() override { Note("CloseAdvancedKeyEditor"); }
     void EndWaitDialog(WaitDlg* dialog) override { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
     void EndUpdateDialog(UpdateTipDlg* dialog) override { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
-    void ClearKeyboardPictures() override {
+    void FillKeyboardPictures(const KeyboardLayout& layout) override {
         ++pictureClears;
         pictureKeys.clear();
-    }
-    void SetKeyboardPictureSize(int width, int height) override {
-        pictureWidth = width;
-        pictureHeight = height;
-    }
-    void SetKeyboardPictureColor(int color) override { pictureColor = color; }
-    void AddKeyToPictures(const CString& name, const CString& desc, int code, const RECT& rect) override {
-        pictureKeys.push_back({name, desc, code, rect});
+        if (layout.hasKeyboard) {
+            pictureWidth = layout.width;
+            pictureHeight = layout.height;
+            pictureColor = layout.backgroundColor;
+        }
+        for (const LayoutKey& key : layout.keys) pictureKeys.push_back({key.name, key.desc, key.code, key.rect});
     }
     void SetBrightnessMaximum(int maximum) override { brightnessMax = maximum; }
     void SetSpeedRange(int minimum, int maximum) override {

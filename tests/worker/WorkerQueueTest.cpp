@@ -63,6 +63,22 @@ TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
     EXPECT_TRUE(dlg.pageCalls.empty());
 }
 
+// A task that ends wait dialogs but was queued before the dialog's own task leaves the
+// dialog up: the dialog goes once its own task has run (here: been dropped).
+TEST_F(WorkerTest, AWaitDialogWaitsForItsOwnTaskNotForTheTasksAheadOfIt) {
+    dlg.m_connected = 0;
+    dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    dlg.QueueTask(KeyboardDlg::kTaskApplyProfile);
+    dlg.QueueTaskWithWaitDialog(KeyboardDlg::kTaskFactoryReset, FakeWaitDialog(12));
+    Step();
+    Step();
+    EXPECT_FALSE(dlg.Called("EndWaitDialog"));
+    EXPECT_EQ(dlg.m_pWaitDlg, FakeWaitDialog(12));
+    Step();
+    EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1000 + 12)));
+    EXPECT_EQ(dlg.m_pWaitDlg, nullptr);
+}
+
 TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
     manager.SetSelectedEntryId(101);
