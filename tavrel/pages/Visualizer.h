@@ -147,7 +147,7 @@ private:
     std::vector<float> m_packetValues;     // one packet converted to floats (grows only)
 
     std::thread m_thread;
-    ScopedHandle m_wakeEvent;              // set to end the thread's waits at once
+    KernelHandle m_wakeEvent;              // set to end the thread's waits at once
 
     float m_hann[kColumns] = {};
     float m_hamming[kColumns] = {};
