@@ -39,10 +39,6 @@ BootTiming& Timing() {
     return timing;
 }
 
-void HidDeviceCloser::operator()(hid_device* device) const {
-    if (device) hid_close(device);
-}
-
 HidDevicePtr OpenDeviceByIds(uint16_t productId, uint16_t usagePage, uint16_t usage) {
     HidDeviceHolder::Instance();  // the HID library is started before the first enumeration
     std::unique_ptr<hid_device_info, decltype(&hid_free_enumeration)> list(hid_enumerate(0, 0),
@@ -55,7 +51,7 @@ HidDevicePtr OpenDeviceByIds(uint16_t productId, uint16_t usagePage, uint16_t us
         HidDevicePtr device(hid_open_path(info->path));
         if (device) return device;
     }
-    return nullptr;
+    return HidDevicePtr();
 }
 
 // The holder and the context live until the process ends and are never destroyed: the
@@ -72,14 +68,14 @@ void HidDeviceHolder::Hold(HidDevicePtr device) { m_device = std::move(device); 
 
 bool HidDeviceHolder::ExchangeReport(uint8_t (&buffer)[kExchangeSize]) {
     if (!m_device) return false;
-    if (hid_write(m_device.get(), buffer, kExchangeSize) < 0) {
+    if (hid_write(m_device.Get(), buffer, kExchangeSize) < 0) {
         Sleep(static_cast<DWORD>(Timing().writeRetryMs));
-        if (hid_write(m_device.get(), buffer, kExchangeSize) < 0) return false;
+        if (hid_write(m_device.Get(), buffer, kExchangeSize) < 0) return false;
     }
-    return hid_read_timeout(m_device.get(), buffer, kExchangeSize, Timing().readTimeoutMs) > 0;
+    return hid_read_timeout(m_device.Get(), buffer, kExchangeSize, Timing().readTimeoutMs) > 0;
 }
 
-void HidDeviceHolder::Close() { m_device.reset(); }
+void HidDeviceHolder::Close() { m_device.Reset(); }
 
 UpgradeContext& UpgradeContext::Instance() {
     static UpgradeContext* context = new UpgradeContext;
@@ -105,7 +101,7 @@ void UpgradeContext::ShowWarning(const std::wstring& text) const {
     MessageBoxW(Window(), text.c_str(), L"警告", MB_OK | MB_ICONWARNING);
 }
 
-bool IsBootLoaderPresent() { return OpenDeviceByIds(kBootProductId, kBootUsagePage, kBootUsage) != nullptr; }
+bool IsBootLoaderPresent() { return static_cast<bool>(OpenDeviceByIds(kBootProductId, kBootUsagePage, kBootUsage)); }
 
 void SendEnterBoot() {
     HidDevicePtr device = OpenDeviceByIds(kKeyboardProductId, kKeyboardUsagePage, kKeyboardUsage);

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "HidDeviceOwner.h"
+
 namespace brenvik {
 
 constexpr uint16_t kVendorId = 0xFEED;
@@ -70,11 +72,6 @@ struct BootTiming {
 };
 BootTiming& Timing();
 
-struct HidDeviceCloser {
-    void operator()(hid_device* device) const;
-};
-using HidDevicePtr = std::unique_ptr<hid_device, HidDeviceCloser>;
-
 // Opens the first HID interface of vendor 0xFEED with the given product id, usage page
 // and usage; an interface that fails to open is skipped. Null when none opens.
 HidDevicePtr OpenDeviceByIds(uint16_t productId, uint16_t usagePage, uint16_t usage);
@@ -86,7 +83,7 @@ public:
     static HidDeviceHolder& Instance();
 
     void Hold(HidDevicePtr device);
-    bool HoldsDevice() const { return m_device != nullptr; }
+    bool HoldsDevice() const { return static_cast<bool>(m_device); }
     // Writes the whole buffer (one repeat after a short wait when the write fails), then
     // reads the answer into the same buffer. False without a device, when both writes
     // fail, or when no byte arrives in time.

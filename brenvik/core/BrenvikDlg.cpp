@@ -30,7 +30,7 @@ constexpr wchar_t kFirmwareName[] = L"PX40MB_APP_CS_DA62738C_V105_1023";
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
     GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-    FillRect(dc, &rect, brush.get());
+    FillRect(dc, &rect, brush.Get());
 }
 
 void DrawCentredText(HDC dc, const wchar_t* text, RECT rect) {
@@ -54,7 +54,7 @@ void CentreOnMonitor(HWND window) {
 CAboutDlg::CAboutDlg(HWND parent) : CDialog(IDD_ABOUTBOX, parent) {}
 
 CBrenvikDlg::CBrenvikDlg(HWND parent) : CDialog(IDD_BRENVIK_DIALOG, parent) {
-    m_font.reset(CreateFontW(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+    m_font.Reset(CreateFontW(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
     HINSTANCE module = ResourceModule();
     m_hIcon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
@@ -150,10 +150,10 @@ void CBrenvikDlg::OnPaint() {
         const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
         DrawIcon(dc, x, y, m_hIcon);
     } else {
-        MemoryCanvas canvas(dc, client.right, client.bottom);
-        if (canvas.valid()) {
-            Draw(canvas.dc(), client.right, client.bottom);
-            BitBlt(dc, 0, 0, client.right, client.bottom, canvas.dc(), 0, 0, SRCCOPY);
+        BitmapDc canvas(dc, client.right, client.bottom);
+        if (canvas.Ok()) {
+            Draw(canvas.Dc(), client.right, client.bottom);
+            BitBlt(dc, 0, 0, client.right, client.bottom, canvas.Dc(), 0, 0, SRCCOPY);
         }
     }
     EndPaint(m_hWnd, &paint);
@@ -188,7 +188,7 @@ void CBrenvikDlg::Draw(HDC dc, int width, int height) {
 
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kTextColour);
-    SelectObjectScope font(dc, m_font.get());
+    SelectedObject font(dc, m_font.Get());
     DrawCentredText(dc, L"Firmware Upgrade", {width / 2 - 100, 10, width / 2 + 100, 40});
     if (m_bWithoutFirmware) {
         // In place of the image's identifier, until the window closes.

@@ -7,17 +7,6 @@
 
 namespace brenvik {
 
-MemoryCanvas::MemoryCanvas(HDC compatibleWith, int width, int height) {
-    m_dc = CreateCompatibleDC(compatibleWith);
-    m_bitmap.reset(CreateCompatibleBitmap(compatibleWith, width, height));
-    if (m_dc && m_bitmap) m_previous = SelectObject(m_dc, m_bitmap.get());
-}
-
-MemoryCanvas::~MemoryCanvas() {
-    if (m_dc && m_previous) SelectObject(m_dc, m_previous);
-    if (m_dc) DeleteDC(m_dc);
-}
-
 GdiplusSession::GdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&m_token, &input, nullptr) != Gdiplus::Ok) m_token = 0;

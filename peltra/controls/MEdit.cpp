@@ -2,6 +2,7 @@
 
 #include "ButtonStrip.h"
 #include "ControlFactory.h"
+#include "GdiScope.h"
 #include "InPlaceEdit.h"
 #include "LibraryFailure.h"
 #include "MPanel.h"
@@ -23,20 +24,6 @@ constexpr UINT kCentredFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_WORD
 constexpr UINT kMultiLineFormat = DT_VCENTER | DT_WORDBREAK | DT_EDITCONTROL;
 constexpr UINT kSingleLineFormat = DT_VCENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS;
 
-// Selects a GDI object into a DC for one scope.
-class ScopedSelect {
-public:
-    ScopedSelect(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(object ? ::SelectObject(dc, object) : nullptr) {}
-    ~ScopedSelect() {
-        if (m_previous) ::SelectObject(m_dc, m_previous);
-    }
-    ScopedSelect(const ScopedSelect&) = delete;
-    ScopedSelect& operator=(const ScopedSelect&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
 
 }  // namespace
 
@@ -74,7 +61,7 @@ void MEdit::DrawControl(HDC& dc, CRect) {
         const UINT format = m_uAlignment == 1 ? kCentredFormat : m_bMultLine ? kMultiLineFormat : kSingleLineFormat;
         CRect area = CalcTextRect(0);
         area.OffsetRect(-m_rect.left, -m_rect.top);
-        ScopedSelect font(memory, GetDefaultFont());
+        SelectedObject font(memory, GetDefaultFont());
         ::SetBkMode(memory, TRANSPARENT);
         for (int i = 0; i < 4; ++i) {
             ::SetTextColor(memory, i == 3 ? kGreyText : colour);

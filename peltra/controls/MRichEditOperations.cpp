@@ -7,6 +7,7 @@
 
 #include "CTxtWinHost.h"
 #include "MRichEdit.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -246,12 +247,12 @@ DWORD CALLBACK MRichEdit::WriteRtfCallback(DWORD_PTR cookie, LPBYTE buffer, LONG
 
 unsigned long MRichEdit::StreamFile(const wchar_t* path, bool save) {
     if (!m_pHost || !path) return 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(_wfopen(path, save ? L"wb" : L"rb"), &fclose);
+    FileStream file(_wfopen(path, save ? L"wb" : L"rb"));
     if (!file) return 0;
-    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(file.get()), 0, save ? &WriteRtfCallback : &ReadRtfCallback};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(file.Get()), 0, save ? &WriteRtfCallback : &ReadRtfCallback};
     const long moved = save ? StreamOut(SF_RTF, stream) : StreamIn(SF_RTF, stream);
     // A write that the C library still holds in its buffer can fail at the close.
-    const bool closed = fclose(file.release()) == 0;
+    const bool closed = file.Close();
     if (stream.dwError != 0 || !closed || moved < 0) return 0;
     return static_cast<unsigned long>(moved);
 }

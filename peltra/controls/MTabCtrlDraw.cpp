@@ -92,6 +92,9 @@ void MTabCtrl::DrawTabs(HDC dc, int copy, bool highlighted) {
             x += w;
             continue;
         }
+        // Vertical tabs are laid out one pixel more than their height apart: each is drawn
+        // at its own rectangle, where it is hit and copied from.
+        y = item.rcItem.top - m_rect.top;
         if (highlighted) {
             Gdiplus::SolidBrush fill(Manager::m_right_bkcolor);
             graphics.FillRectangle(&fill, originX + x, originY + y, static_cast<float>(w), static_cast<float>(h));
@@ -99,8 +102,6 @@ void MTabCtrl::DrawTabs(HDC dc, int copy, bool highlighted) {
             Gdiplus::Pen line(Gdiplus::Color(kVerticalSeparator), 1.0f);
             graphics.DrawLine(&line, originX + x, originY + y + 5, originX + x, originY + y + h - 10);
         }
-        if (item.pIcon) y = item.rcItem.top - m_rect.top;
         drawContent(item, x, y, w, h);
-        y += h;
     }
 }

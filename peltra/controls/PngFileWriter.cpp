@@ -6,31 +6,14 @@
 
 #include <lodepng.h>
 
+#include "UniqueHandle.h"
+
 namespace {
 
-// A file handle closed at the end of its scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Ok() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_handle; }
-    bool Close() {
-        const bool closed = !Ok() || ::CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE m_handle;
-};
-
 bool WriteWholeFile(const CString& path, const std::vector<unsigned char>& bytes) {
-    FileHandle file(::CreateFileW(path.GetString(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    KernelHandle file(::CreateFileW(path.GetString(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   nullptr));
-    if (!file.Ok()) return false;
+    if (!file) return false;
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;

@@ -2,7 +2,9 @@
 
 #include <cwchar>
 
-ControlFactory::ControlFactory(std::initializer_list<Row> rows) {
+ControlFactory::ControlFactory(std::initializer_list<Row> rows) : ControlFactory(std::vector<Row>(rows)) {}
+
+ControlFactory::ControlFactory(const std::vector<Row>& rows) {
     for (const Row& row : rows) m_entries.push_back({row, nullptr});
 }
 
@@ -45,71 +47,115 @@ std::vector<const wchar_t*> ControlFactory::RegisteredNames() const {
     return names;
 }
 
+namespace {
+
+// Which factory lists a class: the paint manager's (windows), the panels', or both.
+enum FactoryFlag : unsigned { WINDOW = 1, PANEL = 2, BOTH = WINDOW | PANEL };
+
+struct ClassRow {
+    const wchar_t* name;
+    unsigned rule;
+    unsigned factories;
+};
+
+constexpr unsigned V = CTRL_ARG_VISIBLE;
+constexpr unsigned T = CTRL_ARG_TITLE;
+constexpr unsigned E = CTRL_ARG_ENABLED;
+constexpr unsigned E1 = CTRL_ARG_ENABLED_ONE;
+constexpr unsigned TYPE1 = CTRL_ARG_TAB_TYPE_ONE;
+
+// Every class either factory creates by name, with the arguments it takes. A class takes
+// the same arguments from both factories.
+constexpr ClassRow kClasses[] = {
+    {L"CArea", V | E1, BOTH},
+    {L"MText", T | V, BOTH},
+    {L"MPicture", V | E, BOTH},
+    {L"CPhotoFrame", V | E, BOTH},
+    {L"CSliderPicture", V | E, BOTH},
+    {L"CGifPicture", V | E, BOTH},
+    {L"MProgress", V | E, BOTH},
+    {L"MSlider", V | E, BOTH},
+    {L"MLevelCtrl", V | E, BOTH},
+    {L"MButton", T | V | E, BOTH},
+    {L"CImageButton", T | V | E, BOTH},
+    {L"CTextButton", T | V | E, BOTH},
+    {L"CCheckButton", T | V | E, BOTH},
+    {L"CRadioButton", T | V | E, BOTH},
+    {L"CSelectButton", T | V | E, BOTH},
+    {L"CColorButton", V | E, BOTH},
+    {L"MSpinButton", V | E, BOTH},
+    {L"CSpinButton", V | E, BOTH},
+    {L"CSwitchButton", V | E, BOTH},
+    {L"CIconButton", T | V | E, BOTH},
+    {L"CTimerButton", T | V | E, BOTH},
+    {L"CHelpButton", T | V | E, BOTH},
+    {L"MEdit", T | V | E, BOTH},
+    {L"MRichEdit", T | V | E, BOTH},
+    {L"MEditEx", T | V | E, BOTH},
+    {L"MComboBox", V | E, BOTH},
+    {L"MTabCtrl", V | E, BOTH},
+    {L"MTabLayout", V, BOTH},
+    {L"MListBox", V, BOTH},
+    {L"MPalette", V, BOTH},
+    {L"CColorPalette", V, BOTH},
+    {L"CColorSelect", V, BOTH},
+    {L"CirclePalette", V | E1, BOTH},
+    {L"CComboBoxList", V | E1, WINDOW},
+    {L"MenuItem", T | V | E1, BOTH},
+    {L"KeyboardCtrl", V, BOTH},
+    {L"KeyFuncControl", V, PANEL},
+    {L"KeyFuncControl2", V, BOTH},
+    {L"CRecordList", V, PANEL},
+    {L"CDeviceCtrl", V | E1, BOTH},
+    {L"TextCheckButton", T | V | E1, WINDOW},
+    {L"CTextArea", T | V | E1, WINDOW},
+    {L"CDeviceList", V | E1, PANEL},
+    {L"UpgradeButton", T | V | E1, PANEL},
+    {L"DownloadButton", T | V | E1, PANEL},
+    {L"KeyLayerButton", T | V | E1, PANEL},
+    {L"BatteryCtrl", V | E1, BOTH},
+    {L"ImageView", V | E1, PANEL},
+    {L"ColorView", V | E1, PANEL},
+    {L"KeyDKSCtrl", V | E1, BOTH},
+    {L"KeySOCDCtrl", V | E1, BOTH},
+    {L"KeyStrokeCtrl", V | E1, BOTH},
+    {L"TachyonCtrl", V | E1, BOTH},
+    {L"KeyFuncCtrl", V, BOTH},
+    {L"KeyFuncValue", V | E1, BOTH},
+    {L"KeyDKSList", V | E1, BOTH},
+    {L"KeyMTCtrl", V | E1, BOTH},
+    {L"CRoundArea", V | E1, BOTH},
+    {L"ProfileList", V | E1, BOTH},
+    {L"MListBoxEx", V | E1, PANEL},
+    {L"CKeyTestCtrl", V | E1, PANEL},
+    {L"KeyDKSCtrlEx", V | E1, PANEL},
+    {L"KeyFuncType", V | E1, BOTH},
+    {L"KeyMenuFuncType", V | E1, BOTH},
+    {L"MImageButton", V | E1, BOTH},
+    {L"MComboBox2", V | E1, BOTH},
+    {L"KeyLayerCtrl", V | E1 | TYPE1, PANEL},
+    {L"KeyTypeTab", V | E1 | TYPE1, BOTH},
+    {L"KeyValueList", V | E1, BOTH},
+    {L"KeyValueList2", V | E1, BOTH},
+    {L"KeyboardTestCtrl", V, BOTH},
+};
+
+std::vector<ControlFactory::Row> RowsOf(unsigned factory) {
+    std::vector<ControlFactory::Row> rows;
+    for (const ClassRow& row : kClasses) {
+        if (row.factories & factory) rows.push_back({row.name, row.rule});
+    }
+    return rows;
+}
+
+}  // namespace
+
 ControlFactory& ControlFactory::Window() {
-    constexpr unsigned V = CTRL_ARG_VISIBLE;
-    constexpr unsigned T = CTRL_ARG_TITLE;
-    constexpr unsigned E = CTRL_ARG_ENABLED;
-    constexpr unsigned E1 = CTRL_ARG_ENABLED_ONE;
-    static ControlFactory factory{
-        {L"CArea", V | E1},
-        {L"MText", T | V},
-        {L"MPicture", V | E},
-        {L"CPhotoFrame", V | E},
-        {L"CSliderPicture", V | E},
-        {L"CGifPicture", V | E},
-        {L"MProgress", V | E},
-        {L"MSlider", V | E},
-        {L"MLevelCtrl", V | E},
-        {L"MButton", T | V | E},
-        {L"CImageButton", T | V | E},
-        {L"CTextButton", T | V | E},
-        {L"CCheckButton", T | V | E},
-        {L"CRadioButton", T | V | E},
-        {L"CSelectButton", T | V | E},
-        {L"CColorButton", V | E},
-        {L"MSpinButton", V | E},
-        {L"CSpinButton", V | E},
-        {L"CSwitchButton", V | E},
-        {L"CIconButton", T | V | E},
-        {L"CTimerButton", T | V | E},
-        {L"CHelpButton", T | V | E},
-        {L"MEdit", T | V | E},
-        {L"MRichEdit", T | V | E},
-        {L"MEditEx", T | V | E},
-        {L"MComboBox", V | E},
-        {L"MTabCtrl", V | E},
-        {L"MTabLayout", V},
-        {L"MListBox", V},
-        {L"MPalette", V},
-        {L"CColorPalette", V},
-        {L"CColorSelect", V},
-        {L"CirclePalette", V | E1},
-        {L"CComboBoxList", V | E1},
-        {L"MenuItem", T | V | E1},
-        {L"KeyboardCtrl", V},
-        {L"CDeviceCtrl", V | E1},
-        {L"TextCheckButton", T | V | E1},
-        {L"CTextArea", T | V | E1},
-        {L"BatteryCtrl", V | E1},
-        {L"KeyFuncType", V | E1},
-        {L"KeyMenuFuncType", V | E1},
-        {L"KeyDKSCtrl", V | E1},
-        {L"KeySOCDCtrl", V | E1},
-        {L"KeyStrokeCtrl", V | E1},
-        {L"TachyonCtrl", V | E1},
-        {L"KeyFuncCtrl", V},
-        {L"KeyFuncValue", V | E1},
-        {L"KeyDKSList", V | E1},
-        {L"KeyMTCtrl", V | E1},
-        {L"CRoundArea", V | E1},
-        {L"ProfileList", V | E1},
-        {L"MImageButton", V | E1},
-        {L"MComboBox2", V | E1},
-        {L"KeyTypeTab", V | E1 | CTRL_ARG_TAB_TYPE_ONE},
-        {L"KeyFuncControl2", V},
-        {L"KeyValueList", V | E1},
-        {L"KeyValueList2", V | E1},
-        {L"KeyboardTestCtrl", V},
-    };
+    static ControlFactory factory(RowsOf(WINDOW));
+    return factory;
+}
+
+ControlFactory& ControlFactory::Panel() {
+    static ControlFactory factory(RowsOf(PANEL));
     return factory;
 }

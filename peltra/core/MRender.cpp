@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "GdiScope.h"
 #include "Manager.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -59,25 +61,23 @@ BlendFunctions& Blend() {
 // A memory DC owning a 32-bit DIB section selected into it.
 class DibSurface {
 public:
-    DibSurface(HDC reference, int cx, int cy) {
-        m_dc = ::CreateCompatibleDC(reference);
-        if (m_dc && cx > 0 && cy > 0) m_bitmap = MRender::CreateARGB32Bitmap(m_dc, cx, cy, &m_bits);
-        if (m_bitmap) m_old = ::SelectObject(m_dc, m_bitmap);
+    DibSurface(HDC reference, int cx, int cy) : m_dc(::CreateCompatibleDC(reference)) {
+        if (m_dc && cx > 0 && cy > 0) m_bitmap.Reset(MRender::CreateARGB32Bitmap(m_dc.Get(), cx, cy, &m_bits));
+        if (m_bitmap) m_old = ::SelectObject(m_dc.Get(), m_bitmap.Get());
     }
     ~DibSurface() {
-        if (m_old) ::SelectObject(m_dc, m_old);
-        if (m_bitmap) ::DeleteObject(m_bitmap);
-        if (m_dc) ::DeleteDC(m_dc);
+        if (m_old) ::SelectObject(m_dc.Get(), m_old);
     }
     DibSurface(const DibSurface&) = delete;
     DibSurface& operator=(const DibSurface&) = delete;
     bool Ok() const { return m_bits != nullptr; }
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.Get(); }
     DWORD* Pixels() const { return reinterpret_cast<DWORD*>(m_bits); }
 
 private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
+    // Declared so that the bitmap is deleted before its DC.
+    OwnedDc m_dc;
+    GdiObject<HBITMAP> m_bitmap;
     HGDIOBJ m_old = nullptr;
     BYTE* m_bits = nullptr;
 };
@@ -191,9 +191,8 @@ void DrawGradientBands(HDC dc, const RECT& rc, DWORD c1, DWORD c2, bool vertical
             band.left = rc.right - farEdge;
             band.right = rc.right - nearEdge;
         }
-        HBRUSH brush = ::CreateSolidBrush(RGB(channel[0], channel[1], channel[2]));
-        ::FillRect(dc, &band, brush);
-        ::DeleteObject(brush);
+        const GdiObject<HBRUSH> brush(::CreateSolidBrush(RGB(channel[0], channel[1], channel[2])));
+        ::FillRect(dc, &band, brush.Get());
     }
 }
 
@@ -201,20 +200,6 @@ bool WriteAll(HANDLE file, const void* data, DWORD size) {
     DWORD written = 0;
     return ::WriteFile(file, data, size, &written, nullptr) && written == size;
 }
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : m_handle(h) {}
-    ~FileHandle() {
-        if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
 
 }  // namespace
 
@@ -565,9 +550,9 @@ BOOL MRender::SaveBitmapToFile(HBITMAP bmp, CString path) {
     BITMAP bm = {};
     if (!bmp || !::GetObjectW(bmp, sizeof(bm), &bm)) return FALSE;
 
-    HDC display = ::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-    int depth = display ? ::GetDeviceCaps(display, PLANES) * ::GetDeviceCaps(display, BITSPIXEL) : 24;
-    if (display) ::DeleteDC(display);
+    int depth = 24;
+    if (const OwnedDc display(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr)); display)
+        depth = ::GetDeviceCaps(display.Get(), PLANES) * ::GetDeviceCaps(display.Get(), BITSPIXEL);
     WORD bits = depth <= 1 ? 1 : depth <= 4 ? 4 : depth <= 8 ? 8 : 24;
 
     BITMAPINFOHEADER header = {};
@@ -585,20 +570,23 @@ BOOL MRender::SaveBitmapToFile(HBITMAP bmp, CString path) {
     memcpy(info.data(), &header, sizeof(header));
     std::vector<BYTE> pixels(imageSize);
 
-    HDC screen = ::GetDC(nullptr);
-    HGDIOBJ oldPalette = ::SelectPalette(screen, static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), FALSE);
-    ::RealizePalette(screen);
-    int lines = ::GetDIBits(screen, bmp, 0, static_cast<UINT>(bm.bmHeight), pixels.data(),
+    int lines = 0;
+    {
+        const WindowDc screen(nullptr);
+        HGDIOBJ oldPalette =
+            ::SelectPalette(screen.Dc(), static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), FALSE);
+        ::RealizePalette(screen.Dc());
+        lines = ::GetDIBits(screen.Dc(), bmp, 0, static_cast<UINT>(bm.bmHeight), pixels.data(),
                             reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
-    if (oldPalette) ::SelectPalette(screen, static_cast<HPALETTE>(oldPalette), TRUE);
-    ::ReleaseDC(nullptr, screen);
+        if (oldPalette) ::SelectPalette(screen.Dc(), static_cast<HPALETTE>(oldPalette), TRUE);
+    }
     if (lines == 0) return FALSE;
     // GetDIBits may rewrite header fields; the file carries the header computed above.
     memcpy(info.data(), &header, sizeof(header));
 
-    FileHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    KernelHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE) return FALSE;
+    if (!file) return FALSE;
 
     const DWORD offset = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + info.size());
     BITMAPFILEHEADER fileHeader = {};

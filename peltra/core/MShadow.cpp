@@ -17,6 +17,15 @@ constexpr int kMaxExtent = 35;  // size and offsets stay within -35..35, sharpne
 bool InExtent(int value) { return value >= -kMaxExtent && value <= kMaxExtent; }
 bool NoneNegative(const RECT& rc) { return rc.left >= 0 && rc.top >= 0 && rc.right >= 0 && rc.bottom >= 0; }
 
+// Parents that a shadow left while another subclass sat above ParentProc: the shadow's
+// procedure cannot leave the chain, so it keeps passing messages to the procedure it
+// replaced. The entry goes with the parent's WM_NCDESTROY, or is taken over by the next
+// shadow of the same parent.
+std::map<HWND, WNDPROC>& LeftParents() {
+    static std::map<HWND, WNDPROC> parents;
+    return parents;
+}
+
 }  // namespace
 
 int MShadow::s_bHasInit = 0;
@@ -45,10 +54,13 @@ void MShadow::Unsubclass() {
         }
         const HWND parent = it->first;
         // Only when nobody subclassed the parent after us can the chain be shortened;
-        // otherwise ParentProc stays in it and passes messages to DefWindowProcW.
-        if (::IsWindow(parent) && m_pParentProc &&
-            ::GetWindowLongPtrW(parent, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&MShadow::ParentProc))
-            ::SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pParentProc));
+        // otherwise ParentProc stays in it and keeps forwarding to the saved procedure.
+        if (::IsWindow(parent) && m_pParentProc) {
+            if (::GetWindowLongPtrW(parent, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&MShadow::ParentProc))
+                ::SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pParentProc));
+            else
+                LeftParents()[parent] = m_pParentProc;
+        }
         it = shadows.erase(it);
     }
 }
@@ -92,6 +104,14 @@ void MShadow::Create(PaintManager* manager) {
     ::GetClientRect(parent, &client);
     m_WndSize = static_cast<DWORD>(MAKELONG(client.right, client.bottom));
     StatusFromParent(parent);
+    // ParentProc still in the parent's chain from an earlier shadow is taken over rather
+    // than set a second time, which would make it forward to itself.
+    auto& left = LeftParents();
+    if (const auto earlier = left.find(parent); earlier != left.end()) {
+        m_pParentProc = earlier->second;
+        left.erase(earlier);
+        return;
+    }
     m_pParentProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MShadow::ParentProc)));
 }
@@ -112,8 +132,15 @@ void MShadow::StatusFromParent(HWND parent) {
 LRESULT CALLBACK MShadow::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto& shadows = GetShadowMap();
     const auto found = shadows.find(hwnd);
-    // Reached only when a shadow left a parent that was subclassed again after it.
-    if (found == shadows.end()) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (found == shadows.end()) {
+        // A shadow left this parent while another subclass sat above this procedure.
+        auto& left = LeftParents();
+        const auto earlier = left.find(hwnd);
+        if (earlier == left.end()) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+        const WNDPROC previous = earlier->second;
+        if (msg == WM_NCDESTROY) left.erase(earlier);
+        return ::CallWindowProcW(previous, hwnd, msg, wParam, lParam);
+    }
     MShadow* shadow = found->second;
     const WNDPROC previous = shadow->m_pParentProc;
     if (msg == WM_NCDESTROY) {

@@ -108,8 +108,9 @@ void PaintManager::Init(HWND window, MWindow* owner) {
     SetTargetWnd(window);
     LoadPrivateFonts();
     m_bInit = 1;
-    m_nScrollVID = 102;
-    m_nScrollHID = 101;
+    // The library's own thumb images unless the window was given others before it existed.
+    if (m_nScrollVID == 0) m_nScrollVID = 102;
+    if (m_nScrollHID == 0) m_nScrollHID = 101;
 }
 
 void PaintManager::DestroyData() {

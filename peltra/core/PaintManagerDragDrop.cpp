@@ -3,13 +3,11 @@
 #include "PaintManager.h"
 
 #include "ComObject.h"
+#include "DropNotify.h"
 #include "DroppedPicture.h"
 #include "GdiScope.h"
 
 namespace {
-
-constexpr UINT kDragOverNotify = WM_USER + 1001;
-constexpr UINT kDropNotify = WM_USER + 1002;
 
 FORMATETC Format(CLIPFORMAT format, DWORD tymed) { return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, tymed}; }
 
@@ -63,7 +61,7 @@ void PaintManager::RevokeDropTarget() {
 
 void PaintManager::OnDragOver(POINTL pt) {
     if (m_hTargetWnd && ::IsWindow(m_hTargetWnd))
-        ::PostMessageW(m_hTargetWnd, kDragOverNotify, 0, static_cast<LPARAM>((pt.x & 0xFFFF) | (pt.y << 16)));
+        ::PostMessageW(m_hTargetWnd, WM_DRAGOVER_NOTIFY, 0, static_cast<LPARAM>((pt.x & 0xFFFF) | (pt.y << 16)));
 }
 
 bool PaintManager::OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD*) {
@@ -74,7 +72,7 @@ bool PaintManager::OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD*) {
         ::GetCursorPos(&cursor);
         ::ScreenToClient(m_hTargetWnd, &cursor);
         ::SendMessageW(m_hTargetWnd, WM_LBUTTONUP, 0, static_cast<LPARAM>((cursor.x & 0xFFFF) | (cursor.y << 16)));
-        ::PostMessageW(m_hTargetWnd, kDropNotify, 0, 0);
+        ::PostMessageW(m_hTargetWnd, WM_DROP_NOTIFY, 0, 0);
     }
     if (!format) return true;
     HBITMAP picture = nullptr;

@@ -45,6 +45,7 @@ public:
     };
 
     explicit ControlFactory(std::initializer_list<Row> rows);
+    explicit ControlFactory(const std::vector<Row>& rows);
     ControlFactory(const ControlFactory&) = delete;
     ControlFactory& operator=(const ControlFactory&) = delete;
 
@@ -59,8 +60,10 @@ public:
     // The names, in table order, whose class has plugged in.
     std::vector<const wchar_t*> RegisteredNames() const;
 
-    // The table of the paint manager's factory.
+    // The paint manager's factory and the panels' factory (MPanel::Factory): both take
+    // their names from one table of classes.
     static ControlFactory& Window();
+    static ControlFactory& Panel();
 
 private:
     struct Entry {

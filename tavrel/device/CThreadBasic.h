@@ -7,25 +7,7 @@
 
 #include <atomic>
 
-// Owns a kernel handle and closes it.
-class ScopedHandle {
-public:
-    ScopedHandle() = default;
-    explicit ScopedHandle(HANDLE handle) : m_handle(handle) {}
-    ~ScopedHandle() { Reset(); }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-
-    void Reset(HANDLE handle = nullptr) {
-        if (m_handle && m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
-        m_handle = handle;
-    }
-    HANDLE Get() const { return m_handle; }
-    explicit operator bool() const { return m_handle && m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle = nullptr;
-};
+#include "UniqueHandle.h"
 
 class CThreadBasic {
 public:
@@ -44,7 +26,7 @@ public:
     void StopThread();
     bool IsThreadRunning() const { return m_runFlag.load() == 1; }
 
-    ScopedHandle m_endEvent;          // signalled by the thread procedure when it ends
+    KernelHandle m_endEvent;          // signalled by the thread procedure when it ends
     std::atomic<int> m_runFlag{0};    // the thread loops while it is 1
     int m_loopFlag = 0;               // 1: call Run repeatedly; 0: once
     int m_period = 1;                 // milliseconds between the starts of two steps
@@ -57,5 +39,5 @@ protected:
     CThreadBasic& operator=(const CThreadBasic&) = delete;
 
 private:
-    ScopedHandle m_thread;
+    KernelHandle m_thread;
 };

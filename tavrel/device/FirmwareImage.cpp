@@ -1,29 +1,21 @@
 #include "FirmwareImage.h"
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
-namespace {
-struct FileCloser {
-    void operator()(HANDLE file) const {
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    }
-};
-using FileHandle = std::unique_ptr<void, FileCloser>;
-}  // namespace
+#include "UniqueHandle.h"
 
 int LoadFirmwareImage(const CString& path, uint8_t* buffer) {
     std::memset(buffer, 0, kMaxFirmwareImageSize);
-    FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return 0;
+    KernelHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 0;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxFirmwareImageSize) return 0;
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxFirmwareImageSize) return 0;
     const int length = static_cast<int>(size.QuadPart);
     int total = 0;
     while (total < length) {
         DWORD read = 0;
-        if (!ReadFile(file.get(), buffer + total, static_cast<DWORD>(length - total), &read, nullptr) || read == 0) {
+        if (!ReadFile(file.Get(), buffer + total, static_cast<DWORD>(length - total), &read, nullptr) || read == 0) {
             std::memset(buffer, 0, kMaxFirmwareImageSize);
             return 0;
         }

@@ -114,10 +114,10 @@ void HidDeviceManager::OpenAllDevices() {
         if (!device) continue;
         int inputLength = 0;
         int outputLength = 0;
-        hid_layout::ReportLengths(device.get(), inputLength, outputLength);
+        hid_layout::ReportLengths(device.Get(), inputLength, outputLength);
         if (outputLength < kMinReportLength || inputLength < kMinReportLength) continue;  // closed here
 
-        QueryText(device.get());  // the keyboard expects the query; the text is not kept
+        QueryText(device.Get());  // the keyboard expects the query; the text is not kept
 
         auto record = std::make_unique<HidDeviceRecord>();
         record->index = static_cast<int>(m_records.size());
@@ -165,7 +165,7 @@ HidDeviceHandle* HidDeviceManager::GetDevice() {
     if (m_currentDevice) return m_currentDevice;
     for (const auto& r : m_records) {
         if (r->entryId == m_selectedEntryId) {
-            m_currentDevice = r->device.get();
+            m_currentDevice = r->device.Get();
             return m_currentDevice;
         }
     }
@@ -323,7 +323,7 @@ int HidDeviceManager::MonthFromText(const CString& text) {
 const HidDeviceRecord* HidDeviceManager::FindRecordByDevice(const HidDeviceHandle* device) const {
     if (!device) return nullptr;
     for (const auto& r : m_records) {
-        if (r->device.get() == device) return r.get();
+        if (r->device.Get() == device) return r.get();
     }
     return nullptr;
 }

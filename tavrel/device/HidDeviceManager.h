@@ -18,17 +18,11 @@
 #include <vector>
 
 #include "CString.h"
+#include "HidDeviceOwner.h"
 
 // An open hidapi device: made by hid_open_path, released by hid_close.
 using HidDeviceHandle = hid_device;
 
-// Closes an owned device.
-struct HidDeviceCloser {
-    void operator()(HidDeviceHandle* device) const {
-        if (device) hid_close(device);
-    }
-};
-using HidDevicePtr = std::unique_ptr<HidDeviceHandle, HidDeviceCloser>;
 
 constexpr int kKeyboardReportSize = 65;    // with the leading report id 0
 constexpr int kKeyboardReportData = 56;    // data bytes of one report

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "UniqueHandle.h"
+
 namespace {
 
 // The request settings every transfer uses.
@@ -18,10 +20,7 @@ constexpr wchar_t kUserAgent[] = L"DUZ2.0/PC 5.5.0000";
 constexpr char kRequestHeaders[] = "Accept: */*\r\n\r\n";
 constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
 
-struct InternetHandleCloser {
-    void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
+using InternetHandle = UniqueHandle<ClosedBy<HINTERNET, &InternetCloseHandle>>;
 
 // A session through the preconfigured proxy when the connection goes through one.
 InternetHandle OpenSession() {
@@ -43,9 +42,9 @@ InternetHandle OpenRequest(HINTERNET session, const CString& url) {
     if (!request) return request;
     DWORD status = 0;
     DWORD size = sizeof(status);
-    if (HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
+    if (HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
         (status < 200 || status >= 300)) {
-        request.reset();
+        request.Reset();
     }
     return request;
 }
@@ -84,15 +83,15 @@ int HttpTransfer::GetText(const CString& url, CString& text) {
     m_continue.store(1);
     InternetHandle session = OpenSession();
     if (!session) return kNoInternet;
-    InternetHandle request = OpenRequest(session.get(), url);
+    InternetHandle request = OpenRequest(session.Get(), url);
     if (!request) return kFailed;
-    DWORD announced = ContentLength(request.get());
+    DWORD announced = ContentLength(request.Get());
 
     std::string body;
     std::unique_ptr<char[]> piece(new char[kPieceSize]);
     for (;;) {
         DWORD got = 0;
-        if (!ReadPiece(request.get(), piece.get(), got)) return kFailed;
+        if (!ReadPiece(request.Get(), piece.get(), got)) return kFailed;
         if (got == 0) break;
         body.append(piece.get(), got);
         if (!m_continue.load()) break;
@@ -110,13 +109,13 @@ int HttpTransfer::Download(const CString& url, const CString& filePath, HWND pro
     InternetHandle session = OpenSession();
     if (!session) return kNoInternet;
     PostProgress(progressWindow, 2);
-    InternetHandle request = OpenRequest(session.get(), url);
+    InternetHandle request = OpenRequest(session.Get(), url);
     if (!request) return kFailed;
     PostProgress(progressWindow, 8);
 
     OutputFile file(filePath);
     if (!file.IsOpen()) return kFailed;
-    DWORD announced = ContentLength(request.get());
+    DWORD announced = ContentLength(request.Get());
     DWORD wholePieces = announced / kPieceSize;
     PostProgress(progressWindow, 10);
 
@@ -125,7 +124,7 @@ int HttpTransfer::Download(const CString& url, const CString& filePath, HWND pro
     unsigned long long pieces = 0;
     for (;;) {
         DWORD got = 0;
-        if (!ReadPiece(request.get(), piece.get(), got)) return kFailed;
+        if (!ReadPiece(request.Get(), piece.get(), got)) return kFailed;
         if (got == 0) break;
         if (!file.Write(piece.get(), got)) return kFailed;
         total += got;
@@ -143,8 +142,8 @@ int HttpTransfer::Download(const CString& url, const CString& filePath, HWND pro
         if (announced != 0 && total != announced) return kFailed;
         if (!file.Keep()) return kFailed;
     }
-    request.reset();
-    session.reset();
+    request.Reset();
+    session.Reset();
     PostProgress(progressWindow, 100);
     return stopped ? kStopped : kFinished;
 }

@@ -15,6 +15,7 @@
 #include "KeyboardDlg.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "RegistryKey.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "WideToUtf8.h"
@@ -27,23 +28,6 @@ constexpr int kAcceptedReportLength = 65;
 constexpr int kFirstRealEntryId = 100;
 // An entry id the switch-type box knows besides the built-in keyboard.
 constexpr int kSingleSwitchEntryId = 102;
-
-// An open registry key, closed with the object.
-class RegistryKey {
-public:
-    RegistryKey(HKEY parent, const CString& path, REGSAM access) {
-        if (RegOpenKeyExW(parent, path, 0, access, &m_key) != ERROR_SUCCESS) m_key = nullptr;
-    }
-    ~RegistryKey() {
-        if (m_key) RegCloseKey(m_key);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    HKEY Get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 CString ProgramKeyPath() { return L"SOFTWARE\\" + Manager::GetDeviceName(); }
 }  // namespace
@@ -101,7 +85,7 @@ bool AcceptInterface(const CString& path) {
     if (!device) return false;
     int inputLength = 0;
     int outputLength = 0;
-    hid_layout::ReportLengths(device.get(), inputLength, outputLength);
+    hid_layout::ReportLengths(device.Get(), inputLength, outputLength);
     return inputLength == kAcceptedReportLength && outputLength == kAcceptedReportLength;
 }
 

@@ -47,7 +47,7 @@ FirmwareFlashOutcome FlashDownloadedFirmware(const CString& imagePath, int keybo
     int bootVendorId = 0;
     int bootProductId = 0;
     // The presence probe closes its device at once; the flasher opens its own.
-    bool bootLoaderFound = HidDevicePtr(OpenBootLoaderDevice(bootVendorId, bootProductId)) != nullptr;
+    const bool bootLoaderFound = static_cast<bool>(HidDevicePtr(OpenBootLoaderDevice(bootVendorId, bootProductId)));
     if (bootLoaderFound) {
         if (HidFlasher::GetInstance().Flash(bootVendorId, bootProductId, imagePath, window)) {
             return FirmwareFlashOutcome::FlashedOverHid;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OutputFile.h"
+#include "UniqueHandle.h"
 // unzip.h brings zlib.h, which iowin32.h needs first.
 #include "unzip.h"
 #include "iowin32.h"
@@ -19,10 +20,7 @@ constexpr uLong kEncryptedFlag = 0x1;
 constexpr uLong kUtf8NameFlag = 0x800;
 constexpr UINT kDosCodePage = 437;
 
-struct ZipCloser {
-    void operator()(void* zip) const { unzClose(zip); }
-};
-using ZipReader = std::unique_ptr<void, ZipCloser>;
+using ZipReader = UniqueHandle<ClosedBy<unzFile, &unzClose>>;
 
 // Stored names are UTF-8 when the entry says so, otherwise in the DOS code page.
 // Names with a zero byte inside are refused (empty result).
@@ -129,15 +127,15 @@ bool ExtractZipArchive(const CString& archivePath, const CString& targetFolder, 
     CString folder = FullFolderPath(targetFolder);
     bool single = !entryName.IsEmpty();
     unz_global_info64 global{};
-    if (folder.IsEmpty() || unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) return !single;
+    if (folder.IsEmpty() || unzGetGlobalInfo64(zip.Get(), &global) != UNZ_OK) return !single;
 
-    int position = unzGoToFirstFile(zip.get());
+    int position = unzGoToFirstFile(zip.Get());
     for (ZPOS64_T index = 0; index < global.number_entry && position == UNZ_OK;
-         ++index, position = unzGoToNextFile(zip.get())) {
+         ++index, position = unzGoToNextFile(zip.Get())) {
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
+        if (unzGetCurrentFileInfo64(zip.Get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
         std::vector<char> raw(info.size_filename);
-        if (!raw.empty() && unzGetCurrentFileInfo64(zip.get(), &info, raw.data(), static_cast<uLong>(raw.size()),
+        if (!raw.empty() && unzGetCurrentFileInfo64(zip.Get(), &info, raw.data(), static_cast<uLong>(raw.size()),
                                                     nullptr, 0, nullptr, 0) != UNZ_OK) {
             continue;
         }
@@ -150,10 +148,10 @@ bool ExtractZipArchive(const CString& archivePath, const CString& targetFolder, 
         if (single) {
             if (isFolder || _wcsicmp(relative.c_str(), entryName) != 0) continue;
             CreateFolders(folder, relative, false);
-            return ExtractCurrentEntry(zip.get(), info, target);
+            return ExtractCurrentEntry(zip.Get(), info, target);
         }
         CreateFolders(folder, relative, isFolder);
-        if (!isFolder) ExtractCurrentEntry(zip.get(), info, target);
+        if (!isFolder) ExtractCurrentEntry(zip.Get(), info, target);
     }
     return !single;
 }

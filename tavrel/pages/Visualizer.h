@@ -149,8 +149,8 @@ private:
     std::vector<float> m_packetValues;     // one packet converted to floats (grows only)
 
     std::thread m_thread;
-    ScopedHandle m_wakeEvent;              // set to end the thread's waits at once
-    ScopedHandle m_deviceEvent;            // auto-reset: a device change or a reopen asked for
+    KernelHandle m_wakeEvent;              // set to end the thread's waits at once
+    KernelHandle m_deviceEvent;            // auto-reset: a device change or a reopen asked for
     std::atomic<bool> m_capturing{false};  // m_captureClient is set
 
     float m_hann[kColumns] = {};

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+// 2025 and 2026, posted by the library's drop target.
+#include "DropNotify.h"
+
 enum AppMessage : UINT {
     WM_HOOKKEY = WM_USER + 630,             // 1654 hook key event: wParam key message, lParam KBDLLHOOKSTRUCT*
     WM_HOOKKEY_CALIBRATE = WM_USER + 631,   // 1655 the same during calibration (always swallowed)
@@ -26,8 +29,6 @@ enum AppMessage : UINT {
     WM_SETTING_TACHYON = WM_USER + 910,     // 1934
     WM_SETTING_RESTORE = WM_USER + 913,     // 1937
     WM_ADVKEY_CANCELLED = WM_USER + 1000,   // 2024
-    WM_DRAGOVER_NOTIFY = WM_USER + 1001,    // 2025 lParam screen point
-    WM_DROP_NOTIFY = WM_USER + 1002,        // 2026
     WM_ADVKEY_EDITOR_DONE = WM_USER + 1003, // 2027 a closed advanced-key editor's modal loop ended
 };
 

@@ -36,7 +36,7 @@ struct UiCall {
     enum State : int { kPending, kRunning, kCancelled };
     std::function<void()> work;
     std::atomic<int> state{kPending};
-    ScopedHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    KernelHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 void DeleteIfPresent(const CString& path) {

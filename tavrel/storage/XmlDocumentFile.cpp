@@ -11,15 +11,9 @@
 #include <memory>
 #include <new>
 
+#include "UniqueHandle.h"
+
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-// Closes the stream now and tells whether closing worked.
-bool CloseFile(FilePtr& file) { return fclose(file.release()) == 0; }
 
 // Longest file taken: its text must fit the element index's 32-bit offsets.
 constexpr long long kFileMax = 0x7FFFFFF0;
@@ -101,18 +95,18 @@ bool XmlDocument::Load(const wchar_t* path) {
         return false;
     };
     try {
-        FilePtr file(path ? _wfopen(path, L"rb") : nullptr);
+        FileStream file(path ? _wfopen(path, L"rb") : nullptr);
         if (!file) return fail(path ? ErrorOr(ERROR_OPEN_FAILED) : ERROR_INVALID_PARAMETER);
 
         long long length = -1;
-        if (_fseeki64(file.get(), 0, SEEK_END) == 0) length = _ftelli64(file.get());
-        if (length < 0 || _fseeki64(file.get(), 0, SEEK_SET) != 0) return fail(ErrorOr(ERROR_SEEK));
+        if (_fseeki64(file.Get(), 0, SEEK_END) == 0) length = _ftelli64(file.Get());
+        if (length < 0 || _fseeki64(file.Get(), 0, SEEK_SET) != 0) return fail(ErrorOr(ERROR_SEEK));
         if (length > kFileMax) return fail(ERROR_FILE_TOO_LARGE);
 
         // The first bytes: byte order mark, or the text that declares the encoding.
         std::string bytes(static_cast<size_t>(length), '\0');
         const size_t headSize = std::min<size_t>(bytes.size(), kHeadSize);
-        if (fread(bytes.data(), 1, headSize, file.get()) != headSize) return fail(ErrorOr(ERROR_READ_FAULT));
+        if (fread(bytes.data(), 1, headSize, file.Get()) != headSize) return fail(ErrorOr(ERROR_READ_FAULT));
         const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
 
         unsigned flags = 0;
@@ -146,8 +140,8 @@ bool XmlDocument::Load(const wchar_t* path) {
 
         // The rest in one piece.
         const size_t restSize = bytes.size() - headSize;
-        if (restSize && fread(bytes.data() + headSize, 1, restSize, file.get()) != restSize) {
-            if (ferror(file.get())) return fail(ErrorOr(ERROR_READ_FAULT));
+        if (restSize && fread(bytes.data() + headSize, 1, restSize, file.Get()) != restSize) {
+            if (ferror(file.Get())) return fail(ErrorOr(ERROR_READ_FAULT));
             bytes.resize(headSize + restSize);  // the file got shorter while it was read
         }
         bytes.erase(0, offset);
@@ -182,7 +176,7 @@ bool XmlDocument::Load(const wchar_t* path) {
         bytes.clear();
         bytes.shrink_to_fit();
 
-        if (!CloseFile(file)) fileError(ErrorOr(ERROR_WRITE_FAULT));
+        if (!file.Close()) fileError(ErrorOr(ERROR_WRITE_FAULT));
         m_formatFlags = flags;
         m_text = std::move(text);
         m_result = std::move(report);
@@ -200,7 +194,7 @@ bool XmlDocument::Save(const wchar_t* path) {
     };
     bool written = false;
     try {
-        FilePtr file(path ? _wfopen(path, L"wb") : nullptr);
+        FileStream file(path ? _wfopen(path, L"wb") : nullptr);
         if (!file) {
             fileError(path ? ErrorOr(ERROR_OPEN_FAILED) : ERROR_INVALID_PARAMETER);
             m_result = std::move(report);
@@ -210,7 +204,7 @@ bool XmlDocument::Save(const wchar_t* path) {
             if (size == 0) return true;
             // Flushed at once: a write the system refuses is reported here, not lost in
             // the stream's buffer.
-            if (fwrite(data, 1, size, file.get()) == size && fflush(file.get()) == 0) return true;
+            if (fwrite(data, 1, size, file.Get()) == size && fflush(file.Get()) == 0) return true;
             fileError(ErrorOr(ERROR_WRITE_FAULT));
             return false;
         };
@@ -257,7 +251,7 @@ bool XmlDocument::Save(const wchar_t* path) {
                 if (written) AddReportEntry(report, {L"write", L"encoding", encoding, L"length", bytes.size()});
             }
         }
-        if (!CloseFile(file)) fileError(ErrorOr(ERROR_WRITE_FAULT));
+        if (!file.Close()) fileError(ErrorOr(ERROR_WRITE_FAULT));
     } catch (const std::bad_alloc&) {
         fileError(ERROR_NOT_ENOUGH_MEMORY);
         written = false;

@@ -62,8 +62,8 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap.reset(CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0));
-        m_previous = SelectObject(m_dc, m_bitmap.get());
+        m_bitmap.Reset(CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0));
+        m_previous = SelectObject(m_dc, m_bitmap.Get());
     }
     ~Picture() {
         SelectObject(m_dc, m_previous);
@@ -77,8 +77,8 @@ public:
     // Saved for a look at what the window showed.
     void SavePng(const std::wstring& name) const {
         SelectObject(m_dc, m_previous);
-        ::SavePng(m_bitmap.get(), name);
-        SelectObject(m_dc, m_bitmap.get());
+        ::SavePng(m_bitmap.Get(), name);
+        SelectObject(m_dc, m_bitmap.Get());
     }
 
 private:
@@ -486,7 +486,7 @@ TEST_F(WindowTest, FailedStateDrawsItsChineseTextInChineseGlyphs) {
     const std::wstring text = m_dialog->ButtonText();
     GdiObject<HFONT> font(CreateFontW(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
-    HGDIOBJ previousFont = SelectObject(picture->dc(), font.get());
+    HGDIOBJ previousFont = SelectObject(picture->dc(), font.Get());
     std::vector<WORD> glyphs(text.size());
     GetGlyphIndicesW(picture->dc(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
                      GGI_MARK_NONEXISTING_GLYPHS);

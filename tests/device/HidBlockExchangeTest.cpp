@@ -78,7 +78,7 @@ TEST_F(HidBlockExchangeTest, OpenDeviceByIdsNeedsAllFourValues) {
     HidDevicePtr command(OpenDeviceByIds(0xFEED, 0x5ED0, 0xFF00, 0x0001));
     KeyboardReport begin;
     begin.command = 0x01;
-    ASSERT_EQ(hid_write(command.get(), begin.Bytes(), kKeyboardReportSize), 65);
+    ASSERT_EQ(hid_write(command.Get(), begin.Bytes(), kKeyboardReportSize), 65);
     auto received = keyboard.Received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].path, simkbd::CommandInterfacePath());
@@ -132,7 +132,7 @@ TEST_F(HidBlockExchangeTest, CloseDeviceClosesOnlyWhileABlockDeviceIsStored) {
 
     // A null device with a stored slot only clears the slot.
     HidDevicePtr stored(OpenDeviceByIds(0xFEED, 0x5ED0, 0xFF00, 0x0001));
-    manager.SetBlockDevice(stored.get());
+    manager.SetBlockDevice(stored.Get());
     manager.CloseDevice(nullptr);
     EXPECT_EQ(manager.GetBlockDevice(), nullptr);
     EXPECT_EQ(simkbd::OpenDeviceCount(), before + 1);

@@ -390,7 +390,7 @@ TEST_F(HidDeviceManagerTest, OpensOnlyRegisteredInterfacesWithFullLengthReports)
         EXPECT_EQ(records[i]->state, 0);
         EXPECT_EQ(records[i]->presence, 1);
         EXPECT_TRUE(records[i]->infoText.IsEmpty());
-        EXPECT_NE(records[i]->device.get(), nullptr);
+        EXPECT_NE(records[i]->device.Get(), nullptr);
     }
     // Interfaces with short reports were closed again.
     EXPECT_EQ(simkbd::OpenDeviceCount() - openBefore, 3);
@@ -445,12 +445,12 @@ TEST_F(HidDeviceManagerTest, SelectionPicksRecordsAndTheDevice) {
     manager.SetSelectedEntryId(kKeyboardEntry);
     EXPECT_EQ(manager.GetCurrentDevice(), nullptr);
     EXPECT_EQ(manager.GetReleaseNumber(), 0);
-    EXPECT_EQ(manager.GetDevice(), all[0]->device.get());
-    EXPECT_EQ(manager.GetCurrentDevice(), all[0]->device.get());
+    EXPECT_EQ(manager.GetDevice(), all[0]->device.Get());
+    EXPECT_EQ(manager.GetCurrentDevice(), all[0]->device.Get());
     EXPECT_EQ(manager.GetEntryState(), 0);
     EXPECT_EQ(manager.GetReleaseNumber(), 0x0105);
     manager.SetSelectedEntryId(kOtherEntry);
-    EXPECT_EQ(manager.GetDevice(), all[1]->device.get());
+    EXPECT_EQ(manager.GetDevice(), all[1]->device.Get());
 
     // Exchanges go to the selected entry's interface.
     Bytes buffer = Request(0x01);

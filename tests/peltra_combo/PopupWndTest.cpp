@@ -1,6 +1,7 @@
 // The popup window base alone: its styles, the re-entrant position handler, the region,
 // the colour key, reports to the parent and closing when another window is activated.
 #include "ComboTestSupport.h"
+#include "MenuWnd.h"
 
 namespace {
 
@@ -22,6 +23,21 @@ public:
         return code + 100;
     }
     std::vector<Notification> calls;
+};
+
+// Windows whose paint manager the test reads.
+class ScrollIdDialog : public ComboDialog {
+public:
+    using ComboDialog::m_PaintManager;
+};
+class ScrollIdPopup : public TestPopup {
+public:
+    using TestPopup::m_PaintManager;
+};
+class ScrollIdMenu : public MenuWnd {
+public:
+    ScrollIdMenu() : MenuWnd(nullptr) {}
+    using MenuWnd::m_PaintManager;
 };
 
 HWND OpenPopup(TestPopup& popup, DWORD exStyle = 0) {
@@ -133,4 +149,51 @@ TEST_F(ComboTest, PopupClosesWhenAnotherWindowIsActivated) {
     // Close requests on an object without a window do nothing.
     popup.CloseWindow();
     EXPECT_EQ(1, popup.OnUserCloseWindow(1, 0));
+}
+
+// Scroll-thumb image ids given before a window exists are the ones its bars get; only a
+// window given none gets the library's own (vertical 102, horizontal 101).
+TEST_F(ComboTest, ScrollImageIdsGivenBeforeTheWindowExistsAreKept) {
+    struct Case {
+        UINT vertical, horizontal;  // given before creation; 0, 0: none given
+        UINT expectedV, expectedH;
+    };
+    const Case cases[] = {{7, 8, 7, 8}, {0, 0, 102, 101}, {0, 9, 102, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ids " << c.vertical << "/" << c.horizontal);
+        const auto given = [&](auto& window) {
+            if (c.vertical || c.horizontal) window.SetScrollResID(c.vertical, c.horizontal);
+        };
+        ScrollIdDialog dialog;
+        given(dialog);
+        ASSERT_NE(nullptr, dialog.Open());
+        EXPECT_EQ(c.expectedV, dialog.m_PaintManager.GetScrollVID()) << "dialog";
+        EXPECT_EQ(c.expectedH, dialog.m_PaintManager.GetScrollHID()) << "dialog";
+
+        ScrollIdPopup popup;
+        given(popup);
+        ASSERT_NE(nullptr, OpenPopup(popup));
+        EXPECT_EQ(c.expectedV, popup.m_PaintManager.GetScrollVID()) << "popup";
+        EXPECT_EQ(c.expectedH, popup.m_PaintManager.GetScrollHID()) << "popup";
+
+        auto* menu = new ScrollIdMenu;  // deletes itself with its window
+        given(*menu);
+        ASSERT_TRUE(menu->Create(dialog.Hwnd(), CPoint(120, 120), WM_APP + 5));
+        EXPECT_EQ(c.expectedV, menu->m_PaintManager.GetScrollVID()) << "menu";
+        EXPECT_EQ(c.expectedH, menu->m_PaintManager.GetScrollHID()) << "menu";
+        ::DestroyWindow(menu->GetSafeHwnd());
+
+        // The combo box hands its ids to its drop-down, whose list bars take them.
+        auto* box = dynamic_cast<MComboBox*>(dialog.CreateControl(L"MComboBox", 7, CRect(20, 20, 220, 50), nullptr,
+                                                                 TRUE, TRUE));
+        ASSERT_NE(nullptr, box);
+        given(*box);
+        for (int i = 0; i < 9; ++i) box->AddItem(L"row", i);
+        Click(dialog.Hwnd(), 60, 35);
+        CComboBoxList* list = ListOf(FindDropDown());
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(c.expectedV, list->GetManager()->GetScrollVID()) << "drop-down";
+        EXPECT_EQ(c.expectedH, list->GetManager()->GetScrollHID()) << "drop-down";
+        ::DestroyWindow(dialog.Hwnd());
+    }
 }

@@ -3,6 +3,7 @@
 #include "DialogTestSupport.h"
 #include "MScroll.h"
 #include "Manager.h"
+#include "../support/TestOutput.h"
 
 namespace {
 
@@ -146,4 +147,42 @@ TEST_F(ScrollBarTest, BarsDrawTrackLineAndThumb) {
     EXPECT_EQ(RGB(9, 9, 9), surface.At(5, 200));       // beside the bar
     Manager::m_normal_color = Gdiplus::Color(0xFFFFFFFF);
     Manager::m_down_color = Gdiplus::Color(0xFFFFFFFF);
+}
+
+// A window whose scroll image ids are 0 gives its bars the thumb files of the skin: both
+// load, and the horizontal thumb is drawn from its file.
+TEST_F(ScrollBarTest, WindowWithoutScrollImageIdsDrawsTheSkinThumbs) {
+    ExampleDialog dialog;
+    ASSERT_NE(nullptr, dialog.CreateExample());
+    dialog.Manager().SetScrollResID(0, 0);
+    CScrollVertical vertical(&parent, 1, CRect(0, 0, 5, 400), TRUE);
+    vertical.SetManager(&dialog.Manager());
+    EXPECT_TRUE(vertical.SetImage(L"img_scroll_v.png", 1));
+    CScrollHorizontal horizontal(&parent, 2, CRect(0, 0, 300, 10), TRUE);
+    horizontal.SetManager(&dialog.Manager());
+    EXPECT_TRUE(horizontal.SetImage(L"img_scroll_h.png", 1));
+
+    horizontal.SetScrollInfo(1000, 0, 400, 0);
+    const CRect thumb = horizontal.GetThumbRect();
+    ASSERT_GT(thumb.Width(), 20);
+    Surface surface(300, 10, RGB(30, 30, 30));
+    horizontal.Draw(surface.Dc(), CRect(0, 0, 300, 10));
+    const COLORREF middle = surface.At(thumb.CenterPoint().x, 5);
+    EXPECT_GT(GetRValue(middle), 0xF0);
+    EXPECT_GT(GetGValue(middle), 0xD0);
+    EXPECT_LT(GetBValue(middle), 0x20);
+    EXPECT_EQ(RGB(30, 30, 30), surface.At(thumb.right + 20, 1)) << "beside the thumb, off the track line";
+
+    // A copy for a person to look at, four times as large.
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP picture = ::CreateCompatibleBitmap(screen, 1200, 40);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ previous = ::SelectObject(memory, picture);
+    ::StretchBlt(memory, 0, 0, 1200, 40, surface.Dc(), 0, 0, 300, 10, SRCCOPY);
+    ::SelectObject(memory, previous);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(SavePng(picture, TestOutputFile(L"scroll_skin_thumb.png")));
+    ::DeleteObject(picture);
+    ::DestroyWindow(dialog.Hwnd());
 }

@@ -14,7 +14,7 @@ void DragDropTest::TearDown() {
 }
 
 LRESULT DropDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_LBUTTONUP || msg == kDragOverNotify || msg == kDropNotify || msg == STM_SETIMAGE)
+    if (msg == WM_LBUTTONUP || msg == WM_DRAGOVER_NOTIFY || msg == WM_DROP_NOTIFY || msg == STM_SETIMAGE)
         received.push_back({msg, lParam});
     return ComboDialog::OnWindowMessage(msg, wParam, lParam);
 }

@@ -11,9 +11,7 @@
 
 #include "ComboTestSupport.h"
 #include "DragDrop.h"
-
-constexpr UINT kDragOverNotify = WM_USER + 1001;
-constexpr UINT kDropNotify = WM_USER + 1002;
+#include "DropNotify.h"
 
 class DragDropTest : public ComboTest {
 protected:

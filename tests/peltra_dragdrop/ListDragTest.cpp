@@ -53,9 +53,9 @@ protected:
         POINT from = fromClient, to = toClient;
         ::ClientToScreen(dialog.Hwnd(), &from);
         ::ClientToScreen(dialog.Hwnd(), &to);
-        const size_t drops = dialog.Of(kDropNotify).size();
+        const size_t drops = dialog.Of(WM_DROP_NOTIFY).size();
         std::thread mouse(DragWithInjectedInput, from, to);
-        const bool dropped = PumpUntil(5000, [&] { return dialog.Of(kDropNotify).size() > drops; });
+        const bool dropped = PumpUntil(5000, [&] { return dialog.Of(WM_DROP_NOTIFY).size() > drops; });
         mouse.join();
         Pump(30);
         return dropped;
@@ -78,16 +78,16 @@ TEST_F(ListDragTest, RowDraggedInsideItsWindowReportsMovesAndTheDropPoint) {
 
     POINT screenTo = to;
     ::ClientToScreen(dialog.Hwnd(), &screenTo);
-    const std::vector<LPARAM> moves = dialog.Of(kDragOverNotify);
+    const std::vector<LPARAM> moves = dialog.Of(WM_DRAGOVER_NOTIFY);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(static_cast<LPARAM>(screenTo.x | (screenTo.y << 16)), moves.back());
     // The release at the drop point comes right before the drop notice.
     std::vector<WindowMessage> ends;
     for (const WindowMessage& m : dialog.received) {
-        if (m.msg == WM_LBUTTONUP || m.msg == kDropNotify) ends.push_back(m);
+        if (m.msg == WM_LBUTTONUP || m.msg == WM_DROP_NOTIFY) ends.push_back(m);
     }
     ASSERT_GE(ends.size(), 2u);
-    EXPECT_EQ(kDropNotify, ends.back().msg);
+    EXPECT_EQ(WM_DROP_NOTIFY, ends.back().msg);
     EXPECT_EQ(static_cast<UINT>(WM_LBUTTONUP), ends[ends.size() - 2].msg);
     EXPECT_EQ(MAKELPARAM(to.x, to.y), ends[ends.size() - 2].lParam);
     // A copy of the drag image went to the window as its picture.

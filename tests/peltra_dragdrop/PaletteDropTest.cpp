@@ -56,9 +56,9 @@ protected:
         POINT from = fromClient, to = toClient;
         ::ClientToScreen(dialog.Hwnd(), &from);
         ::ClientToScreen(dialog.Hwnd(), &to);
-        const size_t drops = dialog.Of(kDropNotify).size();
+        const size_t drops = dialog.Of(WM_DROP_NOTIFY).size();
         std::thread mouse(DragWithInjectedInput, from, to);
-        const bool dropped = PumpUntil(5000, [&] { return dialog.Of(kDropNotify).size() > drops; });
+        const bool dropped = PumpUntil(5000, [&] { return dialog.Of(WM_DROP_NOTIFY).size() > drops; });
         mouse.join();
         Pump(30);
         return dropped;

@@ -75,14 +75,14 @@ TEST_F(WindowDropTest, DropPostsItsNoticesAndHandsThePictureToTheWindow) {
     const POINT screen{200 + 37, 150 + 41};
     EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), DropAt(data.get(), screen)) << "the source sees no effect";
 
-    EXPECT_EQ(std::vector<LPARAM>{static_cast<LPARAM>(screen.x | (screen.y << 16))}, dialog.Of(kDragOverNotify));
+    EXPECT_EQ(std::vector<LPARAM>{static_cast<LPARAM>(screen.x | (screen.y << 16))}, dialog.Of(WM_DRAGOVER_NOTIFY));
     // The release at the client point comes before the drop notice.
     ASSERT_GE(dialog.received.size(), 2u);
     std::vector<UINT> order;
     for (const WindowMessage& m : dialog.received) {
-        if (m.msg == WM_LBUTTONUP || m.msg == kDropNotify) order.push_back(m.msg);
+        if (m.msg == WM_LBUTTONUP || m.msg == WM_DROP_NOTIFY) order.push_back(m.msg);
     }
-    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONUP, kDropNotify}), order);
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONUP, WM_DROP_NOTIFY}), order);
     EXPECT_EQ(std::vector<LPARAM>{MAKELPARAM(37, 41)}, dialog.Of(WM_LBUTTONUP));
     const SIZE size = BitmapSize(dialog.Picture());
     EXPECT_EQ(24, size.cx);
@@ -106,7 +106,7 @@ TEST_F(WindowDropTest, FileListGivesTheWindowTheFirstFileAsPicture) {
     const SIZE size = BitmapSize(dialog.Picture());
     EXPECT_EQ(13, size.cx);
     EXPECT_EQ(11, size.cy);
-    EXPECT_EQ(1u, dialog.Of(kDropNotify).size());
+    EXPECT_EQ(1u, dialog.Of(WM_DROP_NOTIFY).size());
     ::DeleteFileW(path.c_str());
 }
 
@@ -143,7 +143,7 @@ TEST_F(WindowDropTest, MalformedPicturesAreRefusedAndTheDropIsStillNoticed) {
         data.Set(c.format, c.tymed, c.handle);
         DropAt(data.get(), POINT{250, 190});
         EXPECT_EQ(nullptr, dialog.Picture());
-        EXPECT_EQ(++drops, dialog.Of(kDropNotify).size());
+        EXPECT_EQ(++drops, dialog.Of(WM_DROP_NOTIFY).size());
     }
     // A file list whose name runs past the end of its block.
     OwnData cut;

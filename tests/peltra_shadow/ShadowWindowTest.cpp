@@ -173,6 +173,39 @@ TEST_F(FollowingTest, DestroyingTheShadowFirstLeavesTheParentWorking) {
     EXPECT_EQ(1, parent->Count(kProbe));
 }
 
+namespace {
+
+// A subclass set on the parent after the shadow's, as another library would set it.
+WNDPROC g_belowOuter = nullptr;
+LRESULT CALLBACK OuterSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return ::CallWindowProcW(g_belowOuter, hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(FollowingTest, ShadowLeavingUnderAnotherSubclassStillPassesEveryMessageOn) {
+    const HWND parentWnd = parent->Hwnd();
+    g_belowOuter = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(parentWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OuterSubclass)));
+    manager.reset();  // its procedure stays in the chain below the other subclass
+    ::SendMessageW(parentWnd, kProbe, 0, 0);
+    EXPECT_EQ(1, parent->Count(kProbe)) << "the parent's own procedure still gets its messages";
+    // A new shadow on the same parent follows it, and messages still arrive once.
+    manager = std::make_unique<ShadowManager>();
+    manager->Init(parentWnd, nullptr);
+    ASSERT_EQ(1, manager->SetSize(10));
+    manager->CreateShadow(TRUE, false);
+    ASSERT_NE(nullptr, ShadowWnd());
+    ::SendMessageW(parentWnd, kProbe, 0, 0);
+    EXPECT_EQ(2, parent->Count(kProbe));
+    Place(40, 50, kW, kH);
+    EXPECT_RECT(Expected(WindowRect(parentWnd)), WindowRect(ShadowWnd()));
+    manager.reset();
+    ::SendMessageW(parentWnd, kProbe, 0, 0);
+    EXPECT_EQ(3, parent->Count(kProbe));
+    parent->Destroy();
+}
+
 TEST_F(FollowingTest, ImageShadowHidesWithoutItsImageAndDrawsTheImageAsAFrame) {
     manager->SetShadowImage(L"no_such_shadow_image.png", CRect(12, 12, 12, 12));
     EXPECT_FALSE(::IsWindowVisible(ShadowWnd()));

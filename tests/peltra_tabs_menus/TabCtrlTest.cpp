@@ -80,6 +80,19 @@ protected:
         if (strip) strip->SetTabType(type);
         return strip;
     }
+    // A vertical strip as the main window has it: tabs 210 x 60, white text of 17 px.
+    MTabCtrl* VerticalStrip(UINT id, CRect rect) {
+        auto* strip = static_cast<MTabCtrl*>(dialog.CreateControl(L"MTabCtrl", id, rect, nullptr, TRUE, TRUE));
+        if (!strip) return nullptr;
+        strip->SetTabType(TAB_VERTICAL);
+        strip->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+        strip->SetFontWidth(17);
+        strip->SetTabCtrlWidth(210);
+        strip->SetTabCtrlHeight(60);
+        strip->SetLeftRightPading(0, 210);
+        strip->SetTopBottomPading(0, 300);
+        return strip;
+    }
     // Hidden pages of the dialog, as the configuration program makes them.
     std::vector<MControl*> MakePages(int count, CRect rect) {
         std::vector<MControl*> pages;
@@ -389,13 +402,8 @@ TEST_F(TabCtrlTest, SelectingFromAnotherThreadNotifiesOnTheWindowsThread) {
 
 TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {
     const std::wstring icon = WriteSkinIcon(L"tab_strip_icon_", 24, 24);
-    MTabCtrl* strip = MakeStrip(TAB_VERTICAL, CRect(5, 40, 215, 515));
-    strip->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
-    strip->SetFontWidth(17);
-    strip->SetTabCtrlWidth(210);
-    strip->SetTabCtrlHeight(60);
-    strip->SetLeftRightPading(0, 210);
-    strip->SetTopBottomPading(0, 300);
+    MTabCtrl* strip = VerticalStrip(kStripId, CRect(5, 40, 215, 515));
+    ASSERT_NE(nullptr, strip);
     const wchar_t* texts[] = {L"Key assignment", L"Performance", L"Advanced keys", L"Macros", L"Lighting"};
     std::vector<MControl*> pages = MakePages(5, CRect(240, 40, 690, 510));
     for (int i = 0; i < 5; ++i) strip->InsertItem(i, texts[i], icon.c_str(), pages[i], 1, 0);
@@ -414,6 +422,48 @@ TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {
     EXPECT_NE(highlight, capture.Rgb(other.right - 5, other.top + 30));
     // The icon's first cell sits 10 pixels in, centred in the tab.
     EXPECT_EQ(0xF0B428u, capture.Rgb(selected.left + 10 + 12, selected.top + 30));
+}
+
+// A vertical tab is drawn where it is laid out and clicked (strip height + 1 apart), with
+// or without an icon: its highlight covers its whole rectangle and its text is centred in it.
+TEST_F(TabCtrlTest, VerticalTabsAreDrawnWhereTheyAreLaidOut) {
+    const std::wstring icon = WriteSkinIcon(L"tab_strip_place_", 24, 24);
+    const struct {
+        const wchar_t* icon;
+        int left;
+    } cases[] = {{L"", 5}, {icon.c_str(), 240}};  // two strips side by side
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "icon '" << c.icon << "'");
+        MTabCtrl* strip = VerticalStrip(kStripId + 1 + c.left, CRect(c.left, 10, c.left + 210, 515));
+        ASSERT_NE(nullptr, strip);
+        std::vector<MControl*> pages = MakePages(6, CRect(460, 40, 690, 510));
+        for (int i = 0; i < 6; ++i) strip->InsertItem(i, L"Tab", c.icon, pages[i], 1, 0);
+        strip->SetItemWidth(210, 210, TRUE);
+        strip->SetItemHeight(60, 60, TRUE);
+        strip->SetSelectItem(5);
+
+        PaintCapture capture;
+        capture.PaintAll(dialog.Hwnd());
+        if (c.left > 5) EXPECT_TRUE(capture.SavePng(L"tab_strip_vertical_places.png"));
+        const CRect tab = strip->GetItemInfo(5)->rcItem;
+        ASSERT_EQ(10 + 5 * 61, tab.top) << "laid out strip height + 1 apart";
+        const DWORD highlight = Manager::m_right_bkcolor.GetValue() & 0xFFFFFF;
+        for (int y : {tab.top, tab.top + 30, tab.bottom - 1})
+            EXPECT_EQ(highlight, capture.Rgb(tab.right - 5, y)) << "row " << y - tab.top;
+        // The rows of the text: as far from the tab's top as from its bottom.
+        int first = -1, last = -1;
+        for (int y = tab.top; y < tab.bottom; ++y) {
+            for (int x = tab.left + 40; x < tab.left + 100; ++x) {
+                if ((capture.Rgb(x, y) & 0xFF) < 0xC0) continue;
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+        ASSERT_GE(first, 0) << "text drawn";
+        EXPECT_NEAR(first - tab.top, tab.bottom - 1 - last, 3) << first - tab.top << " above, "
+                                                                << tab.bottom - 1 - last << " below";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Scoped owners of the GDI handles one paint or one rendering uses.
+// Scoped owners of the GDI state one paint or one rendering uses: a paint, a window's
+// DC, a memory DC with a bitmap, a selected object, a saved DC state.
 #pragma once
 
 #include <windows.h>
+
+#include "UniqueHandle.h"
 
 // BeginPaint .. EndPaint.
 class PaintScope {
@@ -40,30 +43,46 @@ private:
 class BitmapDc {
 public:
     BitmapDc(HDC compatible, HBITMAP bitmap) : m_dc(::CreateCompatibleDC(compatible)), m_bitmap(bitmap) {
-        if (m_dc && m_bitmap) m_previous = ::SelectObject(m_dc, m_bitmap);
+        if (m_dc && m_bitmap) m_previous = ::SelectObject(m_dc.Get(), m_bitmap.Get());
     }
-    ~BitmapDc() {
-        if (m_dc && m_previous) ::SelectObject(m_dc, m_previous);
-        if (m_dc) ::DeleteDC(m_dc);
-        if (m_bitmap) ::DeleteObject(m_bitmap);
-    }
+    // A new bitmap of w x h compatible with the given DC.
+    BitmapDc(HDC compatible, int w, int h) : BitmapDc(compatible, ::CreateCompatibleBitmap(compatible, w, h)) {}
+    ~BitmapDc() { Deselect(); }
     BitmapDc(const BitmapDc&) = delete;
     BitmapDc& operator=(const BitmapDc&) = delete;
     bool Ok() const { return m_dc && m_bitmap && m_previous; }
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.Get(); }
     // Deselects the bitmap and hands it over; the DC is still deleted here.
     HBITMAP Release() {
-        if (m_dc && m_previous) ::SelectObject(m_dc, m_previous);
-        m_previous = nullptr;
-        HBITMAP bitmap = m_bitmap;
-        m_bitmap = nullptr;
-        return bitmap;
+        Deselect();
+        return m_bitmap.Release();
     }
 
 private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
+    void Deselect() {
+        if (m_dc && m_previous) ::SelectObject(m_dc.Get(), m_previous);
+        m_previous = nullptr;
+    }
+
+    // Declared so that the bitmap is deleted before its DC.
+    OwnedDc m_dc;
+    GdiObject<HBITMAP> m_bitmap;
     HGDIOBJ m_previous = nullptr;
+};
+
+// Selects an object into a DC for one scope.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(object ? ::SelectObject(dc, object) : nullptr) {}
+    ~SelectedObject() {
+        if (m_previous) ::SelectObject(m_dc, m_previous);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_previous;
 };
 
 // SaveDC .. RestoreDC.
