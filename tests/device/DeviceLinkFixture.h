@@ -178,7 +178,9 @@ protected:
             p.switch_type = 2, p.key_actuation = 77, p.rt_press = 5, p.rt_release = 6;
             perfs.push_back(p);
         }
-        if (keys) ASSERT_TRUE(db.InsertKeyMacros(assignments));
+        if (keys) {
+            ASSERT_TRUE(db.InsertKeyMacros(assignments));
+        }
         ASSERT_GT(db.InsertUserLightColors(colors), 0);
         ASSERT_TRUE(db.InsertKeyPerfs(perfs));
     }

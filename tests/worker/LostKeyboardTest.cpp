@@ -26,6 +26,7 @@ protected:
         dlg.InitDeviceTable();
         dlg.m_currentProfile = kProfile;
         dlg.m_lightProfile = kProfile;
+        dlg.PublishSelectedProfiles();
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table
