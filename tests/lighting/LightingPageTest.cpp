@@ -247,6 +247,7 @@ protected:
         dlg->m_light.profileBox->SelectData(id);
         dlg->m_lightProfile = id;
         dlg->m_currentProfile = id;
+        dlg->PublishSelectedProfiles();
         profile = id;
     }
     std::map<int, int> StoredKeyColors() {
