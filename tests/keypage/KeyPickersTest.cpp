@@ -314,7 +314,8 @@ TEST_F(KeyPickersTest, AssignmentsLandOnTheClickedLayerWhileTheKeyboardChangesLa
                                        &EntryNamed(catalogue, L"Mute")};
     int misplaced = 0, rounds = 0;
     const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < 3000) {
+    // At least six rounds (both layers, every entry, twice), however slow the machine.
+    while (rounds < 6 || ::GetTickCount() - start < 3000) {
         const int layer = rounds % 2;
         const CatalogueEntry& entry = *entries[rounds % 3];
         const KeyMacroRecord other = Row(21, 1 - layer);
@@ -335,7 +336,6 @@ TEST_F(KeyPickersTest, AssignmentsLandOnTheClickedLayerWhileTheKeyboardChangesLa
         PumpFor(150);
         ++rounds;
     }
-    EXPECT_GE(rounds, 5);
     EXPECT_EQ(misplaced, 0) << "of " << rounds << " rounds";
 }
 
