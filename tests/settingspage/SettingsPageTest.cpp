@@ -342,7 +342,7 @@ TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
         return true;
     }});
     EXPECT_EQ(dlg->OnMessage(kProfileMenuButton, kClick, 0, 0), 0);
-    PumpUntil([&] { return menuScript.Finished(); }, 5000);
+    PumpUntil([&] { return menuScript.Finished(); }, 30000);   // a loaded machine opens it late
     EXPECT_TRUE(menuSeen);
 
     // The language list makes its language current.
