@@ -8,6 +8,7 @@
 #include "MDialog.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "WindowDispatch.h"
 
 namespace {
 
@@ -81,33 +82,19 @@ MFloatWindow::~MFloatWindow() = default;
 
 void MFloatWindow::SetPictureObserver(PictureObserver observer) { g_pictureObserver = observer; }
 
+// The focus and wheel messages go to this table's own handlers; the rest of the message
+// set is the one every library window routes alike. No paint manager: every message
+// then reaches the saved window procedure.
 LRESULT MFloatWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    const CPoint pt = PointOf(lParam);
     switch (msg) {
-    case WM_CREATE: OnCreate(reinterpret_cast<CREATESTRUCTW*>(lParam)); break;
-    case WM_DESTROY: OnDestroy(); break;
-    case WM_SIZE: OnSize(static_cast<UINT>(wParam), pt.x, pt.y); break;
     case WM_SETFOCUS: OnSetFocus(nullptr); break;
     case WM_KILLFOCUS: OnKillFocus(nullptr); break;
-    case WM_PAINT: OnPaint(); break;
-    case WM_CLOSE: OnClose(); break;
-    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_NCACTIVATE: OnNcActivate(static_cast<BOOL>(wParam)); break;
-    case WM_TIMER: OnTimer(static_cast<UINT>(wParam)); break;
-    case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), pt); break;
-    case WM_MOUSELEAVE: OnMouseLeave(static_cast<UINT>(wParam), lParam); break;
-    case WM_MOUSEHOVER: OnMouseHover(static_cast<UINT>(wParam), lParam); break;
-    case WM_MOUSEWHEEL: OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), pt); break;
-    case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), pt); break;
-    case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), pt); break;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), pt); break;
-    case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), pt); break;
-    case WM_RBUTTONUP: OnRButtonUp(static_cast<UINT>(wParam), pt); break;
-    case WM_RBUTTONDBLCLK: OnRButtonDblClk(static_cast<UINT>(wParam), pt); break;
-    case WM_ERASEBKGND: return 1;
-    case WM_USERCLOSEWINDOW: return OnUserCloseWindow(wParam, lParam);
-    default: break;
+    case WM_MOUSEWHEEL: OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam)); break;
+    default: {
+        LRESULT answer = 0;
+        if (DispatchToHandler(*this, msg, wParam, lParam, WM_USERCLOSEWINDOW, answer)) return answer;
+        break;
+    }
     }
     return MWindow::OnWindowMessage(msg, wParam, lParam);
 }
@@ -115,18 +102,13 @@ LRESULT MFloatWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void MFloatWindow::OnDestroyMessage(HWND) { PostNcDestroy(); }
 
 LRESULT MFloatWindow::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    PostMessageW(WM_CLOSE, wParam, lParam);
+    PostWindowClose(m_hWnd, wParam, lParam);
     return 1;
 }
 
-void MFloatWindow::CloseWindow() { PostMessageW(WM_CLOSE, 0, 0); }
+void MFloatWindow::CloseWindow() { PostWindowClose(m_hWnd, 0, 0); }
 
-void MFloatWindow::ApplyPopupStyle(HWND window) {
-    if (!window) return;
-    const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
-    ::SetWindowLongPtrW(window, GWL_STYLE, (style & 0xFF3BFFFF) | 0x06000008);
-    ::SetWindowLongPtrW(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
-}
+void MFloatWindow::ApplyPopupStyle(HWND window) { ApplyToolWindowStyle(window); }
 
 BOOL MFloatWindow::OnCreate(CREATESTRUCTW*) {
     ApplyPopupStyle(m_hWnd);

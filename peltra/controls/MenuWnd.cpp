@@ -10,7 +10,6 @@
 #include "MRender.h"
 #include "MenuItem.h"
 #include "ScopedLock.h"
-#include "MDialog.h"  // WM_USERCLOSEWINDOW
 #include "WindowDispatch.h"
 
 namespace {
@@ -56,10 +55,8 @@ MenuWnd::~MenuWnd() {
     // Deleted by its owner while the window lives: the window goes first, and its last
     // message must not delete the object a second time.
     m_bDeleting = true;
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    DestroyWindow();
 }
-
-bool MenuWnd::HasHandle() const { return m_hWnd != nullptr && m_hWnd != reinterpret_cast<HWND>(-1); }
 
 // ---- Creation ----
 
@@ -89,26 +86,12 @@ BOOL MenuWnd::CreateMenuWindow(HWND owner, CPoint pt, UINT message) {
     return m_hWnd != nullptr ? 1 : 0;
 }
 
-BOOL MenuWnd::OnCreate(CREATESTRUCTW*) {
-    if (HasHandle()) ApplyMenuWindowStyle(m_hWnd);
-    return 1;
-}
-
-BOOL MenuWnd::OnInitDialog() {
-    m_PaintManager.Init(m_hWnd, this);
-    m_PaintManager.EnableWndDrag(FALSE);
-    CRect client;
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::GetClientRect(m_hWnd, &client);
-    InitUI(client);
-    return 1;
-}
+BOOL MenuWnd::OnInitDialog() { return InitPopup(m_PaintManager); }
 
 void MenuWnd::InitUI(CRect) {
     for (const MenuItemChange& change : m_changes) ApplyChange(change);
     SetMenuPoint();
 }
-
-void MenuWnd::UISize(CRect) {}
 
 // ---- Rows ----
 
@@ -256,20 +239,6 @@ LRESULT MenuWnd::SendMessageToParent(UINT, UINT code, UINT wParam, LONG lParam) 
     return 1;
 }
 
-LRESULT MenuWnd::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    PostMenuClose(m_hWnd, wParam, lParam);
-    return 1;
-}
-
-void MenuWnd::CloseWindow() { PostMenuClose(m_hWnd, 0, 0); }
-
-BOOL MenuWnd::OnNcActivate(BOOL active) {
-    if (!active) CloseWindow();
-    return 1;
-}
-
-BOOL MenuWnd::OnClose() { return 1; }
-
 void MenuWnd::OnDestroyMessage(HWND hwnd) {
     m_PaintManager.OnDestroyMessage(hwnd);
     PostNcDestroy();
@@ -283,53 +252,10 @@ BOOL MenuWnd::PostNcDestroy() {
 // ---- Message dispatch ----
 
 LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT answered = 0;
-    if (DispatchToHandler(*this, msg, wParam, lParam, WM_USERCLOSEWINDOW, answered)) return answered;
-    if (LRESULT handled = m_PaintManager.OnWindowMessage(msg, wParam, lParam)) return handled;
-    return MWindow::OnWindowMessage(msg, wParam, lParam);
+    return RouteMessage(m_PaintManager, msg, wParam, lParam);
 }
-
-BOOL MenuWnd::PreTranslateMessage(MSG*) { return 0; }
-
-BOOL MenuWnd::OnSize(UINT, int, int) {
-    CRect client;
-    const bool valid = m_hWnd && ::IsWindow(m_hWnd);
-    if (valid) ::GetClientRect(m_hWnd, &client);
-    UISize(client);
-    if (valid) ::InvalidateRect(m_hWnd, &client, FALSE);
-    return 0;
-}
-
-BOOL MenuWnd::OnWindowPosChanged(WINDOWPOS* pos) {
-    if (RefreshMenuFrame(m_hWnd, pos, m_bInPosChanged)) OnSize(0, pos->cx, pos->cy);
-    return 1;
-}
-
-BOOL MenuWnd::OnMouseMove(UINT, CPoint) { return 0; }
-BOOL MenuWnd::OnMouseLeave(UINT, LPARAM) { return 0; }
-BOOL MenuWnd::OnMouseHover(UINT, LPARAM) { return 0; }
-BOOL MenuWnd::OnMouseWheel(UINT, short, CPoint) { return 0; }
-BOOL MenuWnd::OnLButtonDown(UINT, CPoint) { return 0; }
-BOOL MenuWnd::OnLButtonUp(UINT, CPoint) { return 0; }
-BOOL MenuWnd::OnLButtonDblClk(UINT, CPoint) { return 0; }
-BOOL MenuWnd::OnRButtonDown(UINT, CPoint) { return 0; }
-BOOL MenuWnd::OnRButtonUp(UINT, CPoint) { return 0; }
-BOOL MenuWnd::OnRButtonDblClk(UINT, CPoint) { return 0; }
-BOOL MenuWnd::OnKeyDown(UINT, UINT, UINT) { return 0; }
-BOOL MenuWnd::OnNcHitTest(CPoint) { return 0; }
-BOOL MenuWnd::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
-BOOL MenuWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { return 0; }
-BOOL MenuWnd::OnWindowPosChanging(WINDOWPOS*) { return 0; }
-BOOL MenuWnd::OnPaint() { return 0; }
-void MenuWnd::OnTimer(UINT) {}
-BOOL MenuWnd::OnNcPaint() { return 0; }
-BOOL MenuWnd::OnDestroy() { return 0; }
 
 // ---- MObject part ----
-
-LRESULT MenuWnd::OnBaseMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
-    return OnMessage(ctrlId, code, wParam, lParam);
-}
 
 LRESULT MenuWnd::OnControlUpdate(CRect rect, BOOL erase, MControl* control) {
     return m_PaintManager.OnControlUpdate(rect, erase, control);
@@ -347,18 +273,7 @@ void MenuWnd::SetScrollResID(UINT vertical, UINT horizontal) { m_PaintManager.Se
 
 void MenuWnd::SetLayeredWindow(int layered) { m_PaintManager.SetLayeredWindow(layered); }
 
-void MenuWnd::SetupBackTranslucent() {
-    if (!m_hWnd || !::IsWindow(m_hWnd)) return;
-    if (m_nAlpha < 255) {
-        ModifyExStyle(0, WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(m_nAlpha), LWA_ALPHA);
-    } else if (m_clrKey != 0xFFFFFF) {
-        ModifyExStyle(0, WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(m_hWnd, m_clrKey, 255, LWA_COLORKEY);
-    }
-}
-
-void MenuWnd::SetupRegion(int corner) { SetRoundMenuRegion(m_hWnd, corner); }
+void MenuWnd::SetupBackTranslucent() { ApplyBackTranslucency(m_hWnd, m_clrKey, m_nAlpha); }
 
 MControl* MenuWnd::CreateControl(const wchar_t* className, UINT id, CRect rc, const wchar_t* title, int visible,
                                  int enabled) {

@@ -8,28 +8,21 @@ MDialog::MDialog() = default;
 MDialog::~MDialog() {
     // The window still exists: destroy it now, while this object (and its paint
     // manager) can still answer the window's last messages.
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    DestroyWindow();
 }
 
-bool MDialog::HasHandle() const { return m_hWnd != nullptr && m_hWnd != reinterpret_cast<HWND>(-1); }
+bool MDialog::HasHandle() const { return HasLiveHandle(m_hWnd); }
 
 // ---- Message dispatch ----
 
 LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT answer = 0;
-    if (DispatchToHandler(*this, msg, wParam, lParam, WM_USERCLOSEWINDOW, answer)) return answer;
-    // The paint manager handles the message next; what it leaves goes to the previous
-    // window procedure.
-    if (LRESULT handled = m_PaintManager.OnWindowMessage(msg, wParam, lParam)) return handled;
-    return MWindow::OnWindowMessage(msg, wParam, lParam);
+    return RouteToPaintManager(*this, m_PaintManager, msg, wParam, lParam, WM_USERCLOSEWINDOW);
 }
 
 BOOL MDialog::PreTranslateMessage(MSG* msg) { return m_PaintManager.PreTranslateMessage(msg) ? 1 : 0; }
 
 BOOL MDialog::OnInitDialog() {
-    m_PaintManager.Init(m_hWnd, this);
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::GetClientRect(m_hWnd, &m_rcClient);
-    InitUI(m_rcClient);
+    InitPaintedWindow(*this, m_hWnd, m_PaintManager, false, m_rcClient);
     return 1;
 }
 
@@ -61,14 +54,12 @@ void MDialog::UISize(CRect) {}
 LRESULT MDialog::OnMessage(UINT, UINT, WPARAM, LPARAM) { return 0; }
 
 LRESULT MDialog::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    if (HasHandle()) ::PostMessageW(m_hWnd, WM_CLOSE, wParam, lParam);
+    PostWindowClose(m_hWnd, wParam, lParam);
     return 1;
 }
 
 BOOL MDialog::OnCreate(CREATESTRUCTW*) {
-    if (!m_hWnd) return 1;
-    const LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
-    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (style & 0xFF3BFFFF) | 0x06000008);
+    ApplyBorderlessStyle(m_hWnd);
     return 1;
 }
 

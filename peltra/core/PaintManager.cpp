@@ -9,6 +9,7 @@
 #include "CaretOwner.h"
 #include "ControlFactory.h"
 #include "MControl.h"
+#include "WindowDispatch.h"
 #include "WindowSurface.h"
 
 namespace {
@@ -152,10 +153,7 @@ BOOL PaintManager::OnWindowPosChanged(WINDOWPOS* pos) {
     // must not recurse without end.
     if (!pos || m_bInPosChanged || !m_hWnd || !::IsWindow(m_hWnd)) return 1;
     m_bInPosChanged = 1;
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOSENDCHANGING);
-    ::SendMessageW(m_hWnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
-    ::SendMessageW(m_hWnd, WM_SIZE, 0, MAKELPARAM(pos->cx, pos->cy));
+    RefreshFrameAfterMove(m_hWnd, *pos);
     m_bInPosChanged = 0;
     return 1;
 }

@@ -2,71 +2,36 @@
 // above all the drop-down of the combo boxes. A close sibling of MDialog (the same two
 // bases, an embedded paint manager, controls made by class name, the same message
 // dispatch) that reports to a parent object, closes itself when it loses activation, is
-// always a tool window and has its colour key on by default.
+// always a tool window and has its colour key on by default. Its table of handlers and
+// their bodies are the popups' shared ones (MPopupWindowBase).
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "CRect.h"
 #include "CString.h"
 #include "MObject.h"
-#include "MWindow.h"
+#include "MPopupWindowBase.h"
 #include "PaintManager.h"
 #include "PeltraExport.h"
 
 class MControl;
 
-class PELTRA_API MPopupWnd : public MWindow, public MObject {
+class PELTRA_API MPopupWnd : public MPopupWindowBase {
 public:
     MPopupWnd();
     // Destroys a window that still exists first, so that no window is left bound to the
     // freed object; then the paint manager frees the controls.
     ~MPopupWnd() override;
 
-    // ---- Window part, in table order ----
+    // ---- Window part: the slots whose bodies need the paint manager or the parent ----
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    // 0: the paint manager is not asked.
-    BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
-    virtual MObject* GetParent();
-    virtual void InitUI(CRect client);
-    virtual void UISize(CRect client);
-    virtual LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam);
-    // Posts WM_CLOSE (0, 0) to the popup.
-    virtual void CloseWindow();
-    // Caption and sizing frame off; the extended style becomes WS_EX_TOOLWINDOW alone.
-    virtual BOOL OnCreate(CREATESTRUCTW* create);
-    virtual BOOL OnSize(UINT type, int cx, int cy);
-    virtual BOOL OnMouseMove(UINT flags, CPoint pt);
-    virtual BOOL OnMouseLeave(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseHover(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseWheel(UINT keys, short delta, CPoint pt);
-    virtual BOOL OnLButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnKeyDown(UINT vk, UINT repeat, UINT flags);
-    virtual BOOL OnNcHitTest(CPoint pt);
-    virtual BOOL OnGetMinMaxInfo(MINMAXINFO* info);
-    virtual BOOL OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
-    // Losing activation closes the popup: a click anywhere outside it ends it.
-    virtual BOOL OnNcActivate(BOOL active);
-    virtual BOOL OnWindowPosChanging(WINDOWPOS* pos);
-    virtual BOOL OnWindowPosChanged(WINDOWPOS* pos);
-    virtual BOOL OnPaint();
-    virtual void OnTimer(UINT id);
-    virtual BOOL OnNcPaint();
-    virtual BOOL OnClose();
-    // 0: the window does not delete its object.
-    virtual BOOL PostNcDestroy();
-    virtual BOOL OnDestroy();
+    MObject* GetParent() override;
 
     // ---- MObject part ----
-    // A control's notification: the popup's OnMessage with the same values.
-    LRESULT OnBaseMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
 
     // ---- Parent ----
@@ -92,15 +57,23 @@ public:
     void SetupBackTranslucent();
 
 protected:
-    // A rounded-rectangle window region with corner ellipses of the given diameter.
-    void SetupRegion(int diameter);
-    bool HasHandle() const;
-    void PostClose(WPARAM wParam, LPARAM lParam);
-
     MObject* m_pParent = nullptr;
     PaintManager m_PaintManager;
     COLORREF m_clrKey = 0xF1F1F1;
     int m_nAlpha = 255;
-    // Set while OnWindowPosChanged runs: its own SetWindowPos raises the message again.
-    BOOL m_bInPosChanged = 0;
+
+    friend struct MPopupWndLayout;
+};
+
+// The members follow the two bases at once, in declared order: the shared popup base
+// adds none.
+struct MPopupWndLayout {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(MPopupWnd, m_pParent) == offsetof(MPopupMembersStart, first));
+    static_assert(offsetof(MPopupWnd, m_PaintManager) ==
+                  MPopupMembersStart::Follow(offsetof(MPopupWnd, m_pParent) + sizeof(void*), alignof(PaintManager)));
+    static_assert(offsetof(MPopupWnd, m_clrKey) == offsetof(MPopupWnd, m_PaintManager) + sizeof(PaintManager));
+    static_assert(offsetof(MPopupWnd, m_nAlpha) == offsetof(MPopupWnd, m_clrKey) + sizeof(COLORREF));
+#pragma GCC diagnostic pop
 };

@@ -9,17 +9,19 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "CRect.h"
 #include "CString.h"
 #include "MObject.h"
-#include "MWindow.h"
+#include "MPopupWindowBase.h"
 #include "PaintManager.h"
 #include "PeltraExport.h"
 
 class KeyMenuFuncType;
 class MControl;
 
-class PELTRA_API MenuExWnd : public MWindow, public MObject {
+class PELTRA_API MenuExWnd : public MPopupWindowBase {
 public:
     // The id of the list inside the window.
     static constexpr UINT kListId = 100;
@@ -28,49 +30,18 @@ public:
     // Deleting the object while its window lives destroys the window first.
     ~MenuExWnd() override;
 
-    // ---- Window part, in table order (the popup menu's) ----
+    // ---- Window part: the popups' table (MPopupWindowBase); the slots below differ ----
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
     // After the window's last message: the list goes, then PostNcDestroy deletes the object.
     void OnDestroyMessage(HWND hwnd) override;
-    virtual MObject* GetParent() { return m_pParent; }
-    virtual void InitUI(CRect client);
-    virtual void UISize(CRect client);
+    MObject* GetParent() override { return m_pParent; }
     // The list's notification: posted to the owner; code 2 (a pick) closes the window.
-    virtual LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam);
-    virtual void CloseWindow();
-    virtual BOOL OnCreate(CREATESTRUCTW* create);
-    virtual BOOL OnSize(UINT type, int cx, int cy);
-    virtual BOOL OnMouseMove(UINT flags, CPoint pt);
-    virtual BOOL OnMouseLeave(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseHover(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseWheel(UINT keys, short delta, CPoint pt);
-    virtual BOOL OnLButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnKeyDown(UINT vk, UINT repeat, UINT flags);
-    virtual BOOL OnNcHitTest(CPoint pt);
-    virtual BOOL OnGetMinMaxInfo(MINMAXINFO* info);
-    virtual BOOL OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
-    // Deactivation closes the window.
-    virtual BOOL OnNcActivate(BOOL active);
-    virtual BOOL OnWindowPosChanging(WINDOWPOS* pos);
-    virtual BOOL OnWindowPosChanged(WINDOWPOS* pos);
-    virtual BOOL OnPaint();
-    virtual void OnTimer(UINT id);
-    virtual BOOL OnNcPaint();
-    virtual BOOL OnClose();
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     // Deletes the object.
-    virtual BOOL PostNcDestroy();
-    virtual BOOL OnDestroy();
+    BOOL PostNcDestroy() override;
 
     // ---- MObject part ----
-    LRESULT OnBaseMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
 
     // Creates the hidden window at the screen rectangle as given and the list inside it,
@@ -84,9 +55,6 @@ public:
     void SetParent(MObject* parent) { m_pParent = parent; }
 
 protected:
-    void SetupRegion(int corner);
-    bool HasHandle() const;
-
     KeyMenuFuncType* m_pList = nullptr;  // owned by the paint manager
     MObject* m_pParent;
     PaintManager m_PaintManager;
@@ -94,11 +62,26 @@ protected:
     HWND m_hOwner = nullptr;
 
 private:
-    BOOL m_bInPosChanged = 0;
     bool m_bDeleting = false;
+
+    friend struct MenuExWndLayout;
 };
 
 // The key-function menu as the configuration program makes it; it behaves as MenuExWnd.
+
+// The members follow the two bases at once, in declared order: the shared popup base
+// adds none.
+struct MenuExWndLayout {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(MenuExWnd, m_pList) == offsetof(MPopupMembersStart, first));
+    static_assert(offsetof(MenuExWnd, m_pParent) == offsetof(MenuExWnd, m_pList) + sizeof(void*));
+    static_assert(offsetof(MenuExWnd, m_PaintManager) ==
+                  MPopupMembersStart::Follow(offsetof(MenuExWnd, m_pParent) + sizeof(void*), alignof(PaintManager)));
+    static_assert(offsetof(MenuExWnd, m_uMessage) == offsetof(MenuExWnd, m_PaintManager) + sizeof(PaintManager));
+#pragma GCC diagnostic pop
+};
+
 class PELTRA_API KeyMenuWnd : public MenuExWnd {
 public:
     explicit KeyMenuWnd(MObject* parent);

@@ -8,12 +8,13 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "CRect.h"
 #include "CString.h"
 #include "MObject.h"
-#include "MWindow.h"
+#include "MPopupWindowBase.h"
 #include "PaintManager.h"
 #include "PeltraExport.h"
 
@@ -29,56 +30,26 @@ struct MenuItemChange {
     int nCheck = -1;     // -1: the check state stays
 };
 
-class PELTRA_API MenuWnd : public MWindow, public MObject {
+class PELTRA_API MenuWnd : public MPopupWindowBase {
 public:
     explicit MenuWnd(MObject* parent);
     // Deleting the object while its window lives destroys the window first.
     ~MenuWnd() override;
 
-    // ---- Window part, in table order ----
+    // ---- Window part: the popups' table (MPopupWindowBase); the slots below differ ----
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
     // After the window's last message: the rows go, then PostNcDestroy deletes the object.
     void OnDestroyMessage(HWND hwnd) override;
-    virtual MObject* GetParent() { return m_pParent; }
+    MObject* GetParent() override { return m_pParent; }
     // Applies the queued row changes and lays the rows out.
-    virtual void InitUI(CRect client);
-    virtual void UISize(CRect client);
+    void InitUI(CRect client) override;
     // A row's notification: posted to the owner; code 2 closes the menu.
-    virtual LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam);
-    virtual void CloseWindow();
-    virtual BOOL OnCreate(CREATESTRUCTW* create);
-    virtual BOOL OnSize(UINT type, int cx, int cy);
-    virtual BOOL OnMouseMove(UINT flags, CPoint pt);
-    virtual BOOL OnMouseLeave(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseHover(UINT flags, LPARAM lParam);
-    virtual BOOL OnMouseWheel(UINT keys, short delta, CPoint pt);
-    virtual BOOL OnLButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnLButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDown(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonUp(UINT flags, CPoint pt);
-    virtual BOOL OnRButtonDblClk(UINT flags, CPoint pt);
-    virtual BOOL OnKeyDown(UINT vk, UINT repeat, UINT flags);
-    virtual BOOL OnNcHitTest(CPoint pt);
-    virtual BOOL OnGetMinMaxInfo(MINMAXINFO* info);
-    virtual BOOL OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
-    // Deactivation closes the menu.
-    virtual BOOL OnNcActivate(BOOL active);
-    virtual BOOL OnWindowPosChanging(WINDOWPOS* pos);
-    virtual BOOL OnWindowPosChanged(WINDOWPOS* pos);
-    virtual BOOL OnPaint();
-    virtual void OnTimer(UINT id);
-    virtual BOOL OnNcPaint();
-    virtual BOOL OnClose();
+    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     // Deletes the object.
-    virtual BOOL PostNcDestroy();
-    virtual BOOL OnDestroy();
+    BOOL PostNcDestroy() override;
 
     // ---- MObject part ----
-    LRESULT OnBaseMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
 
     // ---- Creation and rows ----
@@ -115,8 +86,6 @@ public:
     void SetParent(MObject* parent) { m_pParent = parent; }
 
 protected:
-    void SetupRegion(int corner);
-    bool HasHandle() const;
     BOOL CreateMenuWindow(HWND owner, CPoint pt, UINT message);
     // A new row through the window factory, parent this menu.
     MControl* CreateRow(UINT id, const CString& title);
@@ -143,6 +112,21 @@ protected:
     std::vector<MenuItemChange> m_changes;
 
 private:
-    BOOL m_bInPosChanged = 0;
     bool m_bDeleting = false;
+
+    friend struct MenuWndLayout;
+};
+
+// The members follow the two bases at once, in declared order: the shared popup base
+// adds none.
+struct MenuWndLayout {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(MenuWnd, m_pParent) == offsetof(MPopupMembersStart, first));
+    static_assert(offsetof(MenuWnd, m_PaintManager) ==
+                  MPopupMembersStart::Follow(offsetof(MenuWnd, m_pParent) + sizeof(void*), alignof(PaintManager)));
+    static_assert(offsetof(MenuWnd, m_clrKey) == offsetof(MenuWnd, m_PaintManager) + sizeof(PaintManager));
+    static_assert(offsetof(MenuWnd, m_nAlpha) == offsetof(MenuWnd, m_clrKey) + sizeof(COLORREF));
+    static_assert(offsetof(MenuWnd, m_uMessage) == offsetof(MenuWnd, m_nAlpha) + sizeof(int));
+#pragma GCC diagnostic pop
 };
