@@ -8,6 +8,7 @@
 #include "KeyCodeTable.h"
 #include "MacroFile.h"
 #include "ProfileRecordChecks.h"
+#include "RecordAttributes.h"
 #include "SettingsDatabase.h"
 
 namespace {
@@ -25,12 +26,17 @@ public:
         return *this;
     }
     ElementWriter& Number(const wchar_t* name, int value) {
-        CString text;
-        text.Format(L"%d", value);
-        return Text(name, text);
+        SetNumberAttribute(m_document, name, value);
+        return *this;
     }
     ElementWriter& Text(const wchar_t* name, const CString& value) {
-        m_document.SetAttribute(m_document.GetCurrentPosition(), name, value.GetString());
+        SetTextAttribute(m_document, name, value);
+        return *this;
+    }
+    // The record's exported fields.
+    template <class Record>
+    ElementWriter& Fields(const Record& record) {
+        WriteAttributes(m_document, record);
         return *this;
     }
 
@@ -131,16 +137,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     RecordList<KeyPerfRecord> perfs;
     database.GetKeyPerfs(profile, perfs);
     for (const auto& p : perfs) {
-        write.Add(L"item")
-            .Number(L"key_code", p->key_code)
-            .Number(L"switch_type", p->switch_type)
-            .Number(L"key_mode", p->key_mode)
-            .Number(L"key_actuation", p->key_actuation)
-            .Number(L"rt_press", p->rt_press)
-            .Number(L"rt_release", p->rt_release)
-            .Number(L"deadzone_state", p->deadzone_state)
-            .Number(L"press_deadzone", p->press_deadzone)
-            .Number(L"release_deadzone", p->release_deadzone);
+        write.Add(L"item").Fields(*p);
     }
     document.LeaveElement();
 
@@ -241,7 +238,7 @@ void ReadAssignments(XmlDocument& document, ImportChecks& checks, ProfileFileCon
 
 void ReadPerformance(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"item", kMaxItemsPerSection,
-              [&] { content.performance.push_back(profile_checks::ReadPerformance(checks)); });
+              [&] { ReadAttributes(checks, content.performance.emplace_back()); });
 }
 
 void ReadLightModes(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {

@@ -1,27 +1,18 @@
 #include "ProfileRecordChecks.h"
 
 #include "AdvancedKeyType.h"
+#include "StoredValueRanges.h"
 
 namespace profile_checks {
 
 namespace {
 
-constexpr int kMaxId = 0x7FFFFFFF;
-constexpr int kMaxKeyCode = 255;            // a key of the keyboard
-constexpr int kMaxFunctionCode = 0xFFFF;    // what a key sends: a key, media, mouse or layer code
-// Travel steps of 0.02 mm: the longest the editors write is the OKS actuation (4.00 mm),
-// which also becomes the actuation of the OKS keys.
-constexpr int kMaxTravelSteps = 200;
-constexpr int kMaxSensitivitySteps = 110;   // rapid-trigger press and release
-constexpr int kMaxDeadZoneSteps = 175;      // the whole travel
+using namespace stored_ranges;
+
 constexpr int kMaxStageTravels = 0xFFFF;    // two DKS stage travels, a byte each
 constexpr int kMaxHoldTimeMs = 1000;        // MT hold time
 constexpr int kMaxPairMode = 0x3F;          // SOCD and OKS: mode in bits 4-5, switch in bits 0-3
 constexpr int kMaxDksActionMask = 0x3FF;    // a DKS step's ten stage bits
-constexpr int kMaxSwitchType = 5;
-constexpr int kMaxRapidTriggerMode = 2;     // bits 0-3 of key_mode; the bits above are SOCD and OKS flags
-constexpr int kFirstKeyboardDefaultLayer = 100;
-constexpr int kLastEditedLayer = 1;
 
 // key1_value, key2_value and reserved of an advanced key, as the editor writes them for
 // its kind.
@@ -94,21 +85,6 @@ KeyMacroRecord ReadAssignment(ImportChecks& checks) {
     a.macro_value3 = checks.Number(L"macro_value3", 0, kMaxId);
     a.macro_desc = checks.Text(L"macro_desc");
     return a;
-}
-
-KeyPerfRecord ReadPerformance(ImportChecks& checks) {
-    KeyPerfRecord p;
-    p.key_code = checks.Number(L"key_code", 1, kMaxKeyCode);
-    p.switch_type = checks.Number(L"switch_type", 0, kMaxSwitchType);
-    p.key_mode = checks.Number(L"key_mode", 0, 0xFF);
-    if ((p.key_mode & 0xF) > kMaxRapidTriggerMode) checks.Refuse(L"key_mode");
-    p.key_actuation = checks.Number(L"key_actuation", 0, kMaxTravelSteps);
-    p.rt_press = checks.Number(L"rt_press", 0, kMaxSensitivitySteps);
-    p.rt_release = checks.Number(L"rt_release", 0, kMaxSensitivitySteps);
-    p.deadzone_state = checks.Number(L"deadzone_state", 0, 1);
-    p.press_deadzone = checks.Number(L"press_deadzone", 0, kMaxDeadZoneSteps);
-    p.release_deadzone = checks.Number(L"release_deadzone", 0, kMaxDeadZoneSteps);
-    return p;
 }
 
 LightRecord ReadLightMode(ImportChecks& checks) {
