@@ -147,15 +147,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     database.GetLightsOfProfile(profile, lights);
     for (const auto& l : lights) {
         if (l->mode == kLightModeNotShown) continue;
-        write.Add(L"item")
-            .Number(L"mode", l->mode)
-            .Number(L"brightness", l->brightness)
-            .Number(L"speed", l->speed)
-            .Number(L"direction", l->direction)
-            .Number(L"colorful", l->colorful)
-            .Number(L"colorindex", l->colorindex)
-            .Number(L"color_value", l->color_value)
-            .Number(L"status", l->status);
+        write.Add(L"item").Fields(*l);
     }
     document.LeaveElement();
 
@@ -244,9 +236,9 @@ void ReadPerformance(XmlDocument& document, ImportChecks& checks, ProfileFileCon
 void ReadLightModes(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     int active = 0;
     ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        const LightRecord l = profile_checks::ReadLightMode(checks);
+        LightRecord& l = content.lightModes.emplace_back();
+        ReadAttributes(checks, l);
         if (l.status == 1 && ++active > 1) checks.Refuse(L"status");
-        content.lightModes.push_back(l);
     });
 }
 

@@ -87,22 +87,6 @@ KeyMacroRecord ReadAssignment(ImportChecks& checks) {
     return a;
 }
 
-LightRecord ReadLightMode(ImportChecks& checks) {
-    constexpr int kLastEffect = 22;
-    constexpr int kMusicMode = 128;
-    LightRecord l;
-    l.mode = checks.Number(L"mode", 0, kMusicMode);
-    if (l.mode > kLastEffect && l.mode != kMusicMode) checks.Refuse(L"mode");
-    l.brightness = checks.Number(L"brightness", 0, 255);
-    l.speed = checks.Number(L"speed", 0, 4);
-    l.direction = checks.Number(L"direction", 0, 1);
-    l.colorful = checks.Number(L"colorful", 0, 1);
-    l.colorindex = checks.Number(L"colorindex", 0, 255);
-    l.color_value = checks.Number(L"color_value", 0, 0xFFFFFF);
-    l.status = checks.Number(L"status", 0, 1);
-    return l;
-}
-
 UserLightRgbRecord ReadKeyColor(ImportChecks& checks) {
     UserLightRgbRecord c;
     checks.Text(L"key_name");

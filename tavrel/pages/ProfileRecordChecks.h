@@ -22,8 +22,6 @@ MagneticKeyRecord ReadAdvancedKey(ImportChecks& checks, int& fileId);
 KeyItemRecord ReadAdvancedKeyStep(ImportChecks& checks);
 // item of key_info: one key assignment.
 KeyMacroRecord ReadAssignment(ImportChecks& checks);
-// item of light_mode: the settings of one light mode.
-LightRecord ReadLightMode(ImportChecks& checks);
 // item of key_light: one key's colour.
 UserLightRgbRecord ReadKeyColor(ImportChecks& checks);
 

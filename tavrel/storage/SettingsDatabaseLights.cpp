@@ -12,28 +12,6 @@ constexpr int kMusicBackMode = 0;
 constexpr int kMusicBackBright = 5;
 constexpr int kMusicSel = 0;
 
-void ReadLight(const SettingsQuery& query, LightRecord& r) {
-    r.light_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.name = query.ColumnText(2);
-    r.mode = query.ColumnInt(3);
-    r.brightness = query.ColumnInt(4);
-    r.speed = query.ColumnInt(5);
-    r.direction = query.ColumnInt(6);
-    r.colorful = query.ColumnInt(7);
-    r.colorindex = query.ColumnInt(8);
-    r.color_value = query.ColumnInt(9);
-    r.config_func = query.ColumnInt(10);
-    r.reserved = query.ColumnInt(11);
-    r.status = query.ColumnInt(12);
-}
-
-// The settings from brightness to status, in column order.
-void BindLightSettings(SettingsQuery& query, const LightRecord& r) {
-    query.Int(r.brightness).Int(r.speed).Int(r.direction).Int(r.colorful).Int(r.colorindex);
-    query.Int(r.color_value).Int(r.config_func).Int(r.reserved).Int(r.status);
-}
-
 void ReadUserLightRgb(const SettingsQuery& query, UserLightRgbRecord& r) {
     r.userlightrgb_id = query.ColumnInt(0);
     r.profile = query.ColumnInt(1);
@@ -69,8 +47,7 @@ int SettingsDatabase::InsertLight(const LightRecord& r) {
                         "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, \t\t\t\t\t "
                         "colorful, colorindex, color_value, config_func, reserved, status) \t\t\t\t\t "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    query.Int(r.profile).Text(r.name).Int(r.mode);
-    BindLightSettings(query, r);
+    query.Fields(r);
     return query.Insert();
 }
 
@@ -80,8 +57,7 @@ bool SettingsDatabase::UpdateLight(int mode, const LightRecord& r) {
                         "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, colorindex = "
                         "?,\t\t\t color_value = ?, config_func = ?, reserved = ?, status = ? WHERE profile = ? AND "
                         "mode = ?");
-    BindLightSettings(query, r);
-    query.Int(r.profile).Int(mode);
+    query.Fields(r).Int(r.profile).Int(mode);
     return query.Run();
 }
 
@@ -109,14 +85,14 @@ bool SettingsDatabase::GetLight(int profile, int mode, LightRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
     query.Int(profile).Int(mode);
-    return ReadFirst(query, record, ReadLight);
+    return ReadFirst(query, record);
 }
 
 int SettingsDatabase::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ?");
     query.Int(profile);
-    return ReadAll(query, records, ReadLight);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::InsertUserLightColors(const std::vector<UserLightRgbRecord>& records) {
