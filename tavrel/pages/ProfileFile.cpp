@@ -120,15 +120,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     RecordList<KeyMacroRecord> assignments;
     database.GetKeyMacrosOfProfile(profile, assignments);
     for (const auto& a : assignments) {
-        write.Add(L"item")
-            .Number(L"fn_layer", a->fn_layer)
-            .Number(L"key_code", a->key_code)
-            .Number(L"layout_desc", a->key_code)
-            .Number(L"macro_type", a->macro_type)
-            .Number(L"macro_value", a->macro_value)
-            .Number(L"macro_value2", a->macro_value2)
-            .Number(L"macro_value3", a->macro_value3)
-            .Text(L"macro_desc", a->macro_desc);
+        write.Add(L"item").Fields(*a);
     }
     document.LeaveElement();
 
@@ -219,12 +211,13 @@ void ReadMacros(XmlDocument& document, ImportChecks& checks, ProfileFileContent&
 
 void ReadAssignments(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        const KeyMacroRecord a = profile_checks::ReadAssignment(checks);
+        KeyMacroRecord a;
+        ReadAttributes(checks, a);
         if (IsAdvancedKeyType(a.macro_type) &&
             std::none_of(content.advancedKeys.begin(), content.advancedKeys.end(),
                          [&](const ProfileFileContent::AdvancedKey& k) { return k.fileId == a.macro_value; }))
             checks.Refuse(L"macro_value");
-        if (!profile_checks::IsKeyboardDefaultLayer(a.fn_layer)) content.assignments.push_back(a);
+        if (!IsKeyboardDefaultLayer(a.fn_layer)) content.assignments.push_back(a);
     });
 }
 

@@ -73,20 +73,6 @@ KeyItemRecord ReadAdvancedKeyStep(ImportChecks& checks) {
     return step;
 }
 
-KeyMacroRecord ReadAssignment(ImportChecks& checks) {
-    KeyMacroRecord a;
-    a.fn_layer = checks.Number(L"fn_layer", 0, kMaxId);
-    if (a.fn_layer > kLastEditedLayer && !IsKeyboardDefaultLayer(a.fn_layer)) checks.Refuse(L"fn_layer");
-    a.key_code = checks.Number(L"key_code", 1, kMaxKeyCode);
-    a.macro_type = checks.OneOf(L"macro_type", {0, 1, 2, 3, 5, 6, 12, 14, 15, 16, 17, 18, 19});
-    // -1: a key an OKS mode leaves unbound that was in no pair before.
-    a.macro_value = checks.Number(L"macro_value", -1, kMaxId);
-    a.macro_value2 = checks.Number(L"macro_value2", 0, kMaxId);
-    a.macro_value3 = checks.Number(L"macro_value3", 0, kMaxId);
-    a.macro_desc = checks.Text(L"macro_desc");
-    return a;
-}
-
 UserLightRgbRecord ReadKeyColor(ImportChecks& checks) {
     UserLightRgbRecord c;
     checks.Text(L"key_name");
@@ -94,7 +80,5 @@ UserLightRgbRecord ReadKeyColor(ImportChecks& checks) {
     c.key_rgb = checks.Color(L"key_rgb");
     return c;
 }
-
-bool IsKeyboardDefaultLayer(int fnLayer) { return fnLayer >= kFirstKeyboardDefaultLayer; }
 
 }  // namespace profile_checks

@@ -20,13 +20,7 @@ namespace profile_checks {
 MagneticKeyRecord ReadAdvancedKey(ImportChecks& checks, int& fileId);
 // dks_item: one step of a DKS key.
 KeyItemRecord ReadAdvancedKeyStep(ImportChecks& checks);
-// item of key_info: one key assignment.
-KeyMacroRecord ReadAssignment(ImportChecks& checks);
 // item of key_light: one key's colour.
 UserLightRgbRecord ReadKeyColor(ImportChecks& checks);
-
-// Assignment rows of layers 100 and up are the keyboard's own defaults (profile 1 keeps
-// them): exported like every row, skipped on import.
-bool IsKeyboardDefaultLayer(int fnLayer);
 
 }  // namespace profile_checks

@@ -10,20 +10,7 @@ const char kUpdateKeyMacro[] =
     "WHERE profile = ? AND fn_layer = ? AND key_code = ?;";
 
 void BindKeyMacroUpdate(SettingsQuery& query, const KeyMacroRecord& r) {
-    query.Int(r.macro_type).Int(r.macro_value).Int(r.macro_value2).Int(r.macro_value3).Text(r.macro_desc);
-    query.Int(r.profile).Int(r.fn_layer).Int(r.key_code);
-}
-
-void ReadKeyMacro(const SettingsQuery& query, KeyMacroRecord& r) {
-    r.key_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.fn_layer = query.ColumnInt(2);
-    r.key_code = query.ColumnInt(3);
-    r.macro_type = query.ColumnInt(4);
-    r.macro_value = query.ColumnInt(5);
-    r.macro_value2 = query.ColumnInt(6);
-    r.macro_value3 = query.ColumnInt(7);
-    r.macro_desc = query.ColumnText(8);
+    query.Fields(r).Int(r.profile).Int(r.fn_layer).Int(r.key_code);
 }
 
 // The two editor-only values (key1_value2, key2_value2) are not stored and stay as they are.
@@ -66,10 +53,7 @@ bool SettingsDatabase::InsertKeyMacros(const std::vector<KeyMacroRecord>& record
     return WriteAll(m_db,
                     "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, macro_type, macro_value, \t\t\t\t\t\t\t"
                     "macro_value2, macro_value3, macro_desc) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
-                    records, [](SettingsQuery& query, const KeyMacroRecord& r) {
-                        query.Int(r.profile).Int(r.fn_layer).Int(r.key_code).Int(r.macro_type).Int(r.macro_value);
-                        query.Int(r.macro_value2).Int(r.macro_value3).Text(r.macro_desc);
-                    });
+                    records, [](SettingsQuery& query, const KeyMacroRecord& r) { query.Fields(r); });
 }
 
 bool SettingsDatabase::UpdateKeyMacro(const KeyMacroRecord& record) {
@@ -88,27 +72,27 @@ bool SettingsDatabase::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMac
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
     query.Int(profile).Int(fnLayer).Int(keyCode);
-    return ReadFirst(query, record, ReadKeyMacro);
+    return ReadFirst(query, record);
 }
 
 int SettingsDatabase::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
     query.Int(profile).Int(fnLayer);
-    return ReadAll(query, records, ReadKeyMacro);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ?");
     query.Int(profile);
-    return ReadAll(query, records, ReadKeyMacro);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::GetAllKeyMacros(RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data");
-    return ReadAll(query, records, ReadKeyMacro);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::InsertMagneticKey(const MagneticKeyRecord& r) {
