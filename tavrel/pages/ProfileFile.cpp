@@ -53,28 +53,14 @@ void WriteAdvancedKeys(XmlDocument& document, SettingsDatabase& database, int pr
     write.Add(L"adv_keys");
     document.EnterElement();
     for (const auto& key : keys) {
-        write.Add(L"adv_item")
-            .Number(L"macro_id", key->macro_id)
-            .Number(L"profile", key->profile)
-            .Number(L"fn_layer", key->fn_layer)
-            .Number(L"macro_type", key->macro_type)
-            .Number(L"key1_value", key->key1_value)
-            .Number(L"key2_value", key->key2_value)
-            .Text(L"key1_name", key->key1_name)
-            .Text(L"key2_name", key->key2_name)
-            .Number(L"reserved", key->reserved);
+        write.Add(L"adv_item").Fields(*key);
         RecordList<KeyItemRecord> steps;
         if (database.GetKeyItems(key->macro_id, steps) <= 0) continue;
         document.EnterElement();
         write.Add(L"dks_keys");
         document.EnterElement();
         for (const auto& step : steps) {
-            write.Add(L"dks_item")
-                .Number(L"keyitem_id", step->keyitem_id)
-                .Number(L"macro_id", step->macro_id)
-                .Number(L"state", step->trigger_state1)
-                .Number(L"key_value", step->key_value)
-                .Text(L"key_name", step->key_name);
+            write.Add(L"dks_item").Fields(*step);
         }
         document.LeaveElement();
         document.LeaveElement();
@@ -176,13 +162,14 @@ void ReadItems(XmlDocument& document, ImportChecks& checks, const wchar_t* name,
 void ReadAdvancedKeys(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"adv_item", kMaxItemsPerSection, [&] {
         ProfileFileContent::AdvancedKey entry;
-        entry.key = profile_checks::ReadAdvancedKey(checks, entry.fileId);
+        ReadAttributes(checks, entry.key);
+        entry.fileId = entry.key.macro_id;
         for (const auto& other : content.advancedKeys)
             if (other.fileId == entry.fileId) checks.Refuse(L"macro_id");
         document.EnterElement();
         if (document.FindElement(L"dks_keys")) {
             ReadItems(document, checks, L"dks_item", kMaxStepsPerAdvancedKey,
-                      [&] { entry.steps.push_back(profile_checks::ReadAdvancedKeyStep(checks)); });
+                      [&] { ReadAttributes(checks, entry.steps.emplace_back()); });
         }
         document.LeaveElement();
         content.advancedKeys.push_back(entry);

@@ -15,11 +15,6 @@
 
 namespace profile_checks {
 
-// adv_item: an advanced key; `fileId` is the id the file gives it. key1_value,
-// key2_value and reserved are checked by the key's kind.
-MagneticKeyRecord ReadAdvancedKey(ImportChecks& checks, int& fileId);
-// dks_item: one step of a DKS key.
-KeyItemRecord ReadAdvancedKeyStep(ImportChecks& checks);
 // item of key_light: one key's colour.
 UserLightRgbRecord ReadKeyColor(ImportChecks& checks);
 
