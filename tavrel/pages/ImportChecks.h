@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -29,9 +28,6 @@ public:
     int Halves(const wchar_t* name, int maximum);
     // As Number, for a value that must be one of the allowed ones.
     int OneOf(const wchar_t* name, std::span<const int> allowed);
-    int OneOf(const wchar_t* name, std::initializer_list<int> allowed) {
-        return OneOf(name, std::span<const int>(allowed.begin(), allowed.size()));
-    }
     CString Text(const wchar_t* name);
     // A colour "#RRGGBB" as a colour word (red lowest).
     int Color(const wchar_t* name);

@@ -75,23 +75,14 @@ void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
     RecordList<MacroRecord> macros;
     database.GetAllMacros(macros);
     for (const auto& macro : macros) {
-        write.Add(L"macro_item")
-            .Number(L"macro_id", macro->macro_id)
-            .Text(L"name", macro->name)
-            .Number(L"times", macro->play_times)
-            .Number(L"type", macro->delay_type)
-            .Number(L"delaytime", macro->delay_time);
+        write.Add(L"macro_item").Number(L"macro_id", macro->macro_id).Fields(*macro);
         RecordList<MacroStepRecord> steps;
         if (database.GetMacroSteps(macro->macro_id, steps) <= 0) continue;
         document.EnterElement();
         write.Add(L"record_item");
         document.EnterElement();
         for (const auto& step : steps) {
-            write.Add(L"item")
-                .Text(L"desc", step->desc)
-                .Number(L"type", step->type)
-                .Number(L"value", step->value)
-                .Number(L"delay_time", step->delay_time);
+            write.Add(L"item").Fields(*step);
         }
         document.LeaveElement();
         document.LeaveElement();
@@ -179,13 +170,13 @@ void ReadAdvancedKeys(XmlDocument& document, ImportChecks& checks, ProfileFileCo
 void ReadMacros(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"macro_item", kMaxItemsPerSection, [&] {
         ProfileFileContent::Macro entry;
-        entry.macro.macro_id = checks.Number(L"macro_id", 0, 0x7FFFFFFF);
-        entry.macro.name = checks.Text(L"name");
-        macro_checks::ReadSettings(checks, entry.macro);
+        entry.macro.macro_id = checks.Number(L"macro_id", 0, stored_ranges::kMaxId);
+        ReadAttributes(checks, entry.macro);
         document.EnterElement();
         if (document.FindElement(L"record_item")) {
             ReadItems(document, checks, L"item", macro_checks::kMaxSteps, [&] {
-                MacroStepRecord step = macro_checks::ReadStep(checks);
+                MacroStepRecord step;
+                ReadAttributes(checks, step);
                 step.macro_id = entry.macro.macro_id;
                 step.record_index = static_cast<int>(entry.steps.size());
                 entry.steps.push_back(step);
