@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "ColorText.h"
 #include "ImportChecks.h"
 #include "KeyCodeTable.h"
 #include "MacroFile.h"
-#include "ProfileRecordChecks.h"
 #include "RecordAttributes.h"
 #include "SettingsDatabase.h"
 
@@ -125,10 +123,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     RecordList<UserLightRgbRecord> colors;
     database.GetUserLightColors(profile, colors);
     for (const auto& c : colors) {
-        write.Add(L"item")
-            .Text(L"key_name", KeyCodeTable::Instance().UsageToKeyName(c->key_code))
-            .Number(L"key_code", c->key_code)
-            .Text(L"key_rgb", FormatColorText(c->key_rgb));
+        write.Add(L"item").Text(L"key_name", KeyCodeTable::Instance().UsageToKeyName(c->key_code)).Fields(*c);
     }
     document.LeaveElement();
 }
@@ -214,8 +209,10 @@ void ReadLightModes(XmlDocument& document, ImportChecks& checks, ProfileFileCont
 }
 
 void ReadKeyColors(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
-    ReadItems(document, checks, L"item", kMaxItemsPerSection,
-              [&] { content.keyColors.push_back(profile_checks::ReadKeyColor(checks)); });
+    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
+        checks.Text(L"key_name");   // for the reader of the file; the key code names the key
+        ReadAttributes(checks, content.keyColors.emplace_back());
+    });
 }
 
 // The key an advanced key is bound to, from the assignments that point at it: the key

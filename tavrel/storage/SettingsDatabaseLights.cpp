@@ -12,14 +12,6 @@ constexpr int kMusicBackMode = 0;
 constexpr int kMusicBackBright = 5;
 constexpr int kMusicSel = 0;
 
-void ReadUserLightRgb(const SettingsQuery& query, UserLightRgbRecord& r) {
-    r.userlightrgb_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.userlight_id = query.ColumnInt(2);
-    r.key_code = query.ColumnInt(3);
-    r.key_rgb = query.ColumnInt(4);
-}
-
 // The columns from layer_id to backb_right; "sel" is not held.
 void ReadMusicLayer(const SettingsQuery& query, MusicLayerRecord& r) {
     r.layer_id = query.ColumnInt(0);
@@ -100,9 +92,7 @@ int SettingsDatabase::InsertUserLightColors(const std::vector<UserLightRgbRecord
     bool written = WriteAll(m_db,
                             "INSERT INTO t_userlightrgb_data(profile, userlight_id, key_code, key_rgb) "
                             "VALUES (?, ?, ?, ?);",
-                            records, [](SettingsQuery& query, const UserLightRgbRecord& r) {
-                                query.Int(r.profile).Int(r.userlight_id).Int(r.key_code).Int(r.key_rgb);
-                            });
+                            records, [](SettingsQuery& query, const UserLightRgbRecord& r) { query.Fields(r); });
     return written ? static_cast<int>(records.size()) : 0;
 }
 
@@ -120,7 +110,7 @@ bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector
     {
         SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
         query.Int(userlightId);
-        ReadAll(query, stored, ReadUserLightRgb);
+        ReadAll(query, stored);
     }
     std::vector<bool> kept(stored.size(), false);
     for (const UserLightRgbRecord& r : records) {
@@ -136,7 +126,7 @@ bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector
         const UserLightRgbRecord& old = *stored[match];
         if (old.profile == r.profile && old.key_rgb == r.key_rgb) continue;
         SettingsQuery query(m_db, "UPDATE t_userlightrgb_data SET profile = ?, key_rgb = ? WHERE userlightrgb_id = ?");
-        query.Int(r.profile).Int(r.key_rgb).Int(old.userlightrgb_id);
+        query.Fields(r).Int(old.userlightrgb_id);
         if (!query.Run()) return false;
     }
     for (size_t i = 0; i < stored.size(); ++i) {
@@ -152,7 +142,7 @@ int SettingsDatabase::GetUserLightColors(int userlightId, RecordList<UserLightRg
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
     query.Int(userlightId);
-    return ReadAll(query, records, ReadUserLightRgb);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::CountMusicLayers(int profile) {

@@ -86,12 +86,18 @@ public:
             if (m_columns[i] < 0) continue;
             if (fields[i].number)
                 record.*fields[i].number = query.ColumnInt(m_columns[i]);
-            else if (fields[i].text)
-                record.*fields[i].text = query.ColumnText(m_columns[i]);
+            else
+                SetText(record, fields[i].text, query.ColumnText(m_columns[i]));
         }
     }
 
 private:
+    // Out of line: inlined into the reader of a record without texts, the branch that
+    // never runs for it draws a false array-bounds warning from GCC.
+    [[gnu::noinline]] static void SetText(Record& record, CString Record::*member, CString text) {
+        record.*member = std::move(text);
+    }
+
     std::vector<int> m_columns;   // per field of the table
 };
 
