@@ -12,18 +12,6 @@ constexpr int kMusicBackMode = 0;
 constexpr int kMusicBackBright = 5;
 constexpr int kMusicSel = 0;
 
-// The columns from layer_id to backb_right; "sel" is not held.
-void ReadMusicLayer(const SettingsQuery& query, MusicLayerRecord& r) {
-    r.layer_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.name = query.ColumnText(2);
-    r.deviceindex = query.ColumnInt(3);
-    r.foremode = query.ColumnInt(4);
-    r.fore_amplitude = query.ColumnInt(5);
-    r.backmode = query.ColumnInt(6);
-    r.backb_right = query.ColumnInt(7);
-}
-
 }  // namespace
 
 int SettingsDatabase::CountLights(int profile) {
@@ -166,7 +154,7 @@ bool SettingsDatabase::GetMusicLayer(int profile, MusicLayerRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_musiclayer_data WHERE profile = ?");
     query.Int(profile);
-    return ReadFirst(query, record, ReadMusicLayer);
+    return ReadFirst(query, record);
 }
 
 bool SettingsDatabase::UpdateMusicLayer(int profile, const MusicLayerRecord& r) {
@@ -174,6 +162,6 @@ bool SettingsDatabase::UpdateMusicLayer(int profile, const MusicLayerRecord& r) 
     SettingsQuery query(m_db,
                         "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, backmode= ?, "
                         "backb_right= ? WHERE profile = ?");
-    query.Int(r.deviceindex).Int(r.foremode).Int(r.fore_amplitude).Int(r.backmode).Int(r.backb_right).Int(profile);
+    query.Fields(r).Int(profile);
     return query.Run();
 }
