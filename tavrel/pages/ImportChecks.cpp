@@ -45,7 +45,7 @@ int ImportChecks::Halves(const wchar_t* name, int maximum) {
     return value;
 }
 
-int ImportChecks::OneOf(const wchar_t* name, std::initializer_list<int> allowed) {
+int ImportChecks::OneOf(const wchar_t* name, std::span<const int> allowed) {
     int value = 0;
     if (!ReadWholeNumber(m_document.GetAttribute(name), value) ||
         std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
@@ -53,6 +53,26 @@ int ImportChecks::OneOf(const wchar_t* name, std::initializer_list<int> allowed)
         return 0;
     }
     return value;
+}
+
+int ImportChecks::Read(const wchar_t* name, const ImportRange& range) {
+    switch (range.kind) {
+    case ImportRange::Kind::kNumber: {
+        const int value = Number(name, range.minimum, range.maximum);
+        if (range.accepts && !range.accepts(value)) Refuse(name);
+        return value;
+    }
+    case ImportRange::Kind::kHalves:
+        return Halves(name, range.maximum);
+    case ImportRange::Kind::kOneOf:
+        return OneOf(name, range.allowed);
+    case ImportRange::Kind::kColor:
+        return Color(name);
+    case ImportRange::Kind::kText:
+    case ImportRange::Kind::kNotRead:
+        break;
+    }
+    return 0;
 }
 
 CString ImportChecks::Text(const wchar_t* name) {

@@ -6,10 +6,11 @@
 
 #include <windows.h>
 
-#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "CString.h"
+#include "RecordField.h"
 #include "XmlDocument.h"
 
 class ImportChecks {
@@ -26,10 +27,12 @@ public:
     // [0, maximum].
     int Halves(const wchar_t* name, int maximum);
     // As Number, for a value that must be one of the allowed ones.
-    int OneOf(const wchar_t* name, std::initializer_list<int> allowed);
+    int OneOf(const wchar_t* name, std::span<const int> allowed);
     CString Text(const wchar_t* name);
     // A colour "#RRGGBB" as a colour word (red lowest).
     int Color(const wchar_t* name);
+    // A numeric attribute by its range (0 for one an import does not read).
+    int Read(const wchar_t* name, const ImportRange& range);
     // Marks the file refused for a reason found outside the attribute readers.
     void Refuse(const wchar_t* what);
     // A count of elements kept within its limit.

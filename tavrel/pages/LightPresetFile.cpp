@@ -1,6 +1,8 @@
 #include "LightPresetFile.h"
 
 #include "ImportChecks.h"
+#include "RecordAttributes.h"
+#include "UserLightRgbRecord.h"
 #include "XmlDocument.h"
 
 namespace {
@@ -25,10 +27,9 @@ bool ReadLightPreset(const CString& path, int preset, std::vector<LightPresetKey
     ImportChecks checks(document);
     document.EnterElement();
     while (checks.Passed() && document.FindElement(L"item")) {
-        LightPresetKey key;
-        key.keyCode = checks.Number(L"key_code", 1, 255);
-        key.color = checks.Color(L"key_rgb");
-        keys.push_back(key);
+        UserLightRgbRecord color;   // a preset key is read as a key colour row
+        ReadAttributes(checks, color);
+        keys.push_back({color.key_code, color.key_rgb});
         checks.Limit(keys.size(), kMaxKeysPerPreset, L"item");
     }
     failure = checks.Failure();

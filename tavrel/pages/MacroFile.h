@@ -12,9 +12,8 @@
 #include "MacroRecord.h"
 #include "MacroStepRecord.h"
 #include "RecordList.h"
+#include "StoredValueRanges.h"
 #include "XmlDocument.h"
-
-class ImportChecks;
 
 // One macro as a file holds it (ids and link count are not carried).
 struct MacroFileContent {
@@ -22,19 +21,14 @@ struct MacroFileContent {
     std::vector<MacroStepRecord> steps;   // in file order
 };
 
-// The checks a macro's values pass, shared with the macros of profile files.
+// The limits of a macro, shared with the macros of profile files.
 namespace macro_checks {
 constexpr int kMaxSteps = 650;
 // The largest macro file read: the most steps with every text at its longest and every
 // character escaped, in UTF-16, take about 2 MB. A larger file is refused unread.
 constexpr DWORD kMaxFileBytes = 4 * 1024 * 1024;
-// The longest pause of a step or of the fixed pause, in milliseconds (the keyboard's
-// 16-bit delay field).
-constexpr int kMaxDelay = 65535;
-// Reads the settings attributes of the current element (times, type, delaytime).
-void ReadSettings(ImportChecks& checks, MacroRecord& macro);
-// Reads one step of the current element (desc, type, value, delay_time).
-MacroStepRecord ReadStep(ImportChecks& checks);
+// The longest pause of a step or of the fixed pause, in milliseconds.
+constexpr int kMaxDelay = stored_ranges::kMaxDelay;
 }  // namespace macro_checks
 
 // The document of a macro and its steps.

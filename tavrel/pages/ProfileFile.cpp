@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "ColorText.h"
 #include "ImportChecks.h"
 #include "KeyCodeTable.h"
 #include "MacroFile.h"
-#include "ProfileRecordChecks.h"
+#include "RecordAttributes.h"
 #include "SettingsDatabase.h"
 
 namespace {
@@ -25,12 +24,17 @@ public:
         return *this;
     }
     ElementWriter& Number(const wchar_t* name, int value) {
-        CString text;
-        text.Format(L"%d", value);
-        return Text(name, text);
+        SetNumberAttribute(m_document, name, value);
+        return *this;
     }
     ElementWriter& Text(const wchar_t* name, const CString& value) {
-        m_document.SetAttribute(m_document.GetCurrentPosition(), name, value.GetString());
+        SetTextAttribute(m_document, name, value);
+        return *this;
+    }
+    // The record's exported fields.
+    template <class Record>
+    ElementWriter& Fields(const Record& record) {
+        WriteAttributes(m_document, record);
         return *this;
     }
 
@@ -47,28 +51,14 @@ void WriteAdvancedKeys(XmlDocument& document, SettingsDatabase& database, int pr
     write.Add(L"adv_keys");
     document.EnterElement();
     for (const auto& key : keys) {
-        write.Add(L"adv_item")
-            .Number(L"macro_id", key->macro_id)
-            .Number(L"profile", key->profile)
-            .Number(L"fn_layer", key->fn_layer)
-            .Number(L"macro_type", key->macro_type)
-            .Number(L"key1_value", key->key1_value)
-            .Number(L"key2_value", key->key2_value)
-            .Text(L"key1_name", key->key1_name)
-            .Text(L"key2_name", key->key2_name)
-            .Number(L"reserved", key->reserved);
+        write.Add(L"adv_item").Fields(*key);
         RecordList<KeyItemRecord> steps;
         if (database.GetKeyItems(key->macro_id, steps) <= 0) continue;
         document.EnterElement();
         write.Add(L"dks_keys");
         document.EnterElement();
         for (const auto& step : steps) {
-            write.Add(L"dks_item")
-                .Number(L"keyitem_id", step->keyitem_id)
-                .Number(L"macro_id", step->macro_id)
-                .Number(L"state", step->trigger_state1)
-                .Number(L"key_value", step->key_value)
-                .Text(L"key_name", step->key_name);
+            write.Add(L"dks_item").Fields(*step);
         }
         document.LeaveElement();
         document.LeaveElement();
@@ -83,23 +73,14 @@ void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
     RecordList<MacroRecord> macros;
     database.GetAllMacros(macros);
     for (const auto& macro : macros) {
-        write.Add(L"macro_item")
-            .Number(L"macro_id", macro->macro_id)
-            .Text(L"name", macro->name)
-            .Number(L"times", macro->play_times)
-            .Number(L"type", macro->delay_type)
-            .Number(L"delaytime", macro->delay_time);
+        write.Add(L"macro_item").Number(L"macro_id", macro->macro_id).Fields(*macro);
         RecordList<MacroStepRecord> steps;
         if (database.GetMacroSteps(macro->macro_id, steps) <= 0) continue;
         document.EnterElement();
         write.Add(L"record_item");
         document.EnterElement();
         for (const auto& step : steps) {
-            write.Add(L"item")
-                .Text(L"desc", step->desc)
-                .Number(L"type", step->type)
-                .Number(L"value", step->value)
-                .Number(L"delay_time", step->delay_time);
+            write.Add(L"item").Fields(*step);
         }
         document.LeaveElement();
         document.LeaveElement();
@@ -114,15 +95,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     RecordList<KeyMacroRecord> assignments;
     database.GetKeyMacrosOfProfile(profile, assignments);
     for (const auto& a : assignments) {
-        write.Add(L"item")
-            .Number(L"fn_layer", a->fn_layer)
-            .Number(L"key_code", a->key_code)
-            .Number(L"layout_desc", a->key_code)
-            .Number(L"macro_type", a->macro_type)
-            .Number(L"macro_value", a->macro_value)
-            .Number(L"macro_value2", a->macro_value2)
-            .Number(L"macro_value3", a->macro_value3)
-            .Text(L"macro_desc", a->macro_desc);
+        write.Add(L"item").Fields(*a);
     }
     document.LeaveElement();
 
@@ -131,16 +104,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     RecordList<KeyPerfRecord> perfs;
     database.GetKeyPerfs(profile, perfs);
     for (const auto& p : perfs) {
-        write.Add(L"item")
-            .Number(L"key_code", p->key_code)
-            .Number(L"switch_type", p->switch_type)
-            .Number(L"key_mode", p->key_mode)
-            .Number(L"key_actuation", p->key_actuation)
-            .Number(L"rt_press", p->rt_press)
-            .Number(L"rt_release", p->rt_release)
-            .Number(L"deadzone_state", p->deadzone_state)
-            .Number(L"press_deadzone", p->press_deadzone)
-            .Number(L"release_deadzone", p->release_deadzone);
+        write.Add(L"item").Fields(*p);
     }
     document.LeaveElement();
 
@@ -150,15 +114,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     database.GetLightsOfProfile(profile, lights);
     for (const auto& l : lights) {
         if (l->mode == kLightModeNotShown) continue;
-        write.Add(L"item")
-            .Number(L"mode", l->mode)
-            .Number(L"brightness", l->brightness)
-            .Number(L"speed", l->speed)
-            .Number(L"direction", l->direction)
-            .Number(L"colorful", l->colorful)
-            .Number(L"colorindex", l->colorindex)
-            .Number(L"color_value", l->color_value)
-            .Number(L"status", l->status);
+        write.Add(L"item").Fields(*l);
     }
     document.LeaveElement();
 
@@ -167,10 +123,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
     RecordList<UserLightRgbRecord> colors;
     database.GetUserLightColors(profile, colors);
     for (const auto& c : colors) {
-        write.Add(L"item")
-            .Text(L"key_name", KeyCodeTable::Instance().UsageToKeyName(c->key_code))
-            .Number(L"key_code", c->key_code)
-            .Text(L"key_rgb", FormatColorText(c->key_rgb));
+        write.Add(L"item").Text(L"key_name", KeyCodeTable::Instance().UsageToKeyName(c->key_code)).Fields(*c);
     }
     document.LeaveElement();
 }
@@ -195,13 +148,14 @@ void ReadItems(XmlDocument& document, ImportChecks& checks, const wchar_t* name,
 void ReadAdvancedKeys(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"adv_item", kMaxItemsPerSection, [&] {
         ProfileFileContent::AdvancedKey entry;
-        entry.key = profile_checks::ReadAdvancedKey(checks, entry.fileId);
+        ReadAttributes(checks, entry.key);
+        entry.fileId = entry.key.macro_id;
         for (const auto& other : content.advancedKeys)
             if (other.fileId == entry.fileId) checks.Refuse(L"macro_id");
         document.EnterElement();
         if (document.FindElement(L"dks_keys")) {
             ReadItems(document, checks, L"dks_item", kMaxStepsPerAdvancedKey,
-                      [&] { entry.steps.push_back(profile_checks::ReadAdvancedKeyStep(checks)); });
+                      [&] { ReadAttributes(checks, entry.steps.emplace_back()); });
         }
         document.LeaveElement();
         content.advancedKeys.push_back(entry);
@@ -211,13 +165,13 @@ void ReadAdvancedKeys(XmlDocument& document, ImportChecks& checks, ProfileFileCo
 void ReadMacros(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"macro_item", kMaxItemsPerSection, [&] {
         ProfileFileContent::Macro entry;
-        entry.macro.macro_id = checks.Number(L"macro_id", 0, 0x7FFFFFFF);
-        entry.macro.name = checks.Text(L"name");
-        macro_checks::ReadSettings(checks, entry.macro);
+        entry.macro.macro_id = checks.Number(L"macro_id", 0, stored_ranges::kMaxId);
+        ReadAttributes(checks, entry.macro);
         document.EnterElement();
         if (document.FindElement(L"record_item")) {
             ReadItems(document, checks, L"item", macro_checks::kMaxSteps, [&] {
-                MacroStepRecord step = macro_checks::ReadStep(checks);
+                MacroStepRecord step;
+                ReadAttributes(checks, step);
                 step.macro_id = entry.macro.macro_id;
                 step.record_index = static_cast<int>(entry.steps.size());
                 entry.steps.push_back(step);
@@ -230,32 +184,35 @@ void ReadMacros(XmlDocument& document, ImportChecks& checks, ProfileFileContent&
 
 void ReadAssignments(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        const KeyMacroRecord a = profile_checks::ReadAssignment(checks);
+        KeyMacroRecord a;
+        ReadAttributes(checks, a);
         if (IsAdvancedKeyType(a.macro_type) &&
             std::none_of(content.advancedKeys.begin(), content.advancedKeys.end(),
                          [&](const ProfileFileContent::AdvancedKey& k) { return k.fileId == a.macro_value; }))
             checks.Refuse(L"macro_value");
-        if (!profile_checks::IsKeyboardDefaultLayer(a.fn_layer)) content.assignments.push_back(a);
+        if (!IsKeyboardDefaultLayer(a.fn_layer)) content.assignments.push_back(a);
     });
 }
 
 void ReadPerformance(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     ReadItems(document, checks, L"item", kMaxItemsPerSection,
-              [&] { content.performance.push_back(profile_checks::ReadPerformance(checks)); });
+              [&] { ReadAttributes(checks, content.performance.emplace_back()); });
 }
 
 void ReadLightModes(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
     int active = 0;
     ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
-        const LightRecord l = profile_checks::ReadLightMode(checks);
+        LightRecord& l = content.lightModes.emplace_back();
+        ReadAttributes(checks, l);
         if (l.status == 1 && ++active > 1) checks.Refuse(L"status");
-        content.lightModes.push_back(l);
     });
 }
 
 void ReadKeyColors(XmlDocument& document, ImportChecks& checks, ProfileFileContent& content) {
-    ReadItems(document, checks, L"item", kMaxItemsPerSection,
-              [&] { content.keyColors.push_back(profile_checks::ReadKeyColor(checks)); });
+    ReadItems(document, checks, L"item", kMaxItemsPerSection, [&] {
+        checks.Text(L"key_name");   // for the reader of the file; the key code names the key
+        ReadAttributes(checks, content.keyColors.emplace_back());
+    });
 }
 
 // The key an advanced key is bound to, from the assignments that point at it: the key

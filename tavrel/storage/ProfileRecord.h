@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CString.h"
+#include "RecordField.h"
 
 struct ProfileRecord {
     int profile = 0;   // row id, never 0 for a stored profile
@@ -9,3 +10,16 @@ struct ProfileRecord {
     CString name;
     int status = 0;    // 1 for the active profile
 };
+
+template <>
+inline std::span<const RecordField<ProfileRecord>> RecordFields<ProfileRecord>() {
+    using namespace record_fields;
+    using R = ProfileRecord;
+    static constexpr RecordField<R> fields[] = {
+        Stored("profile", &R::profile),
+        Stored("type", &R::type),
+        Stored("name", &R::name),
+        Stored("status", &R::status),
+    };
+    return fields;
+}

@@ -37,3 +37,18 @@ const char* SQLiteStatement::GetText(int column) const {
     if (!m_statement) return nullptr;
     return reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
 }
+
+int SQLiteStatement::ColumnIndex(const char* name) const {
+    if (!m_statement) return -1;
+    const int count = sqlite3_column_count(m_statement);
+    for (int column = 0; column < count; ++column) {
+        const char* columnName = sqlite3_column_name(m_statement, column);
+        if (columnName && sqlite3_stricmp(columnName, name) == 0) return column;
+    }
+    return -1;
+}
+
+const char* SQLiteStatement::Sql() const {
+    const char* sql = m_statement ? sqlite3_sql(m_statement) : nullptr;
+    return sql ? sql : "";
+}

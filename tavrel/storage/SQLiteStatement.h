@@ -18,6 +18,11 @@ public:
     // Column indexes count from 0. Text is zero-terminated UTF-8, null for NULL.
     int GetInt(int column) const;
     const char* GetText(int column) const;
+    // The index of the result column of that name (case as SQL compares names), -1 when
+    // there is none.
+    int ColumnIndex(const char* name) const;
+    // The statement's SQL text, empty when it is not prepared.
+    const char* Sql() const;
 
 private:
     friend class SQLiteDB;

@@ -10,46 +10,7 @@ const char kUpdateKeyMacro[] =
     "WHERE profile = ? AND fn_layer = ? AND key_code = ?;";
 
 void BindKeyMacroUpdate(SettingsQuery& query, const KeyMacroRecord& r) {
-    query.Int(r.macro_type).Int(r.macro_value).Int(r.macro_value2).Int(r.macro_value3).Text(r.macro_desc);
-    query.Int(r.profile).Int(r.fn_layer).Int(r.key_code);
-}
-
-void ReadKeyMacro(const SettingsQuery& query, KeyMacroRecord& r) {
-    r.key_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.fn_layer = query.ColumnInt(2);
-    r.key_code = query.ColumnInt(3);
-    r.macro_type = query.ColumnInt(4);
-    r.macro_value = query.ColumnInt(5);
-    r.macro_value2 = query.ColumnInt(6);
-    r.macro_value3 = query.ColumnInt(7);
-    r.macro_desc = query.ColumnText(8);
-}
-
-// The two editor-only values (key1_value2, key2_value2) are not stored and stay as they are.
-void ReadMagneticKey(const SettingsQuery& query, MagneticKeyRecord& r) {
-    r.macro_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.name = query.ColumnText(2);
-    r.key_value = query.ColumnInt(3);
-    r.fn_layer = query.ColumnInt(4);
-    r.macro_type = query.ColumnInt(5);
-    r.key1_value = query.ColumnInt(6);
-    r.key2_value = query.ColumnInt(7);
-    r.key1_name = query.ColumnText(8);
-    r.key2_name = query.ColumnText(9);
-    r.reserved = query.ColumnInt(10);
-}
-
-void ReadKeyItem(const SettingsQuery& query, KeyItemRecord& r) {
-    r.keyitem_id = query.ColumnInt(0);
-    r.macro_id = query.ColumnInt(1);
-    r.trigger_state1 = query.ColumnInt(2);
-    r.trigger_state2 = query.ColumnInt(3);
-    r.trigger_state3 = query.ColumnInt(4);
-    r.trigger_state4 = query.ColumnInt(5);
-    r.key_value = query.ColumnInt(6);
-    r.key_name = query.ColumnText(7);
+    query.Fields(r).Int(r.profile).Int(r.fn_layer).Int(r.key_code);
 }
 
 }  // namespace
@@ -66,10 +27,7 @@ bool SettingsDatabase::InsertKeyMacros(const std::vector<KeyMacroRecord>& record
     return WriteAll(m_db,
                     "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, macro_type, macro_value, \t\t\t\t\t\t\t"
                     "macro_value2, macro_value3, macro_desc) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
-                    records, [](SettingsQuery& query, const KeyMacroRecord& r) {
-                        query.Int(r.profile).Int(r.fn_layer).Int(r.key_code).Int(r.macro_type).Int(r.macro_value);
-                        query.Int(r.macro_value2).Int(r.macro_value3).Text(r.macro_desc);
-                    });
+                    records, [](SettingsQuery& query, const KeyMacroRecord& r) { query.Fields(r); });
 }
 
 bool SettingsDatabase::UpdateKeyMacro(const KeyMacroRecord& record) {
@@ -88,27 +46,27 @@ bool SettingsDatabase::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMac
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
     query.Int(profile).Int(fnLayer).Int(keyCode);
-    return ReadFirst(query, record, ReadKeyMacro);
+    return ReadFirst(query, record);
 }
 
 int SettingsDatabase::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
     query.Int(profile).Int(fnLayer);
-    return ReadAll(query, records, ReadKeyMacro);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ?");
     query.Int(profile);
-    return ReadAll(query, records, ReadKeyMacro);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::GetAllKeyMacros(RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data");
-    return ReadAll(query, records, ReadKeyMacro);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::InsertMagneticKey(const MagneticKeyRecord& r) {
@@ -116,8 +74,7 @@ int SettingsDatabase::InsertMagneticKey(const MagneticKeyRecord& r) {
     SettingsQuery query(m_db,
                         "INSERT INTO t_magnetic_key_data(profile, name, key_value, fn_layer, macro_type, key1_value, "
                         "key2_value, key1_name, key2_name, reserved) \t\t\t\t\t\tVALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    query.Int(r.profile).Text(r.name).Int(r.key_value).Int(r.fn_layer).Int(r.macro_type);
-    query.Int(r.key1_value).Int(r.key2_value).Text(r.key1_name).Text(r.key2_name).Int(r.reserved);
+    query.Fields(r);
     return query.Insert();
 }
 
@@ -125,14 +82,14 @@ int SettingsDatabase::GetMagneticKeysOfProfile(int profile, RecordList<MagneticK
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_magnetic_key_data WHERE profile = ?");
     query.Int(profile);
-    return ReadAll(query, records, ReadMagneticKey);
+    return ReadAll(query, records);
 }
 
 bool SettingsDatabase::GetMagneticKey(int macroId, MagneticKeyRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_magnetic_key_data WHERE macro_id = ?");
     query.Int(macroId);
-    return ReadFirst(query, record, ReadMagneticKey);
+    return ReadFirst(query, record);
 }
 
 bool SettingsDatabase::UpdateMagneticKey(int macroId, const MagneticKeyRecord& r) {
@@ -140,7 +97,7 @@ bool SettingsDatabase::UpdateMagneticKey(int macroId, const MagneticKeyRecord& r
     SettingsQuery query(m_db,
                         "UPDATE t_magnetic_key_data SET key1_value = ?, key2_value = ?, key1_name = ?, key2_name = ?, "
                         "reserved = ? WHERE macro_id = ?;");
-    query.Int(r.key1_value).Int(r.key2_value).Text(r.key1_name).Text(r.key2_name).Int(r.reserved).Int(macroId);
+    query.Fields(r).Int(macroId);
     return query.Run();
 }
 
@@ -162,8 +119,7 @@ int SettingsDatabase::InsertKeyItem(const KeyItemRecord& r) {
     SettingsQuery query(m_db,
                         "INSERT INTO t_key_item_data(macro_id, trigger_state1, trigger_state2, trigger_state3, "
                         "trigger_state4, key_value, key_name)\t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?, ?);");
-    query.Int(r.macro_id).Int(r.trigger_state1).Int(r.trigger_state2).Int(r.trigger_state3).Int(r.trigger_state4);
-    query.Int(r.key_value).Text(r.key_name);
+    query.Fields(r);
     return query.Insert();
 }
 
@@ -178,5 +134,5 @@ int SettingsDatabase::GetKeyItems(int macroId, RecordList<KeyItemRecord>& record
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_item_data WHERE macro_id = ?");
     query.Int(macroId);
-    return ReadAll(query, records, ReadKeyItem);
+    return ReadAll(query, records);
 }

@@ -12,48 +12,6 @@ constexpr int kMusicBackMode = 0;
 constexpr int kMusicBackBright = 5;
 constexpr int kMusicSel = 0;
 
-void ReadLight(const SettingsQuery& query, LightRecord& r) {
-    r.light_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.name = query.ColumnText(2);
-    r.mode = query.ColumnInt(3);
-    r.brightness = query.ColumnInt(4);
-    r.speed = query.ColumnInt(5);
-    r.direction = query.ColumnInt(6);
-    r.colorful = query.ColumnInt(7);
-    r.colorindex = query.ColumnInt(8);
-    r.color_value = query.ColumnInt(9);
-    r.config_func = query.ColumnInt(10);
-    r.reserved = query.ColumnInt(11);
-    r.status = query.ColumnInt(12);
-}
-
-// The settings from brightness to status, in column order.
-void BindLightSettings(SettingsQuery& query, const LightRecord& r) {
-    query.Int(r.brightness).Int(r.speed).Int(r.direction).Int(r.colorful).Int(r.colorindex);
-    query.Int(r.color_value).Int(r.config_func).Int(r.reserved).Int(r.status);
-}
-
-void ReadUserLightRgb(const SettingsQuery& query, UserLightRgbRecord& r) {
-    r.userlightrgb_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.userlight_id = query.ColumnInt(2);
-    r.key_code = query.ColumnInt(3);
-    r.key_rgb = query.ColumnInt(4);
-}
-
-// The columns from layer_id to backb_right; "sel" is not held.
-void ReadMusicLayer(const SettingsQuery& query, MusicLayerRecord& r) {
-    r.layer_id = query.ColumnInt(0);
-    r.profile = query.ColumnInt(1);
-    r.name = query.ColumnText(2);
-    r.deviceindex = query.ColumnInt(3);
-    r.foremode = query.ColumnInt(4);
-    r.fore_amplitude = query.ColumnInt(5);
-    r.backmode = query.ColumnInt(6);
-    r.backb_right = query.ColumnInt(7);
-}
-
 }  // namespace
 
 int SettingsDatabase::CountLights(int profile) {
@@ -69,8 +27,7 @@ int SettingsDatabase::InsertLight(const LightRecord& r) {
                         "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, \t\t\t\t\t "
                         "colorful, colorindex, color_value, config_func, reserved, status) \t\t\t\t\t "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    query.Int(r.profile).Text(r.name).Int(r.mode);
-    BindLightSettings(query, r);
+    query.Fields(r);
     return query.Insert();
 }
 
@@ -80,8 +37,7 @@ bool SettingsDatabase::UpdateLight(int mode, const LightRecord& r) {
                         "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, colorindex = "
                         "?,\t\t\t color_value = ?, config_func = ?, reserved = ?, status = ? WHERE profile = ? AND "
                         "mode = ?");
-    BindLightSettings(query, r);
-    query.Int(r.profile).Int(mode);
+    query.Fields(r).Int(r.profile).Int(mode);
     return query.Run();
 }
 
@@ -109,14 +65,14 @@ bool SettingsDatabase::GetLight(int profile, int mode, LightRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
     query.Int(profile).Int(mode);
-    return ReadFirst(query, record, ReadLight);
+    return ReadFirst(query, record);
 }
 
 int SettingsDatabase::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ?");
     query.Int(profile);
-    return ReadAll(query, records, ReadLight);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::InsertUserLightColors(const std::vector<UserLightRgbRecord>& records) {
@@ -124,9 +80,7 @@ int SettingsDatabase::InsertUserLightColors(const std::vector<UserLightRgbRecord
     bool written = WriteAll(m_db,
                             "INSERT INTO t_userlightrgb_data(profile, userlight_id, key_code, key_rgb) "
                             "VALUES (?, ?, ?, ?);",
-                            records, [](SettingsQuery& query, const UserLightRgbRecord& r) {
-                                query.Int(r.profile).Int(r.userlight_id).Int(r.key_code).Int(r.key_rgb);
-                            });
+                            records, [](SettingsQuery& query, const UserLightRgbRecord& r) { query.Fields(r); });
     return written ? static_cast<int>(records.size()) : 0;
 }
 
@@ -144,7 +98,7 @@ bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector
     {
         SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
         query.Int(userlightId);
-        ReadAll(query, stored, ReadUserLightRgb);
+        ReadAll(query, stored);
     }
     std::vector<bool> kept(stored.size(), false);
     for (const UserLightRgbRecord& r : records) {
@@ -160,7 +114,7 @@ bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector
         const UserLightRgbRecord& old = *stored[match];
         if (old.profile == r.profile && old.key_rgb == r.key_rgb) continue;
         SettingsQuery query(m_db, "UPDATE t_userlightrgb_data SET profile = ?, key_rgb = ? WHERE userlightrgb_id = ?");
-        query.Int(r.profile).Int(r.key_rgb).Int(old.userlightrgb_id);
+        query.Fields(r).Int(old.userlightrgb_id);
         if (!query.Run()) return false;
     }
     for (size_t i = 0; i < stored.size(); ++i) {
@@ -176,7 +130,7 @@ int SettingsDatabase::GetUserLightColors(int userlightId, RecordList<UserLightRg
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
     query.Int(userlightId);
-    return ReadAll(query, records, ReadUserLightRgb);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::CountMusicLayers(int profile) {
@@ -200,7 +154,7 @@ bool SettingsDatabase::GetMusicLayer(int profile, MusicLayerRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_musiclayer_data WHERE profile = ?");
     query.Int(profile);
-    return ReadFirst(query, record, ReadMusicLayer);
+    return ReadFirst(query, record);
 }
 
 bool SettingsDatabase::UpdateMusicLayer(int profile, const MusicLayerRecord& r) {
@@ -208,6 +162,6 @@ bool SettingsDatabase::UpdateMusicLayer(int profile, const MusicLayerRecord& r) 
     SettingsQuery query(m_db,
                         "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, backmode= ?, "
                         "backb_right= ? WHERE profile = ?");
-    query.Int(r.deviceindex).Int(r.foremode).Int(r.fore_amplitude).Int(r.backmode).Int(r.backb_right).Int(profile);
+    query.Fields(r).Int(profile);
     return query.Run();
 }

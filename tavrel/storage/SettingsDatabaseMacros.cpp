@@ -14,28 +14,7 @@ const char kInsertMacroStep[] =
     "VALUES (?, ?, ?, ?, ?, ?);";
 
 void BindMacroStep(SettingsQuery& query, const MacroStepRecord& r) {
-    query.Int(r.macro_id).Int(r.type).Int(r.record_index).Text(r.desc).Int(r.value).Int(r.delay_time);
-}
-
-// Columns: macro_id, play_times, delay_type, delay_time, link_count, name.
-void ReadMacro(const SettingsQuery& query, MacroRecord& r) {
-    r.macro_id = query.ColumnInt(0);
-    r.play_times = query.ColumnInt(1);
-    r.delay_type = query.ColumnInt(2);
-    r.delay_time = query.ColumnInt(3);
-    r.link_count = query.ColumnInt(4);
-    r.name = query.ColumnText(5);
-}
-
-// Columns: record_id, macro_id, type, record_index, desc, value, delay_time.
-void ReadMacroStep(const SettingsQuery& query, MacroStepRecord& r) {
-    r.record_id = query.ColumnInt(0);
-    r.macro_id = query.ColumnInt(1);
-    r.type = query.ColumnInt(2);
-    r.record_index = query.ColumnInt(3);
-    r.desc = query.ColumnText(4);
-    r.value = query.ColumnInt(5);
-    r.delay_time = query.ColumnInt(6);
+    query.Fields(r);
 }
 
 }  // namespace
@@ -51,7 +30,7 @@ int SettingsDatabase::AddMacro(const CString& name) {
 int SettingsDatabase::InsertMacro(const MacroRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, kInsertMacro);
-    query.Int(r.play_times).Int(r.delay_type).Int(r.delay_time).Int(r.link_count).Text(r.name);
+    query.Fields(r);
     return query.Insert();
 }
 
@@ -60,7 +39,7 @@ bool SettingsDatabase::UpdateMacro(const MacroRecord& r) {
     SettingsQuery query(m_db,
                         "UPDATE t_macro_data SET play_times = ?, delay_type = ?, \t\t\t\t\t delay_time = ?, "
                         "link_count = ? WHERE macro_id = ?");
-    query.Int(r.play_times).Int(r.delay_type).Int(r.delay_time).Int(r.link_count).Int(r.macro_id);
+    query.Fields(r).Int(r.macro_id);
     return query.Run();
 }
 
@@ -94,13 +73,13 @@ bool SettingsDatabase::GetMacro(int macroId, MacroRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macro_data WHERE macro_id = ?");
     query.Int(macroId);
-    return ReadFirst(query, record, ReadMacro);
+    return ReadFirst(query, record);
 }
 
 int SettingsDatabase::GetAllMacros(RecordList<MacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macro_data");
-    return ReadAll(query, records, ReadMacro);
+    return ReadAll(query, records);
 }
 
 int SettingsDatabase::InsertMacroStep(const MacroStepRecord& record) {
@@ -119,7 +98,7 @@ int SettingsDatabase::GetMacroSteps(int macroId, RecordList<MacroStepRecord>& re
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
     query.Int(macroId);
-    return ReadAll(query, records, ReadMacroStep);
+    return ReadAll(query, records);
 }
 
 bool SettingsDatabase::DeleteMacroSteps(int macroId) {

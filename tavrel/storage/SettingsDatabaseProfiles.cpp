@@ -7,13 +7,6 @@ namespace {
 
 constexpr int kProgramProfileType = 1;
 
-void ReadProfile(const SettingsQuery& query, ProfileRecord& r) {
-    r.profile = query.ColumnInt(0);
-    r.type = query.ColumnInt(1);
-    r.name = query.ColumnText(2);
-    r.status = query.ColumnInt(3);
-}
-
 }  // namespace
 
 bool SettingsDatabase::SetConfigValue(int profile, const CString& key, const CString& value) {
@@ -36,7 +29,9 @@ bool SettingsDatabase::GetConfigValue(int profile, const CString& key, CString& 
 int SettingsDatabase::InsertProfile(const ProfileRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "INSERT INTO t_profile_data(type, name, status) VALUES (?, ?, ?);");
-    query.Int(record.type).Text(record.name).Int(0);
+    ProfileRecord inactive = record;   // made active only by SetActiveProfile
+    inactive.status = 0;
+    query.Fields(inactive);
     return query.Insert();
 }
 
@@ -68,7 +63,7 @@ int SettingsDatabase::GetProfiles(RecordList<ProfileRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_profile_data WHERE type = ?");
     query.Int(kProgramProfileType);
-    return ReadAll(query, records, ReadProfile);
+    return ReadAll(query, records);
 }
 
 bool SettingsDatabase::SetActiveProfile(int profile) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CString.h"
+#include "RecordField.h"
 #include "RecordList.h"
 #include "SQLiteAutoTransaction.h"
 #include "SQLiteStatement.h"
@@ -25,6 +26,15 @@ public:
 
     SettingsQuery& Int(int value);
     SettingsQuery& Text(const CString& value);
+    // Binds the record's fields, from the next parameter on, to the columns the statement
+    // assigns (an INSERT's column list, an UPDATE's SET list) in the statement's order, up
+    // to the first column the record does not hold; the caller binds the rest (the WHERE
+    // clause).
+    template <class Record>
+    SettingsQuery& Fields(const Record& record);
+    // The columns of the statement's parameters in an INSERT's column list or an UPDATE's
+    // SET list, in order.
+    std::vector<std::string> AssignedColumns() const;
 
     int Step();
     // True when the next step yields a row.
@@ -38,12 +48,57 @@ public:
 
     int ColumnInt(int column) const { return m_statement.GetInt(column); }
     CString ColumnText(int column) const;
+    int ColumnIndex(const char* name) const { return m_statement.ColumnIndex(name); }
 
 private:
     SQLiteDB& m_db;
     SQLiteStatement m_statement;
     int m_next = 1;
     std::deque<std::string> m_texts;
+};
+
+template <class Record>
+SettingsQuery& SettingsQuery::Fields(const Record& record) {
+    const std::vector<std::string> columns = AssignedColumns();
+    for (size_t parameter = static_cast<size_t>(m_next - 1); parameter < columns.size(); ++parameter) {
+        const RecordField<Record>* field = FindColumn<Record>(columns[parameter].c_str());
+        if (!field) break;
+        if (field->number)
+            Int(record.*field->number);
+        else if (field->text)
+            Text(record.*field->text);
+    }
+    return *this;
+}
+
+// Reads a row of a query into a record: each stored field from the result column of its
+// name; fields without a column in the query stay as they are.
+template <class Record>
+class RowReader {
+public:
+    explicit RowReader(const SettingsQuery& query) {
+        for (const RecordField<Record>& field : RecordFields<Record>())
+            m_columns.push_back(field.column ? query.ColumnIndex(field.column) : -1);
+    }
+    void operator()(const SettingsQuery& query, Record& record) const {
+        const auto fields = RecordFields<Record>();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (m_columns[i] < 0) continue;
+            if (fields[i].number)
+                record.*fields[i].number = query.ColumnInt(m_columns[i]);
+            else
+                SetText(record, fields[i].text, query.ColumnText(m_columns[i]));
+        }
+    }
+
+private:
+    // Out of line: inlined into the reader of a record without texts, the branch that
+    // never runs for it draws a false array-bounds warning from GCC.
+    [[gnu::noinline]] static void SetText(Record& record, CString Record::*member, CString text) {
+        record.*member = std::move(text);
+    }
+
+    std::vector<int> m_columns;   // per field of the table
 };
 
 // Fills the record from the query's first row; false, with the record unchanged, when
@@ -66,6 +121,16 @@ int ReadAll(SettingsQuery& query, RecordList<Record>& records, Fill fill) {
         records.push_back(std::move(record));
     }
     return static_cast<int>(records.size());
+}
+
+// As above, each record read by its field table.
+template <class Record>
+bool ReadFirst(SettingsQuery& query, Record& record) {
+    return ReadFirst(query, record, RowReader<Record>(query));
+}
+template <class Record>
+int ReadAll(SettingsQuery& query, RecordList<Record>& records) {
+    return ReadAll(query, records, RowReader<Record>(query));
 }
 
 // Runs the statement once per record, bound by bind(query, record), in one
