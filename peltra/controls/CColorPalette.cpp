@@ -3,7 +3,6 @@
 #include <cwctype>
 
 #include "CColorButton.h"
-#include "ControlCache.h"
 #include "ControlFactory.h"
 #include "MEdit.h"
 #include "MPalette.h"
@@ -52,7 +51,7 @@ void Move(MControl* child, CRect place) {
 
 }  // namespace
 
-CColorPalette::CColorPalette(MObject* parent, UINT id, CRect rect, BOOL visible) : MPanel(parent, id, rect, visible) {}
+CColorPalette::CColorPalette(MObject* parent, UINT id, CRect rect, BOOL visible) : ColorPickerPanel(parent, id, rect, visible) {}
 
 CColorPalette::~CColorPalette() = default;
 
@@ -60,14 +59,7 @@ void CColorPalette::InitControl(PaintManager* manager) {
     MPanel::InitControl(manager);
     if (m_pPalette) return;
     const CRect r = m_rect;
-    for (int k = 0; k < kPresets; ++k) {
-        auto* swatch = static_cast<CColorButton*>(
-            CreateControl(L"CColorButton", kFirstPresetId + k, CRect(), nullptr, TRUE, TRUE));
-        if (!swatch) continue;
-        swatch->SetGroupName(L"clr_palette_group");
-        swatch->SetColor(kPresetColours[k]);
-        m_pPresets[k] = swatch;
-    }
+    for (int k = 0; k < kPresets; ++k) m_pPresets[k] = AddPresetSwatch(kFirstPresetId + k, kPresetColours[k]);
     m_pPalette = static_cast<MPalette*>(
         CreateControl(L"MPalette", kPaletteId, CRect(r.left, r.top + 27, r.left + 233, r.bottom - 4), nullptr, TRUE, TRUE));
     if (m_pPalette) {
@@ -128,17 +120,6 @@ void CColorPalette::SetControlRect(CRect rect) {
     MPanel::SetControlRect(rect);
     UpdateControl(TRUE, FALSE);
 }
-
-void CColorPalette::SetControlEnabled(BOOL enabled) { MPanel::SetControlEnabled(enabled); }
-
-void CColorPalette::DrawControl(HDC& dc, CRect) {
-    DrawThroughCache(*this, m_memSurface, dc, [](HDC, int, int) {});
-}
-
-BOOL CColorPalette::OnControlMouseMove(UINT, CPoint) { return m_bEnabled; }
-BOOL CColorPalette::OnControlLButtonDown(UINT, CPoint) { return m_bEnabled; }
-BOOL CColorPalette::OnControlLButtonUp(UINT, CPoint) { return m_bEnabled; }
-BOOL CColorPalette::OnControlScroll(int, UINT, CPoint) { return 1; }
 
 void CColorPalette::SetTextColor(Gdiplus::Color color) {
     MPanel::SetTextColor(color);
@@ -222,11 +203,8 @@ LRESULT CColorPalette::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM l
     } else if (ctrlId == kChosenId && code == BMC_LBUTTON_DOWN && m_pChosen) {
         TakeColour(m_pChosen->GetColor());
     } else if (ctrlId >= kFirstPresetId && ctrlId < kFirstPresetId + kPresets && code == BMC_LBUTTON_DOWN) {
-        for (CColorButton* swatch : m_pPresets) {
-            if (!swatch || !swatch->GetCheck()) continue;
-            if (swatch->GetColor() != 0) TakeColour(swatch->GetColor());
-            break;
-        }
+        const int k = FirstCheckedSwatch(m_pPresets);
+        if (k >= 0 && m_pPresets[k]->GetColor() != 0) TakeColour(m_pPresets[k]->GetColor());
     } else if (ctrlId == kHexEditId && code == BMC_EDIT_CHANGED && m_pHexEdit) {
         const CString text = m_pHexEdit->GetEditText();
         if (text.GetLength() != 6) return 0;

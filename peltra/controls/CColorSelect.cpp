@@ -1,7 +1,6 @@
 #include "CColorSelect.h"
 
 #include "CColorButton.h"
-#include "ControlCache.h"
 #include "ControlFactory.h"
 
 namespace {
@@ -16,21 +15,14 @@ constexpr COLORREF kSwatchColours[7] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 
 
 }  // namespace
 
-CColorSelect::CColorSelect(MObject* parent, UINT id, CRect rect, BOOL visible) : MPanel(parent, id, rect, visible) {}
+CColorSelect::CColorSelect(MObject* parent, UINT id, CRect rect, BOOL visible) : ColorPickerPanel(parent, id, rect, visible) {}
 
 CColorSelect::~CColorSelect() = default;
 
 void CColorSelect::InitControl(PaintManager* manager) {
     MPanel::InitControl(manager);
     if (m_pSwatches[0]) return;
-    for (int k = 0; k < kSwatches; ++k) {
-        auto* swatch =
-            static_cast<CColorButton*>(CreateControl(L"CColorButton", kFirstSwatchId + k, CRect(), nullptr, TRUE, TRUE));
-        if (!swatch) continue;
-        swatch->SetGroupName(L"clr_palette_group");
-        swatch->SetColor(kSwatchColours[k]);
-        m_pSwatches[k] = swatch;
-    }
+    for (int k = 0; k < kSwatches; ++k) m_pSwatches[k] = AddPresetSwatch(kFirstSwatchId + k, kSwatchColours[k]);
     // White needs its border to be seen.
     if (m_pSwatches[kSwatches - 1]) m_pSwatches[kSwatches - 1]->SetVisibleBorder(true);
     PlaceSwatches(m_rect);
@@ -49,17 +41,6 @@ void CColorSelect::SetControlRect(CRect rect) {
     UpdateControl(TRUE, FALSE);
 }
 
-void CColorSelect::SetControlEnabled(BOOL enabled) { MPanel::SetControlEnabled(enabled); }
-
-void CColorSelect::DrawControl(HDC& dc, CRect) {
-    DrawThroughCache(*this, m_memSurface, dc, [](HDC, int, int) {});
-}
-
-BOOL CColorSelect::OnControlMouseMove(UINT, CPoint) { return m_bEnabled; }
-BOOL CColorSelect::OnControlLButtonDown(UINT, CPoint) { return m_bEnabled; }
-BOOL CColorSelect::OnControlLButtonUp(UINT, CPoint) { return m_bEnabled; }
-BOOL CColorSelect::OnControlScroll(int, UINT, CPoint) { return 1; }
-
 void CColorSelect::SetColorIndex(int index) {
     if (index == -1) {
         for (CColorButton* swatch : m_pSwatches) {
@@ -75,12 +56,9 @@ void CColorSelect::SetColorIndex(int index) {
 
 LRESULT CColorSelect::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
     if (ctrlId >= kFirstSwatchId && ctrlId < kFirstSwatchId + kSwatches && code == BMC_LBUTTON_DOWN) {
-        for (int k = 0; k < kSwatches; ++k) {
-            if (!m_pSwatches[k] || !m_pSwatches[k]->GetCheck()) continue;
-            if (m_pSwatches[k]->GetColor() != 0)
-                SendMessageW(BMC_COLOR_PICKING, static_cast<WPARAM>(k), m_pSwatches[k]->GetColor());
-            break;
-        }
+        const int k = FirstCheckedSwatch(m_pSwatches);
+        if (k >= 0 && m_pSwatches[k]->GetColor() != 0)
+            SendMessageW(BMC_COLOR_PICKING, static_cast<WPARAM>(k), m_pSwatches[k]->GetColor());
     }
     return MPanel::OnMessage(ctrlId, code, wParam, lParam);
 }

@@ -54,29 +54,10 @@ BOOL MComboBox::SetControlFocus(BOOL focus) {
     return 1;
 }
 
-BOOL MComboBox::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!m_bEnabled || !m_rect.PtInRect(pt)) return 0;
-    const int previous = m_nState;
-    m_nState = 2;
-    HideEdit();
-    if (previous == m_nState) return 0;
-    m_bOpen = false;
-    Repaint(FALSE);
-    return 1;
-}
-
-BOOL MComboBox::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!m_bEnabled) return 0;
-    const int previous = m_nState;
-    if (m_rect.PtInRect(pt)) {
-        m_nState = 1;
-        OnMessage(kOpenRequest, BMC_CLICK, 0, 0);
-    } else {
-        m_nState = 0;
-    }
-    if (previous == m_nState) return 0;
-    Repaint(FALSE);
-    return 1;
+// A press inside also ends the in-place edit.
+BOOL MComboBox::OnControlLButtonDown(UINT flags, CPoint pt) {
+    if (m_bEnabled && m_rect.PtInRect(pt)) HideEdit();
+    return MComboBoxBase::OnControlLButtonDown(flags, pt);
 }
 
 BOOL MComboBox::OnControlLButtonDblClk(UINT, CPoint pt) {
@@ -97,13 +78,10 @@ LRESULT MComboBox::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPara
         }
         OpenDropDown(kExtraHeight);
         Repaint(FALSE);
-    } else if (code == BMC_CLICK) {
-        if (lParam == 19) OnRowChosen(wParam);
-    } else if (code == BMC_DROPDOWN_CLOSED) {
-        m_bOpen = false;
-        m_dwCloseTime = ::GetTickCount();
-        Repaint(FALSE);
+        return 0;
     }
+    if (code == BMC_DROPDOWN_CLOSED) m_dwCloseTime = ::GetTickCount();
+    OnDropDownReport(code, wParam, lParam);
     return 0;
 }
 

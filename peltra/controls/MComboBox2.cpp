@@ -42,27 +42,6 @@ void MComboBox2::DrawControl(HDC& dc, CRect) {
     });
 }
 
-BOOL MComboBox2::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!m_bEnabled || !m_rect.PtInRect(pt) || m_nState == 2) return 0;
-    m_bOpen = false;
-    SetStateAndRepaint(2);
-    return 1;
-}
-
-BOOL MComboBox2::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!m_bEnabled) return 0;
-    const int previous = m_nState;
-    if (m_rect.PtInRect(pt)) {
-        m_nState = 1;
-        OnMessage(kOpenRequest, BMC_CLICK, 0, 0);
-    } else {
-        m_nState = 0;
-    }
-    if (previous == m_nState) return 0;
-    Repaint(FALSE);
-    return 1;
-}
-
 // No 200 ms rule: a click while the drop-down is open shows a fresh one (the old one
 // closed itself when the press activated the main window).
 LRESULT MComboBox2::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
@@ -70,11 +49,8 @@ LRESULT MComboBox2::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPar
         OpenDropDown(kExtraHeight);
         m_bOpen = true;
         Repaint(FALSE);
-    } else if (code == BMC_CLICK) {
-        if (lParam == 19) OnRowChosen(wParam);
-    } else if (code == BMC_DROPDOWN_CLOSED) {
-        m_bOpen = false;
-        Repaint(FALSE);
+    } else {
+        OnDropDownReport(code, wParam, lParam);
     }
     return 0;
 }

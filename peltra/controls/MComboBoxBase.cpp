@@ -61,6 +61,27 @@ BOOL MComboBoxBase::OnControlMouseMove(UINT, CPoint pt) {
     return 1;
 }
 
+BOOL MComboBoxBase::OnControlLButtonDown(UINT, CPoint pt) {
+    if (!m_bEnabled || !m_rect.PtInRect(pt) || m_nState == 2) return 0;
+    m_bOpen = false;
+    SetStateAndRepaint(2);
+    return 1;
+}
+
+BOOL MComboBoxBase::OnControlLButtonUp(UINT, CPoint pt) {
+    if (!m_bEnabled) return 0;
+    const int previous = m_nState;
+    if (m_rect.PtInRect(pt)) {
+        m_nState = 1;
+        OnMessage(kOpenRequest, BMC_CLICK, 0, 0);
+    } else {
+        m_nState = 0;
+    }
+    if (previous == m_nState) return 0;
+    Repaint(FALSE);
+    return 1;
+}
+
 void MComboBoxBase::SetControlTitle(const wchar_t* title) {
     ScopedLock lock(m_itemsLock);
     m_strTitle = title;
@@ -278,6 +299,15 @@ void MComboBoxBase::OnRowChosen(WPARAM row) {
     SendMessageW(BMC_CLICK, row, 0);
     m_bOpen = false;
     Repaint(FALSE);
+}
+
+void MComboBoxBase::OnDropDownReport(UINT code, WPARAM wParam, LPARAM lParam) {
+    if (code == BMC_CLICK) {
+        if (lParam == 19) OnRowChosen(wParam);
+    } else if (code == BMC_DROPDOWN_CLOSED) {
+        m_bOpen = false;
+        Repaint(FALSE);
+    }
 }
 
 // ---- Drawing ----

@@ -9,7 +9,7 @@
 #include <gdiplus.h>
 
 #include "CRect.h"
-#include "MPanel.h"
+#include "ColorPickerPanel.h"
 #include "PeltraExport.h"
 
 class CColorButton;
@@ -18,22 +18,15 @@ class MPalette;
 class MSpinButton;
 class MText;
 
-class PELTRA_API CColorPalette : public MPanel {
+class PELTRA_API CColorPalette : public ColorPickerPanel {
 public:
     CColorPalette(MObject* parent, UINT id, CRect rect, BOOL visible);
     ~CColorPalette() override;
 
     // Makes the children and lays them out.
     void InitControl(PaintManager* manager) override;
-    // Keeps only the background; the children draw themselves.
-    void DrawControl(HDC& dc, CRect clip) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
-    void SetControlEnabled(BOOL enabled) override;
-    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
-    BOOL OnControlScroll(int kind, UINT direction, CPoint pt) override;
     // Text colour of the labels, the number boxes and the edit.
     void SetTextColor(Gdiplus::Color color) override;
     // The skin of the three number boxes and the edit. Always 1.

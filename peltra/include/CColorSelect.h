@@ -6,26 +6,19 @@
 #include <windows.h>
 
 #include "CRect.h"
-#include "MPanel.h"
+#include "ColorPickerPanel.h"
 #include "PeltraExport.h"
 
 class CColorButton;
 
-class PELTRA_API CColorSelect : public MPanel {
+class PELTRA_API CColorSelect : public ColorPickerPanel {
 public:
     CColorSelect(MObject* parent, UINT id, CRect rect, BOOL visible);
     ~CColorSelect() override;
 
     void InitControl(PaintManager* manager) override;
-    // Keeps only the background; the swatches draw themselves.
-    void DrawControl(HDC& dc, CRect clip) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
-    void SetControlEnabled(BOOL enabled) override;
-    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
-    BOOL OnControlScroll(int kind, UINT direction, CPoint pt) override;
 
     // The swatches keep the choice; the panel answers 0 and takes nothing.
     COLORREF GetSelectColor() const { return 0; }

@@ -53,7 +53,6 @@ public:
     // The drop-down protocol: (9, 2) opens, (any, 2, row, 19) chooses, (any, 22) closed.
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonDblClk(UINT flags, CPoint pt) override;
 
     // ---- In-place edit ----

@@ -18,7 +18,5 @@ public:
 
     void DrawControl(HDC& dc, CRect clip) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
     bool IsOpen() const { return m_bOpen; }
 };

@@ -35,6 +35,10 @@ public:
     void SetControlRect(CRect rect) override;
     void SetControlEnabled(BOOL enabled) override;
     BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
+    // A press inside shows the pressed look and forgets the open drop-down.
+    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
+    // A release inside asks the box to open its drop-down (control kOpenRequest, code 2).
+    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
     // The shown text, under the item lock.
     void SetControlTitle(const wchar_t* title) override;
     CString GetControlTitle() override;
@@ -88,6 +92,9 @@ protected:
     void ReleaseDropDown();
     // A row chosen in the drop-down: selected, and the parent notified (code 2).
     void OnRowChosen(WPARAM row);
+    // The drop-down's reports to OnMessage: a chosen row (code 2, lParam 19) and its
+    // close (code 22), which clears the open flag and repaints.
+    void OnDropDownReport(UINT code, WPARAM wParam, LPARAM lParam);
     // The shown text in each of the four state cells (cell 3 grey), in the layout
     // (cell left + left, 0, width, height).
     void DrawShownText(Gdiplus::Graphics& graphics, int cellWidth, int left, int width, int height,

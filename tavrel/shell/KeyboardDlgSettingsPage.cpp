@@ -6,19 +6,17 @@
 #include <shellapi.h>
 
 #include "AppMessage.h"
-#include "CArea.h"
 #include "CCheckButton.h"
-#include "CColorButton.h"
 #include "DataFolder.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
-#include "MButton.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
 #include "MPanel.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
+#include "SettingRows.h"
 #include "SettingsPage.h"
 #include "WebAddress.h"
 #include "XmlDocument.h"
@@ -26,35 +24,12 @@
 using namespace settings_page;
 
 namespace {
+using setting_rows::Look;
+
 constexpr UINT kClickCode = 2;
-constexpr Gdiplus::ARGB kNoteColor = 0xFFA0A0A0;
-constexpr Gdiplus::ARGB kFrameAreaColor = 0xFF646464;
-constexpr Gdiplus::ARGB kProfileTextColor = 0xFF808788;
 constexpr int kChineseLanguage = 2052;
 constexpr int kEnglishLanguage = 1033;
 constexpr int kThemeEntryText = 580;
-
-// How a control of the page is made and looks.
-enum class Look {
-    kLeftArea,     // CRoundArea in the left panel's colour
-    kFrameArea,    // CRoundArea, grey
-    kCaption,      // MText, bold, width 18, normal colour
-    kModel,        // MText, width 18, normal colour
-    kNote,         // MText, grey, library font
-    kText,         // MText, normal colour, library font
-    kHeading,      // MText, text 2 of "CAPTION", width 20, normal colour
-    kPicture,      // MPicture, one cell, sized to its image
-    kVersion,      // CTextButton, left aligned
-    kLink,         // CTextButton, underlined, left aligned
-    kProfileBox,   // MComboBox of the profiles
-    kImageButton,  // MImageButton, one cell, with a tooltip
-    kSwitch,       // CSwitchButton
-    kIconButton,   // CIconButton, width 16, normal colour
-    kDeviceList,   // MComboBox2 of a device setting
-    kChoiceList,   // MComboBox of the language or theme
-    kCheck,        // CCheckButton
-    kRadio,        // CRadioButton of the exit-mode group
-};
 
 // Where a control's first title comes from besides a text id.
 enum class Title { kTextId, kNone, kModelName, kSoftwareVersion, kFirmwareVersion, kWebsite, kGuide, kCommunity,
@@ -76,7 +51,7 @@ const Row kRows[] = {
     {kFrameArea1, Look::kFrameArea, 0, Title::kNone, nullptr, {790, 80, 791, 820}},
     {kFrameArea2, Look::kFrameArea, 0, Title::kNone, nullptr, {260, 420, 760, 421}},
     {kDeviceCaption, Look::kCaption, 550, Title::kTextId, nullptr, {260, 80, 400, 105}},
-    {kModelText, Look::kModel, 0, Title::kModelName, nullptr, {400, 80, 760, 105}},
+    {kModelText, Look::kPlain, 0, Title::kModelName, nullptr, {400, 80, 760, 105}},
     {kSoftwareCaption, Look::kCaption, 551, Title::kTextId, nullptr, {260, 110, 400, 135}},
     {kSoftwareVersion, Look::kVersion, 0, Title::kSoftwareVersion, nullptr, {400, 110, 760, 135}},
     {kSoftwareNote, Look::kNote, 590, Title::kTextId, nullptr, {400, 135, 760, 155}},
@@ -139,13 +114,9 @@ const Row kRows[] = {
 };
 
 // The device lists' entries: text id and data, in list order.
-struct ListEntry {
-    int textId;
-    int data;
-};
 struct DeviceListEntries {
     UINT id;
-    ListEntry entries[4];
+    setting_rows::ListEntry entries[4];
     int count;
 };
 const DeviceListEntries kDeviceLists[] = {
@@ -155,119 +126,22 @@ const DeviceListEntries kDeviceLists[] = {
     {kTachyonList, {{85, 0}, {86, 1}}, 2},
 };
 
-CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+CString Text(int id) { return setting_rows::DialogText(id); }
 
-bool MakesArea(Look look) {
-    switch (look) {
-    case Look::kLeftArea:
-    case Look::kFrameArea:
-    case Look::kCaption:
-    case Look::kModel:
-    case Look::kNote:
-    case Look::kText:
-    case Look::kHeading:
-    case Look::kPicture: return true;
-    default: return false;
-    }
-}
-
-const wchar_t* ClassOf(Look look) {
-    switch (look) {
-    case Look::kLeftArea:
-    case Look::kFrameArea: return L"CRoundArea";
-    case Look::kPicture: return L"MPicture";
-    case Look::kVersion:
-    case Look::kLink: return L"CTextButton";
-    case Look::kProfileBox:
-    case Look::kChoiceList: return L"MComboBox";
-    case Look::kImageButton: return L"MImageButton";
-    case Look::kSwitch: return L"CSwitchButton";
-    case Look::kIconButton: return L"CIconButton";
-    case Look::kDeviceList: return L"MComboBox2";
-    case Look::kCheck: return L"CCheckButton";
-    case Look::kRadio: return L"CRadioButton";
-    default: return L"MText";
-    }
-}
-
+// The shared look of the row, and what the page adds to it: the heading and every icon
+// button in the normal colour, the copy button on its skin.
 void StyleControl(MControl* made, const Row& row) {
-    if (auto* area = dynamic_cast<CRoundArea*>(made)) {
-        area->SetColor(row.look == Look::kLeftArea ? Manager::m_left_bkcolor : Gdiplus::Color(kFrameAreaColor));
-        return;
-    }
+    setting_rows::Style(made, row.look, row.image, row.textId);
     auto* control = dynamic_cast<MControlFont*>(made);
     if (!control) return;
-    switch (row.look) {
-    case Look::kCaption:
-        control->SetFontStyle(Gdiplus::FontStyleBold);
-        [[fallthrough]];
-    case Look::kModel:
-        control->SetTextColor(Manager::m_normal_color);
-        control->SetFontWidth(18);
-        break;
-    case Look::kNote: control->SetTextColor(Gdiplus::Color(kNoteColor)); break;
-    case Look::kText: control->SetTextColor(Manager::m_normal_color); break;
-    case Look::kHeading:
-        control->SetTextColor(Manager::m_normal_color);
-        control->SetFontWidth(20);
-        break;
-    case Look::kPicture: control->SetImage(row.image, 1); break;
-    case Look::kVersion:
-        control->SetTextColor(Manager::m_normal_color);
-        control->SetAlignment(DT_LEFT);
-        break;
-    case Look::kLink:
-        control->SetFontStyle(Gdiplus::FontStyleUnderline);
-        control->SetTextColor(Manager::m_normal_color);
-        control->SetAlignment(DT_LEFT);
-        break;
-    case Look::kProfileBox:
-        if (auto* box = dynamic_cast<MComboBox*>(control)) {
-            box->SetImage(row.image, 4);
-            box->SetTextColor(Gdiplus::Color(kProfileTextColor));
-            box->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
-            box->SetShowEdit(TRUE);
-        }
-        break;
-    case Look::kImageButton:
-        control->SetImage(row.image, 1);
-        control->SetTooltip(Text(row.textId));
-        break;
-    case Look::kSwitch:
-        if (auto* button = dynamic_cast<CSwitchButton*>(control)) button->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
-        break;
-    case Look::kIconButton:
-        if (auto* button = dynamic_cast<CIconButton*>(control)) button->SetIconImage(row.image, 1);
-        control->SetFontWidth(16);
-        control->SetTextColor(Manager::m_normal_color);
-        if (row.id == kCopyDebugButton) control->SetImage(L"btn_apply.png", 4);
-        break;
-    case Look::kDeviceList:
-        control->SetImage(L"combobox_device_dropdown2.png", 1);
-        control->SetFont(L"AlibabaPuHuiTi-ExtraBold", 12, Gdiplus::FontStyleRegular);
-        control->SetTextColor(Manager::m_normal_color);
-        control->SetAlignment(DT_LEFT);
-        break;
-    case Look::kChoiceList:
-        control->SetImage(row.image, 4);
-        control->SetTextColor(Manager::m_normal_color);
-        break;
-    case Look::kCheck:
-    case Look::kRadio:
-        control->SetImage(row.look == Look::kCheck ? L"btn_checkbox.png" : L"btn_radiobox.png", 8);
-        control->SetTextColor(Manager::m_normal_color);
-        control->SetFontWidth(16);
-        if (auto* radio = dynamic_cast<CRadioButton*>(control)) radio->SetGroupName(L"IDC_SET_STC_EXITMODE");
-        break;
-    default: break;
-    }
+    if (row.look == Look::kHeading || row.look == Look::kIconButton) control->SetTextColor(Manager::m_normal_color);
+    if (row.id == kCopyDebugButton) control->SetImage(L"btn_apply.png", 4);
 }
 
 void FillList(MControl* made, UINT id) {
     if (auto* list = dynamic_cast<MComboBox2*>(made)) {
         for (const DeviceListEntries& device : kDeviceLists) {
-            if (device.id != id) continue;
-            for (int e = 0; e < device.count; ++e) list->AddItem(Text(device.entries[e].textId), device.entries[e].data);
+            if (device.id == id) setting_rows::FillDeviceList(*list, std::span(device.entries, device.count));
         }
         list->SetCurSel(0);
         return;
@@ -319,8 +193,7 @@ void KeyboardDlg::BuildSettingsPage() {
     };
     for (const Row& row : kRows) {
         const CString title = titleOf(row);
-        MControl* made = MakesArea(row.look) ? page->CreateArea(ClassOf(row.look), row.id, CRect(), title, TRUE, TRUE)
-                                            : page->CreateControl(ClassOf(row.look), row.id, CRect(), title, TRUE, TRUE);
+        MControl* made = setting_rows::Create(*page, row.look, row.id, title);
         StyleControl(made, row);
         if (row.look == Look::kDeviceList || row.look == Look::kChoiceList) FillList(made, row.id);
     }

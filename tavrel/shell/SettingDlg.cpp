@@ -8,7 +8,6 @@
 
 #include "CArea.h"
 #include "CCheckButton.h"
-#include "CColorButton.h"
 #include "LanguageText.h"
 #include "MButton.h"
 #include "MComboBox.h"
@@ -18,6 +17,7 @@
 #include "MText.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
+#include "SettingRows.h"
 #include "SettingsDatabase.h"
 #include "UIMessageBox.h"
 #include "WebAddress.h"
@@ -44,23 +44,8 @@ constexpr int kSettingsTabText = 1300;
 constexpr int kAboutTabText = 1301;
 constexpr int kReportRateCaptionText = 1302;
 constexpr int kDebounceCaptionText = 1303;
-constexpr Gdiplus::ARGB kNoteColor = 0xFFA0A0A0;
-constexpr Gdiplus::ARGB kUnplacedAreaColor = 0xFF646464;
 
-// How a row of the tables below looks.
-enum class Look {
-    kCaption,    // MText, bold, width 18, normal colour
-    kPlain,      // MText, width 18, normal colour
-    kNote,       // MText, grey, library font
-    kText,       // MText, normal colour, library font
-    kHeading,    // MText, width 20
-    kCheck,      // CCheckButton
-    kRadio,      // CRadioButton of the exit-mode group
-    kIconButton, // CIconButton, width 16, normal colour
-    kLink,       // CTextButton, underlined, normal colour, left aligned
-    kVersion,    // CTextButton, left aligned
-    kSwitch,     // CSwitchButton
-};
+using setting_rows::Look;
 
 // One control with a text: its parent (0 the dialog, else the page id), look, text id (0:
 // a title of its own, -1: text 2 of "CAPTION") and its place (empty: never placed).
@@ -138,14 +123,10 @@ const Row kRows[] = {
 };
 
 // The four device lists: id, place, entries (text id, data).
-struct ListEntry {
-    int textId;
-    int data;
-};
 struct DeviceList {
     UINT id;
     RECT place;
-    ListEntry entries[4];
+    setting_rows::ListEntry entries[4];
     int count;
 };
 const DeviceList kDeviceLists[4] = {
@@ -167,7 +148,7 @@ const Place kOtherPlaces[] = {
 };
 
 CString DialogText(int id) {
-    return id == kCaptionText ? GetLanguageText(L"CAPTION", 2) : GetLanguageText(L"KB.DIALOG", id);
+    return id == kCaptionText ? GetLanguageText(L"CAPTION", 2) : setting_rows::DialogText(id);
 }
 
 // The profile name as the list shows it: the stored default prefixes in the current
@@ -246,9 +227,7 @@ void SettingDlg::BuildFrame() {
         m_pTabs->SetSelectItem(0);
     }
     for (UINT id : {38u, 39u}) {
-        if (auto* area = dynamic_cast<CRoundArea*>(CreateArea(L"CRoundArea", id, CRect(), L"", TRUE, TRUE))) {
-            area->SetColor(Gdiplus::Color(kUnplacedAreaColor));
-        }
+        setting_rows::Style(CreateArea(L"CRoundArea", id, CRect(), L"", TRUE, TRUE), Look::kFrameArea);
     }
 }
 
@@ -274,16 +253,13 @@ void SettingDlg::BuildSettingsPage() {
     } profileButtons[] = {{15, L"icon_btn_moreprofile.png", 38}, {kExportButton, L"icon_btn_export.png", 106},
                           {kImportButton, L"icon_btn_import.png", 107}};
     for (const auto& b : profileButtons) {
-        if (auto* button = dynamic_cast<MControlFont*>(page->CreateControl(L"MImageButton", b.id, CRect(), L"", FALSE, TRUE))) {
-            button->SetImage(b.image, 1);
-            button->SetTooltip(DialogText(b.tooltip));
-        }
+        setting_rows::Style(page->CreateControl(L"MImageButton", b.id, CRect(), L"", FALSE, TRUE), Look::kImageButton,
+                            b.image, b.tooltip);
     }
     for (UINT id : {kLanguageList, kThemeList}) {
-        auto* list = dynamic_cast<MComboBox*>(page->CreateControl(L"MComboBox", id, CRect(), L"", TRUE, TRUE));
+        auto* list = dynamic_cast<MComboBox*>(setting_rows::Create(*page, Look::kChoiceList, id, L""));
         if (!list) continue;
-        list->SetImage(L"img_combobox.png", 4);
-        list->SetTextColor(Manager::m_normal_color);
+        setting_rows::Style(list, Look::kChoiceList, L"img_combobox.png");
         (id == kLanguageList ? m_pLanguageList : m_pThemeList) = list;
     }
     if (m_pLanguageList) {
@@ -297,14 +273,11 @@ void SettingDlg::BuildSettingsPage() {
     }
     for (int i = 0; i < 4; ++i) {
         const DeviceList& entries = kDeviceLists[i];
-        auto* list = dynamic_cast<MComboBox2*>(page->CreateControl(L"MComboBox2", entries.id, CRect(), L"", TRUE, TRUE));
+        auto* list = dynamic_cast<MComboBox2*>(setting_rows::Create(*page, Look::kDeviceList, entries.id, L""));
         m_pLists[i] = list;
         if (!list) continue;
-        list->SetImage(L"combobox_device_dropdown2.png", 1);
-        list->SetFont(L"AlibabaPuHuiTi-ExtraBold", 12, Gdiplus::FontStyleRegular);
-        list->SetTextColor(Manager::m_normal_color);
-        list->SetAlignment(DT_LEFT);
-        for (int e = 0; e < entries.count; ++e) list->AddItem(DialogText(entries.entries[e].textId), entries.entries[e].data);
+        setting_rows::Style(list, Look::kDeviceList);
+        setting_rows::FillDeviceList(*list, std::span(entries.entries, entries.count));
     }
     FillDeviceLists();
 }
@@ -328,62 +301,12 @@ void SettingDlg::BuildAboutPage() {
         if (row.id == kSoftwareVersion) text = m_strSoftwareVersion;
         if (row.id == kFirmwareVersion) text = m_strFirmwareVersion;
         if (row.look == Look::kLink && !row.textId) text = m_strWebsiteUrl;
-        MControl* made = nullptr;
-        switch (row.look) {
-        case Look::kCaption:
-        case Look::kPlain:
-        case Look::kNote:
-        case Look::kText:
-        case Look::kHeading: made = page->CreateArea(L"MText", row.id, CRect(), text, TRUE, TRUE); break;
-        case Look::kCheck: made = page->CreateControl(L"CCheckButton", row.id, CRect(), text, TRUE, TRUE); break;
-        case Look::kRadio: made = page->CreateControl(L"CRadioButton", row.id, CRect(), text, TRUE, TRUE); break;
-        case Look::kIconButton: made = page->CreateControl(L"CIconButton", row.id, CRect(), text, TRUE, TRUE); break;
-        case Look::kLink:
-        case Look::kVersion: made = page->CreateControl(L"CTextButton", row.id, CRect(), text, TRUE, TRUE); break;
-        case Look::kSwitch: made = page->CreateControl(L"CSwitchButton", row.id, CRect(), L"", TRUE, TRUE); break;
-        }
-        auto* control = dynamic_cast<MControlFont*>(made);
-        if (!control) continue;
-        switch (row.look) {
-        case Look::kCaption:
-            control->SetFontStyle(Gdiplus::FontStyleBold);
-            [[fallthrough]];
-        case Look::kPlain:
-            control->SetTextColor(Manager::m_normal_color);
-            control->SetFontWidth(18);
-            break;
-        case Look::kNote: control->SetTextColor(Gdiplus::Color(kNoteColor)); break;
-        case Look::kText: control->SetTextColor(Manager::m_normal_color); break;
-        case Look::kHeading: control->SetFontWidth(20); break;
-        case Look::kCheck:
-        case Look::kRadio:
-            control->SetImage(row.look == Look::kCheck ? L"btn_checkbox.png" : L"btn_radiobox.png", 8);
-            control->SetTextColor(Manager::m_normal_color);
-            control->SetFontWidth(16);
-            if (auto* radio = dynamic_cast<CRadioButton*>(control)) radio->SetGroupName(L"IDC_SET_STC_EXITMODE");
-            break;
-        case Look::kIconButton:
-            if (auto* button = dynamic_cast<CIconButton*>(control)) button->SetIconImage(row.icon, 1);
-            control->SetFontWidth(16);
+        MControl* made = setting_rows::Create(*page, row.look, row.id, text);
+        setting_rows::Style(made, row.look, row.icon);
+        // The reset button is the one placed icon button; the copy button has its skin.
+        if (auto* control = dynamic_cast<MControlFont*>(made); control && row.look == Look::kIconButton) {
             if (row.id == kResetButton) control->SetTextColor(Manager::m_normal_color);
             if (row.id == 30) control->SetImage(L"btn_apply.png", 4);
-            break;
-        case Look::kLink:
-            control->SetFontStyle(Gdiplus::FontStyleUnderline);
-            control->SetTextColor(Manager::m_normal_color);
-            control->SetAlignment(DT_LEFT);
-            break;
-        case Look::kVersion:
-            // Drawn in the captions' colour: the library's default is not readable on the
-            // dark page.
-            control->SetTextColor(Manager::m_normal_color);
-            control->SetAlignment(DT_LEFT);
-            break;
-        case Look::kSwitch:
-            if (auto* button = dynamic_cast<CSwitchButton*>(control)) {
-                button->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
-            }
-            break;
         }
     }
     m_pAutorunCheck = dynamic_cast<CCheckButton*>(FindControl(kAutorunCheck));

@@ -34,6 +34,7 @@
 #include "SettingsDatabase.h"
 #include "SettingDlg.h"
 #include "SettingsPage.h"
+#include "SettingRowLooks.h"
 
 using namespace dialog_test;
 using namespace settings_page;
@@ -120,6 +121,50 @@ TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) 
             controls.push_back(control);
         }
     }
+    // Each row's look: the kinds the settings dialog shares, and what the page adds (the
+    // heading and every icon button in the normal colour).
+    using setting_row_looks::Colour;
+    constexpr auto kRegular = Gdiplus::FontStyleRegular;
+    const setting_row_looks::Look looks[] = {
+        {kDeviceCaption, 18, Gdiplus::FontStyleBold, Colour::kNormal, -1, nullptr},
+        {kModelText, 18, kRegular, Colour::kNormal, -1, nullptr},
+        {kSoftwareNote, 0, kRegular, Colour::kNote, -1, nullptr},
+        {kProfileLabel, 0, kRegular, Colour::kNormal, -1, nullptr},
+        {kHeading, 20, kRegular, Colour::kNormal, -1, nullptr},
+        {kSoftwareVersion, 0, kRegular, Colour::kNormal, DT_LEFT, nullptr},
+        {kWebsiteLink, 0, Gdiplus::FontStyleUnderline, Colour::kNormal, DT_LEFT, nullptr},
+        {kProfileBox, 14, kRegular, Colour::kProfile, -1, L"img_combobox.png"},
+        {kProfileMenuButton, 0, kRegular, Colour::kAny, -1, L"icon_btn_moreprofile.png", 38},
+        {kExportButton, 0, kRegular, Colour::kAny, -1, L"icon_btn_export.png", 106},
+        {kExportAllButton, 16, kRegular, Colour::kNormal, -1, nullptr},
+        {kCopyDebugButton, 16, kRegular, Colour::kNormal, -1, L"btn_apply.png"},
+        {kTickRateList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
+        {kTachyonList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
+        {kLanguageList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
+        {kThemeList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
+        {kAutorunCheck, 16, kRegular, Colour::kNormal, -1, L"btn_checkbox.png"},
+        {kExitToTrayRadio, 16, kRegular, Colour::kNormal, -1, L"btn_radiobox.png"},
+    };
+    setting_row_looks::ExpectLooks([this](UINT id) { return PageControl(id); }, looks);
+    EXPECT_EQ(dynamic_cast<MControlFont*>(PageControl(kDebounceList))->GetTextFont(), L"AlibabaPuHuiTi-ExtraBold");
+    EXPECT_EQ(dynamic_cast<MControlFont*>(PageControl(kProfileBox))->GetTextFont(), L"AlibabaPuHuiTi-Regular");
+    EXPECT_TRUE(dynamic_cast<MComboBox*>(PageControl(kProfileBox))->IsEditAllowed());
+    EXPECT_EQ(dynamic_cast<CRadioButton*>(PageControl(kExitProgramRadio))->GetGroupName(), L"IDC_SET_STC_EXITMODE");
+    // The device lists' entries.
+    for (auto [id, texts, data] : {std::tuple{kTickRateList, std::vector{70, 71, 72}, std::vector{0, 1, 2}},
+                                   std::tuple{kDebounceList, std::vector{75, 76, 77, 78}, std::vector{0, 1, 2, 3}},
+                                   std::tuple{kReportRateList, std::vector{80, 81, 82, 83}, std::vector{1, 2, 3, 4}},
+                                   std::tuple{kTachyonList, std::vector{85, 86}, std::vector{0, 1}}}) {
+        SCOPED_TRACE(id);
+        auto* list = dynamic_cast<MComboBox2*>(PageControl(id));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), static_cast<int>(texts.size()));
+        for (int i = 0; i < list->GetItemCount(); ++i) {
+            EXPECT_EQ(list->GetItemText(i), Dialog(texts[i]));
+            EXPECT_EQ(list->GetItemData(i), data[i]);
+        }
+    }
+
     // The pictures take the size of their images.
     for (auto [id, width, height] : {std::tuple{kKeyboardPicture, 384, 144}, std::tuple{kLogo, 120, 120}}) {
         SCOPED_TRACE(id);

@@ -21,6 +21,7 @@
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "MComboBox.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
 #include "MRender.h"
@@ -29,6 +30,7 @@
 #include "RegistryKey.h"
 #include "RegistrySettings.h"
 #include "SettingDlg.h"
+#include "SettingRowLooks.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
@@ -319,6 +321,51 @@ bool ClearBefore(const Picture& shot, const CRect& band, int x) {
 
 // Every caption of the about tab stands clear of the value beside it, the web address
 // shows whole, and the report-rate and debounce lists have captions of their own.
+TEST_F(SettingDlgTest, EachRowHasTheLookOfItsKind) {
+    // The kinds the settings page shares, and what the dialog keeps of its own: the
+    // heading and the unplaced icon buttons in the library's colour, the placed reset
+    // button in the normal one, the profile list without a colour.
+    using setting_row_looks::Colour;
+    constexpr auto kRegular = Gdiplus::FontStyleRegular;
+    const setting_row_looks::Look looks[] = {
+        {13, 18, Gdiplus::FontStyleBold, Colour::kNormal, -1, nullptr},
+        {31, 18, Gdiplus::FontStyleBold, Colour::kNormal, -1, nullptr},
+        {6, 18, kRegular, Colour::kNormal, -1, nullptr},
+        {9, 0, kRegular, Colour::kNote, -1, nullptr},
+        {47, 0, kRegular, Colour::kNormal, -1, nullptr},
+        {64, 20, kRegular, Colour::kNotNormal, -1, nullptr},
+        {SettingDlg::kSoftwareVersion, 0, kRegular, Colour::kNormal, DT_LEFT, nullptr},
+        {SettingDlg::kWebsiteLink, 0, Gdiplus::FontStyleUnderline, Colour::kNormal, DT_LEFT, nullptr},
+        {SettingDlg::kProfileList, 14, kRegular, Colour::kNotNormal, -1, L"img_combobox.png"},
+        {15, 0, kRegular, Colour::kAny, -1, L"icon_btn_moreprofile.png", 38},
+        {SettingDlg::kImportButton, 0, kRegular, Colour::kAny, -1, L"icon_btn_import.png", 107},
+        {27, 16, kRegular, Colour::kNotNormal, -1, nullptr},
+        {SettingDlg::kResetButton, 16, kRegular, Colour::kNormal, -1, nullptr},
+        {30, 16, kRegular, Colour::kNotNormal, -1, L"btn_apply.png"},
+        {SettingDlg::kLanguageList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
+        {SettingDlg::kThemeList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
+        {SettingDlg::kTickRateList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
+        {SettingDlg::kDebounceList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
+        {SettingDlg::kAutorunCheck, 16, kRegular, Colour::kNormal, -1, L"btn_checkbox.png"},
+        {SettingDlg::kExitProgramRadio, 16, kRegular, Colour::kNormal, -1, L"btn_radiobox.png"},
+    };
+    RunDialog({[&](SettingDlg& d) {
+        setting_row_looks::ExpectLooks([&d](UINT id) { return d.FindControl(id); }, looks);
+        EXPECT_EQ(dynamic_cast<MControlFont*>(d.FindControl(SettingDlg::kReportRateList))->GetTextFont(),
+                  L"AlibabaPuHuiTi-ExtraBold");
+        EXPECT_TRUE(dynamic_cast<MComboBox*>(d.FindControl(SettingDlg::kProfileList))->IsEditAllowed());
+        EXPECT_FALSE(d.FindControl(SettingDlg::kProfileList)->IsVisible());
+        // The debounce list top to bottom, as the dialog offers it.
+        auto* debounce = dynamic_cast<MComboBox2*>(d.FindControl(SettingDlg::kDebounceList));
+        EXPECT_TRUE(debounce && debounce->GetItemCount() == 3);
+        for (int i = 0; debounce && i < debounce->GetItemCount(); ++i) {
+            EXPECT_EQ(debounce->GetItemText(i), GetLanguageText(L"KB.DIALOG", 77 - i));
+            EXPECT_EQ(debounce->GetItemData(i), 2 - i);
+        }
+        return true;
+    }});
+}
+
 TEST_F(SettingDlgTest, CaptionsStandClearOfTheirValuesAndTheListsHaveCaptions) {
     g_nLanguageId = 1033;
     RunDialog({[&](SettingDlg& d) {
