@@ -1,6 +1,8 @@
 // The keyboard's side of the program as the worker thread sees it: the key position
 // tables and the default map read from the keyboard, the key maps, the advanced-key
-// tables with their slot maps, and the macro image, with the reports that carry them.
+// tables with their slot maps, the macro image, the key performance table, the settings
+// block's device-wide fields, calibration and the factory reset, with the reports that
+// carry them.
 // It knows no window; what it needs of the program it asks of its DeviceSessionHost.
 //
 // Threads. The session belongs to the worker: every member is written there (and by the
@@ -17,6 +19,7 @@
 
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
+#include "KeyPerfRecord.h"
 #include "MacroRecord.h"
 
 class DeviceSessionHost;
@@ -38,6 +41,7 @@ public:
     static constexpr int kMacroImageBytes = 3584;
     static constexpr int kMacroTableEntries = 32;
     static constexpr int kMacroStepBytes = 4;
+    static constexpr int kPerfRecordBytes = 8;   // one key of the performance table
 
     // Where the key position tables come from. While no default map has been read
     // completely they are empty, and the imports that place keys by position (current
@@ -98,6 +102,24 @@ public:
     // link_count). A key playing any other macro keeps its default record.
     static std::map<int, std::pair<int, int>> MacrosInImage();
 
+    // --- key performance, device settings, calibration, factory reset ---
+    // The 8-byte record of one key; rt values below 1 are written as 1.
+    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes);
+    // Fills the travel fields; deadzone_state becomes 1 when a dead zone is set and is
+    // kept otherwise.
+    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record);
+    // The keyboard's performance table into KeyPerfs() and the profile's rows; false,
+    // with both unchanged, unless every piece was acknowledged.
+    bool ReadKeyPerformance(int profile);
+    // The performance profile's rows.
+    void SendKeyPerformance();
+    // The device-wide settings into the settings block; false when nothing was written.
+    bool SendDeviceSettings();
+    // 0xA8 while key calibration runs, 0xA9 otherwise.
+    bool SendCalibrationMode();
+    // The keyboard's factory reset, and the pause while it restores itself.
+    void SendFactoryReset();
+
     // --- the worker's tables, for the window's names of them (the pages read them
     // through the worker's UI calls; tests between steps) ---
     KeyTableState& KeyTableStateRef() { return m_keyTableState; }
@@ -107,6 +129,8 @@ public:
     std::map<int, int>& DksSlots() { return m_dksSlots; }
     std::map<int, int>& SixByteSlots() { return m_sixByteSlots; }
     std::map<int, int>& TglSlots() { return m_tglSlots; }
+    std::array<KeyPerfRecord, kMapPositions>& KeyPerfs() { return m_keyPerfs; }
+    std::map<int, int>& SwitchTypes() { return m_switchTypes; }
     // The keyboard's onboard profile slot, as its layer report last gave it.
     int& KeyboardProfileSlot() { return m_keyboardProfileSlot; }
 
@@ -148,4 +172,8 @@ private:
     // Ids of the left-out macros the user was last told of (empty: none).
     std::vector<int> m_reportedLeftOutMacros;
     int m_keyboardProfileSlot = 0;   // the layer report's onboard profile slot
+    // Travel settings per key position as last read, and key code → switch type as last
+    // written.
+    std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
+    std::map<int, int> m_switchTypes;
 };

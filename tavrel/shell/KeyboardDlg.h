@@ -183,23 +183,17 @@ public:
     // a redraw asked for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
 
-    // --- key performance, device settings, calibration, factory reset (worker thread) ---
-    static constexpr int kPerfRecordBytes = 8;
-    // The 8-byte record of one key; rt values below 1 are written as 1.
-    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes);
-    // Fills the travel fields; deadzone_state becomes 1 when a dead zone is set and is
-    // kept otherwise.
-    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record);
-    // The keyboard's performance table into m_keyPerfs and the profile's rows; false,
-    // with both unchanged, unless every piece was acknowledged.
-    bool ReadKeyPerformance(int profile);
-    // Task 13: the performance profile's rows.
-    void SendKeyPerformance();
-    // Task 14: the device-wide settings into the settings block; false when nothing was
-    // written.
-    bool SendDeviceSettings();
-    // 0xA8 while key calibration runs, 0xA9 otherwise.
-    bool SendCalibrationMode();
+    // --- key performance, device settings, calibration, factory reset (worker thread;
+    // DeviceSession says what each does) ---
+    static constexpr int kPerfRecordBytes = DeviceSession::kPerfRecordBytes;
+    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) { DeviceSession::EncodeKeyPerf(record, bytes); }
+    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) { DeviceSession::DecodeKeyPerf(bytes, record); }
+    bool ReadKeyPerformance(int profile) { return m_session.ReadKeyPerformance(profile); }
+    // Task 13.
+    void SendKeyPerformance() { m_session.SendKeyPerformance(); }
+    // Task 14.
+    bool SendDeviceSettings() { return m_session.SendDeviceSettings(); }
+    bool SendCalibrationMode() { return m_session.SendCalibrationMode(); }
     // The keyboard's factory reset, then a full reload (task 12, after
     // RecreateSettingsDatabase).
     void FactoryReset();
@@ -717,10 +711,8 @@ public:
     std::map<int, int>& m_dksSlots = m_session.DksSlots();
     std::map<int, int>& m_sixByteSlots = m_session.SixByteSlots();
     std::map<int, int>& m_tglSlots = m_session.TglSlots();
-    // Travel settings per key position as last read, and key code → switch type as last
-    // written.
-    std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
-    std::map<int, int> m_switchTypes;
+    std::array<KeyPerfRecord, kMapPositions>& m_keyPerfs = m_session.KeyPerfs();
+    std::map<int, int>& m_switchTypes = m_session.SwitchTypes();
 
     // --- advanced-key page (tavrel/pages/KeyboardDlgAdvanced*.cpp; UI thread) ---
     // Handlers: 1 acted, 0 refused (no profile in box 110, a message box open).
