@@ -35,7 +35,7 @@ void KeyboardDlg::SendPendingChanges() {
     // Key maps, colours and travel settings are placed by key position: the tables come
     // from the keyboard that answers now, without importing anything from it yet.
     SendBeginReport();
-    ReadKeyPositions();
+    m_session.ReadKeyPositions(m_selectedEntryId);
     SendEndReport();
     if (pending & kPendingMacros) SendMacros();
     if (pending & kPendingKeyMaps) SendKeyMaps();

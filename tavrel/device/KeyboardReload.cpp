@@ -2,6 +2,11 @@
 // connect, a factory reset and a reload request of the keyboard.
 #include "KeyboardDlg.h"
 
+void KeyboardDlg::FactoryReset() {
+    m_session.SendFactoryReset();
+    ReloadAllPages();
+}
+
 void KeyboardDlg::ReloadAllPages() {
     LoadProfiles();
     RefreshKeyAssignmentList();

@@ -22,34 +22,32 @@
 //   and every value the UI thread owns, only through RunOnUiThread (directly, or through
 //   the requests of RequestUi), which runs the change on the UI thread and waits; the
 //   wait ends when the worker is being stopped, so StopWorker never deadlocks with it.
-// - Owned by the UI thread, read by the worker (atomic): m_shownPage, m_restoreTab,
-//   m_currentProfile and m_lightProfile (the profile reload sets them on the UI thread),
-//   m_currentLayer (the keyboard's layer report and the reload ask MakeLayerCurrent),
-//   m_lightFunc, m_lightMode, m_calibrationRunning, m_debugMode, m_noAudioLineShown
-//   (ShowNoAudioDeviceLine), and m_selectedProfiles:
-//   the profile boxes' selections, which the UI thread publishes after every change
-//   (PublishSelectedProfiles); the worker never reads a box. m_entryName is the UI
-//   thread's alone (LoadLayout asks it).
-// - Owned by the worker, read by the UI thread (atomic): m_connected, m_ready,
-//   m_deviceIndex, m_firmwarePending, m_brightnessMax (the layout's).
-// - m_advancedKeyMask (atomic): the UI thread adds the bits of the tables it changed
-//   (fetch_or); the worker takes the due bits (exchange) before it reads the rows, gives
-//   back those of tables it did not write completely (fetch_or), and marks every table
-//   due after a connect and for a profile apply.
+// - Every value both threads touch lives in m_shared (SharedDeviceState, in
+//   tavrel/device), which says for each which thread writes it and how the other side
+//   reads it: the shown page and tab, the current and lighting profile, the current
+//   layer (the keyboard's layer report and the reload ask MakeLayerCurrent), the light
+//   mode, calibration and debug flags, the no-audio line (ShowNoAudioDeviceLine), the
+//   selected profiles (the profile boxes' selections, which the UI thread publishes after
+//   every change with PublishSelectedProfiles; the worker never reads a box), the
+//   connection flags, the device index, the pending firmware, the layout's brightness
+//   maximum and RGB flag, the boot-loader ids, and the advanced-key send mask. The
+//   members under their old names (m_currentProfile, m_selectedProfiles ...) are
+//   references into it. m_entryName is the UI thread's alone (LoadLayout asks it).
 // - Layout values (m_selectedEntryId, m_entryFolder, m_keyMatrix with its row and column
 //   counts, the default light settings; m_rgbKeyboard, which the lighting page reads, is
-//   atomic), and the settings database's file: LoadLayout and the restore's new database
-//   run on the worker only (a connect; task 12, which RestoreDefaults queues behind its
-//   wait dialog). The UI thread reads the database's rows under the database's lock.
+//   in m_shared), and the settings database's file: LoadLayout and the restore's new
+//   database run on the worker only (a connect; task 12, which RestoreDefaults queues
+//   behind its wait dialog). The UI thread reads the database's rows under the
+//   database's lock.
 // - Keyboard pictures: each KeyboardCtrl guards its keys, its layout size and its offset
 //   with its key-list lock. The worker holds it across a picture's whole refill
 //   (FillKeyboardPictures) and for each live travel or calibration value; the UI thread
 //   holds it while it reads many keys. The performance page takes values from its picture
 //   only from the key-list generation it filled from the profile (m_perfPictureGeneration).
 // - m_interfaceLock guards the interface table, which the UI thread's hot plug
-//   (OnDeviceChange) and the worker's connect both read and write; the boot-loader ids
-//   are atomic. The key position maps are written by the worker only (and by the UI
-//   thread before the worker starts); pages read them through the worker's UI calls.
+//   (OnDeviceChange) and the worker's connect both read and write. The key position maps
+//   are written by the worker only (and by the UI thread before the worker starts);
+//   pages read them through the worker's UI calls.
 // - m_layoutNamesLock guards the layout's key names: the worker's layout load writes
 //   them, a new profile's default rows (either thread) read them, inside the key-list
 //   lock of the key page's picture. Nothing else is taken while it is held.
@@ -82,6 +80,8 @@
 #include "CString.h"
 #include "CThreadBasic.h"
 #include "DeviceEntry.h"
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
 #include "HttpTransfer.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
@@ -95,19 +95,12 @@
 #include "PerformancePage.h"
 #include "ScopedLock.h"
 #include "SettingsPage.h"
+#include "SharedDeviceState.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
 
 struct KeyboardLayout;
-
-// Bits of the advanced-key send mask: which tables are due.
-enum AdvancedKeyMask : int {
-    kSendDksTable = 1,
-    kSendSixByteTable = 2,
-    kSendTglTable = 4,
-    kSendAllAdvancedTables = 7,
-};
 
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
 // and its three colour bytes in their stored order.
@@ -116,18 +109,18 @@ struct LightingKeyColor {
     uint8_t color[3] = {};
 };
 
-class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef {
+class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost {
 public:
-    static constexpr int kKeyPositions = 144;      // positions a default map can name
-    static constexpr int kMapPositions = 128;      // positions imported from a key map
-    static constexpr int kLayerBytes = 512;        // one layer of a key map
-    static constexpr int kLayerImageBytes = 768;   // working image of one layer
-    static constexpr int kDefaultMapCacheBytes = 800;
-    // What the keyboard's advanced-key tables hold.
-    static constexpr int kDksSlots = 32;
-    static constexpr int kSixByteSlots = 42;
-    static constexpr int kTglSlots = 42;
-    static constexpr int kDksSteps = 4;
+    // The keyboard's tables as the device session gives them.
+    static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
+    static constexpr int kMapPositions = DeviceSession::kMapPositions;
+    static constexpr int kLayerBytes = DeviceSession::kLayerBytes;
+    static constexpr int kLayerImageBytes = DeviceSession::kLayerImageBytes;
+    static constexpr int kDefaultMapCacheBytes = DeviceSession::kDefaultMapCacheBytes;
+    static constexpr int kDksSlots = DeviceSession::kDksSlots;
+    static constexpr int kSixByteSlots = DeviceSession::kSixByteSlots;
+    static constexpr int kTglSlots = DeviceSession::kTglSlots;
+    static constexpr int kDksSteps = DeviceSession::kDksSteps;
 
     KeyboardDlg();
     // Stops the worker before any member goes; closes the settings database.
@@ -135,48 +128,43 @@ public:
     KeyboardDlg(const KeyboardDlg&) = delete;
     KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
-    // --- key maps (worker thread) ---
-    // Reads the default map, rebuilds the position tables, imports the keyboard's
-    // defaults of layer 1 and its current key maps into the selected profile. An
-    // incomplete read keeps the tables and the cache of the last complete one.
-    void ReadKeyTable();
-    // Imports the keyboard's current key map of layers 0 and 1 into the selected
-    // profile; nothing unless both layers were read completely.
-    void ReadKeyMap();
-    // Task 7: advanced-key tables, then the key maps of both layers. False when the
-    // default map could not be read completely (nothing of the key maps is written).
-    bool SendKeyMaps();
-    // Task 23: the same for the current function layer only.
-    bool SendCurrentLayerKeyMap();
-    // Fills the assignment fields of `record` from a key-action record.
-    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const;
-    // Writes the record of one assignment into a layer image; false when nothing was
-    // written.
-    bool EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const;
+private:
+    // Every value the worker and the UI thread share; the members below under their
+    // old names (m_currentProfile ...) are references into it.
+    SharedDeviceState m_shared;
+    // The worker's keyboard session: key tables, key maps, advanced keys and macros. The
+    // methods below of the same names hand their work to it.
+    DeviceSession m_session{m_shared, *this};
 
-    // --- advanced-key tables (worker thread) ---
-    // Builds the DKS, six-byte and TGL tables and slot maps of the selected profile and
-    // sends the tables that are due. Answers the number of advanced keys that found no
-    // room in the keyboard's tables (they are not sent, and their keys keep the default).
-    int SendAdvancedKeys();
-    // The same for the rows of one function layer, with the tables due taken from them.
-    int SendCurrentLayerAdvancedKeys(int layer);
+public:
 
-    // --- macros and lighting (worker thread) ---
-    static constexpr int kMacroImageBytes = 3584;    // offset table and steps
-    static constexpr int kMacroTableEntries = 32;
-    static constexpr int kMacroStepBytes = 4;
+    // --- key maps, advanced keys and macros (worker thread; DeviceSession says what
+    // each does) ---
+    // Reads the default map of the loaded layout's keyboard (m_selectedEntryId).
+    void ReadKeyTable() { m_session.ReadKeyTable(m_selectedEntryId); }
+    void ReadKeyMap() { m_session.ReadKeyMap(); }
+    // Task 7.
+    bool SendKeyMaps() { return m_session.SendKeyMaps(); }
+    // Task 23.
+    bool SendCurrentLayerKeyMap() { return m_session.SendCurrentLayerKeyMap(); }
+    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const { m_session.DecodeKeyRecord(bytes, record); }
+    bool EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const {
+        return m_session.EncodeKeyAssignment(position, image, record);
+    }
+    int SendAdvancedKeys() { return m_session.SendAdvancedKeys(); }
+    int SendCurrentLayerAdvancedKeys(int layer) { return m_session.SendCurrentLayerAdvancedKeys(layer); }
+    static constexpr int kMacroImageBytes = DeviceSession::kMacroImageBytes;
+    static constexpr int kMacroTableEntries = DeviceSession::kMacroTableEntries;
+    static constexpr int kMacroStepBytes = DeviceSession::kMacroStepBytes;
+    // Task 8.
+    int SendMacros() { return m_session.SendMacros(); }
+    static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used) {
+        return DeviceSession::BuildMacroImage(image, used);
+    }
+    static std::map<int, std::pair<int, int>> MacrosInImage() { return DeviceSession::MacrosInImage(); }
+
+    // --- lighting (worker thread) ---
     static constexpr int kColorPositions = 128;      // positions a colour image holds
-    // Task 8: every macro with its steps. Answers the number of macros left out because
-    // the image had no room for them (beyond 32 macros, or steps that do not fit); the
-    // user is told once which ones they are.
-    int SendMacros();
-    // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
-    // last step. Answers the macros left out, in list order.
-    static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used);
-    // The macros the image holds: macro id -> (index in the list of all macros,
-    // link_count). A key playing any other macro keeps its default record.
-    static std::map<int, std::pair<int, int>> MacrosInImage();
     // Task 9: the light mode of the lighting profile into the settings block. False when
     // nothing was written (no profile or row, or the block could not be read).
     bool SendLightMode();
@@ -195,23 +183,17 @@ public:
     // a redraw asked for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
 
-    // --- key performance, device settings, calibration, factory reset (worker thread) ---
-    static constexpr int kPerfRecordBytes = 8;
-    // The 8-byte record of one key; rt values below 1 are written as 1.
-    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes);
-    // Fills the travel fields; deadzone_state becomes 1 when a dead zone is set and is
-    // kept otherwise.
-    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record);
-    // The keyboard's performance table into m_keyPerfs and the profile's rows; false,
-    // with both unchanged, unless every piece was acknowledged.
-    bool ReadKeyPerformance(int profile);
-    // Task 13: the performance profile's rows.
-    void SendKeyPerformance();
-    // Task 14: the device-wide settings into the settings block; false when nothing was
-    // written.
-    bool SendDeviceSettings();
-    // 0xA8 while key calibration runs, 0xA9 otherwise.
-    bool SendCalibrationMode();
+    // --- key performance, device settings, calibration, factory reset (worker thread;
+    // DeviceSession says what each does) ---
+    static constexpr int kPerfRecordBytes = DeviceSession::kPerfRecordBytes;
+    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) { DeviceSession::EncodeKeyPerf(record, bytes); }
+    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) { DeviceSession::DecodeKeyPerf(bytes, record); }
+    bool ReadKeyPerformance(int profile) { return m_session.ReadKeyPerformance(profile); }
+    // Task 13.
+    void SendKeyPerformance() { m_session.SendKeyPerformance(); }
+    // Task 14.
+    bool SendDeviceSettings() { return m_session.SendDeviceSettings(); }
+    bool SendCalibrationMode() { return m_session.SendCalibrationMode(); }
     // The keyboard's factory reset, then a full reload (task 12, after
     // RecreateSettingsDatabase).
     void FactoryReset();
@@ -663,27 +645,25 @@ public:
     std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
     mutable CriticalSection m_interfaceLock;
     int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
-    std::atomic<int> m_deviceIndex{0};   // worker (connect): the selection it remembered
+    std::atomic<int>& m_deviceIndex = m_shared.deviceIndex;
     int m_selectedEntryId = 0;
     CString m_entryName;   // UI thread: the name of the loaded entry (LoadLayout asks it)
     CString m_entryFolder;
     CString m_entrySpare1;
     CString m_entrySpare2;
-    std::atomic<int> m_bootLoaderVid{0};   // written by the UI thread's hot plug, read by the worker
-    std::atomic<int> m_bootLoaderPid{0};
+    std::atomic<int>& m_bootLoaderVid = m_shared.bootLoaderVid;
+    std::atomic<int>& m_bootLoaderPid = m_shared.bootLoaderPid;
     CString m_softwareVersion;
     CString m_websiteUrl;
     CString m_storeUrl;
     CString m_upgradeUrl;
     CString m_firmwareUrl;           // firmware server; empty: no firmware check
-    std::atomic<int> m_rgbKeyboard{1};   // layout load: the keyboard has RGB lighting
+    std::atomic<int>& m_rgbKeyboard = m_shared.rgbKeyboard;
     int m_defaultLightMode = 0;
     int m_defaultBrightness = 0;
     int m_defaultSpeed = 0;
-    // The layout's "brightness_max" (100 until a layout gives one): every brightness
-    // sent stays within it, and the lighting rows made for a profile start at it.
-    static constexpr int kDefaultBrightnessMax = 100;
-    std::atomic<int> m_brightnessMax{kDefaultBrightnessMax};
+    static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
+    std::atomic<int>& m_brightnessMax = m_shared.brightnessMax;
     // A stored brightness within 0 and the layout's maximum (values above it are full
     // brightness on this keyboard).
     int BrightnessWithinLayout(int brightness) const;
@@ -697,38 +677,24 @@ public:
     mutable CriticalSection m_layoutNamesLock;
     TrayIcon m_trayIcon;
 
-    // --- state the pages and the worker share ---
-    // Each says which thread writes it; the thread rule at the top of this file says how
-    // the other side reads it.
-    std::atomic<BYTE> m_connected{0};      // worker (connect)
-    std::atomic<BYTE> m_ready{0};          // worker (connect)
+    // --- state the pages and the worker share: SharedDeviceState says which thread
+    // writes each value; these are its members under the names the callers use ---
+    std::atomic<BYTE>& m_connected = m_shared.connected;
+    std::atomic<BYTE>& m_ready = m_shared.ready;
+    std::atomic<int>& m_shownPage = m_shared.shownPage;
+    std::atomic<int>& m_restoreTab = m_shared.restoreTab;
+    std::atomic<int>& m_currentProfile = m_shared.currentProfile;
+    std::atomic<int>& m_lightProfile = m_shared.lightProfile;
+    std::atomic<int>& m_currentLayer = m_shared.currentLayer;
+    std::atomic<int>& m_advancedKeyMask = m_shared.advancedKeyMask;
+    std::atomic<int>& m_lightFunc = m_shared.lightFunc;
+    std::atomic<int>& m_lightMode = m_shared.lightMode;
+    std::atomic<int>& m_calibrationRunning = m_shared.calibrationRunning;
+    std::atomic<int>& m_debugMode = m_shared.debugMode;
+    SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.selectedProfiles;
     BYTE m_firstConnect = 0;               // worker only
-    std::atomic<int> m_shownPage{0};       // UI thread (page switch)
-    std::atomic<int> m_restoreTab{0};      // UI thread (page switch)
-    std::atomic<int> m_currentProfile{0};  // UI thread; the worker's profile reload asks it
-    std::atomic<int> m_lightProfile{0};    // UI thread, with m_currentProfile
-    // The current function layer: UI thread (layer tabs); the keyboard's layer report
-    // and the profile reload ask it through MakeLayerCurrent.
-    std::atomic<int> m_currentLayer{0};
-    int m_keyboardProfileSlot = 0;         // worker only (layer report)
-    // Advanced-key tables due (AdvancedKeyMask bits): the UI thread adds bits
-    // (fetch_or); the worker takes the due bits (exchange) and gives back those of the
-    // tables it did not write completely (fetch_or); see the thread rule above.
-    std::atomic<int> m_advancedKeyMask{0};
-    std::atomic<int> m_lightFunc{0};       // UI thread: config_func of the current light mode
-    std::atomic<int> m_lightMode{0};       // UI thread: the current light mode value
-    std::atomic<int> m_calibrationRunning{0};   // UI thread: key calibration runs
-    std::atomic<int> m_debugMode{0};            // UI thread: live travel is shown
+    int& m_keyboardProfileSlot = m_session.KeyboardProfileSlot();
     bool m_restoreRunning = false;  // UI thread: RestoreDefaults runs, its wait dialog up
-    // The profiles chosen in the pages' profile boxes, as the UI thread last published
-    // them: the worker reads these, never the boxes.
-    struct SelectedProfiles {
-        std::atomic<int> key{0};           // key assignment page (box 75)
-        std::atomic<int> advanced{0};      // advanced-key page (box 110)
-        std::atomic<int> lighting{0};      // lighting page (box 135)
-        std::atomic<int> performance{0};   // performance page (box 262)
-    };
-    SelectedProfiles m_selectedProfiles;
     // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
     // every change of the current profile or of the boxes' selection.
     void PublishSelectedProfiles();
@@ -736,34 +702,17 @@ public:
     // the change runs on the UI thread, which owns the current layer.
     void MakeLayerCurrent(int layer);
 
-    // Where the key position tables come from. While no default map has been read
-    // completely they are empty, and the imports that place keys by position (current
-    // key map, performance table, key colours) are skipped.
-    enum class KeyTableState {
-        kNotRead,   // no complete read of the default map yet
-        kRead,      // the last read was complete
-        kKept,      // the last read was incomplete: the tables of an earlier read stay
-    };
-    KeyTableState m_keyTableState = KeyTableState::kNotRead;
-    int m_keyTableEntryId = 0;   // the device entry whose default map the tables hold
-    // Key position tables: position → key code and key code → position.
-    std::map<int, int> m_positionKeyCodes;
-    std::map<int, int> m_keyCodePositions;
-    // Layer 0 of the keyboard's default map as read; all zero until a complete read.
-    std::array<uint8_t, kDefaultMapCacheBytes> m_defaultMapCache{};
-    // Slots of the advanced keys, keyed by fn_layer * 256 + key_code.
-    std::map<int, int> m_dksSlots;
-    std::map<int, int> m_sixByteSlots;
-    std::map<int, int> m_tglSlots;
-    // The macros of the macro image, as MacrosInImage gives them; rebuilt at the start of
-    // every key-map write for the key-map encoder.
-    std::map<int, std::pair<int, int>> m_macrosInImage;
-    // Ids of the left-out macros the user was last told of (empty: none).
-    std::vector<int> m_reportedLeftOutMacros;
-    // Travel settings per key position as last read, and key code → switch type as last
-    // written.
-    std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
-    std::map<int, int> m_switchTypes;
+    // The device session's tables under the names the pages and tests use (worker's).
+    using KeyTableState = DeviceSession::KeyTableState;
+    KeyTableState& m_keyTableState = m_session.KeyTableStateRef();
+    std::map<int, int>& m_positionKeyCodes = m_session.PositionKeyCodes();
+    std::map<int, int>& m_keyCodePositions = m_session.KeyCodePositions();
+    std::array<uint8_t, kDefaultMapCacheBytes>& m_defaultMapCache = m_session.DefaultMapCache();
+    std::map<int, int>& m_dksSlots = m_session.DksSlots();
+    std::map<int, int>& m_sixByteSlots = m_session.SixByteSlots();
+    std::map<int, int>& m_tglSlots = m_session.TglSlots();
+    std::array<KeyPerfRecord, kMapPositions>& m_keyPerfs = m_session.KeyPerfs();
+    std::map<int, int>& m_switchTypes = m_session.SwitchTypes();
 
     // --- advanced-key page (tavrel/pages/KeyboardDlgAdvanced*.cpp; UI thread) ---
     // Handlers: 1 acted, 0 refused (no profile in box 110, a message box open).
@@ -916,7 +865,7 @@ public:
     // Boot-loader (vendor id, product id) -> its firmware model.
     std::map<std::pair<int, int>, FirmwareModel> m_firmwareModels{{{0xFEED, 0x0E70}, {L"Vexa", L"Vexa"}}};
     // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
-    std::atomic<int> m_firmwarePending{0};
+    std::atomic<int>& m_firmwarePending = m_shared.firmwarePending;
     // The update dialog's display (UI thread): the flashing progress received, the
     // progress shown and the flasher's state.
     int m_updateProgress = 0;
@@ -944,7 +893,9 @@ protected:
     // The layer on both layer tab strips, without notifying.
     virtual void SelectKeyLayer(int layer);
     // The fixed pauses of the command sequences and the keep-alive clock.
-    virtual void DevicePause(DWORD milliseconds) { Sleep(milliseconds); }
+    void DevicePause(DWORD milliseconds) override { Sleep(milliseconds); }
+    // The device session's notices: a message box over the main window.
+    void ShowDeviceNotice(const CString& message, const CString& title) override;
     virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
@@ -1083,9 +1034,8 @@ public:
     static int MusicAmplitudeOfLevel(int level);
     // The music tab's line that no audio device can be captured (UI thread).
     void ShowNoAudioDeviceLine(bool show);
-    // Whether that line is shown: written on the UI thread, compared by the worker's
-    // music step with the visualizer's state.
-    std::atomic<bool> m_noAudioLineShown{false};
+    // Whether that line is shown (SharedDeviceState).
+    std::atomic<bool>& m_noAudioLineShown = m_shared.noAudioLineShown;
 private:
     // The per-key colours of the lighting profile replaced by every key's colour on the
     // picture; task 10.
@@ -1107,29 +1057,9 @@ private:
     bool m_frameBuilt = false;   // InitUI has made the frame's controls
     CString m_reportedSetAside;  // the set-aside file the user was told about
 
-    int KeyPosition(int keyCode) const;
+    int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
     // The key's position when a colour image holds it, else -1.
     int ColorImagePosition(int keyCode) const;
-    KeyActionContext EncoderContext() const;
-    // Reads `pieces` pieces of the default map into the cache; true when every piece
-    // was acknowledged (otherwise the cache is left as it was).
-    bool ReadDefaultMapPieces(int pieces);
-    // Both position tables from the default map cache.
-    void RebuildKeyPositions();
-    // The default map read into the cache and the position tables (inside a begin and
-    // end report); an incomplete read keeps what the last complete one of this keyboard
-    // gave, and without one the tables are empty.
-    void ReadKeyPositions();
-    bool DefaultMapCached() const;
-    void BuildLayerImage(int layer, int profile, uint8_t* image) const;
-    void WriteLayerImage(int layer, const uint8_t* image);
-    // Builds the tables of the rows and writes those of `mask` (the due bits the caller
-    // took from m_advancedKeyMask); the tables not written completely, or every table of
-    // `mask` when no row has an advanced key, are marked due again.
-    int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
-    // Tells the user which macros the macro image left out, unless they were told of
-    // the same ones last time.
-    void TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut);
 
     bool m_keepAliveStarted = false;
     ULONGLONG m_lastKeepAlive = 0;

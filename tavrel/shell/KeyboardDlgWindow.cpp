@@ -150,6 +150,11 @@ void KeyboardDlg::ReportSetAsideDatabase() {
     shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", 1751), 0);
 }
 
+void KeyboardDlg::ShowDeviceNotice(const CString& message, const CString& title) {
+    // From the worker the box is posted to the UI thread and the worker goes on.
+    shell_services::ShowMessageBox(m_mainWindow, message, title, 0);
+}
+
 bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
     HWND window = m_mainWindow;
     if (IsOnWindowThread(window)) {

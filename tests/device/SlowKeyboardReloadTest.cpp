@@ -162,7 +162,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kNotRead);
     EXPECT_TRUE(dlg.m_positionKeyCodes.empty());
     EXPECT_TRUE(dlg.m_keyCodePositions.empty());
-    EXPECT_EQ(dlg.m_defaultMapCache, decltype(dlg.m_defaultMapCache){});
+    EXPECT_EQ(dlg.m_defaultMapCache, (std::array<uint8_t, KeyboardDlg::kDefaultMapCacheBytes>{}));
     EXPECT_EQ(Tables(), stored);
 
     // Complete again, with colours of its own on the keyboard.

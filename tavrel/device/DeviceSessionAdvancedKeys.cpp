@@ -10,10 +10,12 @@
 #include <atomic>
 #include <vector>
 
-#include "KeyCodeTable.h"
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
 #include "KeyboardCommands.h"
-#include "KeyboardDlg.h"
+#include "KeyCodeTable.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 
 namespace {
 constexpr uint8_t kWriteDksTable = 0xA3;
@@ -65,7 +67,7 @@ void BuildDksEntry(uint8_t* entry, int advancedKeyId) {
     RecordList<KeyItemRecord> steps;
     db.GetKeyItems(advancedKeyId, steps);
     // An entry holds four steps; further steps would run into the next slot.
-    size_t count = std::min<size_t>(steps.size(), KeyboardDlg::kDksSteps);
+    size_t count = std::min<size_t>(steps.size(), DeviceSession::kDksSteps);
     for (size_t i = 0; i < count; ++i) {
         uint8_t* step = entry + 4 + 5 * i;
         WriteKeyRecord(step, steps[i]->key_value);
@@ -120,7 +122,7 @@ bool TakeSlot(std::map<int, int>& slots, int key, int capacity, int* slot, int* 
 }
 }  // namespace
 
-int KeyboardDlg::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot) {
+int DeviceSession::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot) {
     m_dksSlots.clear();
     m_sixByteSlots.clear();
     m_tglSlots.clear();
@@ -145,7 +147,7 @@ int KeyboardDlg::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& row
     }
     if (m_dksSlots.empty() && m_sixByteSlots.empty() && m_tglSlots.empty()) {
         // Nothing was written: the tables taken as due stay due.
-        m_advancedKeyMask.fetch_or(mask);
+        m_shared.advancedKeyMask.fetch_or(mask);
         return overflow;
     }
 
@@ -164,16 +166,16 @@ int KeyboardDlg::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& row
         !WriteKeyboardPieces(kWriteDksTable, profileSlot * kDksTableBytes, tables.dks.data(), 14, 40)) {
         stillDue |= kSendDksTable;
     }
-    m_advancedKeyMask.fetch_or(stillDue);
+    m_shared.advancedKeyMask.fetch_or(stillDue);
     SendEndReport();
     return overflow;
 }
 
-int KeyboardDlg::SendAdvancedKeys() {
+int DeviceSession::SendAdvancedKeys() {
     // The due tables are taken before the rows are read: a table the UI thread marks due
     // from here on (its rows may have changed after the read) stays due for the next write.
-    const int due = m_advancedKeyMask.exchange(0);
-    int profile = m_selectedProfiles.key;
+    const int due = m_shared.advancedKeyMask.exchange(0);
+    int profile = m_shared.selectedProfiles.key;
     std::vector<KeyMacroRecord> rows;
     for (int layer = 0; layer < 2; ++layer) {
         RecordList<KeyMacroRecord> layerRows;
@@ -183,10 +185,10 @@ int KeyboardDlg::SendAdvancedKeys() {
     return BuildAndSendAdvancedKeys(rows, due, m_keyboardProfileSlot);
 }
 
-int KeyboardDlg::SendCurrentLayerAdvancedKeys(int layer) {
-    int profile = m_selectedProfiles.advanced;
+int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) {
+    int profile = m_shared.selectedProfiles.advanced;
     if (profile <= 0) return 0;
-    const int due = m_advancedKeyMask.exchange(0);
+    const int due = m_shared.advancedKeyMask.exchange(0);
     RecordList<KeyMacroRecord> layerRows;
     SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, layerRows);
     std::vector<KeyMacroRecord> rows;
@@ -198,6 +200,6 @@ int KeyboardDlg::SendCurrentLayerAdvancedKeys(int layer) {
     // Same slot keys as the full variant, so the key map encoder finds them; every kind
     // read is sent. The kinds of this layer's rows are handled here; the others taken as
     // due stay due.
-    m_advancedKeyMask.fetch_or(due & ~mask);
+    m_shared.advancedKeyMask.fetch_or(due & ~mask);
     return BuildAndSendAdvancedKeys(rows, mask, 0);
 }

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
 #include "KeyboardCommands.h"
-#include "KeyboardDlg.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 
 namespace {
 constexpr uint8_t kReadDefaultMap = 0x07;
@@ -50,16 +52,16 @@ int KeyCodeOfDefaultRecord(const uint8_t* r) {
 }
 }  // namespace
 
-int KeyboardDlg::KeyPosition(int keyCode) const {
+int DeviceSession::KeyPosition(int keyCode) const {
     auto it = m_keyCodePositions.find(keyCode);
     return it == m_keyCodePositions.end() ? -1 : it->second;
 }
 
-void KeyboardDlg::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const {
+void DeviceSession::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const {
     DecodeKeyAction(KeyActionRecord{bytes[0], bytes[1], bytes[2]}, record);
 }
 
-KeyActionContext KeyboardDlg::EncoderContext() const {
+KeyActionContext DeviceSession::EncoderContext() const {
     KeyActionContext context;
     context.findMacro = [this](int macroId, int* index, int* linkCount) {
         // A key playing a macro that the macro image left out (beyond the keyboard's
@@ -87,7 +89,7 @@ KeyActionContext KeyboardDlg::EncoderContext() const {
     return context;
 }
 
-bool KeyboardDlg::EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const {
+bool DeviceSession::EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const {
     if (IsAdvancedKeyType(record.macro_type)) {
         // An advanced key without a slot found no room in the keyboard's tables: its
         // key keeps the record it has rather than pointing at another key's slot.
@@ -99,11 +101,11 @@ bool KeyboardDlg::EncodeKeyAssignment(int position, uint8_t* image, const KeyMac
     return EncodeKeyAction(image, position, record, EncoderContext());
 }
 
-bool KeyboardDlg::DefaultMapCached() const {
+bool DeviceSession::DefaultMapCached() const {
     return m_defaultMapCache[0] != 0 || m_defaultMapCache[1] != 0 || m_defaultMapCache[2] != 0;
 }
 
-bool KeyboardDlg::ReadDefaultMapPieces(int pieces) {
+bool DeviceSession::ReadDefaultMapPieces(int pieces) {
     int lastLength = pieces == kMapPieces ? kMapLastPiece : kLayerImageBytes - (pieces - 1) * 56;
     // A partial map would write zeros over the keyboard's defaults: only a complete
     // read reaches the cache.
@@ -113,7 +115,7 @@ bool KeyboardDlg::ReadDefaultMapPieces(int pieces) {
     return true;
 }
 
-void KeyboardDlg::RebuildKeyPositions() {
+void DeviceSession::RebuildKeyPositions() {
     m_positionKeyCodes.clear();
     m_keyCodePositions.clear();
     for (int p = 0; p < kKeyPositions; ++p) {
@@ -124,12 +126,12 @@ void KeyboardDlg::RebuildKeyPositions() {
     }
 }
 
-void KeyboardDlg::ReadKeyPositions() {
+void DeviceSession::ReadKeyPositions(int entryId) {
     if (ReadDefaultMapPieces(kMapPieces)) {
         RebuildKeyPositions();
         m_keyTableState = KeyTableState::kRead;
-        m_keyTableEntryId = m_selectedEntryId;
-    } else if (m_keyTableState != KeyTableState::kNotRead && m_keyTableEntryId == m_selectedEntryId) {
+        m_keyTableEntryId = entryId;
+    } else if (m_keyTableState != KeyTableState::kNotRead && m_keyTableEntryId == entryId) {
         // The keyboard did not answer every piece: what the last complete read of this
         // keyboard gave stays, so that no import places keys by a half-read map.
         RebuildKeyPositions();
@@ -144,9 +146,9 @@ void KeyboardDlg::ReadKeyPositions() {
     }
 }
 
-void KeyboardDlg::ReadKeyTable() {
+void DeviceSession::ReadKeyTable(int entryId) {
     SendBeginReport();
-    ReadKeyPositions();
+    ReadKeyPositions(entryId);
     if (static_cast<int>(m_positionKeyCodes.size()) > kRecognisedPositionsNeeded) {
         auto& db = SettingsDatabase::GetInstance();
         RecordList<KeyMacroRecord> defaults;
@@ -173,8 +175,8 @@ void KeyboardDlg::ReadKeyTable() {
     SendEndReport();
 }
 
-void KeyboardDlg::ReadKeyMap() {
-    int profile = m_selectedProfiles.key;
+void DeviceSession::ReadKeyMap() {
+    int profile = m_shared.selectedProfiles.key;
     if (profile <= 0) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
@@ -198,7 +200,7 @@ void KeyboardDlg::ReadKeyMap() {
     if (!changed.empty()) db.UpdateKeyMacros(changed);
 }
 
-void KeyboardDlg::BuildLayerImage(int layer, int profile, uint8_t* image) const {
+void DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) const {
     auto& db = SettingsDatabase::GetInstance();
     auto encodeRows = [&](int rowProfile, int fnLayer) {
         RecordList<KeyMacroRecord> rows;
@@ -218,11 +220,11 @@ void KeyboardDlg::BuildLayerImage(int layer, int profile, uint8_t* image) const 
     if (profile > 0) encodeRows(profile, layer);
 }
 
-void KeyboardDlg::WriteLayerImage(int layer, const uint8_t* image) {
+void DeviceSession::WriteLayerImage(int layer, const uint8_t* image) {
     WriteKeyboardPieces(kWriteMap, layer * kLayerBytes, image, kMapPieces, kMapLastPiece);
 }
 
-bool KeyboardDlg::SendKeyMaps() {
+bool DeviceSession::SendKeyMaps() {
     SendAdvancedKeys();
     m_macrosInImage = MacrosInImage();
     SendBeginReport();
@@ -230,7 +232,7 @@ bool KeyboardDlg::SendKeyMaps() {
         SendEndReport();
         return false;
     }
-    int profile = m_selectedProfiles.key;
+    int profile = m_shared.selectedProfiles.key;
     for (int layer = 0; layer < 2; ++layer) {
         std::vector<uint8_t> image(kLayerImageBytes, 0);
         BuildLayerImage(layer, profile, image.data());
@@ -240,9 +242,9 @@ bool KeyboardDlg::SendKeyMaps() {
     return true;
 }
 
-bool KeyboardDlg::SendCurrentLayerKeyMap() {
+bool DeviceSession::SendCurrentLayerKeyMap() {
     // One layer for the tables and the map, however the UI thread changes it meanwhile.
-    const int layer = m_currentLayer;
+    const int layer = m_shared.currentLayer;
     SendCurrentLayerAdvancedKeys(layer);
     m_macrosInImage = MacrosInImage();
     SendBeginReport();
@@ -253,7 +255,7 @@ bool KeyboardDlg::SendCurrentLayerKeyMap() {
     }
     std::vector<uint8_t> image(kLayerImageBytes, 0);
     if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
-    int profile = m_selectedProfiles.key;
+    int profile = m_shared.selectedProfiles.key;
     if (profile > 0) {
         RecordList<KeyMacroRecord> rows;
         SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, rows);

@@ -9,11 +9,13 @@
 //                      15 key locks, 16 mode bits and debounce level
 #include <vector>
 
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
-#include "KeyboardDlg.h"
 #include "SettingsBlock.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 
 namespace {
 constexpr uint8_t kReadPerformance = 0xA0;
@@ -43,7 +45,7 @@ bool ConfigIsOne(int profile, const wchar_t* key) {
 int NineBits(uint8_t low, uint8_t high) { return (high & 1) * 256 + low + 1; }
 }  // namespace
 
-void KeyboardDlg::EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) {
+void DeviceSession::EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) {
     if (record.rt_press < 1) record.rt_press = 1;
     if (record.rt_release < 1) record.rt_release = 1;
     bool deadZones = record.deadzone_state > 0;
@@ -66,7 +68,7 @@ void KeyboardDlg::EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) {
     if (deadZones && record.release_deadzone > 0) bytes[7] |= static_cast<uint8_t>(record.release_deadzone * 2);
 }
 
-void KeyboardDlg::DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) {
+void DeviceSession::DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) {
     record.switch_type = bytes[0] & 0x1F;
     record.key_mode = bytes[1];
     record.key_actuation = NineBits(bytes[2], bytes[3]);
@@ -78,7 +80,7 @@ void KeyboardDlg::DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) {
     if (record.press_deadzone > 0 || record.release_deadzone > 0) record.deadzone_state = 1;
 }
 
-bool KeyboardDlg::ReadKeyPerformance(int profile) {
+bool DeviceSession::ReadKeyPerformance(int profile) {
     // Records are placed by key position: without the position tables there is nothing
     // to place them by (see m_keyTableState).
     if (m_positionKeyCodes.empty()) return false;
@@ -103,8 +105,8 @@ bool KeyboardDlg::ReadKeyPerformance(int profile) {
     return true;
 }
 
-void KeyboardDlg::SendKeyPerformance() {
-    int profile = m_selectedProfiles.performance;
+void DeviceSession::SendKeyPerformance() {
+    int profile = m_shared.selectedProfiles.performance;
     if (profile <= 0) return;
     RecordList<KeyPerfRecord> rows;
     if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) == 0) return;
@@ -123,8 +125,8 @@ void KeyboardDlg::SendKeyPerformance() {
     SendEndReport();
 }
 
-bool KeyboardDlg::SendDeviceSettings() {
-    int profile = m_selectedProfiles.performance;
+bool DeviceSession::SendDeviceSettings() {
+    int profile = m_shared.selectedProfiles.performance;
     if (profile < 0) return false;
 
     SendBeginReport();
@@ -144,28 +146,27 @@ bool KeyboardDlg::SendDeviceSettings() {
                                      (ConfigIsOne(0, L"disable_altf4") ? 0x04 : 0));
     int calibrationBit;
     int actuationCheck = 0;
-    if (m_calibrationRunning) {
+    if (m_shared.calibrationRunning) {
         calibrationBit = 1;
         actuationCheck = ConfigInt(0, L"actuation_check");
     } else {
-        calibrationBit = m_shownPage == kPerformancePage ? ConfigInt(profile, L"debug_mode") : 0;
+        calibrationBit = m_shared.shownPage == kPerformancePage ? ConfigInt(profile, L"debug_mode") : 0;
     }
     bytes[16] = static_cast<uint8_t>(ConfigInt(0, L"perf_tachyon_mode") | ConfigInt(profile, L"perf_bottomrapidtrigger_mode") * 2 |
                                      0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(0, L"debounce_level") * 32);
     HidDeviceManager::GetInstance().ExchangeReport(write);
-    DevicePause(400);
+    m_host.DevicePause(400);
     SendEndReport();
     return true;
 }
 
-bool KeyboardDlg::SendCalibrationMode() {
-    return SendKeyboardCommand(m_calibrationRunning ? kCalibrationOn : kCalibrationOff);
+bool DeviceSession::SendCalibrationMode() {
+    return SendKeyboardCommand(m_shared.calibrationRunning ? kCalibrationOn : kCalibrationOff);
 }
 
-void KeyboardDlg::FactoryReset() {
+void DeviceSession::SendFactoryReset() {
     SendKeyboardCommand(kFactoryReset);
     // The keyboard restores itself meanwhile.
-    DevicePause(3000);
-    DevicePause(3000);
-    ReloadAllPages();
+    m_host.DevicePause(3000);
+    m_host.DevicePause(3000);
 }

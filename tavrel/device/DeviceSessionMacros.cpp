@@ -8,16 +8,18 @@
 #include <cstring>
 #include <vector>
 
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
 #include "HidDeviceManager.h"
-#include "KeyCodeTable.h"
 #include "KeyboardCommands.h"
-#include "KeyboardDlg.h"
+#include "KeyCodeTable.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 #include "ShellServices.h"
 
 namespace {
 constexpr uint8_t kWriteMacros = 0x0D;
-constexpr int kOffsetTableBytes = KeyboardDlg::kMacroTableEntries * 2;
+constexpr int kOffsetTableBytes = DeviceSession::kMacroTableEntries * 2;
 
 constexpr uint8_t kStepPressed = 0x40;
 constexpr uint8_t kStepReleased = 0x80;   // with the last-step marker
@@ -76,8 +78,8 @@ MacroLayout LayOutMacros() {
     for (size_t i = 0; i < layout.macros.size(); ++i) {
         RecordList<MacroStepRecord> steps;
         db.GetMacroSteps(layout.macros[i]->macro_id, steps);
-        int bytes = static_cast<int>(steps.size()) * KeyboardDlg::kMacroStepBytes;
-        bool fits = i < static_cast<size_t>(KeyboardDlg::kMacroTableEntries) && bytes <= KeyboardDlg::kMacroImageBytes - layout.used;
+        int bytes = static_cast<int>(steps.size()) * DeviceSession::kMacroStepBytes;
+        bool fits = i < static_cast<size_t>(DeviceSession::kMacroTableEntries) && bytes <= DeviceSession::kMacroImageBytes - layout.used;
         layout.offsets.push_back(fits ? layout.used : 0);
         if (fits) layout.used += bytes;
         layout.steps.push_back(std::move(steps));
@@ -92,7 +94,7 @@ constexpr int kMacrosLeftOutText = 1741;
 constexpr size_t kListedMacroNames = 10;
 }  // namespace
 
-std::vector<MacroRecord> KeyboardDlg::BuildMacroImage(uint8_t* image, int* used) {
+std::vector<MacroRecord> DeviceSession::BuildMacroImage(uint8_t* image, int* used) {
     std::memset(image, 0, kMacroImageBytes);
     MacroLayout layout = LayOutMacros();
     std::vector<MacroRecord> leftOut;
@@ -114,7 +116,7 @@ std::vector<MacroRecord> KeyboardDlg::BuildMacroImage(uint8_t* image, int* used)
     return leftOut;
 }
 
-std::map<int, std::pair<int, int>> KeyboardDlg::MacrosInImage() {
+std::map<int, std::pair<int, int>> DeviceSession::MacrosInImage() {
     MacroLayout layout = LayOutMacros();
     std::map<int, std::pair<int, int>> macros;
     for (size_t i = 0; i < layout.macros.size(); ++i) {
@@ -123,7 +125,7 @@ std::map<int, std::pair<int, int>> KeyboardDlg::MacrosInImage() {
     return macros;
 }
 
-int KeyboardDlg::SendMacros() {
+int DeviceSession::SendMacros() {
     SendBeginReport();
     std::vector<uint8_t> image(kMacroImageBytes, 0);
     int used = 0;
@@ -135,7 +137,7 @@ int KeyboardDlg::SendMacros() {
     return static_cast<int>(leftOut.size());
 }
 
-void KeyboardDlg::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {
+void DeviceSession::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {
     std::vector<int> ids;
     for (const MacroRecord& macro : leftOut) ids.push_back(macro.macro_id);
     // Every macro write would repeat the same news: it is told when it changes.
@@ -149,5 +151,5 @@ void KeyboardDlg::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {
     }
     CString message;
     message.Format(L"%s %s", shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutText).GetString(), names.GetString());
-    shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutTitleText), 0);
+    m_host.ShowDeviceNotice(message, shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutTitleText));
 }

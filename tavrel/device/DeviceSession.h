@@ -1,0 +1,179 @@
+// The keyboard's side of the program as the worker thread sees it: the key position
+// tables and the default map read from the keyboard, the key maps, the advanced-key
+// tables with their slot maps, the macro image, the key performance table, the settings
+// block's device-wide fields, calibration and the factory reset, with the reports that
+// carry them.
+// It knows no window; what it needs of the program it asks of its DeviceSessionHost.
+//
+// Threads. The session belongs to the worker: every member is written there (and by the
+// UI thread only before the worker starts). Values the UI thread also touches are not
+// here but in SharedDeviceState, which the session reads (the selected profiles, the
+// current layer) and whose advanced-key send mask it takes and gives back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "KeyActionRecord.h"
+#include "KeyMacroRecord.h"
+#include "KeyPerfRecord.h"
+#include "MacroRecord.h"
+
+class DeviceSessionHost;
+struct SharedDeviceState;
+
+class DeviceSession {
+public:
+    static constexpr int kKeyPositions = 144;      // positions a default map can name
+    static constexpr int kMapPositions = 128;      // positions imported from a key map
+    static constexpr int kLayerBytes = 512;        // one layer of a key map
+    static constexpr int kLayerImageBytes = 768;   // working image of one layer
+    static constexpr int kDefaultMapCacheBytes = 800;
+    // What the keyboard's advanced-key tables hold.
+    static constexpr int kDksSlots = 32;
+    static constexpr int kSixByteSlots = 42;
+    static constexpr int kTglSlots = 42;
+    static constexpr int kDksSteps = 4;
+    // The macro image: offset table and steps.
+    static constexpr int kMacroImageBytes = 3584;
+    static constexpr int kMacroTableEntries = 32;
+    static constexpr int kMacroStepBytes = 4;
+    static constexpr int kPerfRecordBytes = 8;   // one key of the performance table
+
+    // Where the key position tables come from. While no default map has been read
+    // completely they are empty, and the imports that place keys by position (current
+    // key map, performance table, key colours) are skipped.
+    enum class KeyTableState {
+        kNotRead,   // no complete read of the default map yet
+        kRead,      // the last read was complete
+        kKept,      // the last read was incomplete: the tables of an earlier read stay
+    };
+
+    DeviceSession(SharedDeviceState& shared, DeviceSessionHost& host);
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    // --- key maps ---
+    // Reads the default map, rebuilds the position tables, imports the keyboard's
+    // defaults of layer 1 and its current key maps into the selected profile. An
+    // incomplete read keeps the tables and the cache of the last complete one of the
+    // same device entry (`entryId`, the loaded layout's).
+    void ReadKeyTable(int entryId);
+    // The default map read into the cache and the position tables (to be framed by a begin
+    // and end report); an incomplete read keeps what the last complete one of this keyboard
+    // gave, and without one the tables are empty.
+    void ReadKeyPositions(int entryId);
+    // Imports the keyboard's current key map of layers 0 and 1 into the selected
+    // profile; nothing unless both layers were read completely.
+    void ReadKeyMap();
+    // Advanced-key tables, then the key maps of both layers. False when the default map
+    // could not be read completely (nothing of the key maps is written).
+    bool SendKeyMaps();
+    // The same for the current function layer only.
+    bool SendCurrentLayerKeyMap();
+    // Fills the assignment fields of `record` from a key-action record.
+    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const;
+    // Writes the record of one assignment into a layer image; false when nothing was
+    // written.
+    bool EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const;
+    // The key's position in the keyboard's maps; -1 when the tables do not hold it.
+    int KeyPosition(int keyCode) const;
+
+    // --- advanced-key tables ---
+    // Builds the DKS, six-byte and TGL tables and slot maps of the selected profile and
+    // sends the tables that are due. Answers the number of advanced keys that found no
+    // room in the keyboard's tables (they are not sent, and their keys keep the default).
+    int SendAdvancedKeys();
+    // The same for the rows of one function layer, with the tables due taken from them.
+    int SendCurrentLayerAdvancedKeys(int layer);
+
+    // --- macros ---
+    // Every macro with its steps. Answers the number of macros left out because the
+    // image had no room for them (beyond 32 macros, or steps that do not fit); the user
+    // is told once which ones they are.
+    int SendMacros();
+    // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
+    // last step. Answers the macros left out, in list order.
+    static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used);
+    // The macros the image holds: macro id -> (index in the list of all macros,
+    // link_count). A key playing any other macro keeps its default record.
+    static std::map<int, std::pair<int, int>> MacrosInImage();
+
+    // --- key performance, device settings, calibration, factory reset ---
+    // The 8-byte record of one key; rt values below 1 are written as 1.
+    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes);
+    // Fills the travel fields; deadzone_state becomes 1 when a dead zone is set and is
+    // kept otherwise.
+    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record);
+    // The keyboard's performance table into KeyPerfs() and the profile's rows; false,
+    // with both unchanged, unless every piece was acknowledged.
+    bool ReadKeyPerformance(int profile);
+    // The performance profile's rows.
+    void SendKeyPerformance();
+    // The device-wide settings into the settings block; false when nothing was written.
+    bool SendDeviceSettings();
+    // 0xA8 while key calibration runs, 0xA9 otherwise.
+    bool SendCalibrationMode();
+    // The keyboard's factory reset, and the pause while it restores itself.
+    void SendFactoryReset();
+
+    // --- the worker's tables, for the window's names of them (the pages read them
+    // through the worker's UI calls; tests between steps) ---
+    KeyTableState& KeyTableStateRef() { return m_keyTableState; }
+    std::map<int, int>& PositionKeyCodes() { return m_positionKeyCodes; }
+    std::map<int, int>& KeyCodePositions() { return m_keyCodePositions; }
+    std::array<uint8_t, kDefaultMapCacheBytes>& DefaultMapCache() { return m_defaultMapCache; }
+    std::map<int, int>& DksSlots() { return m_dksSlots; }
+    std::map<int, int>& SixByteSlots() { return m_sixByteSlots; }
+    std::map<int, int>& TglSlots() { return m_tglSlots; }
+    std::array<KeyPerfRecord, kMapPositions>& KeyPerfs() { return m_keyPerfs; }
+    std::map<int, int>& SwitchTypes() { return m_switchTypes; }
+    // The keyboard's onboard profile slot, as its layer report last gave it.
+    int& KeyboardProfileSlot() { return m_keyboardProfileSlot; }
+
+private:
+    KeyActionContext EncoderContext() const;
+    // Reads `pieces` pieces of the default map into the cache; true when every piece
+    // was acknowledged (otherwise the cache is left as it was).
+    bool ReadDefaultMapPieces(int pieces);
+    // Both position tables from the default map cache.
+    void RebuildKeyPositions();
+    bool DefaultMapCached() const;
+    void BuildLayerImage(int layer, int profile, uint8_t* image) const;
+    void WriteLayerImage(int layer, const uint8_t* image);
+    // Builds the tables of the rows and writes those of `mask` (the due bits the caller
+    // took from the shared send mask); the tables not written completely, or every table
+    // of `mask` when no row has an advanced key, are marked due again.
+    int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
+    // Tells the user which macros the macro image left out, unless they were told of
+    // the same ones last time.
+    void TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut);
+
+    SharedDeviceState& m_shared;
+    DeviceSessionHost& m_host;
+
+    KeyTableState m_keyTableState = KeyTableState::kNotRead;
+    int m_keyTableEntryId = 0;   // the device entry whose default map the tables hold
+    // Key position tables: position → key code and key code → position.
+    std::map<int, int> m_positionKeyCodes;
+    std::map<int, int> m_keyCodePositions;
+    // Layer 0 of the keyboard's default map as read; all zero until a complete read.
+    std::array<uint8_t, kDefaultMapCacheBytes> m_defaultMapCache{};
+    // Slots of the advanced keys, keyed by fn_layer * 256 + key_code.
+    std::map<int, int> m_dksSlots;
+    std::map<int, int> m_sixByteSlots;
+    std::map<int, int> m_tglSlots;
+    // The macros of the macro image, as MacrosInImage gives them; rebuilt at the start of
+    // every key-map write for the key-map encoder.
+    std::map<int, std::pair<int, int>> m_macrosInImage;
+    // Ids of the left-out macros the user was last told of (empty: none).
+    std::vector<int> m_reportedLeftOutMacros;
+    int m_keyboardProfileSlot = 0;   // the layer report's onboard profile slot
+    // Travel settings per key position as last read, and key code → switch type as last
+    // written.
+    std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
+    std::map<int, int> m_switchTypes;
+};
