@@ -10,8 +10,9 @@
 #include "MControlFont.h"
 #include "MSlider.h"
 #include "OpenDatabaseTest.h"
-#include "PaintManager.h"
-#include "../support/TestOutput.h"
+#include "GdiplusSession.h"
+#include "Pump.h"
+#include "WindowPicture.h"
 
 #include <windows.h>
 
@@ -42,38 +43,13 @@ public:
     std::vector<std::pair<UINT, LPARAM>> posted;
 };
 
-void Pump() {
-    MSG msg;
-    for (int round = 0; round < 5; ++round) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(5);
-    }
-}
-
-// The last painted surface of a window, for screenshots.
-struct Capture {
-    std::vector<DWORD> pixels;
-    int cx = 0;
-    int cy = 0;
-} g_capture;
-
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
-    g_capture.cx = cx;
-    g_capture.cy = cy;
-    g_capture.pixels.resize(static_cast<size_t>(cx) * cy);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y)
-        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_capture.pixels.begin() + static_cast<size_t>(y) * cx);
-}
+// What a click or an opening causes, handled.
+void Pump() { PumpFor(25); }
 
 class AdvancedKeyEditorTest : public OpenDatabaseTest {
 protected:
     void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+        ASSERT_TRUE(gdiplus.Started());
         ASSERT_TRUE(SettingsDatabase::GetInstance().Open(folder.Path(), L"Vexa"));
         ASSERT_TRUE(host.Open());
         CustomKeyDKSDlg::SetChoiceMessage([this](HWND, const CString& text, const CString& title) {
@@ -85,7 +61,6 @@ protected:
         host.DestroyWindow();
         CustomKeyDKSDlg::SetChoiceMessage(nullptr);
         SettingsDatabase::GetInstance().Close();
-        Gdiplus::GdiplusShutdown(m_token);
     }
     void OpenEditor(int kind, int keyValue, int macroId, int newKey) {
         editor->SetEditTarget(kind, kProfile, keyValue, macroId, newKey);
@@ -112,18 +87,17 @@ protected:
         MControl* control = editor->GetControl(id);
         return control && control->IsVisible();
     }
-    void Screenshot(const wchar_t* name) {
-        PaintManager::SetPaintObserver(&CapturePaint);
-        ::InvalidateRect(editor->GetSafeHwnd(), nullptr, FALSE);
-        ::UpdateWindow(editor->GetSafeHwnd());
-        PaintManager::SetPaintObserver(nullptr);
-        ASSERT_GT(g_capture.cx, 0);
-        Gdiplus::Bitmap bitmap(g_capture.cx, g_capture.cy, g_capture.cx * 4, PixelFormat32bppRGB,
-                               reinterpret_cast<BYTE*>(g_capture.pixels.data()));
-        HBITMAP handle = nullptr;
-        ASSERT_EQ(Gdiplus::Ok, bitmap.GetHBITMAP(Gdiplus::Color(0, 0, 0), &handle));
-        EXPECT_TRUE(SavePng(handle, TestOutputFile(name)));
-        ::DeleteObject(handle);
+    // The editor's picture, saved into test-output/.
+    WindowPicture Screenshot(const wchar_t* name) {
+        WindowPicture picture = SaveWindowPicture(editor->GetSafeHwnd(), name);
+        EXPECT_FALSE(picture.Empty()) << "no paint of the editor";
+        return picture;
+    }
+    // How many colours the control's area shows in the picture: 1 where nothing of it is
+    // drawn on the editor's plain fill, more where its text or frame is.
+    size_t ColoursOf(const WindowPicture& picture, UINT id) {
+        MControl* control = editor->GetControl(id);
+        return control ? picture.ColourCount(control->GetRect()) : 0;
     }
     MagneticKeyRecord Stored(int id) {
         MagneticKeyRecord key;
@@ -147,12 +121,10 @@ protected:
         return 0;
     }
 
+    GdiplusSession gdiplus;
     HostWindow host;
     std::unique_ptr<CustomKeyDKSDlg> editor = std::make_unique<CustomKeyDKSDlg>();
     std::vector<std::pair<std::wstring, std::wstring>> messages;
-
-private:
-    ULONG_PTR m_token = 0;
 };
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
@@ -171,7 +143,10 @@ TEST_F(AdvancedKeyEditorTest, PairChoiceNeedsBothKeysThenShowsThePanelAndStoresI
     EXPECT_EQ(messages[0], std::make_pair(Text(2100).str(), Text(2101).str()));
     EXPECT_TRUE(editor->ChoosingKeys());
     editor->SetPickedKeys(kPair);
-    Screenshot(L"advkey_editor_key_choice.png");
+    // The choice stage shows the picked pair and its Next button, no panel yet.
+    const WindowPicture choice = Screenshot(L"advkey_editor_key_choice.png");
+    EXPECT_GT(ColoursOf(choice, CustomKeyDKSDlg::kIdPickedKeys), 2u);
+    EXPECT_GT(ColoursOf(choice, CustomKeyDKSDlg::kIdNext), 2u);
 
     Click(CustomKeyDKSDlg::kIdNext);
     EXPECT_FALSE(editor->ChoosingKeys());
@@ -179,7 +154,12 @@ TEST_F(AdvancedKeyEditorTest, PairChoiceNeedsBothKeysThenShowsThePanelAndStoresI
     EXPECT_TRUE(Visible(CustomKeyDKSDlg::kIdApply));
     EXPECT_EQ(host.posted, (std::vector<std::pair<UINT, LPARAM>>{{WM_DRAGOVER_NOTIFY, 0}}));
     EXPECT_EQ(Checked(CustomKeyDKSDlg::kIdSocdRadio0, 4), 87);
-    Screenshot(L"advkey_editor_socd_panel.png");
+    // The panel's choices and its Apply button are drawn; the key choice is gone.
+    const WindowPicture panel = Screenshot(L"advkey_editor_socd_panel.png");
+    for (UINT id = CustomKeyDKSDlg::kIdSocdRadio0; id < CustomKeyDKSDlg::kIdSocdRadio0 + 4; ++id)
+        EXPECT_GT(ColoursOf(panel, id), 2u) << id;
+    EXPECT_GT(ColoursOf(panel, CustomKeyDKSDlg::kIdApply), 2u);
+    EXPECT_NE(panel.pixels, choice.pixels);
 
     Click(CustomKeyDKSDlg::kIdApply);
     ASSERT_EQ(host.posted.size(), 2u);
@@ -202,7 +182,10 @@ TEST_F(AdvancedKeyEditorTest, SingleKeyKindsNeedTheirKeyAndCancelTellsTheMainWin
     auto* slots = dynamic_cast<KeyMTCtrl*>(editor->GetControl(CustomKeyDKSDlg::kIdMtSlots));
     ASSERT_NE(slots, nullptr);
     slots->SetItemValue(0, L"A", 4, 0);
-    Screenshot(L"advkey_editor_mt_panel.png");
+    // The slots show the key put in the first.
+    const WindowPicture panel = Screenshot(L"advkey_editor_mt_panel.png");
+    EXPECT_GT(ColoursOf(panel, CustomKeyDKSDlg::kIdMtSlots), 2u);
+    EXPECT_GT(ColoursOf(panel, CustomKeyDKSDlg::kIdHoldSlider), 1u);
     Click(CustomKeyDKSDlg::kIdApply);
     EXPECT_EQ(host.posted, (std::vector<std::pair<UINT, LPARAM>>{{WM_DRAGOVER_NOTIFY, 0}}));
 

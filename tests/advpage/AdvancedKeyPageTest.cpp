@@ -4,8 +4,6 @@
 // stored pair from the picture, and deleting a pair on layers 0 and 1. Each test has a
 // device name (and so a registry key, data folder and database) of its own.
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +20,6 @@
 #include "AdvancedKeyType.h"
 #include "AppMessage.h"
 #include "CustomKeyDKSDlg.h"
-#include "DataFolder.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "KeyCodeTable.h"
 #include "KeyDKSCtrlEx.h"
@@ -33,14 +28,12 @@
 #include "MComboBox.h"
 #include "MTabCtrl.h"
 #include "MWindow.h"
-#include "Manager.h"
-#include "PaintManager.h"
+#include "MainWindowFixture.h"
 #include "PerformancePage.h"
-#include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
-#include "../support/TestOutput.h"
+#include "WindowPicture.h"
 
 namespace {
 constexpr int kKeyA = 4;
@@ -73,49 +66,16 @@ public:
     using KeyboardDlg::CloseAdvancedKeyEditor;
 };
 
-// The last paint of a window's full width, as rows of pixels from the top (the part of
-// the editor below the main window's edge is never painted).
-struct Paint {
-    std::vector<DWORD> pixels;
-    int cx = 0, cy = 0;
-} g_paint;
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    if (update.Width() < cx - 4) return;
-    g_paint.cx = cx;
-    g_paint.cy = cy;
-    g_paint.pixels.assign(static_cast<size_t>(cx) * cy, 0);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y) {
-        for (int x = 0; x < cx; ++x) g_paint.pixels[static_cast<size_t>(y) * cx + x] = rows[static_cast<size_t>(cy - 1 - y) * cx + x] | 0xFF000000;
-    }
-}
-Paint PaintOf(HWND window) {
-    g_paint = Paint{};
-    PaintManager::SetPaintObserver(&CapturePaint);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PaintManager::SetPaintObserver(nullptr);
-    return g_paint;
-}
+// The last paint of a window's full width (the part of the editor below the main
+// window's edge is never painted).
+WindowPicture PaintOf(HWND window) { return PaintWindowPicture(window, PaintCoverage::kFullWidth); }
 // The main window with its child window (the editor, when one is open) drawn in its
 // place, saved as a PNG for a person to look at.
-bool SaveWindowPicture(HWND window, HWND child, const wchar_t* name) {
-    Paint picture = PaintOf(window);
-    if (picture.pixels.empty()) return false;
-    if (child && ::IsWindowVisible(child)) {
-        const Paint inner = PaintOf(child);
-        POINT origin{0, 0};
-        ::MapWindowPoints(child, window, &origin, 1);
-        for (int y = 0; y < inner.cy && origin.y + y < picture.cy; ++y) {
-            for (int x = 0; x < inner.cx && origin.x + x < picture.cx; ++x)
-                picture.pixels[static_cast<size_t>(origin.y + y) * picture.cx + origin.x + x] = inner.pixels[static_cast<size_t>(y) * inner.cx + x];
-        }
-    }
-    Gdiplus::Bitmap bitmap(picture.cx, picture.cy, picture.cx * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(picture.pixels.data()));
-    HBITMAP handle = nullptr;
-    if (bitmap.GetHBITMAP(Gdiplus::Color(0, 0, 0), &handle) != Gdiplus::Ok) return false;
-    const bool saved = SavePng(handle, TestOutputFile(name));
-    ::DeleteObject(handle);
-    return saved;
+WindowPicture SavePageAndEditor(HWND window, HWND child, const wchar_t* name) {
+    WindowPicture picture = PaintOf(window);
+    PaintChildInto(picture, window, child);
+    SavePicturePng(picture, name);
+    return picture;
 }
 
 // A left click with mouse messages at a point of a window's client area.
@@ -134,32 +94,21 @@ std::tuple<int, int, int, int, std::wstring> RowOf(const KeyMacroRecord& row) {
     return {row.macro_type, row.macro_value, row.macro_value2, row.macro_value3, static_cast<const wchar_t*>(row.macro_desc)};
 }
 
-class AdvancedKeyPageTest : public ::testing::Test {
+class AdvancedKeyPageTest : public MainWindowFixture<AdvMainWindow> {
 protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    SettingsDatabase& db = SettingsDatabase::GetInstance();
-    std::unique_ptr<AdvMainWindow> dlg = std::make_unique<AdvMainWindow>();
-    CString dataFolder;
     int profile = 0;
 
     void SetUp() override {
-        keyboard.Reset();
-        CString deviceName;
-        deviceName.Format(L"TavrelAdvPageTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
-        dataFolder = GetDataFolder();
-        CreateFolderPath(dataFolder + L"db");
+        MainWindowFixture::SetUp();
         g_boxTitles.clear();
         g_boxAnswer = 1;
         shell_services::SetShowMessageBox(&RecordMessageBox);
 
-        HWND window = dlg->CreateMainWindow();
-        ASSERT_NE(window, nullptr);
-        ::ShowWindow(window, SW_SHOW);
+        ASSERT_NE(Open(), nullptr);
         // Connected and the pages shown (the start view hidden).
         ASSERT_TRUE(PumpUntil([&] {
             return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
-        }, 30000));
+        }));
         PumpFor(100);
         ASSERT_NE(dlg->m_adv.picture, nullptr);
         ASSERT_NE(dlg->m_adv.list, nullptr);
@@ -193,17 +142,7 @@ protected:
     }
     void TearDown() override {
         CloseMessageBox();
-        shell_services::SetShowMessageBox(nullptr);
-        if (dlg) {
-            dlg->StopWorker();
-            if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
-            dlg.reset();
-        }
-        db.Close();
-        HidDeviceManager::GetInstance().CloseAll();
-        keyboard.Reset();
-        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+        MainWindowFixture::TearDown();
     }
 
     HWND Window() { return dlg->GetSafeHwnd(); }
@@ -372,14 +311,14 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     EXPECT_EQ(CheckedKeys(), (std::set<int>{kKeyA, kKeyB}));
     EXPECT_EQ(Picture().GetCurrentKeyValue(), pair);
     EXPECT_EQ(Editor()->KeyValue(), pair);
-    EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_page_choosing.png"));
+    EXPECT_FALSE(SavePageAndEditor(Window(), Editor()->GetSafeHwnd(), L"advkey_page_choosing.png").Empty());
 
     ClickEditor(CustomKeyDKSDlg::kIdNext);
     EXPECT_FALSE(Editor()->ChoosingKeys());
     // Picking is off once the keys are confirmed.
     ClickKey(kKeyC);
     EXPECT_EQ(Picture().GetCurrentKeyValue(), pair);
-    EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_page_rs_panel.png"));
+    EXPECT_FALSE(SavePageAndEditor(Window(), Editor()->GetSafeHwnd(), L"advkey_page_rs_panel.png").Empty());
 
     ClickEditor(CustomKeyDKSDlg::kIdApply);
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }));
@@ -433,11 +372,11 @@ TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNex
 
     // Apply, shown under the pointer, looks hovered (the apply image's second cell).
     const CRect apply = Editor()->GetControl(CustomKeyDKSDlg::kIdApply)->GetRect();
-    const Paint look = PaintOf(editor);
-    ASSERT_FALSE(look.pixels.empty());
-    EXPECT_EQ(look.pixels[static_cast<size_t>(apply.top + apply.Height() / 2) * look.cx + apply.left + 15] & 0xFFFFFF,
+    const WindowPicture look = PaintOf(editor);
+    ASSERT_FALSE(look.Empty());
+    EXPECT_EQ(look.Rgb(apply.left + 15, apply.top + apply.Height() / 2),
               0x6A98DEu);
-    EXPECT_TRUE(SaveWindowPicture(Window(), editor, L"advkey_apply_under_still_pointer.png"));
+    EXPECT_FALSE(SavePageAndEditor(Window(), editor, L"advkey_apply_under_still_pointer.png").Empty());
 
     clickWhereThePointerIs();
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }, 3000));
@@ -567,13 +506,8 @@ int Blue(DWORD p) { return p & 0xFF; }
 bool Dark(DWORD p) { return Red(p) + Green(p) + Blue(p) < 330; }
 // Text ink on the dark editor.
 bool Bright(DWORD p) { return Red(p) > 0xD0 && Green(p) > 0xD0 && Blue(p) > 0xD0; }
-int CountPixels(const Paint& paint, const CRect& area, bool (*test)(DWORD)) {
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(paint.cy, static_cast<int>(area.bottom)); ++y) {
-        for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(paint.cx, static_cast<int>(area.right)); ++x)
-            if (test(paint.pixels[static_cast<size_t>(y) * paint.cx + x])) ++count;
-    }
-    return count;
+int CountPixels(const WindowPicture& paint, const CRect& area, bool (*test)(DWORD)) {
+    return static_cast<int>(paint.Count(area, test));
 }
 bool Inside(const CRect& inner, const CRect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
@@ -639,7 +573,7 @@ TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDele
     const Stored ids = StoreOneOfEachKind();
     ASSERT_EQ(List().GetItemCount(), 6);
     EXPECT_EQ(CounterText(), L"06") << "three pairs make three cards, not six";
-    const Paint paint = PaintOf(Window());
+    const WindowPicture paint = PaintOf(Window());
     CRect shown = List().GetRect();
     shown.right -= 5;   // the list's scroll bar
     for (int i = 0; i < List().GetItemCount(); ++i) {
@@ -662,7 +596,7 @@ TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDele
         text.right = List().GetDeleteIconRect(i).left - 4;
         EXPECT_GT(CountPixels(paint, text, &Dark), 30) << i;
     }
-    EXPECT_TRUE(SaveWindowPicture(Window(), nullptr, L"advkey_page_full_list.png"));
+    EXPECT_FALSE(SavePageAndEditor(Window(), nullptr, L"advkey_page_full_list.png").Empty());
 
     // After a language switch the mode texts are in the new language.
     const std::wstring english = ModeText(785, kKeyJ, 786);
@@ -720,7 +654,7 @@ TEST_F(AdvancedKeyListPageTest, ThePictureAndTheEditorFitTheWindowAndTheDksEdito
     EXPECT_GE(placed.top, frame.bottom);
 
     // The slots' key names and the stage travels are drawn on the dark editor.
-    const Paint inner = PaintOf(Editor()->GetSafeHwnd());
+    const WindowPicture inner = PaintOf(Editor()->GetSafeHwnd());
     const CRect slots = Editor()->GetControl(CustomKeyDKSDlg::kIdDksSlots)->GetRect();
     for (int row = 0; row < 4; ++row) {
         CRect name(9, 74 + 50 * row, 41, 106 + 50 * row);   // inside the slot's key box
@@ -730,7 +664,7 @@ TEST_F(AdvancedKeyListPageTest, ThePictureAndTheEditorFitTheWindowAndTheDksEdito
     CRect travel(65, 5, 125, 25);   // the first stage's travel
     travel.OffsetRect(slots.left, slots.top);
     EXPECT_GT(CountPixels(inner, travel, &Bright), 8);
-    EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_editor_dks_filled.png"));
+    EXPECT_FALSE(SavePageAndEditor(Window(), Editor()->GetSafeHwnd(), L"advkey_editor_dks_filled.png").Empty());
 
     // Apply keeps the key the DKS sits on in reserved.
     ClickEditor(CustomKeyDKSDlg::kIdApply);
@@ -884,7 +818,7 @@ TEST_F(AdvancedKeyListPageTest, TheOksEditorSpeaksTheInterfacesLanguageAndWrites
             }
         }
         // The two keys' names stand in their light cells.
-        const Paint inner = PaintOf(Editor()->GetSafeHwnd());
+        const WindowPicture inner = PaintOf(Editor()->GetSafeHwnd());
         const CRect keys = Editor()->GetControl(CustomKeyDKSDlg::kIdOksKeys)->GetRect();
         for (int slot = 0; slot < 2; ++slot) {
             CRect cell(16 + 75 * slot, 11, 64 + 75 * slot, 59);
@@ -892,7 +826,7 @@ TEST_F(AdvancedKeyListPageTest, TheOksEditorSpeaksTheInterfacesLanguageAndWrites
             EXPECT_GT(CountPixels(inner, cell, &Dark), 8) << "slot " << slot;
         }
         if (language == 1033) {
-            EXPECT_TRUE(SaveWindowPicture(Window(), Editor()->GetSafeHwnd(), L"advkey_editor_oks_panel.png"));
+            EXPECT_FALSE(SavePageAndEditor(Window(), Editor()->GetSafeHwnd(), L"advkey_editor_oks_panel.png").Empty());
         }
     }
 }

@@ -1,32 +1,7 @@
 #include "HookTestSupport.h"
 
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <atomic>
 #include <thread>
-
-#include "PaintManager.h"
-#include "../support/TestOutput.h"
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() > deadline) return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void PumpFor(DWORD milliseconds) {
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    PumpUntil([&] { return GetTickCount64() >= end; }, milliseconds + 1000);
-}
 
 void InjectKeys(const std::vector<KeyStroke>& strokes) {
     std::atomic<bool> sent{false};
@@ -135,41 +110,4 @@ std::wstring FrontEdit::Text() const {
     wchar_t text[256] = {};
     GetWindowTextW(m_window, text, 256);
     return text;
-}
-
-// --- pictures ---
-
-namespace {
-DialogPicture g_picture;
-
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    // The main window's rounded region leaves its first two rows and columns out of a full paint.
-    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
-    g_picture.cx = cx;
-    g_picture.cy = cy;
-    g_picture.pixels.resize(static_cast<size_t>(cx) * cy);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y) {
-        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_picture.pixels.begin() + static_cast<size_t>(y) * cx);
-    }
-}
-}  // namespace
-
-DialogPicture SaveDialogPicture(HWND window, const wchar_t* fileName) {
-    g_picture = DialogPicture();
-    PaintManager::SetPaintObserver(&CapturePaint);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PaintManager::SetPaintObserver(nullptr);
-    if (g_picture.pixels.empty()) return g_picture;
-    std::vector<DWORD> opaque(g_picture.pixels);
-    for (DWORD& pixel : opaque) pixel |= 0xFF000000;
-    Gdiplus::Bitmap picture(g_picture.cx, g_picture.cy, g_picture.cx * 4, PixelFormat32bppARGB,
-                            reinterpret_cast<BYTE*>(opaque.data()));
-    HBITMAP bitmap = nullptr;
-    picture.GetHBITMAP(Gdiplus::Color(0, 0, 0), &bitmap);
-    if (bitmap) {
-        SavePng(bitmap, TestOutputFile(fileName));
-        DeleteObject(bitmap);
-    }
-    return g_picture;
 }

@@ -1,7 +1,6 @@
-// What the hook, raw-input and key test cases share: a message pump, real keys injected
-// from a helper thread (the hook runs on this thread, which must pump meanwhile), windows
-// that record what a hook sends them, a top-level edit that shows where keys land, and
-// the picture of a dialog saved for a person to look at.
+// What the hook, raw-input and key test cases share: real keys injected from a helper
+// thread (the hook runs on this thread, which must pump meanwhile), windows that record
+// what a hook sends them and a top-level edit that shows where keys land.
 #pragma once
 
 #include <windows.h>
@@ -11,12 +10,9 @@
 #include <string>
 #include <vector>
 
-class MDialog;
+#include "Pump.h"
+#include "WindowPicture.h"
 
-// Dispatches this thread's messages until the condition holds; false after the timeout.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
-// Dispatches this thread's messages for a while.
-void PumpFor(DWORD milliseconds);
 
 // One real key event (SendInput, so it carries the injected flag).
 struct KeyStroke {
@@ -75,13 +71,3 @@ public:
 private:
     HWND m_window = nullptr;
 };
-
-// Paints the dialog's whole client area and saves the paint manager's picture as a PNG
-// in test-output/; the pixels, top-down, 0x00RRGGBB.
-struct DialogPicture {
-    std::vector<DWORD> pixels;
-    int cx = 0;
-    int cy = 0;
-    DWORD Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
-};
-DialogPicture SaveDialogPicture(HWND window, const wchar_t* fileName);

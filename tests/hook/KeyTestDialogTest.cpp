@@ -104,7 +104,7 @@ TEST_F(KeyTestDialogTest, InFrontKeysAreMarkedAndKeptAndResetClearsThem) {
     EXPECT_EQ(SendMessageW(window, WM_HOOKKEY, WM_KEYDOWN, 0), 0);   // no event
     EXPECT_EQ(SendHookEvent(window, WM_CHAR, 'A', scanA, 0), 1);     // not a key message
 
-    DialogPicture picture = SaveDialogPicture(window, L"key_test_dialog.png");
+    WindowPicture picture = SaveWindowPicture(window, L"key_test_dialog.png");
     ASSERT_EQ(picture.cx, KeyTestDlg::kWidth);
     EXPECT_EQ(picture.Rgb(700, 20), 0x3F4440u);   // title bar
 

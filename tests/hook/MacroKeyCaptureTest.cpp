@@ -5,18 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "DataFolder.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "KeyboardDlg.h"
 #include "MEdit.h"
-#include "Manager.h"
-#include "RegistrySettings.h"
-#include "SettingsDatabase.h"
-#include "SimKeyboard.h"
+#include "MainWindowFixture.h"
 
 namespace {
 constexpr UINT kEditShown = 30;
@@ -29,15 +21,10 @@ CString MainWindowName(int virtualKey) {
 }
 }  // namespace
 
-TEST(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
-    simkbd::SimKeyboard::Instance().Reset();
-    simkbd::SimKeyboard::Instance().Unplug();
-    CString deviceName;
-    deviceName.Format(L"TavrelMacroCaptureTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-    Manager::SetDeviceName(deviceName);
-    const CString dataFolder = GetDataFolder();
-    CreateFolderPath(dataFolder + L"db");
-    auto dlg = std::make_unique<KeyboardDlg>();
+using MacroKeyCaptureTest = MainWindowFixture<>;
+
+TEST_F(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
+    keyboard.Unplug();
     ASSERT_NE(dlg->CreateMainWindow(), nullptr);
     ASSERT_NE(dlg->m_pKeyCaptureEdit, nullptr);
     ::ShowWindow(dlg->GetSafeHwnd(), SW_SHOW);
@@ -67,12 +54,4 @@ TEST(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
     InjectKeys(TypeLetter(L'B'));
     EXPECT_TRUE(PumpUntil([&] { return edit.Text() == L"b"; }, 3000));
     EXPECT_EQ(dlg->m_pKeyCaptureEdit->GetControlTitle(), L"A");
-
-    dlg->StopWorker();
-    ::DestroyWindow(dlg->GetSafeHwnd());
-    dlg.reset();
-    SettingsDatabase::GetInstance().Close();
-    HidDeviceManager::GetInstance().CloseAll();
-    DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
 }

@@ -10,14 +10,9 @@
 
 #include "AppMessage.h"
 #include "CKeyTestCtrl.h"
-#include "DataFolder.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "KeyboardDlg.h"
-#include "Manager.h"
-#include "RegistrySettings.h"
-#include "SettingsDatabase.h"
+#include "MainWindowFixture.h"
 #include "SimKeyboard.h"
 
 namespace {
@@ -72,37 +67,18 @@ TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
     EXPECT_EQ(window.captured.size(), std::size(steps));
 }
 
-class AdvancedKeyPageRawInputTest : public ::testing::Test {
+class AdvancedKeyPageRawInputTest : public MainWindowFixture<> {
 protected:
-    std::unique_ptr<KeyboardDlg> dlg = std::make_unique<KeyboardDlg>();
-    CString dataFolder;
     CKeyTestCtrl* list = nullptr;
 
     void SetUp() override {
+        MainWindowFixture::SetUp();
         // No keyboard: the window stays on its start view, so only the test switches pages.
-        simkbd::SimKeyboard::Instance().Reset();
-        simkbd::SimKeyboard::Instance().Unplug();
-        CString deviceName;
-        deviceName.Format(L"TavrelRawInputTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
-        dataFolder = GetDataFolder();
-        CreateFolderPath(dataFolder + L"db");
-        HWND window = dlg->CreateMainWindow();
-        ASSERT_NE(window, nullptr);
-        ShowWindow(window, SW_SHOW);
+        keyboard.Unplug();
+        ASSERT_NE(Open(), nullptr);
         // The advanced-key page's list of pressed keys, as the page builds it.
         list = dynamic_cast<CKeyTestCtrl*>(dlg->GetControl(kIdPressedKeyList));
         ASSERT_NE(list, nullptr);
-    }
-    void TearDown() override {
-        dlg->StopWorker();
-        if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
-        dlg.reset();
-        SettingsDatabase::GetInstance().Close();
-        HidDeviceManager::GetInstance().CloseAll();
-        simkbd::SimKeyboard::Instance().Reset();
-        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
     }
     // Rows of usage A: (count, the opacity of the last).
     std::pair<size_t, int> RowsOfA() {

@@ -6,19 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "DataFolder.h"
 #include "HidDeviceManager.h"
 #include "HttpTestFiles.h"
 #include "KeyboardDlg.h"
 #include "LoopbackServer.h"
 #include "Manager.h"
+#include "OwnDeviceName.h"
+#include "Pump.h"
 #include "ProgramLog.h"
 #include "ShellServices.h"
 #include "SimBootLoader.h"
@@ -59,22 +59,8 @@ CString TextId(const wchar_t*, int id) {
     return text;
 }
 
-// Dispatches the test thread's messages until the condition holds (false after 60 s).
-bool PumpUntil(const std::function<bool()>& done) {
-    ULONGLONG deadline = GetTickCount64() + 60000;
-    while (!done()) {
-        if (GetTickCount64() > deadline) return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
+// What a task may take on a busy machine.
+constexpr DWORD kTaskTimeoutMs = 60000;
 
 // The main window object with the update dialog and the settings page's texts
 // recorded; the dialog's modal run pumps the thread's messages until the worker ends it.
@@ -110,7 +96,7 @@ protected:
             hook();
             return;
         }
-        EXPECT_TRUE(PumpUntil([&] { return Ended(dialog); }));
+        EXPECT_TRUE(PumpUntil([&] { return Ended(dialog); }, kTaskTimeoutMs));
     }
     void EndUpdateDialog(UpdateTipDlg* dialog) override { endedDialogs.push_back(dialog); }
     void DeleteUpdateDialog(UpdateTipDlg* dialog) override { deletedDialogs.push_back(dialog); }
@@ -124,11 +110,10 @@ private:
     char m_dialogs[4] = {};
 };
 
-class UpdateTaskTest : public ::testing::Test {
+class UpdateTaskTest : public OwnDeviceTest {
 protected:
     UpdateDlg dlg;
     HWND window = nullptr;
-    CString dataFolder;
     LoopbackServer server;
 
     void SetUp() override {
@@ -136,10 +121,7 @@ protected:
         SimBootLoader::Instance().Reset();
         ClearBoxes();
         g_questionAnswer = IDCANCEL;
-        CString deviceName;
-        deviceName.Format(L"TavrelUpdateTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
-        dataFolder = GetDataFolder();
+        OwnDeviceTest::SetUp();
         shell_services::SetGetLanguageText(&TextId);
         shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);
         worker_ui::SetUiMessageBox(&RecordBox);
@@ -156,12 +138,7 @@ protected:
     void TearDown() override {
         dlg.StopWorker();
         if (window) DestroyWindow(window);
-        HidDeviceManager::GetInstance().CloseAll();
-        shell_services::SetShowMessageBox(nullptr);
-        shell_services::SetGetLanguageText(nullptr);
-        worker_ui::SetUiMessageBox(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder.str(), ignored);
+        OwnDeviceTest::TearDown();
     }
 
     // A window on the test thread that hands the device link's messages to the main
@@ -205,8 +182,8 @@ protected:
     // finished.
     void RunTask(int code, int count = 1) {
         dlg.QueueTask(code);
-        ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= count; })) << "task " << code;
-        Pump();
+        ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= count; }, kTaskTimeoutMs)) << "task " << code;
+        PumpPending();
     }
 
     bool Requested(const std::string& path) {
@@ -283,7 +260,7 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
         EXPECT_EQ(dlg.LatestSoftwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
     }
     // Cancel (every question above) queued no download.
-    Pump();
+    PumpPending();
     EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
     EXPECT_EQ(dlg.finishedTasks, tasks);
 }
@@ -297,8 +274,8 @@ TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsi
     RunTask(KeyboardDlg::kTaskCheckSoftware);
     // OK queued task 18: the package is downloaded and unpacked, and its installer,
     // which carries no signature, is refused and deleted instead of started.
-    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 2; }));
-    ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 2; }, kTaskTimeoutMs));
+    ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= 2; }, kTaskTimeoutMs));
     std::vector<ShownBox> boxes = Boxes();
     EXPECT_EQ(Titles(boxes), (std::vector<std::wstring>{L"#1650 #1653:v1.0.2, #1654", L"#1057 #1075"}));
     EXPECT_EQ(boxes[1].thread, GetCurrentThreadId());   // the worker's box runs on the window's thread
@@ -347,7 +324,7 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilen
         ExpectCheckShown(UiControl::kFirmwareVersionText, c.pageText, c.box, c.style);
         EXPECT_EQ(dlg.LatestFirmwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
     }
-    Pump();
+    PumpPending();
     EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
     EXPECT_TRUE(dlg.shownDialogs.empty());
 }
@@ -385,8 +362,8 @@ TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
         EXPECT_TRUE(dlg.Ended(dialog));
         EXPECT_EQ(dlg.deletedDialogs.back(), dialog);
         EXPECT_EQ(dlg.RegisteredDialog(), nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }));
-        Pump();
+        ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }, kTaskTimeoutMs));
+        PumpPending();
 
         SimBootLoader& boot = SimBootLoader::Instance();
         EXPECT_EQ(boot.Finished(), c.flashed);
@@ -426,8 +403,8 @@ TEST_F(UpdateTaskTest, ARefusedOrMissingImageLeavesTheKeyboardInItsNormalMode) {
 
         tasks += 2;
         RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
-        ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }));
-        Pump();
+        ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }, kTaskTimeoutMs));
+        PumpPending();
 
         // No enter-boot report reached the keyboard, which still runs its own firmware.
         SimBootLoader& boot = SimBootLoader::Instance();
@@ -462,8 +439,8 @@ TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFir
     StartWorker();
 
     PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
-    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 1; }));
-    ASSERT_TRUE(PumpUntil([&] { return !dlg.deletedDialogs.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 1; }, kTaskTimeoutMs));
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.deletedDialogs.empty(); }, kTaskTimeoutMs));
 
     EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
     EXPECT_EQ(Boxes()[0].style, 4);
@@ -489,7 +466,7 @@ TEST_F(UpdateTaskTest, BootLoaderTaskWithoutAnAnswerEndsItsDialogAndFlashesNothi
     for (int round = 1; round <= 2; ++round) {
         dlg.m_firmwareUrl = round == 1 ? server.Url("/fw/") : CString();
         PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
-        ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(dlg.deletedDialogs.size()) == round; }));
+        ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(dlg.deletedDialogs.size()) == round; }, kTaskTimeoutMs));
         EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.back()));
     }
     EXPECT_EQ(dlg.finishedTasks, 2);

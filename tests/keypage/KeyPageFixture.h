@@ -1,11 +1,9 @@
-// Fixture of the profile and key assignment page tests: the main window in this process
-// against the simulated keyboard, connected, with a device name (registry key, data
-// folder and database) of its own, and a message box that records what it is shown.
+// Fixture of the profile and key assignment page tests: the main window against the
+// simulated keyboard, connected, on a device name of its own, and a message box that
+// records what it is shown.
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "DataFolder.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "KeyboardDlg.h"
 #include "MComboBox.h"
 #include "MTabCtrl.h"
-#include "Manager.h"
-#include "RegistrySettings.h"
+#include "MainWindowFixture.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
@@ -54,46 +48,18 @@ public:
     using KeyboardDlg::m_pHomePanel;
 };
 
-class KeyPageTest : public ::testing::Test {
+class KeyPageTest : public MainWindowFixture<PageWindow> {
 protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    SettingsDatabase& db = SettingsDatabase::GetInstance();
-    std::unique_ptr<PageWindow> dlg = std::make_unique<PageWindow>();
-    CString deviceName;
-    CString dataFolder;
-    HWND window = nullptr;
-
     void SetUp() override {
-        keyboard.Reset();
-        deviceName.Format(L"TavrelKeyPageTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
-        dataFolder = GetDataFolder();
-        CreateFolderPath(dataFolder + L"db");
+        MainWindowFixture::SetUp();
         g_boxes.clear();
         g_boxAnswer = IDOK;
         shell_services::SetShowMessageBox(&RecordBox);
-        window = dlg->CreateMainWindow();
-        ASSERT_NE(window, nullptr);
-        ::ShowWindow(window, SW_SHOW);
+        ASSERT_NE(Open(), nullptr);
         // Connected, the pages loaded, and the work of the connection done.
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible() &&
-                       dlg->m_pPageTabs && dlg->m_pPageTabs->IsVisible() && Box(75) && Box(75)->GetItemCount() > 0;
-            },
-            30000));
-    }
-    void TearDown() override {
-        if (dlg) {
-            dlg->StopWorker();
-            if (HWND w = dlg->GetSafeHwnd()) ::DestroyWindow(w);
-            dlg.reset();
-        }
-        shell_services::SetShowMessageBox(nullptr);
-        db.Close();
-        HidDeviceManager::GetInstance().CloseAll();
-        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+        ASSERT_TRUE(WaitConnected([&] {
+            return dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible() && Box(75) && Box(75)->GetItemCount() > 0;
+        }));
     }
 
     MComboBox* Box(UINT id) { return dynamic_cast<MComboBox*>(dlg->GetControl(id)); }
@@ -117,8 +83,6 @@ protected:
             EXPECT_EQ(box->GetCurSel(), selected) << id;
         }
     }
-    // Waits until the worker has run what was queued.
-    bool WorkerIdle() { return PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }, 30000); }
     // A left click at a point of the window's client area, as real messages.
     void Click(POINT point) {
         const LPARAM at = MAKELPARAM(point.x, point.y);

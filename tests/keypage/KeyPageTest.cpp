@@ -155,7 +155,7 @@ TEST_F(KeyAssignmentTest, TheCapturedKeyNameReadsOnTheFieldOpenAndClosed) {
     ASSERT_EQ(field->GetTitle(), L"Q");
 
     dlg->SetFocusControl(nullptr);   // the field closes
-    const DialogPicture shot = SaveDialogPicture(window, L"key_page_capture_field.png");
+    const WindowPicture shot = SaveWindowPicture(window, L"key_page_capture_field.png");
     ASSERT_FALSE(shot.pixels.empty());
     CRect text = field->GetRect();
     text.DeflateRect(4, 4);
@@ -201,6 +201,6 @@ TEST_F(KeyAssignmentTest, LabelsShowOnThePictureAndThePageIsDrawn) {
         if (key->code == 26) EXPECT_EQ(key->type, 3);
     }
     SelectKey(21);
-    const DialogPicture shot = SaveDialogPicture(window, L"key_assignment_page.png");
+    const WindowPicture shot = SaveWindowPicture(window, L"key_assignment_page.png");
     EXPECT_EQ(shot.cx, 1600);
 }

@@ -210,7 +210,10 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
     ExpectRow(20, 6, 0xE9, 0, 0, L"Vol+");
     EXPECT_EQ(LabelOf(20), L"Vol+");
     ASSERT_TRUE(PumpUntil([&] { return KeyboardRecord(20) == std::vector<int>{0x30, 0xE9, 0x00}; }, 30000));
-    SaveDialogPicture(window, L"key_page_catalogue.png");
+    // The catalogue is drawn where the capture field was.
+    const WindowPicture catalogueShot = SaveWindowPicture(window, L"key_page_catalogue.png");
+    ASSERT_FALSE(catalogueShot.Empty());
+    EXPECT_GT(catalogueShot.ColourCount(list->GetRect()), 2u);
 
     // The macro tab: macro 7 with twelve steps, and macro 15 that does not exist.
     std::vector<MacroStepRecord> steps(12);
@@ -241,11 +244,11 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
     ChooseFunctionTab(2);
     const CRect area = dlg->GetControl(kCatalogue)->GetRect();
     const POINT beside{area.left + 100, area.top + 100};   // left of the macro cells
-    const DialogPicture before = SaveDialogPicture(window, L"key_page_macros_before_pick.png");
+    const WindowPicture before = SaveWindowPicture(window, L"key_page_macros_before_pick.png");
     ASSERT_FALSE(before.pixels.empty());
     ClickEntry(MacroCatalogue([](int) { return 0; })[1]);
     ExpectRow(26, 3, 2, 0, 0, L"M2");
-    const DialogPicture after = SaveDialogPicture(window, L"key_page_macros_after_pick.png");
+    const WindowPicture after = SaveWindowPicture(window, L"key_page_macros_after_pick.png");
     ASSERT_FALSE(after.pixels.empty());
     EXPECT_EQ(after.Rgb(beside.x, beside.y), before.Rgb(beside.x, beside.y));
     EXPECT_NE(after.Rgb(beside.x, beside.y), 0u);
@@ -256,7 +259,7 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
 // smaller) and their last line: the two screen brightness keys differ by their signs.
 TEST_F(KeyPickersTest, CatalogueCaptionsKeepWholeWordsAndTheirSigns) {
     ChooseFunctionTab(1);
-    const DialogPicture shot = SaveDialogPicture(window, L"key_page_catalogue_captions.png");
+    const WindowPicture shot = SaveWindowPicture(window, L"key_page_catalogue_captions.png");
     ASSERT_FALSE(shot.pixels.empty());
     const CRect area = dlg->GetControl(kCatalogue)->GetRect();
     const std::vector<CatalogueEntry> catalogue = FunctionCatalogue();

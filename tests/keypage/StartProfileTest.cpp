@@ -9,6 +9,7 @@
 #include "FileDialog.h"
 #include "KeyPageFixture.h"
 #include "KeyboardLayout.h"
+#include "Manager.h"
 
 using namespace keypage_test;
 

@@ -4,8 +4,6 @@
 // frames from a visualizer on a fake audio chain. Each test has a device name (and so a
 // registry key, data folder and database) of its own.
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +19,7 @@
 #include "CCheckButton.h"
 #include "CColorButton.h"
 #include "CirclePalette.h"
-#include "DataFolder.h"
 #include "FakeAudio.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
@@ -36,66 +31,16 @@
 #include "MListBoxEx.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
+#include "MainWindowFixture.h"
 #include "Manager.h"
-#include "PaintManager.h"
 #include "ProfileRecord.h"
-#include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
+#include "WindowPicture.h"
 
 namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
 constexpr int kKeyA = 0x04;
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 8000) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() > deadline) return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void PumpFor(DWORD milliseconds) {
-    ULONGLONG end = GetTickCount64() + milliseconds;
-    PumpUntil([&] { return GetTickCount64() >= end; }, milliseconds + 1000);
-}
-
-// The window's next full paint, saved as a PNG into test-output/.
-std::vector<DWORD> g_pixels;
-int g_width = 0, g_height = 0;
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
-    g_width = cx;
-    g_height = cy;
-    g_pixels.assign(static_cast<size_t>(cx) * cy, 0);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y) std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_pixels.begin() + static_cast<size_t>(y) * cx);
-}
-bool SaveWindowPicture(HWND window, const wchar_t* name) {
-    g_pixels.clear();
-    PaintManager::SetPaintObserver(&CapturePaint);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PaintManager::SetPaintObserver(nullptr);
-    if (g_pixels.empty()) return false;
-    Gdiplus::Bitmap picture(g_width, g_height, g_width * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(g_pixels.data()));
-    CLSID png{};
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png") png = encoders[i].Clsid;
-    }
-    CreateDirectoryW(L"test-output", nullptr);
-    return picture.Save((std::wstring(L"test-output\\") + name).c_str(), &png, nullptr) == Gdiplus::Ok;
-}
 
 // A main window whose visualizer captures from a fake audio chain.
 class LightingWindow : public KeyboardDlg {
@@ -119,26 +64,19 @@ protected:
     }
 };
 
-class LightingPageTest : public ::testing::Test {
+class LightingPageTest : public MainWindowFixture<LightingWindow> {
 protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    std::unique_ptr<LightingWindow> dlg = std::make_unique<LightingWindow>();
-    SettingsDatabase& db = SettingsDatabase::GetInstance();
-    CString deviceName;
-    CString dataFolder;
-    HWND window = nullptr;
     int profile = 0;
+    // The picture SavePicture took last.
+    WindowPicture lastPicture;
+    // Whether the computer has an audio output device to capture from.
+    bool audioDevicePresent = true;
 
     void SetUp() override {
-        keyboard.Reset();
-        deviceName.Format(L"TavrelLightingTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
-        dataFolder = GetDataFolder();
-        CreateFolderPath(dataFolder + L"db");
+        MainWindowFixture::SetUp();
         dlg->audio->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
-        window = dlg->CreateMainWindow();
-        ASSERT_NE(window, nullptr);
-        ::ShowWindow(window, SW_SHOWNA);
+        dlg->audio->SetDevicePresent(audioDevicePresent);
+        ASSERT_NE(Open(SW_SHOWNA), nullptr);
         // Connected, and the pages shown (the first page chosen).
         ASSERT_TRUE(PumpUntil([&] {
             return dlg->m_ready.load() && !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible() &&
@@ -150,18 +88,6 @@ protected:
         profile = NewProfile(L"Lights");
         ASSERT_GT(profile, 0);
     }
-    void TearDown() override {
-        if (dlg) {
-            dlg->StopWorker();
-            if (HWND w = dlg->GetSafeHwnd()) ::DestroyWindow(w);
-            dlg.reset();
-        }
-        SettingsDatabase::GetInstance().Close();
-        HidDeviceManager::GetInstance().CloseAll();
-        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
-    }
-
     // A profile with the page's default rows, chosen in the page's profile box.
     int NewProfile(const wchar_t* name) {
         ProfileRecord record;
@@ -200,7 +126,7 @@ protected:
     }
     // Item `index` of a tile list as it was last drawn (tiles of 80 x h, 10 apart).
     void ClickListItem(MListBoxEx* list, int index, int tileHeight) {
-        SaveWindowPicture(window, L"lighting_page_last.png");
+        SavePicture(L"lighting_page_last.png");
         const CRect rect = list->GetRect();
         const int perRow = 1 + (rect.Width() - 80 - 1) / 90;
         ClickAt(CPoint(rect.left + (index % perRow) * 90 + 40, rect.top + (index / perRow) * (tileHeight + 10) + tileHeight / 2));
@@ -237,10 +163,15 @@ protected:
         EXPECT_TRUE(db.GetLight(profile, mode, light)) << mode;
         return light;
     }
-    // The window's pixel (0xRRGGBB) in the picture SaveWindowPicture took last.
-    static DWORD PixelAt(CPoint point) {
-        if (point.x < 0 || point.y < 0 || point.x >= g_width || point.y >= g_height) return 0xFFFFFFFF;
-        return g_pixels[static_cast<size_t>(point.y) * g_width + point.x] & 0xFFFFFF;
+    // Paints the window and saves its picture, kept as the last one; false when none came.
+    bool SavePicture(const wchar_t* name) {
+        lastPicture = SaveWindowPicture(window, name);
+        return !lastPicture.Empty();
+    }
+    // The window's pixel (0xRRGGBB) in the picture SavePicture took last.
+    DWORD PixelAt(CPoint point) const {
+        if (point.x < 0 || point.y < 0 || point.x >= lastPicture.cx || point.y >= lastPicture.cy) return 0xFFFFFFFF;
+        return lastPicture.Rgb(point.x, point.y);
     }
     // The profile (with the keyboard's colours read at the connect) chosen on the page.
     void UseProfile(int id) {
@@ -334,7 +265,10 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
     EXPECT_EQ(dlg->m_light.effectList->GetItemText(0), L"Static");
     EXPECT_EQ(dlg->m_light.lightSwitch->GetCheck(), 1);
     EXPECT_EQ(dlg->m_light.brightness->GetMaxProgress(), 4);   // the layout's "brightness_max"
-    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_page_tab0.png"));
+    // The effect tiles and the switch are drawn.
+    ASSERT_TRUE(SavePicture(L"lighting_page_tab0.png"));
+    EXPECT_GT(lastPicture.ColourCount(dlg->m_light.effectList->GetRect()), 2u);
+    EXPECT_GT(lastPicture.ColourCount(dlg->m_light.lightSwitch->GetRect()), 1u);
 
     for (const wchar_t* value : {L"0", L"", L"yes"}) {
         SCOPED_TRACE(testing::Message() << "enable_light \"" << static_cast<const wchar_t*>(value) << "\"");
@@ -352,12 +286,12 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
 TEST_F(LightingPageTest, TheBrightnessValueReadsUnderTheSlider) {
     OpenPage();
     ASSERT_TRUE(dlg->m_light.brightness->IsVisible());
-    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_sliders.png"));
+    ASSERT_TRUE(SavePicture(L"lighting_sliders.png"));
     const CRect slider = dlg->m_light.brightness->GetRect();
     int light = 0;
     for (int y = slider.top + 18; y < slider.bottom; ++y) {
         for (int x = slider.left; x < slider.right; ++x) {
-            const DWORD rgb = g_pixels[static_cast<size_t>(y) * g_width + x];
+            const DWORD rgb = lastPicture.Rgb(x, y);
             if (((rgb >> 16) & 0xFF) >= 0xD0 && ((rgb >> 8) & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0) ++light;
         }
     }
@@ -429,7 +363,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     ClickLightTab(3);
     ASSERT_EQ(dlg->m_lightMode, 0);
     EXPECT_EQ(db.GetActiveLightMode(profile), 0);
-    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab3.png"));
+    ASSERT_TRUE(SavePicture(L"lighting_page_tab3.png"));
     const CPoint keyA = PointOfKey(kKeyA);
     ASSERT_GE(keyA.x, 0);
     ClickAt(keyA);   // checks the key
@@ -551,7 +485,7 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     EXPECT_TRUE(dlg->m_light.musicForeList->IsVisible());
     EXPECT_TRUE(dlg->m_light.musicAmplitude->IsVisible());
     EXPECT_EQ(dlg->m_light.musicForeList->GetLightCount(), 11);
-    ASSERT_TRUE(SaveWindowPicture(window, L"lighting_page_tab2.png"));
+    ASSERT_TRUE(SavePicture(L"lighting_page_tab2.png"));
 
     // Amplitude and background brightness: the visualizer's values and the stored levels.
     ClickLevel(dlg->m_light.musicAmplitude, 4);
@@ -621,7 +555,15 @@ TEST_F(LightingPageTest, PerKeyClicksGiveTheChosenColourOverTheColoursReadFromTh
         EXPECT_EQ(stored.at(code), chosen);
         EXPECT_TRUE(PumpUntil([&] { return SentColor(code) == chosen; })) << std::hex << SentColor(code);
     }
-    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_per_key_chosen_colour.png"));
+    // The clicked keys' caps are drawn in the chosen colour (a colour word, red in its
+    // low byte; the picture's pixels hold red high).
+    ASSERT_TRUE(SavePicture(L"lighting_per_key_chosen_colour.png"));
+    const DWORD chosenRgb = (chosen & 0xFF) << 16 | (chosen & 0xFF00) | (chosen >> 16 & 0xFF);
+    for (int code : {kKeyA, kKeyS, kKeyD}) {
+        const CPoint corner = PointOfKey(code);
+        const DWORD pixel = PixelAt(CPoint(corner.x + 3, corner.y + 3));
+        EXPECT_EQ(pixel, chosenRgb) << code << std::hex << " " << pixel;
+    }
 }
 
 // After an effect with colourful ticked, the per-key tab's first colour (typed or from the
@@ -699,7 +641,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
         ClickLightTab(c.tab);
         ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
         PumpFor(600);   // the mode's own sending and drawing are over
-        ASSERT_TRUE(SaveWindowPicture(window, L"lighting_picture_before.png"));
+        ASSERT_TRUE(SavePicture(L"lighting_picture_before.png"));
         const CPoint corner = PointOfKey(kKeyA);
         const CPoint inside(corner.x + 3, corner.y + 3);
         ASSERT_NE(PixelAt(inside), static_cast<DWORD>(kGreen));
@@ -707,7 +649,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
         c.write();
         ASSERT_TRUE(PumpUntil([&] { return PictureColor(kKeyA) == kGreen; }));
         PumpFor(100);
-        ASSERT_TRUE(SaveWindowPicture(window, L"lighting_picture_worker_colours.png"));
+        ASSERT_TRUE(SavePicture(L"lighting_picture_worker_colours.png"));
         EXPECT_EQ(PixelAt(inside), static_cast<DWORD>(kGreen)) << std::hex << PixelAt(inside);
     }
 }
@@ -726,17 +668,17 @@ TEST_F(LightingPageTest, AKeyboardThatStopsAnsweringDuringTheLightingPollEndsThe
     PumpFor(500);
     EXPECT_EQ(keyboard.RefusedWrites(), refused) << "the worker stopped writing";
     EXPECT_LE(refused, 2);
-    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_keyboard_lost_start_view.png"));
+    // The start view covers the window and shows its line.
+    ASSERT_TRUE(SavePicture(L"lighting_keyboard_lost_start_view.png"));
+    EXPECT_EQ(PixelAt(CPoint(100, 600)), Manager::m_left_bkcolor.GetValue() & 0xFFFFFF);
+    EXPECT_GT(lastPicture.ColourCount(dlg->m_pHomeText->GetRect()), 2u);
 }
 
 namespace {
 // The same window where the computer has no audio output device.
 class LightingWithoutAudioTest : public LightingPageTest {
 protected:
-    void SetUp() override {
-        dlg->audio->SetDevicePresent(false);
-        LightingPageTest::SetUp();
-    }
+    LightingWithoutAudioTest() { audioDevicePresent = false; }
 };
 }  // namespace
 
@@ -756,7 +698,9 @@ TEST_F(LightingWithoutAudioTest, TheMusicTabSaysSoAndNothingIsCapturedUntilADevi
     PumpFor(700);
     EXPECT_EQ(dlg->m_visualizer.FramesDrawn(), frames) << "no analysis without a device";
     EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
-    EXPECT_TRUE(SaveWindowPicture(window, L"lighting_music_without_audio.png"));
+    // The line saying so is drawn.
+    ASSERT_TRUE(SavePicture(L"lighting_music_without_audio.png"));
+    EXPECT_GT(lastPicture.ColourCount(line->GetRect()), 2u);
 
     // A device appears: the capture starts and the line goes.
     dlg->audio->SetDevicePresent(true);

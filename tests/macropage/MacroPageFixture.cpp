@@ -5,16 +5,11 @@
 
 #include "AppMessage.h"
 #include "CCheckButton.h"
-#include "DataFolder.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "LanguageText.h"
 #include "MListBox.h"
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
-#include "Manager.h"
-#include "RegistrySettings.h"
 #include "ShellServices.h"
 
 namespace macro_page_test {
@@ -45,21 +40,14 @@ void PrintTo(const Step& step, std::ostream* out) {
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
 void MacroPageTest::SetUp() {
-    keyboard.Reset();
+    MainWindowFixture::SetUp();
     boxes.clear();
     shell_services::SetShowMessageBox(&RecordBox);
-    CString deviceName;
-    deviceName.Format(L"TavrelMacroPageTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-    Manager::SetDeviceName(deviceName);
-    dataFolder = GetDataFolder();
-    CreateFolderPath(dataFolder + L"db");
-    window = dlg->CreateMainWindow();
-    ASSERT_NE(window, nullptr);
-    ::ShowWindow(window, SW_SHOW);
+    ASSERT_NE(Open(), nullptr);
     // Connected, pages loaded (the ten default macros listed) and nothing left to do.
     ASSERT_TRUE(PumpUntil([&] {
         return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && macro_list::Count(*dlg) == 10;
-    }, 30000));
+    }));
     ASSERT_NE(dlg->m_pPageTabs, nullptr);
     dlg->m_pPageTabs->SetSelectItem(kMacroTab);
     PumpFor(50);
@@ -68,18 +56,9 @@ void MacroPageTest::SetUp() {
 }
 
 void MacroPageTest::TearDown() {
-    if (dlg) {
-        dlg->m_pHook.reset();
-        dlg->StopWorker();
-        if (HWND hwnd = dlg->GetSafeHwnd()) ::DestroyWindow(hwnd);
-        dlg.reset();
-    }
-    shell_services::SetShowMessageBox(nullptr);
-    db.Close();
-    HidDeviceManager::GetInstance().CloseAll();
-    keyboard.Reset();
-    DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+    // The recording hook goes before the worker stops.
+    if (dlg) dlg->m_pHook.reset();
+    MainWindowFixture::TearDown();
 }
 
 void MacroPageTest::Click(UINT id) {

@@ -13,6 +13,7 @@
 #include "CRecordList.h"
 #include "CString.h"
 #include "KeyboardDlg.h"
+#include "MainWindowFixture.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
 
@@ -45,14 +46,8 @@ void PrintTo(const Step& step, std::ostream* out);
 
 CString Text(int id);
 
-class MacroPageTest : public ::testing::Test {
+class MacroPageTest : public MainWindowFixture<ClockedMainWindow> {
 protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    SettingsDatabase& db = SettingsDatabase::GetInstance();
-    std::unique_ptr<ClockedMainWindow> dlg = std::make_unique<ClockedMainWindow>();
-    CString dataFolder;
-    HWND window = nullptr;
-
     void SetUp() override;
     void TearDown() override;
 

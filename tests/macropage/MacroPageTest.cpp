@@ -219,7 +219,7 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
     EXPECT_EQ(macro_list::Text(*dlg, 1), L"Kept");
     ClickMacroRow(1);
     ::SetWindowRgn(window, nullptr, TRUE);
-    const DialogPicture picture = SaveDialogPicture(window, L"macro_page_renamed.png");
+    const WindowPicture picture = SaveWindowPicture(window, L"macro_page_renamed.png");
     ASSERT_FALSE(picture.pixels.empty());
 }
 
@@ -522,7 +522,7 @@ TEST_F(MacroPageTest, PageWithARecordedMacroPicture) {
     ASSERT_EQ(ListRows().size(), 8u);
     // The whole client area, without the window's rounded corners.
     ::SetWindowRgn(window, nullptr, TRUE);
-    const DialogPicture picture = SaveDialogPicture(window, L"macro_page_recorded.png");
+    const WindowPicture picture = SaveWindowPicture(window, L"macro_page_recorded.png");
     ASSERT_FALSE(picture.pixels.empty());
 }
 
@@ -537,7 +537,7 @@ TEST_F(MacroPageTest, TheHoveredAndTheEditedRowReadOnTheirFill) {
     const RECT row = list->GetRecordItems()[1]->rect;
     const CPoint keyColumn(area.left + 120, area.top + (row.top + row.bottom) / 2);
     // Light ink in the key column of the second row.
-    auto lightInk = [&](const DialogPicture& shot) {
+    auto lightInk = [&](const WindowPicture& shot) {
         int ink = 0;
         for (int y = area.top + row.top + 4; y < area.top + row.bottom - 4; ++y) {
             for (int x = area.left + 60; x < area.left + 180; ++x) {
@@ -549,7 +549,7 @@ TEST_F(MacroPageTest, TheHoveredAndTheEditedRowReadOnTheirFill) {
     };
     ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(keyColumn.x, keyColumn.y));
     ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(keyColumn.x, keyColumn.y));
-    EXPECT_GT(lightInk(SaveDialogPicture(window, L"macro_page_hovered_row.png")), 5);
+    EXPECT_GT(lightInk(SaveWindowPicture(window, L"macro_page_hovered_row.png")), 5);
 
     // A press on the row's delay column opens its editor.
     const LPARAM delay = MAKELPARAM(area.left + 600, keyColumn.y);
@@ -559,5 +559,5 @@ TEST_F(MacroPageTest, TheHoveredAndTheEditedRowReadOnTheirFill) {
     PumpFor(50);
     ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(keyColumn.x, keyColumn.y));
     ASSERT_EQ(list->GetCurSel(), 1);
-    EXPECT_GT(lightInk(SaveDialogPicture(window, L"macro_page_edited_row.png")), 5);
+    EXPECT_GT(lightInk(SaveWindowPicture(window, L"macro_page_edited_row.png")), 5);
 }

@@ -126,7 +126,7 @@ TEST(MRenderImage, SavesBitmapAsBmpFileWithTheDisplayDepth) {
 TEST(MRenderImage, SaveBitmapToFileReportsAFailedWrite) {
     const wchar_t* full = L"Z:\\dev\\full";
     HANDLE probe = CreateFileW(full, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no device that refuses writes";
+    ASSERT_NE(probe, INVALID_HANDLE_VALUE) << "the host's /dev/full does not open";
     CloseHandle(probe);
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);

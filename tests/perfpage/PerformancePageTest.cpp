@@ -4,8 +4,6 @@
 // travel from the keyboard's reports. Each test has a device name (and so a registry
 // key, data folder and database) of its own.
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +14,6 @@
 #include <vector>
 
 #include "CCheckButton.h"
-#include "DataFolder.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "HookTestSupport.h"
 #include "KeyStrokeCtrl.h"
 #include "KeyboardDlg.h"
@@ -27,13 +22,12 @@
 #include "MSlider.h"
 #include "MTabCtrl.h"
 #include "MWindow.h"
-#include "PaintManager.h"
-#include "Manager.h"
+#include "MainWindowFixture.h"
 #include "PerformancePage.h"
-#include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "WindowPicture.h"
 #include "../support/JoinWhilePumping.h"
 
 using namespace perf_page;
@@ -89,67 +83,23 @@ public:
     std::vector<int> fadingMessages;
 };
 
-// The last full paint of the main window, saved as a PNG in test-output/ for a person to
-// look at (the window's rounded region leaves its first rows and columns out of a paint).
-std::vector<DWORD> g_paint;
-int g_paintWidth = 0, g_paintHeight = 0;
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
-    g_paintWidth = cx;
-    g_paintHeight = cy;
-    g_paint.assign(static_cast<size_t>(cx) * cy, 0);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y) {
-        for (int x = 0; x < cx; ++x) g_paint[static_cast<size_t>(y) * cx + x] = rows[static_cast<size_t>(cy - 1 - y) * cx + x] | 0xFF000000;
-    }
-}
-bool SaveWindowPicture(HWND window, const wchar_t* name) {
-    g_paint.clear();
-    PaintManager::SetPaintObserver(&CapturePaint);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PaintManager::SetPaintObserver(nullptr);
-    if (g_paint.empty()) return false;
-    Gdiplus::Bitmap picture(g_paintWidth, g_paintHeight, g_paintWidth * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(g_paint.data()));
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) != L"image/png") continue;
-        CreateDirectoryW(L"test-output", nullptr);
-        return picture.Save((std::wstring(L"test-output\\") + name).c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
-    }
-    return false;
-}
-
 // One mouse message to the window at a point of its client area, as the system sends it.
 void MouseAt(HWND window, POINT client, UINT message, WPARAM buttons) {
     ::SendMessageW(window, message, buttons, MAKELPARAM(client.x, client.y));
     PumpFor(30);
 }
 
-class PerformancePageTest : public ::testing::Test {
+class PerformancePageTest : public MainWindowFixture<PerfMainWindow> {
 protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    std::unique_ptr<PerfMainWindow> dlg = std::make_unique<PerfMainWindow>();
-    CString deviceName;
-    CString dataFolder;
     int profile = 0;
 
     void SetUp() override {
-        keyboard.Reset();
-        deviceName.Format(L"TavrelPerfPageTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
-        dataFolder = GetDataFolder();
-        CreateFolderPath(dataFolder + L"db");
+        MainWindowFixture::SetUp();
         g_boxes.titles.clear();
         shell_services::SetShowMessageBox(&RecordMessageBox);
 
-        HWND window = dlg->CreateMainWindow();
-        ASSERT_NE(window, nullptr);
-        ::ShowWindow(window, SW_SHOW);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }, 30000));
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }));
         // The start view covers the pages until the worker has loaded them.
         ASSERT_TRUE(PumpUntil([&] {
             MControl* startView = dlg->GetControl(kIdHomePanel);
@@ -182,16 +132,7 @@ protected:
     }
     void TearDown() override {
         CloseMessageBox();
-        shell_services::SetShowMessageBox(nullptr);
-        if (dlg) {
-            dlg->StopWorker();
-            if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
-            dlg.reset();
-        }
-        SettingsDatabase::GetInstance().Close();
-        HidDeviceManager::GetInstance().CloseAll();
-        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+        MainWindowFixture::TearDown();
     }
 
     HWND Window() { return dlg->GetSafeHwnd(); }
@@ -272,7 +213,11 @@ TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
     EXPECT_FALSE(Visible(kPressSlider));
     EXPECT_TRUE(Visible(kContinuousSwitch));
     EXPECT_EQ(KeyActuation(kKeyA), 15);
-    EXPECT_TRUE(SaveWindowPicture(Window(), L"performance_page.png"));
+    // The keyboard picture and the travel gauge are drawn on the page.
+    const WindowPicture page = SaveWindowPicture(Window(), L"performance_page.png");
+    ASSERT_FALSE(page.Empty());
+    EXPECT_GT(page.ColourCount(Picture().GetRect()), 2u);
+    EXPECT_GT(page.ColourCount(Gauge().GetRect()), 2u);
 
     // Stored page values as a reload reads them.
     const struct {
@@ -446,17 +391,13 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     EXPECT_EQ(Config(L"debug_mode"), L"0");
     for (UINT id : {34u, 57u, 260u, 270u, 279u, 281u, 283u, 287u, 292u, 298u, 316u}) EXPECT_FALSE(Enabled(id)) << id;
     for (UINT id : {317u, 318u, 271u}) EXPECT_TRUE(Enabled(id)) << id;
-    EXPECT_TRUE(SaveWindowPicture(Window(), L"performance_page_calibrating.png"));
+    const WindowPicture calibrating = SaveWindowPicture(Window(), L"performance_page_calibrating.png");
+    ASSERT_FALSE(calibrating.Empty());
     // The button's text reads light on its blue.
     const CRect button = dlg->GetControl(kCalibrationButton)->GetRect();
-    int light = 0;
-    for (int y = button.top; y < button.bottom; ++y) {
-        for (int x = button.left; x < button.right; ++x) {
-            const DWORD pixel = g_paint[static_cast<size_t>(y) * g_paintWidth + x];
-            if (((pixel >> 16) & 0xFF) >= 0xF0 && ((pixel >> 8) & 0xFF) >= 0xF0 && (pixel & 0xFF) >= 0xF0) ++light;
-        }
-    }
-    EXPECT_GT(light, 10);
+    EXPECT_GT(calibrating.Count(button, [](DWORD pixel) {
+        return ((pixel >> 16) & 0xFF) >= 0xF0 && ((pixel >> 8) & 0xFF) >= 0xF0 && (pixel & 0xFF) >= 0xF0;
+    }), 10u);
     ASSERT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kCalibrationMemory, 1)[0] == 1; }));
 
     FrontEdit edit;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GdiplusSession.h"
 #include "../support/ScopedEnvironmentVariable.h"
 #include "ProgramRunner.h"
 
@@ -87,16 +88,10 @@ std::wstring TestOutputFolder() {
 
 class UpdaterStartTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr), Gdiplus::Ok);
-    }
-    void TearDown() override {
-        if (m_gdiplus) Gdiplus::GdiplusShutdown(m_gdiplus);
-    }
+    void SetUp() override { ASSERT_TRUE(m_gdiplus.Started()); }
 
 private:
-    ULONG_PTR m_gdiplus = 0;
+    GdiplusSession m_gdiplus;
 };
 }  // namespace
 

@@ -57,7 +57,7 @@ protected:
     int SelectedLightProfile() const override { return lightProfile; }
 };
 
-class SettingsPageTest : public MainWindowFixture<PageWindow> {
+class SettingsPageTest : public ProgramWindowFixture<PageWindow> {
 protected:
     MControl* PageControl(UINT id) { return dlg->m_pSettingsPage ? dlg->m_pSettingsPage->GetControl(id) : nullptr; }
     CString Title(UINT id) { return TitleOf(dlg->GetControl(id)); }
@@ -72,12 +72,12 @@ protected:
     static CString Dialog(int id) { return GetLanguageText(L"KB.DIALOG", id); }
     // Shows the page of layout `shown` alone (the window itself never shows the settings
     // page) and saves the window.
-    Picture ShowPage(MControl* shown, const wchar_t* file) {
+    WindowPicture ShowPage(MControl* shown, const wchar_t* file) {
         for (MControl* page : {dlg->m_pKeyPage, dlg->m_pAdvancedKeyPage, dlg->m_pLightingPage, dlg->m_pMacroPage,
                                dlg->m_pPerformancePage, dlg->m_pSettingsPage}) {
             if (page) page->SetVisible(page == shown);
         }
-        return SavePicture(dlg->GetSafeHwnd(), file);
+        return SaveWindowPicture(dlg->GetSafeHwnd(), file);
     }
 };
 
@@ -176,9 +176,9 @@ TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) 
 
     // The window as the user sees it, the page shown on its own, and hidden again: where
     // the page draws, the hidden page leaves the window as it was.
-    const Picture hidden = SavePicture(window, L"settings_page_hidden.png");
-    const Picture shown = ShowPage(dlg->m_pSettingsPage, L"settings_page_1033.png");
-    const Picture again = ShowPage(dlg->m_pKeyPage, L"settings_page_hidden_again.png");
+    const WindowPicture hidden = SaveWindowPicture(window, L"settings_page_hidden.png");
+    const WindowPicture shown = ShowPage(dlg->m_pSettingsPage, L"settings_page_1033.png");
+    const WindowPicture again = ShowPage(dlg->m_pKeyPage, L"settings_page_hidden_again.png");
     ASSERT_FALSE(hidden.pixels.empty());
     ASSERT_EQ(hidden.pixels.size(), again.pixels.size());
     ASSERT_EQ(hidden.pixels.size(), shown.pixels.size());

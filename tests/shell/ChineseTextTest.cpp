@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GdiplusSession.h"
 #include "../support/TestOutput.h"
 #include "LanguageText.h"
 #include "MRender.h"
@@ -42,15 +43,11 @@ class ChineseTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = g_nLanguageId;
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
+        ASSERT_TRUE(gdiplus.Started());
     }
-    void TearDown() override {
-        g_nLanguageId = saved;
-        Gdiplus::GdiplusShutdown(token);
-    }
+    void TearDown() override { g_nLanguageId = saved; }
     int saved = 0;
-    ULONG_PTR token = 0;
+    GdiplusSession gdiplus;
 };
 
 }  // namespace

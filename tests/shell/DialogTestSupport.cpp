@@ -1,24 +1,13 @@
 #include "DialogTestSupport.h"
 
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
 
-#include "DataFolder.h"
-#include "FolderPaths.h"
-#include "HidDeviceManager.h"
 #include "LanguageText.h"
 #include "MControlFont.h"
-#include "Manager.h"
 #include "RegistrySettings.h"
-#include "SettingsDatabase.h"
-#include "ShellServices.h"
 #include "UIMessageBox.h"
-#include "WorkerUi.h"
-#include "../support/TestOutput.h"
 
 namespace dialog_test {
 
@@ -118,20 +107,6 @@ CString TitleOf(MControl* control) {
     return font ? font->GetTitle() : CString();
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (::GetTickCount64() > deadline) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
-
 namespace {
 std::map<UINT_PTR, UiScript*>& Scripts() {
     static std::map<UINT_PTR, UiScript*> scripts;
@@ -187,75 +162,14 @@ void UiScript::Step() {
     if (!done && m_next == index + 1) m_next = index;
 }
 
-namespace {
-Picture g_picture;
-
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
-    if (update.Width() < cx - 4 || update.Height() < cy - 4) return;
-    g_picture.cx = cx;
-    g_picture.cy = cy;
-    g_picture.pixels.resize(static_cast<size_t>(cx) * cy);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y) {
-        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_picture.pixels.begin() + static_cast<size_t>(y) * cx);
-    }
-}
-}  // namespace
-
-Picture SavePicture(HWND window, const wchar_t* name) {
-    g_picture = Picture();
-    PaintManager::SetPaintObserver(&CapturePaint);
-    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    // A busy machine may deliver the paint later.
-    for (int tries = 0; g_picture.pixels.empty() && tries < 100; ++tries) {
-        MSG msg;
-        while (::PeekMessageW(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&msg);
-        if (g_picture.pixels.empty()) {
-            ::Sleep(10);
-            ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        }
-    }
-    PaintManager::SetPaintObserver(nullptr);
-    if (g_picture.pixels.empty()) return g_picture;
-    // Saved opaque, as the window looks over a dark desktop.
-    std::vector<DWORD> opaque(g_picture.pixels);
-    for (DWORD& pixel : opaque) pixel |= 0xFF000000;
-    Gdiplus::Bitmap picture(g_picture.cx, g_picture.cy, g_picture.cx * 4, PixelFormat32bppRGB,
-                            reinterpret_cast<BYTE*>(opaque.data()));
-    CLSID png{};
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png") png = encoders[i].Clsid;
-    }
-    picture.Save(TestOutputFile(name).c_str(), &png, nullptr);
-    return g_picture;
-}
-
-void OwnDeviceTest::SetUp() {
-    m_savedLanguage = g_nLanguageId;
+int SwitchToEnglishWithProgramServices() {
+    const int saved = g_nLanguageId;
     g_nLanguageId = 1033;
-    deviceName.Format(L"TavrelDialogTest%lu_%lu_%llu", GetCurrentProcessId(), GetCurrentThreadId(), GetTickCount64());
-    Manager::SetDeviceName(deviceName);
-    dataFolder = GetDataFolder();
-    CreateFolderPath(dataFolder + L"db");
     ReadRegistryInt(L"exit_mode");   // creates the program's key
     InstallShellServices();
+    return saved;
 }
 
-void OwnDeviceTest::TearDown() {
-    g_nLanguageId = m_savedLanguage;
-    shell_services::SetShowMessageBox(nullptr);
-    shell_services::SetGetLanguageText(nullptr);
-    worker_ui::SetUiMessageBox(nullptr);
-    SettingsDatabase::GetInstance().Close();
-    HidDeviceManager::GetInstance().CloseAll();
-    DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", deviceName);
-}
+void RestoreLanguage(int language) { g_nLanguageId = language; }
 
 }  // namespace dialog_test

@@ -1,6 +1,6 @@
 // Shared pieces of the dialog tests: the dialog behind a window, clicks sent to a
-// library window, steps run on the UI thread while a modal loop runs, pumping, and a
-// window's last full paint saved into test-output/.
+// library window, steps run on the UI thread while a modal loop runs, and the program's
+// shell services on a device name of the test's own.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,10 @@
 #include "MTabCtrl.h"
 #include "SimKeyboard.h"
 #include "MDialog.h"
+#include "MainWindowFixture.h"
+#include "OwnDeviceName.h"
+#include "Pump.h"
+#include "WindowPicture.h"
 
 namespace dialog_test {
 
@@ -38,8 +42,7 @@ bool ChooseEntry(MDialog* dialog, MControl* list, int row);
 CString TitleOf(MDialog* dialog, UINT id);
 CString TitleOf(MControl* control);
 
-// Dispatches this thread's messages until done() holds; false after the timeout.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
+using ::PumpUntil;
 
 // Steps run in order on this thread from a thread timer, so they run inside whatever
 // modal loop is dispatching meanwhile: each step is retried every 20 ms until it answers
@@ -84,64 +87,33 @@ private:
     std::thread m_thread;
 };
 
-// The window's next full paint as the library drew it: top-down 0xAARRGGBB pixels.
-struct Picture {
-    std::vector<DWORD> pixels;
-    int cx = 0;
-    int cy = 0;
-    DWORD Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
-};
-// Paints the window whole, keeps the picture and saves it as test-output\<name>.
-Picture SavePicture(HWND window, const wchar_t* name);
+// English texts, the program's registry key made and its shell services installed;
+// answers the language it replaced.
+int SwitchToEnglishWithProgramServices();
+void RestoreLanguage(int language);
 
-// A device name of the test's own (so a registry key, Run value, data folder and database
-// of its own), the program's shell services and English texts; all undone afterwards.
-class OwnDeviceTest : public ::testing::Test {
+// The program's shell services and English texts on top of a test's own device name
+// (Base: OwnDeviceTest or MainWindowFixture), the language put back afterwards.
+template <class Base>
+class WithProgramServices : public Base {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    CString deviceName;
-    CString dataFolder;
+    void SetUp() override {
+        Base::SetUp();
+        m_savedLanguage = SwitchToEnglishWithProgramServices();
+    }
+    void TearDown() override {
+        Base::TearDown();
+        RestoreLanguage(m_savedLanguage);
+    }
 
 private:
     int m_savedLanguage = 0;
 };
-
-// The main window (of class Window) against the simulated keyboard, on a device of the
-// test's own.
+// A device name of the test's own with the program's shell services.
+using ProgramServicesTest = WithProgramServices<::OwnDeviceTest>;
+// The main window against the simulated keyboard, on a device of the test's own, with the
+// program's shell services.
 template <class Window>
-class MainWindowFixture : public OwnDeviceTest {
-protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    std::unique_ptr<Window> dlg;
-
-    void SetUp() override {
-        OwnDeviceTest::SetUp();
-        keyboard.Reset();
-        dlg = std::make_unique<Window>();
-    }
-    void TearDown() override {
-        dlg->StopWorker();
-        if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
-        dlg.reset();
-        OwnDeviceTest::TearDown();
-    }
-    // The window shown, once the keyboard is connected, the pages are shown and what the
-    // connection posted (it closes the popups) has been handled; NULL when that does not
-    // happen.
-    HWND OpenConnected() {
-        HWND window = dlg->CreateMainWindow();
-        if (!window) return nullptr;
-        ::ShowWindow(window, SW_SHOW);
-        if (!PumpUntil([&] {
-                return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pPageTabs &&
-                       dlg->m_pPageTabs->IsVisible();
-            })) {
-            return nullptr;
-        }
-        PumpUntil([] { return false; }, 200);
-        return window;
-    }
-};
+using ProgramWindowFixture = WithProgramServices<::MainWindowFixture<Window>>;
 
 }  // namespace dialog_test

@@ -18,6 +18,8 @@
 #include "AppMessage.h"
 #include "DataFolder.h"
 #include "DialogTestSupport.h"
+#include "MainWindowFixture.h"
+#include "WindowPicture.h"
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
@@ -50,29 +52,6 @@ void RecordExit(UINT) {
     g_exit.databaseOpen = SettingsDatabase::GetInstance().IsOpened();
 }
 
-// Dispatches the thread's messages until the condition holds (false after 30 s).
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() > deadline) return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
-
-// The last full paint of a window, saved into test-output/ for a person to look at.
-using WindowPicture = dialog_test::Picture;
-WindowPicture g_picture;
-const WindowPicture& PaintWindowPicture(HWND window, const wchar_t* name) {
-    g_picture = dialog_test::SavePicture(window, name);
-    return g_picture;
-}
-
 DWORD RgbOf(const Gdiplus::Color& color) { return color.GetValue() & 0x00FFFFFF; }
 
 // A main window whose worker step can be made to wait for the UI thread.
@@ -94,42 +73,21 @@ private:
     std::atomic<bool> m_armed{false};
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture<TestMainWindow> {
 protected:
-    simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
-    std::unique_ptr<TestMainWindow> dlg = std::make_unique<TestMainWindow>();
-    CString deviceName;
-    CString dataFolder;
-
     void SetUp() override {
-        keyboard.Reset();
-        deviceName.Format(L"TavrelMainWindowTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
-        dataFolder = GetDataFolder();
-        CreateFolderPath(dataFolder + L"db");
+        MainWindowFixture::SetUp();
         g_exit = {};
         g_exitingWindow = dlg.get();
         KeyboardDlg::SetExitFunction(&RecordExit);
     }
     void TearDown() override {
-        if (dlg) {
-            dlg->StopWorker();
-            if (HWND window = dlg->GetSafeHwnd()) ::DestroyWindow(window);
-            dlg.reset();
-        }
+        CloseMainWindow();
         KeyboardDlg::SetExitFunction(nullptr);
         g_exitingWindow = nullptr;
-        SettingsDatabase::GetInstance().Close();
-        HidDeviceManager::GetInstance().CloseAll();
-        DeleteFolderTree(dataFolder.Left(dataFolder.GetLength() - 1));
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+        MainWindowFixture::TearDown();
     }
 
-    HWND Open() {
-        HWND window = dlg->CreateMainWindow();
-        if (window) ::ShowWindow(window, SW_SHOW);
-        return window;
-    }
     bool Connected() { return PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }); }
 };
 }  // namespace
@@ -193,7 +151,7 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     EXPECT_TRUE(dlg->m_ready.load());
     EXPECT_EQ(dlg->m_pPageTabs->GetSelectItem(), 0);
     EXPECT_EQ(dlg->m_shownPage.load(), KeyboardDlg::kKeyPage);
-    const WindowPicture& connected = PaintWindowPicture(dlg->GetSafeHwnd(), L"main_window_connected.png");
+    const WindowPicture connected = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_connected.png");
     ASSERT_EQ(connected.cx, 1600);
     EXPECT_EQ(connected.Rgb(100, 800), RgbOf(Manager::m_left_bkcolor));    // left panel below the tabs
     EXPECT_EQ(connected.Rgb(1590, 300), RgbOf(Manager::m_right_bkcolor));  // right panel beside the page
@@ -203,7 +161,7 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
     EXPECT_FALSE(dlg->m_connected.load());
     if (dlg->m_pHomeText) EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Please connect the keyboard");
-    const WindowPicture& start = PaintWindowPicture(dlg->GetSafeHwnd(), L"main_window_start_view.png");
+    const WindowPicture start = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_start_view.png");
     ASSERT_EQ(start.cx, 1600);
     EXPECT_EQ(start.Rgb(1590, 300), RgbOf(Manager::m_left_bkcolor));   // the start view covers the window
 }
@@ -280,11 +238,11 @@ TEST_F(MainWindowTest, TheWindowIsDrawnAsItAppearsAndSaysLoadingUntilNoKeyboardI
     EXPECT_EQ(g_firstPaint.Rgb(100, 600), RgbOf(Manager::m_left_bkcolor));   // the start view, not black
     ASSERT_NE(dlg->m_pHomeText, nullptr);
     EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Loading the keyboard...");
-    PaintWindowPicture(window, L"main_window_loading.png");
+    SaveWindowPicture(window, L"main_window_loading.png");
 
     ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomeText->GetTitle() == L"Please connect the keyboard"; }));
     EXPECT_TRUE(dlg->m_pHomePanel->IsVisible());
-    PaintWindowPicture(window, L"main_window_no_keyboard.png");
+    SaveWindowPicture(window, L"main_window_no_keyboard.png");
     keyboard.Plug();
 }
 

@@ -91,7 +91,7 @@ CString RegistryText(const wchar_t* key, const wchar_t* name) {
 }
 
 // The settings tests start in English.
-class SettingsTestBase : public OwnDeviceTest {};
+class SettingsTestBase : public ProgramServicesTest {};
 
 class SettingDlgTest : public SettingsTestBase {
 protected:
@@ -134,13 +134,13 @@ TEST_F(SettingDlgTest, ChoosingEnglishRetextsTheDialogAndPostsItsLanguage) {
     RunDialog({[&](SettingDlg& d) {
         selected = dynamic_cast<MComboBoxBase*>(d.FindControl(SettingDlg::kLanguageList))->GetCurSel();
         before = TitleOf(d.FindControl(31));
-        SavePicture(d.GetSafeHwnd(), L"settings_dialog_chinese.png");
+        SaveWindowPicture(d.GetSafeHwnd(), L"settings_dialog_chinese.png");
         if (!ChooseEntry(&d, d.FindControl(SettingDlg::kLanguageList), 1)) return false;
         after = TitleOf(d.FindControl(31));
         auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
         if (tabs && tabs->GetItemInfo(0)) tabAfter = tabs->GetItemInfo(0)->strText;
         debounceAfter = dynamic_cast<MComboBoxBase*>(d.FindControl(SettingDlg::kDebounceList))->GetItemText(0);
-        SavePicture(d.GetSafeHwnd(), L"settings_dialog_english.png");
+        SaveWindowPicture(d.GetSafeHwnd(), L"settings_dialog_english.png");
         return true;
     }});
     EXPECT_EQ(selected, 0);   // the entry of the current language, 2052
@@ -285,7 +285,7 @@ TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
     RunDialog({[](SettingDlg& d) {
         auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
         tabs->SetSelectItem(1);
-        SavePicture(d.GetSafeHwnd(), L"settings_dialog_about.png");
+        SaveWindowPicture(d.GetSafeHwnd(), L"settings_dialog_about.png");
         ClickControl(&d, d.FindControl(SettingDlg::kSoftwareVersion));
         ClickControl(&d, d.FindControl(SettingDlg::kFirmwareVersion));
         ClickControl(&d, d.FindControl(SettingDlg::kKeyTestLink));
@@ -308,7 +308,7 @@ int TitleWidth(MControl* control) {
 
 // Whether the columns just left of x hold no light ink (the dialog's texts are light on
 // its dark fill) in the rows of the band: a caption drawn there would touch the value.
-bool ClearBefore(const Picture& shot, const CRect& band, int x) {
+bool ClearBefore(const WindowPicture& shot, const CRect& band, int x) {
     for (int y = band.top; y < band.bottom; ++y) {
         for (int column = x - 6; column < x; ++column) {
             const DWORD rgb = shot.Rgb(column, y);
@@ -373,7 +373,7 @@ TEST_F(SettingDlgTest, CaptionsStandClearOfTheirValuesAndTheListsHaveCaptions) {
         dynamic_cast<MControlFont*>(d.FindControl(SettingDlg::kWebsiteLink))->SetTitle(L"https://www.example.com/tavrel/");
         auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
         tabs->SetSelectItem(1);
-        const Picture about = SavePicture(d.GetSafeHwnd(), L"settings_dialog_about_tab.png");
+        const WindowPicture about = SaveWindowPicture(d.GetSafeHwnd(), L"settings_dialog_about_tab.png");
         EXPECT_FALSE(about.pixels.empty());
         if (about.pixels.empty()) return true;
         for (auto [caption, value] : {std::pair{5u, 6u}, {7u, 8u}, {10u, 11u}, {44u, 45u}, {54u, 55u}}) {
@@ -383,7 +383,7 @@ TEST_F(SettingDlgTest, CaptionsStandClearOfTheirValuesAndTheListsHaveCaptions) {
             EXPECT_LE(TitleWidth(d.FindControl(value)), right.Width()) << value;
         }
         tabs->SetSelectItem(0);
-        SavePicture(d.GetSafeHwnd(), L"settings_dialog_settings_tab.png");
+        SaveWindowPicture(d.GetSafeHwnd(), L"settings_dialog_settings_tab.png");
         for (auto [caption, list, text] : {std::tuple{69u, SettingDlg::kReportRateList, L"Report rate"},
                                            std::tuple{70u, SettingDlg::kDebounceList, L"Debounce"}}) {
             MControl* label = d.FindControl(caption);
@@ -405,7 +405,7 @@ TEST_F(SettingDlgTest, CaptionsStandClearOfTheirValuesAndTheListsHaveCaptions) {
 namespace {
 
 // The main window against the simulated keyboard.
-class SettingsWindowTest : public MainWindowFixture<KeyboardDlg> {
+class SettingsWindowTest : public ProgramWindowFixture<KeyboardDlg> {
 protected:
     CString ConfigValue(const wchar_t* key) {
         CString value = L"<missing>";
@@ -421,7 +421,7 @@ protected:
     void DevicePause(DWORD) override {}
 };
 
-class RestoreRaceTest : public MainWindowFixture<QuickResetDlg> {
+class RestoreRaceTest : public ProgramWindowFixture<QuickResetDlg> {
 protected:
     static constexpr uint8_t kWriteMap = 0x09;
     static constexpr uint8_t kFactoryReset = 0xEE;
@@ -553,7 +553,7 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     // The lighting page after the restore: its colour edits read red.
     dlg->m_pPageTabs->SetSelectItem(kLightingTab);
     PumpUntil([] { return false; }, 200);
-    SavePicture(window, L"lighting_page_after_restore.png");
+    SaveWindowPicture(window, L"lighting_page_after_restore.png");
     EXPECT_EQ(TitleOf(dlg.get(), 175), L"255");
     EXPECT_EQ(TitleOf(dlg.get(), 176), L"0");
     EXPECT_EQ(TitleOf(dlg.get(), 177), L"0");

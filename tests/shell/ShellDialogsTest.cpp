@@ -98,7 +98,7 @@ TEST(MessageBoxTest, AnswersTheButtonClickedOrTheCloseRequest) {
             if (MControl* ok = dialog->GetControl(CUIMessageBox::kOkButton)) okRect = ok->GetRect();
             hasCancel = dialog->GetControl(CUIMessageBox::kCancelButton) != nullptr;
             cancelText = TitleOf(dialog, CUIMessageBox::kCancelButton);
-            if (c.mode == 4 && c.action == kClickOk) SavePicture(box, L"message_box_two_buttons.png");
+            if (c.mode == 4 && c.action == kClickOk) SaveWindowPicture(box, L"message_box_two_buttons.png");
             switch (c.action) {
             case kClickOk: ClickControl(dialog, CUIMessageBox::kOkButton); break;
             case kClickCancel: ClickControl(dialog, CUIMessageBox::kCancelButton); break;
@@ -131,11 +131,11 @@ TEST(MessageBoxTest, AnswersTheButtonClickedOrTheCloseRequest) {
 
 TEST(MessageBoxTest, PictureOfTheTwoButtonBox) {
     EnglishTexts english;
-    Picture picture;
+    WindowPicture picture;
     UiScript script({[&] {
         HWND box = FindDialogWindow(L"MessageBox");
         if (!DialogOf(box)) return false;
-        picture = SavePicture(box, L"message_box_question.png");
+        picture = SaveWindowPicture(box, L"message_box_question.png");
         ::PostMessageW(box, WM_CLOSE, 2, 0);
         return true;
     }});
@@ -154,7 +154,7 @@ TEST(MessageBoxTest, LongMessageGrowsTheBoxToItsLines) {
     EnglishTexts english;
     CString message = GetLanguageText(L"KB.DIALOG", 1750);
     message.Replace(L"%s", L"C:\\Users\\someone\\AppData\\Local\\Tavrel Files\\db\\Tavrel_datav8.db.unreadable-20240307-101112");
-    Picture picture;
+    WindowPicture picture;
     CRect text, button;
     UiScript script({[&] {
         HWND box = FindDialogWindow(L"MessageBox");
@@ -162,7 +162,7 @@ TEST(MessageBoxTest, LongMessageGrowsTheBoxToItsLines) {
         if (!dialog) return false;
         text = dialog->GetControl(CUIMessageBox::kMessageText)->GetRect();
         button = dialog->GetControl(CUIMessageBox::kOkButton)->GetRect();
-        picture = SavePicture(box, L"message_box_long_text.png");
+        picture = SaveWindowPicture(box, L"message_box_long_text.png");
         ::PostMessageW(box, WM_CLOSE, 1, 0);
         return true;
     }});
@@ -216,7 +216,7 @@ public:
 };
 
 // The main window against the simulated keyboard.
-class ShellWindowTest : public MainWindowFixture<ShellDlg> {};
+class ShellWindowTest : public ProgramWindowFixture<ShellDlg> {};
 
 }  // namespace
 
@@ -288,7 +288,7 @@ TEST(WaitDialogTest, SitsAtTheOwnersCentreAndIgnoresTheUser) {
                          if (!seen.Seen() || !(::GetWindowLongPtrW(dialog.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
                          answer = dialog.OnMessage(WaitDlg::kAnimation, 2, 0, 0);
                          Click(dialog.GetSafeHwnd(), 50, 50);
-                         SavePicture(dialog.GetSafeHwnd(), L"wait_dialog.png");
+                         SaveWindowPicture(dialog.GetSafeHwnd(), L"wait_dialog.png");
                          dialog.End();
                          return true;
                      }});
@@ -313,7 +313,7 @@ TEST(UpdateDialogTest, ShowsTheStageWithThePercentAndMovesTheBar) {
         dialog.SetProgress(40, L"Erasing");
         shown = TitleOf(&dialog, UpdateTipDlg::kStageText);
         if (auto* progress = dynamic_cast<MProgress*>(dialog.GetControl(UpdateTipDlg::kProgressBar))) bar = progress->GetProgress();
-        SavePicture(window, L"update_dialog_erasing.png");
+        SaveWindowPicture(window, L"update_dialog_erasing.png");
         dialog.DoOK();
         return true;
     }});

@@ -125,7 +125,9 @@ TEST_F(SettingsDatabaseFile, NewFileHoldsExactlyTheSchemaAndDefaults) {
 TEST_F(SettingsDatabaseFile, StockSqliteShellReadsTheFile) {
     using UnixName = char*(CDECL*)(const wchar_t*);
     auto unixName = reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
-    if (!unixName || !FileExists(L"Z:\\usr\\bin\\sqlite3")) GTEST_SKIP() << "no sqlite3 shell of the host";
+    // Wine names host files, and the setup script installs the host's sqlite3 shell.
+    ASSERT_NE(unixName, nullptr);
+    ASSERT_TRUE(FileExists(L"Z:\\usr\\bin\\sqlite3")) << "no sqlite3 shell of the host (tools/setup-packages.sh installs it)";
     ASSERT_TRUE(db.Open(folder.Path(), entryName));
     ASSERT_TRUE(db.Close());
 

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+#include "Pump.h"
+
 // Dispatches this thread's messages until the thread has ended, then joins it. False when
 // that took longer than the timeout (the thread is joined all the same).
 inline bool JoinWhilePumping(std::thread& thread, DWORD timeoutMs = 30000) {
@@ -19,11 +21,7 @@ inline bool JoinWhilePumping(std::thread& thread, DWORD timeoutMs = 30000) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     bool inTime = true;
     while (!ended) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        PumpPending();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         if (GetTickCount64() > deadline) inTime = false;
     }

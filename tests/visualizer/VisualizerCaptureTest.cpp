@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../support/BenchmarkFigure.h"
+#include "GdiplusSession.h"
 #include "../support/TestOutput.h"
 #include "VisualizerFixture.h"
 
@@ -182,11 +183,10 @@ TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
         const uint32_t c = frame[at];
         pixels[at] = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     }
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    EXPECT_TRUE(SavePng(bitmap, TestOutputFile(L"visualizer_tone_band20.png")));
-    Gdiplus::GdiplusShutdown(token);
+    {
+        GdiplusSession gdiplus;
+        EXPECT_TRUE(SavePng(bitmap, TestOutputFile(L"visualizer_tone_band20.png")));
+    }
     DeleteObject(bitmap);
 }
 

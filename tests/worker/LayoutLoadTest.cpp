@@ -234,8 +234,7 @@ TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
         }
         if (read != L"Koru" && read != longName && !read.IsEmpty()) ++torn;
         ++reads;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        PumpPending();
     }
     stop = true;
     ASSERT_TRUE(JoinWhilePumping(worker));

@@ -21,6 +21,8 @@
 #include "KeyboardDlg.h"
 #include "KeyboardLayout.h"
 #include "Manager.h"
+#include "OwnDeviceName.h"
+#include "Pump.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
@@ -171,35 +173,23 @@ inline CString TestLanguageText(const wchar_t*, int id) {
     return text;
 }
 
-class WorkerTest : public ::testing::Test {
+class WorkerTest : public OwnDeviceTest {
 protected:
     simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     TestDlg dlg;
     HWND window = nullptr;
-    CString deviceName;
-    CString dataFolder;
 
     void SetUp() override {
         keyboard.Reset();
-        deviceName.Format(L"TavrelWorkerTest%lu_%lu", GetCurrentProcessId(), GetTickCount());
-        Manager::SetDeviceName(deviceName);
+        OwnDeviceTest::SetUp();
         shell_services::SetGetLanguageText(&TestLanguageText);
-        dataFolder = GetDataFolder();
-        CreateDirectoryW(dataFolder, nullptr);
-        CreateDirectoryW(dataFolder + L"db", nullptr);
     }
     void TearDown() override {
         dlg.StopWorker();
         if (window) DestroyWindow(window);
-        db.Close();
-        for (const wchar_t* entry : {L"Koru", L"Other"}) SettingsDatabase::DeleteDatabaseFile(dataFolder, entry);
-        RemoveDirectoryW(dataFolder + L"db");
-        RemoveDirectoryW(dataFolder);
-        RegDeleteTreeW(HKEY_CURRENT_USER, KeyPath());
-        manager.CloseAll();
-        shell_services::SetGetLanguageText(nullptr);
+        OwnDeviceTest::TearDown();
     }
 
     CString KeyPath() const { return L"SOFTWARE\\" + deviceName; }
@@ -249,20 +239,8 @@ protected:
     }
 
     // Dispatches the test thread's messages until the condition holds (false after 60 s).
-    static bool PumpUntil(const std::function<bool()>& done) {
-        ULONGLONG deadline = GetTickCount64() + 60000;
-        while (!done()) {
-            if (GetTickCount64() > deadline) return false;
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-        return true;
-    }
-    static void Pump() {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
+    static bool PumpUntil(const std::function<bool()>& done) { return ::PumpUntil(done, 60000); }
+    static void Pump() { PumpPending(); }
 
     // Sends the window a WM_DEVICECHANGE for a HID interface path.
     void SendDeviceChange(WPARAM event, const std::wstring& path) {

@@ -1,0 +1,100 @@
+#include "WindowPicture.h"
+
+#include <algorithm>
+#include <set>
+
+#include "GdiplusSession.h"
+#include "PaintManager.h"
+#include "TestOutput.h"
+
+size_t WindowPicture::Count(const CRect& area, const std::function<bool(DWORD rgb)>& matches) const {
+    size_t count = 0;
+    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, cy); ++y) {
+        for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, cx); ++x) {
+            if (matches(Rgb(x, y))) ++count;
+        }
+    }
+    return count;
+}
+
+size_t WindowPicture::ColourCount(const CRect& area) const {
+    std::set<DWORD> colours;
+    Count(area, [&](DWORD rgb) {
+        colours.insert(rgb);
+        return false;
+    });
+    return colours.size();
+}
+
+namespace {
+// The paint observer is a plain function: what it keeps is the one capture under way.
+WindowPicture g_capture;
+PaintCoverage g_coverage = PaintCoverage::kWhole;
+
+void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
+    if (update.Width() < cx - 4) return;
+    if (g_coverage == PaintCoverage::kWhole && update.Height() < cy - 4) return;
+    g_capture.cx = cx;
+    g_capture.cy = cy;
+    g_capture.pixels.resize(static_cast<size_t>(cx) * cy);
+    // The paint surface is a bottom-up DIB.
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y) {
+        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_capture.pixels.begin() + static_cast<size_t>(y) * cx);
+    }
+}
+}  // namespace
+
+WindowPicture PaintWindowPicture(HWND window, PaintCoverage coverage) {
+    g_capture = WindowPicture();
+    g_coverage = coverage;
+    PaintManager::SetPaintObserver(&CapturePaint);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // A busy machine may deliver the paint later.
+    for (int tries = 0; g_capture.Empty() && tries < 100; ++tries) {
+        MSG msg;
+        while (::PeekMessageW(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&msg);
+        if (g_capture.Empty()) {
+            ::Sleep(10);
+            ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+    }
+    PaintManager::SetPaintObserver(nullptr);
+    WindowPicture picture = std::move(g_capture);
+    g_capture = WindowPicture();
+    return picture;
+}
+
+void PaintChildInto(WindowPicture& picture, HWND window, HWND child) {
+    if (picture.Empty() || !child || !::IsWindowVisible(child)) return;
+    const WindowPicture inner = PaintWindowPicture(child, PaintCoverage::kFullWidth);
+    POINT origin{0, 0};
+    ::MapWindowPoints(child, window, &origin, 1);
+    for (int y = 0; y < inner.cy && origin.y + y < picture.cy; ++y) {
+        if (origin.y + y < 0) continue;
+        for (int x = 0; x < inner.cx && origin.x + x < picture.cx; ++x) {
+            if (origin.x + x < 0) continue;
+            picture.pixels[static_cast<size_t>(origin.y + y) * picture.cx + origin.x + x] =
+                inner.pixels[static_cast<size_t>(y) * inner.cx + x];
+        }
+    }
+}
+
+bool SavePicturePng(const WindowPicture& picture, const wchar_t* name) {
+    if (picture.Empty()) return false;
+    GdiplusSession gdiplus;
+    std::vector<DWORD> opaque(picture.pixels);
+    for (DWORD& pixel : opaque) pixel |= 0xFF000000;
+    Gdiplus::Bitmap bitmap(picture.cx, picture.cy, picture.cx * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(opaque.data()));
+    HBITMAP handle = nullptr;
+    if (bitmap.GetHBITMAP(Gdiplus::Color(0, 0, 0), &handle) != Gdiplus::Ok || !handle) return false;
+    const bool saved = SavePng(handle, TestOutputFile(name));
+    ::DeleteObject(handle);
+    return saved;
+}
+
+WindowPicture SaveWindowPicture(HWND window, const wchar_t* name, PaintCoverage coverage) {
+    WindowPicture picture = PaintWindowPicture(window, coverage);
+    SavePicturePng(picture, name);
+    return picture;
+}

@@ -1,0 +1,47 @@
+// A library window's picture as its paint manager drew it, read back for checks and saved
+// as a PNG into test-output/ for a person to look at.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "CRect.h"
+
+// Which of the window's paints counts as its picture: one of the whole client area (the
+// main window's rounded region leaves its first two rows and columns out of a full
+// paint), or one of its full width (the part of a window below the screen's or its
+// owner's edge is never painted).
+enum class PaintCoverage { kWhole, kFullWidth };
+
+struct WindowPicture {
+    // Top-down rows of 0xAARRGGBB pixels.
+    std::vector<DWORD> pixels;
+    int cx = 0;
+    int cy = 0;
+
+    bool Empty() const { return pixels.empty(); }
+    // The pixel's colour, 0x00RRGGBB.
+    DWORD Rgb(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
+    // The pixels of the area (clipped to the picture) whose colour matches.
+    size_t Count(const CRect& area, const std::function<bool(DWORD rgb)>& matches) const;
+    size_t CountColour(const CRect& area, DWORD rgb) const {
+        return Count(area, [rgb](DWORD pixel) { return pixel == rgb; });
+    }
+    // The number of different colours in the area: 1 for a plain fill, more where
+    // something is drawn on it.
+    size_t ColourCount(const CRect& area) const;
+};
+
+// Paints the window now and gives the picture of that paint (empty when none came).
+WindowPicture PaintWindowPicture(HWND window, PaintCoverage coverage = PaintCoverage::kWhole);
+// Draws a child window's own picture (an editor the library paints apart) into its place
+// in the picture of its parent.
+void PaintChildInto(WindowPicture& picture, HWND window, HWND child);
+// Saves the picture, opaque as the window looks over a dark desktop, as
+// test-output\<name>; false when it is empty or was not saved.
+bool SavePicturePng(const WindowPicture& picture, const wchar_t* name);
+// Paints the window, saves its picture and gives it.
+WindowPicture SaveWindowPicture(HWND window, const wchar_t* name, PaintCoverage coverage = PaintCoverage::kWhole);
