@@ -25,18 +25,21 @@ private:
 // GetDC .. ReleaseDC of a window (NULL: the screen).
 class WindowDc {
 public:
-    explicit WindowDc(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
-    ~WindowDc() {
-        if (m_dc) ::ReleaseDC(m_window, m_dc);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC Dc() const { return m_dc; }
+    explicit WindowDc(HWND window) : m_dc(WindowDcHandle{window, ::GetDC(window)}) {}
+    HDC Dc() const { return m_dc.Get().dc; }
 
 private:
-    HWND m_window;
-    HDC m_dc;
+    UniqueHandle<WindowDcTraits> m_dc;
 };
+
+// Hands a region to the window (SetWindowRgn); the system owns it from then on. When the
+// window does not take it, the region is deleted here. False in that case.
+inline bool GiveWindowRegion(HWND window, HRGN region) {
+    GdiObject<HRGN> owned(region);
+    if (!owned || !window || !::SetWindowRgn(window, owned.Get(), TRUE)) return false;
+    owned.Release();
+    return true;
+}
 
 // A memory DC with one bitmap selected into it; the bitmap is deleted with the DC
 // unless it has been released to the caller.

@@ -1,4 +1,5 @@
-// The owner of an open hidapi device (hid_open_path, hid_open): closed by hid_close.
+// The owners of hidapi's handles: an open device (hid_open_path, hid_open), closed by
+// hid_close, and an enumeration list (hid_enumerate), freed by hid_free_enumeration.
 #pragma once
 
 #include <hidapi.h>
@@ -6,3 +7,4 @@
 #include "UniqueHandle.h"
 
 using HidDevicePtr = UniqueHandle<ClosedBy<hid_device*, &hid_close>>;
+using HidEnumeration = UniqueHandle<ClosedBy<hid_device_info*, &hid_free_enumeration>>;

@@ -99,6 +99,19 @@ struct OwnedDcTraits {
 };
 using OwnedDc = UniqueHandle<OwnedDcTraits>;
 
+// A window's device context from GetDC (NULL window: the screen), released to that
+// window.
+struct WindowDcHandle {
+    HWND window;
+    HDC dc;
+};
+struct WindowDcTraits {
+    using Handle = WindowDcHandle;
+    static constexpr Handle None() { return {}; }
+    static bool Valid(Handle handle) { return handle.dc != nullptr; }
+    static bool Close(Handle handle) { return ::ReleaseDC(handle.window, handle.dc) != 0; }
+};
+
 // A C stream; closing flushes it, so a failed close is a failed write.
 struct FileStreamTraits {
     using Handle = FILE*;

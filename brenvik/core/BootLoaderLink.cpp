@@ -41,9 +41,8 @@ BootTiming& Timing() {
 
 HidDevicePtr OpenDeviceByIds(uint16_t productId, uint16_t usagePage, uint16_t usage) {
     HidDeviceHolder::Instance();  // the HID library is started before the first enumeration
-    std::unique_ptr<hid_device_info, decltype(&hid_free_enumeration)> list(hid_enumerate(0, 0),
-                                                                           &hid_free_enumeration);
-    for (const hid_device_info* info = list.get(); info; info = info->next) {
+    HidEnumeration list(hid_enumerate(0, 0));
+    for (const hid_device_info* info = list.Get(); info; info = info->next) {
         if (info->vendor_id != kVendorId || info->product_id != productId || info->usage_page != usagePage ||
             info->usage != usage || !info->path) {
             continue;

@@ -12,31 +12,21 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "ControlCache.h"
 #include "MControl.h"
 #include "MControlFont.h"
 
 namespace button_strip {
 
-// When the control's picture is stale: a strip of `cells` cells of the control's size,
-// each starting as a copy of the window's pixels under the control, then paint(graphics,
-// cell, w, h) for every cell. In every case the cell `shown` is copied to the control's
-// place in dc.
+// A strip of `cells` cells drawn through DrawCellStrip, each cell by paint(graphics,
+// cell, w, h) with a transparent text background.
 template <typename PaintCell>
 void DrawStrip(MControl& control, const ControlSurface& surface, HDC& dc, int cells, int shown, PaintCell paint) {
-    const CRect rect = control.GetRect();
-    const int w = rect.Width();
-    const int h = rect.Height();
-    if (w <= 0 || h <= 0) return;
-    if (!control.GetUpdate()) {
-        control.UpdateMemDC(dc, cells * w, h);
-        if (!surface.Dc()) return;
-        for (int i = 0; i < cells; ++i) ::BitBlt(surface.Dc(), i * w, 0, w, h, dc, rect.left, rect.top, SRCCOPY);
-        Gdiplus::Graphics graphics(surface.Dc());
-        ::SetBkMode(surface.Dc(), TRANSPARENT);
+    DrawCellStrip(control, surface, dc, cells, shown, [&](HDC memory, int w, int h) {
+        Gdiplus::Graphics graphics(memory);
+        ::SetBkMode(memory, TRANSPARENT);
         for (int i = 0; i < cells; ++i) paint(graphics, i, w, h);
-    }
-    if (surface.Dc() && shown >= 0 && shown < cells)
-        ::BitBlt(dc, rect.left, rect.top, w, h, surface.Dc(), shown * w, 0, SRCCOPY);
+    });
 }
 
 // The font a button draws its title with.

@@ -5,12 +5,7 @@
 
 using namespace in_place_edit;
 
-CEditWindow::~CEditWindow() {
-    if (m_hBrush) ::DeleteObject(m_hBrush);
-    m_hBrush = nullptr;
-    if (m_hFont) ::DeleteObject(m_hFont);
-    m_hFont = nullptr;
-}
+CEditWindow::~CEditWindow() = default;
 
 BOOL CEditWindow::CreateEdit(MControlFont* owner, CRect rect) {
     m_pOwner = owner;
@@ -36,11 +31,11 @@ BOOL CEditWindow::CreateEdit(MControlFont* owner, CRect rect) {
 }
 
 HFONT CEditWindow::GetEditFont() {
-    if (m_hFont || !m_pOwner) return m_hFont;
+    if (m_hFont || !m_pOwner) return m_hFont.Get();
     const int style = m_pOwner->GetFontStyle();
-    m_hFont = MakeEditFont(m_pOwner->GetTextFont(), m_pOwner->GetFontWidth() + 6, (style & 1) != 0,
-                           (style & 4) != 0, (style & 2) != 0);
-    return m_hFont;
+    m_hFont.Reset(MakeEditFont(m_pOwner->GetTextFont(), m_pOwner->GetFontWidth() + 6, (style & 1) != 0,
+                               (style & 4) != 0, (style & 2) != 0));
+    return m_hFont.Get();
 }
 
 LRESULT CEditWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

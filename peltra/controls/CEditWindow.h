@@ -11,6 +11,7 @@
 #include "CRect.h"
 #include "MControlFont.h"
 #include "MWindow.h"
+#include "UniqueHandle.h"
 
 class CEditWindow : public MWindow {
 public:
@@ -45,12 +46,12 @@ private:
     void EndOnEnter();
 
     MControlFont* m_pOwner = nullptr;
-    HBRUSH m_hBrush = nullptr;
+    GdiObject<HBRUSH> m_hBrush;
     BOOL m_bCreated = 0;
     BOOL m_bNumberOnly = 0;
     int m_nLimitText = 120;
     COLORREF m_clrBack = 0xD2D2D2;
     COLORREF m_clrText = 0x000AFB;
-    HFONT m_hFont = nullptr;
+    GdiObject<HFONT> m_hFont;
     CEditWindow** m_ppOwnerRef = nullptr;
 };

@@ -6,16 +6,10 @@ using namespace in_place_edit;
 
 CEditWnd::CEditWnd(MEdit* owner) : m_pOwner(owner) {}
 
-CEditWnd::~CEditWnd() {
-    if (m_hBrush) ::DeleteObject(m_hBrush);
-    m_hBrush = nullptr;
-    if (m_hRetiredFont) ::DeleteObject(m_hRetiredFont);
-    m_hRetiredFont = nullptr;
-}
+CEditWnd::~CEditWnd() = default;
 
 void CEditWnd::KeepRetiredFont(HFONT font) {
-    if (m_hRetiredFont && m_hRetiredFont != font) ::DeleteObject(m_hRetiredFont);
-    m_hRetiredFont = font;
+    if (font != m_hRetiredFont.Get()) m_hRetiredFont.Reset(font);
 }
 
 BOOL CEditWnd::Setup() {

@@ -6,10 +6,7 @@ using namespace in_place_edit;
 
 CEditWnd2::CEditWnd2(MComboBox* owner) : m_pOwner(owner) {}
 
-CEditWnd2::~CEditWnd2() {
-    if (m_hBrush) ::DeleteObject(m_hBrush);
-    m_hBrush = nullptr;
-}
+CEditWnd2::~CEditWnd2() = default;
 
 BOOL CEditWnd2::Setup() {
     MComboBox* owner = m_pOwner;

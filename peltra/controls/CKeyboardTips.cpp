@@ -36,10 +36,7 @@ CKeyboardTips::CKeyboardTips()
     m_format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
 }
 
-CKeyboardTips::~CKeyboardTips() {
-    if (m_hHeadingFont) ::DeleteObject(m_hHeadingFont);
-    if (m_hLargeFont) ::DeleteObject(m_hLargeFont);
-}
+CKeyboardTips::~CKeyboardTips() = default;
 
 BOOL CKeyboardTips::OnInitDialog() {
     LoadTempFont();
@@ -79,13 +76,13 @@ void CKeyboardTips::AutoFit() {
 }
 
 HFONT CKeyboardTips::GetGDIFont11() {
-    if (!m_hHeadingFont) m_hHeadingFont = CreateTipFont(14);
-    return m_hHeadingFont;
+    if (!m_hHeadingFont) m_hHeadingFont.Reset(CreateTipFont(14));
+    return m_hHeadingFont.Get();
 }
 
 HFONT CKeyboardTips::GetGDIFont2() {
-    if (!m_hLargeFont) m_hLargeFont = CreateTipFont(18);
-    return m_hLargeFont;
+    if (!m_hLargeFont) m_hLargeFont.Reset(CreateTipFont(18));
+    return m_hLargeFont.Get();
 }
 
 BOOL CKeyboardTips::OnPaint() {

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "GdiScope.h"
 #include "MRichEdit.h"
 #include "MScroll.h"
 #include "PaintManager.h"
@@ -99,10 +100,8 @@ int CTxtWinHost::LogPixels(int axis) const {
     PaintManager* manager = m_pOwner ? m_pOwner->GetManager() : nullptr;
     HDC dc = manager ? manager->GetPaintDC() : nullptr;
     if (dc) return ::GetDeviceCaps(dc, axis);
-    HDC screen = ::GetDC(nullptr);
-    const int value = ::GetDeviceCaps(screen, axis);
-    ::ReleaseDC(nullptr, screen);
-    return value;
+    WindowDc screen(nullptr);
+    return ::GetDeviceCaps(screen.Dc(), axis);
 }
 
 void CTxtWinHost::InitDefaultCharFormat() {
@@ -111,12 +110,9 @@ void CTxtWinHost::InitDefaultCharFormat() {
     m_charFormat.dwMask =
         CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_OFFSET | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
     if (!m_pOwner) return;
-    HFONT font = m_pOwner->GetDefaultFont();
+    const GdiObject<HFONT> font(m_pOwner->GetDefaultFont());
     LOGFONTW lf = {};
-    if (font) {
-        ::GetObjectW(font, sizeof(lf), &lf);
-        ::DeleteObject(font);
-    }
+    if (font) ::GetObjectW(font.Get(), sizeof(lf), &lf);
     m_charFormat.yHeight = HeightInTwips(lf.lfHeight, LogPixels(LOGPIXELSY));
     m_charFormat.yOffset = 0;
     if (lf.lfWeight >= FW_BOLD) m_charFormat.dwEffects |= CFE_BOLD;

@@ -166,12 +166,9 @@ BOOL ImageView::SaveCurrentImage(CString file) {
 BOOL ImageView::RenderToFile(const CString& target, Gdiplus::Image* picture, int w, int h, bool withEdits) {
     if (w <= 0 || h <= 0) return 0;
     BYTE* bits = nullptr;
-    HBITMAP bitmap = CreateARGB32Bitmap(nullptr, w, h, &bits);
-    if (!bitmap || !bits) {
-        if (bitmap) ::DeleteObject(bitmap);
-        return 0;
-    }
-    BitmapDc surface(nullptr, bitmap);
+    GdiObject<HBITMAP> bitmap(CreateARGB32Bitmap(nullptr, w, h, &bits));
+    if (!bitmap || !bits) return 0;
+    BitmapDc surface(nullptr, bitmap.Release());
     if (!surface.Ok()) return 0;
     ::SetBkColor(surface.Dc(), 0);
     const RECT all = {0, 0, w, h};

@@ -36,13 +36,13 @@ void ShowFocused(MWindow& edit) {
     edit.SendMessageW(EM_SETSEL, 0, -1);
 }
 
-LRESULT AnswerColour(WPARAM dc, HBRUSH& brush, COLORREF back, COLORREF text) {
+LRESULT AnswerColour(WPARAM dc, GdiObject<HBRUSH>& brush, COLORREF back, COLORREF text) {
     if (back == kSystemColours) return 0;
     HDC context = reinterpret_cast<HDC>(dc);
     ::SetBkMode(context, TRANSPARENT);
     ::SetTextColor(context, text & 0x00FFFFFF);
-    if (!brush) brush = ::CreateSolidBrush(back);
-    return reinterpret_cast<LRESULT>(brush);
+    if (!brush) brush.Reset(::CreateSolidBrush(back));
+    return reinterpret_cast<LRESULT>(brush.Get());
 }
 
 bool IsTextChange(HWND edit, WPARAM wParam) {

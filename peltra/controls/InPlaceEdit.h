@@ -10,6 +10,7 @@
 #include "MControl.h"
 #include "MWindow.h"
 #include "PaintManager.h"
+#include "UniqueHandle.h"
 
 namespace in_place_edit {
 
@@ -38,8 +39,8 @@ void ShowFocused(MWindow& edit);
 
 // The answer to a reflected WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC: 0 for kSystemColours,
 // else a transparent background, the text colour and the brush of the background
-// colour (made on first use into `brush`, which the caller deletes).
-LRESULT AnswerColour(WPARAM dc, HBRUSH& brush, COLORREF back, COLORREF text);
+// colour (made on first use into `brush`, which the caller owns).
+LRESULT AnswerColour(WPARAM dc, GdiObject<HBRUSH>& brush, COLORREF back, COLORREF text);
 
 // A reflected WM_COMMAND: EN_UPDATE repaints the whole edit without erasing; answers
 // true for EN_CHANGE, the text change the caller handles.
@@ -52,7 +53,7 @@ bool IsTextChange(HWND edit, WPARAM wParam);
 // - the reflected WM_COMMAND calls onTextChange() for EN_CHANGE and goes on;
 // - the reflected colour messages are answered as AnswerColour does.
 template <typename OnTextChange>
-bool AnswerShared(HWND edit, UINT msg, WPARAM wParam, PaintManager* manager, HBRUSH& brush, COLORREF back,
+bool AnswerShared(HWND edit, UINT msg, WPARAM wParam, PaintManager* manager, GdiObject<HBRUSH>& brush, COLORREF back,
                   COLORREF text, BOOL* caretPhase, LRESULT& answer, OnTextChange onTextChange) {
     switch (msg) {
     case WM_TIMER:
@@ -80,7 +81,7 @@ bool AnswerShared(HWND edit, UINT msg, WPARAM wParam, PaintManager* manager, HBR
 // AnswerShared for an edit whose owner gives the manager and the colours
 // (GetEditBKColor, GetEditTextColor); without an owner, the system's colours.
 template <typename Owner, typename OnTextChange>
-bool AnswerForOwner(HWND edit, UINT msg, WPARAM wParam, Owner* owner, HBRUSH& brush, BOOL* caretPhase,
+bool AnswerForOwner(HWND edit, UINT msg, WPARAM wParam, Owner* owner, GdiObject<HBRUSH>& brush, BOOL* caretPhase,
                     LRESULT& answer, OnTextChange onTextChange) {
     return AnswerShared(edit, msg, wParam, owner ? owner->GetManager() : nullptr, brush,
                         owner ? owner->GetEditBKColor() : kSystemColours, owner ? owner->GetEditTextColor() : 0,

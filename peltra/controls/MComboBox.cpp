@@ -27,8 +27,6 @@ MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL en
 
 MComboBox::~MComboBox() {
     in_place_edit::EndEditWindow(m_pEdit);
-    if (m_hEditFont) ::DeleteObject(m_hEditFont);
-    m_hEditFont = nullptr;
 }
 
 // ---- Drawing ----
@@ -100,8 +98,8 @@ CRect MComboBox::CalcTextRect(BOOL force) {
 CRect MComboBox::GetTextRect() { return CalcTextRect(1); }
 
 HFONT MComboBox::GetDefaultFont() {
-    if (!m_hEditFont) m_hEditFont = CreateGDIFont();
-    return m_hEditFont;
+    if (!m_hEditFont) m_hEditFont.Reset(CreateGDIFont());
+    return m_hEditFont.Get();
 }
 
 COLORREF MComboBox::GetEditTextColor() const {

@@ -37,8 +37,6 @@ MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* hint, BOOL vis
 // The edit font goes after the window that uses it.
 MEdit::~MEdit() {
     in_place_edit::EndEditWindow(m_pEdit);
-    if (m_hEditFont) ::DeleteObject(m_hEditFont);
-    m_hEditFont = nullptr;
 }
 
 // ---- Drawing ----
@@ -109,16 +107,13 @@ COLORREF MEdit::GetEditTextColor() const {
 // ---- Fonts and icon ----
 
 void MEdit::SetEditFont(const wchar_t* face, int size, BOOL bold, BOOL underline, BOOL italic) {
-    HFONT font = in_place_edit::MakeEditFont(face, -size, bold, underline, italic);
-    HFONT old = m_hEditFont;
-    m_hEditFont = font;
+    GdiObject<HFONT> old(m_hEditFont.Release());
+    m_hEditFont.Reset(in_place_edit::MakeEditFont(face, -size, bold, underline, italic));
     if (!old) return;
     // A live edit window keeps drawing with the font it was made with.
     HWND window = m_pEdit ? m_pEdit->GetSafeHwnd() : nullptr;
-    if (window && ::IsWindow(window) && reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)) == old)
-        m_pEdit->KeepRetiredFont(old);
-    else
-        ::DeleteObject(old);
+    if (window && ::IsWindow(window) && reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)) == old.Get())
+        m_pEdit->KeepRetiredFont(old.Release());
 }
 
 void MEdit::SetEditFont() {
@@ -127,9 +122,9 @@ void MEdit::SetEditFont() {
 
 HFONT MEdit::GetDefaultFont() {
     if (!m_hEditFont)
-        m_hEditFont = in_place_edit::MakeEditFont(m_strFontName, -m_nFontWidth, (m_fontStyle & 1) != 0,
-                                                  (m_fontStyle & 4) != 0, (m_fontStyle & 2) != 0);
-    return m_hEditFont;
+        m_hEditFont.Reset(in_place_edit::MakeEditFont(m_strFontName, -m_nFontWidth, (m_fontStyle & 1) != 0,
+                                                      (m_fontStyle & 4) != 0, (m_fontStyle & 2) != 0));
+    return m_hEditFont.Get();
 }
 
 BOOL MEdit::SetIconImage(const wchar_t* file, int count) {

@@ -8,6 +8,7 @@
 #include "MRender.h"
 #include "MScroll.h"
 #include "PaintManager.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -174,9 +175,8 @@ void MRichEdit::SetFont(const wchar_t* face, int size, BOOL bold, BOOL underline
     if (bold) lf.lfWeight += FW_BOLD;
     lf.lfUnderline = underline ? TRUE : FALSE;
     lf.lfItalic = italic ? TRUE : FALSE;
-    HFONT font = ::CreateFontIndirectW(&lf);
-    m_pHost->SetFont(font);
-    if (font) ::DeleteObject(font);
+    const GdiObject<HFONT> font(::CreateFontIndirectW(&lf));
+    m_pHost->SetFont(font.Get());
 }
 
 // ---- Layout ----

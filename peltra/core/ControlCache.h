@@ -7,18 +7,28 @@
 
 #include "MControl.h"
 
-// paint(memoryDc, width, height) draws the control into its picture at (0, 0).
+// When the control's picture is stale: a strip of `cells` cells of the control's size,
+// each starting as a copy of the window's pixels under the control, then
+// paint(memoryDc, cellWidth, height) draws into the whole strip. In every case the cell
+// `shown` (when it names one) is copied to the control's place in target.
 template <typename Paint>
-void DrawThroughCache(MControl& control, const ControlSurface& surface, HDC& target, Paint paint) {
+void DrawCellStrip(MControl& control, const ControlSurface& surface, HDC& target, int cells, int shown, Paint paint) {
     const CRect rect = control.GetRect();
     const int w = rect.Width();
     const int h = rect.Height();
     if (w <= 0 || h <= 0) return;
     if (!control.GetUpdate()) {
-        control.UpdateMemDC(target, w, h);
+        control.UpdateMemDC(target, cells * w, h);
         if (!surface.Dc()) return;
-        ::BitBlt(surface.Dc(), 0, 0, w, h, target, rect.left, rect.top, SRCCOPY);
+        for (int i = 0; i < cells; ++i) ::BitBlt(surface.Dc(), i * w, 0, w, h, target, rect.left, rect.top, SRCCOPY);
         paint(surface.Dc(), w, h);
     }
-    if (surface.Dc()) ::BitBlt(target, rect.left, rect.top, w, h, surface.Dc(), 0, 0, SRCCOPY);
+    if (surface.Dc() && shown >= 0 && shown < cells)
+        ::BitBlt(target, rect.left, rect.top, w, h, surface.Dc(), shown * w, 0, SRCCOPY);
+}
+
+// paint(memoryDc, width, height) draws the control into its picture at (0, 0).
+template <typename Paint>
+void DrawThroughCache(MControl& control, const ControlSurface& surface, HDC& target, Paint paint) {
+    DrawCellStrip(control, surface, target, 1, 0, paint);
 }

@@ -111,8 +111,8 @@ Gdiplus::FontFamily* MControlFont::GetFontFamily(const wchar_t* face) {
 }
 
 HFONT MControlFont::GetGDIFont() {
-    if (!m_hFont) m_hFont = CreateGDIFont();
-    return m_hFont;
+    if (!m_hFont) m_hFont.Reset(CreateGDIFont());
+    return m_hFont.Get();
 }
 
 HFONT MControlFont::CreateGDIFont() const {
@@ -131,6 +131,5 @@ HFONT MControlFont::CreateGDIFont() const {
 }
 
 void MControlFont::ClearGDIFont() {
-    if (m_hFont) ::DeleteObject(m_hFont);
-    m_hFont = nullptr;
+    m_hFont.Reset();
 }

@@ -9,6 +9,7 @@
 #include "LayeredSurface.h"
 #include "MRender.h"
 #include "MShadow.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -18,20 +19,6 @@ struct Span {
     int end;
 };
 
-// Frees a region on leaving a scope.
-class RegionScope {
-public:
-    RegionScope() : m_region(::CreateRectRgn(0, 0, 0, 0)) {}
-    ~RegionScope() {
-        if (m_region) ::DeleteObject(m_region);
-    }
-    RegionScope(const RegionScope&) = delete;
-    RegionScope& operator=(const RegionScope&) = delete;
-    HRGN Get() const { return m_region; }
-
-private:
-    HRGN m_region;
-};
 
 }  // namespace
 
@@ -59,7 +46,7 @@ void MShadow::MakeShadow(UINT32* bits, HWND parent, RECT* parentRect) {
 
     // 1. The parent's window region; without one the shadow stays transparent (and the
     // pixel-by-pixel scan of an empty region is skipped).
-    RegionScope region;
+    const GdiObject<HRGN> region(::CreateRectRgn(0, 0, 0, 0));
     if (!region.Get()) return;
     const int kind = ::GetWindowRgn(parent, region.Get());
     if (kind == ERROR || kind == NULLREGION) return;

@@ -45,11 +45,9 @@ PaintManager::~PaintManager() {
     m_hTooltipWnd = nullptr;
     if (m_pAirBladder) DestroyBalloon(m_pAirBladder);
     m_pAirBladder = nullptr;
-    if (m_hDragBitmap) ::DeleteObject(m_hDragBitmap);
-    m_hDragBitmap = nullptr;
+    m_hDragBitmap.Reset();
     RevokeDropTarget();
-    if (m_hDroppedBitmap) ::DeleteObject(m_hDroppedBitmap);
-    m_hDroppedBitmap = nullptr;
+    m_hDroppedBitmap.Reset();
     DestroyData();
     // A manager that was never bound still owns what was created or loaded through it.
     ClearAllControls();

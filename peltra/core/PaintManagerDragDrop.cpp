@@ -16,12 +16,9 @@ HENHMETAFILE RecordBitmap(HWND window, HBITMAP bitmap, int cx, int cy) {
     WindowDc windowDc(window);
     HDC recorder = ::CreateEnhMetaFileW(windowDc.Dc(), nullptr, nullptr, nullptr);
     if (!recorder) return nullptr;
-    HDC memory = ::CreateCompatibleDC(windowDc.Dc());
-    if (memory) {
-        HGDIOBJ previous = ::SelectObject(memory, bitmap);
-        ::BitBlt(recorder, 0, 0, cx, cy, memory, 0, 0, SRCCOPY);
-        ::SelectObject(memory, previous);
-        ::DeleteDC(memory);
+    if (const OwnedDc memory(::CreateCompatibleDC(windowDc.Dc())); memory) {
+        SelectedObject selected(memory.Get(), bitmap);
+        ::BitBlt(recorder, 0, 0, cx, cy, memory.Get(), 0, 0, SRCCOPY);
     }
     return ::CloseEnhMetaFile(recorder);
 }
@@ -75,7 +72,7 @@ bool PaintManager::OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD*) {
         ::PostMessageW(m_hTargetWnd, WM_DROP_NOTIFY, 0, 0);
     }
     if (!format) return true;
-    HBITMAP picture = nullptr;
+    GdiObject<HBITMAP> picture;
     if (format->cfFormat == CF_BITMAP && medium.tymed == TYMED_GDI) {
         // The medium's bitmap itself goes to the window; when the window keeps it the
         // medium must not be released.
@@ -83,27 +80,29 @@ bool PaintManager::OnDrop(FORMATETC* format, STGMEDIUM& medium, DWORD*) {
         return !GiveDroppedPicture(medium.hBitmap);
     }
     if (format->cfFormat == CF_DIB && medium.tymed == TYMED_HGLOBAL)
-        picture = dropped_picture::FromPackedDib(medium.hGlobal);
+        picture.Reset(dropped_picture::FromPackedDib(medium.hGlobal));
     else if (format->cfFormat == CF_ENHMETAFILE && medium.tymed == TYMED_ENHMF)
-        picture = dropped_picture::FromMetafile(medium.hEnhMetaFile, m_hTargetWnd);
+        picture.Reset(dropped_picture::FromMetafile(medium.hEnhMetaFile, m_hTargetWnd));
     else if (format->cfFormat == CF_HDROP && medium.tymed == TYMED_HGLOBAL)
-        picture = dropped_picture::FromFileDrop(medium.hGlobal);
-    if (picture && !(hasWindow && GiveDroppedPicture(picture))) ::DeleteObject(picture);
+        picture.Reset(dropped_picture::FromFileDrop(medium.hGlobal));
+    if (picture && hasWindow && GiveDroppedPicture(picture.Get())) picture.Release();
     return true;
 }
 
 bool PaintManager::GiveDroppedPicture(HBITMAP picture) {
-    auto previous = reinterpret_cast<HGDIOBJ>(
-        ::SendMessageW(m_hTargetWnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
-    if (previous && previous != picture) ::DeleteObject(previous);
+    GdiObject<HGDIOBJ> previous(reinterpret_cast<HGDIOBJ>(
+        ::SendMessageW(m_hTargetWnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture))));
+    if (previous.Get() == picture) previous.Release();
     // A window of another kind that does not answer keeps nothing.
-    return m_hTargetWnd != m_hWnd || m_hDroppedBitmap == picture;
+    return m_hTargetWnd != m_hWnd || m_hDroppedBitmap.Get() == picture;
 }
 
 LRESULT PaintManager::AnswerImageMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (wParam != IMAGE_BITMAP) return 0;
-    HBITMAP previous = m_hDroppedBitmap;
-    if (msg == STM_SETIMAGE) m_hDroppedBitmap = reinterpret_cast<HBITMAP>(lParam);
+    if (msg != STM_SETIMAGE) return reinterpret_cast<LRESULT>(m_hDroppedBitmap.Get());
+    // The picture held before goes to the caller.
+    HBITMAP previous = m_hDroppedBitmap.Release();
+    m_hDroppedBitmap.Reset(reinterpret_cast<HBITMAP>(lParam));
     return reinterpret_cast<LRESULT>(previous);
 }
 
@@ -118,33 +117,34 @@ void PaintManager::RunDragSequence() {
     ReleaseCapture();
     m_bCaptured = 0;
     BITMAP image{};
-    if (m_hDragBitmap && ::GetObjectW(m_hDragBitmap, sizeof(image), &image)) {
+    if (m_hDragBitmap && ::GetObjectW(m_hDragBitmap.Get(), sizeof(image), &image)) {
         auto* source = new CIDropSource;
         source->AddRef();
         auto* data = new CIDataObject(source);
         data->AddRef();
         // The data object keeps a copy of its own; this duplicate becomes the drag image.
-        auto duplicate = static_cast<HBITMAP>(::OleDuplicateData(m_hDragBitmap, CF_BITMAP, 0));
+        GdiObject<HBITMAP> duplicate(static_cast<HBITMAP>(::OleDuplicateData(m_hDragBitmap.Get(), CF_BITMAP, 0)));
         FORMATETC bitmapFormat = Format(CF_BITMAP, TYMED_GDI);
         STGMEDIUM bitmapMedium{};
         bitmapMedium.tymed = TYMED_GDI;
-        bitmapMedium.hBitmap = duplicate;
+        bitmapMedium.hBitmap = duplicate.Get();
         data->SetData(&bitmapFormat, &bitmapMedium, FALSE);
         const int cx = image.bmWidth;
         const int cy = image.bmHeight;
         FORMATETC metafileFormat = Format(CF_ENHMETAFILE, TYMED_ENHMF);
         STGMEDIUM metafileMedium{};
         metafileMedium.tymed = TYMED_ENHMF;
-        metafileMedium.hEnhMetaFile = RecordBitmap(m_hWnd, m_hDragBitmap, cx, cy);
+        metafileMedium.hEnhMetaFile = RecordBitmap(m_hWnd, m_hDragBitmap.Get(), cx, cy);
         if (metafileMedium.hEnhMetaFile) data->SetData(&metafileFormat, &metafileMedium, TRUE);
         {
             CDragSourceHelper helper;
             POINT hotSpot{cx / 2, cy / 2};
             RECT bounds{0, 0, cx, cy};
             // The shell owns the picture only when it took it (never under Wine).
-            if (!duplicate ||
-                FAILED(helper.InitializeFromBitmap(duplicate, hotSpot, bounds, data, ::GetSysColor(COLOR_WINDOW))))
-                if (duplicate) ::DeleteObject(duplicate);
+            if (duplicate &&
+                SUCCEEDED(helper.InitializeFromBitmap(duplicate.Get(), hotSpot, bounds, data, ::GetSysColor(COLOR_WINDOW))))
+                duplicate.Release();
+            duplicate.Reset();
             DWORD effect = DROPEFFECT_NONE;
             ::DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
         }
@@ -152,8 +152,7 @@ void PaintManager::RunDragSequence() {
         source->Release();
     }
     // What the press took for this drag is not needed any more.
-    if (m_hDragBitmap) ::DeleteObject(m_hDragBitmap);
-    m_hDragBitmap = nullptr;
+    m_hDragBitmap.Reset();
     m_bDragPending = 0;
     m_bLButtonDown = 0;
     if (confined) ::ClipCursor(nullptr);

@@ -303,8 +303,7 @@ BOOL PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
         MControl* hover = m_pHoverControl;
         if (hover->IsDragDrop() && hover->IsEnabled()) {
             m_bDragPending = 1;
-            if (m_hDragBitmap) ::DeleteObject(m_hDragBitmap);
-            m_hDragBitmap = hover->GetDropBitmap();
+            m_hDragBitmap.Reset(hover->GetDropBitmap());
             if (!m_hDragBitmap) m_bDragPending = 0;
             m_nDragX = pt.x;
             m_nDragY = pt.y;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "MRender.h"
+#include "UniqueHandle.h"
 
 class WindowSurface {
 public:
@@ -21,9 +22,9 @@ public:
         if (m_bits && cx == m_cx && cy == m_cy) return true;
         Release();
         if (cx <= 0 || cy <= 0) return false;
-        m_dc = ::CreateCompatibleDC(dc);
-        m_bitmap = m_dc ? MRender::CreateARGB32Bitmap(dc, cx, cy, &m_bits) : nullptr;
-        if (m_bitmap) m_previous = ::SelectObject(m_dc, m_bitmap);
+        m_dc.Reset(::CreateCompatibleDC(dc));
+        if (m_dc) m_bitmap.Reset(MRender::CreateARGB32Bitmap(dc, cx, cy, &m_bits));
+        if (m_bitmap) m_previous = ::SelectObject(m_dc.Get(), m_bitmap.Get());
         if (!m_previous) {
             Release();
             return false;
@@ -34,11 +35,9 @@ public:
     }
     // Frees the surface and its DC.
     void Release() {
-        if (m_dc && m_previous) ::SelectObject(m_dc, m_previous);
-        if (m_dc) ::DeleteDC(m_dc);
-        if (m_bitmap) ::DeleteObject(m_bitmap);
-        m_dc = nullptr;
-        m_bitmap = nullptr;
+        if (m_dc && m_previous) ::SelectObject(m_dc.Get(), m_previous);
+        m_dc.Reset();
+        m_bitmap.Reset();
         m_previous = nullptr;
         m_bits = nullptr;
         m_cx = m_cy = 0;
@@ -46,12 +45,12 @@ public:
     // Whether a kept surface has another size than cx x cy.
     bool Differs(int cx, int cy) const { return m_bits && (cx != m_cx || cy != m_cy); }
 
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.Get(); }
     BYTE* Bits() const { return m_bits; }
 
 private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
+    OwnedDc m_dc;
+    GdiObject<HBITMAP> m_bitmap;
     HGDIOBJ m_previous = nullptr;
     BYTE* m_bits = nullptr;
     int m_cx = 0;

@@ -11,6 +11,7 @@
 #include "MFloatWindow.h"
 #include "PaintManager.h"
 #include "PeltraExport.h"
+#include "UniqueHandle.h"
 
 class PELTRA_API CKeyboardTips : public MFloatWindow {
 public:
@@ -60,6 +61,6 @@ protected:
     int m_nBackMode = 1;
     int m_nCorner = 18;
     int m_nLineCount = 1;
-    HFONT m_hHeadingFont = nullptr;
-    HFONT m_hLargeFont = nullptr;
+    GdiObject<HFONT> m_hHeadingFont;
+    GdiObject<HFONT> m_hLargeFont;
 };

@@ -14,7 +14,7 @@
 #include "MControlFont.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
-#include "PickList.h"
+#include "PickListControl.h"
 
 // One cell of a KeyFuncType or a KeyFuncValue.
 struct PELTRA_API FuncListItem {
@@ -49,49 +49,27 @@ struct PELTRA_API MenuFuncItem {
     RECT cell{0, 0, 0, 0};  // the row, control coordinates, as last drawn
 };
 
-class PELTRA_API KeyFuncType : public MPanel {
+class PELTRA_API KeyFuncType : public ScrollingPickGrid<FuncListItem> {
 public:
     // The last argument has no effect: the list is always enabled.
     KeyFuncType(MObject* parent, unsigned int id, CRect rect, int visible, int enabled);
     ~KeyFuncType() override;
 
     void DrawControl(HDC& dc, CRect clip) override;
-    LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
-    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
     // One call per wheel notch; toward 1 when the wheel turned toward the user.
     BOOL OnControlScroll(int kind, UINT toward, CPoint pt) override;
 
     // Appends an item; the icon is read from the skin folder when the file exists there.
     void AddItem(CString text, int data, CString icon);
-    void ClearList();
-    // Selects the first item carrying data; no item carrying it keeps the selection.
-    void SetCurData(int data);
-    int GetItemData(int index);
-    // The selected item's data; 0 when the selection names no item.
-    int GetCurData();
-    void SetSelectItem(int index);
-    int GetSelectItem() const { return m_list.selected; }
-    // 1 when the index names an item; the new text shows at the next drawing.
-    int SetItemText(int index, CString text);
-    CString GetItemText(int index);
-    void SetWitdhAndHeight(int width, int height);
-    void SetItemSplit(int horizontal, int vertical);
     // Height of the scrolling content; the bar takes it at the next SetControlRect.
     void SetAllItemHeight(int height);
 
 protected:
-    PickList<FuncListItem> m_list;
-    int m_nCellWidth = 80;
-    int m_nCellHeight = 70;
-    int m_nGapX = 10;
-    int m_nGapY = 10;
     int m_nContentHeight = 0;
 };
 
-class PELTRA_API KeyFuncValue : public MControlFont {
+class PELTRA_API KeyFuncValue : public PickListControl<MControlFont, FuncListItem> {
 public:
     // The last argument has no effect: the list is always enabled. Dragging is on.
     KeyFuncValue(MObject* parent, unsigned int id, CRect rect, int visible, int enabled);
@@ -102,30 +80,18 @@ public:
     // The hovered cell's picture, which also becomes the selected item; null when
     // disabled or nothing is hovered.
     HBITMAP GetControlDropBitmap() override;
-    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
 
     void AddItem(CString text, int data, CString icon);
-    void ClearList();
-    void SetCurData(int data);
-    int GetItemData(int index);
-    int GetCurData();
-    void SetSelectItem(int index);
-    int GetSelectItem() const { return m_list.selected; }
-    int SetItemText(int index, CString text);
-    CString GetItemText(int index);
     // The selected item's data and text; both arguments are left alone when the
     // selection names no item.
     void GetCurValue(int& data, CString& text);
 
 protected:
-    PickList<FuncListItem> m_list;
     int m_nCellWidth = 80;
     int m_nCellHeight = 36;
 };
 
-class PELTRA_API KeyMenuFuncType : public MControlFont {
+class PELTRA_API KeyMenuFuncType : public PickListControl<MControlFont, MenuFuncItem> {
 public:
     // The last argument has no effect: the list is always enabled.
     KeyMenuFuncType(MObject* parent, unsigned int id, CRect rect, int visible, int enabled);
@@ -133,23 +99,12 @@ public:
 
     void DrawControl(HDC& dc, CRect clip) override;
     void SetControlRect(CRect rect) override;
-    BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
-    BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
     // A click reports the hovered row's data in wParam.
     BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
 
+    // Item texts are the rows' titles.
     void AddItem(CString title, CString description, int data, CString icon);
-    void ClearList();
-    void SetCurData(int data);
-    int GetItemData(int index);
-    int GetCurData();
-    void SetSelectItem(int index);
-    int GetSelectItem() const { return m_list.selected; }
-    // The title of a row.
-    int SetItemText(int index, CString text);
-    CString GetItemText(int index);
 
 protected:
-    PickList<MenuFuncItem> m_list;
     int m_nRowHeight = 70;
 };

@@ -1,6 +1,7 @@
 // A row of square key slots, each holding one key: the data and the behaviour that the
-// MT and SOCD key-slot editors share. The editors keep one row as their only member and
-// differ in how they lay the slots out and whether putting a key moves to the next slot.
+// MT and SOCD key-slot editors share. Their base KeySlotEditor keeps one row as its only
+// member; they differ in how they lay the slots out and whether putting a key moves to
+// the next slot.
 //
 // The slots are guarded by the row's lock for lookups, deletion and drawing; Add appends
 // without it, so slots are added before the editor is shown. Repaint requests and

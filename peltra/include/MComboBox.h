@@ -8,6 +8,7 @@
 #include "MComboBoxBase.h"
 #include "MWindow.h"
 #include "PeltraExport.h"
+#include "UniqueHandle.h"
 
 class MComboBox;
 
@@ -32,7 +33,7 @@ protected:
     void OnTextChanged();
 
     MComboBox* m_pOwner;
-    HBRUSH m_hBrush = nullptr;
+    GdiObject<HBRUSH> m_hBrush;
     BOOL m_bReady = 0;
     BOOL m_bCaretPhase = 0;
 };
@@ -84,6 +85,6 @@ protected:
     BOOL m_bShowEdit = 0;
     int m_nEditLimit = 60;
     CEditWnd2* m_pEdit = nullptr;
-    HFONT m_hEditFont = nullptr;
+    GdiObject<HFONT> m_hEditFont;
     COLORREF m_clrEditBk = 0xFBFBFB;  // 0xFFFFFFFF: the Edit keeps the system's colours
 };

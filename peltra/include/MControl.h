@@ -13,6 +13,7 @@
 #include "MObject.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
+#include "UniqueHandle.h"
 
 class PaintManager;
 
@@ -57,31 +58,29 @@ public:
     void Prepare(HDC dc, int cx, int cy, bool keepSameSize) {
         if (keepSameSize && m_dc && cx == m_cx && cy == m_cy) return;
         Release();
-        m_dc = CreateCompatibleDC(dc);
-        m_bitmap = CreateCompatibleBitmap(dc, cx, cy);
-        if (m_dc && m_bitmap) m_previous = static_cast<HBITMAP>(SelectObject(m_dc, m_bitmap));
+        m_dc.Reset(CreateCompatibleDC(dc));
+        m_bitmap.Reset(CreateCompatibleBitmap(dc, cx, cy));
+        if (m_dc && m_bitmap) m_previous = static_cast<HBITMAP>(SelectObject(m_dc.Get(), m_bitmap.Get()));
         m_cx = cx;
         m_cy = cy;
     }
     void Release() {
-        if (m_dc && m_previous) SelectObject(m_dc, m_previous);
-        if (m_dc) DeleteDC(m_dc);
-        if (m_bitmap) DeleteObject(m_bitmap);
-        m_dc = nullptr;
-        m_bitmap = nullptr;
+        if (m_dc && m_previous) SelectObject(m_dc.Get(), m_previous);
+        m_dc.Reset();
+        m_bitmap.Reset();
         m_previous = nullptr;
         m_cx = m_cy = 0;
     }
-    HDC Dc() const { return m_dc; }
-    HBITMAP Bitmap() const { return m_bitmap; }
+    HDC Dc() const { return m_dc.Get(); }
+    HBITMAP Bitmap() const { return m_bitmap.Get(); }
     int Width() const { return m_cx; }
     int Height() const { return m_cy; }
 
 private:
     int m_cx = 0;
     int m_cy = 0;
-    HBITMAP m_bitmap = nullptr;
-    HDC m_dc = nullptr;
+    GdiObject<HBITMAP> m_bitmap;
+    OwnedDc m_dc;
     HBITMAP m_previous = nullptr;
 };
 

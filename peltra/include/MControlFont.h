@@ -11,6 +11,7 @@
 #include "CString.h"
 #include "MControl.h"
 #include "PeltraExport.h"
+#include "UniqueHandle.h"
 
 struct ImgResInfo;
 
@@ -81,7 +82,7 @@ protected:
     UINT m_uAlignment = 0;
     UINT m_uVAlignment = 4;
     Gdiplus::TextRenderingHint m_textHint = Gdiplus::TextRenderingHintAntiAlias;
-    HFONT m_hFont = nullptr;
+    GdiObject<HFONT> m_hFont;
     Gdiplus::Image* m_pImage = nullptr;  // borrowed from the window's image cache
     int m_nImageWidth = 0;               // width of one cell
     int m_nImageHeight = 0;

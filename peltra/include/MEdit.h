@@ -13,6 +13,7 @@
 #include "MControlFont.h"
 #include "MWindow.h"
 #include "PeltraExport.h"
+#include "UniqueHandle.h"
 
 class MEdit;
 
@@ -39,12 +40,12 @@ protected:
     void OnTextChanged();
 
     MEdit* m_pOwner;
-    HBRUSH m_hBrush = nullptr;
+    GdiObject<HBRUSH> m_hBrush;
     BOOL m_bReady = 0;
     BOOL m_bCaretPhase = 0;
 
 private:
-    HFONT m_hRetiredFont = nullptr;
+    GdiObject<HFONT> m_hRetiredFont;
 };
 
 class PELTRA_API MEdit : public MControlFont {
@@ -137,7 +138,7 @@ protected:
     int m_nLimitText = 120;
     wchar_t m_chPassWord = kPasswordChar;
     COLORREF m_clrEditBk = 0x222527;  // 0xFFFFFFFF: the edit keeps the system's colours
-    HFONT m_hEditFont = nullptr;
+    GdiObject<HFONT> m_hEditFont;
     int m_nState = 0;  // 0 normal, 1 hover, 2 editing, 3 disabled: the cell shown
     int m_nFrameCorner = 4;
     std::unique_ptr<Gdiplus::Image> m_pIconImage;

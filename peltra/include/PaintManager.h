@@ -21,6 +21,7 @@
 #include "MTimer.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
+#include "UniqueHandle.h"
 
 class MAirBladder;
 class MControl;
@@ -346,9 +347,9 @@ protected:
     int m_nDragX = 0;
     int m_nDragY = 0;
     BOOL m_bDragPending = 0;
-    HBITMAP m_hDragBitmap = nullptr;
-    // The window's picture set with STM_SETIMAGE (the last dropped one); owned.
-    HBITMAP m_hDroppedBitmap = nullptr;
+    GdiObject<HBITMAP> m_hDragBitmap;
+    // The window's picture set with STM_SETIMAGE (the last dropped one).
+    GdiObject<HBITMAP> m_hDroppedBitmap;
     HWND m_hDropRegistered = nullptr;
     BOOL m_bLayered = 0;
     Gdiplus::Image* m_pBkImage = nullptr;

@@ -19,7 +19,7 @@ constexpr float kTextSize = 12.0f;
 }  // namespace
 
 KeyFuncType::KeyFuncType(MObject* parent, unsigned int id, CRect rect, int visible, int)
-    : MPanel(parent, id, rect, visible) {
+    : ScrollingPickGrid(parent, id, rect, visible, 80, 70, 10, 10) {
     HideBarsUntilLaidOut(*m_pScrollV, *m_pScrollH);
 }
 
@@ -30,36 +30,6 @@ void KeyFuncType::AddItem(CString text, int data, CString icon) {
     m_list.items.push_back(NewPickItem<FuncListItem>(text, data, icon));
 }
 
-void KeyFuncType::ClearList() {
-    m_list.Clear();
-    RequestRepaint();
-}
-
-void KeyFuncType::SetCurData(int data) {
-    m_list.SelectData(data);
-    RequestRepaint();
-}
-
-int KeyFuncType::GetItemData(int index) { return m_list.DataAt(index); }
-int KeyFuncType::GetCurData() { return m_list.DataAt(m_list.selected); }
-
-void KeyFuncType::SetSelectItem(int index) {
-    if (m_list.Select(index)) RequestRepaint();
-}
-
-int KeyFuncType::SetItemText(int index, CString text) { return m_list.SetLabel(index, text); }
-CString KeyFuncType::GetItemText(int index) { return m_list.LabelAt(index); }
-
-void KeyFuncType::SetWitdhAndHeight(int width, int height) {
-    m_nCellWidth = width;
-    m_nCellHeight = height;
-}
-
-void KeyFuncType::SetItemSplit(int horizontal, int vertical) {
-    m_nGapX = horizontal;
-    m_nGapY = vertical;
-}
-
 void KeyFuncType::SetAllItemHeight(int height) {
     m_nContentHeight = height;
     RequestRepaint();
@@ -67,23 +37,12 @@ void KeyFuncType::SetAllItemHeight(int height) {
 
 void KeyFuncType::SetControlRect(CRect rect) {
     m_rect = rect;
-    PlaceVerticalBar(*this, *m_pScrollV, m_nScrollSize, m_controlsLock);
-    FitVerticalBar(*m_pScrollV, m_nContentHeight, m_rect.Height());
+    PlaceScrollingList(*this, *m_pScrollV, m_nScrollSize, m_controlsLock, m_nContentHeight);
 }
 
 void KeyFuncType::DrawControl(HDC& dc, CRect) {
-    const int h = m_rect.Height();
-    const int w = m_rect.Width() - (m_pScrollV->IsVisible() ? m_nScrollSize : 0);
-    if (w <= 0 || h <= 0) return;
-    const int offset = ContentOffset(*m_pScrollV, m_nContentHeight, h);
-    m_nScrollOffset = offset;
-    // The picture is never shorter than the control: the view copied out of it is.
-    const int pictureHeight = std::max(m_nContentHeight, h);
-    if (!m_bUpdate) {
-        UpdateMemDC(dc, w, pictureHeight);
-        const HDC memory = m_memSurface.Dc();
-        if (!memory) return;
-        CopyBackgroundRows(dc, memory, m_rect, w, pictureHeight);
+    DrawScrollingList(*this, *m_pScrollV, m_nScrollSize, m_memSurface, dc, m_nContentHeight, m_nScrollOffset,
+                      [&](HDC memory, int w) {
         Gdiplus::Graphics g(memory);
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         g.SetTextRenderingHint(m_textHint);
@@ -95,7 +54,7 @@ void KeyFuncType::DrawControl(HDC& dc, CRect) {
         const Gdiplus::SolidBrush ink(m_textColor);
         ScopedLock held(m_list.lock);
         GridWalk walk;
-        walk.y = -offset;
+        walk.y = -static_cast<int>(m_nScrollOffset);
         for (int i = 0; i < m_list.Count(); ++i) {
             FuncListItem& item = *m_list.items[i];
             item.cell = RECT{walk.x, walk.y, walk.x + m_nCellWidth, walk.y + m_nCellHeight};
@@ -104,27 +63,7 @@ void KeyFuncType::DrawControl(HDC& dc, CRect) {
             DrawFuncCell(g, item, LookOf(i, m_list.selected, m_list.hover), font.get(), format, ink, textBox);
             walk.Next(m_nCellWidth, m_nCellHeight, m_nGapX, m_nGapY, w);
         }
-    }
-    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
-}
-
-LRESULT KeyFuncType::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
-    if ((ctrlId == 1 || ctrlId == 2) && code == BMC_POSITION_DRAG) RequestRepaint();
-    return m_pParent ? m_pParent->OnBaseMessage(ctrlId, code, wParam, lParam) : 0;
-}
-
-BOOL KeyFuncType::OnControlMouseMove(UINT, CPoint pt) {
-    return m_list.OnMove(m_bEnabled, m_rect, pt, [this] { RequestRepaint(); });
-}
-
-BOOL KeyFuncType::OnControlLButtonDown(UINT, CPoint pt) {
-    return m_list.OnPress(m_bEnabled, m_rect, pt, [this] { RequestRepaint(); });
-}
-
-BOOL KeyFuncType::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!m_bEnabled) return 0;
-    if (m_list.Releases(m_rect, pt)) SendMessageW(BMC_CLICK, 0, m_list.selected);
-    return 1;
+    });
 }
 
 BOOL KeyFuncType::OnControlScroll(int, UINT toward, CPoint) {

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "ControlCache.h"
 #include "ControlFactory.h"
 #include "KeyFuncLists.h"
 #include "PaintManager.h"
@@ -20,7 +21,7 @@ constexpr int kGap = 10;
 }  // namespace
 
 KeyFuncValue::KeyFuncValue(MObject* parent, unsigned int id, CRect rect, int visible, int)
-    : MControlFont(parent, id, rect, L"", visible, 1, 1) {
+    : PickListControl(parent, id, rect, L"", visible, 1, 1) {
     m_bDragDrop = 1;
 }
 
@@ -30,26 +31,6 @@ KeyFuncValue::~KeyFuncValue() = default;
 void KeyFuncValue::AddItem(CString text, int data, CString icon) {
     m_list.items.push_back(NewPickItem<FuncListItem>(text, data, icon));
 }
-
-void KeyFuncValue::ClearList() {
-    m_list.Clear();
-    RequestRepaint();
-}
-
-void KeyFuncValue::SetCurData(int data) {
-    m_list.SelectData(data);
-    RequestRepaint();
-}
-
-int KeyFuncValue::GetItemData(int index) { return m_list.DataAt(index); }
-int KeyFuncValue::GetCurData() { return m_list.DataAt(m_list.selected); }
-
-void KeyFuncValue::SetSelectItem(int index) {
-    if (m_list.Select(index)) RequestRepaint();
-}
-
-int KeyFuncValue::SetItemText(int index, CString text) { return m_list.SetLabel(index, text); }
-CString KeyFuncValue::GetItemText(int index) { return m_list.LabelAt(index); }
 
 void KeyFuncValue::GetCurValue(int& data, CString& text) {
     ScopedLock held(m_list.lock);
@@ -64,14 +45,7 @@ void KeyFuncValue::SetControlRect(CRect rect) {
 }
 
 void KeyFuncValue::DrawControl(HDC& dc, CRect) {
-    const int w = m_rect.Width();
-    const int h = m_rect.Height();
-    if (w <= 0 || h <= 0) return;
-    if (!m_bUpdate) {
-        UpdateMemDC(dc, w, h);
-        const HDC memory = m_memSurface.Dc();
-        if (!memory) return;
-        ::BitBlt(memory, 0, 0, w, h, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawThroughCache(*this, m_memSurface, dc, [&](HDC memory, int w, int) {
         Gdiplus::Graphics g(memory);
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
@@ -91,8 +65,7 @@ void KeyFuncValue::DrawControl(HDC& dc, CRect) {
             DrawFuncCell(g, item, LookOf(i, m_list.selected, m_list.hover), font.get(), format, ink, textBox);
             walk.Next(m_nCellWidth, m_nCellHeight, kGap, kGap, w);
         }
-    }
-    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+    });
 }
 
 HBITMAP KeyFuncValue::GetControlDropBitmap() {
@@ -106,18 +79,4 @@ HBITMAP KeyFuncValue::GetControlDropBitmap() {
     }
     part.InflateRect(2, 2);
     return m_pManager->GetDropBitmap(this, part, 0);
-}
-
-BOOL KeyFuncValue::OnControlMouseMove(UINT, CPoint pt) {
-    return m_list.OnMove(m_bEnabled, m_rect, pt, [this] { RequestRepaint(); });
-}
-
-BOOL KeyFuncValue::OnControlLButtonDown(UINT, CPoint pt) {
-    return m_list.OnPress(m_bEnabled, m_rect, pt, [this] { RequestRepaint(); });
-}
-
-BOOL KeyFuncValue::OnControlLButtonUp(UINT, CPoint pt) {
-    if (!m_bEnabled) return 0;
-    if (m_list.Releases(m_rect, pt)) SendMessageW(BMC_CLICK, 0, m_list.selected);
-    return 1;
 }

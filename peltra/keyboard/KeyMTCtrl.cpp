@@ -1,6 +1,5 @@
 #include "KeyMTCtrl.h"
 
-#include "ControlCache.h"
 #include "ControlFactory.h"
 #include "MPanel.h"
 
@@ -21,41 +20,12 @@ constexpr KeySlotLook kToggleLook{0, true, 0xFF3F4440, 2.0f, 0xFFF7F7F7, true};
 }  // namespace
 
 KeyMTCtrl::KeyMTCtrl(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1) {}
+    : KeySlotEditor(parent, id, rect, visible, enabled) {}
 
 KeyMTCtrl::~KeyMTCtrl() = default;
 
 void KeyMTCtrl::DrawControl(HDC& dc, CRect) {
-    const KeySlotLook* look = m_slots.type == 2 ? &kModTapLook : m_slots.type == 4 ? &kToggleLook : nullptr;
-    DrawThroughCache(*this, m_memSurface, dc, [&](HDC memory, int, int) { m_slots.Draw(memory, look, *this); });
+    DrawSlots(dc, m_slots.type == 2 ? &kModTapLook : m_slots.type == 4 ? &kToggleLook : nullptr);
 }
 
-BOOL KeyMTCtrl::OnControlMouseMove(UINT, CPoint pt) { return m_slots.MouseMove(*this, pt); }
-BOOL KeyMTCtrl::OnControlLButtonDown(UINT, CPoint) { return m_slots.ButtonDown(*this); }
-BOOL KeyMTCtrl::OnControlLButtonUp(UINT, CPoint pt) { return m_slots.ButtonUp(*this, pt); }
-
-void KeyMTCtrl::SetCtrlType(int type) { m_slots.type = type; }
-void KeyMTCtrl::AddItem(CString name, int value) { m_slots.Add(name, value); }
-
-void KeyMTCtrl::DeleteAllItems() {
-    m_slots.Clear();
-    RequestRepaint();
-}
-
-void KeyMTCtrl::SetSelectItem(int index) {
-    if (m_slots.Select(index)) RequestRepaint();
-}
-
-void KeyMTCtrl::SetCurValue(CString name, int code, int second) {
-    if (m_slots.PutCurrent(name, code, second, true)) RequestRepaint();
-}
-
-void KeyMTCtrl::SetItemValue(int index, CString name, int code, int second) {
-    if (m_slots.Put(index, name, code, second)) RequestRepaint();
-}
-
-void KeyMTCtrl::GetItemValue(int index, CString& name, int& code, int& second) {
-    m_slots.Get(index, name, code, second);
-}
-
-void KeyMTCtrl::DragMove(CPoint point) { m_slots.DragMove(*this, point); }
+void KeyMTCtrl::SetCurValue(CString name, int code, int second) { PutCurrentKey(name, code, second, true); }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ControlCache.h"
 #include "ControlFactory.h"
 #include "KeyFuncLists.h"
 #include "PickListSupport.h"
@@ -24,7 +25,7 @@ constexpr Gdiplus::ARGB kTitleColours[] = {0xFFFFD836, 0xFF33D374, 0xFFFF39A1, 0
 }  // namespace
 
 KeyMenuFuncType::KeyMenuFuncType(MObject* parent, unsigned int id, CRect rect, int visible, int)
-    : MControlFont(parent, id, rect, L"", visible, 1, 1) {}
+    : PickListControl(parent, id, rect, L"", visible, 1, 1) {}
 
 // The items go with the list, without asking the parent for a repaint.
 KeyMenuFuncType::~KeyMenuFuncType() = default;
@@ -35,37 +36,10 @@ void KeyMenuFuncType::AddItem(CString title, CString description, int data, CStr
     m_list.items.push_back(item);
 }
 
-void KeyMenuFuncType::ClearList() {
-    m_list.Clear();
-    RequestRepaint();
-}
-
-void KeyMenuFuncType::SetCurData(int data) {
-    m_list.SelectData(data);
-    RequestRepaint();
-}
-
-int KeyMenuFuncType::GetItemData(int index) { return m_list.DataAt(index); }
-int KeyMenuFuncType::GetCurData() { return m_list.DataAt(m_list.selected); }
-
-void KeyMenuFuncType::SetSelectItem(int index) {
-    if (m_list.Select(index)) RequestRepaint();
-}
-
-int KeyMenuFuncType::SetItemText(int index, CString text) { return m_list.SetLabel(index, text); }
-CString KeyMenuFuncType::GetItemText(int index) { return m_list.LabelAt(index); }
-
 void KeyMenuFuncType::SetControlRect(CRect rect) { m_rect = rect; }
 
 void KeyMenuFuncType::DrawControl(HDC& dc, CRect) {
-    const int w = m_rect.Width();
-    const int h = m_rect.Height();
-    if (w <= 0 || h <= 0) return;
-    if (!m_bUpdate) {
-        UpdateMemDC(dc, w, h);
-        const HDC memory = m_memSurface.Dc();
-        if (!memory) return;
-        ::BitBlt(memory, 0, 0, w, h, dc, m_rect.left, m_rect.top, SRCCOPY);
+    DrawThroughCache(*this, m_memSurface, dc, [&](HDC memory, int w, int) {
         Gdiplus::Graphics g(memory);
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         g.SetTextRenderingHint(m_textHint);
@@ -98,16 +72,7 @@ void KeyMenuFuncType::DrawControl(HDC& dc, CRect) {
                              &format, &descriptionInk);
             }
         }
-    }
-    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
-}
-
-BOOL KeyMenuFuncType::OnControlMouseMove(UINT, CPoint pt) {
-    return m_list.OnMove(m_bEnabled, m_rect, pt, [this] { RequestRepaint(); });
-}
-
-BOOL KeyMenuFuncType::OnControlLButtonDown(UINT, CPoint pt) {
-    return m_list.OnPress(m_bEnabled, m_rect, pt, [this] { RequestRepaint(); });
+    });
 }
 
 BOOL KeyMenuFuncType::OnControlLButtonUp(UINT, CPoint pt) {

@@ -100,6 +100,36 @@ inline void CopyBackgroundRows(HDC& target, HDC memory, const CRect& control, in
                                     CRect(control.left, control.top, control.left + cx, control.top + cy), 0, 0);
 }
 
+// A scrolling list's new place: its vertical bar moves to its right edge and fits the
+// content height.
+inline void PlaceScrollingList(MPanel& list, MScroll& bar, int thickness, CriticalSection& childLock, int content) {
+    PlaceVerticalBar(list, bar, thickness, childLock);
+    FitVerticalBar(bar, content, list.GetRect().Height());
+}
+
+// Draws a scrolling list through its cache. The view is the control less the shown bar;
+// `offset` becomes the content offset the bar stands for. When the picture is stale it
+// is made as wide as the view and as tall as the content (never shorter than the view:
+// the view is copied out of its top), starts as the window's pixels under the control,
+// and paint(memory, viewWidth) draws the items moved up by the offset.
+template <class Offset, class Paint>
+void DrawScrollingList(MControl& list, MScroll& bar, int thickness, const ControlSurface& surface, HDC& dc,
+                       int content, Offset& offset, Paint paint) {
+    const CRect rect = list.GetRect();
+    const int h = rect.Height();
+    const int w = rect.Width() - (bar.IsVisible() ? thickness : 0);
+    if (w <= 0 || h <= 0) return;
+    offset = ContentOffset(bar, content, h);
+    const int pictureHeight = content > h ? content : h;
+    if (!list.GetUpdate()) {
+        list.UpdateMemDC(dc, w, pictureHeight);
+        if (!surface.Dc()) return;
+        CopyBackgroundRows(dc, surface.Dc(), rect, w, pictureHeight);
+        paint(surface.Dc(), w);
+    }
+    if (surface.Dc()) ::BitBlt(dc, rect.left, rect.top, w, h, surface.Dc(), 0, 0, SRCCOPY);
+}
+
 // Walks a grid of equal cells left to right: the next cell starts a gap further on, and a
 // new row begins once a cell could no longer start before `width` - cell width.
 struct GridWalk {

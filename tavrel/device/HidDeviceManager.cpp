@@ -55,11 +55,6 @@ CString AnsiToString(const char* text, int maxLength) {
     return CString(std::move(out));
 }
 
-struct EnumerationFree {
-    void operator()(hid_device_info* list) const { hid_free_enumeration(list); }
-};
-using Enumeration = std::unique_ptr<hid_device_info, EnumerationFree>;
-
 CString ProductOf(const hid_device_info* info) {
     return CString(info->product_string ? info->product_string : L"");
 }
@@ -80,8 +75,7 @@ HidDeviceManager::~HidDeviceManager() {
     m_records.clear();
     m_currentDevice = nullptr;
     // A boot-loader device the flasher left in the slot is closed with the manager.
-    if (m_blockDevice) hid_close(m_blockDevice);
-    m_blockDevice = nullptr;
+    CloseDevice(m_blockDevice);
     hid_exit();
 }
 
@@ -106,8 +100,8 @@ int HidDeviceManager::GetRegisteredId(int vendorId, int productId, const CString
 }
 
 void HidDeviceManager::OpenAllDevices() {
-    Enumeration list(hid_enumerate(0, 0));
-    for (const hid_device_info* info = list.get(); info; info = info->next) {
+    HidEnumeration list(hid_enumerate(0, 0));
+    for (const hid_device_info* info = list.Get(); info; info = info->next) {
         CString product = ProductOf(info);
         if (!info->path || !IsRegistered(info->vendor_id, info->product_id, product)) continue;
         HidDevicePtr device(hid_open_path(info->path));
@@ -362,7 +356,7 @@ CString HidDeviceManager::GetFirmwareVersion() {
 
 void HidDeviceManager::CloseDevice(HidDeviceHandle* device) {
     if (!m_blockDevice) return;
-    if (device) hid_close(device);
+    HidDevicePtr closing(device);
     m_blockDevice = nullptr;
 }
 
@@ -376,8 +370,8 @@ bool HidDeviceManager::ExchangeBlock(unsigned char* block) {
 }
 
 HidDeviceHandle* OpenDeviceByIds(int vendorId, int productId, int usagePage, int usage) {
-    Enumeration list(hid_enumerate(0, 0));
-    for (const hid_device_info* info = list.get(); info; info = info->next) {
+    HidEnumeration list(hid_enumerate(0, 0));
+    for (const hid_device_info* info = list.Get(); info; info = info->next) {
         if (info->vendor_id != vendorId || info->product_id != productId || info->usage_page != usagePage ||
             info->usage != usage || !info->path) {
             continue;

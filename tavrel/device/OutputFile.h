@@ -5,53 +5,45 @@
 #include <windows.h>
 
 #include "CString.h"
+#include "UniqueHandle.h"
 
 class OutputFile {
 public:
     // Replaces any file of that name.
     explicit OutputFile(const CString& path) : m_path(path) {
         DeleteFileW(m_path);
-        m_handle = CreateFileW(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_file.Reset(CreateFileW(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     }
     ~OutputFile() {
-        bool opened = IsOpen();
-        CloseFile();
-        if (opened && !m_keep) DeleteFileW(m_path);
+        if (!m_keep) Discard();
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return static_cast<bool>(m_file); }
 
     // True only when every byte was written.
     bool Write(const void* data, DWORD size) {
         DWORD written = 0;
-        return IsOpen() && WriteFile(m_handle, data, size, &written, nullptr) && written == size;
+        return IsOpen() && WriteFile(m_file.Get(), data, size, &written, nullptr) && written == size;
     }
 
-    // Closes the file and keeps it; false (and the file deleted) when closing failed.
+    // Closes the file and keeps it; false when closing failed.
     bool Keep() {
         if (!IsOpen()) return false;
-        m_keep = CloseFile();
+        m_keep = m_file.Close();
         return m_keep;
     }
 
     // Closes and deletes the file now.
     void Discard() {
-        bool opened = IsOpen();
-        CloseFile();
-        if (opened) DeleteFileW(m_path);
+        if (!IsOpen()) return;
+        m_file.Close();
+        DeleteFileW(m_path);
     }
 
 private:
-    bool CloseFile() {
-        if (m_handle == INVALID_HANDLE_VALUE) return true;
-        bool closed = CloseHandle(m_handle) != FALSE;
-        m_handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
     CString m_path;
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    KernelHandle m_file;
     bool m_keep = false;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AppMessage.h"
+#include "GdiScope.h"
 #include "KeyFuncControl.h"
 #include "KeyFuncItemData.h"
 #include "Manager.h"
@@ -128,7 +129,5 @@ void CustomKeyFuncCtrlDlg::SlideStep() {
     m_slideDown = down;
     ::SetWindowPos(m_hWnd, nullptr, m_shownRect.left, m_shownRect.top + down, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The system owns the region once it has taken it.
-    if (HRGN visible = ::CreateRectRgn(0, 0, width, height - down); visible && !::SetWindowRgn(m_hWnd, visible, TRUE))
-        ::DeleteObject(visible);
+    GiveWindowRegion(m_hWnd, ::CreateRectRgn(0, 0, width, height - down));
 }

@@ -13,6 +13,7 @@
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "DataFolder.h"
+#include "GdiScope.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
@@ -67,10 +68,7 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand) {
     HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                          CRect(0, 0, kWindowWidth, kWindowHeight));
     if (!window) return nullptr;
-    // The window owns the region once it is set.
-    if (HRGN region = CreateRoundRectRgn(2, 2, kWindowWidth, kWindowHeight, kCornerEllipse, kCornerEllipse)) {
-        if (!SetWindowRgn(window, region, TRUE)) DeleteObject(region);
-    }
+    GiveWindowRegion(window, CreateRoundRectRgn(2, 2, kWindowWidth, kWindowHeight, kCornerEllipse, kCornerEllipse));
     CenterWindow();
     ::ShowWindow(window, showCommand);
     if (::IsWindowVisible(window)) ::UpdateWindow(window);

@@ -103,15 +103,14 @@ void ChooseDpiAwareness() {
 }
 
 bool EnableDebugPrivilege() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token)) return false;
+    KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.Put())) return false;
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
     bool ok = LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &privileges.Privileges[0].Luid) &&
-              AdjustTokenPrivileges(token, FALSE, &privileges, sizeof(privileges), nullptr, nullptr) &&
+              AdjustTokenPrivileges(token.Get(), FALSE, &privileges, sizeof(privileges), nullptr, nullptr) &&
               GetLastError() == ERROR_SUCCESS;
-    CloseHandle(token);
     return ok;
 }
 
@@ -136,18 +135,14 @@ int ChooseShowCommand(const wchar_t* commandLine) {
     return hidden ? SW_HIDE : SW_SHOW;
 }
 
-SingleInstance::~SingleInstance() {
-    if (m_mutex) CloseHandle(m_mutex);
-}
-
 bool SingleInstance::Acquire(const CString& name) {
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, name);
+    KernelHandle mutex(CreateMutexW(nullptr, TRUE, name));
     if (!mutex) return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
-        m_mutex = mutex;
+        m_mutex = std::move(mutex);
         return true;
     }
-    CloseHandle(mutex);
+    mutex.Reset();
     if (HWND window = FindInstanceWindow(name)) {
         SetForegroundWindow(window);
         ShowWindow(window, SW_SHOWNORMAL);

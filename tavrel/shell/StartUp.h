@@ -8,6 +8,7 @@
 #include <set>
 
 #include "CString.h"
+#include "UniqueHandle.h"
 
 // Language ids offered by "config.xml".
 extern std::set<int> g_languageIds;
@@ -51,16 +52,12 @@ int ChooseShowCommand(const wchar_t* commandLine);
 // The single-instance mutex, named by the device name and held for the whole run.
 class SingleInstance {
 public:
-    SingleInstance() = default;
-    ~SingleInstance();
-    SingleInstance(const SingleInstance&) = delete;
-    SingleInstance& operator=(const SingleInstance&) = delete;
     // False when another instance holds the mutex (its window is then raised). When the
     // mutex cannot be made at all, the caller goes on as the first instance.
     bool Acquire(const CString& name);
 
 private:
-    HANDLE m_mutex = nullptr;
+    KernelHandle m_mutex;
 };
 // The first top-level window carrying a window property of that name, or NULL.
 HWND FindInstanceWindow(const CString& propertyName);
