@@ -2,7 +2,8 @@
 // tables and the default map read from the keyboard, the key maps, the advanced-key
 // tables with their slot maps, the macro image, the key performance table, the settings
 // block's device-wide fields, calibration and the factory reset, with the reports that
-// carry them.
+// carry them; and the layout load: the selected device entry's settings database and
+// layout file, with the values the program takes from them.
 // It knows no window; what it needs of the program it asks of its DeviceSessionHost.
 //
 // Threads. The session belongs to the worker: every member is written there (and by the
@@ -17,12 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "CString.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "KeyPerfRecord.h"
+#include "KeyboardLayout.h"
 #include "MacroRecord.h"
+#include "ScopedLock.h"
 
 class DeviceSessionHost;
+struct DeviceEntry;
 struct SharedDeviceState;
 
 class DeviceSession {
@@ -52,9 +57,47 @@ public:
         kKept,      // the last read was incomplete: the tables of an earlier read stay
     };
 
+    static constexpr int kMatrixRows = 8;
+    static constexpr int kMatrixColumns = 32;
+
+    // What the last layout load took from the device entry and its layout file. Written
+    // by the layout load on the worker (and by the UI thread before the worker starts);
+    // the key names are read by either thread under `keyNamesLock`.
+    struct LoadedLayout {
+        int entryId = 0;   // the device entry whose layout is loaded
+        CString folder;    // names the layout file "layouts\<folder>.xml"
+        CString spare1;
+        CString spare2;
+        int defaultLightMode = 0;
+        int defaultBrightness = 0;
+        int defaultSpeed = 0;
+        // Key codes (low byte) by matrix position row * kMatrixColumns + column.
+        std::array<uint8_t, kMatrixRows * kMatrixColumns> keyMatrix{};
+        int matrixRowCount = 0;
+        int matrixColumnCount = 0;
+        // Every key's name as the layout gives it, by key code.
+        std::map<int, CString> keyNames;   // under keyNamesLock
+        mutable CriticalSection keyNamesLock;
+        // Why the last load failed; empty after a success.
+        CString error;
+    };
+
     DeviceSession(SharedDeviceState& shared, DeviceSessionHost& host);
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
+
+    // --- layout load ---
+    // Switches the settings database to `entry` (whose id is `entryId`; none when the
+    // device table has no such entry) and loads its layout: the light settings, the key
+    // matrix and names, and the keyboard pictures through the host. False when there is
+    // no entry or its layout file could not be used (missing, not XML, no "device.info",
+    // a number that is not one): the layout values are then left as they were. The
+    // switch types of the entry are offered either way.
+    bool LoadLayout(int entryId, const DeviceEntry* entry);
+    LoadedLayout& Layout() { return m_layout; }
+    // The program configuration's version and addresses: read on the UI thread before
+    // the worker starts, only read afterwards.
+    SoftwareConfig& Software() { return m_software; }
 
     // --- key maps ---
     // Reads the default map, rebuilds the position tables, imports the keyboard's
@@ -135,6 +178,11 @@ public:
     int& KeyboardProfileSlot() { return m_keyboardProfileSlot; }
 
 private:
+    // The switch types the loaded entry's keyboard has, offered through the host.
+    void OfferSwitchTypes();
+    // Tells the user once that a settings file that was no database has been set aside
+    // (the program goes on with a new database).
+    void ReportSetAsideDatabase();
     KeyActionContext EncoderContext() const;
     // Reads `pieces` pieces of the default map into the cache; true when every piece
     // was acknowledged (otherwise the cache is left as it was).
@@ -154,6 +202,10 @@ private:
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;
+
+    LoadedLayout m_layout;
+    SoftwareConfig m_software;
+    CString m_reportedSetAside;   // the set-aside settings file the user was told about
 
     KeyTableState m_keyTableState = KeyTableState::kNotRead;
     int m_keyTableEntryId = 0;   // the device entry whose default map the tables hold

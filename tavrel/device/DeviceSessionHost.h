@@ -5,7 +5,12 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "CString.h"
+
+struct KeyboardLayout;
 
 class DeviceSessionHost {
 public:
@@ -14,6 +19,17 @@ public:
     virtual void ShowDeviceNotice(const CString& message, const CString& title) = 0;
     // The fixed pauses of the command sequences.
     virtual void DevicePause(DWORD milliseconds) = 0;
+
+    // --- the layout load (worker thread) ---
+    // The layout load switched to the device entry of this display name.
+    virtual void DeviceEntryChosen(const CString& name) = 0;
+    // The loaded layout's keys, size and colour, for the keyboard pictures (filled from
+    // the calling thread).
+    virtual void LayoutKeysLoaded(const KeyboardLayout& layout) = 0;
+    // The loaded layout's lighting limits: the highest brightness and the speed range.
+    virtual void LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) = 0;
+    // The switch types (text, value) the loaded keyboard has; the first is the current.
+    virtual void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) = 0;
 
 protected:
     ~DeviceSessionHost() = default;

@@ -26,8 +26,6 @@ constexpr UINT kTrayCallbackMessage = WM_USER + 666;   // 1690
 constexpr WORD kWindowIconResource = 107;
 constexpr int kAcceptedReportLength = 65;
 constexpr int kFirstRealEntryId = 100;
-// An entry id the switch-type box knows besides the built-in keyboard.
-constexpr int kSingleSwitchEntryId = 102;
 
 CString ProgramKeyPath() { return L"SOFTWARE\\" + Manager::GetDeviceName(); }
 }  // namespace
@@ -258,17 +256,6 @@ bool KeyboardDlg::RecreateSettingsDatabase() {
     LoadLayout(entry->id);
     FillMusicEffectList();
     return true;
-}
-
-void KeyboardDlg::FillSwitchTypeList() {
-    std::vector<std::pair<CString, int>> items;
-    if (m_selectedEntryId == kBuiltInEntryId) {
-        items.emplace_back(shell_services::GetLanguageText(L"KB.DIALOG", 502), 0);
-        items.emplace_back(shell_services::GetLanguageText(L"KB.DIALOG", 503), 1);
-    } else if (m_selectedEntryId == kSingleSwitchEntryId) {
-        items.emplace_back(shell_services::GetLanguageText(L"KB.DIALOG", 502), 1);
-    }
-    SetSwitchTypeItems(items);
 }
 
 // --- hot plug (UI thread) ---

@@ -1,6 +1,6 @@
 // The program's configuration file and the keyboard layout: what the device table
-// set-up takes from "config.xml" (version and addresses) and how the selected entry's
-// layout file fills the keyboard pictures, the key matrix and the light settings.
+// set-up takes from "config.xml" (version and addresses) and what the selected entry's
+// layout file holds.
 #include "KeyboardLayout.h"
 
 #include <cerrno>
@@ -8,11 +8,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "DataFolder.h"
-#include "KeyboardDlg.h"
-#include "Manager.h"
 #include "ProgramLog.h"
-#include "SettingsDatabase.h"
 #include "WebAddress.h"
 #include "XmlDocument.h"
 
@@ -171,7 +167,7 @@ bool ReadKeyboardLayout(const CString& path, KeyboardLayout& layout, CString& er
     return true;
 }
 
-void KeyboardDlg::ReadProgramConfig(const CString& path) {
+void ReadSoftwareConfig(const CString& path, SoftwareConfig& config) {
     XmlDocument document;
     if (!document.Load(path)) return;
     if (!document.FindElement(L"config")) return;
@@ -194,71 +190,14 @@ void KeyboardDlg::ReadProgramConfig(const CString& path) {
         program_log::WriteLog(L"config.xml: the " + CString(element) + L" address \"" + value +
                               L"\" is not an http or https address; it is not used");
     };
-    take(L"version", m_softwareVersion);
+    take(L"version", config.version);
     document.EnterElement();
-    if (document.FindElement(L"website")) takeAddress(L"website", L"url", m_websiteUrl);
-    if (document.FindElement(L"store")) takeAddress(L"store", L"url", m_storeUrl);
+    if (document.FindElement(L"website")) takeAddress(L"website", L"url", config.websiteUrl);
+    if (document.FindElement(L"store")) takeAddress(L"store", L"url", config.storeUrl);
     if (document.FindElement(L"upgrade")) {
-        takeAddress(L"upgrade", L"url", m_upgradeUrl);
+        takeAddress(L"upgrade", L"url", config.upgradeUrl);
         // The firmware server sits beside the upgrade server; without one there is no
         // firmware check.
-        takeAddress(L"firmware", L"firmware", m_firmwareUrl);
+        takeAddress(L"firmware", L"firmware", config.firmwareUrl);
     }
-}
-
-bool KeyboardDlg::LoadLayout(int entryId) {
-    const DeviceEntry* entry = FindDeviceEntry(entryId);
-    if (!entry) {
-        m_layoutError.Format(L"no device entry has the id %d", entryId);
-        return false;
-    }
-    CString folder = entry->folderName;
-    CString name = entry->name;
-    m_entrySpare1 = entry->spare1;
-    m_entrySpare2 = entry->spare2;
-    RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
-    m_selectedEntryId = entryId;
-    // The name the settings dialog shows is the UI thread's.
-    RunOnUiThread([&] { m_entryName = name; });
-    m_entryFolder = folder;
-
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.IsOpened()) database.Close();
-    database.Open(GetDataFolder(), name);
-    ReportSetAsideDatabase();
-
-    KeyboardLayout layout;
-    bool loaded = ReadKeyboardLayout(GetAppFolder() + L"layouts\\" + folder + L".xml", layout, m_layoutError);
-    if (loaded) {
-        if (layout.hasLight) {
-            m_rgbKeyboard = layout.rgbKeyboard == 1 ? 1 : 0;
-            m_defaultLightMode = layout.defaultMode;
-            m_defaultBrightness = layout.defaultBrightness;
-            m_defaultSpeed = layout.defaultSpeed;
-            m_brightnessMax = layout.brightnessMax > 0 ? layout.brightnessMax : kDefaultBrightnessMax;
-            SetBrightnessMaximum(layout.brightnessMax);
-            SetSpeedRange(0, 4);
-        }
-        m_keyCodePositions.clear();
-        m_matrixRowCount = 0;
-        m_matrixColumnCount = 0;
-        m_keyMatrix.fill(0);
-        if (layout.hasKeyboard) {
-            m_matrixRowCount = layout.rowCount;
-            m_matrixColumnCount = layout.columnCount;
-        }
-        {
-            ScopedLock names(m_layoutNamesLock);
-            m_layoutKeyNames.clear();
-            for (const LayoutKey& key : layout.keys) m_layoutKeyNames[key.code] = key.name;
-        }
-        for (const LayoutKey& key : layout.keys) {
-            if (key.row >= 0 && key.row < kMatrixRows && key.column >= 0 && key.column < kMatrixColumns) {
-                m_keyMatrix[key.row * kMatrixColumns + key.column] = static_cast<uint8_t>(key.code & 0xFF);
-            }
-        }
-        FillKeyboardPictures(layout);
-    }
-    FillSwitchTypeList();
-    return loaded;
 }

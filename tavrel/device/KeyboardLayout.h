@@ -34,6 +34,20 @@ struct KeyboardLayout {
     std::vector<LayoutKey> keys;
 };
 
+// What the program configuration ("config.xml") gives the device link: the program's
+// version and the addresses it opens or downloads from.
+struct SoftwareConfig {
+    CString version;
+    CString websiteUrl;
+    CString storeUrl;
+    CString upgradeUrl;
+    CString firmwareUrl;   // firmware server; empty: no firmware check
+};
+
+// Reads the program configuration into `config`: a value the file gives replaces the
+// one there, and an address that is not http or https is left out (the log says why).
+void ReadSoftwareConfig(const CString& path, SoftwareConfig& config);
+
 // Reads a layout file. False, with `error` saying why, when the file is missing, is not
 // well-formed XML, has no "device.info" element, or an attribute that should hold a
 // number holds something else. Missing attributes read as 0 (empty for texts).

@@ -34,8 +34,9 @@
 //   members under their old names (m_currentProfile, m_selectedProfiles ...) are
 //   references into it. m_entryName is the UI thread's alone (LoadLayout asks it).
 // - Layout values (m_selectedEntryId, m_entryFolder, m_keyMatrix with its row and column
-//   counts, the default light settings; m_rgbKeyboard, which the lighting page reads, is
-//   in m_shared), and the settings database's file: LoadLayout and the restore's new
+//   counts, the default light settings: references into the device session's loaded
+//   layout; m_rgbKeyboard, which the lighting page reads, is in m_shared), and the
+//   settings database's file: LoadLayout and the restore's new
 //   database run on the worker only (a connect; task 12, which RestoreDefaults queues
 //   behind its wait dialog). The UI thread reads the database's rows under the
 //   database's lock.
@@ -90,6 +91,7 @@
 #include "KeyboardCtrl.h"
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
+#include "KeyboardLayout.h"
 #include "LightingControls.h"
 #include "MDialog.h"
 #include "PerformancePage.h"
@@ -99,8 +101,6 @@
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
-
-struct KeyboardLayout;
 
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
 // and its three colour bytes in their stored order.
@@ -251,8 +251,8 @@ public:
     static constexpr UINT kUpdateTimerId = 300;
     static constexpr UINT kUpdateTimerMs = 200;
     static constexpr int kLightingPage = 4;
-    static constexpr int kMatrixRows = 8;
-    static constexpr int kMatrixColumns = 32;
+    static constexpr int kMatrixRows = DeviceSession::kMatrixRows;
+    static constexpr int kMatrixColumns = DeviceSession::kMatrixColumns;
 
     // Starts the worker thread (every 10 ms one step) unless it runs; stops it and waits
     // for the step under way.
@@ -312,7 +312,6 @@ public:
     bool RecreateSettingsDatabase();
     // UI thread: WM_DEVICECHANGE (event, broadcast header).
     void OnDeviceChange(WPARAM event, LPARAM header);
-    void FillSwitchTypeList();
     // UI thread: the handlers of kWorkerUiMessage and kCh375EventMessage.
     LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCh375Event(WPARAM event);
@@ -320,14 +319,11 @@ public:
     // --- configuration and layout ---
     // Reads the program configuration (the program folder's "config.xml") into the
     // version and the addresses; an address that is not http or https is left out.
-    void ReadProgramConfig(const CString& path);
-    // Switches the settings database to the entry and loads its layout into the keyboard
-    // pictures. False when the entry is unknown or its layout file could not be used
-    // (missing, not XML, no "device.info", a number that is not one): the pictures, the
-    // matrix and the light settings are then left as they were.
-    bool LoadLayout(int entryId);
+    void ReadProgramConfig(const CString& path) { ReadSoftwareConfig(path, m_session.Software()); }
+    // The device session's layout load (worker) of the device table's entry.
+    bool LoadLayout(int entryId) { return m_session.LoadLayout(entryId, FindDeviceEntry(entryId)); }
     // Why the last LoadLayout failed; empty after a success.
-    CString m_layoutError;
+    CString& m_layoutError = m_session.Layout().error;
 
     // --- page and shell functions the worker calls (the pages and the shell override
     // them; until then they do the device part or nothing) ---
@@ -475,9 +471,6 @@ public:
     // without a window). False when it did not run: the window is gone, or the worker is
     // being stopped while it waits.
     bool RunOnUiThread(const std::function<void()>& work);
-    // Tells the user once that a settings file that was no database has been set aside
-    // (the program goes on with a new database).
-    void ReportSetAsideDatabase();
     // The UI side of RunOnUiThread (kWorkerUiMessage whose wParam IsUiCallMessage).
     LRESULT RunPostedUiCall(LPARAM lParam);
     static bool IsUiCallMessage(WPARAM wParam);
@@ -646,35 +639,34 @@ public:
     mutable CriticalSection m_interfaceLock;
     int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
     std::atomic<int>& m_deviceIndex = m_shared.deviceIndex;
-    int m_selectedEntryId = 0;
+    // The loaded layout's values (DeviceSession::LoadedLayout says who writes them).
+    int& m_selectedEntryId = m_session.Layout().entryId;
     CString m_entryName;   // UI thread: the name of the loaded entry (LoadLayout asks it)
-    CString m_entryFolder;
-    CString m_entrySpare1;
-    CString m_entrySpare2;
+    CString& m_entryFolder = m_session.Layout().folder;
     std::atomic<int>& m_bootLoaderVid = m_shared.bootLoaderVid;
     std::atomic<int>& m_bootLoaderPid = m_shared.bootLoaderPid;
-    CString m_softwareVersion;
-    CString m_websiteUrl;
-    CString m_storeUrl;
-    CString m_upgradeUrl;
-    CString m_firmwareUrl;           // firmware server; empty: no firmware check
+    CString& m_softwareVersion = m_session.Software().version;
+    CString& m_websiteUrl = m_session.Software().websiteUrl;
+    CString& m_storeUrl = m_session.Software().storeUrl;
+    CString& m_upgradeUrl = m_session.Software().upgradeUrl;
+    CString& m_firmwareUrl = m_session.Software().firmwareUrl;   // empty: no firmware check
     std::atomic<int>& m_rgbKeyboard = m_shared.rgbKeyboard;
-    int m_defaultLightMode = 0;
-    int m_defaultBrightness = 0;
-    int m_defaultSpeed = 0;
+    int& m_defaultLightMode = m_session.Layout().defaultLightMode;
+    int& m_defaultBrightness = m_session.Layout().defaultBrightness;
+    int& m_defaultSpeed = m_session.Layout().defaultSpeed;
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
     std::atomic<int>& m_brightnessMax = m_shared.brightnessMax;
     // A stored brightness within 0 and the layout's maximum (values above it are full
     // brightness on this keyboard).
     int BrightnessWithinLayout(int brightness) const;
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
-    std::array<uint8_t, kMatrixRows * kMatrixColumns> m_keyMatrix{};
-    int m_matrixRowCount = 0;
-    int m_matrixColumnCount = 0;
+    std::array<uint8_t, kMatrixRows * kMatrixColumns>& m_keyMatrix = m_session.Layout().keyMatrix;
+    int& m_matrixRowCount = m_session.Layout().matrixRowCount;
+    int& m_matrixColumnCount = m_session.Layout().matrixColumnCount;
     // Every key's name as the layout gives it, by key code (the pictures' labels show the
     // assignments instead).
-    std::map<int, CString> m_layoutKeyNames;   // under m_layoutNamesLock
-    mutable CriticalSection m_layoutNamesLock;
+    std::map<int, CString>& m_layoutKeyNames = m_session.Layout().keyNames;   // under m_layoutNamesLock
+    CriticalSection& m_layoutNamesLock = m_session.Layout().keyNamesLock;
     TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share: SharedDeviceState says which thread
@@ -896,6 +888,13 @@ protected:
     void DevicePause(DWORD milliseconds) override { Sleep(milliseconds); }
     // The device session's notices: a message box over the main window.
     void ShowDeviceNotice(const CString& message, const CString& title) override;
+    void DeviceEntryChosen(const CString& name) override;
+    void LayoutKeysLoaded(const KeyboardLayout& layout) override { FillKeyboardPictures(layout); }
+    void LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) override {
+        SetBrightnessMaximum(brightnessMaximum);
+        SetSpeedRange(speedMinimum, speedMaximum);
+    }
+    void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) override { SetSwitchTypeItems(items); }
     virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
@@ -1055,7 +1054,6 @@ private:
     void BringBack();
     MControl* FrameControl(UiControl control) const;
     bool m_frameBuilt = false;   // InitUI has made the frame's controls
-    CString m_reportedSetAside;  // the set-aside file the user was told about
 
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
     // The key's position when a colour image holds it, else -1.

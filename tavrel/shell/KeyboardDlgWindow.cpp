@@ -137,20 +137,15 @@ void KeyboardDlg::EndProgram() {
     g_exitFunction.load()(0);
 }
 
-void KeyboardDlg::ReportSetAsideDatabase() {
-    CString setAside = SettingsDatabase::GetInstance().SetAsideFile();
-    if (setAside.IsEmpty() || setAside == m_reportedSetAside) return;
-    m_reportedSetAside = setAside;
-    // The text names the file where it says %s (replaced, not formatted: a language
-    // file's text is no format string).
-    CString message = shell_services::GetLanguageText(L"KB.DIALOG", 1750);
-    message.Replace(L"%s", setAside);
-    shell_services::ShowMessageBox(m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", 1751), 0);
-}
-
 void KeyboardDlg::ShowDeviceNotice(const CString& message, const CString& title) {
     // From the worker the box is posted to the UI thread and the worker goes on.
     shell_services::ShowMessageBox(m_mainWindow, message, title, 0);
+}
+
+void KeyboardDlg::DeviceEntryChosen(const CString& name) {
+    RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
+    // The name the settings dialog shows is the UI thread's.
+    RunOnUiThread([&] { m_entryName = name; });
 }
 
 bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
