@@ -1,43 +1,16 @@
-// The lighting page: light modes and their settings, the switch, colours and per-key
-// colours, stored at once in the settings database and sent with tasks 9 and 10.
-//
-// Every handler runs on the UI thread. The worker's reloads refresh the page through
-// RunOnUiThread, so the controls are only ever touched there.
+// The main window's side of the lighting page: the page's host (tasks 9 and 10, the music
+// sampling points of the loaded layout), the lighting rows of a new profile, the page's
+// menu commands, and the window's lighting members that the frame, the worker and the
+// profile files call, each handed to the page.
 #include <windows.h>
 
-#include <cstdlib>
-#include <cwchar>
-
-#include "AppMessage.h"
-#include "CCheckButton.h"
-#include "CColorButton.h"
-#include "CirclePalette.h"
-#include "KeyLayerCtrl.h"
-#include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
-#include "LanguageText.h"
-#include "MComboBox.h"
-#include "MEdit.h"
-#include "MLevelCtrl.h"
-#include "MListBoxEx.h"
-#include "MSlider.h"
-#include "MenuWnd.h"
+#include "LightingPage.h"
 #include "SettingsDatabase.h"
 
 namespace {
-constexpr UINT kClick = 2;
-constexpr UINT kEditChanged = 26;
-constexpr UINT kColorPicked = 27;
-constexpr int kPerKeyMode = 0;
-constexpr int kMusicMode = 128;
-constexpr int kLightOffMode = 255;
 constexpr int kFirstEffect = 1;
-constexpr int kRed = 0x0000FF;
-
-enum LightFunc : int {
-    kFuncBrightness = 0x1, kFuncSpeed = 0x2, kFuncDirectionSideways = 0x4, kFuncDirectionUpDown = 0x8,
-    kFuncColor = 0x10, kFuncColorful = 0x20, kFuncPerKey = 0x100, kFuncMusic = 0x200,
-};
+constexpr int kMusicForegroundDefault = 2;
 
 // The rows of a new profile, in this order: name, mode, function bits.
 struct DefaultLightRow {
@@ -52,38 +25,18 @@ constexpr DefaultLightRow kDefaultLightRows[] = {
     {679, 17, 0x33},   {680, 18, 0x33}, {681, 19, 0x33}, {682, 20, 0x33}, {683, 21, 0x33}, {684, 22, 0x33},
     {0, 255, 0},
 };
-constexpr int kMusicForegroundDefault = 2;
 
-CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
-
-bool InFirstEffectList(int mode) { return (mode >= 1 && mode <= 12) || (mode >= 18 && mode <= 22); }
-bool InSecondEffectList(int mode) { return mode >= 13 && mode <= 17; }
-
-void Show(MControl* control, bool visible) {
-    if (control) control->SetVisible(visible ? TRUE : FALSE);
-}
-
-CString Number(int value) {
-    CString text;
-    text.Format(L"%d", value);
-    return text;
-}
-
-int ItemDataOfSelection(MListBoxEx* list) {
-    if (!list || list->GetSelectItem() < 0) return 0;
-    return list->GetItemData(list->GetSelectItem());
-}
-
-void SelectItemWithData(MListBoxEx* list, int data) {
-    if (!list) return;
-    for (int i = 0; i < list->GetLightCount(); ++i) {
-        if (list->GetItemData(i) == data) {
-            list->SetSelectItem(i);
-            return;
-        }
-    }
-}
+static_assert(LightingPage::kMatrixRows == KeyboardDlg::kMatrixRows && LightingPage::kMatrixColumns == KeyboardDlg::kMatrixColumns,
+              "the page samples the window's key matrix");
 }  // namespace
+
+// --- the page's host ---
+
+void KeyboardDlg::QueueLightModeSend() { QueueTask(kTaskSendLightMode); }
+
+void KeyboardDlg::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
+
+void KeyboardDlg::ComputeMusicSamplePoints() { m_lightingPage->ComputeMusicSamplePoints(m_matrixRowCount, m_matrixColumnCount); }
 
 // --- profiles ---
 
@@ -95,7 +48,7 @@ void KeyboardDlg::InitProfileLighting(int profile) {
         for (const DefaultLightRow& row : kDefaultLightRows) {
             LightRecord record;
             record.profile = profile;
-            record.name = Number(row.name);
+            record.name.Format(L"%d", row.name);
             record.mode = row.mode;
             record.brightness = BrightnessWithinLayout(kDefaultBrightnessMax);
             record.speed = 4;
@@ -112,386 +65,7 @@ void KeyboardDlg::InitProfileLighting(int profile) {
     database.SetActiveLightMode(profile, kFirstEffect);
 }
 
-int KeyboardDlg::SelectedLightProfile() const {
-    if (!m_light.profileBox) return m_lightProfile;
-    const int selected = m_light.profileBox->GetCurSel();
-    return selected < 0 ? 0 : static_cast<int>(m_light.profileBox->GetItemData(selected));
-}
-
-// --- refresh and showing a mode ---
-
-void KeyboardDlg::RefreshLightingPage() {
-    RunOnUiThread([this] {
-        LightingControls& c = m_light;
-        if (c.effectList) c.effectList->ClearList();
-        if (c.effectList2) c.effectList2->ClearList();
-        const int profile = SelectedLightProfile();
-        if (profile <= 0) return;
-        SettingsDatabase& database = SettingsDatabase::GetInstance();
-        RecordList<LightRecord> rows;
-        database.GetLightsOfProfile(profile, rows);
-        for (const auto& row : rows) {
-            MListBoxEx* list = InFirstEffectList(row->mode) ? c.effectList : InSecondEffectList(row->mode) ? c.effectList2 : nullptr;
-            if (list) list->AddItem(Text(_wtoi(row->name)), row->mode, CString(), 0);
-        }
-        if (c.effectList && c.effectList->GetLightCount() > 0) c.effectList->SetSelectItem(0);
-        if (c.effectList2 && c.effectList2->GetLightCount() > 0) c.effectList2->SetSelectItem(0);
-        m_lightMode = database.GetActiveLightMode(profile);
-        SelectItemWithData(c.effectList, m_lightMode);
-        CString enabled;
-        database.GetConfigValue(profile, L"enable_light", enabled);
-        const bool on = enabled == L"1";
-        if (c.lightSwitch) c.lightSwitch->SetCheck(on ? 1 : 0);
-        if (!on) m_lightMode = kLightOffMode;
-        ShowLightModeSettingsNow();
-        ComputeMusicSamplePoints();
-        LoadMusicSettingsNow(profile);
-    });
-}
-
-void KeyboardDlg::ShowLightModeSettings() {
-    RunOnUiThread([this] { ShowLightModeSettingsNow(); });
-}
-
-void KeyboardDlg::ShowLightModeSettingsNow() {
-    LightingControls& c = m_light;
-    const int profile = SelectedLightProfile();
-    if (profile <= 0) return;
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!database.GetLight(profile, m_lightMode, light)) return;
-    const int func = light.config_func;
-    m_lightFunc = func;
-
-    const bool brightness = func & kFuncBrightness;
-    Show(c.brightnessLabel, brightness);
-    Show(c.brightness, brightness);
-    if (c.brightness) c.brightness->SetProgress(brightness ? light.brightness : 0);
-    const bool speed = func & kFuncSpeed;
-    Show(c.speedLabel, speed);
-    Show(c.speed, speed);
-    if (c.speed) c.speed->SetLevelValue(speed ? light.speed : 0);
-    const bool sideways = func & kFuncDirectionSideways;
-    const bool upDown = !sideways && (func & kFuncDirectionUpDown);
-    Show(c.directionLabel, sideways || upDown);
-    for (int i = 0; i < 4; ++i) Show(c.directions[i], i < 2 ? sideways : upDown);
-    if (sideways || upDown) {
-        const int first = sideways ? 0 : 2;
-        CRadioButton* checked = c.directions[light.direction == 1 ? first : first + 1];
-        if (checked) checked->SetCheck(1);
-    }
-    const bool colorful = func & kFuncColorful;
-    Show(c.colorful, colorful);
-    Show(c.colorfulLabel, colorful);
-    if (colorful) {
-        if (c.colorful) c.colorful->SetCheck(light.colorful == 1 ? 1 : 0);
-        if (c.picture) c.picture->SetLightModeColor(light.colorful == 1 ? 1 : 0, static_cast<DWORD>(light.color_value));
-    }
-    const bool color = func & kFuncColor;
-    c.EnableColorControls(color);
-    if (color) ShowColorInEdits(light.colorful == 1 ? kRed : light.color_value);
-    const bool music = func & kFuncMusic;
-    for (MControl* control : {static_cast<MControl*>(c.musicAmplitudeLabel), static_cast<MControl*>(c.musicAmplitude),
-                              static_cast<MControl*>(c.musicBackBrightnessLabel), static_cast<MControl*>(c.musicBackBrightness)}) {
-        Show(control, music);
-    }
-    // Without background patterns (a keyboard without RGB lighting) its controls stay hidden.
-    if (music && !m_rgbKeyboard) {
-        Show(c.musicBackBrightnessLabel, false);
-        Show(c.musicBackBrightness, false);
-    }
-    m_visualizer.m_bEnabled = music ? 1 : 0;
-    ShowNoAudioDeviceLine(music && !m_visualizer.IsCapturing());
-    if (c.picture) {
-        if (func & kFuncPerKey) {
-            c.picture->EnableFrameSelect(1);
-            c.picture->SetLightModeColor(0, 0);
-            if (m_rgbKeyboard) {
-                RecordList<UserLightRgbRecord> colors;
-                database.GetUserLightColors(profile, colors);
-                for (const auto& key : colors) c.picture->SetKeyColor(key->key_code, static_cast<DWORD>(key->key_rgb));
-            }
-        } else {
-            c.picture->EnableFrameSelect(0);
-        }
-        c.picture->UpdateControl(TRUE, FALSE);
-    }
-}
-
-// --- choosing a mode, the tabs, the switch ---
-
-void KeyboardDlg::ApplyLightMode(int event) {
-    LightingControls& c = m_light;
-    // Without the page there is nothing to choose from.
-    if (event != static_cast<int>(kClick) || !c.lightSwitch) return;
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (!c.lightSwitch->GetCheck()) {
-        // Switched off: the profile's active mode stays as it is, so switching on brings
-        // back the last mode chosen.
-        m_lightMode = kLightOffMode;
-    } else {
-        switch (m_lightTab) {
-        case 0: m_lightMode = ItemDataOfSelection(c.effectList); break;
-        case 1: m_lightMode = ItemDataOfSelection(c.effectList2); break;
-        case 2: m_lightMode = kMusicMode; break;
-        default: m_lightMode = kPerKeyMode; break;
-        }
-        database.SetActiveLightMode(m_lightProfile, m_lightMode);
-    }
-    ShowLightModeSettingsNow();
-    QueueTask(m_lightMode == kPerKeyMode ? kTaskSendKeyColors : kTaskSendLightMode);
-}
-
-void KeyboardDlg::OnLightTabSelect(int tab) {
-    LightingControls& c = m_light;
-    m_lightTab = tab;
-    for (MControl* control : {static_cast<MControl*>(c.effectList), static_cast<MControl*>(c.effectList2),
-                              static_cast<MControl*>(c.musicForeList), static_cast<MControl*>(c.musicBackList),
-                              static_cast<MControl*>(c.keyList), static_cast<MControl*>(c.musicForeLabel),
-                              static_cast<MControl*>(c.musicBackLabel)}) {
-        Show(control, false);
-    }
-    for (MControl* button : {c.checkAllButton, c.uncheckAllButton, c.invertButton}) {
-        if (button) button->SetEnabled(tab == 3 ? TRUE : FALSE);
-    }
-    switch (tab) {
-    case 0: Show(c.effectList, true); break;
-    case 1: Show(c.effectList2, true); break;
-    case 2:
-        Show(c.musicForeList, true);
-        Show(c.musicForeLabel, true);
-        // Background patterns need per-key RGB lighting.
-        Show(c.musicBackList, m_rgbKeyboard != 0);
-        Show(c.musicBackLabel, m_rgbKeyboard != 0);
-        break;
-    case 3: Show(c.keyList, true); break;
-    default: break;
-    }
-    ApplyLightMode(kClick);
-}
-
-void KeyboardDlg::OnLightSwitch() {
-    if (!m_light.lightSwitch) return;
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (m_light.lightSwitch->GetCheck()) {
-        const int active = database.GetActiveLightMode(m_lightProfile);
-        // An active mode of "off" stored by an earlier version would keep lighting off.
-        m_lightMode = active == kLightOffMode ? kFirstEffect : active;
-        if (active == kLightOffMode) database.SetActiveLightMode(m_lightProfile, m_lightMode);
-        database.SetConfigValue(m_lightProfile, L"enable_light", L"1");
-    } else {
-        database.SetConfigValue(m_lightProfile, L"enable_light", L"0");
-        m_lightMode = kLightOffMode;
-    }
-    ShowLightModeSettingsNow();
-    QueueTask(kTaskSendLightMode);
-}
-
-// --- colours ---
-
-void KeyboardDlg::ShowColorInEdits(int color) {
-    for (int i = 0; i < 3; ++i) {
-        if (m_light.edits[i]) m_light.edits[i]->SetTitle(Number((color >> (8 * i)) & 0xFF));
-    }
-}
-
-void KeyboardDlg::ResetColorEdits() { ShowColorInEdits(kRed); }
-
-void KeyboardDlg::StoreUserKeyColors() {
-    std::vector<UserLightRgbRecord> rows;
-    for (const LightingKeyColor& key : GetLightingKeyColors()) {
-        UserLightRgbRecord row;
-        row.profile = m_lightProfile;
-        row.userlight_id = m_lightProfile;
-        row.key_code = key.keyCode;
-        row.key_rgb = key.color[0] | (key.color[1] << 8) | (key.color[2] << 16);
-        rows.push_back(row);
-    }
-    SettingsDatabase::GetInstance().ReplaceUserLightColors(m_lightProfile, rows);
-    QueueTask(kTaskSendKeyColors);
-}
-
-void KeyboardDlg::ApplyLightColor(int color) {
-    const int profile = SelectedLightProfile();
-    if (profile <= 0) return;
-    if (m_lightFunc & kFuncPerKey) {
-        if (m_lightMode != kPerKeyMode) return;
-        if (m_light.picture) m_light.picture->SetAllSelectColor(static_cast<DWORD>(color));
-        StoreUserKeyColors();
-        return;
-    }
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!database.GetLight(profile, m_lightMode, light)) return;
-    if (m_light.picture) {
-        m_light.picture->SetLightModeColor(0, static_cast<DWORD>(color));
-        m_light.picture->UpdateControl(TRUE, FALSE);
-    }
-    light.color_value = color;
-    database.UpdateLight(m_lightMode, light);
-    QueueTask(kTaskSendLightMode);
-}
-
-int KeyboardDlg::ColorOfRgbEdits() const {
-    int color = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (m_light.edits[i]) color |= (_wtoi(m_light.edits[i]->GetTitle()) & 0xFF) << (8 * i);
-    }
-    return color;
-}
-
-void KeyboardDlg::ApplyRgbEdits() { TakeChosenColor(ColorOfRgbEdits(), true); }
-
-void KeyboardDlg::TakeChosenColor(int color, bool typedInEdits) {
-    // A chosen colour ends colourful, and the colour chosen is the one that stays (on
-    // per-key colours too, where the hidden box keeps the state of the mode shown
-    // before): the row is cleared with this colour, not with the one stored earlier.
-    if (m_light.colorful && m_light.colorful->GetCheck()) {
-        m_light.colorful->SetCheck(0);
-        SettingsDatabase& database = SettingsDatabase::GetInstance();
-        LightRecord light;
-        if (database.GetLight(m_lightProfile, m_lightMode, light)) {
-            light.colorful = 0;
-            light.color_value = color;
-            database.UpdateLight(m_lightMode, light);
-            // Per-key colours send no light fields of their own below.
-            if (m_lightFunc & kFuncPerKey) QueueTask(kTaskSendLightMode);
-        }
-    }
-    // The edit being typed in keeps its text (and its caret).
-    if (!typedInEdits) ShowColorInEdits(color);
-    ApplyLightColor(color);
-}
-
-void KeyboardDlg::OnLightRgbEdit(int component, int event) {
-    MEdit* edit = m_light.edits[component];
-    if (event != static_cast<int>(kEditChanged) || !edit) return;
-    const CString text = edit->GetTitle();
-    const long typed = std::wcstol(text, nullptr, 10);
-    const long clamped = typed < 0 ? 0 : typed > 255 ? 255 : typed;
-    if (clamped != typed) edit->SetTitle(Number(static_cast<int>(clamped)));
-    ApplyRgbEdits();
-}
-
-void KeyboardDlg::OnLightPaletteColor() {
-    if (!m_light.wheel) return;
-    TakeChosenColor(static_cast<int>(m_light.wheel->GetSelectColor() & 0xFFFFFF), false);
-}
-
-void KeyboardDlg::OnLightPresetColorButton(UINT id) {
-    CColorButton* swatch = m_light.swatches[id - kIdLightFirstSwatch];
-    if (!swatch) return;
-    TakeChosenColor(static_cast<int>(swatch->GetColor() & 0xFFFFFF), false);
-}
-
-void KeyboardDlg::OnLightColorfulCheck(int event) {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!m_light.colorful || !database.GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.colorful = m_light.colorful->GetCheck() ? 1 : 0;
-    if (!light.colorful) {
-        // Cleared by the user: red; cleared by a colour chosen: the colour just stored.
-        const int color = event == static_cast<int>(kClick) ? kRed : light.color_value;
-        light.color_value = color;
-        ShowColorInEdits(color);
-        ApplyLightColor(color);
-    }
-    database.UpdateLight(m_lightMode, light);
-    QueueTask(kTaskSendLightMode);
-}
-
-// --- brightness, speed, direction ---
-
-void KeyboardDlg::OnLightBrightness() {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!m_light.brightness || !database.GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.brightness = m_light.brightness->GetProgress();
-    database.UpdateLight(m_lightMode, light);
-    QueueTask(kTaskSendLightMode);
-}
-
-void KeyboardDlg::OnLightSpeed() {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!m_light.speed || !database.GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.speed = m_light.speed->GetLevelValue();
-    database.UpdateLight(m_lightMode, light);
-    QueueTask(kTaskSendLightMode);
-}
-
-void KeyboardDlg::OnLightDirection(UINT id) {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!database.GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.direction = id == kIdLightDirectionRight || id == kIdLightDirectionUp ? 1 : 0;
-    database.UpdateLight(m_lightMode, light);
-    QueueTask(kTaskSendLightMode);
-}
-
-// --- per-key colours ---
-
-void KeyboardDlg::SaveUserKeyColors(int event) {
-    if (event != static_cast<int>(kClick) || m_lightMode != kPerKeyMode) return;
-    StoreUserKeyColors();
-}
-
-void KeyboardDlg::ResetUserLightColors() {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (m_light.picture) m_light.picture->SetAllSelectColor(0);
-    database.DeleteUserLightColors(m_lightProfile);
-    database.SetConfigValue(m_lightProfile, L"enable_light", L"1");
-    if (m_light.lightSwitch) m_light.lightSwitch->SetCheck(1);
-    database.SetActiveLightMode(m_lightProfile, kFirstEffect);
-    m_lightMode = database.GetActiveLightMode(m_lightProfile);
-    SelectItemWithData(m_light.effectList, m_lightMode);
-    ShowLightModeSettingsNow();
-    QueueTask(kTaskSendLightMode);
-}
-
-void KeyboardDlg::ResetLightingKeyColors() {
-    if (!m_light.picture) return;
-    m_light.picture->ResetAllItemsColor(0);
-    m_light.picture->UpdateControl(TRUE, FALSE);
-}
-
-// --- menus ---
-
-namespace {
-struct MenuRow {
-    UINT id;
-    int textId;
-};
-constexpr MenuRow kLightProfileMenu[] = {{101, 35}, {102, 30}, {103, 33}};
-constexpr MenuRow kLightPresetMenu[] = {{202, 242}, {203, 243}, {204, 244}, {205, 245}, {206, 246}, {207, 247}};
-
-template <size_t N>
-void ShowMenuAt(MDialog* owner, HWND window, MControl* anchorControl, const MenuRow (&rows)[N]) {
-    if (!anchorControl) return;
-    CRect anchor = anchorControl->GetRect();
-    POINT point{anchor.left, anchor.top + 30};
-    ::ClientToScreen(window, &point);
-    // The menu deletes itself when its window goes.
-    auto* menu = new MenuWnd(owner);
-    if (!menu->Create(window, CPoint(point.x, point.y), WM_LIGHTPAGE_MENU, CString(), 30, 150, BACK_MODE_FRAME)) {
-        delete menu;
-        return;
-    }
-    for (const MenuRow& row : rows) menu->AddMenu(Text(row.textId), row.id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);
-}
-}  // namespace
-
-LRESULT KeyboardDlg::ShowLightProfileMenu() {
-    ShowMenuAt(this, m_hWnd, m_light.profileMenuButton, kLightProfileMenu);
-    return 1;
-}
-
-LRESULT KeyboardDlg::ShowLightPresetMenu() {
-    ShowMenuAt(this, m_hWnd, m_light.presetMenuButton, kLightPresetMenu);
-    return 1;
-}
+int KeyboardDlg::SelectedLightProfile() const { return m_lightingPage->SelectedLightProfile(); }
 
 LRESULT KeyboardDlg::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     if (RunProfileMenuCommand(item)) return 1;   // 101-103: new, remove, rename
@@ -499,60 +73,60 @@ LRESULT KeyboardDlg::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     return 1;
 }
 
-// --- dispatch ---
+// --- the frame's calls ---
+
+void KeyboardDlg::BuildLightingPage() { m_lightingPage->BuildLightingPage(m_pLightingPage); }
+
+void KeyboardDlg::BuildMusicControls() { m_lightingPage->BuildMusicControls(m_pLightingPage); }
+
+void KeyboardDlg::LayoutLightingPage(CRect client) { m_lightingPage->LayoutLightingPage(client); }
+
+void KeyboardDlg::LayoutMusicPage(CRect client) { m_lightingPage->LayoutMusicPage(client); }
 
 LRESULT KeyboardDlg::OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam) {
-    if (ctrlId < kIdLightPicture || ctrlId > kIdMusicBackBrightness) return 0;
-    const int event = static_cast<int>(code);
-    switch (ctrlId) {
-    case kIdLightPicture: SaveUserKeyColors(event); return 1;
-    case kIdLightEffectList:
-    case kIdLightEffectList2:
-    case kIdLightKeyList: ApplyLightMode(event); return 1;
-    case kIdLightRedEdit:
-    case kIdLightGreenEdit:
-    case kIdLightBlueEdit: OnLightRgbEdit(static_cast<int>(ctrlId - kIdLightRedEdit), event); return 1;
-    case kIdLightWheel:
-        if (code == kColorPicked) OnLightPaletteColor();
-        return 1;
-    default: break;
+    return m_lightingPage->OnLightingPageMessage(ctrlId, code, wParam);
+}
+
+void KeyboardDlg::ApplyLightMode(int event) { m_lightingPage->ApplyLightMode(event); }
+
+void KeyboardDlg::ResetColorEdits() { m_lightingPage->ResetColorEdits(); }
+
+// --- the worker's and the profile files' calls ---
+
+void KeyboardDlg::RefreshLightingPage() { m_lightingPage->RefreshLightingPage(); }
+
+void KeyboardDlg::SetBrightnessMaximum(int maximum) { m_lightingPage->SetBrightnessMaximum(maximum); }
+
+void KeyboardDlg::SetSpeedRange(int minimum, int maximum) { m_lightingPage->SetSpeedRange(minimum, maximum); }
+
+void KeyboardDlg::FillMusicEffectList() { m_lightingPage->FillMusicEffectList(); }
+
+void KeyboardDlg::ResetLightingKeyColors() { m_lightingPage->ResetLightingKeyColors(); }
+
+void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) { m_lightingPage->SetLightingKeyColor(keyCode, color); }
+
+void KeyboardDlg::RedrawLightingPicture() {
+    // A hidden page draws its keys anew when it is shown.
+    if (m_shownPage != kLightingPage) return;
+    m_lightingPage->RedrawLightingPicture();
+}
+
+std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {
+    std::vector<LightingKeyColor> colors;
+    for (const auto& [keyCode, color] : m_lightingPage->LightingKeyColors()) {
+        LightingKeyColor entry;
+        entry.keyCode = keyCode;
+        for (int i = 0; i < 3; ++i) entry.color[i] = static_cast<uint8_t>((color >> (8 * i)) & 0xFF);
+        colors.push_back(entry);
     }
-    if (code != kClick) return 1;
-    if (ctrlId >= kIdLightFirstSwatch && ctrlId <= kIdLightLastSwatch) {
-        OnLightPresetColorButton(ctrlId);
-        return 1;
-    }
-    switch (ctrlId) {
-    case kIdLightTabs: OnLightTabSelect(static_cast<int>(wParam)); break;
-    case kIdLightSwitch: OnLightSwitch(); break;
-    case kIdLightColorful: OnLightColorfulCheck(event); break;
-    case kIdLightBrightness: OnLightBrightness(); break;
-    case kIdLightSpeed: OnLightSpeed(); break;
-    case kIdLightDirectionRight:
-    case kIdLightDirectionLeft:
-    case kIdLightDirectionUp:
-    case kIdLightDirectionDown: OnLightDirection(ctrlId); break;
-    case kIdLightResetButton: ResetUserLightColors(); break;
-    case kIdLightCheckAll:
-        if (m_light.picture) m_light.picture->ResetAllItemCheck(1);
-        break;
-    case kIdLightUncheckAll:
-        if (m_light.picture) m_light.picture->ResetAllItemCheck(0);
-        break;
-    case kIdLightInvertChecks:
-        if (m_light.picture) m_light.picture->InvertSelectItem();
-        break;
-    case kIdLightProfileMenuButton: return ShowLightProfileMenu();
-    case kIdLightPresetMenuButton: return ShowLightPresetMenu();
-    case kIdLightImportButton: return ImportProfileFile();
-    case kIdLightExportButton: return ExportProfileFile();
-    case kIdMusicForeList:
-    case kIdMusicForeBox: OnMusicForegroundMode(); break;
-    case kIdMusicBackList:
-    case kIdMusicBackBox: OnMusicBackgroundMode(); break;
-    case kIdMusicAmplitude: OnMusicAmplitude(); break;
-    case kIdMusicBackBrightness: OnMusicBackgroundBrightness(); break;
-    default: break;
-    }
-    return 1;
+    return colors;
+}
+
+void KeyboardDlg::UpdateMusicLighting() {
+    std::vector<std::pair<int, int>> colors;
+    bool lit = false;
+    if (!m_lightingPage->SampleMusicFrame({m_keyMatrix.data(), m_matrixRowCount, m_matrixColumnCount}, colors, lit)) return;
+    PaintLightingKeys(colors);
+    // Silence leaves the keyboard showing the last frame it received.
+    if (lit) SendMusicFrame();
 }

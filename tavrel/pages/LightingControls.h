@@ -1,5 +1,5 @@
 // The lighting page's controls (layout 61): one named pointer per control, null until
-// KeyboardDlg::BuildLightingPage and BuildMusicControls create it (a class the library
+// LightingPage::BuildLightingPage and BuildMusicControls create it (a class the library
 // does not offer leaves its pointer null; every user checks).
 #pragma once
 

@@ -92,7 +92,7 @@
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
 #include "KeyboardLayout.h"
-#include "LightingControls.h"
+#include "LightingPageHost.h"
 #include "MDialog.h"
 #include "PerformancePage.h"
 #include "ScopedLock.h"
@@ -102,6 +102,8 @@
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
 
+class LightingPage;
+
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
 // and its three colour bytes in their stored order.
 struct LightingKeyColor {
@@ -109,7 +111,7 @@ struct LightingKeyColor {
     uint8_t color[3] = {};
 };
 
-class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost {
+class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, private LightingPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -996,60 +998,16 @@ private:
     void LeaveAdvancedKeyPage();
     void EnterAdvancedKeyPage();
     void EnterLightingPage();
-    // --- the lighting page (tavrel/pages/KeyboardDlgLighting*.cpp, KeyboardDlgMusic.cpp) ---
+    // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
+    // window's side in KeyboardDlgLighting.cpp) ---
 public:
-    LightingControls m_light;
-    int m_lightTab = 0;             // the selected lighting tab, 0-3
-    // Frame row and column sampled for each key matrix row and column.
-    std::array<int, kMatrixRows> m_musicRowPoints{};
-    std::array<int, kMatrixColumns> m_musicColPoints{};
+    std::unique_ptr<LightingPage> m_lightingPage;
     // The page's notifications (ids 133-210); 0 for any other control.
     LRESULT OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam);
-    void ShowLightModeSettings();
-    void OnLightTabSelect(int tab);
-    void OnLightSwitch();
-    void ApplyLightColor(int color);
-    void ApplyRgbEdits();
-    void OnLightRgbEdit(int component, int event);
-    void OnLightRedEdit(int event) { OnLightRgbEdit(0, event); }
-    void OnLightGreenEdit(int event) { OnLightRgbEdit(1, event); }
-    void OnLightBlueEdit(int event) { OnLightRgbEdit(2, event); }
-    void OnLightPaletteColor();
-    void OnLightPresetColorButton(UINT id);
-    void OnLightColorfulCheck(int event);
-    void OnLightBrightness();
-    void OnLightSpeed();
-    void OnLightDirection(UINT id);
-    void SaveUserKeyColors(int event);
-    void ResetUserLightColors();
-    LRESULT ShowLightProfileMenu();
-    LRESULT ShowLightPresetMenu();
-    void LoadMusicSettings(int profile);
-    void OnMusicForegroundMode();
-    void OnMusicBackgroundMode();
-    void OnMusicAmplitude();
-    void OnMusicBackgroundBrightness();
-    // Sample gain of amplitude level 0-5.
-    static int MusicAmplitudeOfLevel(int level);
-    // The music tab's line that no audio device can be captured (UI thread).
-    void ShowNoAudioDeviceLine(bool show);
-    // Whether that line is shown (SharedDeviceState).
-    std::atomic<bool>& m_noAudioLineShown = m_shared.noAudioLineShown;
 private:
-    // The per-key colours of the lighting profile replaced by every key's colour on the
-    // picture; task 10.
-    void StoreUserKeyColors();
-    // The R, G, B edits show the colour's components.
-    void ShowColorInEdits(int color);
-    // The colour the R, G, B edits hold.
-    int ColorOfRgbEdits() const;
-    // A colour chosen with a swatch, the wheel or the edits: colourful cleared with this
-    // colour, the edits showing it (unless it was typed there), and the colour applied.
-    void TakeChosenColor(int color, bool typedInEdits);
-    void ShowLightModeSettingsNow();
-    void LoadMusicSettingsNow(int profile);
-    // Changes visualizer settings under its frame lock.
-    void ChangeVisualizer(const std::function<void(Visualizer&)>& change);
+    // LightingPageHost: tasks 9 and 10 queued for the page.
+    void QueueLightModeSend() override;
+    void QueueKeyColorsSend() override;
     // Shows the window again and brings it to the front (tray click, second start).
     void BringBack();
     MControl* FrameControl(UiControl control) const;

@@ -10,6 +10,7 @@
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "LightingPage.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "DataFolder.h"
@@ -45,7 +46,8 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
-KeyboardDlg::KeyboardDlg() {
+KeyboardDlg::KeyboardDlg()
+    : m_lightingPage(std::make_unique<LightingPage>(static_cast<LightingPageHost&>(*this), *this, m_shared, m_visualizer)) {
     m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
     m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
 }

@@ -25,6 +25,7 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "LightPresetFile.h"
+#include "LightingPage.h"
 #include "MComboBox.h"
 #include "MEdit.h"
 #include "MLevelCtrl.h"
@@ -72,6 +73,9 @@ protected:
     // Whether the computer has an audio output device to capture from.
     bool audioDevicePresent = true;
 
+    LightingPage& Page() { return *dlg->m_lightingPage; }
+    LightingControls& Light() { return Page().Controls(); }
+
     void SetUp() override {
         MainWindowFixture::SetUp();
         dlg->audio->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
@@ -83,7 +87,7 @@ protected:
                    dlg->QueuedTaskCount() == 0 && db.IsOpened();
         })) << dlg->m_ready.load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->QueuedTaskCount()
             << db.IsOpened();
-        ASSERT_NE(dlg->m_light.profileBox, nullptr);
+        ASSERT_NE(Light().profileBox, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return db.IsOpened(); }));
         profile = NewProfile(L"Lights");
         ASSERT_GT(profile, 0);
@@ -97,8 +101,8 @@ protected:
         if (id <= 0) return 0;
         dlg->InitProfileLighting(id);
         db.InsertDefaultConfig(id);
-        dlg->m_light.profileBox->AddItem(name, id);
-        dlg->m_light.profileBox->SetCurSel(dlg->m_light.profileBox->GetItemCount() - 1);
+        Light().profileBox->AddItem(name, id);
+        Light().profileBox->SetCurSel(Light().profileBox->GetItemCount() - 1);
         dlg->m_lightProfile = id;
         dlg->m_currentProfile = id;
         dlg->PublishSelectedProfiles();
@@ -134,14 +138,14 @@ protected:
     // A tab of the strip as it was last drawn (the strip places its tabs when it draws).
     void ClickLightTab(int tab) {
         ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const CRect strip = dlg->m_light.tabs->GetRect();
-        const CPoint centre = dlg->m_light.tabs->GetItemRect(tab).CenterPoint();
+        const CRect strip = Light().tabs->GetRect();
+        const CPoint centre = Light().tabs->GetItemRect(tab).CenterPoint();
         ClickAt(CPoint(strip.left + centre.x, strip.top + centre.y));
     }
     void ClickLevel(MLevelCtrl* bar, int level) {
         const CRect rect = bar->GetRect();
         // Blocks of the bar's range 0-5 (or 0-4), 2 pixels apart.
-        const int blocks = level <= 4 && bar == dlg->m_light.speed ? 5 : 6;
+        const int blocks = level <= 4 && bar == Light().speed ? 5 : 6;
         const int width = (rect.Width() - 2 * blocks) / blocks;
         ClickAt(CPoint(rect.left + level * (width + 2) + width / 2, rect.top + 4));
         ASSERT_EQ(bar->GetLevelValue(), level);
@@ -175,7 +179,7 @@ protected:
     }
     // The profile (with the keyboard's colours read at the connect) chosen on the page.
     void UseProfile(int id) {
-        dlg->m_light.profileBox->SelectData(id);
+        Light().profileBox->SelectData(id);
         dlg->m_lightProfile = id;
         dlg->m_currentProfile = id;
         dlg->PublishSelectedProfiles();
@@ -189,7 +193,7 @@ protected:
         return out;
     }
     int PictureColor(int code) {
-        for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) {
+        for (KEY_INFO* key : Light().picture->GetKeyItems()) {
             if (key->code == code) return static_cast<int>(key->color & 0xFFFFFF);
         }
         return -1;
@@ -209,10 +213,10 @@ protected:
         PumpFor(50);
     }
     CPoint PointOfKey(int code) {
-        const CRect area = dlg->m_light.picture->GetRect();
+        const CRect area = Light().picture->GetRect();
         for (int y = area.top; y < area.bottom; y += 3) {
             for (int x = area.left; x < area.right; x += 3) {
-                if (dlg->m_light.picture->GetKeyCodeByPoint(CPoint(x, y)) == code) return CPoint(x + 3, y + 3);
+                if (Light().picture->GetKeyCodeByPoint(CPoint(x, y)) == code) return CPoint(x + 3, y + 3);
             }
         }
         return CPoint(-1, -1);
@@ -258,26 +262,26 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
     db.SetActiveLightMode(profile, 15);
     OpenPage();
     std::vector<int> first, second;
-    for (int i = 0; i < dlg->m_light.effectList->GetLightCount(); ++i) first.push_back(dlg->m_light.effectList->GetItemData(i));
-    for (int i = 0; i < dlg->m_light.effectList2->GetLightCount(); ++i) second.push_back(dlg->m_light.effectList2->GetItemData(i));
+    for (int i = 0; i < Light().effectList->GetLightCount(); ++i) first.push_back(Light().effectList->GetItemData(i));
+    for (int i = 0; i < Light().effectList2->GetLightCount(); ++i) second.push_back(Light().effectList2->GetItemData(i));
     EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 18, 19, 20, 21, 22}));
     EXPECT_EQ(second, (std::vector<int>{13, 14, 15, 16, 17}));
-    EXPECT_EQ(dlg->m_light.effectList->GetItemText(0), L"Static");
-    EXPECT_EQ(dlg->m_light.lightSwitch->GetCheck(), 1);
-    EXPECT_EQ(dlg->m_light.brightness->GetMaxProgress(), 4);   // the layout's "brightness_max"
+    EXPECT_EQ(Light().effectList->GetItemText(0), L"Static");
+    EXPECT_EQ(Light().lightSwitch->GetCheck(), 1);
+    EXPECT_EQ(Light().brightness->GetMaxProgress(), 4);   // the layout's "brightness_max"
     // The effect tiles and the switch are drawn.
     ASSERT_TRUE(SavePicture(L"lighting_page_tab0.png"));
-    EXPECT_GT(lastPicture.ColourCount(dlg->m_light.effectList->GetRect()), 2u);
-    EXPECT_GT(lastPicture.ColourCount(dlg->m_light.lightSwitch->GetRect()), 1u);
+    EXPECT_GT(lastPicture.ColourCount(Light().effectList->GetRect()), 2u);
+    EXPECT_GT(lastPicture.ColourCount(Light().lightSwitch->GetRect()), 1u);
 
     for (const wchar_t* value : {L"0", L"", L"yes"}) {
         SCOPED_TRACE(testing::Message() << "enable_light \"" << static_cast<const wchar_t*>(value) << "\"");
         db.SetConfigValue(profile, L"enable_light", L"1");
         db.SetConfigValue(profile, L"enable_light", value);
         dlg->RefreshLightingPage();
-        EXPECT_EQ(dlg->m_light.lightSwitch->GetCheck(), 0);
+        EXPECT_EQ(Light().lightSwitch->GetCheck(), 0);
         EXPECT_EQ(dlg->m_lightMode, 255);
-        EXPECT_FALSE(dlg->m_light.brightness->IsVisible());
+        EXPECT_FALSE(Light().brightness->IsVisible());
     }
 }
 
@@ -285,9 +289,9 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
 // dark thumb.
 TEST_F(LightingPageTest, TheBrightnessValueReadsUnderTheSlider) {
     OpenPage();
-    ASSERT_TRUE(dlg->m_light.brightness->IsVisible());
+    ASSERT_TRUE(Light().brightness->IsVisible());
     ASSERT_TRUE(SavePicture(L"lighting_sliders.png"));
-    const CRect slider = dlg->m_light.brightness->GetRect();
+    const CRect slider = Light().brightness->GetRect();
     int light = 0;
     for (int y = slider.top + 18; y < slider.bottom; ++y) {
         for (int x = slider.left; x < slider.right; ++x) {
@@ -301,35 +305,35 @@ TEST_F(LightingPageTest, TheBrightnessValueReadsUnderTheSlider) {
 TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
     OpenPage();
     ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect
-    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 7), 50);
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 7), 50);
     EXPECT_EQ(db.GetActiveLightMode(profile), 7);
-    EXPECT_TRUE(dlg->m_light.directions[2]->IsVisible());   // mode 7 moves up or down
-    EXPECT_FALSE(dlg->m_light.directions[0]->IsVisible());
+    EXPECT_TRUE(Light().directions[2]->IsVisible());   // mode 7 moves up or down
+    EXPECT_FALSE(Light().directions[0]->IsVisible());
     ASSERT_TRUE(SettingBecomes(17, 7));
     EXPECT_EQ(Setting(18), 4);   // brightness: the layout's maximum
     EXPECT_EQ(Setting(21), 1);     // colourful
 
     // The speed bar stores its level and sends it (the keyboard counts speed downwards).
-    ClickLevel(dlg->m_light.speed, 1);
+    ClickLevel(Light().speed, 1);
     EXPECT_EQ(Light(7).speed, 1);
     EXPECT_TRUE(SettingBecomes(19, 3));
 }
 
 TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
     OpenPage();
-    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 6), 50);
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
     ASSERT_EQ(dlg->m_lightMode, 6);
-    ASSERT_EQ(dlg->m_light.colorful->GetCheck(), 1);
+    ASSERT_EQ(Light().colorful->GetCheck(), 1);
 
     // A swatch while colourful is ticked: the box clears and the swatch colour stays.
-    CColorButton* swatch = dlg->m_light.swatches[10];
+    CColorButton* swatch = Light().swatches[10];
     Click(swatch);
-    EXPECT_EQ(dlg->m_light.colorful->GetCheck(), 0);
+    EXPECT_EQ(Light().colorful->GetCheck(), 0);
     EXPECT_EQ(Light(6).colorful, 0);
     EXPECT_EQ(Light(6).color_value, 0x00FF89);
-    EXPECT_EQ(dlg->m_light.edits[0]->GetTitle(), L"137");
-    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"255");
-    EXPECT_EQ(dlg->m_light.edits[2]->GetTitle(), L"0");
+    EXPECT_EQ(Light().edits[0]->GetTitle(), L"137");
+    EXPECT_EQ(Light().edits[1]->GetTitle(), L"255");
+    EXPECT_EQ(Light().edits[2]->GetTitle(), L"0");
     EXPECT_TRUE(SettingBecomes(23, 0x89));
 
     struct Typed {
@@ -339,7 +343,7 @@ TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
     };
     for (const Typed& typed : {Typed{L"300", L"255", 255}, Typed{L"42", L"42", 42}}) {
         SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text));
-        MEdit* red = dlg->m_light.edits[0];
+        MEdit* red = Light().edits[0];
         Click(red);
         ASSERT_NE(red->GetEditWindow(), nullptr);
         HWND edit = red->GetEditWindow()->GetSafeHwnd();
@@ -351,11 +355,11 @@ TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
     }
 
     // Clearing the box by a click stores red.
-    Click(dlg->m_light.colorful);
-    Click(dlg->m_light.colorful);
+    Click(Light().colorful);
+    Click(Light().colorful);
     EXPECT_EQ(Light(6).colorful, 0);
     EXPECT_EQ(Light(6).color_value, 0x0000FF);
-    EXPECT_EQ(dlg->m_light.edits[1]->GetTitle(), L"0");
+    EXPECT_EQ(Light().edits[1]->GetTitle(), L"0");
 }
 
 TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
@@ -367,7 +371,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     const CPoint keyA = PointOfKey(kKeyA);
     ASSERT_GE(keyA.x, 0);
     ClickAt(keyA);   // checks the key
-    CColorButton* swatch = dlg->m_light.swatches[3];   // 0x7508FF
+    CColorButton* swatch = Light().swatches[3];   // 0x7508FF
     Click(swatch);
 
     RecordList<UserLightRgbRecord> colors;
@@ -404,7 +408,7 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
     db.GetUserLightColors(profile, stored);
     ASSERT_EQ(stored.size(), preset.size());
     std::map<int, int> shown;
-    for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);
+    for (KEY_INFO* key : Light().picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);
     for (size_t i = 0; i < preset.size(); ++i) {
         EXPECT_EQ(stored[i]->key_rgb, preset[i].color) << preset[i].keyCode;
         if (shown.count(preset[i].keyCode)) EXPECT_EQ(shown[preset[i].keyCode], preset[i].color) << preset[i].keyCode;
@@ -424,26 +428,26 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
 TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect) {
     OpenPage();
     ASSERT_TRUE(SettingBecomes(17, 1));
-    Click(dlg->m_light.lightSwitch);
-    ASSERT_EQ(dlg->m_light.lightSwitch->GetCheck(), 0);
+    Click(Light().lightSwitch);
+    ASSERT_EQ(Light().lightSwitch->GetCheck(), 0);
     EXPECT_TRUE(SettingBecomes(17, 255));
     CString enabled;
     db.GetConfigValue(profile, L"enable_light", enabled);
     EXPECT_EQ(enabled, L"0");
 
-    ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 9), 50);
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
     EXPECT_EQ(dlg->m_lightMode, 255);
     EXPECT_EQ(db.GetActiveLightMode(profile), 1) << "the active row stays while off";
 
-    Click(dlg->m_light.lightSwitch);
+    Click(Light().lightSwitch);
     EXPECT_EQ(dlg->m_lightMode, 1);
     EXPECT_TRUE(SettingBecomes(17, 1));
     db.GetConfigValue(profile, L"enable_light", enabled);
     EXPECT_EQ(enabled, L"1");
     // A stored active mode of "off" falls back to the first effect.
     db.SetActiveLightMode(profile, 255);
-    Click(dlg->m_light.lightSwitch);
-    Click(dlg->m_light.lightSwitch);
+    Click(Light().lightSwitch);
+    Click(Light().lightSwitch);
     EXPECT_EQ(dlg->m_lightMode, 1);
     EXPECT_EQ(db.GetActiveLightMode(profile), 1);
 }
@@ -464,41 +468,41 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
         dlg->m_matrixRowCount = c.rows;
         dlg->m_matrixColumnCount = c.columns;
         dlg->ComputeMusicSamplePoints();
-        EXPECT_EQ(std::vector<int>(dlg->m_musicRowPoints.begin(), dlg->m_musicRowPoints.end()), c.rowPoints);
-        EXPECT_EQ(std::vector<int>(dlg->m_musicColPoints.begin(), dlg->m_musicColPoints.begin() + 4), c.columnPoints);
+        EXPECT_EQ(std::vector<int>(Page().MusicRowPoints().begin(), Page().MusicRowPoints().end()), c.rowPoints);
+        EXPECT_EQ(std::vector<int>(Page().MusicColPoints().begin(), Page().MusicColPoints().begin() + 4), c.columnPoints);
     }
     dlg->m_matrixColumnCount = 16;
     dlg->m_matrixRowCount = 6;
     dlg->ComputeMusicSamplePoints();
-    EXPECT_EQ(dlg->m_musicColPoints[15], 225);
-    EXPECT_EQ(dlg->m_musicColPoints[16], 0);
+    EXPECT_EQ(Page().MusicColPoints()[15], 225);
+    EXPECT_EQ(Page().MusicColPoints()[16], 0);
     // No matrix: the points stay as they were.
     dlg->m_matrixRowCount = 0;
     dlg->ComputeMusicSamplePoints();
-    EXPECT_EQ(dlg->m_musicRowPoints[0], 7);
+    EXPECT_EQ(Page().MusicRowPoints()[0], 7);
 }
 
 TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
     OpenPage();
     ClickLightTab(2);
     ASSERT_EQ(dlg->m_lightMode, 128);
-    EXPECT_TRUE(dlg->m_light.musicForeList->IsVisible());
-    EXPECT_TRUE(dlg->m_light.musicAmplitude->IsVisible());
-    EXPECT_EQ(dlg->m_light.musicForeList->GetLightCount(), 11);
+    EXPECT_TRUE(Light().musicForeList->IsVisible());
+    EXPECT_TRUE(Light().musicAmplitude->IsVisible());
+    EXPECT_EQ(Light().musicForeList->GetLightCount(), 11);
     ASSERT_TRUE(SavePicture(L"lighting_page_tab2.png"));
 
     // Amplitude and background brightness: the visualizer's values and the stored levels.
-    ClickLevel(dlg->m_light.musicAmplitude, 4);
-    ClickLevel(dlg->m_light.musicAmplitude, 3);
-    ClickLevel(dlg->m_light.musicBackBrightness, 2);
-    ClickLevel(dlg->m_light.musicBackBrightness, 5);
+    ClickLevel(Light().musicAmplitude, 4);
+    ClickLevel(Light().musicAmplitude, 3);
+    ClickLevel(Light().musicBackBrightness, 2);
+    ClickLevel(Light().musicBackBrightness, 5);
     EXPECT_EQ(dlg->m_visualizer.m_nAmplitude, 500);
     EXPECT_EQ(dlg->m_visualizer.m_nBackBrightness, 100);
     MusicLayerRecord music;
     ASSERT_TRUE(db.GetMusicLayer(profile, music));
     EXPECT_EQ(music.fore_amplitude, 3);
     EXPECT_EQ(music.backb_right, 5);
-    ClickListItem(dlg->m_light.musicForeList, 5, 30);   // type 6, white bars
+    ClickListItem(Light().musicForeList, 5, 30);   // type 6, white bars
     EXPECT_EQ(dlg->m_visualizer.m_nDrawMode, 6);
     ASSERT_TRUE(db.GetMusicLayer(profile, music));
     EXPECT_EQ(music.foremode, 6);
@@ -523,7 +527,7 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
         EXPECT_EQ(frame[place * 3] | frame[place * 3 + 1] | frame[place * 3 + 2], 0) << "place without key " << place;
     }
     int lit = 0;
-    for (KEY_INFO* key : dlg->m_light.picture->GetKeyItems()) {
+    for (KEY_INFO* key : Light().picture->GetKeyItems()) {
         if (key->color & 0xFFFFFF) ++lit;
     }
     EXPECT_GT(lit, 0);
@@ -539,7 +543,7 @@ TEST_F(LightingPageTest, PerKeyClicksGiveTheChosenColourOverTheColoursReadFromTh
     ASSERT_EQ(dlg->m_lightMode, 0);
     constexpr int kKeyS = 0x16, kKeyD = 0x07;
     for (int code : {kKeyA, kKeyS, kKeyD}) ASSERT_NE(PictureColor(code), 0) << "the keyboard's colour of key " << code;
-    CColorButton* swatch = dlg->m_light.swatches[3];
+    CColorButton* swatch = Light().swatches[3];
     const int chosen = static_cast<int>(swatch->GetColor() & 0xFFFFFF);
     ASSERT_EQ(chosen, 0x7508FF);
     Click(swatch);
@@ -578,25 +582,25 @@ TEST_F(LightingPageTest, TheFirstColourChosenOnThePerKeyTabAfterAColourfulEffect
     const Case cases[] = {
         {"typed in the blue edit", kKeyA,
          [&] {
-             TypeInEdit(dlg->m_light.edits[2], L"200");
+             TypeInEdit(Light().edits[2], L"200");
              return 0xC800FF;
          }},
         {"the wheel", 0x16,
          [&] {
-             const CRect wheel = dlg->m_light.wheel->GetRect();
+             const CRect wheel = Light().wheel->GetRect();
              ClickAt(CPoint(wheel.CenterPoint().x + wheel.Width() / 4, wheel.CenterPoint().y));
-             return static_cast<int>(dlg->m_light.wheel->GetSelectColor() & 0xFFFFFF);
+             return static_cast<int>(Light().wheel->GetSelectColor() & 0xFFFFFF);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClickLightTab(0);
-        ClickListItem(dlg->m_light.effectList, IndexInList(dlg->m_light.effectList, 6), 50);
+        ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
         ASSERT_EQ(dlg->m_lightMode, 6);
-        ASSERT_EQ(dlg->m_light.colorful->GetCheck(), 1);
+        ASSERT_EQ(Light().colorful->GetCheck(), 1);
         ClickLightTab(3);
         ASSERT_EQ(dlg->m_lightMode, 0);
-        Click(dlg->m_light.uncheckAllButton);
+        Click(Light().uncheckAllButton);
         ClickAt(PointOfKey(c.key));   // checks the key
         const int color = c.choose();
         EXPECT_NE(color, 0x0000FF);
@@ -688,7 +692,7 @@ TEST_F(LightingWithoutAudioTest, TheMusicTabSaysSoAndNothingIsCapturedUntilADevi
     OpenPage();
     ClickLightTab(2);
     ASSERT_EQ(dlg->m_lightMode, 128);
-    MControlFont* line = dlg->m_light.musicNoAudioText;
+    MControlFont* line = Light().musicNoAudioText;
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->IsVisible());
     EXPECT_EQ(line->GetTitle(), GetLanguageText(L"KB.DIALOG", 642));

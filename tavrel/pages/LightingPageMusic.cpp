@@ -3,19 +3,26 @@
 // visualizer's frame onto the keys.
 //
 // The visualizer's settings change only under its frame lock, so a frame in progress
-// never sees half a change. The worker writes the sampled colours straight into the
-// lighting picture's keys (the picture locks them) and asks the window for a repaint.
+// never sees half a change. The worker samples the frame here (SampleMusicFrame); the
+// window writes the colours straight into the picture's keys (the picture locks them)
+// and sends them to the keyboard.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "KeyboardCtrl.h"
-#include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "LightingPage.h"
+#include "LightingPageHost.h"
 #include "MComboBox.h"
 #include "MLevelCtrl.h"
 #include "MListBoxEx.h"
 #include "MPanel.h"
 #include "Manager.h"
+#include "ScopedLock.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
+#include "Visualizer.h"
 
 namespace {
 constexpr int kMusicMode = 128;
@@ -56,12 +63,12 @@ void SelectEntryOfType(MListBoxEx* list, int type) {
 int ClampLevel(int level) { return level < 0 ? 0 : level > 5 ? 5 : level; }
 }  // namespace
 
-int KeyboardDlg::MusicAmplitudeOfLevel(int level) { return kAmplitudes[ClampLevel(level)]; }
+int LightingPage::MusicAmplitudeOfLevel(int level) { return kAmplitudes[ClampLevel(level)]; }
 
-void KeyboardDlg::BuildMusicControls() {
-    auto* page = dynamic_cast<MPanel*>(m_pLightingPage);
+void LightingPage::BuildMusicControls(MControl* panel) {
+    auto* page = dynamic_cast<MPanel*>(panel);
     if (!page) return;
-    LightingControls& c = m_light;
+    LightingControls& c = m_controls;
     auto label = [&](UINT id, int textId) {
         auto* text = dynamic_cast<MControlFont*>(page->CreateControl(L"MText", id, CRect(), Text(textId), FALSE, TRUE));
         if (text) {
@@ -100,8 +107,8 @@ void KeyboardDlg::BuildMusicControls() {
     if (c.musicBackBox) c.musicBackBox->SetCurSel(0);
 }
 
-void KeyboardDlg::LayoutMusicPage(CRect) {
-    LightingControls& c = m_light;
+void LightingPage::LayoutMusicPage(CRect) {
+    LightingControls& c = m_controls;
     Place(c.musicForeLabel, 260, 584, 570, 606);
     Place(c.musicForeList, 260, 610, 575, 835);
     Place(c.musicBackLabel, 585, 584, 900, 606);
@@ -115,9 +122,9 @@ void KeyboardDlg::LayoutMusicPage(CRect) {
     Place(c.musicBackBox, 930, 790, 1100, 820);
 }
 
-void KeyboardDlg::FillMusicEffectList() {
-    RunOnUiThread([this] {
-        MListBoxEx* list = m_light.musicForeList;
+void LightingPage::FillMusicEffectList() {
+    m_host.RunOnUiThread([this] {
+        MListBoxEx* list = m_controls.musicForeList;
         if (!list) return;
         list->ClearList();
         if (m_rgbKeyboard) {
@@ -125,9 +132,9 @@ void KeyboardDlg::FillMusicEffectList() {
         } else {
             list->AddItem(Text(kSingleForegroundPattern.textId), kMusicMode, CString(), kSingleForegroundPattern.type);
             // Background patterns need per-key RGB lighting.
-            for (MControl* control : {static_cast<MControl*>(m_light.musicBackLabel), static_cast<MControl*>(m_light.musicBackBox),
-                                      static_cast<MControl*>(m_light.musicBackBrightnessLabel),
-                                      static_cast<MControl*>(m_light.musicBackBrightness)}) {
+            for (MControl* control : {static_cast<MControl*>(m_controls.musicBackLabel), static_cast<MControl*>(m_controls.musicBackBox),
+                                      static_cast<MControl*>(m_controls.musicBackBrightnessLabel),
+                                      static_cast<MControl*>(m_controls.musicBackBrightness)}) {
                 if (control) control->SetVisible(FALSE);
             }
         }
@@ -135,10 +142,10 @@ void KeyboardDlg::FillMusicEffectList() {
     });
 }
 
-void KeyboardDlg::ComputeMusicSamplePoints() {
+void LightingPage::ComputeMusicSamplePoints(int matrixRows, int matrixColumns) {
     // The matrix holds 8 rows of 32 columns: a layout that declares more uses those.
-    const int rows = std::min(m_matrixRowCount, static_cast<int>(kMatrixRows));
-    const int columns = std::min(m_matrixColumnCount, static_cast<int>(kMatrixColumns));
+    const int rows = std::min(matrixRows, kMatrixRows);
+    const int columns = std::min(matrixColumns, kMatrixColumns);
     if (rows <= 0 || columns <= 0) return;
     m_musicRowPoints.fill(0);
     m_musicColPoints.fill(0);
@@ -147,17 +154,17 @@ void KeyboardDlg::ComputeMusicSamplePoints() {
     for (int j = 0; j < columns; ++j) m_musicColPoints[j] = j * (255 / columns);
 }
 
-void KeyboardDlg::ChangeVisualizer(const std::function<void(Visualizer&)>& change) {
+void LightingPage::ChangeVisualizer(const std::function<void(Visualizer&)>& change) {
     ScopedLock lock(m_visualizer.FrameLock());
     change(m_visualizer);
 }
 
-void KeyboardDlg::LoadMusicSettings(int profile) {
-    RunOnUiThread([this, profile] { LoadMusicSettingsNow(profile); });
+void LightingPage::LoadMusicSettings(int profile) {
+    m_host.RunOnUiThread([this, profile] { LoadMusicSettingsNow(profile); });
 }
 
-void KeyboardDlg::LoadMusicSettingsNow(int profile) {
-    LightingControls& c = m_light;
+void LightingPage::LoadMusicSettingsNow(int profile) {
+    LightingControls& c = m_controls;
     if (c.musicForeList && c.musicForeList->GetLightCount() > 0) c.musicForeList->SetSelectItem(0);
     if (c.musicBackBox) c.musicBackBox->SetCurSel(0);
     if (c.musicAmplitude) c.musicAmplitude->SetLevelValue(kDefaultAmplitudeLevel);
@@ -192,63 +199,60 @@ void StoreMusicField(int profile, const std::function<void(MusicLayerRecord&)>& 
 }
 }  // namespace
 
-void KeyboardDlg::OnMusicForegroundMode() {
-    if (!m_light.musicForeList || m_light.musicForeList->GetSelectItem() < 0) return;
-    const int type = m_light.musicForeList->GetCurType();
+void LightingPage::OnMusicForegroundMode() {
+    if (!m_controls.musicForeList || m_controls.musicForeList->GetSelectItem() < 0) return;
+    const int type = m_controls.musicForeList->GetCurType();
     ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nDrawMode = type; });
     StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.foremode = type; });
 }
 
-void KeyboardDlg::OnMusicBackgroundMode() {
-    if (!m_light.musicBackList || m_light.musicBackList->GetSelectItem() < 0) return;
-    const int type = m_light.musicBackList->GetCurType();
+void LightingPage::OnMusicBackgroundMode() {
+    if (!m_controls.musicBackList || m_controls.musicBackList->GetSelectItem() < 0) return;
+    const int type = m_controls.musicBackList->GetCurType();
     ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nBackMode = type; });
     StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.backmode = type; });
 }
 
-void KeyboardDlg::OnMusicAmplitude() {
-    if (!m_light.musicAmplitude) return;
-    const int level = ClampLevel(m_light.musicAmplitude->GetLevelValue());
+void LightingPage::OnMusicAmplitude() {
+    if (!m_controls.musicAmplitude) return;
+    const int level = ClampLevel(m_controls.musicAmplitude->GetLevelValue());
     ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nAmplitude = MusicAmplitudeOfLevel(level); });
     StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.fore_amplitude = level; });
 }
 
-void KeyboardDlg::OnMusicBackgroundBrightness() {
-    if (!m_light.musicBackBrightness) return;
-    const int level = ClampLevel(m_light.musicBackBrightness->GetLevelValue());
+void LightingPage::OnMusicBackgroundBrightness() {
+    if (!m_controls.musicBackBrightness) return;
+    const int level = ClampLevel(m_controls.musicBackBrightness->GetLevelValue());
     ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nBackBrightness = level * kBackBrightnessStep; });
     StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.backb_right = level; });
 }
 
-void KeyboardDlg::ShowNoAudioDeviceLine(bool show) {
-    if (m_light.musicNoAudioText) m_light.musicNoAudioText->SetVisible(show ? TRUE : FALSE);
-    m_noAudioLineShown = show;
+void LightingPage::ShowNoAudioDeviceLine(bool show) {
+    if (m_controls.musicNoAudioText) m_controls.musicNoAudioText->SetVisible(show ? TRUE : FALSE);
+    m_shared.noAudioLineShown = show;
 }
 
-void KeyboardDlg::UpdateMusicLighting() {
+bool LightingPage::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) {
     // Without a capture stream there is no frame to show: the music tab says so (the
     // line follows the visualizer when a device comes or goes), and nothing is sampled.
+    lit = false;
     const bool capturing = m_visualizer.IsCapturing();
-    if (capturing == m_noAudioLineShown) {
-        RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
+    if (capturing == m_shared.noAudioLineShown) {
+        m_host.RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
     }
-    if (!capturing) return;
-    const int rows = std::min(m_matrixRowCount, static_cast<int>(kMatrixRows));
-    const int columns = std::min(m_matrixColumnCount, static_cast<int>(kMatrixColumns));
+    if (!capturing) return false;
+    const int rows = std::min(matrix.rows, kMatrixRows);
+    const int columns = std::min(matrix.columns, kMatrixColumns);
     const uint32_t* frame = m_visualizer.FrontFrame();
-    if (rows <= 0 || columns <= 0 || !frame || !m_light.picture) return;
-    bool lit = false;
-    std::vector<std::pair<int, int>> colors;
+    if (rows <= 0 || columns <= 0 || !frame || !matrix.codes || !m_controls.picture) return false;
     for (int r = 0; r < rows; ++r) {
         for (int col = 0; col < columns; ++col) {
-            const int code = m_keyMatrix[r * kMatrixColumns + col];
+            const int code = matrix.codes[r * kMatrixColumns + col];
             if (code == 0) continue;
             const uint32_t color = frame[m_musicRowPoints[r] * Visualizer::kColumns + m_musicColPoints[col]] & 0xFFFFFF;
             colors.emplace_back(code, static_cast<int>(color));
             if (color > 1) lit = true;
         }
     }
-    PaintLightingKeys(colors);
-    // Silence leaves the keyboard showing the last frame it received.
-    if (lit) SendMusicFrame();
+    return true;
 }

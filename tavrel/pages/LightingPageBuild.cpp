@@ -8,8 +8,9 @@
 #include "CirclePalette.h"
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
-#include "KeyboardDlg.h"
 #include "LanguageText.h"
+#include "LightingPage.h"
+#include "LightingPageHost.h"
 #include "MComboBox.h"
 #include "MEdit.h"
 #include "MLevelCtrl.h"
@@ -67,8 +68,8 @@ void LightingControls::EnableColorControls(bool enable) {
     }
 }
 
-void KeyboardDlg::BuildLightingPage() {
-    auto* page = dynamic_cast<MPanel*>(m_pLightingPage);
+void LightingPage::BuildLightingPage(MControl* panel) {
+    auto* page = dynamic_cast<MPanel*>(panel);
     if (!page) return;
     auto make = [page](const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"") {
         return page->CreateControl(className, id, CRect(), title, visible, TRUE);
@@ -86,7 +87,7 @@ void KeyboardDlg::BuildLightingPage() {
         }
         return button;
     };
-    LightingControls& c = m_light;
+    LightingControls& c = m_controls;
 
     c.picture = dynamic_cast<KeyboardCtrl*>(make(L"KeyboardCtrl", kIdLightPicture, TRUE));
     if (c.picture) {
@@ -210,8 +211,8 @@ void KeyboardDlg::BuildLightingPage() {
     if (c.wheel) ShowColorInEdits(static_cast<int>(c.wheel->GetSelectColor()));
 }
 
-void KeyboardDlg::LayoutLightingPage(CRect client) {
-    LightingControls& c = m_light;
+void LightingPage::LayoutLightingPage(CRect client) {
+    LightingControls& c = m_controls;
     const int right = client.right;
     Place(c.picture, 250, 70, right - 20, 490);
     Place(c.area1, 250, 500, right - 20, 502);
@@ -267,45 +268,38 @@ void KeyboardDlg::LayoutLightingPage(CRect client) {
 
 // --- the picture in the device link (any thread: the picture locks its keys) ---
 
-void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) {
-    if (m_light.picture) m_light.picture->SetKeyColor(keyCode, static_cast<DWORD>(color));
+void LightingPage::SetLightingKeyColor(int keyCode, int color) {
+    if (m_controls.picture) m_controls.picture->SetKeyColor(keyCode, static_cast<DWORD>(color));
 }
 
-void KeyboardDlg::RedrawLightingPicture() {
+void LightingPage::RedrawLightingPicture() {
     // The key colours are written directly under the picture's key lock. The picture
     // paints from a drawing it keeps: only a rebuild request makes it draw the new
     // colours (invalidating the window would copy the old drawing again). The request is
     // safe from any thread and waits for nobody; the paint runs on the UI thread. A
     // hidden page is rebuilt when it is shown.
-    if (!m_light.picture || m_shownPage != kLightingPage) return;
-    m_light.picture->UpdateControl(TRUE, FALSE);
+    if (!m_controls.picture) return;
+    m_controls.picture->UpdateControl(TRUE, FALSE);
 }
 
-std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {
-    std::vector<LightingKeyColor> colors;
-    if (!m_light.picture) return colors;
-    m_light.picture->EnterCriSec();
-    for (KEY_INFO* key : m_light.picture->GetKeyItems()) {
-        LightingKeyColor entry;
-        entry.keyCode = key->code;
-        entry.color[0] = static_cast<uint8_t>(key->color & 0xFF);
-        entry.color[1] = static_cast<uint8_t>((key->color >> 8) & 0xFF);
-        entry.color[2] = static_cast<uint8_t>((key->color >> 16) & 0xFF);
-        colors.push_back(entry);
-    }
-    m_light.picture->LeaveCriSec();
+std::vector<std::pair<int, int>> LightingPage::LightingKeyColors() const {
+    std::vector<std::pair<int, int>> colors;
+    if (!m_controls.picture) return colors;
+    m_controls.picture->EnterCriSec();
+    for (KEY_INFO* key : m_controls.picture->GetKeyItems()) colors.emplace_back(key->code, static_cast<int>(key->color & 0xFFFFFF));
+    m_controls.picture->LeaveCriSec();
     return colors;
 }
 
 // The layout loader runs on the worker: the slider and the level bar change on the UI thread.
-void KeyboardDlg::SetBrightnessMaximum(int maximum) {
-    RunOnUiThread([this, maximum] {
-        if (m_light.brightness) m_light.brightness->SetMaxProgress(maximum);
+void LightingPage::SetBrightnessMaximum(int maximum) {
+    m_host.RunOnUiThread([this, maximum] {
+        if (m_controls.brightness) m_controls.brightness->SetMaxProgress(maximum);
     });
 }
 
-void KeyboardDlg::SetSpeedRange(int minimum, int maximum) {
-    RunOnUiThread([this, minimum, maximum] {
-        if (m_light.speed) m_light.speed->SetRangeValue(minimum, maximum);
+void LightingPage::SetSpeedRange(int minimum, int maximum) {
+    m_host.RunOnUiThread([this, minimum, maximum] {
+        if (m_controls.speed) m_controls.speed->SetRangeValue(minimum, maximum);
     });
 }

@@ -1,0 +1,162 @@
+// The lighting page of the main window with its music tab: its controls, their building
+// and places, the routing of their notifications, the refresh from the settings
+// database, and the page's own state (the selected tab, the music sampling points).
+//
+// Threads. Controls are made, changed and read on the UI thread; a call from the worker
+// (the refresh, the layout's ranges, the music list) goes there through the host's
+// RunOnUiThread. Three calls are the worker's own: SetLightingKeyColor and
+// LightingKeyColors work under the picture's key lock, RedrawLightingPicture only asks
+// the picture for a rebuild, and SampleMusicFrame reads the visualizer's front frame.
+// What both threads read of the lighting state (profile, mode, function bits, RGB
+// keyboard) lives in SharedDeviceState.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "CRect.h"
+#include "LightingControls.h"
+
+class LightingPageHost;
+class MControl;
+class MDialog;
+class Visualizer;
+struct SharedDeviceState;
+
+// The loaded layout's key matrix as music sampling reads it: key codes row by row,
+// LightingPage::kMatrixColumns a row, of which `rows` x `columns` are used.
+struct MusicKeyMatrix {
+    const uint8_t* codes = nullptr;
+    int rows = 0;
+    int columns = 0;
+};
+
+class LightingPage {
+public:
+    static constexpr int kMatrixRows = 8;
+    static constexpr int kMatrixColumns = 32;
+
+    LightingPage(LightingPageHost& host, MDialog& window, SharedDeviceState& shared, Visualizer& visualizer);
+    LightingPage(const LightingPage&) = delete;
+    LightingPage& operator=(const LightingPage&) = delete;
+
+    LightingControls& Controls() { return m_controls; }
+    const LightingControls& Controls() const { return m_controls; }
+    int SelectedTab() const { return m_lightTab; }
+
+    // --- building and places (UI thread) ---
+    // The page's controls in `panel` (the frame's lighting page); the music controls are
+    // made by BuildMusicControls after it.
+    void BuildLightingPage(MControl* panel);
+    void BuildMusicControls(MControl* panel);
+    void LayoutLightingPage(CRect client);
+    void LayoutMusicPage(CRect client);
+    // The layout loader's ranges of the brightness slider and the speed bar (any thread).
+    void SetBrightnessMaximum(int maximum);
+    void SetSpeedRange(int minimum, int maximum);
+
+    // --- refresh (any thread: the work runs on the UI thread) ---
+    // The mode lists from the lighting profile's rows, the switch, the mode's settings
+    // and the music settings.
+    void RefreshLightingPage();
+    void ShowLightModeSettings();
+    // The selection of the profile box 135; the shared lighting profile without the box.
+    int SelectedLightProfile() const;
+
+    // --- handlers (UI thread) ---
+    // The page's notifications (ids 133-210); 0 for any other control.
+    LRESULT OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam);
+    // The mode of the selected tab stored and sent (event 2, a click), or lighting off.
+    void ApplyLightMode(int event);
+    void OnLightTabSelect(int tab);
+    void OnLightSwitch();
+    void ApplyLightColor(int color);
+    void ApplyRgbEdits();
+    void OnLightRgbEdit(int component, int event);
+    void OnLightRedEdit(int event) { OnLightRgbEdit(0, event); }
+    void OnLightGreenEdit(int event) { OnLightRgbEdit(1, event); }
+    void OnLightBlueEdit(int event) { OnLightRgbEdit(2, event); }
+    void OnLightPaletteColor();
+    void OnLightPresetColorButton(UINT id);
+    void OnLightColorfulCheck(int event);
+    void OnLightBrightness();
+    void OnLightSpeed();
+    void OnLightDirection(UINT id);
+    void SaveUserKeyColors(int event);
+    void ResetUserLightColors();
+    LRESULT ShowLightProfileMenu();
+    LRESULT ShowLightPresetMenu();
+    // The red, green and blue edits back to "255", "0", "0" (texts only: no colour is
+    // applied).
+    void ResetColorEdits();
+    // Every key of the picture black.
+    void ResetLightingKeyColors();
+
+    // --- the picture in the device link (any thread: the picture locks its keys) ---
+    void SetLightingKeyColor(int keyCode, int color);
+    // Asks the picture to draw its key colours anew (the caller knows the page is shown).
+    void RedrawLightingPicture();
+    // Every key of the picture: key code and colour word (0x00BBGGRR).
+    std::vector<std::pair<int, int>> LightingKeyColors() const;
+
+    // --- music lighting ---
+    // The foreground patterns the keyboard offers (any thread).
+    void FillMusicEffectList();
+    // The frame row and column sampled for each used matrix row and column.
+    void ComputeMusicSamplePoints(int matrixRows, int matrixColumns);
+    const std::array<int, kMatrixRows>& MusicRowPoints() const { return m_musicRowPoints; }
+    const std::array<int, kMatrixColumns>& MusicColPoints() const { return m_musicColPoints; }
+    // The lighting profile's music row into the controls and the visualizer (any thread).
+    void LoadMusicSettings(int profile);
+    void OnMusicForegroundMode();
+    void OnMusicBackgroundMode();
+    void OnMusicAmplitude();
+    void OnMusicBackgroundBrightness();
+    // Sample gain of amplitude level 0-5.
+    static int MusicAmplitudeOfLevel(int level);
+    // The music tab's line that no audio device can be captured (UI thread).
+    void ShowNoAudioDeviceLine(bool show);
+    // Worker, idle with music lighting on: the no-audio line kept in step with the
+    // visualizer, and the visualizer's front frame sampled at every key of the matrix
+    // into (key code, colour). False when there was nothing to sample; `lit` tells
+    // whether any sampled colour is not dark.
+    bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit);
+
+private:
+    // The per-key colours of the lighting profile replaced by every key's colour on the
+    // picture; task 10.
+    void StoreUserKeyColors();
+    // The R, G, B edits show the colour's components.
+    void ShowColorInEdits(int color);
+    // The colour the R, G, B edits hold.
+    int ColorOfRgbEdits() const;
+    // A colour chosen with a swatch, the wheel or the edits: colourful cleared with this
+    // colour, the edits showing it (unless it was typed there), and the colour applied.
+    void TakeChosenColor(int color, bool typedInEdits);
+    void ShowLightModeSettingsNow();
+    void LoadMusicSettingsNow(int profile);
+    // Changes visualizer settings under its frame lock.
+    void ChangeVisualizer(const std::function<void(Visualizer&)>& change);
+
+    LightingPageHost& m_host;
+    MDialog& m_window;   // owner of the page's menus
+    SharedDeviceState& m_shared;
+    Visualizer& m_visualizer;
+    // The shared lighting state (SharedDeviceState says who writes each).
+    std::atomic<int>& m_lightProfile;
+    std::atomic<int>& m_lightMode;
+    std::atomic<int>& m_lightFunc;
+    std::atomic<int>& m_rgbKeyboard;
+
+    LightingControls m_controls;
+    int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)
+    // Frame row and column sampled for each key matrix row and column.
+    std::array<int, kMatrixRows> m_musicRowPoints{};
+    std::array<int, kMatrixColumns> m_musicColPoints{};
+};
