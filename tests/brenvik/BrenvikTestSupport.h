@@ -24,9 +24,6 @@ namespace brenvik_test {
 // 0xFEED:0x0ED0.
 simkbd::BootLoaderIds UpdaterIds();
 
-// Runs `done` between message dispatches until it holds or `timeoutMs` passes.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
-
 // A message-only window that records every WM_UPGRADE_PROGRESS posted to it.
 class ProgressRecorder {
 public:

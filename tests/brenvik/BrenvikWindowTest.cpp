@@ -14,15 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "../support/ScopedEnvironmentVariable.h"
-#include "../support/TestOutput.h"
 #include "BrenvikDlg.h"
 #include "BrenvikTestSupport.h"
 #include "FirmwareKind.h"
+#include "Pump.h"
 #include "Resource.h"
+#include "ScopedEnvironmentVariable.h"
+#include "TestOutput.h"
 
 using namespace brenvik;
-using brenvik_test::PumpUntil;
 using brenvik_test::UpdaterTest;
 
 namespace {
@@ -111,7 +111,7 @@ protected:
     void Click(int x, int y) { SendMessageW(m_window, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y)); }
     void ClickStart() { Click(250, 210); }
     bool WaitUntilIdle() {
-        return PumpUntil([this] { return !m_dialog->IsBusy(); });
+        return PumpUntil([this] { return !m_dialog->IsBusy(); }, 60000);
     }
     void ExpectFailed(int progress) {
         EXPECT_FALSE(m_dialog->IsBusy());
@@ -427,7 +427,7 @@ TEST_F(WindowTest, ABuildWithTheTestImageSaysSoAndSendsNothingToAnyKeyboard) {
         // The upgrade thread's body on its own refuses too.
         brenvik_test::ProgressRecorder recorder;
         CBrenvikDlg::UpgradeWorker(recorder.window());
-        PumpUntil([] { return false; }, 100);
+        PumpFor(100);
         EXPECT_TRUE(recorder.Drain().empty());
         EXPECT_TRUE(loader().ApplicationReports().empty());
         EXPECT_TRUE(loader().Received().empty());

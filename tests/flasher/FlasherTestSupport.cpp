@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "FirmwareImage.h"
+#include "JoinWhilePumping.h"
 #include "ShellServices.h"
 #include "SimCh375.h"
 
@@ -78,21 +79,9 @@ LRESULT CALLBACK ProgressWindow::WindowProc(HWND window, UINT message, WPARAM wP
 }
 
 void RunOnWorker(const std::function<void()>& work) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    auto pump = [] {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    };
-    while (!done) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        pump();
-    }
-    worker.join();
-    pump();
+    std::thread worker(work);
+    JoinWhilePumping(worker, INFINITE);
+    PumpPending();
 }
 
 ImageFile::ImageFile(const Bytes& bytes) {

@@ -64,48 +64,6 @@ std::vector<BalloonRecorder::Call>& BalloonRecorder::Calls() {
     return calls;
 }
 
-// ---- Capture of the painted surface ----
-
-namespace {
-
-struct Capture {
-    std::vector<DWORD> pixels;  // top-down
-    int cx = 0;
-    int cy = 0;
-};
-
-Capture& Captured() {
-    static Capture capture;
-    return capture;
-}
-
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
-    Capture& capture = Captured();
-    capture.cx = cx;
-    capture.cy = cy;
-    capture.pixels.resize(static_cast<size_t>(cx) * cy);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y)
-        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, capture.pixels.begin() + static_cast<size_t>(y) * cx);
-}
-
-bool PngEncoder(CLSID* clsid) {
-    UINT count = 0, size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-    std::vector<BYTE> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(codecs[i].MimeType) == L"image/png") {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 const std::vector<COLORREF> kCellColours = {RGB(220, 40, 40),  RGB(40, 200, 40),  RGB(40, 60, 220),
                                             RGB(230, 210, 30), RGB(200, 40, 200), RGB(30, 200, 200),
                                             RGB(250, 140, 20), RGB(120, 120, 120)};
@@ -113,10 +71,7 @@ const std::vector<COLORREF> kCellColours = {RGB(220, 40, 40),  RGB(40, 200, 40),
 // ---- ButtonTest ----
 
 void ButtonTest::SetUp() {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-    Captured() = Capture();
-    PaintManager::SetPaintObserver(&CapturePaint);
+    ASSERT_TRUE(m_gdiplus.Started());
     ASSERT_NE(nullptr, dialog.Open());
     // A press beside the buttons would start the system's move loop, which waits for a
     // real mouse button.
@@ -124,10 +79,8 @@ void ButtonTest::SetUp() {
 }
 
 void ButtonTest::TearDown() {
-    PaintManager::SetPaintObserver(nullptr);
     dialog.DestroyWindow();
     for (const std::wstring& file : m_files) ::DeleteFileW((GetSkinFolder() + file.c_str()).GetString());
-    Gdiplus::GdiplusShutdown(m_token);
 }
 
 std::wstring ButtonTest::WriteStrip(const std::vector<COLORREF>& cells, int cellW, int h) {
@@ -143,37 +96,23 @@ std::wstring ButtonTest::WriteStrip(const std::vector<COLORREF>& cells, int cell
         Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(cells[i]), GetGValue(cells[i]), GetBValue(cells[i])));
         graphics.FillRectangle(&brush, static_cast<int>(i) * cellW, 0, cellW, h);
     }
-    CLSID png;
-    EXPECT_TRUE(PngEncoder(&png));
-    EXPECT_EQ(Gdiplus::Ok, bitmap.Save((folder + name.c_str()).GetString(), &png, nullptr));
+    EXPECT_TRUE(SavePng(bitmap, (folder + name.c_str()).str()));
     m_files.push_back(name);
     return name;
 }
 
-void ButtonTest::Repaint() {
-    ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
-    ::UpdateWindow(dialog.Hwnd());
-}
-
 COLORREF ButtonTest::PixelAt(int x, int y) {
-    Repaint();
-    const Capture& capture = Captured();
-    if (x < 0 || y < 0 || x >= capture.cx || y >= capture.cy) return CLR_INVALID;
-    const DWORD p = capture.pixels[static_cast<size_t>(y) * capture.cx + x];
+    const WindowPicture picture = PaintWindowPicture(dialog.Hwnd());
+    if (x < 0 || y < 0 || x >= picture.cx || y >= picture.cy) return CLR_INVALID;
+    const DWORD p = picture.Rgb(x, y);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-void ButtonTest::SaveScreenshot(const char* name) {
-    Repaint();
-    Capture& capture = Captured();
-    ASSERT_GT(capture.cx, 0);
-    ::CreateDirectoryW(L"test-output", nullptr);
-    Gdiplus::Bitmap bitmap(capture.cx, capture.cy, capture.cx * 4, PixelFormat32bppRGB,
-                           reinterpret_cast<BYTE*>(capture.pixels.data()));
-    CLSID png;
-    ASSERT_TRUE(PngEncoder(&png));
-    const std::string path = std::string("test-output\\") + name + ".png";
-    EXPECT_EQ(Gdiplus::Ok, bitmap.Save(std::wstring(path.begin(), path.end()).c_str(), &png, nullptr));
+WindowPicture ButtonTest::SaveScreenshot(const char* name) {
+    const std::string file = std::string(name) + ".png";
+    WindowPicture picture = SaveWindowPicture(dialog.Hwnd(), std::wstring(file.begin(), file.end()).c_str());
+    EXPECT_FALSE(picture.Empty());
+    return picture;
 }
 
 void ButtonTest::Mouse(UINT msg, int x, int y, WPARAM flags) {

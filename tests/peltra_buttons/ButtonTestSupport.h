@@ -17,9 +17,12 @@
 
 #include "ButtonBalloon.h"
 #include "ControlFactory.h"
+#include "GdiplusSession.h"
 #include "MControl.h"
 #include "MDialog.h"
 #include "MPanel.h"
+#include "TestOutput.h"
+#include "WindowPicture.h"
 
 // A dialog that builds nothing itself and records every notification.
 class ButtonDialog : public MDialog {
@@ -86,18 +89,19 @@ protected:
     std::wstring WriteStrip(const std::vector<COLORREF>& cells, int cellW, int h);
     // Repaints the whole window now and reads a client pixel.
     COLORREF PixelAt(int x, int y);
-    // Repaints the whole window now and saves it as test-output/<name>.png.
-    void SaveScreenshot(const char* name);
+    // Repaints the whole window now, saves it as test-output/<name>.png and gives it.
+    WindowPicture SaveScreenshot(const char* name);
     // Sends a mouse message with a client point.
     void Mouse(UINT msg, int x, int y, WPARAM flags = 0);
     // Dispatches the thread's messages until done() or the time is up; whether done().
+    // Unlike the shared pump it drops the leave and hover notices the real cursor, which
+    // is elsewhere, would send.
     bool PumpUntil(DWORD timeoutMs, const std::function<bool()>& done);
 
     ButtonDialog dialog;
 
 private:
-    void Repaint();
-    ULONG_PTR m_token = 0;
+    GdiplusSession m_gdiplus;
     std::vector<std::wstring> m_files;
 };
 

@@ -3,7 +3,7 @@
 // colour wheel taking its colour from its image in an ordinary and in a layered window.
 #include <cstdlib>
 
-#include "../support/TestOutput.h"
+#include "TestOutput.h"
 #include "ButtonTestSupport.h"
 #include "CColorButton.h"
 #include "CColorPalette.h"

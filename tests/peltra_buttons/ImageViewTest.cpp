@@ -131,15 +131,7 @@ protected:
                 graphics.FillRectangle(&half, w / 2, 0, w - w / 2, h);
             }
         }
-        CLSID png = {};
-        UINT count = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&count, &size);
-        std::vector<BYTE> buffer(size);
-        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-        Gdiplus::GetImageEncoders(count, size, codecs);
-        for (UINT i = 0; i < count; ++i)
-            if (std::wstring(codecs[i].MimeType) == L"image/png") png = codecs[i].Clsid;
-        EXPECT_EQ(Gdiplus::Ok, bitmap.Save(path.c_str(), &png, nullptr));
+        EXPECT_TRUE(SavePng(bitmap, path));
         return path;
     }
 
@@ -440,19 +432,6 @@ TEST_F(ImageViewTest, MarkedUpPictureLooksRight) {
     SaveScreenshot("image_view_markup");
     EXPECT_TRUE(Near(kPenColour, FilePixel(view->GetEditImageFile().GetString(), 60, 25)));
 }
-
-// GDI+ for the tests without a window.
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
-    }
-    ~GdiplusSession() { Gdiplus::GdiplusShutdown(m_token); }
-
-private:
-    ULONG_PTR m_token = 0;
-};
 
 TEST(ImageViewFactory, PanelCreatesTheImageViewByName) {
     GdiplusSession gdiplus;

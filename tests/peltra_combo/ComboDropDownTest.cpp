@@ -80,7 +80,7 @@ TEST_F(DropDownTest, ChoosingARowSelectsItNotifiesOnceAndCloses) {
         ASSERT_NE(nullptr, dropDown);
         calls.clear();
         ClickRow(dropDown, 1);
-        ASSERT_TRUE(PumpUntil(2000, [&] { return !::IsWindow(dropDown); }));
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(dropDown); }, 2000));
         ASSERT_EQ(1u, owner.messages.size());
         EXPECT_EQ(kBox, owner.messages[0].id);
         EXPECT_EQ(2u, owner.messages[0].code);
@@ -103,13 +103,13 @@ TEST_F(DropDownTest, ActivatingAnotherWindowClosesWithOnlyTheCloseReport) {
     ComboDialog other;
     ASSERT_NE(nullptr, other.Open(CRect(700, 100, 900, 200)));
     ::SetForegroundWindow(dialog.Hwnd());
-    Pump(30);
+    PumpFor(30);
     Click(dialog.Hwnd(), kInBox.x, kInBox.y);
     HWND dropDown = FindDropDown();
     ASSERT_NE(nullptr, dropDown);
     box->calls.clear();
     ::SetForegroundWindow(other.Hwnd());
-    ASSERT_TRUE(PumpUntil(2000, [&] { return !::IsWindow(dropDown); }));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(dropDown); }, 2000));
     ASSERT_EQ(1u, box->calls.size());
     EXPECT_EQ(22u, box->calls[0].code);
     EXPECT_TRUE(dialog.messages.empty());
@@ -130,7 +130,7 @@ TEST_F(DropDownTest, ClickOnTheBoxWhileOpenClosesTheEditBoxAndReopensTheOther) {
         // The press on the box activates the main window, which closes the drop-down
         // before the press itself arrives.
         ::SetForegroundWindow(owner.Hwnd());
-        ASSERT_TRUE(PumpUntil(2000, [&] { return !::IsWindow(first); }));
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(first); }, 2000));
         Click(owner.Hwnd(), kInBox.x, kInBox.y);
         if (second) {
             EXPECT_NE(nullptr, FindDropDown()) << "a fresh drop-down";
@@ -198,14 +198,14 @@ TEST_F(DropDownTest, PictureOfAnOpenDropDown) {
     const auto popup = ScopedPaintRecorder::Of(dropDown);
     ASSERT_EQ(200, popup.cx);
     ASSERT_EQ(162, popup.cy);
-    EXPECT_EQ(0x969696u, popup.At(0, 80)) << "frame";
-    EXPECT_EQ(0xE6E6E6u, popup.At(1, 80)) << "fill";
-    EXPECT_EQ(0xE6E6E6u, popup.At(150, 2 + 5)) << "a plain row: the list has no background of its own";
-    EXPECT_EQ(0xCDCDCDu, popup.At(150, 2 + 30 + 15)) << "the row under the mouse";
-    EXPECT_EQ(0x3F4440u, popup.At(2 + 1 + 1, 2 + 30 + 15)) << "its frame";
+    EXPECT_EQ(0x969696u, popup.Rgb(0, 80)) << "frame";
+    EXPECT_EQ(0xE6E6E6u, popup.Rgb(1, 80)) << "fill";
+    EXPECT_EQ(0xE6E6E6u, popup.Rgb(150, 2 + 5)) << "a plain row: the list has no background of its own";
+    EXPECT_EQ(0xCDCDCDu, popup.Rgb(150, 2 + 30 + 15)) << "the row under the mouse";
+    EXPECT_EQ(0x3F4440u, popup.Rgb(2 + 1 + 1, 2 + 30 + 15)) << "its frame";
     int darkest = 255;
     for (int y = 4; y < 30; ++y) {
-        for (int x = 4; x < 120; ++x) darkest = std::min(darkest, static_cast<int>(popup.At(x, y) & 0xFF));
+        for (int x = 4; x < 120; ++x) darkest = std::min(darkest, static_cast<int>(popup.Rgb(x, y) & 0xFF));
     }
     EXPECT_LT(darkest, 0x80) << "the first row's text";
     EXPECT_TRUE(SaveScreenshot(L"combo_dropdown.png", {{dialog.Hwnd(), main}, {dropDown, popup}}));

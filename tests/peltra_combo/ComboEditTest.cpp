@@ -76,7 +76,7 @@ TEST_F(EditTest, TypingReportsEveryChangeAndFocusLossClosesWithTheText) {
     ASSERT_NE(nullptr, EditWindow());
     ::SendMessageW(EditWindow(), EM_SETSEL, 0, -1);
     TypeText(EditWindow(), L"Ab");
-    ASSERT_TRUE(PumpUntil(2000, [&] { return Count(26) >= 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return Count(26) >= 2; }, 2000));
     EXPECT_EQ(2, Count(26));
     EXPECT_EQ(CString(L"Ab"), box->GetTitleEx());
     EXPECT_EQ(CString(L"Ab"), box->GetEditText());
@@ -156,7 +156,7 @@ TEST_F(EditTest, BoxDestroyedWithItsDropDownAndEditOpenLeavesNoWindow) {
     box = nullptr;
     EXPECT_FALSE(::IsWindow(edit));
     EXPECT_EQ(nullptr, FindDropDown());
-    Pump(50);
+    PumpFor(50);
 
     // And the same with the whole window going.
     auto* second = dynamic_cast<MComboBox*>(dialog.GetControl(kOtherBox));
@@ -168,7 +168,7 @@ TEST_F(EditTest, BoxDestroyedWithItsDropDownAndEditOpenLeavesNoWindow) {
     ASSERT_NE(nullptr, second->GetEditWindow());
     HWND secondEdit = second->GetEditWindow()->GetSafeHwnd();
     ::DestroyWindow(dialog.Hwnd());
-    Pump(50);
+    PumpFor(50);
     EXPECT_FALSE(::IsWindow(secondEdit));
     EXPECT_EQ(nullptr, FindDropDown());
 }

@@ -8,6 +8,7 @@
 #include "CColorCombo.h"
 #include "ComboTestSupport.h"
 #include "Manager.h"
+#include "TestOutput.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ std::wstring WriteSkin(const wchar_t* name, int w, int h, Gdiplus::ARGB colour) 
         Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
         graphics.FillRectangle(&brush, 0, 0, w, h);
     }
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
     const std::wstring file = std::wstring(name) + std::to_wstring(::GetCurrentProcessId()) + L".png";
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            bitmap.Save((folder.str() + file).c_str(), &encoders[i].Clsid, nullptr);
-    }
+    EXPECT_TRUE(SavePng(bitmap, folder.str() + file));
     return file;
 }
 
@@ -54,19 +47,19 @@ TEST_F(ComboTest, SecondBoxDrawsItsIconAtTheRightAndGreyTextWhenDisabled) {
     auto picture = ScopedPaintRecorder::Of(dialog.Hwnd());
     ASSERT_GT(picture.cx, 0);
     // A 12-pixel icon in a 100-pixel box: x 84 to 96 of the box, vertically centred.
-    EXPECT_EQ(0xFF0000u, picture.At(10 + 84, 25));
-    EXPECT_EQ(0xFF0000u, picture.At(10 + 95, 25));
-    EXPECT_NE(0xFF0000u, picture.At(10 + 83, 25));
-    EXPECT_NE(0xFF0000u, picture.At(10 + 96, 25));
-    EXPECT_EQ(0xFF0000u, picture.At(10 + 90, 10 + 11));
-    EXPECT_NE(0xFF0000u, picture.At(10 + 90, 10 + 10));
-    EXPECT_EQ(0x00FF00u, picture.At(10 + 12, 25)) << "text in its colour";
+    EXPECT_EQ(0xFF0000u, picture.Rgb(10 + 84, 25));
+    EXPECT_EQ(0xFF0000u, picture.Rgb(10 + 95, 25));
+    EXPECT_NE(0xFF0000u, picture.Rgb(10 + 83, 25));
+    EXPECT_NE(0xFF0000u, picture.Rgb(10 + 96, 25));
+    EXPECT_EQ(0xFF0000u, picture.Rgb(10 + 90, 10 + 11));
+    EXPECT_NE(0xFF0000u, picture.Rgb(10 + 90, 10 + 10));
+    EXPECT_EQ(0x00FF00u, picture.Rgb(10 + 12, 25)) << "text in its colour";
 
     box->SetEnabled(FALSE);
     EXPECT_EQ(3, box->GetState());
     ::RedrawWindow(dialog.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     picture = ScopedPaintRecorder::Of(dialog.Hwnd());
-    EXPECT_EQ(0x808080u, picture.At(10 + 12, 25)) << "disabled text is grey";
+    EXPECT_EQ(0x808080u, picture.Rgb(10 + 12, 25)) << "disabled text is grey";
     ::DeleteFileW((GetSkinFolder().str() + icon).c_str());
 }
 

@@ -1,19 +1,13 @@
 #include "ComboTestSupport.h"
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <mutex>
 
-void ComboTest::SetUp() {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-}
+#include "TestOutput.h"
 
-void ComboTest::TearDown() {
-    Pump(20);
-    Gdiplus::GdiplusShutdown(m_token);
-}
+void ComboTest::SetUp() { ASSERT_TRUE(m_gdiplus.Started()); }
+
+void ComboTest::TearDown() { PumpFor(20); }
 
 LRESULT RecordingParent::OnBaseMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
     notifications.push_back({ctrlId, code, wParam, lParam});
@@ -25,7 +19,7 @@ LRESULT RecordingParent::OnBaseMessage(UINT ctrlId, UINT code, WPARAM wParam, LP
 HWND ComboDialog::Open(CRect screenRect) {
     HWND window = Create(nullptr, L"Combo test", WS_POPUP | WS_VISIBLE, 0, screenRect);
     if (window) ::SetForegroundWindow(window);
-    Pump(30);
+    PumpFor(30);
     return window;
 }
 
@@ -62,22 +56,6 @@ void DoubleClick(HWND window, int x, int y) {
     ::SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
     ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
-
-bool PumpUntil(DWORD timeoutMs, const std::function<bool()>& done) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (done && done()) return true;
-        if (::GetTickCount() - start >= timeoutMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
-
-void Pump(DWORD ms) { PumpUntil(ms, nullptr); }
 
 // ---- Drop-down ----
 
@@ -164,30 +142,11 @@ bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, Scope
         for (int y = 0; y < picture.cy; ++y) {
             for (int x = 0; x < picture.cx; ++x) {
                 shot.SetPixel(place.left - all.left + x, place.top - all.top + y,
-                              Gdiplus::Color(0xFF000000 | picture.At(x, y)));
+                              Gdiplus::Color(0xFF000000 | picture.Rgb(x, y)));
             }
         }
     }
-    // Beside the test program.
-    wchar_t program[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring folder(program);
-    folder = folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"test-output";
-    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-    return SavePng(shot, folder + L"\\" + name);
-}
-
-bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path) {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            return bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
-    }
-    return false;
+    return SavePng(shot, TestOutputFile(name));
 }
 
 ScopedRecordingBoxes::ScopedRecordingBoxes() {

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +14,13 @@
 
 #include "CComboBoxList.h"
 #include "ControlFactory.h"
+#include "GdiplusSession.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
 #include "MDialog.h"
 #include "MPopupWnd.h"
+#include "Pump.h"
+#include "WindowPicture.h"
 
 class ComboTest : public ::testing::Test {
 protected:
@@ -27,7 +28,7 @@ protected:
     void TearDown() override;
 
 private:
-    ULONG_PTR m_token = 0;
+    GdiplusSession m_gdiplus;
 };
 
 // A parent object that records notifications.
@@ -68,33 +69,26 @@ public:
 // Press and release (and a move before) at a client point, as window messages.
 void Click(HWND window, int x, int y);
 void DoubleClick(HWND window, int x, int y);
-// Dispatches the thread's messages for ms milliseconds or until done().
-bool PumpUntil(DWORD timeoutMs, const std::function<bool()>& done);
-void Pump(DWORD ms = 50);
 
 // The drop-down window ("ComboWnd") of this thread, NULL when none exists.
 HWND FindDropDown();
 CComboBoxList* ListOf(HWND dropDown);
 CRect ScreenRect(HWND window);
 
-// Keeps the last painted surface of every window while it lives.
+// Keeps the last painted surface of every window while it lives (the shared window
+// picture asks one window for a paint; these tests look at several windows at once: the
+// dialog, its drop-down, the drag image).
 class ScopedPaintRecorder {
 public:
     ScopedPaintRecorder();
     ~ScopedPaintRecorder();
     ScopedPaintRecorder(const ScopedPaintRecorder&) = delete;
     ScopedPaintRecorder& operator=(const ScopedPaintRecorder&) = delete;
-    struct Picture {
-        std::vector<DWORD> pixels;  // top-down
-        int cx = 0, cy = 0;
-        DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * cx + x] & 0x00FFFFFF; }
-    };
+    using Picture = WindowPicture;
     // The last picture of the window; empty when it never painted.
     static Picture Of(HWND window);
 };
 
-// Writes the bitmap as a PNG file.
-bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path);
 // Saves pictures, each at its place on the screen, into one PNG of test-output.
 bool SaveScreenshot(const wchar_t* name, const std::vector<std::pair<HWND, ScopedPaintRecorder::Picture>>& parts);
 

@@ -39,7 +39,7 @@ TEST_F(ComboTest, WorkerFillsTheBoxWhileTheWindowPaintsAndOpensIt) {
         }
         box->GetTitleEx();
         box->GetCurData();
-        Pump(5);
+        PumpFor(5);
     }
     stop = true;
     worker.join();

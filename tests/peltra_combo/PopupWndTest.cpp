@@ -145,7 +145,7 @@ TEST_F(ComboTest, PopupClosesWhenAnotherWindowIsActivated) {
     // And so does the activation of another window.
     ::SetForegroundWindow(window);
     ::SetForegroundWindow(other.Hwnd());
-    EXPECT_TRUE(PumpUntil(2000, [&] { return !::IsWindow(window); }));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 2000));
     // Close requests on an object without a window do nothing.
     popup.CloseWindow();
     EXPECT_EQ(1, popup.OnUserCloseWindow(1, 0));

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "Manager.h"
+#include "TestOutput.h"
 
 ControlLog& Log() {
     static ControlLog log;
@@ -126,14 +127,5 @@ bool WritePng(const std::wstring& path, int w, int h, Gdiplus::ARGB colour) {
         Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
         graphics.FillRectangle(&brush, 0, 0, w, h);
     }
-    UINT count = 0, size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, size, encoders) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            return bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
-    }
-    return false;
+    return SavePng(bitmap, path);
 }

@@ -13,22 +13,10 @@
 #include <vector>
 
 #include "ControlFactory.h"
+#include "GdiplusTest.h"
 #include "MControl.h"
 #include "MWindow.h"
 #include "PaintManager.h"
-
-// GDI+ for the length of one test.
-class GdiplusTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-    }
-    void TearDown() override { Gdiplus::GdiplusShutdown(m_token); }
-
-private:
-    ULONG_PTR m_token = 0;
-};
 
 // What happened to the test controls, by control id.
 struct ControlLog {

@@ -5,6 +5,7 @@
 #include "CArea.h"
 #include "DialogTestSupport.h"
 #include "Manager.h"
+#include "TestOutput.h"
 
 namespace {
 
@@ -15,16 +16,7 @@ protected:
 
 bool WriteWidePng(const std::wstring& path, int w, int h) {
     Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
-    CLSID png{};
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) png = encoders[i].Clsid;
-    }
-    return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+    return SavePng(bitmap, path);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST_F(DialogTest, DestroyingTheObjectFirstDestroysItsWindow) {
     EXPECT_FALSE(::IsWindow(hwnd));
     // Messages that still arrive for the handle find no window.
     EXPECT_EQ(0, ::SendMessageW(hwnd, WM_USERCLOSEWINDOW, 1, 0));
-    PumpMessages();
+    PumpPending();
 }
 
 TEST_F(DialogTest, FocusAndBalloonPointFollowTheControls) {

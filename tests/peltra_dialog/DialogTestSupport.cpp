@@ -177,11 +177,3 @@ BOOL ExampleDialog::OnClose() {
     ++closeCalls;
     return closeAnswer;
 }
-
-void PumpMessages() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}

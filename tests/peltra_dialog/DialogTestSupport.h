@@ -14,21 +14,11 @@
 #include <vector>
 
 #include "ControlFactory.h"
+#include "GdiplusTest.h"
 #include "MControl.h"
 #include "MDialog.h"
 #include "MPanel.h"
-
-class GdiplusTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-    }
-    void TearDown() override { Gdiplus::GdiplusShutdown(m_token); }
-
-private:
-    ULONG_PTR m_token = 0;
-};
+#include "Pump.h"
 
 // A top-down 32-bit DIB selected into a memory DC, filled with one colour.
 class Surface {
@@ -175,5 +165,3 @@ public:
     LRESULT answer = 0;
 };
 
-// Pumps the thread's queue until it is empty.
-void PumpMessages();

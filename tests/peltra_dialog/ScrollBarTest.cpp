@@ -3,7 +3,7 @@
 #include "DialogTestSupport.h"
 #include "MScroll.h"
 #include "Manager.h"
-#include "../support/TestOutput.h"
+#include "TestOutput.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         dialog.DestroyWindow();
-        Pump(20);
+        PumpFor(20);
         DragDropTest::TearDown();
     }
     void Paint() {
@@ -203,9 +203,9 @@ TEST_F(ListBoxTest, DoubleClickRenamesOnlyWhenAllowedAndAnotherRowStoresTheName)
 
     // The picture with the editor open, for a look.
     Paint();
-    Pump(30);
+    PumpFor(30);
     ::SetWindowTextW(editor, L"Renamed");
-    Pump(30);
+    PumpFor(30);
     EXPECT_TRUE(SaveScreenArea(L"list-box-rename.png", dialog.Hwnd()));
 
     Click(dialog.Hwnd(), RowPoint(3).x, RowPoint(3).y);

@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         dialog.DestroyWindow();
-        Pump(20);
+        PumpFor(20);
         ControlFactory::Window().Register(L"MListBox", m_previous);
         DragDropTest::TearDown();
     }
@@ -55,9 +55,9 @@ protected:
         ::ClientToScreen(dialog.Hwnd(), &to);
         const size_t drops = dialog.Of(WM_DROP_NOTIFY).size();
         std::thread mouse(DragWithInjectedInput, from, to);
-        const bool dropped = PumpUntil(5000, [&] { return dialog.Of(WM_DROP_NOTIFY).size() > drops; });
+        const bool dropped = PumpUntil([&] { return dialog.Of(WM_DROP_NOTIFY).size() > drops; }, 5000);
         mouse.join();
-        Pump(30);
+        PumpFor(30);
         return dropped;
     }
 

@@ -28,7 +28,7 @@ protected:
         ::SetCursorPos(screen.x, screen.y);
         effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
         EXPECT_EQ(S_OK, target->Drop(data, 0, pt, &effect));
-        Pump(30);
+        PumpFor(30);
         return effect;
     }
     DropDialog dialog;
@@ -182,14 +182,14 @@ TEST_F(DragDropTest, RegistrationEndsWithTheWindowAndOleCanEndAfterIt) {
         IDropTarget* other = &kept->Manager();
         EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, ::RegisterDragDrop(window, other));
         ::DestroyWindow(window);
-        Pump(20);
+        PumpFor(20);
         EXPECT_EQ(1u, references(first.Manager())) << "revoked at the window's end";
 
         HWND second = kept->Open(CRect(200, 150, 400, 300));
         ASSERT_NE(nullptr, second);
         EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, ::RegisterDragDrop(second, &first.Manager()));
         ::DestroyWindow(second);
-        Pump(20);
+        PumpFor(20);
         EXPECT_EQ(1u, references(kept->Manager()));
     }
     // OLE ends while a window object whose window is gone still exists.

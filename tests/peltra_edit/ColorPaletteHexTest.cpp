@@ -28,7 +28,7 @@ TEST_F(EditTest, ColourPanelTakesSixHexDigitsTypedIntoItsEdit) {
     ASSERT_NE(nullptr, hex);
     const COLORREF before = panel->GetSelectColor();
     ::SetForegroundWindow(dialog.Hwnd());
-    Pump(30);
+    PumpFor(30);
     // The edit lies at (280, 156, 340, 180).
     Click(dialog.Hwnd(), 300, 168);
     HWND edit = hex->GetEditHwnd();

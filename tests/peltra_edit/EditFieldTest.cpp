@@ -25,7 +25,7 @@ void PressText(HWND window, int i) { Click(window, 60, 35 + 40 * i); }
 std::vector<DWORD> PixelsOf(const ScopedPaintRecorder::Picture& picture, const CRect& rect) {
     std::vector<DWORD> pixels;
     for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x) pixels.push_back(picture.At(x, y));
+        for (int x = rect.left; x < rect.right; ++x) pixels.push_back(picture.Rgb(x, y));
     return pixels;
 }
 
@@ -76,7 +76,7 @@ TEST_F(EditTest, PressOnTheTextOpensTheEditOverTheTextAreaAndFocusLossClosesIt) 
         dialog.Manager().SetLayeredWindow(cases[i].layered);
         MEdit* field = AddField(id, Row(i));
         ::SetForegroundWindow(dialog.Hwnd());
-        Pump(30);
+        PumpFor(30);
         PressText(dialog.Hwnd(), i);
         EXPECT_EQ(cases[i].pressCodes, Codes(id));
         HWND edit = EditOf(field);

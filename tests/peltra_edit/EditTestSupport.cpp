@@ -1,6 +1,7 @@
 #include "EditTestSupport.h"
 
 #include "Manager.h"
+#include "TestOutput.h"
 
 void EditTest::SetUp() {
     ComboTest::SetUp();
@@ -9,7 +10,7 @@ void EditTest::SetUp() {
 
 void EditTest::TearDown() {
     dialog.DestroyWindow();
-    Pump(20);
+    PumpFor(20);
     for (const std::wstring& name : m_files) ::DeleteFileW((GetSkinFolder() + name.c_str()).GetString());
     ComboTest::TearDown();
 }

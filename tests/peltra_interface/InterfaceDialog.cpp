@@ -23,15 +23,13 @@ MControl* InterfaceDialog::FromPanelFactory(const wchar_t* name) {
 }
 
 void InterfaceTest::SetUp() {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+    GdiplusTest::SetUp();
     window = dialog.Open();
     ASSERT_NE(nullptr, window);
 }
 
 void InterfaceTest::TearDown() {
     if (window && ::IsWindow(window)) ::DestroyWindow(window);
-    Gdiplus::GdiplusShutdown(m_token);
 }
 
 bool IsAwaitedName(const wchar_t* name) {

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
+#include "GdiplusTest.h"
 #include "MDialog.h"
 #include "MPanel.h"
 
@@ -27,7 +26,7 @@ private:
 };
 
 // GDI+ and an open InterfaceDialog for each case; the window goes with the case.
-class InterfaceTest : public ::testing::Test {
+class InterfaceTest : public GdiplusTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,9 +43,6 @@ protected:
 
     InterfaceDialog dialog;
     HWND window = nullptr;
-
-private:
-    ULONG_PTR m_token = 0;
 };
 
 // True when the name is one of the awaited classes.

@@ -386,7 +386,17 @@ TEST_F(AdvKeyListTest, BothListsScreenshot) {
         rows->AddItem(L"Ctrl", L"C", L"", L"", 2);
         y += 105;
     }
-    SaveScreenshot(dialog.Hwnd(), "advanced_key_lists");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "advanced_key_lists");
+    // Six cards on their light fill, each with its red delete cross.
+    const CRect cardArea(10, 10, 830, 190);
+    EXPECT_GT(shot.CountColour(cardArea, 0xE8E8E8), 90000u);
+    EXPECT_GT(shot.CountColour(cardArea, 0xE04B4B), 6 * 20u);
+    // Each entry list: its dark key caps and their light names.
+    for (int top : {200, 305, 410}) {
+        const CRect rows(10, top, 450, top + 100);
+        EXPECT_GT(shot.CountColour(rows, 0x0F171C), 2000u) << top;
+        EXPECT_GT(shot.CountNear(rows, 0xE0E0E0, 0x30), 200u) << top;
+    }
 }
 
 }  // namespace

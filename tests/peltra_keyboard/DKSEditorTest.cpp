@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "ClientPixels.h"
 #include "ControlFactory.h"
+#include "KeyboardTestSupport.h"
 #include "KeyDKSCtrl.h"
 #include "KeyMTCtrl.h"
 #include "KeySOCDCtrl.h"
@@ -30,7 +30,7 @@ public:
     using KeyDKSCtrl::DrawDKSPoint;
 };
 
-class DKSEditorTest : public ClientPixelsTest {
+class DKSEditorTest : public KeyboardTest {
 protected:
     KeyDKSCtrl* OpenEditor() {
         if (!dialog.Open(420, 330)) return nullptr;
@@ -39,7 +39,7 @@ protected:
         if (!editor) return nullptr;
         editor->SetTextColor(Gdiplus::Color(0xFF202020));
         editor->InitItem();
-        PaintWindow(dialog.Hwnd());
+        PaintWindowPicture(dialog.Hwnd());
         return editor;
     }
     void Mouse(UINT msg, POINT pt) {
@@ -203,10 +203,10 @@ TEST_F(DKSEditorTest, SpanBarRunsFromTheFirstCellToTheNextCellsLeftEdge) {
     ASSERT_NE(nullptr, editor);
     editor->SetItemState(16, 0x003);
     editor->CalDKSItemSelect(CPoint(0, 0));
-    const ClientPixels p = PaintWindow(dialog.Hwnd());
+    const WindowPicture p = PaintWindowPicture(dialog.Hwnd());
     const DWORD bar = 0x3769FA;
     // Control (x, y) is window (10 + x, 20 + y); the bar spans x 80..170, y 75..105.
-    auto at = [&](int x, int y) { return p.At(kLeft + x, kTop + y); };
+    auto at = [&](int x, int y) { return p.Rgb(kLeft + x, kTop + y); };
     EXPECT_EQ(bar, at(82, 90)) << "over the first cell's icon";
     EXPECT_EQ(bar, at(95, 90)) << "over the divider";
     EXPECT_EQ(bar, at(140, 90));
@@ -223,7 +223,7 @@ TEST_F(DKSEditorTest, SpanBarRunsFromTheFirstCellToTheNextCellsLeftEdge) {
     const DWORD above = at(275, 74);
     ::SendMessageW(dialog.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(kLeft + 275, kTop + 90));
     EXPECT_EQ(18, editor->GetHoverItem());
-    const DWORD hovered = PaintWindow(dialog.Hwnd()).At(kLeft + 275, kTop + 74);
+    const DWORD hovered = PaintWindowPicture(dialog.Hwnd()).Rgb(kLeft + 275, kTop + 74);
     EXPECT_NE(above, hovered);
     EXPECT_NEAR(200, static_cast<int>(hovered >> 16), 30) << std::hex << hovered;
     dialog.DestroyWindow();
@@ -285,10 +285,10 @@ TEST_F(DKSEditorTest, DragPreviewWaitsForTenPixelsAndStopsAtTheRightLimit) {
     EXPECT_EQ(CPoint(170, press.y), editor->GetDragPoint()) << "at the right limit";
 
     // The preview runs from the pressed cell's left edge to the pointer, over the cells.
-    const ClientPixels p = PaintWindow(dialog.Hwnd());
-    EXPECT_EQ(0x19F0EAu, p.At(130, press.y));
-    EXPECT_EQ(0x19F0EAu, p.At(95, press.y)) << "over the pressed cell";
-    EXPECT_NE(0x19F0EAu, p.At(175, press.y));
+    const WindowPicture p = PaintWindowPicture(dialog.Hwnd());
+    EXPECT_EQ(0x19F0EAu, p.Rgb(130, press.y));
+    EXPECT_EQ(0x19F0EAu, p.Rgb(95, press.y)) << "over the pressed cell";
+    EXPECT_NE(0x19F0EAu, p.Rgb(175, press.y));
     SaveScreenshot(dialog.Hwnd(), "dks_editor_drag");
     Mouse(WM_LBUTTONUP, CPoint(200, press.y));
     EXPECT_EQ(0x003, Mask(*editor, 24)) << "released right of the second cell's left edge";

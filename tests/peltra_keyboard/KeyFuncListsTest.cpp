@@ -303,5 +303,16 @@ TEST_F(KeyFuncListsTest, SavesEachListAsPicture) {
     tiles->SetAllItemHeight(110);
     tiles->SetControlRect(tiles->GetRect());
     tiles->SetSelectItem(2);
-    SaveScreenshot(dialog.Hwnd(), "key_function_lists");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "key_function_lists");
+    // The type and value lists: white tiles with dark names.
+    for (const CRect& list : {CRect(10, 10, 360, 250), CRect(370, 10, 650, 110)}) {
+        EXPECT_GT(shot.CountColour(list, 0xFFFFFF), 10000u) << list.left;
+        EXPECT_GT(shot.CountNear(list, 0x202020, 16), 80u) << list.left;
+    }
+    // The menu's light names and descriptions, and the frame of its selected entry.
+    EXPECT_GT(shot.CountNear(CRect(370, 120, 700, 510), 0xE6E6E6, 24), 1000u);
+    // The mode tiles on their grey fill with light names.
+    const CRect modes(10, 270, 290, 390);
+    EXPECT_GT(shot.CountColour(modes, 0x454545), 5000u);
+    EXPECT_GT(shot.CountNear(modes, 0xDCDCDC, 32), 200u);
 }

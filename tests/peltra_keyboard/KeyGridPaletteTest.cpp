@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ClientPixels.h"
 #include "HostPanel.h"
+#include "KeyboardTestSupport.h"
 #include "KeyFuncControl.h"
 #include "MPanel.h"
 #include "MScroll.h"
@@ -56,16 +56,16 @@ public:
     std::vector<Note> notes;
 };
 
-class KeyGridPaletteTest : public ClientPixelsTest {
+class KeyGridPaletteTest : public KeyboardTest {
 protected:
     void SetUp() override {
-        ClientPixelsTest::SetUp();
+        KeyboardTest::SetUp();
         ASSERT_NE(nullptr, dialog.Open(1260, 460));
         panel = HostPanel::Fill(dialog, dialog.Manager(), CRect(0, 0, 1260, 460));
     }
     void TearDown() override {
         dialog.DestroyWindow();
-        ClientPixelsTest::TearDown();
+        KeyboardTest::TearDown();
     }
 
     // A palette styled and filled as its owners do.
@@ -87,9 +87,9 @@ protected:
     }
     // The colours down one client column from the palette's top.
     std::vector<DWORD> Column(int x, int height) {
-        const ClientPixels shot = PaintWindow(dialog.Hwnd());
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
         std::vector<DWORD> column;
-        for (int y = kTop; y < kTop + height; ++y) column.push_back(shot.At(x, y));
+        for (int y = kTop; y < kTop + height; ++y) column.push_back(shot.Rgb(x, y));
         return column;
     }
 
@@ -266,11 +266,11 @@ TEST_F(KeyGridPaletteTest, AKeyWithoutPictureShowsItsName) {
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((GetSkinFolder() + L"character\\key_0x4.png").GetString()));
     KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
     ASSERT_NE(nullptr, palette);
-    const ClientPixels shot = PaintWindow(dialog.Hwnd());
+    const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
     // White ink inside the cell of "A", away from its 2-pixel outline.
     int ink = 0;
     for (int y = kTop + 113; y < kTop + 140; ++y)
-        for (int x = kLeft + 66; x < kLeft + 93; ++x) ink += (shot.At(x, y) & 0xFF) > 0xC0 ? 1 : 0;
+        for (int x = kLeft + 66; x < kLeft + 93; ++x) ink += (shot.Rgb(x, y) & 0xFF) > 0xC0 ? 1 : 0;
     EXPECT_GT(ink, 0);
 }
 
@@ -291,7 +291,7 @@ TEST_F(KeyGridPaletteTest, DragImageShowsTheHoveredKey) {
         for (int i = 0; i < c.notches; ++i) Wheel({kLeft + 300, kTop + 100});
         const POINT onA{kOnA.x, kOnA.y - c.shift};
         Hover(onA);
-        const ClientPixels shown = PaintWindow(dialog.Hwnd());
+        const WindowPicture shown = PaintWindowPicture(dialog.Hwnd());
         HBITMAP image = palette->GetControlDropBitmap();
         ASSERT_NE(nullptr, image);
         const std::vector<DWORD> dragged = TopDownPixels(image);
@@ -300,7 +300,7 @@ TEST_F(KeyGridPaletteTest, DragImageShowsTheHoveredKey) {
         int differing = 0;
         for (int y = 0; y < 36; ++y)
             for (int x = 0; x < 36; ++x)
-                differing += dragged[y * 36 + x] != shown.At(kLeft + 62 + x, kTop + 109 - c.shift + y) ? 1 : 0;
+                differing += dragged[y * 36 + x] != shown.Rgb(kLeft + 62 + x, kTop + 109 - c.shift + y) ? 1 : 0;
         EXPECT_EQ(0, differing);
 
         Hover(kOnGap);
@@ -356,7 +356,11 @@ TEST_F(KeyGridPaletteTest, BothPalettesAsTheUserSeesThem) {
     KeyGridPalette* compact = Make(L"KeyFuncControl2", 230);
     ASSERT_NE(nullptr, compact);
     compact->SetItemCheckByItemData(0x04, 0, 0);
-    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_compact");
+    const WindowPicture compactShot = SaveScreenshot(dialog.Hwnd(), "key_grid_palette_compact");
+    // Grey cells with white names.
+    const CRect compactArea(kLeft, kTop, kLeft + 820, kTop + 230);
+    EXPECT_GT(compactShot.CountColour(compactArea, 0x454545), 50000u);
+    EXPECT_GT(compactShot.CountNear(compactArea, 0xFFFFFF, 32), 500u);
     panel->RemoveControl(compact);
     KeyGridPalette* large = Make(L"KeyFuncControl", 400, 1200);
     ASSERT_NE(nullptr, large);
@@ -364,5 +368,10 @@ TEST_F(KeyGridPaletteTest, BothPalettesAsTheUserSeesThem) {
     large->SetItemCheckByItemData(0x35, 225, 0);
     Column(0, 1);
     Hover({kLeft + 100, kTop + 180});
-    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_large");
+    const WindowPicture largeShot = SaveScreenshot(dialog.Hwnd(), "key_grid_palette_large");
+    // Light cells with dark names; the checked cells carry the red corner.
+    const CRect largeArea(kLeft, kTop, kLeft + 1200, kTop + 400);
+    EXPECT_GT(largeShot.CountColour(largeArea, 0xE8E8E8), 200000u);
+    EXPECT_GT(largeShot.CountNear(largeArea, 0x202020, 16), 100u);
+    EXPECT_GT(largeShot.CountNear(largeArea, 0xDC4F2E, 16), 100u);
 }

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "ClientPixels.h"
+#include "KeyboardTestSupport.h"
 #include "KeyDKSCtrl.h"
 #include "KeyMTCtrl.h"
 #include "KeySOCDCtrl.h"
@@ -31,15 +31,15 @@ struct Editor {
     const wchar_t* cls() const { return kind == Kind::MT ? L"KeyMTCtrl" : L"KeySOCDCtrl"; }
 };
 
-class KeySlotEditorTest : public ClientPixelsTest {
+class KeySlotEditorTest : public KeyboardTest {
 protected:
     void SetUp() override {
-        ClientPixelsTest::SetUp();
+        KeyboardTest::SetUp();
         ASSERT_NE(nullptr, dialog.Open(640, 420));
     }
     void TearDown() override {
         dialog.DestroyWindow();
-        ClientPixelsTest::TearDown();
+        KeyboardTest::TearDown();
     }
     // Runs body on the editor made by the window's factory at rect, with its slots added.
     template <typename Body>
@@ -64,7 +64,7 @@ protected:
         editor.GetItemValue(index, name, code, second);
         return {name.GetString(), code, second};
     }
-    void Paint() { PaintWindow(dialog.Hwnd()); }
+    void Paint() { PaintWindowPicture(dialog.Hwnd()); }
     void Mouse(UINT msg, POINT pt) {
         ::SendMessageW(dialog.Hwnd(), msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     }
@@ -204,12 +204,12 @@ TEST_F(KeySlotEditorTest, SlotsAreDrawnWhereTheTypePlacesThem) {
         rects.push_back(at);
         With(cases[i].editor, at, {1, 2}, [](auto&) {});
     }
-    const ClientPixels p = PaintWindow(dialog.Hwnd());
-    const DWORD background = p.At(5, 5);
+    const WindowPicture p = PaintWindowPicture(dialog.Hwnd());
+    const DWORD background = p.Rgb(5, 5);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(i);
-        auto at = [&](int x, int y) { return p.At(rects[i].left + x, rects[i].top + y); };
+        auto at = [&](int x, int y) { return p.Rgb(rects[i].left + x, rects[i].top + y); };
         for (int left : c.lefts) {
             EXPECT_EQ(c.fill, at(left + 30, 35)) << left;
             EXPECT_EQ(c.fill, at(left + 4, 35)) << left;
@@ -249,7 +249,20 @@ TEST_F(KeySlotEditorTest, PictureOfTheAdvancedKeyEditors) {
         e.SetTextColor(Gdiplus::Color(0xFF2060C0));
         e.SetItemValue(0, L"W", 26, 0);
     });
-    SaveScreenshot(dialog.Hwnd(), "advanced_key_editors");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "advanced_key_editors");
+    // The DKS grid: its blue bars and the grey plus buttons of the empty places.
+    const CRect grid(10, 20, 400, 310);
+    EXPECT_GT(shot.CountColour(grid, 0x3769FA), 5000u);
+    EXPECT_GT(shot.CountColour(grid, 0xC8CCD2), 3000u);
+    // The MT slots are white with dark key names; the SOCD slots grey, with the key
+    // names in the colour each editor was given.
+    EXPECT_GT(shot.CountColour(CRect(420, 20, 590, 90), 0xF7F7F7), 5000u);
+    EXPECT_GT(shot.CountColour(CRect(420, 110, 500, 180), 0xF7F7F7), 2000u);
+    EXPECT_GT(shot.CountColour(CRect(420, 110, 500, 180), 0x3F4440), 100u);
+    EXPECT_GT(shot.CountColour(CRect(420, 200, 620, 310), 0xE8E8E8), 5000u);
+    EXPECT_GT(shot.CountNear(CRect(420, 200, 620, 310), 0x000000, 40), 10u);
+    EXPECT_GT(shot.CountColour(CRect(420, 320, 620, 390), 0xE8E8E8), 5000u);
+    EXPECT_GT(shot.CountNear(CRect(420, 320, 620, 390), 0x2060C0, 40), 10u);
 }
 
 }  // namespace

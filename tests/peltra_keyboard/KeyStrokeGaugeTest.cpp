@@ -48,18 +48,6 @@ void PaintNow(HWND hwnd) {
     ::UpdateWindow(hwnd);
 }
 
-void PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done() && ::GetTickCount() - start < limitMs) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(5);
-    }
-}
-
 PRECISION StepOf(int step) {
     PRECISION p;
     p[1] = step;
@@ -335,7 +323,7 @@ TEST_F(KeyStrokeGaugeTest, WheelStepsAndOneChangeFinishedOnTheUiThread) {
     };
     PumpUntil([&] { return !finished().empty(); }, 3000);
     // Well past the first: a second one would have come by now.
-    PumpUntil([] { return false; }, 400);
+    PumpFor(400);
     const std::vector<Notice> done = finished();
     ASSERT_EQ(1u, done.size());
     EXPECT_EQ(::GetCurrentThreadId(), done[0].thread);
@@ -472,7 +460,17 @@ TEST_F(KeyStrokeGaugeTest, BothGaugesScreenshot) {
     gauge->SetCurKeyActuation(80);
     gauge->SetKeyActuation(24);
     speed->SetTachyonSpeed(2);
-    SaveScreenshot(dialog.Hwnd(), "key_travel_and_speed_gauges");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "key_travel_and_speed_gauges");
+    // The travel gauge: the switch pictures, the cyan travel bars and the white marks of
+    // the dead zones.
+    const CRect travel(10, 30, 630, 280);
+    EXPECT_GT(shot.CountColour(travel, 0x966036), 1000u);
+    EXPECT_GT(shot.CountColour(travel, 0x0ABDE3), 2000u);
+    EXPECT_GT(shot.CountNear(travel, 0xFFFFFF, 40), 200u);
+    // The speed gauge: its square wave in two dark greys.
+    const CRect wave(10, 290, 410, 390);
+    EXPECT_GT(shot.CountColour(wave, 0x191919), 1000u);
+    EXPECT_GT(shot.CountColour(wave, 0x050505), 1000u);
     dialog.DestroyWindow();
 }
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "ClientPixels.h"
 #include "HostPanel.h"
+#include "KeyboardTestSupport.h"
 #include "KeyLayerCtrl.h"
 #include "MPanel.h"
 #include "Manager.h"
@@ -33,16 +33,16 @@ public:
     std::vector<TabClick> clicks;
 };
 
-class KeyTabStripTest : public ClientPixelsTest {
+class KeyTabStripTest : public KeyboardTest {
 protected:
     void SetUp() override {
-        ClientPixelsTest::SetUp();
+        KeyboardTest::SetUp();
         ASSERT_NE(nullptr, dialog.Open(600, 300));
         panel = HostPanel::Fill(dialog, dialog.Manager(), CRect(0, 0, 600, 300));
     }
     void TearDown() override {
         dialog.DestroyWindow();
-        ClientPixelsTest::TearDown();
+        KeyboardTest::TearDown();
     }
     // A strip made by the panel factory (vertical), styled as the pages do.
     template <class Strip>
@@ -82,7 +82,7 @@ TEST_F(KeyTabStripTest, FactoriesMakeVerticalStrips) {
     ASSERT_NE(nullptr, tabs);
     tabs->AddKeyType(L"One", 0);
     tabs->AddKeyType(L"Two", 1);
-    PaintWindow(dialog.Hwnd());
+    PaintWindowPicture(dialog.Hwnd());
     EXPECT_EQ(CRect(0, 60, 60, 120), made->GetItemRect(1)) << "60 x 60 tabs in a column";
     EXPECT_EQ(CRect(0, 60, 60, 120), tabs->GetItemRect(1));
     EXPECT_NE(nullptr, Make<KeyLayerCtrl>(L"KeyLayerCtrl", 100, 100));
@@ -99,10 +99,10 @@ TEST_F(KeyTabStripTest, LayersAreSelectedById) {
     for (const Case& c : {Case{1, 1, true}, Case{7, 1, true}, Case{0, 0, false}}) {
         strip->SetSelectKeyLayer(c.selectId);
         EXPECT_EQ(c.expectedId, strip->GetSelectKeyLayerID()) << c.selectId;
-        const ClientPixels shot = PaintWindow(dialog.Hwnd());
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
         // The marker is 5 x 18 at the tab's left edge, 5 pixels down.
-        EXPECT_EQ(c.secondMarked, shot.At(kLeft + 120 + 2, kTop + 14) == kMarker) << c.selectId;
-        EXPECT_EQ(!c.secondMarked, shot.At(kLeft + 2, kTop + 14) == kMarker) << c.selectId;
+        EXPECT_EQ(c.secondMarked, shot.Rgb(kLeft + 120 + 2, kTop + 14) == kMarker) << c.selectId;
+        EXPECT_EQ(!c.secondMarked, shot.Rgb(kLeft + 2, kTop + 14) == kMarker) << c.selectId;
     }
     strip->ClearAllItems();
     EXPECT_EQ(-1, strip->GetSelectKeyLayerID());
@@ -112,7 +112,7 @@ TEST_F(KeyTabStripTest, AClickOnALayerTabReportsIndexAndId) {
     KeyLayerCtrl* strip = MakeLayers();
     ASSERT_NE(nullptr, strip);
     strip->AddKeyLayer(L"Layer 5", 5);
-    PaintWindow(dialog.Hwnd());
+    PaintWindowPicture(dialog.Hwnd());
     Click({kLeft + 250, kTop + 10});
     Click({kLeft + 250, kTop + 10});   // already selected: reported again
     Click({kLeft + 20, kTop + 34});    // inside the strip, below the tabs
@@ -139,7 +139,7 @@ TEST_F(KeyTabStripTest, TheWorkerMaySelectLayersWhileTheWindowPaintsAndClicks) {
     const DWORD end = ::GetTickCount() + 2000;
     int clicks = 0;
     while (::GetTickCount() < end) {
-        PaintWindow(dialog.Hwnd());
+        PaintWindowPicture(dialog.Hwnd());
         Click({kLeft + (clicks % 2) * 120 + 30, kTop + 10});
         ++clicks;
         const int id = strip->GetSelectKeyLayerID();
@@ -171,11 +171,11 @@ TEST_F(KeyTabStripTest, TypeTabsUseTheirSizeAndLayout) {
         if (c.width) tabs->SetItemWidthAndHeight(c.width, c.height);
         for (int i = 0; i < 3; ++i) tabs->AddKeyType(L"Tab", 10 + i);
         tabs->SetSelectKeyType(1);
-        const ClientPixels drawn = PaintWindow(dialog.Hwnd());
+        const WindowPicture drawn = PaintWindowPicture(dialog.Hwnd());
         for (int i = 0; i < 3; ++i) EXPECT_EQ(c.rects[i], tabs->GetItemRect(i)) << i;
         if (c.type == 2) {
             tabs->SetVisible(FALSE);
-            const ClientPixels bare = PaintWindow(dialog.Hwnd());
+            const WindowPicture bare = PaintWindowPicture(dialog.Hwnd());
             EXPECT_EQ(bare.pixels, drawn.pixels) << "layout type 2 draws nothing";
         }
         panel->RemoveControl(tabs);
@@ -188,7 +188,7 @@ TEST_F(KeyTabStripTest, ATypeTabClickReportsItsIndex) {
     tabs->SetKeyTypeTabType(KEY_TYPE_TAB_HORIZONTAL);
     tabs->SetItemWidthAndHeight(120, 36);
     for (int i = 0; i < 3; ++i) tabs->AddKeyType(L"Tab", 10 + i);
-    PaintWindow(dialog.Hwnd());
+    PaintWindowPicture(dialog.Hwnd());
     Click({kLeft + 130, kTop + 10});
     Click({kLeft + 130, kTop + 10});
     ASSERT_EQ(2u, dialog.clicks.size());
@@ -236,5 +236,15 @@ TEST_F(KeyTabStripTest, StripsAsTheUserSeesThem) {
     stack->SetItemWidthAndHeight(80, 36);
     for (const wchar_t* text : {L"All", L"Macro", L"Light"}) stack->AddKeyType(text, 0);
     stack->SetSelectKeyType(2);
-    SaveScreenshot(dialog.Hwnd(), "key_tab_strips");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "key_tab_strips");
+    // Both layer strips mark their selected layer in the marker colour.
+    EXPECT_GT(shot.CountColour(CRect(kLeft, kTop, kLeft + 360, kTop + 60), kMarker), 50u);
+    EXPECT_GT(shot.CountColour(CRect(kLeft + 380, kTop, kLeft + 520, kTop + 60), kMarker), 50u);
+    // The row of tabs: the selected one on its grey plate, the names in white.
+    const CRect tabs(kLeft, kTop + 60, kLeft + 360, kTop + 96);
+    EXPECT_GT(shot.CountColour(tabs, 0x454545), 2000u);
+    EXPECT_GT(shot.CountNear(tabs, 0xFFFFFF, 40), 80u);
+    // The stack: only its selected (lowest) tab has the light plate.
+    EXPECT_GT(shot.CountColour(CRect(kLeft + 380, kTop + 152, kLeft + 460, kTop + 188), 0xE8E8E8), 1500u);
+    EXPECT_EQ(0u, shot.CountColour(CRect(kLeft + 380, kTop + 80, kLeft + 460, kTop + 150), 0xE8E8E8));
 }

@@ -5,7 +5,7 @@
 
 #include "ControlFactory.h"
 #include "KeyboardTestCtrl.h"
-#include "ClientPixels.h"
+#include "KeyboardTestSupport.h"
 #include "MPanel.h"
 
 namespace {
@@ -27,7 +27,7 @@ bool Near(DWORD a, DWORD b, int tolerance = 6) {
 constexpr int kLeft = 10;
 constexpr int kTop = 10;
 
-class KeyTestKeyboardTest : public ClientPixelsTest {
+class KeyTestKeyboardTest : public KeyboardTest {
 protected:
     KeyboardTestCtrl* Open() {
         if (!dialog.Open(1220, 470)) return nullptr;
@@ -42,12 +42,12 @@ protected:
         return picture;
     }
     // The window pixel of a control pixel.
-    static DWORD At(const ClientPixels& p, int x, int y) { return p.At(kLeft + x, kTop + y); }
+    static DWORD At(const WindowPicture& p, int x, int y) { return p.Rgb(kLeft + x, kTop + y); }
     // Outline (left edge, half way down) and corner mark of a key in layout pixels.
-    static DWORD Outline(const ClientPixels& p, POINT offset, const RECT& key) {
+    static DWORD Outline(const WindowPicture& p, POINT offset, const RECT& key) {
         return At(p, offset.x + key.left + 2, offset.y + (key.top + key.bottom) / 2);
     }
-    static DWORD Corner(const ClientPixels& p, POINT offset, const RECT& key) {
+    static DWORD Corner(const WindowPicture& p, POINT offset, const RECT& key) {
         return At(p, offset.x + key.right - 3, offset.y + key.top + 4);
     }
 
@@ -62,7 +62,7 @@ TEST_F(KeyTestKeyboardTest, LayoutIsCentredInsideAFrameWiderThanTheControl) {
     EXPECT_EQ(7, picture->GetPictureOffset().x);
     EXPECT_EQ(15, picture->GetPictureOffset().y);
 
-    const ClientPixels p = PaintWindow(dialog.Hwnd());
+    const WindowPicture p = PaintWindowPicture(dialog.Hwnd());
     ASSERT_EQ(1220, p.cx);
     // The frame spans x -23 to 1223 at y 3: only its top and bottom edges fall inside.
     EXPECT_TRUE(Near(kGrey, At(p, 600, 3), 16)) << std::hex << At(p, 600, 3);
@@ -118,7 +118,7 @@ TEST_F(KeyTestKeyboardTest, RealLayoutKeysAreMarkedByState) {
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.step(*picture);
-        const ClientPixels p = PaintWindow(dialog.Hwnd());
+        const WindowPicture p = PaintWindowPicture(dialog.Hwnd());
         EXPECT_TRUE(Near(c.outline, Outline(p, offset, probe.rect))) << std::hex << Outline(p, offset, probe.rect);
         EXPECT_TRUE(Near(c.corner, Corner(p, offset, probe.rect))) << std::hex << Corner(p, offset, probe.rect);
         // No other key changes with it.
@@ -171,7 +171,7 @@ TEST_F(KeyTestKeyboardTest, KeyShowsItsImageOrItsNameWhenTheImageIsMissing) {
     picture->AddKeyItem(L"W", 26, image.c_str(), CRect(withImage));
     picture->AddKeyItem(L"W", 27, L"no_such_key_image.png", CRect(missing));
     picture->AddKeyItem(L"", 28, L"", CRect(named));
-    const ClientPixels p = PaintWindow(dialog.Hwnd());
+    const WindowPicture p = PaintWindowPicture(dialog.Hwnd());
     // The image at its own size, centred in the key.
     EXPECT_TRUE(Near(0xC83C3C, At(p, 7 + 130, 15 + 130))) << std::hex << At(p, 7 + 130, 15 + 130);
     EXPECT_TRUE(Near(kFill, At(p, 7 + 112, 15 + 130)));

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "ClientPixels.h"
 #include "HostPanel.h"
+#include "KeyboardTestSupport.h"
 #include "KeyValueList.h"
 #include "Manager.h"
 #include "PaintManager.h"
@@ -23,15 +23,15 @@ public:
     std::vector<int> picks;
 };
 
-class KeyValueListTest : public ClientPixelsTest {
+class KeyValueListTest : public KeyboardTest {
 protected:
     void SetUp() override {
-        ClientPixelsTest::SetUp();
+        KeyboardTest::SetUp();
         ASSERT_NE(nullptr, dialog.Open(700, 300));
     }
     void TearDown() override {
         dialog.DestroyWindow();
-        ClientPixelsTest::TearDown();
+        KeyboardTest::TearDown();
     }
     template <class List>
     List* Make(const wchar_t* className, int width, int height) {
@@ -51,7 +51,7 @@ protected:
             list->AddKeyInfo(5, 100 + i, names[i % 6], L"", CRect(43 * i, 0, 43 * i + 40, 40));
         return list;
     }
-    void Paint() { PaintWindow(dialog.Hwnd()); }
+    void Paint() { PaintWindowPicture(dialog.Hwnd()); }
     void Mouse(UINT msg, POINT pt, WPARAM keys = 0) { SendMouse(dialog.Hwnd(), msg, pt, keys); }
     void Hover(POINT pt) { HoverAt(dialog.Hwnd(), pt); }
     void Click(POINT pt) { ClickAt(dialog.Hwnd(), pt); }
@@ -213,12 +213,12 @@ TEST_F(KeyValueListTest, CellBackgroundsFollowTheLoadedImages) {
         KeyValueList2* list = MakeCatalogue(3);
         ASSERT_NE(nullptr, list);
         list->SetKeyBkg(c.normal, c.selected);
-        const ClientPixels shot = PaintWindow(dialog.Hwnd());
-        EXPECT_EQ(c.selectedCell, shot.At(kLeft + 10, kTop + 35));
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        EXPECT_EQ(c.selectedCell, shot.Rgb(kLeft + 10, kTop + 35));
         if (c.plainIsBackground)
-            EXPECT_EQ(shot.At(kLeft + 300, kTop + 35), shot.At(kLeft + 86 + 10, kTop + 35)) << "no background";
+            EXPECT_EQ(shot.Rgb(kLeft + 300, kTop + 35), shot.Rgb(kLeft + 86 + 10, kTop + 35)) << "no background";
         else
-            EXPECT_EQ(c.plainCell, shot.At(kLeft + 86 + 10, kTop + 35));
+            EXPECT_EQ(c.plainCell, shot.Rgb(kLeft + 86 + 10, kTop + 35));
         dialog.Manager().RemoveControl(list);
     }
 }
@@ -234,5 +234,15 @@ TEST_F(KeyValueListTest, ListsAsTheUserSeesThem) {
         rows->AddKeyInfo(1, text, L"");
     Paint();
     Hover({kLeft + 95, kTop + 80 + 95});
-    SaveScreenshot(dialog.Hwnd(), "key_value_lists");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "key_value_lists");
+    // The catalogue's grey entries with white names.
+    const CRect entries(kLeft, kTop, kLeft + 43 * 6, kTop + 40);
+    EXPECT_GT(shot.CountColour(entries, 0x454545), 5000u);
+    EXPECT_GT(shot.CountNear(entries, 0xFFFFFF, 40), 150u);
+    // The rows' framed entries with white names; the hovered one has the red frame and
+    // corner.
+    const CRect rowArea(kLeft, kTop + 80, kLeft + 300, kTop + 280);
+    EXPECT_GT(shot.CountColour(rowArea, 0x646464), 800u);
+    EXPECT_GT(shot.CountNear(rowArea, 0xFFFFFF, 40), 150u);
+    EXPECT_GT(shot.CountColour(CRect(kLeft + 65, kTop + 145, kLeft + 130, kTop + 210), 0xDC4F2E), 100u);
 }

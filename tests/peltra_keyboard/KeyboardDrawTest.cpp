@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
-#include "../support/BenchmarkFigure.h"
+#include "BenchmarkFigure.h"
 #include "KeyboardTestSupport.h"
 #include "Manager.h"
 
 namespace {
 
-constexpr int kKeyA = 4, kKeyB = 5, kEnter = 40;
+constexpr int kKeyA = 4, kKeyB = 5, kEnter = 40, kEscape = 41, kSpace = 44;
 
 COLORREF AsColorref(Gdiplus::ARGB argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
@@ -339,7 +339,13 @@ TEST_F(KeyboardDrawTest, ScreenshotOfEveryMode) {
             k.bottomDeadZone = 5;
         });
         Change(*picture, kKeyB + 1, [](KEY_INFO& k) { k.calibrationStatus = 1; k.calibrationTravel = 20; });
-        SaveScreenshot(dialog.Hwnd(), m.file);
+        const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), m.file);
+        // Every mode draws each cap with its frame and name over the plain plate: more
+        // than the cap's fill in each, one colour between the caps.
+        for (int code : {kKeyA, kKeyB, kEnter, kEscape, kSpace})
+            EXPECT_GE(shot.ColourCount(CapOf(*picture, code)), 3u) << m.file << " key " << code;
+        const CRect escape = CapOf(*picture, kEscape);
+        EXPECT_EQ(1u, shot.ColourCount(CRect(escape.right + 4, escape.top, escape.right + 40, escape.bottom))) << m.file;
         dialog.DestroyWindow();
     }
 }

@@ -24,55 +24,8 @@ LRESULT KeyboardDialog::OnControlUpdate(CRect rect, BOOL erase, MControl* contro
     return MDialog::OnControlUpdate(rect, erase, control);
 }
 
-namespace {
-
-bool PngEncoder(CLSID* clsid) {
-    UINT count = 0, size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-    std::vector<BYTE> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(codecs[i].MimeType) == L"image/png") {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The last painted surface of a window, top-down.
-struct Capture {
-    std::vector<DWORD> pixels;
-    int cx = 0;
-    int cy = 0;
-};
-
-Capture& Captured() {
-    static Capture capture;
-    return capture;
-}
-
-void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect&) {
-    Capture& capture = Captured();
-    capture.cx = cx;
-    capture.cy = cy;
-    capture.pixels.resize(static_cast<size_t>(cx) * cy);
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y)
-        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, capture.pixels.begin() + static_cast<size_t>(y) * cx);
-}
-
-}  // namespace
-
-void KeyboardTest::SetUp() {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-}
-
 void KeyboardTest::TearDown() {
     for (const std::wstring& file : m_files) ::DeleteFileW((GetSkinFolder() + file.c_str()).GetString());
-    Gdiplus::GdiplusShutdown(m_token);
 }
 
 std::wstring KeyboardTest::WriteSkinImage(int w, int h) {
@@ -83,9 +36,7 @@ std::wstring KeyboardTest::WriteSkinImage(int w, int h) {
     Gdiplus::Graphics graphics(&bitmap);
     Gdiplus::SolidBrush brush(Gdiplus::Color(255, 200, 60, 60));
     graphics.FillRectangle(&brush, 0, 0, w, h);
-    CLSID png;
-    EXPECT_TRUE(PngEncoder(&png));
-    EXPECT_EQ(Gdiplus::Ok, bitmap.Save((GetSkinFolder() + name.c_str()).GetString(), &png, nullptr));
+    EXPECT_TRUE(SavePng(bitmap, (GetSkinFolder() + name.c_str()).str()));
     m_files.push_back(name);
     return name;
 }
@@ -131,43 +82,25 @@ CRect KeyboardTest::CapOf(KeyboardCtrl& picture, int code) {
     return cap;
 }
 
-namespace {
-
-// Paints the whole window now into the capture.
-Capture& PaintNow(HWND hwnd) {
-    PaintManager::SetPaintObserver(&CapturePaint);
-    ::InvalidateRect(hwnd, nullptr, FALSE);
-    ::UpdateWindow(hwnd);
-    PaintManager::SetPaintObserver(nullptr);
-    return Captured();
-}
-
-}  // namespace
-
 std::vector<COLORREF> KeyboardTest::PixelsIn(HWND hwnd, CRect rect) {
-    const Capture& capture = PaintNow(hwnd);
+    const WindowPicture picture = PaintWindowPicture(hwnd);
     std::vector<COLORREF> pixels;
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {
-            if (x < 0 || y < 0 || x >= capture.cx || y >= capture.cy) {
+            if (x < 0 || y < 0 || x >= picture.cx || y >= picture.cy) {
                 pixels.push_back(CLR_INVALID);
                 continue;
             }
-            const DWORD p = capture.pixels[static_cast<size_t>(y) * capture.cx + x];
+            const DWORD p = picture.Rgb(x, y);
             pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
         }
     }
     return pixels;
 }
 
-void KeyboardTest::SaveScreenshot(HWND hwnd, const char* name) {
-    Capture& capture = PaintNow(hwnd);
-    ASSERT_GT(capture.cx, 0);
-    ::CreateDirectoryW(L"test-output", nullptr);
-    Gdiplus::Bitmap bitmap(capture.cx, capture.cy, capture.cx * 4, PixelFormat32bppRGB,
-                           reinterpret_cast<BYTE*>(capture.pixels.data()));
-    CLSID png;
-    ASSERT_TRUE(PngEncoder(&png));
-    const std::string path = std::string("test-output\\") + name + ".png";
-    EXPECT_EQ(Gdiplus::Ok, bitmap.Save(std::wstring(path.begin(), path.end()).c_str(), &png, nullptr));
+WindowPicture KeyboardTest::SaveScreenshot(HWND hwnd, const char* name) {
+    const std::string file = std::string(name) + ".png";
+    WindowPicture picture = SaveWindowPicture(hwnd, std::wstring(file.begin(), file.end()).c_str());
+    EXPECT_FALSE(picture.Empty());
+    return picture;
 }

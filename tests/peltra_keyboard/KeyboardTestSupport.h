@@ -1,11 +1,9 @@
 // Shared pieces of the keyboard picture tests: a parent that counts the picture's repaint
 // requests, a real dialog window that counts them too, GDI+ for each test, images the
-// tests write into the skin folder, the built-in layout and screenshots into test-output.
+// tests write into the skin folder, the built-in layout and the window's pixels.
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "GdiplusTest.h"
 #include "KeyboardCtrl.h"
 #include "MDialog.h"
 #include "MObject.h"
+#include "Pump.h"
+#include "TestOutput.h"
+#include "WindowPicture.h"
 
 #include "KeyboardLayout.h"
 
@@ -39,9 +41,8 @@ public:
 };
 
 // GDI+ for the test; the files written are deleted at the end.
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public GdiplusTest {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // A solid PNG of w x h written into the skin folder; its name relative to it.
@@ -56,14 +57,14 @@ protected:
     static KeyboardCtrl* OpenBuiltInPicture(KeyboardDialog& dialog, int mode, const wchar_t* badges = L"img_key_dks.png");
     // The cap of the first key with the code in the window's client pixels.
     static CRect CapOf(KeyboardCtrl& picture, int code);
-    // Paints the window now and saves its client area as test-output/<name>.png.
-    static void SaveScreenshot(HWND hwnd, const char* name);
+    // Paints the window now, saves its client area as test-output/<name>.png and gives
+    // the picture.
+    static WindowPicture SaveScreenshot(HWND hwnd, const char* name);
     // Paints the window now and reads the pixels of a client rectangle, row by row
     // (CLR_INVALID outside the client area).
     static std::vector<COLORREF> PixelsIn(HWND hwnd, CRect rect);
     static COLORREF PixelAt(HWND hwnd, int x, int y) { return PixelsIn(hwnd, CRect(x, y, x + 1, y + 1))[0]; }
 
 private:
-    ULONG_PTR m_token = 0;
     std::vector<std::wstring> m_files;
 };

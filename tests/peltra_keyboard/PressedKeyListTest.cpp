@@ -5,14 +5,14 @@
 
 #include "CKeyTestCtrl.h"
 #include "ControlFactory.h"
-#include "ClientPixels.h"
+#include "KeyboardTestSupport.h"
 #include "MPanel.h"
 #include "Manager.h"
 #include "PaintManager.h"
 
 namespace {
 
-class PressedKeyListTest : public ClientPixelsTest {
+class PressedKeyListTest : public KeyboardTest {
 protected:
     // The alphas of the rows, oldest first.
     static std::vector<int> Alphas(CKeyTestCtrl& list) {
@@ -138,7 +138,7 @@ TEST_F(PressedKeyListTest, CellsNewestFirstWrapAndFadeOverTheBackground) {
     list->RemoveKey(5);
     Tick(*list, 20);  // alpha 151
 
-    const ClientPixels p = PaintWindow(dialog.Hwnd());
+    const WindowPicture p = PaintWindowPicture(dialog.Hwnd());
     ASSERT_GT(p.cx, 0);
     const std::vector<KeyTestItem> rows = list->GetRows();
     ASSERT_EQ(4u, rows.size());
@@ -151,7 +151,7 @@ TEST_F(PressedKeyListTest, CellsNewestFirstWrapAndFadeOverTheBackground) {
     // Control (x, y) is window (20 + x, 20 + y). The held cell's frame is the down colour;
     // the fading cell's frame lies between the down colour and the cell's faded fill over
     // the background.
-    auto at = [&](int x, int y) { return p.At(20 + x, 20 + y); };
+    auto at = [&](int x, int y) { return p.Rgb(20 + x, 20 + y); };
     const DWORD down = 0x2060C0;
     const DWORD held = at(10 + 1, 10 + 18);
     EXPECT_EQ(down, held) << std::hex << held;
@@ -178,15 +178,7 @@ TEST_F(PressedKeyListTest, RealFastTimerFadesWhileTheUiThreadAddsRemovesAndPaint
     list->RemoveKey(4);
 
     // The released key goes after 41 ticks of 16 ms; the held one stays.
-    auto pump = [&] {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    };
-    const DWORD start = ::GetTickCount();
-    while (list->GetRows().size() > 1 && ::GetTickCount() - start < 5000) {
-        pump();
-        ::Sleep(5);
-    }
+    PumpUntil([&] { return list->GetRows().size() <= 1; }, 5000);
     std::vector<KeyTestItem> rows = list->GetRows();
     ASSERT_EQ(1u, rows.size()) << "the released key did not fade out";
     EXPECT_EQ(225, rows[0].code);
@@ -201,7 +193,7 @@ TEST_F(PressedKeyListTest, RealFastTimerFadesWhileTheUiThreadAddsRemovesAndPaint
         if (i % 50 == 0) list->ClearList();
         ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
         ::UpdateWindow(dialog.Hwnd());
-        pump();
+        PumpPending();
     }
     list->ClearList();
     list->AddKey(L"Shift", 225);

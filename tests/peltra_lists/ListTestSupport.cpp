@@ -22,7 +22,7 @@ void ListTest::SetUp() {
 
 void ListTest::TearDown() {
     dialog.DestroyWindow();
-    Pump(20);
+    PumpFor(20);
     Manager::m_normal_color = m_saved[0];
     Manager::m_hover_color = m_saved[1];
     Manager::m_down_color = m_saved[2];
@@ -101,17 +101,7 @@ std::vector<Notification> ListTest::From(UINT id) const {
 DWORD Rgb(Gdiplus::ARGB colour) { return colour & 0x00FFFFFF; }
 
 bool HasPixelNear(const ScopedPaintRecorder::Picture& picture, const CRect& area, DWORD rgb, int tolerance) {
-    const auto within = [&](DWORD pixel, int shift) {
-        return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) <=
-               tolerance;
-    };
-    for (int y = std::max(0L, area.top); y < std::min(static_cast<LONG>(picture.cy), area.bottom); ++y) {
-        for (int x = std::max(0L, area.left); x < std::min(static_cast<LONG>(picture.cx), area.right); ++x) {
-            const DWORD pixel = picture.At(x, y);
-            if (within(pixel, 0) && within(pixel, 8) && within(pixel, 16)) return true;
-        }
-    }
-    return false;
+    return picture.CountNear(area, rgb, tolerance) > 0;
 }
 
 ScopedPaintRecorder::Picture Printed(HWND window) {

@@ -65,7 +65,7 @@ TEST_F(ProfileListTest, AddingScrollsToTheLastRowAndTheWheelMovesTheView) {
     ProfileList* list = Open(5);
     ASSERT_NE(nullptr, list);
     EXPECT_FALSE(BarOf(list)->IsVisible()) << "180 pixels of rows in 200";
-    EXPECT_EQ(Rgb(kNormal), Paint().At(120, BoxTop(0) + 16)) << "rows that fit start at the top";
+    EXPECT_EQ(Rgb(kNormal), Paint().Rgb(120, BoxTop(0) + 16)) << "rows that fit start at the top";
     for (int i = 5; i < 9; ++i) list->AddItem(RowName(i), 100 + i, L"");
     EXPECT_EQ(9, list->AddItem(RowName(9), 109, L""));
     MScroll* bar = BarOf(list);
@@ -74,8 +74,8 @@ TEST_F(ProfileListTest, AddingScrollsToTheLastRowAndTheWheelMovesTheView) {
     EXPECT_EQ(360, bar->GetScrollCurrentPos());
     // The view is 160 pixels down: the last box ends 3 pixels above the list's bottom.
     const auto picture = Paint();
-    EXPECT_EQ(Rgb(kNormal), picture.At(120, BoxTop(9, 160) + 16));
-    EXPECT_EQ(kWindowFill, picture.At(120, kPlace.bottom - 2));
+    EXPECT_EQ(Rgb(kNormal), picture.Rgb(120, BoxTop(9, 160) + 16));
+    EXPECT_EQ(kWindowFill, picture.Rgb(120, kPlace.bottom - 2));
     ClickOn(OnName(9, 160));
     EXPECT_EQ((Sends{{BMC_CLICK, 9}}), Sent());
 
@@ -171,11 +171,11 @@ TEST_F(ProfileListTest, SelectedAndHoveredRowsShowThePressImageAndANameOutsideTh
     list->SetSelectItem(-1);
     MoveTo(400, 400);
     MoveTo(OnName(2).x, OnName(2).y);
-    EXPECT_EQ(Rgb(kHover), Paint().At(kPlace.left + 163, BoxTop(2) + 16));
+    EXPECT_EQ(Rgb(kHover), Paint().Rgb(kPlace.left + 163, BoxTop(2) + 16));
     MoveTo(OnPress(2).x, OnPress(2).y);
     const auto picture = Paint();
-    EXPECT_EQ(Rgb(kHover), picture.At(kPlace.left + 100, BoxTop(2) + 16));
-    EXPECT_EQ(Rgb(kNormal), picture.At(kPlace.left + 163, BoxTop(2) + 16)) << "the highlight's fill";
+    EXPECT_EQ(Rgb(kHover), picture.Rgb(kPlace.left + 100, BoxTop(2) + 16));
+    EXPECT_EQ(Rgb(kNormal), picture.Rgb(kPlace.left + 163, BoxTop(2) + 16)) << "the highlight's fill";
 }
 
 TEST_F(ProfileListTest, RowsAnswerByIndexAndByDataAndDrawTheirIcons) {
@@ -253,9 +253,9 @@ TEST_F(ProfileListTest, TheEditorRenamesTheSelectedRowAndReportsAChangedName) {
 
     // The edited row keeps its box and place; the row below stays where it was.
     const auto picture = Paint();
-    EXPECT_EQ(Rgb(kNormal), picture.At(kPlace.left + 10, BoxTop(1) + 16));
-    EXPECT_EQ(kWindowFill, picture.At(kPlace.left + 10, BoxTop(1) + 34));
-    EXPECT_EQ(Rgb(kNormal), picture.At(kPlace.left + 10, BoxTop(2) + 16));
+    EXPECT_EQ(Rgb(kNormal), picture.Rgb(kPlace.left + 10, BoxTop(1) + 16));
+    EXPECT_EQ(kWindowFill, picture.Rgb(kPlace.left + 10, BoxTop(1) + 34));
+    EXPECT_EQ(Rgb(kNormal), picture.Rgb(kPlace.left + 10, BoxTop(2) + 16));
 
     TypeOver(L"Work");
     Sent();

@@ -103,7 +103,7 @@ TEST_F(RecordListTest, AddingScrollsToTheLastRowAndTheWheelMovesTheView) {
     // The view is 420 pixels down: the last row ends at the list's bottom.
     ClickOn(At(19, 0, 420));
     EXPECT_EQ(19, list->GetCurSel());
-    EXPECT_EQ(Rgb(kLitRow), Paint().At(kPlace.left + 150, kPlace.bottom - 5));
+    EXPECT_EQ(Rgb(kLitRow), Paint().Rgb(kPlace.left + 150, kPlace.bottom - 5));
     // One notch up: the bar's 720 of 820, 368 pixels down.
     MoveTo(100, 30);
     Wheel(100, 30, -1);
@@ -191,7 +191,7 @@ TEST_F(RecordListTest, SelectedAndHoveredRowsAreLitAndDrawnInTheListsTextColour)
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         const bool lit = row != 1;
-        EXPECT_EQ(lit, picture.At(kPlace.left + 10, RowTop(row) + 5) == Rgb(kLitRow));
+        EXPECT_EQ(lit, picture.Rgb(kPlace.left + 10, RowTop(row) + 5) == Rgb(kLitRow));
         EXPECT_TRUE(HasPixelNear(picture, Cell(row, 0), 0xFFFFFF, 12));
     }
 }

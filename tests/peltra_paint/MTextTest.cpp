@@ -1,6 +1,7 @@
 // The static text label drawn into a surface: the marked part, the shadow, the image in
 // front, wrapping and vertical centring, the back colour; its repaint requests, the
 // wheel and its creation by class name.
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -315,6 +316,33 @@ TEST_F(MTextTest, LabelsForAPersonToLookAt) {
     wrapped->SetAlignment(1, 0);
     wrapped->EnableVCenter(TRUE);
     Picture drawn = Draw({plain.get(), marked.get(), shadowed.get(), backed.get(), wrapped.get()}, 320, 180);
+    // Each label's own ink in its own row: the red text; the green mark beside red text;
+    // the white text over its grey shadow; the white text and the icon on the back
+    // colour; the grey note on two lines.
+    const auto closeTo = [](DWORD rgb) {
+        return [rgb](DWORD pixel) {
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > 16)
+                    return false;
+            }
+            return true;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<bool(DWORD)> kind;
+        CRect area;
+    } inks[] = {{"plain text", IsRedInk, CRect(0, 0, 320, 30)},
+                {"marked text", IsRedInk, CRect(0, 30, 320, 60)},
+                {"mark", IsGreenInk, CRect(0, 30, 320, 60)},
+                {"shadowed text", IsWhiteInk, CRect(0, 60, 320, 90)},
+                {"shadow", IsShadowGrey, CRect(0, 60, 320, 90)},
+                {"back colour", closeTo(0x204060), CRect(0, 90, 320, 120)},
+                {"icon", closeTo(0x3399FF), CRect(0, 90, 320, 120)},
+                {"text on the back colour", IsWhiteInk, CRect(0, 90, 320, 120)},
+                {"note, first line", closeTo(0xA0A0A0), CRect(0, 120, 200, 150)},
+                {"note, second line", closeTo(0xA0A0A0), CRect(0, 150, 200, 180)}};
+    for (const auto& ink : inks) EXPECT_FALSE(drawn.Bounds(ink.kind, ink.area).IsRectEmpty()) << ink.what;
     for (DWORD& p : drawn.pixels) p |= 0xFF000000;
     EXPECT_TRUE(SaveTestOutput(L"mtext_labels.png", drawn.pixels.data(), drawn.cx, drawn.cy));
 }

@@ -1,7 +1,7 @@
 // Measurement, not a test (disabled; tools/bench.sh runs it): full repaints of a 1600 x 850 window with 200
 // simple controls into its off-screen surface, with the controls' drawing caches valid
 // and with every cache rebuilt.
-#include "../support/BenchmarkFigure.h"
+#include "BenchmarkFigure.h"
 #include "PaintTestSupport.h"
 
 TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {

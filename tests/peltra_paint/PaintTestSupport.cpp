@@ -8,12 +8,9 @@
 #include "Manager.h"
 
 void PaintTest::SetUp() {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+    GdiplusTest::SetUp();
     Captured() = PaintCapture();
 }
-
-void PaintTest::TearDown() { Gdiplus::GdiplusShutdown(m_token); }
 
 // ---- TestPaintManager ----
 
@@ -252,19 +249,6 @@ void Pump(PaintManager* manager, DWORD ms) { PumpUntil(manager, ms, nullptr); }
 
 void PaintNow(HWND window) { ::UpdateWindow(window); }
 
-bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path) {
-    UINT count = 0, size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, size, encoders) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0)
-            return bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
-    }
-    return false;
-}
-
 std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour) {
     CString folder = GetSkinFolder();
     ::SHCreateDirectoryExW(nullptr, folder, nullptr);
@@ -280,10 +264,8 @@ std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colou
 }
 
 bool SaveTestOutput(const wchar_t* name, const DWORD* pixels, int w, int h) {
-    const std::wstring folder = GetAppFolder().str() + L"test-output\\";
-    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     Gdiplus::Bitmap bitmap(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(const_cast<DWORD*>(pixels)));
-    return SavePng(bitmap, folder + name);
+    return SavePng(bitmap, TestOutputFile(name));
 }
 
 ScopedModifiers::ScopedModifiers(bool shift, bool ctrl, bool alt) {

@@ -14,18 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "GdiplusTest.h"
 #include "MControl.h"
 #include "MWindow.h"
 #include "PaintManager.h"
+#include "TestOutput.h"
 
-// GDI+ for the length of one test.
-class PaintTest : public ::testing::Test {
+// GDI+ for the length of one test, and a capture cleared of the last test's paints.
+class PaintTest : public GdiplusTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-
-private:
-    ULONG_PTR m_token = 0;
 };
 
 // A paint manager with its inner state open to the tests.
@@ -127,7 +125,9 @@ private:
     COLORREF m_colour;
 };
 
-// The last painted surface of any window, as the paint manager hands it out.
+// The last painted surface of any window, as the paint manager hands it out: partial
+// paints too, with their update area and a count (the shared window picture keeps only a
+// paint of the whole window it asked for).
 struct PaintCapture {
     std::vector<DWORD> pixels;  // top-down copy
     int cx = 0;
@@ -156,14 +156,12 @@ inline DWORD PixelOf(COLORREF colour) {
 }
 
 // Dispatches the thread's messages (through the manager's PreTranslateMessage, as a
-// library window's message loop does) for `ms` milliseconds, or until `done` is true.
+// library window's message loop does, which the shared pump does not) for `ms` milliseconds, or until `done` is true.
 void Pump(PaintManager* manager, DWORD ms);
 bool PumpUntil(PaintManager* manager, DWORD timeoutMs, const std::function<bool()>& done);
 // Paints the window's pending update region now.
 void PaintNow(HWND window);
 
-// Saves a GDI+ bitmap as a PNG file; false on failure.
-bool SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path);
 // Writes a w x h PNG of one colour into the skin folder under a name unique to the test
 // process; its file name.
 std::wstring WriteSkinPng(const wchar_t* name, int w, int h, Gdiplus::ARGB colour);

@@ -49,11 +49,7 @@ void SaveDrawn(const wchar_t* name) {
             bitmap.SetPixel(x, y, Gdiplus::Color(255, over(16), over(8), over(0)));
         }
     }
-    const CString folder = GetAppFolder() + L"test-output\\";
-    ::CreateDirectoryW(folder, nullptr);
-    CLSID png{};
-    ASSERT_TRUE(PngEncoder(png));
-    EXPECT_EQ(Gdiplus::Ok, bitmap.Save(CString(folder + name), &png, nullptr));
+    EXPECT_TRUE(SavePng(bitmap, TestOutputFile(name)));
 }
 
 // Gives the test the window's own drawing step.
@@ -192,9 +188,9 @@ TEST_F(LoadingWndTest, HoverLookShowsAgainAfterThePointerCameBack) {
 
 TEST_F(LoadingWndTest, AnimatesOnItsTimerAboutEvery36Milliseconds) {
     ASSERT_TRUE(busy.IsRunning());
-    PumpUntil(2000, [] { return g_drawn.count > 0; });
+    PumpUntil([] { return g_drawn.count > 0; }, 2000);
     const int before = g_drawn.count;
-    Pump(1000);
+    PumpFor(1000);
     const int drawn = g_drawn.count - before;
     // 18 ms ticks, a new frame every second tick: about 28 in a second.
     EXPECT_GE(drawn, 12);
@@ -205,7 +201,7 @@ TEST_F(LoadingWndTest, CloseRequestsLeaveTheWindowUpAndClosingStopsTheAnimation)
     const HWND window = busy.GetSafeHwnd();
     EXPECT_EQ(1, ::SendMessageW(window, 1090, 0, 0));
     busy.CloseWindow();
-    Pump(50);
+    PumpFor(50);
     EXPECT_TRUE(::IsWindow(window));
     EXPECT_TRUE(busy.IsRunning());
 

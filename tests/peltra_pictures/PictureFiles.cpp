@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "Manager.h"
+#include "TestOutput.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ std::wstring UniqueName(const wchar_t* stem, const wchar_t* extension) {
 }
 
 bool SaveAsPng(Gdiplus::Bitmap& bitmap, const std::wstring& file) {
-    CLSID png{};
-    return PngEncoder(png) && bitmap.Save(CString(GetSkinFolder() + file.c_str()), &png, nullptr) == Gdiplus::Ok;
+    return SavePng(bitmap, GetSkinFolder().str() + file);
 }
 
 Gdiplus::Color Opaque(DWORD rgb) { return Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }

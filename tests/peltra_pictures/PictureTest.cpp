@@ -33,7 +33,7 @@ protected:
     }
 
     PictureHost dialog;
-    PaintCapture capture;
+    WindowPicture capture;
     std::wstring quadrants;
 };
 
@@ -89,8 +89,8 @@ TEST_F(PictureTest, PlacesItsImageEachWay) {
         picture->SetCustomRect(CRect(20, 10, 40, 20));
         pictures.push_back(picture);
     }
-    capture.PaintAll(dialog.Hwnd());
-    capture.SavePng(L"pictures_placements.png");
+    capture = PaintWindowPicture(dialog.Hwnd());
+    SavePicturePng(capture, L"pictures_placements.png");
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const CRect rect = pictures[i]->GetRect();
@@ -134,7 +134,7 @@ TEST_F(PictureTest, OddImageArgumentsLeaveAUsablePicture) {
     EXPECT_EQ(40, picture->GetImageSize().cx);
     EXPECT_FALSE(picture->SetImage(L"no_such_picture.png", 1));
     EXPECT_EQ(0, picture->GetImageSize().cx);
-    capture.PaintAll(dialog.Hwnd());
+    capture = PaintWindowPicture(dialog.Hwnd());
     EXPECT_EQ(kDialogFill, capture.Rgb(20, 20));
 
     auto* photo = Make<CPhotoFrame>(L"CPhotoFrame", 101, CRect(120, 10, 220, 60));
@@ -143,7 +143,7 @@ TEST_F(PictureTest, OddImageArgumentsLeaveAUsablePicture) {
     EXPECT_TRUE(photo->SetPhotoFrame(quadrants.c_str(), 0));
     EXPECT_TRUE(photo->SetImage(quadrants.c_str(), 0));
     EXPECT_TRUE(slider->SetImage(quadrants.c_str(), 0));
-    capture.PaintAll(dialog.Hwnd());
+    capture = PaintWindowPicture(dialog.Hwnd());
 }
 
 class PhotoFrameTest : public PictureTest {
@@ -155,7 +155,7 @@ protected:
         ASSERT_TRUE(photo->SetPhotoFrame(quadrants.c_str(), 1));
         photo->SetShowMode(SHOW_MODE_STRETCHED, 4);
         ASSERT_TRUE(photo->SetImage(WriteFramePng(L"pict_frame", 30, 30, {0x808080, 0xC020C0}).c_str(), 2));
-        capture.PaintAll(dialog.Hwnd());
+        capture = PaintWindowPicture(dialog.Hwnd());
     }
     std::vector<UINT> Codes() const {
         std::vector<UINT> codes;
@@ -200,7 +200,7 @@ TEST_F(PhotoFrameTest, ShownLookFollowsPointerAndButton) {
     for (const Step& step : steps) {
         dialog.Mouse(step.msg, step.x, step.y, step.flags);
         EXPECT_EQ(step.state, photo->GetState()) << "after message " << step.msg << " at " << step.x;
-        capture.PaintAll(dialog.Hwnd());
+        capture = PaintWindowPicture(dialog.Hwnd());
         // Every state copy shows the photo inside the frame's second cell.
         EXPECT_EQ(0xC020C0u, capture.Rgb(21, 50));
         EXPECT_EQ(kTopLeft, capture.Rgb(40, 35));
@@ -261,7 +261,7 @@ TEST_F(SliderTest, RevealsFromTheLeftThenHidesItself) {
     ASSERT_TRUE(slider->SetRun(TRUE, SLIDER_LEFT_TO_RIGHT));
     for (int i = 0; i < 50; ++i) slider->OnControlTimer();
     EXPECT_EQ(150, slider->GetSlidePosition());
-    capture.PaintAll(dialog.Hwnd());
+    capture = PaintWindowPicture(dialog.Hwnd());
     // The right half of the image is shown at the left, the rest is the curtain.
     EXPECT_EQ(kTopRight, capture.Rgb(15, 15));
     EXPECT_EQ(kBottomRight, capture.Rgb(155, 55));
@@ -270,10 +270,10 @@ TEST_F(SliderTest, RevealsFromTheLeftThenHidesItself) {
     EXPECT_TRUE(slider->IsVisible());
 
     TicksToFinish(slider, 100);
-    capture.PaintAll(dialog.Hwnd());
+    capture = PaintWindowPicture(dialog.Hwnd());
     EXPECT_FALSE(slider->IsVisible());
-    Pump(50);
-    capture.PaintAll(dialog.Hwnd());
+    PumpFor(50);
+    capture = PaintWindowPicture(dialog.Hwnd());
     EXPECT_EQ(kDialogFill, capture.Rgb(165, 30));
 }
 
@@ -284,7 +284,7 @@ TEST_F(SliderTest, RunsToItsEndOnTheWindowsFastTimer) {
     slider->AddMTimer();
     ASSERT_TRUE(slider->SetRun(TRUE, SLIDER_LEFT_TO_RIGHT));
     dialog.SetMTimer(10);
-    EXPECT_TRUE(PumpUntil(10000, [&] { return !slider->IsVisible(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !slider->IsVisible(); }, 10000));
     dialog.StopTicks();
     EXPECT_FALSE(slider->IsRunning());
 }
@@ -336,7 +336,7 @@ TEST_F(GifTest, PlaysEveryFifthTickOfTheWindowsFastTimer) {
     gif->AddMTimer();
     ASSERT_TRUE(gif->SetRunState(1, 0));
     dialog.SetMTimer(10);
-    Pump(2000);
+    PumpFor(2000);
     dialog.StopTicks();
     const std::vector<int> frames = gif->Frames();
     // 10 ms ticks, a frame per 50 ms: about 40 in two seconds.
@@ -351,7 +351,7 @@ TEST_F(GifTest, PlaysEveryFifthTickOfTheWindowsFastTimer) {
     }
     EXPECT_TRUE(wrapped);
     // The picture shows the frame it stopped at.
-    capture.PaintAll(dialog.Hwnd());
+    capture = PaintWindowPicture(dialog.Hwnd());
     EXPECT_EQ(kFrameColours[static_cast<size_t>(gif->GetShownFrame())], capture.Rgb(50, 50));
 }
 
@@ -361,7 +361,7 @@ TEST_F(GifTest, OneFrameImageDoesNotAnimate) {
     EXPECT_FALSE(gif->IsAnimate());
     EXPECT_EQ(0, gif->SetRunState(1, 0));
     EXPECT_FALSE(gif->IsRunning());
-    capture.PaintAll(dialog.Hwnd());
+    capture = PaintWindowPicture(dialog.Hwnd());
     EXPECT_EQ(0x00FF00u, capture.Rgb(50, 50));
 }
 
@@ -377,7 +377,7 @@ TEST_F(GifTest, PlaysWhileThePointerIsOverIt) {
     dialog.Mouse(WM_MOUSEMOVE, 300, 200);
     EXPECT_FALSE(gif->IsRunning());
     EXPECT_EQ(0, gif->GetShownFrame());
-    capture.PaintAll(dialog.Hwnd());
+    capture = PaintWindowPicture(dialog.Hwnd());
     EXPECT_EQ(kFrameColours[0], capture.Rgb(50, 50));
 }
 

@@ -9,6 +9,7 @@
 
 #include "MWindow.h"
 #include "Manager.h"
+#include "Pump.h"
 #include "RenderTestSupport.h"
 
 namespace {
@@ -63,14 +64,6 @@ private:
 
 constexpr UINT kStep = WM_APP + 20;
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 HWND CreatePopup(ProbeWindow& window, HWND owner, CRect rc, DWORD style = WS_POPUP) {
     return window.Create(owner, L"probe", style, 0, rc);
 }
@@ -117,7 +110,7 @@ TEST(MWindow, CreateBindsTheObjectAndRoutesMessages) {
     EXPECT_EQ(7u, seenW);
     EXPECT_EQ(8, seenL);
     EXPECT_TRUE(window.PostMessageW(kStep, 9, 10));
-    Pump();
+    PumpPending();
     EXPECT_EQ(9u, seenW);
     EXPECT_EQ(10, seenL);
 
@@ -176,7 +169,7 @@ TEST(MWindow, ObjectDeletedWhileItsWindowLivesTakesTheWindowWithIt) {
     ASSERT_TRUE(IsWindow(hwnd));
     EXPECT_EQ(0, GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     SendMessageW(hwnd, kStep, 1, 2);
-    Pump();
+    PumpPending();
     DestroyWindow(hwnd);
     parent.DestroyWindow();
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
+#include "GdiplusSession.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "TestOutput.h"
 
 namespace {
 
@@ -14,34 +17,17 @@ namespace {
 class LibraryEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
+        m_gdiplus = std::make_unique<GdiplusSession>();
         Manager::SetInstance(GetModuleHandleW(nullptr));
     }
-    void TearDown() override { Gdiplus::GdiplusShutdown(m_token); }
+    void TearDown() override { m_gdiplus.reset(); }
 
 private:
-    ULONG_PTR m_token = 0;
+    std::unique_ptr<GdiplusSession> m_gdiplus;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new LibraryEnvironment);
-
-bool PngEncoder(CLSID* clsid) {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    if (size == 0) return false;
-    std::string buffer(size, '\0');
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -91,6 +77,5 @@ bool WriteStripPng(const CString& path, int cellWidth, int height, const DWORD* 
             for (int y = 0; y < height; ++y) bitmap.SetPixel(c * cellWidth + x, y, Gdiplus::Color(colours[c]));
         }
     }
-    CLSID png;
-    return PngEncoder(&png) && bitmap.Save(path, &png, nullptr) == Gdiplus::Ok;
+    return SavePng(bitmap, path.str());
 }

@@ -48,20 +48,20 @@ TEST_P(RichEditWindowTest, TypedTextIsDrawnAndTheCaretBlinksWhileFocused) {
     const CPoint at = edit->PosFromChar(5);
     auto caretSeen = [&](DWORD ms) {
         bool on = false, off = false;
-        PumpUntil(ms, [&] {
+        PumpUntil([&] {
             const auto p = ScopedPaintRecorder::Of(dialog.Hwnd());
             if (p.cx == 0) return false;
             const bool drawn = RowsWithColour(p, CRect(at.x - 1, at.y, at.x + 3, at.y + 8), 0x141414, 2).first >= 0;
             (drawn ? on : off) = true;
             return false;
-        });
+        }, ms);
         return std::make_pair(on, off);
     };
     auto [on, off] = caretSeen(1500);
     EXPECT_TRUE(on && off) << on << off << " at " << at.x << "," << at.y << " "
-                           << std::hex << ScopedPaintRecorder::Of(dialog.Hwnd()).At(at.x, at.y + 3);
+                           << std::hex << ScopedPaintRecorder::Of(dialog.Hwnd()).Rgb(at.x, at.y + 3);
     edit->SetReadOnly(1);
-    Pump(700);
+    PumpFor(700);
     std::tie(on, off) = caretSeen(1200);
     EXPECT_FALSE(on);
     edit->SetReadOnly(0);
@@ -69,7 +69,7 @@ TEST_P(RichEditWindowTest, TypedTextIsDrawnAndTheCaretBlinksWhileFocused) {
     std::tie(on, off) = caretSeen(1500);
     EXPECT_TRUE(on);
     edit->SetControlFocus(0);
-    Pump(700);
+    PumpFor(700);
     std::tie(on, off) = caretSeen(1200);
     EXPECT_FALSE(on);
 }
@@ -86,7 +86,7 @@ TEST_F(RichEditTest, DestroyedCaretOwnerLeavesTheWindowsCaret) {
     dialog.Manager().RemoveControl(edit);
     EXPECT_EQ(nullptr, dialog.Manager().GetCurrentCaretObject());
     Paint();
-    Pump(700);  // blink ticks after the owner went
+    PumpFor(700);  // blink ticks after the owner went
 }
 
 INSTANTIATE_TEST_SUITE_P(OrdinaryAndLayered, RichEditWindowTest, ::testing::Values(false, true));
@@ -224,7 +224,7 @@ TEST_F(RichEditTest, PasswordFieldDrawsBlackCircles) {
     const auto picture = Paint();
     int differing = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 200; ++x) differing += picture.At(20 + x, 20 + y) != picture.At(20 + x, 80 + y);
+        for (int x = 0; x < 200; ++x) differing += picture.Rgb(20 + x, 20 + y) != picture.Rgb(20 + x, 80 + y);
     EXPECT_EQ(0, differing);
     EXPECT_GT(DarkPixels(picture, CRect(25, 25, 215, 55)), 20);
 }
@@ -302,7 +302,7 @@ TEST_F(RichEditTest, WithoutServicesTheControlsDrawAndAnswerWithoutHost) {
     auto picture = Paint();
     int differing = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 180; ++x) differing += picture.At(20 + x, 20 + y) != picture.At(20 + x, 80 + y);
+        for (int x = 0; x < 180; ++x) differing += picture.Rgb(20 + x, 20 + y) != picture.Rgb(20 + x, 80 + y);
     EXPECT_EQ(0, differing);  // the same background and tip
     EXPECT_GE(RowsWithColour(picture, CRect(25, 85, 195, 115), 0x808080, 0x30).first, 0);
 

@@ -8,7 +8,7 @@ void RichEditTest::SetUp() { ComboTest::SetUp(); }
 
 void RichEditTest::TearDown() {
     if (dialog.Hwnd()) dialog.DestroyWindow();
-    Pump(20);
+    PumpFor(20);
     CTxtWinHost::SetServicesLibrary(nullptr);
     for (const std::wstring& file : m_files) ::DeleteFileW(file.c_str());
     ComboTest::TearDown();
@@ -23,7 +23,7 @@ void RichEditTest::Open(bool layered) {
 ScopedPaintRecorder::Picture RichEditTest::Paint() {
     ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
     ::UpdateWindow(dialog.Hwnd());
-    Pump(20);
+    PumpFor(20);
     return ScopedPaintRecorder::Of(dialog.Hwnd());
 }
 
@@ -49,14 +49,14 @@ void TypeKeys(const wchar_t* text) {
         }
     }
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Pump(100);
+    PumpFor(100);
 }
 
 int DarkPixels(const ScopedPaintRecorder::Picture& picture, const CRect& rect, int threshold) {
     int dark = 0;
     for (int y = rect.top; y < rect.bottom && y < picture.cy; ++y) {
         for (int x = rect.left; x < rect.right && x < picture.cx; ++x) {
-            const DWORD p = picture.At(x, y);
+            const DWORD p = picture.Rgb(x, y);
             if (static_cast<int>(p & 0xFF) < threshold && static_cast<int>((p >> 8) & 0xFF) < threshold &&
                 static_cast<int>((p >> 16) & 0xFF) < threshold)
                 ++dark;
@@ -70,7 +70,7 @@ std::pair<int, int> RowsWithColour(const ScopedPaintRecorder::Picture& picture, 
     int top = -1, bottom = -1;
     for (int y = rect.top; y < rect.bottom && y < picture.cy; ++y) {
         for (int x = rect.left; x < rect.right && x < picture.cx; ++x) {
-            const DWORD p = picture.At(x, y);
+            const DWORD p = picture.Rgb(x, y);
             bool close = true;
             for (int shift : {0, 8, 16})
                 close = close && std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) <=

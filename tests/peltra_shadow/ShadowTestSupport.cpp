@@ -14,13 +14,6 @@ constexpr wchar_t kParentClass[] = L"PeltraShadowTestParent";
 
 }  // namespace
 
-void ShadowTest::SetUp() {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-}
-
-void ShadowTest::TearDown() { Gdiplus::GdiplusShutdown(m_token); }
-
 CountingParent::CountingParent(RECT rect, bool visible) {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
@@ -32,7 +25,7 @@ CountingParent::CountingParent(RECT rect, bool visible) {
     m_hwnd = ::CreateWindowExW(0, kParentClass, L"Shadow parent", WS_POPUP | (visible ? WS_VISIBLE : 0), rect.left,
                                rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
                                ::GetModuleHandleW(nullptr), nullptr);
-    PumpMessages();
+    PumpPending();
 }
 
 CountingParent::~CountingParent() { Destroy(); }
@@ -63,14 +56,6 @@ RECT WindowRect(HWND hwnd) {
     return rc;
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 bool SaveShadowPng(const wchar_t* name, const UINT32* bits, int w, int h) {
     Gdiplus::Bitmap picture(w, h, PixelFormat32bppARGB);
     for (int y = 0; y < h; ++y) {
@@ -84,18 +69,5 @@ bool SaveShadowPng(const wchar_t* name, const UINT32* bits, int w, int h) {
             picture.SetPixel(x, y, Gdiplus::Color(255, r, g, b));
         }
     }
-    wchar_t module[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring folder(module);
-    folder = folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"test-output";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const CLSID png = PngEncoder();
-    return picture.Save((folder + L"\\" + name).c_str(), &png, nullptr) == Gdiplus::Ok;
-}
-
-CLSID PngEncoder() {
-    // GDI+'s built-in PNG encoder.
-    CLSID png = {};
-    ::CLSIDFromString(L"{557CF406-1A04-11D3-9A73-0000F81EF32E}", &png);
-    return png;
+    return SavePng(picture, TestOutputFile(name));
 }

@@ -12,8 +12,11 @@
 #include <map>
 #include <vector>
 
+#include "GdiplusTest.h"
 #include "MShadow.h"
 #include "PaintManager.h"
+#include "Pump.h"
+#include "TestOutput.h"
 
 // A shadow with its state and its protected drawing open to the tests.
 class ProbeShadow : public MShadow {
@@ -47,14 +50,7 @@ public:
 };
 
 // GDI+ for the length of one test.
-class ShadowTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-private:
-    ULONG_PTR m_token = 0;
-};
+using ShadowTest = GdiplusTest;
 
 // A plain top-level popup window whose own procedure counts every message it gets.
 class CountingParent {
@@ -77,10 +73,6 @@ private:
 
 // The window rectangle of a window.
 RECT WindowRect(HWND hwnd);
-// Dispatches the thread's waiting messages.
-void PumpMessages();
 // Saves bottom-up 32-bit premultiplied pixels (w x h) over a light grey backdrop as a PNG
 // in the "test-output" folder beside the test program; false on failure.
 bool SaveShadowPng(const wchar_t* name, const UINT32* bits, int w, int h);
-// The class id of GDI+'s PNG encoder.
-CLSID PngEncoder();

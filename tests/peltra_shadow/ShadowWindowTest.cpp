@@ -51,7 +51,7 @@ protected:
         ASSERT_EQ(1, manager->SetSize(10));
         manager->CreateShadow(TRUE, false);
         ASSERT_NE(nullptr, Shadow().Window());
-        PumpMessages();
+        PumpPending();
     }
     void TearDown() override {
         manager.reset();
@@ -109,10 +109,10 @@ TEST_F(FollowingTest, ShadowHidesWhileMinimisedOrMaximisedAndReturnsOnRestore) {
     for (int command : {SW_MINIMIZE, SW_MAXIMIZE}) {
         SCOPED_TRACE(command);
         ::ShowWindow(parent->Hwnd(), command);
-        PumpMessages();
+        PumpPending();
         EXPECT_FALSE(::IsWindowVisible(ShadowWnd()));
         ::ShowWindow(parent->Hwnd(), SW_RESTORE);
-        PumpMessages();
+        PumpPending();
         EXPECT_TRUE(::IsWindowVisible(ShadowWnd()));
         EXPECT_RECT(Expected(WindowRect(parent->Hwnd())), WindowRect(ShadowWnd()));
     }
@@ -218,8 +218,7 @@ TEST_F(FollowingTest, ImageShadowHidesWithoutItsImageAndDrawsTheImageAsAFrame) {
         Gdiplus::Bitmap image(40, 40, PixelFormat32bppARGB);
         Gdiplus::Graphics g(&image);
         g.Clear(Gdiplus::Color(128, 0, 0, 255));
-        const CLSID png = PngEncoder();
-        ASSERT_EQ(Gdiplus::Ok, image.Save((folder + file.c_str()).GetString(), &png, nullptr));
+        ASSERT_TRUE(SavePng(image, (folder + file.c_str()).str()));
     }
     manager->SetShadowImage(file.c_str(), CRect(12, 12, 12, 12));
     ::DeleteFileW((folder + file.c_str()).GetString());
@@ -280,10 +279,10 @@ TEST_F(ShadowTest, DialogShadowSitsNextToTheDialogAndItsSettersAnswerByRange) {
     ShadowDialog dialog;
     const HWND hwnd = dialog.Create(nullptr, L"Shadow dialog", WS_POPUP | WS_VISIBLE, 0, CRect(200, 200, 500, 400));
     ASSERT_TRUE(hwnd);
-    PumpMessages();
+    PumpPending();
     EXPECT_EQ(1, dialog.SetSize(8));
     dialog.CreateShadow(TRUE, false);
-    PumpMessages();
+    PumpPending();
     // The shadow is the dialog's neighbour in the z-order. An owned window never goes
     // below its owner, so it is the one right in front: its cut-out lets the dialog show.
     // Windows of other test processes on the same display are passed over.

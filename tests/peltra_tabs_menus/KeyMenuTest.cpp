@@ -177,8 +177,8 @@ TEST_F(KeyMenuTest, PickingAnEntryPostsItsDataAndClosesTheWindow) {
             MenuExWnd* menu = FreshMenu(kind);
             const HWND hwnd = menu->GetSafeHwnd();
             menu->ShowWindow(SW_SHOWNOACTIVATE);
-            PaintCapture capture;
-            capture.PaintAll(hwnd);
+            // The menu hit-tests what it drew.
+            PaintWindowPicture(hwnd);
             ::PostMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(c.at.x, c.at.y));
             ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
             ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
@@ -233,12 +233,12 @@ TEST_F(KeyMenuTest, OpenMenuDrawsItsEntriesOnTheDarkBackground) {
     MenuExWnd* menu = OpenMenu(kKinds[1]);
     const HWND hwnd = menu->GetSafeHwnd();
     menu->ShowWindow(SW_SHOWNOACTIVATE);
-    PaintCapture capture;
-    capture.PaintAll(hwnd);
+    WindowPicture capture;
+    capture = PaintWindowPicture(hwnd);
     // The entries know their places once drawn; the one under the pointer is outlined.
     ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(kEntry1.x, kEntry1.y));
-    capture.PaintAll(hwnd);
-    EXPECT_TRUE(capture.SavePng(L"key_menu_open.png"));
+    capture = PaintWindowPicture(hwnd);
+    EXPECT_TRUE(SavePicturePng(capture, L"key_menu_open.png"));
     EXPECT_NE(0x3F4440u, capture.Rgb(11, 80 + 35));
     EXPECT_EQ(0x646464u, capture.Rgb(0, 0));
     EXPECT_EQ(0x3F4440u, capture.Rgb(5, 5));

@@ -280,11 +280,11 @@ TEST_F(MenuTest, ACheckableRowReportsItsPressAndKeepsItsCheckWithoutClosing) {
         ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(kRow101.x, kRow101.y));
         EXPECT_EQ(c.after, row->GetCheck());
         EXPECT_EQ(c.before ? MenuItem::LOOK_CHECKED_HOVER : MenuItem::LOOK_HOVER, row->Look());
-        ASSERT_TRUE(PumpUntil(3000, [] { return !g_posted.empty(); }));
+        ASSERT_TRUE(PumpUntil([] { return !g_posted.empty(); }, 3000));
         EXPECT_EQ(kMenuMessage, g_posted[0].msg);
         EXPECT_EQ(static_cast<WPARAM>(c.before), g_posted[0].wParam);
         EXPECT_EQ(101, g_posted[0].lParam);
-        Pump(50);
+        PumpFor(50);
         EXPECT_TRUE(::IsWindow(hwnd));
         ::DestroyWindow(hwnd);
     }
@@ -359,7 +359,7 @@ TEST_F(MenuTest, ARowClosesItsSubMenuOnlyWhileThatStillExists) {
             EXPECT_EQ(1, CountingMenu::deleted);
         }
         ::DestroyWindow(main->GetSafeHwnd());
-        EXPECT_TRUE(PumpUntil(3000, [&] { return !::IsWindow(subWindow); }));
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(subWindow); }, 3000));
         EXPECT_EQ(2, CountingMenu::deleted);
     }
 }
@@ -378,9 +378,9 @@ TEST_F(MenuTest, OpenMenuDrawsItsFrameRowsAndTheRowUnderThePointer) {
     menu->ShowWindow(SW_SHOWNOACTIVATE);
     ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(kRow102.x, kRow102.y));
     EXPECT_TRUE(static_cast<MenuItem*>(menu->GetControl(102))->IsHover());
-    PaintCapture capture;
-    capture.PaintAll(hwnd);
-    EXPECT_TRUE(capture.SavePng(L"menu_open.png"));
+    WindowPicture capture;
+    capture = PaintWindowPicture(hwnd);
+    EXPECT_TRUE(SavePicturePng(capture, L"menu_open.png"));
     EXPECT_EQ(0x969696u, capture.Rgb(0, 0));
     EXPECT_EQ(0xFBFBFBu, capture.Rgb(2, 2));
     // The hovered row has its frame, the others none.

@@ -48,19 +48,10 @@ std::wstring WriteSkinIcon(const wchar_t* name, int w, int h) {
         Gdiplus::SolidBrush fill(Gdiplus::Color(255, 240, 180, 40));
         graphics.FillEllipse(&fill, 0, 0, h, h);
     }
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    CLSID png{};
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) png = encoders[i].Clsid;
-    }
     const std::wstring file = std::wstring(name) + std::to_wstring(::GetCurrentProcessId()) + L".png";
     ::CreateDirectoryW(CString(GetAppFolder() + L"skins"), nullptr);
     ::CreateDirectoryW(GetSkinFolder(), nullptr);
-    bitmap.Save(CString(GetSkinFolder() + file.c_str()), &png, nullptr);
+    EXPECT_TRUE(SavePng(bitmap, GetSkinFolder().str() + file));
     return file;
 }
 
@@ -347,7 +338,7 @@ protected:
         }
         strip->EnableAnimateChangeTab(TRUE);
         strip->SetSelectItem(0);
-        ASSERT_TRUE(PumpUntil(5000, [&] { return !strip->Running(); }));
+        ASSERT_TRUE(PumpUntil([&] { return !strip->Running(); }, 5000));
         strip->offsets.clear();
     }
 
@@ -358,7 +349,7 @@ protected:
 TEST_F(TabAnimationTest, ChangingToTheNextTabSlidesInTenStepsOfATenthOfTheWidth) {
     strip->SetSelectItem(1);
     EXPECT_TRUE(strip->Running());
-    ASSERT_TRUE(PumpUntil(5000, [&] { return !strip->Running(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !strip->Running(); }, 5000));
     EXPECT_EQ((std::vector<int>{40, 80, 120, 160, 200, 240, 280, 320, 360, 400}), strip->offsets);
     EXPECT_EQ((std::vector<bool>{false, true, false}), PageVisibility(pages));
     // Ticks after the end change nothing.
@@ -367,11 +358,11 @@ TEST_F(TabAnimationTest, ChangingToTheNextTabSlidesInTenStepsOfATenthOfTheWidth)
 
 TEST_F(TabAnimationTest, RapidChangesEndWithTheSelectedTabsPageShown) {
     strip->SetSelectItem(2);
-    ASSERT_TRUE(PumpUntil(5000, [&] { return strip->offsets.size() >= 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return strip->offsets.size() >= 2; }, 5000));
     strip->SetSelectItem(1);
     strip->SetSelectItem(2);
     strip->SetSelectItem(0);
-    ASSERT_TRUE(PumpUntil(5000, [&] { return !strip->Running(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !strip->Running(); }, 5000));
     EXPECT_EQ(0, strip->GetSelectItem());
     EXPECT_EQ((std::vector<bool>{true, false, false}), PageVisibility(pages));
     ASSERT_FALSE(strip->offsets.empty());
@@ -391,7 +382,7 @@ TEST_F(TabCtrlTest, SelectingFromAnotherThreadNotifiesOnTheWindowsThread) {
     worker.join();
     EXPECT_EQ(0, returned);
     EXPECT_TRUE(dialog.notes.empty());
-    ASSERT_TRUE(PumpUntil(5000, [&] { return !dialog.notes.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.notes.empty(); }, 5000));
     EXPECT_EQ(::GetCurrentThreadId(), dialog.notes[0].thread);
     EXPECT_EQ(1u, dialog.notes[0].wParam);
     EXPECT_EQ(1, strip->GetSelectItem());
@@ -411,10 +402,10 @@ TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {
     strip->SetItemHeight(60, 60, TRUE);
     strip->SetSelectItem(2);
 
-    PaintCapture capture;
-    capture.PaintAll(dialog.Hwnd());
-    ASSERT_EQ(700, capture.Width());
-    EXPECT_TRUE(capture.SavePng(L"tab_strip_vertical.png"));
+    WindowPicture capture;
+    capture = PaintWindowPicture(dialog.Hwnd());
+    ASSERT_EQ(700, capture.cx);
+    EXPECT_TRUE(SavePicturePng(capture, L"tab_strip_vertical.png"));
     const CRect selected = strip->GetItemInfo(2)->rcItem;
     const CRect other = strip->GetItemInfo(0)->rcItem;
     const DWORD highlight = Manager::m_right_bkcolor.GetValue() & 0xFFFFFF;
@@ -442,9 +433,9 @@ TEST_F(TabCtrlTest, VerticalTabsAreDrawnWhereTheyAreLaidOut) {
         strip->SetItemHeight(60, 60, TRUE);
         strip->SetSelectItem(5);
 
-        PaintCapture capture;
-        capture.PaintAll(dialog.Hwnd());
-        if (c.left > 5) EXPECT_TRUE(capture.SavePng(L"tab_strip_vertical_places.png"));
+        WindowPicture capture;
+        capture = PaintWindowPicture(dialog.Hwnd());
+        if (c.left > 5) EXPECT_TRUE(SavePicturePng(capture, L"tab_strip_vertical_places.png"));
         const CRect tab = strip->GetItemInfo(5)->rcItem;
         ASSERT_EQ(10 + 5 * 61, tab.top) << "laid out strip height + 1 apart";
         const DWORD highlight = Manager::m_right_bkcolor.GetValue() & 0xFFFFFF;

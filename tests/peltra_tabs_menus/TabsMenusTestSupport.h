@@ -1,11 +1,9 @@
-// Shared pieces of the tab strip and popup menu tests: GDI+ for a test, a real dialog
-// window that records what its controls report, a message pump, and a capture of the
-// painted window saved as a PNG for a person to look at.
+// Shared pieces of the tab strip and popup menu tests: a real dialog window that records
+// what its controls report (GDI+, the pump and the window pictures are the shared test
+// support's).
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
@@ -13,16 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "GdiplusTest.h"
 #include "MDialog.h"
-
-class GdiplusTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-private:
-    ULONG_PTR m_token = 0;
-};
+#include "Pump.h"
+#include "TestOutput.h"
+#include "WindowPicture.h"
 
 // A borderless dialog of the configuration program's kind; every notification of its
 // controls is recorded with the thread it arrived on.
@@ -50,29 +43,4 @@ public:
     std::vector<Note> notes;
     // Runs inside OnMessage, after the note is recorded.
     std::function<void(const Note&)> onNote;
-};
-
-// Dispatches the thread's messages until `done` answers true or `limitMs` has passed (a
-// bound against a hang, not a measured time); answers done().
-bool PumpUntil(DWORD limitMs, const std::function<bool()>& done);
-void Pump(DWORD ms);
-
-// The class id of GDI+'s PNG encoder; false when there is none.
-bool PngEncoder(CLSID& clsid);
-
-// Keeps the last painted surface of any library window while it lives.
-class PaintCapture {
-public:
-    PaintCapture();
-    ~PaintCapture();
-    PaintCapture(const PaintCapture&) = delete;
-    PaintCapture& operator=(const PaintCapture&) = delete;
-    // Paints the whole client area of the window now.
-    void PaintAll(HWND window);
-    // The pixel at client (x, y) as 0xRRGGBB.
-    DWORD Rgb(int x, int y) const;
-    int Width() const;
-    int Height() const;
-    // Saves the surface as test-output\<name> beside the test program.
-    bool SavePng(const wchar_t* name) const;
 };

@@ -15,15 +15,18 @@
 #include "ProgramRunner.h"
 
 namespace {
-class TavrelProgramTest : public ::testing::TestWithParam<const wchar_t*> {
+// A copy of a program folder (SourceFolder() in the build folder) named after the test's
+// own device.
+class ProgramFolderTest : public ::testing::Test {
 protected:
     std::wstring deviceName;
     std::wstring folder;
 
+    virtual const wchar_t* SourceFolder() const = 0;
     void SetUp() override {
         deviceName = L"TavrelProgramTest" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount());
         folder = BuildFolder() + L"tests\\" + deviceName;
-        ASSERT_TRUE(CopyFolder(BuildFolder() + GetParam(), folder));
+        ASSERT_TRUE(CopyFolder(BuildFolder() + SourceFolder(), folder));
         std::string name(deviceName.begin(), deviceName.end());
         std::ofstream config(std::string(folder.begin(), folder.end()) + "\\config.xml", std::ios::binary | std::ios::trunc);
         config << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><language.info default_lan=\"1033\">"
@@ -38,6 +41,18 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str());
     }
     std::wstring Program() const { return folder + L"\\Tavrel.exe"; }
+};
+
+// Both program folders: the one for the real keyboard and the simulated keyboard's.
+class TavrelProgramTest : public ProgramFolderTest, public ::testing::WithParamInterface<const wchar_t*> {
+protected:
+    const wchar_t* SourceFolder() const override { return GetParam(); }
+};
+
+// The start is measured once, on the simulated keyboard's folder.
+class TavrelStartBenchmark : public ProgramFolderTest {
+protected:
+    const wchar_t* SourceFolder() const override { return L"bin-sim"; }
 };
 }  // namespace
 
@@ -115,8 +130,7 @@ double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* prop
 
 // Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
 // the best of five starts each (the goal is a ratio below 3).
-TEST_P(TavrelProgramTest, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
-    if (GetParam()[3] == L'\0') GTEST_SKIP() << "measured once, on the simulated keyboard's folder";
+TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
     double tavrel = 1e9, minimal = 1e9;
     for (int run = 0; run < 5; ++run) {
         double ms = MillisecondsToFirstPaint(Program(), deviceName.c_str());

@@ -20,17 +20,30 @@ inline std::wstring TestOutputFile(const std::wstring& name) {
     return folder + name;
 }
 
+// The class id of GDI+'s PNG encoder; false when GDI+ has none (or is not running).
+inline bool PngEncoder(CLSID& clsid) {
+    UINT count = 0, size = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (Gdiplus::GetImageEncoders(count, size, encoders) != Gdiplus::Ok) return false;
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(encoders[i].MimeType) == L"image/png") {
+            clsid = encoders[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Saves a GDI+ image as a PNG file; GDI+ must be running.
+inline bool SavePng(Gdiplus::Image& image, const std::wstring& file) {
+    CLSID png;
+    return PngEncoder(png) && image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
 // Saves a bitmap (not selected into a DC) as a PNG file; GDI+ must be running.
 inline bool SavePng(HBITMAP bitmap, const std::wstring& file) {
     Gdiplus::Bitmap picture(bitmap, nullptr);
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png")
-            return picture.Save(file.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
-    }
-    return false;
+    return SavePng(picture, file);
 }

@@ -17,6 +17,16 @@ size_t WindowPicture::Count(const CRect& area, const std::function<bool(DWORD rg
     return count;
 }
 
+size_t WindowPicture::CountNear(const CRect& area, DWORD rgb, int tolerance) const {
+    return Count(area, [rgb, tolerance](DWORD pixel) {
+        for (int shift : {0, 8, 16}) {
+            const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF);
+            if (difference > tolerance || difference < -tolerance) return false;
+        }
+        return true;
+    });
+}
+
 size_t WindowPicture::ColourCount(const CRect& area) const {
     std::set<DWORD> colours;
     Count(area, [&](DWORD rgb) {

@@ -30,6 +30,9 @@ struct WindowPicture {
     size_t CountColour(const CRect& area, DWORD rgb) const {
         return Count(area, [rgb](DWORD pixel) { return pixel == rgb; });
     }
+    // The pixels of the area within `tolerance` of the colour in each of red, green and
+    // blue (text edges are smoothed: only a few pixels of a text take its exact colour).
+    size_t CountNear(const CRect& area, DWORD rgb, int tolerance) const;
     // The number of different colours in the area: 1 for a plain fill, more where
     // something is drawn on it.
     size_t ColourCount(const CRect& area) const;
