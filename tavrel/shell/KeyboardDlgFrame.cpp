@@ -13,6 +13,7 @@
 #include "MPanel.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
+#include "PerformancePage.h"
 #include "RegistrySettings.h"
 
 namespace {
@@ -269,8 +270,8 @@ void KeyboardDlg::CloseAllPopups() {
     CloseAdvancedKeyEditor();
     // A running key calibration ends, and the keyboard is told so.
     if (m_calibrationRunning) {
-        EndCalibration();
-        if (m_perf.picture) m_perf.picture->UpdateControl(1, 0);
+        m_perfPage->EndCalibration();
+        if (KeyboardCtrl* picture = m_perfPage->Controls().picture) picture->UpdateControl(1, 0);
         QueueTask(kTaskSendCalibrationMode);
     }
 }

@@ -9,6 +9,7 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MTabCtrl.h"
+#include "PerformancePage.h"
 #include "RegistrySettings.h"
 
 namespace {
@@ -96,7 +97,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     default: break;
     }
     if (LRESULT result = 0; RouteAdvancedKeyPage(ctrlId, code, result)) return result;
-    if (LRESULT result = 0; RoutePerformancePage(ctrlId, code, wParam, result)) return result;
+    if (LRESULT result = 0; m_perfPage->Route(ctrlId, code, result)) return result;
     if (LRESULT result = 0; RouteSettingsPage(ctrlId, code, wParam, result)) return result;
     if (LRESULT handled = OnLightingPageMessage(ctrlId, code, wParam)) return handled;
     if (code != kClickCode) return 0;

@@ -12,6 +12,7 @@
 #include "LanguageText.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
+#include "PerformancePage.h"
 #include "DataFolder.h"
 #include "GdiScope.h"
 #include "SettingsDatabase.h"
@@ -45,7 +46,7 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
-KeyboardDlg::KeyboardDlg() {
+KeyboardDlg::KeyboardDlg() : m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)) {
     m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
     m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
 }
