@@ -94,7 +94,6 @@
 #include "MDialog.h"
 #include "PageHost.h"
 #include "ScopedLock.h"
-#include "SettingsPage.h"
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
@@ -102,6 +101,7 @@
 
 struct KeyboardLayout;
 class PerformancePage;
+class SettingsPage;
 
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
 // and its three colour bytes in their stored order.
@@ -433,33 +433,10 @@ public:
     // The lighting page's mode lists (152, 153) from the lighting profile's rows, the music
     // mode lists (154, 155) and box 208, in the current language (UI thread).
     void RebuildLightingTexts();
-    // --- settings page (tavrel/shell/KeyboardDlgSettingsPage.cpp; UI thread) ---
-    // The page's notifications (OnMessage): true when the id is one of its routes, with
-    // the handler's answer in result.
-    bool RouteSettingsPage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
-    // The profile menu under the page's button 336; answers 0.
-    LRESULT ShowSettingsPageProfileMenu();
-    // Box 357: the Run value written (quoted) or deleted; box 358 follows. 1.
-    LRESULT OnAutorunCheck();
-    // Box 358 into "autorun_minimize". 1.
-    LRESULT OnAutorunMinimizeCheck();
-    // Radios 362 and 363 into "exit_mode". 1.
-    LRESULT OnExitModeRadio();
-    // Opens a web page of the links (nothing for an address that is not http or https). 1.
-    LRESULT OpenSettingsPageLink(const CString& url);
+    // --- settings page (SettingsPage, tavrel/shell/SettingsPage.cpp; the window's side
+    // in KeyboardDlgSettingsPage.cpp; UI thread) ---
+    SettingsPage& SettingsAboutPage() { return *m_settingsPage; }
     virtual void OpenWebAddress(const CString& url);
-    // The addresses of the page's links, from the program folder's "config.xml".
-    void ReadSettingsPageLinks();
-    struct SettingsPageLinks {
-        CString website;
-        CString guide;
-        CString community;
-        CString service;
-        CString salesMail;
-        CString serviceMail;
-    };
-    SettingsPageLinks m_pageLinks;
-    SettingsPageControls m_settings;
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.
@@ -1071,4 +1048,5 @@ private:
     Ch375Notification m_ch375Notification;
     // The pages (made with the window, their controls by InitUI).
     std::unique_ptr<PerformancePage> m_perfPage;
+    std::unique_ptr<SettingsPage> m_settingsPage;
 };

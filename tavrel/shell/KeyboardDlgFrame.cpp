@@ -15,6 +15,7 @@
 #include "Manager.h"
 #include "PerformancePage.h"
 #include "RegistrySettings.h"
+#include "SettingsPage.h"
 
 namespace {
 constexpr Gdiplus::ARGB kCaptionBarColor = 0xFF3F4440;

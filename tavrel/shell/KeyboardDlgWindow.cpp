@@ -16,6 +16,7 @@
 #include "DataFolder.h"
 #include "GdiScope.h"
 #include "SettingsDatabase.h"
+#include "SettingsPage.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
 #include "UpdateTipDlg.h"
@@ -46,7 +47,8 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
-KeyboardDlg::KeyboardDlg() : m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)) {
+KeyboardDlg::KeyboardDlg()
+    : m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)), m_settingsPage(std::make_unique<SettingsPage>(*this)) {
     m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
     m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
 }
