@@ -6,6 +6,7 @@
 #include "AdvancedKeyValues.h"
 #include "CustomKeyDKSDlg.h"
 #include "KeyboardDlg.h"
+#include "PerformancePage.h"
 #include "SettingsDatabase.h"
 
 #include <atomic>
@@ -94,7 +95,7 @@ LRESULT KeyboardDlg::OnAdvancedKeyEditorSaved(LPARAM id) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         MagneticKeyRecord key;
         if (database.GetMagneticKey(macroId, key)) {
-            KeyboardCtrl* performance = m_perf.picture;
+            KeyboardCtrl* performance = m_perfPage->Controls().picture;
             const AdvancedKeyBinding binding =
                 BindAdvancedKey(database, profile, m_currentLayer, keyValue, macroId, key, [performance](int code) {
                     int rapidTrigger = 0;
@@ -111,7 +112,7 @@ LRESULT KeyboardDlg::OnAdvancedKeyEditorSaved(LPARAM id) {
                     for (const KeyPerfChange& change : binding.perf)
                         performance->SetKeyPerfInfo(change.keyCode, change.rapidWord, change.actuation, 0, 0, 0);
                 }
-                SaveKeyPerformanceTable();
+                m_perfPage->SaveKeyPerformanceTable();
             }
             if (!binding.rows.empty()) database.UpdateKeyMacros(binding.rows);
         }

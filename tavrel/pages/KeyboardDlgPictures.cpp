@@ -39,7 +39,7 @@ void KeyboardDlg::FillKeyboardPictures(const KeyboardLayout& layout) {
 
 void KeyboardDlg::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
     RunOnUiThread([&] {
-        MComboBox* box = m_perf.switchTypeBox;
+        MComboBox* box = m_perfPage->Controls().switchTypeBox;
         if (!box) return;
         box->DelAllItems();
         for (const auto& [text, data] : items) box->AddItem(text, data);

@@ -1,23 +1,674 @@
-// The performance page's units: millimetre text of a travel in steps, and numbers of the
-// stored page values.
+// The performance page: building and placing its controls, loading it from the stored
+// page values and key rows, showing the first checked key, storing the keys, the default
+// rows of a new profile, the travel precision, the control groups, the hidden profile
+// and preset menus, and the routing of the page's notifications.
+#include <windows.h>
+
+#include <vector>
+
+#include "AppMessage.h"
+#include "CArea.h"
+#include "CCheckButton.h"
+#include "KeyboardDlg.h"
+#include "KeyStrokeCtrl.h"
+#include "LanguageText.h"
+#include "Manager.h"
+#include "MButton.h"
+#include "MComboBox.h"
+#include "MControlFont.h"
+#include "MenuWnd.h"
+#include "MPanel.h"
+#include "MSlider.h"
+#include "MTabCtrl.h"
+#include "PageHost.h"
 #include "PerformancePage.h"
+#include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 
-#include <cwchar>
+using namespace perf_page;
 
-namespace perf_page {
+namespace {
+constexpr UINT kClickCode = 2;
+constexpr int kButtonReleased = 2;
+constexpr int kTabWidth = 120;
+constexpr int kTabHeight = 40;
 
-CString TravelText(int steps, const PRECISION& precision) {
-    const double stepMillimetres = precision[1] / 100.0;
-    const float millimetres = static_cast<float>(stepMillimetres * steps);
-    CString text;
-    text.Format(L"%0.2fmm", static_cast<double>(millimetres));
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+CString ConfigText(int profile, const wchar_t* key) {
+    CString value;
+    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+    return value;
+}
+int ConfigValue(int profile, const wchar_t* key) { return ConfigNumber(ConfigText(profile, key)); }
+
+MControl* Make(MPanel* panel, const wchar_t* className, UINT id, BOOL visible, const CString& title = CString()) {
+    return panel ? panel->CreateControl(className, id, CRect(), title, visible, TRUE) : nullptr;
+}
+
+void StyleText(MControl* control, int size = 14) {
+    if (auto* text = dynamic_cast<MControlFont*>(control)) {
+        text->SetTextColor(Manager::m_normal_color);
+        text->SetFont(Manager::GetFontName(), size, Gdiplus::FontStyleRegular);
+        text->SetVAlignment(4);   // DT_VCENTER
+    }
+}
+
+MControl* MakeText(MPanel* panel, UINT id, int textId, BOOL visible = TRUE) {
+    MControl* text = Make(panel, L"MText", id, visible, Text(textId));
+    StyleText(text);
     return text;
 }
 
-int ConfigNumber(const CString& text) {
-    const wchar_t* digits = text;
-    if (!digits) return 0;
-    return static_cast<int>(std::wcstol(digits, nullptr, 10));
+CSwitchButton* MakeSwitch(MPanel* panel, UINT id) {
+    auto* control = dynamic_cast<CSwitchButton*>(Make(panel, L"CSwitchButton", id, TRUE));
+    if (control) control->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
+    return control;
 }
 
-}  // namespace perf_page
+MControl* MakeApplyButton(MPanel* panel, UINT id, int textId) {
+    MControl* button = Make(panel, L"MButton", id, TRUE, Text(textId));
+    if (auto* font = dynamic_cast<MControlFont*>(button)) {
+        font->SetImage(L"btn_apply.png", 4);
+        font->SetTextColor(Manager::m_normal_color);
+        font->SetFont(Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
+    }
+    return button;
+}
+
+MControl* MakeInfoIcon(MPanel* panel, UINT id, int tooltipId, BOOL visible = TRUE) {
+    MControl* icon = Make(panel, L"MImageButton", id, visible);
+    if (auto* font = dynamic_cast<MControlFont*>(icon)) font->SetImage(L"icon\\perf_btn_tooltip.png", 1);
+    if (icon) icon->SetTooltip(Text(tooltipId));
+    return icon;
+}
+
+// One sensitivity group: frame, label, reset button, information icon, value label and
+// slider, ids first .. first + 5, all hidden or shown together.
+struct SensitivityGroup {
+    UINT first;
+    int labelText;
+    int infoText;
+    const wchar_t* initialValue;
+};
+constexpr SensitivityGroup kSensitivityGroups[] = {
+    {kCombinedFrame, 515, 518, L"0.2mm"}, {kPressFrame, 517, 519, L"0.2mm"}, {kReleaseFrame, 520, 521, L"0.5mm"}};
+
+void MakeSensitivityGroup(MPanel* panel, const SensitivityGroup& group, BOOL visible) {
+    if (auto* frame = dynamic_cast<CRoundArea*>(Make(panel, L"CRoundArea", group.first, FALSE))) {
+        frame->SetColor(Gdiplus::Color(0xFF4A4E4B));
+        frame->SetRound(TRUE);
+    }
+    MakeText(panel, group.first + 1, group.labelText, visible);
+    MControl* reset = Make(panel, L"CImageButton", group.first + 2, visible);
+    if (auto* font = dynamic_cast<MControlFont*>(reset)) font->SetImage(L"img_btn_reset.png", 4);
+    if (reset) reset->SetTooltip(Text(516));
+    MakeInfoIcon(panel, group.first + 3, group.infoText, visible);
+    MControl* value = Make(panel, L"MText", group.first + 4, visible, group.initialValue);
+    StyleText(value);
+    if (auto* slider = dynamic_cast<MSlider*>(Make(panel, L"MSlider", group.first + 5, visible))) {
+        slider->SetShowText(FALSE);
+        slider->SetMinProgress(kPrecision[4]);
+        slider->SetMaxProgress(kPrecision[5]);
+        slider->SetPrecision(kPrecision);
+    }
+}
+
+void Place(MControl* control, int left, int top, int right, int bottom) {
+    if (control) control->SetRect(CRect(left, top, right, bottom));
+}
+}  // namespace
+
+// --- building and layout ---
+
+PerformancePage::PerformancePage(PageHost& host, SharedDeviceState& shared) : m_host(host), m_shared(shared) {}
+
+MControl* PerformancePage::Control(UINT id) const { return m_host.PageWindow().GetControl(id); }
+
+HWND PerformancePage::Window() const { return m_host.PageWindow().GetSafeHwnd(); }
+
+void PerformancePage::Build(MPanel* page) {
+    if (!page) return;
+    m_controls.picture = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", kPicture, TRUE));
+    if (KeyboardCtrl* picture = m_controls.picture) {
+        picture->SetKeyState1Image(L"img_key_normal.png");
+        picture->SetKeyState2Image(L"img_key_hover.png");
+        picture->SetKeyState3Image(L"icon\\img_key3.png");
+        picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
+        picture->EnableFrameSelect(1);
+        picture->SetKeyboardCtrlMode(PerfMode);
+    }
+    MakeText(page, kProfileLabel, 100, FALSE);
+    m_controls.profileBox = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", kProfileBox, FALSE));
+    if (MControl* more = Make(page, L"MImageButton", kProfileMenuButton, FALSE)) {
+        if (auto* font = dynamic_cast<MControlFont*>(more)) font->SetImage(L"icon_btn_moreprofile.png", 1);
+        more->SetTooltip(Text(38));
+    }
+    MakeText(page, kProfileTip, 102, FALSE);
+    if (MControl* preset = Make(page, L"MImageButton", kPresetButton, FALSE)) {
+        if (auto* font = dynamic_cast<MControlFont*>(preset)) font->SetImage(L"icon_btn_defaultprofile.png", 1);
+        preset->SetTooltip(Text(103));
+    }
+    for (auto [id, image, tip] : {std::tuple{kImportButton, L"icon_btn_import.png", 107}, std::tuple{kExportButton, L"icon_btn_export.png", 106}}) {
+        if (MControl* button = Make(page, L"MImageButton", id, FALSE)) {
+            if (auto* font = dynamic_cast<MControlFont*>(button)) font->SetImage(image, 1);
+            button->SetTooltip(Text(tip));
+        }
+    }
+    if (auto* separator = dynamic_cast<CRoundArea*>(Make(page, L"CRoundArea", kSeparator, TRUE))) separator->SetColor(Gdiplus::Color(0xFFC8C8C8));
+    if (auto* hidden = dynamic_cast<CRoundArea*>(Make(page, L"CRoundArea", kHiddenArea, FALSE))) hidden->SetColor(Gdiplus::Color(0xFFEBEBEB));
+    MakeText(page, kHiddenCheckAllText, 500, FALSE);
+    MakeApplyButton(page, kCheckAllButton, 500);
+    MakeApplyButton(page, kUncheckAllButton, 1053);
+    MakeApplyButton(page, kInvertButton, 1054);
+
+    auto* travel = dynamic_cast<MPanel*>(Make(page, L"MTabLayout", kTravelTab, TRUE));
+    auto* switchType = dynamic_cast<MPanel*>(Make(page, L"MTabLayout", kSwitchTypeTab, FALSE));
+    auto* calibration = dynamic_cast<MPanel*>(Make(page, L"MTabLayout", kCalibrationTab, FALSE));
+    m_controls.subTabs = dynamic_cast<MTabCtrl*>(Make(page, L"MTabCtrl", kSubTabs, TRUE));
+    if (MTabCtrl* tabs = m_controls.subTabs) {
+        tabs->SetTextColor(Manager::m_normal_color);
+        tabs->SetTabCtrlWidth(kTabWidth * 3);
+        tabs->SetTabCtrlHeight(kTabHeight);
+        tabs->InsertItem(0, Text(1050), L"icon\\perf_tab_trigger_travel.png", travel, 1, kTabWidth);
+        tabs->InsertItem(1, Text(1051), L"icon\\perf_tab_switch_type.png", switchType, 1, kTabWidth);
+        tabs->InsertItem(2, Text(1052), L"icon\\perf_tab_calibrate.png", calibration, 1, kTabWidth);
+        tabs->SetItemWidth(kTabWidth, kTabWidth, FALSE);
+        tabs->SetItemHeight(kTabHeight, kTabHeight, TRUE);
+        tabs->SetSelectItem(0);
+    }
+
+    // Trigger and travel.
+    MakeText(travel, kActuationLabel, 508);
+    m_controls.gauge = dynamic_cast<KeyStrokeCtrl*>(Make(travel, L"KeyStrokeCtrl", kGauge, TRUE, Text(526)));
+    if (KeyStrokeCtrl* gauge = m_controls.gauge) {
+        gauge->SetThumbImage(L"icon\\axis_0.png");
+        gauge->SetImage(L"icon\\key_switch_bkg.png", L"icon\\key_switch_fore.png");
+        gauge->SetTitle(Text(526));
+        gauge->AddMTimer();
+        gauge->SetRunTimer(TRUE);
+    }
+    MakeText(travel, kLiveTravelLabel, 509);
+    m_controls.liveTravel = MakeSwitch(travel, kLiveTravelSwitch);
+    MakeText(travel, kDeadZoneLabel, 510);
+    m_controls.deadZone = MakeSwitch(travel, kDeadZoneSwitch);
+    MakeApplyButton(travel, kActuationResetButton, 511);
+    MakeText(travel, kRapidTriggerLabel, 512);
+    m_controls.rapidTrigger = MakeSwitch(travel, kRapidTriggerSwitch);
+    MakeInfoIcon(travel, kRapidTriggerInfo, 513);
+    MakeText(travel, kSeparateLabel, 514);
+    m_controls.separate = MakeSwitch(travel, kSeparateSwitch);
+    for (const SensitivityGroup& group : kSensitivityGroups) MakeSensitivityGroup(travel, group, group.first == kCombinedFrame);
+    m_controls.combinedSlider = dynamic_cast<MSlider*>(Control(kCombinedSlider));
+    m_controls.pressSlider = dynamic_cast<MSlider*>(Control(kPressSlider));
+    m_controls.releaseSlider = dynamic_cast<MSlider*>(Control(kReleaseSlider));
+    m_controls.combinedValue = dynamic_cast<MControlFont*>(Control(kCombinedValue));
+    m_controls.pressValue = dynamic_cast<MControlFont*>(Control(kPressValue));
+    m_controls.releaseValue = dynamic_cast<MControlFont*>(Control(kReleaseValue));
+    MakeText(travel, kContinuousLabel, 522);
+    m_controls.continuous = MakeSwitch(travel, kContinuousSwitch);
+    MakeInfoIcon(travel, kContinuousInfo, 523);
+    MakeText(travel, kBottomLabel, 524);
+    m_controls.bottom = MakeSwitch(travel, kBottomSwitch);
+    MakeInfoIcon(travel, kBottomInfo, 525);
+
+    // Switch type.
+    MakeText(switchType, kSwitchTypeLabel, 501);
+    m_controls.switchTypeBox = dynamic_cast<MComboBox*>(Make(switchType, L"MComboBox", kSwitchTypeBox, TRUE));
+    if (MComboBox* box = m_controls.switchTypeBox) {
+        box->SetTextColor(Manager::m_normal_color);
+        box->AddItem(Text(502), 0);
+        box->AddItem(Text(503), 1);
+        box->SetCurSel(0);
+    }
+
+    // Calibration.
+    m_controls.calibrationButton = dynamic_cast<MControlFont*>(MakeApplyButton(calibration, kCalibrationButton, 505));
+    if (MControlFont* button = m_controls.calibrationButton) {
+        button->SetTextColor(Gdiplus::Color(kCalibrationTextColor));
+        CString tip;
+        tip.Format(L"%s,\n%s", static_cast<const wchar_t*>(Text(506)), static_cast<const wchar_t*>(Text(507)));
+        button->SetTooltip(tip);
+    }
+}
+
+void PerformancePage::Layout(CRect client) {
+    const int right = client.right, bottom = client.bottom;
+    Place(m_controls.picture, 245, 70, right - 20, 450);
+    Place(Control(kCheckAllButton), right - 440, 455, right - 310, 490);
+    Place(Control(kUncheckAllButton), right - 300, 455, right - 170, 490);
+    Place(Control(kInvertButton), right - 160, 455, right - 30, 490);
+    Place(Control(kSeparator), 245, 495, right - 20, 497);
+    Place(m_controls.subTabs, 260, 505, 260 + kTabWidth * 3, 505 + kTabHeight);
+    for (UINT tab : {kTravelTab, kSwitchTypeTab, kCalibrationTab}) Place(Control(tab), 244, 550, right - 15, bottom - 5);
+
+    // Trigger and travel: the gauge, a column of switches, the sensitivity groups.
+    Place(Control(kActuationLabel), 260, 555, 680, 580);
+    Place(m_controls.gauge, 260, 585, 700, bottom - 10);
+    struct Row {
+        UINT label, control, info;
+    };
+    const Row rows[] = {{kLiveTravelLabel, kLiveTravelSwitch, 0},
+                        {kDeadZoneLabel, kDeadZoneSwitch, 0},
+                        {kRapidTriggerLabel, kRapidTriggerSwitch, kRapidTriggerInfo},
+                        {kSeparateLabel, kSeparateSwitch, 0},
+                        {kContinuousLabel, kContinuousSwitch, kContinuousInfo},
+                        {kBottomLabel, kBottomSwitch, kBottomInfo}};
+    int y = 560;
+    for (const Row& row : rows) {
+        Place(Control(row.label), 720, y, 940, y + 30);
+        Place(Control(row.control), 950, y + 3, 1010, y + 27);
+        if (row.info) Place(Control(row.info), 1020, y + 5, 1040, y + 25);
+        y += 40;
+    }
+    Place(Control(kActuationResetButton), 720, y + 5, 900, y + 40);
+    const int groupLeft = 1070, groupRight = right - 40;
+    auto placeGroup = [&](UINT first, int top) {
+        Place(Control(first), groupLeft, top, groupRight, top + 120);
+        Place(Control(first + 1), groupLeft + 20, top + 10, groupRight - 200, top + 40);
+        Place(Control(first + 2), groupRight - 190, top + 10, groupRight - 160, top + 40);
+        Place(Control(first + 3), groupRight - 150, top + 15, groupRight - 130, top + 35);
+        Place(Control(first + 4), groupRight - 120, top + 10, groupRight - 20, top + 40);
+        Place(Control(first + 5), groupLeft + 20, top + 60, groupRight - 20, top + 100);
+    };
+    placeGroup(kCombinedFrame, 560);
+    placeGroup(kPressFrame, 560);
+    placeGroup(kReleaseFrame, 690);
+
+    // Switch type and calibration.
+    Place(Control(kSwitchTypeLabel), 270, 570, 560, 600);
+    Place(m_controls.switchTypeBox, 270, 610, 520, 645);
+    Place(m_controls.calibrationButton, 270, 580, 470, 620);
+}
+
+// --- the current profile and loading ---
+
+int PerformancePage::SelectedProfile() const {
+    // Before the page exists (no window, the device tests) the current profile stands in.
+    if (!m_controls.profileBox) return m_shared.currentProfile;
+    return static_cast<int>(m_controls.profileBox->GetCurData());
+}
+
+void PerformancePage::Refresh() {
+    // Controls belong to the UI thread: the worker hands the load over and waits.
+    m_host.RunOnUiThread([this] { Load(); });
+}
+
+void PerformancePage::Load() {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return;
+    if (m_controls.separate) m_controls.separate->SetCheck(ConfigValue(profile, L"perf_sensitivity_mode") != 1);
+    if (ConfigValue(profile, L"perf_rapidtrigger_mode") == 1) {
+        if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(1);
+        ShowRapidTriggerControls(true);
+        OnSensitivitySwitch();
+    } else {
+        if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(0);
+        ShowRapidTriggerControls(false);
+    }
+    if (m_controls.continuous) m_controls.continuous->SetCheck(ConfigValue(profile, L"perf_continuerapidtrigger_mode") == 1);
+    if (m_controls.bottom) m_controls.bottom->SetCheck(ConfigValue(profile, L"perf_bottomrapidtrigger_mode") == 1);
+    KeyStrokeCtrl* gauge = m_controls.gauge;
+    if (gauge) gauge->SetCurKeyActuation(ConfigValue(profile, L"global_key_actuation"));
+    const struct {
+        MSlider* slider;
+        MControlFont* label;
+        const wchar_t* key;
+    } sliders[] = {{m_controls.combinedSlider, m_controls.combinedValue, L"global_sensitivity_pos"},
+                   {m_controls.pressSlider, m_controls.pressValue, L"global_rt1_pos"},
+                   {m_controls.releaseSlider, m_controls.releaseValue, L"global_rt2_pos"}};
+    for (const auto& s : sliders) {
+        const int position = ConfigValue(profile, s.key);
+        if (s.slider) s.slider->SetProgress(position);
+        if (s.label) s.label->SetTitle(TravelText(position, m_precision));
+    }
+    const int switchType = ConfigValue(profile, L"switch_type");
+    if (gauge) gauge->SetKeyStrokeInfo(switchType, SwitchTravel(switchType));
+    const bool deadZones = ConfigText(profile, L"dead_zone") == L"1";
+    if (m_controls.deadZone) m_controls.deadZone->SetCheck(deadZones ? 1 : 0);
+    if (gauge) {
+        gauge->ShowDeadZone(deadZones ? 1 : 0);
+        // Stored dead zones beyond what the keyboard holds (older defaults) show as its most.
+        if (deadZones)
+            gauge->SetDeadzoneValue(ClampDeadZone(ConfigValue(profile, L"dead_zone_topvalue")),
+                                    ClampDeadZone(ConfigValue(profile, L"dead_zone_bottomvalue")));
+        else gauge->SetDeadzoneValue(0, 0);
+    }
+    const bool liveTravel = ConfigText(profile, L"debug_mode") == L"1";
+    if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(liveTravel ? 1 : 0);
+    if (gauge) gauge->ShowRelkeystroke(liveTravel ? 1 : 0);
+    m_shared.debugMode = liveTravel ? 1 : 0;
+
+    RecordList<KeyPerfRecord> rows;
+    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    if (KeyboardCtrl* picture = m_controls.picture) {
+        const unsigned generation = picture->GetKeyListGeneration();
+        for (const auto& row : rows) {
+            picture->SetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
+                                    row->rt_release, ClampDeadZone(row->press_deadzone),
+                                    ClampDeadZone(row->release_deadzone), row->deadzone_state);
+        }
+        // A layout reload on the worker while the keys were filled left keys with the
+        // layout's defaults: that generation is not the profile's.
+        if (picture->GetKeyListGeneration() == generation) m_pictureGeneration = generation;
+        picture->UpdateControl(1, 0);
+    }
+}
+
+// --- one key shown ---
+
+LRESULT PerformancePage::OnPerfKeyClicked(int event) {
+    if (event == kButtonReleased) ShowKeyPerformance();
+    return 1;
+}
+
+void PerformancePage::ShowKeyPerformance() {
+    KeyboardCtrl* picture = m_controls.picture;
+    if (!picture) return;
+    const int key = picture->GetSelectKey();
+    if (key < 1) return;
+    int switchType = 0, rapidTrigger = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
+    picture->GetKeyPerfInfo(key, switchType, rapidTrigger, actuation, press, release, top, bottom, state);
+    KeyStrokeCtrl* gauge = m_controls.gauge;
+    if (gauge) gauge->SetCurKeyActuation(actuation);
+    if (m_controls.switchTypeBox) m_controls.switchTypeBox->SelectData(switchType);
+    if (gauge) gauge->SetKeyStrokeInfo(switchType, SwitchTravel(switchType));
+    if ((rapidTrigger & 0x0F) == 0) {
+        if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(0);
+        ShowRapidTriggerControls(false);
+    } else {
+        for (MSlider* slider : {m_controls.combinedSlider, m_controls.pressSlider}) {
+            if (slider) slider->SetProgress(press);
+        }
+        if (m_controls.releaseSlider) m_controls.releaseSlider->SetProgress(release);
+        for (MControlFont* label : {m_controls.combinedValue, m_controls.pressValue}) {
+            if (label) label->SetTitle(TravelText(press, m_precision));
+        }
+        if (m_controls.releaseValue) m_controls.releaseValue->SetTitle(TravelText(release, m_precision));
+        ShowRapidTriggerControls(true);
+        if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(1);
+        const bool same = press == release;
+        if (m_controls.separate) m_controls.separate->SetCheck(same ? 0 : 1);
+        ShowSensitivityControls(same);
+        ShowPerfDetailControls(!same);
+    }
+    const bool deadZones = top != 0 || bottom != 0;
+    if (m_controls.deadZone) m_controls.deadZone->SetCheck(deadZones ? 1 : 0);
+    if (gauge) {
+        gauge->ShowDeadZone(deadZones ? 1 : 0);
+        gauge->SetDeadzoneValue(top, bottom);
+    }
+}
+
+// --- storing ---
+
+namespace {
+// Every row of the profile filled from its key on the picture (a row whose key is not on
+// the picture keeps its values). A picture whose keys a layout reload has replaced since
+// the page filled them (`filled`) holds the layout's defaults, not the profile's values:
+// every row then keeps its stored values. The caller holds the picture's key lock.
+void FillRowsFromPicture(KeyboardCtrl* picture, unsigned filled, RecordList<KeyPerfRecord>& rows) {
+    if (!picture || picture->GetKeyListGeneration() != filled) return;
+    for (auto& row : rows) {
+        picture->GetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
+                                row->rt_release, row->press_deadzone, row->release_deadzone, row->deadzone_state);
+    }
+}
+
+void WriteRows(const RecordList<KeyPerfRecord>& rows) {
+    if (rows.empty()) return;
+    std::vector<KeyPerfRecord> records;
+    records.reserve(rows.size());
+    for (const auto& row : rows) records.push_back(*row);
+    SettingsDatabase::GetInstance().UpdateKeyPerfs(records);
+}
+
+}  // namespace
+
+void PerformancePage::SavePerformanceEdits() {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return;
+    int press = 0, release = 0;
+    if (m_controls.separate && m_controls.separate->GetCheck()) {
+        press = m_controls.pressSlider ? m_controls.pressSlider->GetProgress() : 0;
+        release = m_controls.releaseSlider ? m_controls.releaseSlider->GetProgress() : 0;
+    } else {
+        press = release = m_controls.combinedSlider ? m_controls.combinedSlider->GetProgress() : 0;
+    }
+    int top = 0, bottom = 0;
+    if (m_controls.gauge) m_controls.gauge->GetDeadzoneValue(top, bottom);
+    const int state = m_controls.deadZone && m_controls.deadZone->GetCheck() ? 1 : 0;
+    int mode = 0;
+    if (m_controls.continuous && m_controls.continuous->GetCheck()) mode = 2;
+    else if (m_controls.rapidTrigger && m_controls.rapidTrigger->GetCheck()) mode = 1;
+    if (KeyboardCtrl* picture = m_controls.picture) {
+        picture->SetDeadZoneValue(top, bottom, state);
+        picture->SetKeyRapidTrigger(mode, press, release);
+    }
+    RecordList<KeyPerfRecord> rows;
+    if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) > 0) {
+        {
+            KeyboardKeyLock lock(m_controls.picture);
+            FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
+        }
+        WriteRows(rows);
+    }
+    m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
+}
+
+void PerformancePage::SaveKeyPerformanceTable() {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return;
+    // The rows are read before the picture is locked: the worker's writes to the
+    // picture never wait for the database.
+    RecordList<KeyPerfRecord> rows;
+    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    {
+        KeyboardKeyLock lock(m_controls.picture);
+        FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
+    }
+    WriteRows(rows);
+    m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
+}
+
+void PerformancePage::InitProfile(int profile) {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    if (database.CountKeyPerfs(profile) > 0) return;
+    std::vector<KeyPerfRecord> rows;
+    if (KeyboardCtrl* picture = m_controls.picture) {
+        KeyboardKeyLock lock(picture);
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            KeyPerfRecord row;
+            row.profile = profile;
+            row.key_code = key->code;
+            row.switch_type = 3;
+            row.key_mode = 1;
+            row.key_actuation = 15;
+            row.rt_press = 3;
+            row.rt_release = 3;
+            rows.push_back(row);
+        }
+    }
+    if (!rows.empty()) database.InsertKeyPerfs(rows);
+}
+
+// --- precision ---
+
+void PerformancePage::ApplyPrecision() {
+    m_host.RunOnUiThread([this] {
+        const PRECISION precision = kPrecision;
+        ApplySliderPrecision(precision);
+        m_precision = precision;
+        PRECISION copy = precision;
+        if (m_controls.picture) m_controls.picture->SetPrecision(copy);
+        if (m_controls.gauge) m_controls.gauge->SetPrecision(copy);
+    });
+}
+
+void PerformancePage::ApplySliderPrecision(const PRECISION& precision) {
+    // The ratio of the step last applied to the new one rescales the positions.
+    const float ratio = static_cast<float>(static_cast<double>(m_precision[1]) / precision[1]);
+    for (MSlider* slider : {m_controls.combinedSlider, m_controls.pressSlider, m_controls.releaseSlider}) {
+        if (!slider) continue;
+        const int position = slider->GetProgress();
+        slider->SetMinProgress(precision[4]);
+        slider->SetMaxProgress(precision[5]);
+        slider->SetProgress(static_cast<int>(static_cast<float>(position) * ratio));
+        slider->SetPrecision(precision);
+    }
+}
+
+// --- control groups ---
+
+namespace {
+constexpr UINT kRapidTriggerGroup[] = {kSeparateLabel, kSeparateSwitch, kRapidTriggerInfo, kContinuousLabel, kContinuousInfo, kContinuousSwitch};
+}  // namespace
+
+void PerformancePage::ShowRapidTriggerControls(bool show) {
+    for (UINT id : kRapidTriggerGroup) {
+        if (MControl* control = Control(id)) control->SetVisible(show ? TRUE : FALSE);
+    }
+    if (!show) {
+        ShowSensitivityControls(false);
+        ShowPerfDetailControls(false);
+    }
+}
+
+void PerformancePage::ShowSensitivityControls(bool show) {
+    for (UINT id = kCombinedFrame; id <= kCombinedSlider; ++id) {
+        if (MControl* control = Control(id)) control->SetVisible(show ? TRUE : FALSE);
+    }
+}
+
+void PerformancePage::ShowPerfDetailControls(bool show) {
+    for (UINT id = kPressFrame; id <= kReleaseSlider; ++id) {
+        if (MControl* control = Control(id)) control->SetVisible(show ? TRUE : FALSE);
+    }
+}
+
+// --- the hidden profile and preset menus ---
+
+namespace {
+struct Preset {
+    int item, mode, actuation, press, release;
+};
+constexpr Preset kPresets[] = {{201, 1, 75, 5, 5}, {202, 1, 50, 5, 5}, {203, 0, 90, 0, 0}, {204, 1, 10, 1, 1},
+                               {205, 1, 10, 2, 2}, {206, 1, 16, 1, 2}, {207, 1, 16, 2, 4}};
+
+// A menu of the main window at the button's left edge, 30 pixels below its top.
+MenuWnd* OpenMenuAt(MDialog& window, UINT buttonId, int width) {
+    MControl* button = window.GetControl(buttonId);
+    if (!button) return nullptr;
+    CRect anchor = button->GetRect();
+    POINT point{anchor.left, anchor.top + 30};
+    ::ClientToScreen(window.GetSafeHwnd(), &point);
+    auto* menu = new MenuWnd(&window);
+    if (!menu->Create(window.GetSafeHwnd(), CPoint(point.x, point.y), WM_PERFPAGE_MENU, CString(), 30, width, BACK_MODE_FRAME)) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+}  // namespace
+
+LRESULT PerformancePage::ShowPerfProfileMenu() {
+    MenuWnd* menu = OpenMenuAt(m_host.PageWindow(), kProfileMenuButton, 230);
+    if (!menu) return 1;
+    for (auto [id, text] : {std::pair{101, 35}, std::pair{102, 30}, std::pair{103, 33}}) menu->AddMenu(Text(text), id, CString(), 0, 0);
+    menu->SetMenuPoint();
+    menu->ShowModal(1);   // the menu deletes itself when its window goes
+    return 1;
+}
+
+LRESULT PerformancePage::ShowPerfPresetMenu() {
+    MenuWnd* menu = OpenMenuAt(m_host.PageWindow(), kPresetButton, 300);
+    if (!menu) return 1;
+    for (const Preset& preset : kPresets) menu->AddMenu(Text(preset.item + 60), preset.item, CString(), 0, 0);
+    menu->SetMenuPoint();
+    menu->ShowModal2(1);
+    return 1;
+}
+
+LRESULT PerformancePage::OnMenuCommand(LPARAM lParam) {
+    const int item = static_cast<int>(lParam);
+    if (m_host.RunProfileMenuCommand(lParam)) return 1;
+    if (item >= kPresets[0].item && item <= kPresets[std::size(kPresets) - 1].item) ApplyPerformancePreset(item);
+    return 1;
+}
+
+void PerformancePage::ApplyPerformancePreset(int item) {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return;
+    const Preset* preset = nullptr;
+    for (const Preset& p : kPresets) {
+        if (p.item == item) preset = &p;
+    }
+    if (!preset) return;
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    auto store = [&](const wchar_t* key, int value) {
+        CString text;
+        text.Format(L"%d", value);
+        database.SetConfigValue(profile, key, text);
+    };
+    for (CSwitchButton* toggle : {m_controls.continuous, m_controls.bottom}) {
+        if (toggle) toggle->SetCheck(0);
+    }
+    store(L"perf_continuerapidtrigger_mode", 0);
+    store(L"perf_bottomrapidtrigger_mode", 0);
+    if (m_controls.picture) m_controls.picture->SetKeyPerfInfo(preset->mode, preset->actuation, preset->press, preset->release, 0, 0, 0);
+    if (m_controls.gauge) m_controls.gauge->SetCurKeyActuation(preset->actuation);
+    if (item == 201 || item == 202 || item == 203) {
+        if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(item == 203 ? 0 : 1);
+    }
+    store(L"perf_rapidtrigger_mode", item == 203 ? 0 : 1);
+    store(L"global_key_actuation", preset->actuation);
+    store(L"global_rt1_pos", preset->press);
+    store(L"global_rt2_pos", preset->release);
+    SaveKeyPerformanceTable();
+    Refresh();
+}
+
+// --- routing ---
+
+bool PerformancePage::Route(UINT ctrlId, UINT code, LRESULT& result) {
+    const int event = static_cast<int>(code);
+    // Routed whatever the code.
+    switch (ctrlId) {
+    case kSubTabs: result = 1; return true;
+    case kPicture: result = OnPerfKeyClicked(event); return true;
+    case kGauge: result = OnActuationChanged(event); return true;
+    case kCombinedSlider: result = OnSensitivitySlider(event); return true;
+    case kPressSlider: result = OnRapidTriggerPressSlider(event); return true;
+    case kReleaseSlider: result = OnRapidTriggerReleaseSlider(event); return true;
+    default: break;
+    }
+    if (code != kClickCode) return false;
+    switch (ctrlId) {
+    case kProfileMenuButton: result = ShowPerfProfileMenu(); return true;
+    case kPresetButton: result = ShowPerfPresetMenu(); return true;
+    case kCheckAllButton:
+    case kUncheckAllButton:
+    case kInvertButton:
+        if (KeyboardCtrl* picture = m_controls.picture) {
+            if (ctrlId == kInvertButton) picture->InvertSelectItem();
+            else picture->ResetAllItemCheck(ctrlId == kCheckAllButton ? 1 : 0);
+        }
+        result = 1;
+        return true;
+    case kImportButton: result = m_host.ImportProfileFile(); return true;
+    case kExportButton: result = m_host.ExportProfileFile(); return true;
+    case kSwitchTypeBox: result = OnSwitchTypeApply(); return true;
+    case kCalibrationButton: result = ToggleCalibration(); return true;
+    case kLiveTravelSwitch: result = OnDebugModeCheck(); return true;
+    case kDeadZoneSwitch: result = OnDeadZoneSwitch(); return true;
+    case kActuationResetButton: result = ResetActuationToDefault(); return true;
+    case kRapidTriggerSwitch: result = OnRapidTriggerSwitch(); return true;
+    case kSeparateSwitch: result = OnSensitivitySwitch(); return true;
+    case kCombinedReset: result = ResetSensitivity(); return true;
+    case kPressReset: result = ResetRapidTriggerPress(); return true;
+    case kReleaseReset: result = ResetRapidTriggerRelease(); return true;
+    case kContinuousSwitch: result = OnContinuousRapidTriggerCheck(); return true;
+    case kBottomSwitch: result = OnBottomRapidTriggerCheck(); return true;
+    default: return false;
+    }
+}

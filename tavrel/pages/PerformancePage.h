@@ -16,7 +16,10 @@ class KeyStrokeCtrl;
 class MComboBox;
 class MControlFont;
 class MSlider;
+class MPanel;
 class MTabCtrl;
+class PageHost;
+struct SharedDeviceState;
 
 namespace perf_page {
 
@@ -64,7 +67,7 @@ constexpr DWORD kCalibrationTextColor = 0xFFFFFFFF;
 
 }  // namespace perf_page
 
-// The page's controls the handlers reach directly; null until BuildPerformancePage made
+// The page's controls the handlers reach directly; null until PerformancePage::Build made
 // them (and for a class the library does not offer).
 struct PerformancePageControls {
     KeyboardCtrl* picture = nullptr;         // 260
@@ -87,4 +90,96 @@ struct PerformancePageControls {
     MControlFont* calibrationButton = nullptr;   // 271
     // 0 until calibration first ran: the button then reads text 270 instead of 505.
     bool calibrationUsed = false;
+};
+
+// The performance page: its controls, their layout, loading from the stored page values
+// and key rows, the handlers of its notifications, storing the keys, the default rows of a
+// new profile, the travel precision and key calibration. UI thread unless said; every
+// operation does nothing without a current profile (the data of box 262). The window
+// routes the page's notifications to Route and keeps the shared flags it changes
+// (calibration running, live travel) in SharedDeviceState.
+class PerformancePage {
+public:
+    PerformancePage(PageHost& host, SharedDeviceState& shared);
+    PerformancePage(const PerformancePage&) = delete;
+    PerformancePage& operator=(const PerformancePage&) = delete;
+
+    const PerformancePageControls& Controls() const { return m_controls; }
+
+    // The page's controls on its panel (the window's page 63), and their places.
+    void Build(MPanel* page);
+    void Layout(CRect client);
+    // The profile of box 262; before the page exists (no window) the current profile.
+    int SelectedProfile() const;
+    // Load on the UI thread, from any thread (the worker waits for it).
+    void Refresh();
+    void Load();
+    // The fixed travel precision onto the sliders, the picture and the gauge (any thread;
+    // runs on the UI thread).
+    void ApplyPrecision();
+    // The default key rows of a new profile, one for each key of the picture.
+    void InitProfile(int profile);
+    // The page's notifications: true when the id is the page's, with the handler's answer
+    // in result.
+    bool Route(UINT ctrlId, UINT code, LRESULT& result);
+    // WM_PERFPAGE_MENU: the profile menu's items, then the presets (201-207). Always 1.
+    LRESULT OnMenuCommand(LPARAM item);
+    void ApplyPerformancePreset(int item);
+
+    LRESULT OnPerfKeyClicked(int event);
+    void ShowKeyPerformance();
+    // The rapid-trigger and dead-zone controls onto the checked keys, then every key into
+    // the rows and task 13.
+    void SavePerformanceEdits();
+    // Every key into the rows as it is, then task 13.
+    void SaveKeyPerformanceTable();
+    // Handlers: 1 acted, 0 refused.
+    LRESULT OnActuationChanged(int event);
+    LRESULT ResetActuationToDefault();
+    LRESULT OnRapidTriggerSwitch();
+    LRESULT OnSensitivitySwitch();
+    LRESULT OnSensitivitySlider(int event);
+    LRESULT OnRapidTriggerPressSlider(int event);
+    LRESULT OnRapidTriggerReleaseSlider(int event);
+    LRESULT ResetSensitivity();
+    LRESULT ResetRapidTriggerPress();
+    LRESULT ResetRapidTriggerRelease();
+    LRESULT OnContinuousRapidTriggerCheck();
+    LRESULT OnBottomRapidTriggerCheck();
+    LRESULT OnDeadZoneSwitch();
+    LRESULT OnSwitchTypeApply();
+    LRESULT OnDebugModeCheck();
+    LRESULT ToggleCalibration();
+    // The end steps of calibration (button or the window's CloseAllPopups); nothing when
+    // it is not running. Does not queue task 15.
+    void EndCalibration();
+
+    // Travel reports (worker thread): both setters are safe from the worker.
+    void ShowKeyTravel(int keyCode, int travel);
+    void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
+
+private:
+    struct SliderBinding;
+    MControl* Control(UINT id) const;
+    HWND Window() const;
+    void ApplySliderPrecision(const PRECISION& precision);
+    void ShowRapidTriggerControls(bool show);
+    void ShowSensitivityControls(bool show);
+    void ShowPerfDetailControls(bool show);
+    LRESULT ShowPerfProfileMenu();
+    LRESULT ShowPerfPresetMenu();
+    void EnablePageControls(bool enable);
+    // The guards of the sliders and their reset buttons; true when the handler may go on.
+    bool SliderMayChange();
+    LRESULT OnSliderEvent(int profile, const SliderBinding& binding, int event);
+    LRESULT ResetSlider(int profile, const SliderBinding& binding);
+
+    PageHost& m_host;
+    SharedDeviceState& m_shared;
+    PerformancePageControls m_controls;
+    PRECISION m_precision;   // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
+    // The picture's key-list generation whose values Load filled from the profile; the
+    // saves take values only from that generation (none yet: no key of a later one was
+    // filled).
+    unsigned m_pictureGeneration = ~0u;
 };

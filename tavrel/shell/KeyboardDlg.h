@@ -44,7 +44,7 @@
 //   with its key-list lock. The worker holds it across a picture's whole refill
 //   (FillKeyboardPictures) and for each live travel or calibration value; the UI thread
 //   holds it while it reads many keys. The performance page takes values from its picture
-//   only from the key-list generation it filled from the profile (m_perfPictureGeneration).
+//   only from the key-list generation it filled from the profile (PerformancePage).
 // - m_interfaceLock guards the interface table, which the UI thread's hot plug
 //   (OnDeviceChange) and the worker's connect both read and write. The key position maps
 //   are written by the worker only (and by the UI thread before the worker starts);
@@ -94,15 +94,16 @@
 #include "KeyboardLayout.h"
 #include "LightingPageHost.h"
 #include "MDialog.h"
-#include "PerformancePage.h"
+#include "PageHost.h"
 #include "ScopedLock.h"
-#include "SettingsPage.h"
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
 
 class LightingPage;
+class PerformancePage;
+class SettingsPage;
 
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
 // and its three colour bytes in their stored order.
@@ -111,7 +112,7 @@ struct LightingKeyColor {
     uint8_t color[3] = {};
 };
 
-class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, private LightingPageHost {
+class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, public LightingPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -261,7 +262,7 @@ public:
     void StartWorker();
     void StopWorker();
     // Appends a task code (any thread).
-    void QueueTask(int code);
+    void QueueTask(int code) override;
     // Registers the wait dialog shown for the task and queues the task, in one step under
     // the queue's lock: the worker closes that dialog when the task has run or was
     // dropped. Tasks queued before it never close it, so that what the dialog waits for
@@ -430,33 +431,10 @@ public:
     // The lighting page's mode lists (152, 153) from the lighting profile's rows, the music
     // mode lists (154, 155) and box 208, in the current language (UI thread).
     void RebuildLightingTexts();
-    // --- settings page (tavrel/shell/KeyboardDlgSettingsPage.cpp; UI thread) ---
-    // The page's notifications (OnMessage): true when the id is one of its routes, with
-    // the handler's answer in result.
-    bool RouteSettingsPage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
-    // The profile menu under the page's button 336; answers 0.
-    LRESULT ShowSettingsPageProfileMenu();
-    // Box 357: the Run value written (quoted) or deleted; box 358 follows. 1.
-    LRESULT OnAutorunCheck();
-    // Box 358 into "autorun_minimize". 1.
-    LRESULT OnAutorunMinimizeCheck();
-    // Radios 362 and 363 into "exit_mode". 1.
-    LRESULT OnExitModeRadio();
-    // Opens a web page of the links (nothing for an address that is not http or https). 1.
-    LRESULT OpenSettingsPageLink(const CString& url);
+    // --- settings page (SettingsPage, tavrel/shell/SettingsPage.cpp; the window's side
+    // in KeyboardDlgSettingsPage.cpp; UI thread) ---
+    SettingsPage& SettingsAboutPage() { return *m_settingsPage; }
     virtual void OpenWebAddress(const CString& url);
-    // The addresses of the page's links, from the program folder's "config.xml".
-    void ReadSettingsPageLinks();
-    struct SettingsPageLinks {
-        CString website;
-        CString guide;
-        CString community;
-        CString service;
-        CString salesMail;
-        CString serviceMail;
-    };
-    SettingsPageLinks m_pageLinks;
-    SettingsPageControls m_settings;
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.
@@ -472,7 +450,7 @@ public:
     // Runs `work` on the window's thread and waits for it (at once when called there or
     // without a window). False when it did not run: the window is gone, or the worker is
     // being stopped while it waits.
-    bool RunOnUiThread(const std::function<void()>& work);
+    bool RunOnUiThread(const std::function<void()>& work) override;
     // The UI side of RunOnUiThread (kWorkerUiMessage whose wParam IsUiCallMessage).
     LRESULT RunPostedUiCall(LPARAM lParam);
     static bool IsUiCallMessage(WPARAM wParam);
@@ -515,8 +493,8 @@ public:
     // Profile and macro files (UI thread; each asks for the file name with the common
     // file dialog). A file that fails its checks is refused whole with a message and
     // changes nothing.
-    virtual LRESULT ImportProfileFile();
-    virtual LRESULT ExportProfileFile();
+    LRESULT ImportProfileFile() override;
+    LRESULT ExportProfileFile() override;
     LRESULT ImportMacroFile();
     LRESULT ExportMacroFile();
     // The clicks of the import and export buttons of the frame and the pages; 0 for any
@@ -602,7 +580,6 @@ public:
     virtual LONGLONG MacroClockMs() const;
 
     // Frame state.
-    PRECISION m_precision;          // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
     std::unique_ptr<KeyboardHook> m_pHook;   // the hook of the main window's captures
     // Set while the advanced-key page is shown: the window's raw-input registration.
@@ -775,7 +752,7 @@ public:
     // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer.
     void ApplyLayoutPreset(int preset);
     // Items 101-103 of a profile menu (new, delete, rename); false for other items.
-    bool RunProfileMenuCommand(LPARAM item);
+    bool RunProfileMenuCommand(LPARAM item) override;
     // The function tab's pickers: tab 0 the capture field, 1 the catalogue, 2 the macros.
     // Always 1.
     LRESULT FillKeyFunctionCatalogue(int tab);
@@ -793,56 +770,15 @@ public:
     InputEventInfo m_capturedKey;
     int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
 
-    // --- performance page (tavrel/pages/KeyboardDlgPerf*.cpp; UI thread unless said) ---
-    // Loading, showing a key and storing: every operation does nothing without a
-    // current profile (the data of box 262).
-    void LoadPerformancePage();
-    LRESULT OnPerfKeyClicked(int event);
-    void ShowKeyPerformance();
-    // The rapid-trigger and dead-zone controls onto the checked keys, then every key into
-    // the rows and task 13.
-    void SavePerformanceEdits();
-    // Every key into the rows as it is, then task 13.
-    void SaveKeyPerformanceTable();
-    void ApplySliderPrecision(const PRECISION& precision);
-    void ShowRapidTriggerControls(bool show);
-    void ShowSensitivityControls(bool show);
-    void ShowPerfDetailControls(bool show);
-    LRESULT ShowPerfProfileMenu();
-    LRESULT ShowPerfPresetMenu();
-    void ApplyPerformancePreset(int item);
-    // Handlers: 1 acted, 0 refused.
-    LRESULT OnActuationChanged(int event);
-    LRESULT ResetActuationToDefault();
-    LRESULT OnRapidTriggerSwitch();
-    LRESULT OnSensitivitySwitch();
-    LRESULT OnSensitivitySlider(int event);
-    LRESULT OnRapidTriggerPressSlider(int event);
-    LRESULT OnRapidTriggerReleaseSlider(int event);
-    LRESULT ResetSensitivity();
-    LRESULT ResetRapidTriggerPress();
-    LRESULT ResetRapidTriggerRelease();
-    LRESULT OnContinuousRapidTriggerCheck();
-    LRESULT OnBottomRapidTriggerCheck();
-    LRESULT OnDeadZoneSwitch();
-    LRESULT OnSwitchTypeApply();
-    LRESULT OnDebugModeCheck();
-    LRESULT ToggleCalibration();
-    void EnablePageControls(bool enable);
-    // The end steps of calibration (button or CloseAllPopups); nothing when it is not
-    // running. Does not queue task 15.
-    void EndCalibration();
-    // The page's notifications (OnMessage): true when the id is the page's, with the
-    // handler's answer in result.
-    bool RoutePerformancePage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
-    PerformancePageControls m_perf;
-    // UI thread: the performance picture's key-list generation whose values
-    // LoadPerformancePage filled from the profile; the saves take values only from that
-    // generation (none yet: no key of a later one was filled).
-    unsigned m_perfPictureGeneration = ~0u;
+    // --- performance page (PerformancePage, tavrel/pages/PerformancePage*.cpp; the
+    // window's side in KeyboardDlgPerfPage.cpp) ---
+    PerformancePage& PerfPage() { return *m_perfPage; }
+    // PageHost: the window itself; the calibration's keyboard hook.
+    MDialog& PageWindow() override { return *this; }
+    void HoldKeysForCalibration(bool on) override;
     // The window's fading message, centred low over the window (text of section
     // "KB.DIALOG").
-    virtual void ShowFadingMessage(int textId);
+    void ShowFadingMessage(int textId) override;
 
     // --- online update ---
     // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
@@ -1066,4 +1002,7 @@ private:
     WindowProperty m_instanceProperty;
     DeviceNotification m_deviceNotification;
     Ch375Notification m_ch375Notification;
+    // The pages (made with the window, their controls by InitUI).
+    std::unique_ptr<PerformancePage> m_perfPage;
+    std::unique_ptr<SettingsPage> m_settingsPage;
 };

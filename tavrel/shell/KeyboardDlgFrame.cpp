@@ -13,7 +13,9 @@
 #include "MPanel.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
+#include "PerformancePage.h"
 #include "RegistrySettings.h"
+#include "SettingsPage.h"
 
 namespace {
 constexpr Gdiplus::ARGB kCaptionBarColor = 0xFF3F4440;
@@ -269,8 +271,8 @@ void KeyboardDlg::CloseAllPopups() {
     CloseAdvancedKeyEditor();
     // A running key calibration ends, and the keyboard is told so.
     if (m_calibrationRunning) {
-        EndCalibration();
-        if (m_perf.picture) m_perf.picture->UpdateControl(1, 0);
+        m_perfPage->EndCalibration();
+        if (KeyboardCtrl* picture = m_perfPage->Controls().picture) picture->UpdateControl(1, 0);
         QueueTask(kTaskSendCalibrationMode);
     }
 }

@@ -9,7 +9,9 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MTabCtrl.h"
+#include "PerformancePage.h"
 #include "RegistrySettings.h"
+#include "SettingsPage.h"
 
 namespace {
 constexpr UINT kClickCode = 2;
@@ -96,8 +98,8 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     default: break;
     }
     if (LRESULT result = 0; RouteAdvancedKeyPage(ctrlId, code, result)) return result;
-    if (LRESULT result = 0; RoutePerformancePage(ctrlId, code, wParam, result)) return result;
-    if (LRESULT result = 0; RouteSettingsPage(ctrlId, code, wParam, result)) return result;
+    if (LRESULT result = 0; m_perfPage->Route(ctrlId, code, result)) return result;
+    if (LRESULT result = 0; m_settingsPage->Route(ctrlId, code, wParam, result)) return result;
     if (LRESULT handled = OnLightingPageMessage(ctrlId, code, wParam)) return handled;
     if (code != kClickCode) return 0;
     switch (ctrlId) {

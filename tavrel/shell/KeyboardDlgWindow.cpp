@@ -13,9 +13,11 @@
 #include "LightingPage.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
+#include "PerformancePage.h"
 #include "DataFolder.h"
 #include "GdiScope.h"
 #include "SettingsDatabase.h"
+#include "SettingsPage.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
 #include "UpdateTipDlg.h"
@@ -47,7 +49,9 @@ void DeleteIfPresent(const CString& path) {
 }  // namespace
 
 KeyboardDlg::KeyboardDlg()
-    : m_lightingPage(std::make_unique<LightingPage>(static_cast<LightingPageHost&>(*this), *this, m_shared, m_visualizer)) {
+    : m_lightingPage(std::make_unique<LightingPage>(*this, *this, m_shared, m_visualizer)),
+      m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)),
+      m_settingsPage(std::make_unique<SettingsPage>(*this)) {
     m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
     m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
 }

@@ -6,10 +6,14 @@
 
 #include <windows.h>
 
+#include "CString.h"
+
 class CCheckButton;
 class CRadioButton;
 class MComboBox;
 class MControlFont;
+class MPanel;
+class KeyboardDlg;
 
 namespace settings_page {
 
@@ -39,7 +43,7 @@ constexpr bool IsPageControl(unsigned id) {
 
 }  // namespace settings_page
 
-// The page's controls its actions use; null until BuildSettingsPage made them (and for a
+// The page's controls its actions use; null until SettingsPage::Build made them (and for a
 // class the library does not offer).
 struct SettingsPageControls {
     MComboBox* languageList = nullptr;            // 353
@@ -48,4 +52,52 @@ struct SettingsPageControls {
     CRadioButton* exitToTray = nullptr;           // 362
     CRadioButton* exitProgram = nullptr;          // 363
     MControlFont* profileMenuButton = nullptr;    // 336
+};
+
+// The settings and about page: its controls in creation order with their first states,
+// their places, the addresses of its links, and the routing of its controls. What the
+// controls change (device settings, language, defaults, the profile menu, the key test)
+// are the main window's own commands, which it reaches through the window (UI thread).
+class SettingsPage {
+public:
+    explicit SettingsPage(KeyboardDlg& window);
+    SettingsPage(const SettingsPage&) = delete;
+    SettingsPage& operator=(const SettingsPage&) = delete;
+
+    // The addresses of the page's links, from the program folder's "config.xml".
+    struct Links {
+        CString website;
+        CString guide;
+        CString community;
+        CString service;
+        CString salesMail;
+        CString serviceMail;
+    };
+    const Links& PageLinks() const { return m_links; }
+    const SettingsPageControls& Controls() const { return m_controls; }
+
+    // The page's controls on its panel (the window's layout 65), and their places.
+    void Build(MPanel* page);
+    void Layout();
+    // The page's notifications: true when the id is one of its routes, with the
+    // handler's answer in result.
+    bool Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    // Opens a web page of the links (nothing for an address that is not http or https). 1.
+    LRESULT OpenLink(const CString& url);
+
+private:
+    void ReadLinks();
+    // The profile menu under the page's button 336; answers 0.
+    LRESULT ShowProfileMenu();
+    // Box 357: the Run value written (quoted) or deleted; box 358 follows. 1.
+    LRESULT OnAutorunCheck();
+    // Box 358 into "autorun_minimize". 1.
+    LRESULT OnAutorunMinimizeCheck();
+    // Radios 362 and 363 into "exit_mode". 1.
+    LRESULT OnExitModeRadio();
+
+    KeyboardDlg& m_window;
+    MPanel* m_panel = nullptr;
+    Links m_links;
+    SettingsPageControls m_controls;
 };

@@ -197,7 +197,7 @@ protected:
     }
     int PictureActuation(int code) {
         int type = 0, rt = 0, actuation = -1, press = 0, release = 0, top = 0, bottom = 0, state = 0;
-        dlg->m_perf.picture->GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
+        dlg->PerfPage().Controls().picture->GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
         return actuation;
     }
     int RowActuation(int code) {

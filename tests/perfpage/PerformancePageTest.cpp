@@ -105,8 +105,8 @@ protected:
             MControl* startView = dlg->GetControl(kIdHomePanel);
             return startView && !startView->IsVisible();
         }));
-        ASSERT_NE(dlg->m_perf.picture, nullptr);
-        ASSERT_NE(dlg->m_perf.gauge, nullptr);
+        ASSERT_NE(dlg->PerfPage().Controls().picture, nullptr);
+        ASSERT_NE(dlg->PerfPage().Controls().gauge, nullptr);
         // The page shown, as its tab selects it.
         MTabCtrl* tabs = dlg->m_pPageTabs;
         ASSERT_NE(tabs, nullptr);
@@ -125,8 +125,8 @@ protected:
         ASSERT_GT(profile, 0);
         db.InsertDefaultConfig(profile);
         dlg->InitProfilePerformance(profile);
-        ASSERT_NE(dlg->m_perf.profileBox, nullptr);
-        dlg->m_perf.profileBox->SetCurSel(dlg->m_perf.profileBox->AddItem(L"Perf", profile));
+        ASSERT_NE(dlg->PerfPage().Controls().profileBox, nullptr);
+        dlg->PerfPage().Controls().profileBox->SetCurSel(dlg->PerfPage().Controls().profileBox->AddItem(L"Perf", profile));
         dlg->PublishSelectedProfiles();
         dlg->RefreshPerformancePage();
     }
@@ -136,8 +136,8 @@ protected:
     }
 
     HWND Window() { return dlg->GetSafeHwnd(); }
-    KeyboardCtrl& Picture() { return *dlg->m_perf.picture; }
-    KeyStrokeCtrl& Gauge() { return *dlg->m_perf.gauge; }
+    KeyboardCtrl& Picture() { return *dlg->PerfPage().Controls().picture; }
+    KeyStrokeCtrl& Gauge() { return *dlg->PerfPage().Controls().gauge; }
 
     // A left click with window messages at the control's centre.
     void Click(UINT id) {
@@ -196,7 +196,7 @@ protected:
 }  // namespace
 
 TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
-    auto& p = dlg->m_perf;
+    auto& p = dlg->PerfPage().Controls();
     EXPECT_EQ(p.rapidTrigger->GetCheck(), 1);
     EXPECT_EQ(p.separate->GetCheck(), 0);
     EXPECT_EQ(p.combinedSlider->GetProgress(), 3);
@@ -285,30 +285,30 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
 
     // Rapid trigger clicked without a checked key: the box, and the switch goes back.
     Click(kRapidTriggerSwitch);
-    EXPECT_EQ(dlg->m_perf.rapidTrigger->GetCheck(), 1);
+    EXPECT_EQ(dlg->PerfPage().Controls().rapidTrigger->GetCheck(), 1);
     EXPECT_EQ(g_boxes.titles.size(), 2u);
     EXPECT_EQ(Config(L"perf_rapidtrigger_mode"), L"1");
     CloseMessageBox();
     // Dead zones without a checked key: the fading message, and the switch goes back.
     Click(kDeadZoneSwitch);
-    EXPECT_EQ(dlg->m_perf.deadZone->GetCheck(), 0);
+    EXPECT_EQ(dlg->PerfPage().Controls().deadZone->GetCheck(), 0);
     EXPECT_EQ(dlg->fadingMessages, std::vector<int>{272});
     EXPECT_EQ(Config(L"dead_zone"), L"0");
 
     // With a key checked: an open message box, then running calibration, refuse.
     Picture().SetKeyCheck(kKeyA, 1);
     RecordMessageBox(nullptr, L"", L"open", 0);
-    dlg->m_perf.combinedSlider->SetProgress(50);
+    dlg->PerfPage().Controls().combinedSlider->SetProgress(50);
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
     Click(kDeadZoneSwitch);
-    EXPECT_EQ(dlg->m_perf.deadZone->GetCheck(), 1);   // the click stands, nothing is stored
+    EXPECT_EQ(dlg->PerfPage().Controls().deadZone->GetCheck(), 1);   // the click stands, nothing is stored
     EXPECT_EQ(Config(L"dead_zone"), L"0");
     CloseMessageBox();
-    dlg->m_perf.deadZone->SetCheck(0);
+    dlg->PerfPage().Controls().deadZone->SetCheck(0);
     dlg->m_calibrationRunning = 1;
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
-    EXPECT_EQ(dlg->OnActuationChanged(2), 0);
-    EXPECT_EQ(dlg->OnRapidTriggerSwitch(), 0);
+    EXPECT_EQ(dlg->PerfPage().OnActuationChanged(2), 0);
+    EXPECT_EQ(dlg->PerfPage().OnRapidTriggerSwitch(), 0);
     dlg->m_calibrationRunning = 0;
     EXPECT_EQ(Config(L"global_sensitivity_pos"), L"3");
     int type = 0, rt = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
@@ -318,13 +318,13 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     // Accepted now: the slider's release stores the page value and the key.
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
     EXPECT_EQ(Config(L"global_sensitivity_pos"), L"50");
-    EXPECT_EQ(dlg->m_perf.combinedValue->GetTitle(), L"1.00mm");
+    EXPECT_EQ(dlg->PerfPage().Controls().combinedValue->GetTitle(), L"1.00mm");
     Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
     EXPECT_EQ(std::vector<int>({press, release}), std::vector<int>({50, 50}));
 }
 
 TEST_F(PerformancePageTest, SwitchTypeGoesToTheCheckedKeysAndTheKeyboardNotToThePageValue) {
-    MComboBox* box = dlg->m_perf.switchTypeBox;
+    MComboBox* box = dlg->PerfPage().Controls().switchTypeBox;
     ASSERT_NE(box, nullptr);
     ASSERT_GT(box->GetItemCount(), 1);
     // No key checked: refused with the notice, nothing changes.
@@ -380,14 +380,14 @@ TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
 
 TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePopups) {
     keyboard.ClearReceived();
-    dlg->m_perf.subTabs->SetSelectItem(2);
+    dlg->PerfPage().Controls().subTabs->SetSelectItem(2);
     PumpFor(50);
     ASSERT_TRUE(Visible(kCalibrationTab));
     Click(kCalibrationButton);
     ASSERT_EQ(dlg->m_calibrationRunning, 1);
     ASSERT_NE(dlg->m_pHook, nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfCheckMode);
-    EXPECT_EQ(dlg->m_perf.liveTravel->GetCheck(), 1);
+    EXPECT_EQ(dlg->PerfPage().Controls().liveTravel->GetCheck(), 1);
     EXPECT_EQ(Config(L"debug_mode"), L"0");
     for (UINT id : {34u, 57u, 260u, 270u, 279u, 281u, 283u, 287u, 292u, 298u, 316u}) EXPECT_FALSE(Enabled(id)) << id;
     for (UINT id : {317u, 318u, 271u}) EXPECT_TRUE(Enabled(id)) << id;
@@ -409,7 +409,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     EXPECT_EQ(dlg->m_calibrationRunning, 0);
     EXPECT_EQ(dlg->m_pHook, nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfMode);
-    EXPECT_EQ(dlg->m_perf.liveTravel->GetCheck(), 0);
+    EXPECT_EQ(dlg->PerfPage().Controls().liveTravel->GetCheck(), 0);
     for (UINT id : {34u, 57u, 260u, 279u, 298u}) EXPECT_TRUE(Enabled(id)) << id;
     ASSERT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kCalibrationMemory, 1)[0] == 0; }));
     EXPECT_FALSE(keyboard.ReceivedCommands(0xA9).empty());
@@ -443,7 +443,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     // Turned on for a checked key: the bottom dead zone is the most the field holds.
     Picture().SetKeyCheck(kKeyA, 1);
     Click(kDeadZoneSwitch);
-    EXPECT_EQ(dlg->m_perf.deadZone->GetCheck(), 1);
+    EXPECT_EQ(dlg->PerfPage().Controls().deadZone->GetCheck(), 1);
     EXPECT_EQ(Config(L"dead_zone_topvalue"), L"2");
     EXPECT_EQ(Config(L"dead_zone_bottomvalue"), L"31");
     EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
@@ -476,7 +476,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
     Picture().GetKeyPerfInfo(kKeyB, type, rt, actuation, press, release, top, bottom, state);
     EXPECT_EQ(bottom, 31);
-    dlg->SaveKeyPerformanceTable();
+    dlg->PerfPage().SaveKeyPerformanceTable();
     ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0 && keyboardBottom(kKeyB) == 31; }));
 }
 
@@ -511,7 +511,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     int saves = 0;
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < 2500) {
-        dlg->SaveKeyPerformanceTable();
+        dlg->PerfPage().SaveKeyPerformanceTable();
         ++saves;
         PumpFor(1);
     }
@@ -551,7 +551,7 @@ TEST_F(PerformancePageTest, ASaveWaitingForTheDatabaseLeavesThePictureFree) {
         travelShown = true;
     });
     while (!databaseHeld) ::Sleep(1);
-    dlg->SaveKeyPerformanceTable();
+    dlg->PerfPage().SaveKeyPerformanceTable();
     database.join();
     liveTravel.join();
     EXPECT_FALSE(travelWaitedForTheSave);

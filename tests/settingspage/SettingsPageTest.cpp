@@ -364,7 +364,7 @@ TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
     EXPECT_EQ(dlg->opened, (std::vector<CString>{L"https://www.example.com/tavrel/", L"https://www.example.com/tavrel/guide/",
                                                  L"https://www.example.com/tavrel/service/"}));
     // An address that is no web page is not opened.
-    EXPECT_EQ(dlg->OpenSettingsPageLink(L"file:///C:/windows/system32/calc.exe"), 1);
+    EXPECT_EQ(dlg->SettingsAboutPage().OpenLink(L"file:///C:/windows/system32/calc.exe"), 1);
     EXPECT_EQ(dlg->opened.size(), 3u);
 
     // The key test runs over the window; the profile menu opens under the page's button.

@@ -1,0 +1,362 @@
+// The performance page's handlers: the travel gauge, the actuation reset, rapid trigger
+// with its sensitivity sliders and variants, the dead zones, the switch type, live travel
+// and key calibration with the lock of the window's controls while it runs; and what the
+// worker shows of the travel reports.
+#include <windows.h>
+
+#include "AppMessage.h"
+#include "CCheckButton.h"
+#include "KeyboardDlg.h"
+#include "KeyStrokeCtrl.h"
+#include "LanguageText.h"
+#include "MComboBox.h"
+#include "MControlFont.h"
+#include "MSlider.h"
+#include "PageHost.h"
+#include "PerformancePage.h"
+#include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
+#include "ShellServices.h"
+
+using namespace perf_page;
+
+namespace {
+constexpr int kEventMoving = 8;
+constexpr int kEventSettled = 2;
+constexpr int kNoticeTitleText = 1100;        // no key checked: title and message
+constexpr int kNoticeMessageText = 1101;
+constexpr int kSwitchTypeTitleText = 1102;    // switch type changed: title and message
+constexpr int kSwitchTypeMessageText = 1103;
+constexpr int kNoKeyFadingText = 272;
+
+CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+// The program's message box (a top-level "MWindow" named "MessageBox") is up.
+bool MessageBoxOpen() { return ::FindWindowW(L"MWindow", L"MessageBox") != nullptr; }
+
+void Store(int profile, const wchar_t* key, int value) {
+    CString text;
+    text.Format(L"%d", value);
+    SettingsDatabase::GetInstance().SetConfigValue(profile, key, text);
+}
+
+int CheckedKeys(KeyboardCtrl* picture) { return picture ? picture->GetCheckItemCount() : 0; }
+bool IsChecked(const CSwitchButton* toggle) { return toggle && toggle->GetCheck(); }
+}  // namespace
+
+// --- actuation ---
+
+LRESULT PerformancePage::OnActuationChanged(int event) {
+    if (m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    if (CheckedKeys(m_controls.picture) < 1) {
+        shell_services::ShowMessageBox(Window(), Text(kNoticeMessageText), Text(kNoticeTitleText), 0);
+        return 0;
+    }
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    if (event != kEventMoving && event != kEventSettled) return 1;
+    KeyStrokeCtrl* gauge = m_controls.gauge;
+    KeyboardCtrl* picture = m_controls.picture;
+    if (!gauge || !picture) return 1;
+    const int actuation = gauge->GetCurKeyActuation();
+    picture->SetKeyActuation(actuation);
+    Store(profile, L"global_key_actuation", actuation);
+    int top = 0, bottom = 0;
+    gauge->GetDeadzoneValue(top, bottom);
+    Store(profile, L"dead_zone_topvalue", top);
+    Store(profile, L"dead_zone_bottomvalue", bottom);
+    picture->SetDeadZoneValue(top, bottom, IsChecked(m_controls.deadZone) ? 1 : 0);
+    // While the thumb moves the keys and page values follow; the rows and the keyboard
+    // are written once it settles.
+    if (event == kEventSettled) SavePerformanceEdits();
+    return 1;
+}
+
+LRESULT PerformancePage::ResetActuationToDefault() {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    if (KeyboardCtrl* picture = m_controls.picture) {
+        picture->ResetAllItemCheck(1);
+        if (m_controls.gauge) m_controls.gauge->SetCurKeyActuation(kDefaultActuation);
+        picture->SetKeyActuation(kDefaultActuation);
+        picture->ResetAllItemCheck(0);
+    }
+    Store(profile, L"global_key_actuation", kDefaultActuation);
+    // The rows and the keyboard take the new actuation now: otherwise the next reload
+    // from the keyboard would bring the old one back onto the picture.
+    SaveKeyPerformanceTable();
+    return 1;
+}
+
+// --- rapid trigger ---
+
+LRESULT PerformancePage::OnRapidTriggerSwitch() {
+    if (m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    CSwitchButton* toggle = m_controls.rapidTrigger;
+    if (CheckedKeys(m_controls.picture) < 1) {
+        shell_services::ShowMessageBox(Window(), Text(kNoticeMessageText), Text(kNoticeTitleText), 0);
+        if (toggle) toggle->SetCheck(toggle->GetCheck() ? 0 : 1);
+        return 0;
+    }
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    if (IsChecked(toggle)) {
+        ShowRapidTriggerControls(true);
+        Store(profile, L"perf_rapidtrigger_mode", 1);
+        OnSensitivitySwitch();
+    } else {
+        if (m_controls.continuous) m_controls.continuous->SetCheck(0);
+        ShowRapidTriggerControls(false);
+        Store(profile, L"perf_rapidtrigger_mode", 0);
+    }
+    SavePerformanceEdits();
+    return 1;
+}
+
+LRESULT PerformancePage::OnSensitivitySwitch() {
+    const int profile = SelectedProfile();
+    if (profile <= 0 || m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    if (CheckedKeys(m_controls.picture) < 1 && m_controls.separate) m_controls.separate->SetCheck(0);
+    const bool separate = IsChecked(m_controls.separate);
+    Store(profile, L"perf_sensitivity_mode", separate ? 0 : 1);
+    ShowSensitivityControls(!separate);
+    ShowPerfDetailControls(separate);
+    return 1;
+}
+
+// One sensitivity slider with its value label and page value.
+struct PerformancePage::SliderBinding {
+    MSlider* slider;
+    MControlFont* label;
+    const wchar_t* key;
+};
+
+bool PerformancePage::SliderMayChange() {
+    if (m_shared.calibrationRunning || MessageBoxOpen()) return false;
+    if (CheckedKeys(m_controls.picture) < 1) {
+        m_host.ShowFadingMessage(kNoKeyFadingText);
+        return false;
+    }
+    return true;
+}
+
+LRESULT PerformancePage::OnSliderEvent(int profile, const SliderBinding& binding, int event) {
+    if (!binding.slider) return 1;
+    int position = binding.slider->GetProgress();
+    if (position < m_precision[4]) {
+        binding.slider->SetProgress(m_precision[4]);
+        position = m_precision[4];
+    }
+    if (event != kEventMoving && event != kEventSettled) return 1;
+    if (binding.label) binding.label->SetTitle(TravelText(position, m_precision));
+    if (event == kEventSettled) {
+        Store(profile, binding.key, position);
+        SavePerformanceEdits();
+    }
+    return 1;
+}
+
+LRESULT PerformancePage::ResetSlider(int profile, const SliderBinding& binding) {
+    if (binding.slider) binding.slider->SetProgress(m_precision[4]);
+    if (binding.label) binding.label->SetTitle(TravelText(m_precision[4], m_precision));
+    Store(profile, binding.key, 1);
+    SavePerformanceEdits();
+    return 1;
+}
+
+LRESULT PerformancePage::OnSensitivitySlider(int event) {
+    if (!SliderMayChange()) return 0;
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    return OnSliderEvent(profile, {m_controls.combinedSlider, m_controls.combinedValue, L"global_sensitivity_pos"}, event);
+}
+
+LRESULT PerformancePage::OnRapidTriggerPressSlider(int event) {
+    if (!SliderMayChange()) return 0;
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    return OnSliderEvent(profile, {m_controls.pressSlider, m_controls.pressValue, L"global_rt1_pos"}, event);
+}
+
+LRESULT PerformancePage::OnRapidTriggerReleaseSlider(int event) {
+    if (!SliderMayChange()) return 0;
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    return OnSliderEvent(profile, {m_controls.releaseSlider, m_controls.releaseValue, L"global_rt2_pos"}, event);
+}
+
+LRESULT PerformancePage::ResetSensitivity() {
+    if (!SliderMayChange()) return 0;
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    return ResetSlider(profile, {m_controls.combinedSlider, m_controls.combinedValue, L"global_sensitivity_pos"});
+}
+
+LRESULT PerformancePage::ResetRapidTriggerPress() {
+    if (!SliderMayChange()) return 0;
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    return ResetSlider(profile, {m_controls.pressSlider, m_controls.pressValue, L"global_rt1_pos"});
+}
+
+LRESULT PerformancePage::ResetRapidTriggerRelease() {
+    if (!SliderMayChange()) return 0;
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    return ResetSlider(profile, {m_controls.releaseSlider, m_controls.releaseValue, L"global_rt2_pos"});
+}
+
+LRESULT PerformancePage::OnContinuousRapidTriggerCheck() {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    Store(profile, L"perf_continuerapidtrigger_mode", IsChecked(m_controls.continuous) ? 1 : 0);
+    SavePerformanceEdits();
+    return 1;
+}
+
+LRESULT PerformancePage::OnBottomRapidTriggerCheck() {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    Store(profile, L"perf_bottomrapidtrigger_mode", IsChecked(m_controls.bottom) ? 1 : 0);
+    m_host.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+    return 1;
+}
+
+// --- dead zones, switch type, live travel ---
+
+LRESULT PerformancePage::OnDeadZoneSwitch() {
+    if (m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    CSwitchButton* toggle = m_controls.deadZone;
+    if (CheckedKeys(m_controls.picture) < 1) {
+        m_host.ShowFadingMessage(kNoKeyFadingText);
+        if (toggle) toggle->SetCheck(toggle->GetCheck() ? 0 : 1);
+        return 0;
+    }
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    KeyStrokeCtrl* gauge = m_controls.gauge;
+    int state = 0;
+    if (IsChecked(toggle)) {
+        Store(profile, L"dead_zone", 1);
+        Store(profile, L"dead_zone_topvalue", kDefaultTopDeadZone);
+        Store(profile, L"dead_zone_bottomvalue", kDefaultBottomDeadZone);
+        if (gauge) {
+            gauge->ShowDeadZone(1);
+            gauge->SetDeadzoneValue(kDefaultTopDeadZone, kDefaultBottomDeadZone);
+        }
+        state = 1;
+    } else {
+        Store(profile, L"dead_zone", 0);
+        if (gauge) {
+            gauge->ShowDeadZone(0);
+            // With the bands hidden the gauge drops its dead zones: the whole travel.
+            gauge->SetDeadzoneValue(0, 0);
+        }
+    }
+    if (KeyboardCtrl* picture = m_controls.picture) {
+        picture->SetDeadZoneState(state);
+        if (gauge) {
+            const int actuation = gauge->GetCurKeyActuation();
+            picture->SetKeyActuation(actuation);
+            Store(profile, L"global_key_actuation", actuation);
+        }
+    }
+    SavePerformanceEdits();
+    return 1;
+}
+
+LRESULT PerformancePage::OnSwitchTypeApply() {
+    if (CheckedKeys(m_controls.picture) < 1) {
+        shell_services::ShowMessageBox(Window(), Text(kNoticeMessageText), Text(kNoticeTitleText), 0);
+        return 0;
+    }
+    const int switchType = m_controls.switchTypeBox ? static_cast<int>(m_controls.switchTypeBox->GetCurData()) : 0;
+    // A notice only: the change goes ahead whatever the answer.
+    shell_services::ShowMessageBox(Window(), Text(kSwitchTypeMessageText), Text(kSwitchTypeTitleText), 0);
+    KeyStrokeCtrl* gauge = m_controls.gauge;
+    if (gauge) gauge->SetKeyStrokeInfo(switchType, SwitchTravel(switchType));
+    if (KeyboardCtrl* picture = m_controls.picture) {
+        if (gauge) picture->SetKeyActuation(gauge->GetCurKeyActuation());
+        picture->SetKeySwitchType(switchType);
+    }
+    if (gauge) gauge->UpdateControl(1, 0);
+    SaveKeyPerformanceTable();
+    return 1;
+}
+
+LRESULT PerformancePage::OnDebugModeCheck() {
+    const int profile = SelectedProfile();
+    if (profile <= 0) return 0;
+    const bool on = IsChecked(m_controls.liveTravel);
+    Store(profile, L"debug_mode", on ? 1 : 0);
+    if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(on ? 1 : 0);
+    m_shared.debugMode = on ? 1 : 0;
+    m_host.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+    return 1;
+}
+
+// --- calibration ---
+
+LRESULT PerformancePage::ToggleCalibration() {
+    if (m_shared.calibrationRunning) {
+        EndCalibration();
+    } else {
+        m_controls.calibrationUsed = true;
+        if (m_controls.calibrationButton) m_controls.calibrationButton->SetTitle(Text(271));
+        m_shared.calibrationRunning = 1;
+        if (m_controls.picture) {
+            m_controls.picture->SetKeyboardCtrlMode(PerfCheckMode);
+            m_controls.picture->ResetKeyCalibration();
+        }
+        // Every key press is swallowed while calibration runs.
+        m_host.HoldKeysForCalibration(true);
+        EnablePageControls(false);
+        if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(1);
+        if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(1);
+    }
+    if (m_controls.picture) m_controls.picture->UpdateControl(1, 0);
+    m_host.QueueTask(KeyboardDlg::kTaskSendCalibrationMode);
+    return 1;
+}
+
+void PerformancePage::EndCalibration() {
+    if (!m_shared.calibrationRunning) return;
+    if (m_controls.calibrationButton) m_controls.calibrationButton->SetTitle(Text(270));
+    m_shared.calibrationRunning = 0;
+    if (m_controls.picture) m_controls.picture->SetKeyboardCtrlMode(PerfMode);
+    m_host.HoldKeysForCalibration(false);
+    EnablePageControls(true);
+    if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(m_shared.debugMode ? 1 : 0);
+    if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(m_shared.debugMode ? 1 : 0);
+}
+
+namespace {
+// Controls locked while calibration runs: title bar buttons, page tabs, the settings and
+// frame boxes, and the performance page except its three selection buttons and the
+// calibration button.
+constexpr UINT kLockedControls[] = {34, 35, 36, 42, 43, 44, 45, 46, 57, 53, 54, 55, 56, 39,
+                                    kPicture, kProfileBox, kProfileMenuButton, kPresetButton, kCheckAllButton,
+                                    kImportButton, kExportButton, kSwitchTypeBox, kGauge, kLiveTravelSwitch,
+                                    kDeadZoneSwitch, kActuationResetButton, kRapidTriggerSwitch, kSeparateSwitch,
+                                    kCombinedReset, kCombinedSlider, kPressReset, kPressSlider, kReleaseReset,
+                                    kReleaseSlider, kContinuousSwitch, kBottomSwitch};
+}  // namespace
+
+void PerformancePage::EnablePageControls(bool enable) {
+    for (UINT id : kLockedControls) {
+        if (MControl* control = Control(id)) control->SetEnabled(enable ? TRUE : FALSE);
+    }
+}
+
+// --- travel reports (worker thread) ---
+
+void PerformancePage::ShowKeyTravel(int keyCode, int travel) {
+    // Both setters are safe from the worker: the gauge keeps the position in an atomic,
+    // the picture writes the key under its key lock; each asks for a repaint.
+    if (m_controls.gauge) m_controls.gauge->SetKeyActuation(travel);
+    if (m_controls.picture) m_controls.picture->SetKeyActuation(keyCode, travel);
+}
+
+void PerformancePage::ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) {
+    if (m_controls.picture) m_controls.picture->SetKeyCalibration(keyCode, travel, calibration, combined, difference);
+}

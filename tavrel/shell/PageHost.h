@@ -1,0 +1,35 @@
+// What a page of the main window asks of the window around it. The pages live on the UI
+// thread; the window implements this, so a page reaches the worker, the frame and the
+// window's dialogs without knowing the whole window.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+class MDialog;
+
+class PageHost {
+public:
+    // The main window: its controls by id, its handle, the owner of a page's menus and
+    // message boxes.
+    virtual MDialog& PageWindow() = 0;
+    // Appends a task code to the worker's queue (any thread).
+    virtual void QueueTask(int code) = 0;
+    // Runs `work` on the UI thread and waits for it (at once when called there); false
+    // when it did not run.
+    virtual bool RunOnUiThread(const std::function<void()>& work) = 0;
+    // The window's fading message (text of section "KB.DIALOG").
+    virtual void ShowFadingMessage(int textId) = 0;
+    // Items 101-103 of a page's profile menu (new, delete, rename); false for others.
+    virtual bool RunProfileMenuCommand(LPARAM item) = 0;
+    // The profile file import and export of the pages' buttons (common file dialog).
+    virtual LRESULT ImportProfileFile() = 0;
+    virtual LRESULT ExportProfileFile() = 0;
+    // Key calibration: on, the window's keyboard hook swallows every key press (the hook
+    // of a running capture gives way); off, that hook is removed.
+    virtual void HoldKeysForCalibration(bool on) = 0;
+
+protected:
+    ~PageHost() = default;
+};
