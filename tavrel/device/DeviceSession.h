@@ -11,6 +11,8 @@
 // current layer) and whose advanced-key send mask it takes and gives back.
 #pragma once
 
+#include <windows.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -120,6 +122,13 @@ public:
     // The keyboard's factory reset, and the pause while it restores itself.
     void SendFactoryReset();
 
+    // --- the keyboard's own reports ---
+    // One poll of the reports the keyboard sends on its own (key travel, layer change,
+    // reload request), with the keep-alive of the keyboard's calibration mode.
+    void PollInputReport();
+    // Travel 0 to 40 of a key-travel report; -1 when its reference is 5 or less.
+    static int TravelOfReport(const uint8_t* report);
+
     // --- the worker's tables, for the window's names of them (the pages read them
     // through the worker's UI calls; tests between steps) ---
     KeyTableState& KeyTableStateRef() { return m_keyTableState; }
@@ -172,6 +181,10 @@ private:
     // Ids of the left-out macros the user was last told of (empty: none).
     std::vector<int> m_reportedLeftOutMacros;
     int m_keyboardProfileSlot = 0;   // the layer report's onboard profile slot
+    // The calibration keep-alive: started with the first poll while calibration runs on
+    // the performance page, and the clock of the last one sent.
+    bool m_keepAliveStarted = false;
+    ULONGLONG m_lastKeepAlive = 0;
     // Travel settings per key position as last read, and key code → switch type as last
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};

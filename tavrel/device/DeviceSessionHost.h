@@ -14,6 +14,20 @@ public:
     virtual void ShowDeviceNotice(const CString& message, const CString& title) = 0;
     // The fixed pauses of the command sequences.
     virtual void DevicePause(DWORD milliseconds) = 0;
+    // The clock of the calibration keep-alive, in milliseconds.
+    virtual ULONGLONG DeviceTickCount() const = 0;
+
+    // --- what the keyboard's own reports told (on the worker) ---
+    // A key's live travel, 0 to 40, while the travel is shown.
+    virtual void KeyTravelReported(int keyCode, int travel) = 0;
+    // A key's travel and calibration values while key calibration runs.
+    virtual void KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) = 0;
+    // The keyboard switched its function layer: it becomes the current one.
+    virtual void KeyboardLayerChanged(int layer) = 0;
+    // The keyboard's performance table was read again into the current profile.
+    virtual void KeyPerformanceReloaded() = 0;
+    // The keyboard asked for every page to be read again.
+    virtual void KeyboardReloadRequested() = 0;
 
 protected:
     ~DeviceSessionHost() = default;

@@ -199,10 +199,8 @@ public:
     void FactoryReset();
 
     // --- input reports (worker thread) ---
-    // One poll of the keyboard's own reports, with the calibration keep-alive.
-    void PollInputReport();
-    // Travel 0 to 40 of a key-travel report; -1 when its reference is 5 or less.
-    static int TravelOfReport(const uint8_t* report);
+    void PollInputReport() { m_session.PollInputReport(); }
+    static int TravelOfReport(const uint8_t* report) { return DeviceSession::TravelOfReport(report); }
     // Every page again from the keyboard and the database.
     void ReloadAllPages();
 
@@ -896,7 +894,15 @@ protected:
     void DevicePause(DWORD milliseconds) override { Sleep(milliseconds); }
     // The device session's notices: a message box over the main window.
     void ShowDeviceNotice(const CString& message, const CString& title) override;
-    virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
+    ULONGLONG DeviceTickCount() const override { return GetTickCount64(); }
+    // The input reports' news, onto the pages (DeviceSessionHost says when each comes).
+    void KeyTravelReported(int keyCode, int travel) override { ShowKeyTravel(keyCode, travel); }
+    void KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) override {
+        ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+    }
+    void KeyboardLayerChanged(int layer) override { MakeLayerCurrent(layer); }
+    void KeyPerformanceReloaded() override { RefreshPerformancePage(); }
+    void KeyboardReloadRequested() override { ReloadAllPages(); }
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
     virtual HWND ForegroundWindow() const { return GetForegroundWindow(); }
@@ -1060,9 +1066,6 @@ private:
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
     // The key's position when a colour image holds it, else -1.
     int ColorImagePosition(int keyCode) const;
-
-    bool m_keepAliveStarted = false;
-    ULONGLONG m_lastKeepAlive = 0;
 
     // Worker side.
     bool TakeTask(int& code);
