@@ -27,6 +27,13 @@
 class DeviceSessionHost;
 struct SharedDeviceState;
 
+// One key of the lighting page's keyboard picture as a music frame takes it: its key code
+// and its three colour bytes in their stored order.
+struct LightingKeyColor {
+    int keyCode = 0;
+    uint8_t color[3] = {};
+};
+
 class DeviceSession {
 public:
     static constexpr int kKeyPositions = 144;      // positions a default map can name
@@ -44,6 +51,7 @@ public:
     static constexpr int kMacroTableEntries = 32;
     static constexpr int kMacroStepBytes = 4;
     static constexpr int kPerfRecordBytes = 8;   // one key of the performance table
+    static constexpr int kColorPositions = 128;  // positions a colour image holds
 
     // Where the key position tables come from. While no default map has been read
     // completely they are empty, and the imports that place keys by position (current
@@ -122,6 +130,25 @@ public:
     // The keyboard's factory reset, and the pause while it restores itself.
     void SendFactoryReset();
 
+    // --- lighting ---
+    // The light mode of the lighting profile into the settings block. False when nothing
+    // was written (no profile or row, or the block could not be read).
+    bool SendLightMode();
+    // The lighting profile's key colours; the host is told the colours sent.
+    void SendKeyColors();
+    // The keyboard's light mode and key colours into the profile; false, with the
+    // database unchanged, unless every read was acknowledged.
+    bool ReadLighting(int profile);
+    // One music frame of these key colours; false when a piece was not acknowledged (the
+    // frame is left unfinished).
+    bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
+    // The keyboard's live key colours, handed to the host; false, with nothing handed,
+    // unless all pieces were acknowledged.
+    bool ReadLiveColors();
+    // A stored brightness within 0 and the layout's maximum (values above it are full
+    // brightness on this keyboard).
+    int BrightnessWithinLayout(int brightness) const;
+
     // --- the keyboard's own reports ---
     // One poll of the reports the keyboard sends on its own (key travel, layer change,
     // reload request), with the keep-alive of the keyboard's calibration mode.
@@ -145,6 +172,8 @@ public:
 
 private:
     KeyActionContext EncoderContext() const;
+    // The key's position when a colour image holds it, else -1.
+    int ColorImagePosition(int keyCode) const;
     // Reads `pieces` pieces of the default map into the cache; true when every piece
     // was acknowledged (otherwise the cache is left as it was).
     bool ReadDefaultMapPieces(int pieces);

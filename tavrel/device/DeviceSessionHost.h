@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "CString.h"
 
 class DeviceSessionHost {
@@ -28,6 +31,11 @@ public:
     virtual void KeyPerformanceReloaded() = 0;
     // The keyboard asked for every page to be read again.
     virtual void KeyboardReloadRequested() = 0;
+
+    // --- lighting (on the worker) ---
+    // Key colours (key code, colour word) the keyboard now shows: the stored ones just
+    // sent, or its live ones just read.
+    virtual void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) = 0;
 
 protected:
     ~DeviceSessionHost() = default;

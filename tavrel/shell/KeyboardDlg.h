@@ -102,13 +102,6 @@
 
 struct KeyboardLayout;
 
-// One key of the lighting page's keyboard picture as a music frame takes it: its key code
-// and its three colour bytes in their stored order.
-struct LightingKeyColor {
-    int keyCode = 0;
-    uint8_t color[3] = {};
-};
-
 class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost {
 public:
     // The keyboard's tables as the device session gives them.
@@ -163,22 +156,17 @@ public:
     }
     static std::map<int, std::pair<int, int>> MacrosInImage() { return DeviceSession::MacrosInImage(); }
 
-    // --- lighting (worker thread) ---
-    static constexpr int kColorPositions = 128;      // positions a colour image holds
-    // Task 9: the light mode of the lighting profile into the settings block. False when
-    // nothing was written (no profile or row, or the block could not be read).
-    bool SendLightMode();
-    // Task 10: the lighting profile's key colours.
-    void SendKeyColors();
-    // The keyboard's light mode and key colours into the profile; false, with the
-    // database unchanged, unless every read was acknowledged.
-    bool ReadLighting(int profile);
-    // One music frame from the lighting picture's key colours; false when a piece was
-    // not acknowledged (the frame is left unfinished).
-    bool SendMusicFrame();
-    // The keyboard's live key colours onto the lighting picture; false, with the picture
-    // unchanged, unless all pieces were acknowledged.
-    bool ReadLiveColors();
+    // --- lighting (worker thread; DeviceSession says what each does) ---
+    static constexpr int kColorPositions = DeviceSession::kColorPositions;
+    // Task 9.
+    bool SendLightMode() { return m_session.SendLightMode(); }
+    // Task 10.
+    void SendKeyColors() { m_session.SendKeyColors(); }
+    bool ReadLighting(int profile) { return m_session.ReadLighting(profile); }
+    // One music frame from the lighting picture's key colours.
+    bool SendMusicFrame() { return m_session.SendMusicFrame(GetLightingKeyColors()); }
+    // The keyboard's live key colours onto the lighting picture.
+    bool ReadLiveColors() { return m_session.ReadLiveColors(); }
     // Key colours (key code, colour word) from the worker onto the lighting picture, and
     // a redraw asked for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
@@ -662,9 +650,7 @@ public:
     int m_defaultSpeed = 0;
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
     std::atomic<int>& m_brightnessMax = m_shared.brightnessMax;
-    // A stored brightness within 0 and the layout's maximum (values above it are full
-    // brightness on this keyboard).
-    int BrightnessWithinLayout(int brightness) const;
+    int BrightnessWithinLayout(int brightness) const { return m_session.BrightnessWithinLayout(brightness); }
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns> m_keyMatrix{};
     int m_matrixRowCount = 0;
@@ -903,6 +889,7 @@ protected:
     void KeyboardLayerChanged(int layer) override { MakeLayerCurrent(layer); }
     void KeyPerformanceReloaded() override { RefreshPerformancePage(); }
     void KeyboardReloadRequested() override { ReloadAllPages(); }
+    void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override { PaintLightingKeys(colors); }
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
     virtual HWND ForegroundWindow() const { return GetForegroundWindow(); }
@@ -1064,8 +1051,6 @@ private:
     CString m_reportedSetAside;  // the set-aside file the user was told about
 
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
-    // The key's position when a colour image holds it, else -1.
-    int ColorImagePosition(int keyCode) const;
 
     // Worker side.
     bool TakeTask(int& code);
