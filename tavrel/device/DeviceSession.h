@@ -129,6 +129,34 @@ public:
     bool SendCalibrationMode();
     // The keyboard's factory reset, and the pause while it restores itself.
     void SendFactoryReset();
+    // The factory reset, then a full reload.
+    void FactoryReset();
+
+    // --- full reload ---
+    // Every page again from the keyboard and the database, the host's part and the
+    // keyboard's in turn (after a connect, a factory reset and the keyboard's request).
+    void ReloadAll();
+
+    // --- changes that did not reach the keyboard ---
+    // A write task that ran into a lost connection, or was dropped while a keyboard found
+    // earlier in this run was away, leaves its change stored in the database and marks
+    // it here; the next connect sends it before the pages are read from the keyboard.
+    enum PendingSend : int {
+        kPendingMacros = 1,
+        kPendingKeyMaps = 2,
+        kPendingKeyColors = 4,
+        kPendingLightMode = 8,
+        kPendingKeyPerformance = 16,
+        kPendingDeviceSettings = 32,
+    };
+    // The stored changes a task (WorkerTask) sends; 0 for a task that sends none.
+    static int PendingSendsOfTask(int code);
+    // Sends the pending changes in the order of a profile apply, placed with the position
+    // tables of the keyboard that answers now (`entryId`, the loaded layout's); when the
+    // connection is lost again meanwhile they all stay pending.
+    void SendPendingChanges(int entryId);
+    // The pending changes (PendingSend bits); the task queue adds to them.
+    int& PendingSends() { return m_pendingSends; }
 
     // --- lighting ---
     // The light mode of the lighting profile into the settings block. False when nothing
@@ -214,6 +242,7 @@ private:
     // the performance page, and the clock of the last one sent.
     bool m_keepAliveStarted = false;
     ULONGLONG m_lastKeepAlive = 0;
+    int m_pendingSends = 0;   // PendingSend bits still to be sent
     // Travel settings per key position as last read, and key code → switch type as last
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};

@@ -27,10 +27,21 @@ public:
     virtual void KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) = 0;
     // The keyboard switched its function layer: it becomes the current one.
     virtual void KeyboardLayerChanged(int layer) = 0;
-    // The keyboard's performance table was read again into the current profile.
+    // The keyboard's performance table was read again into the current profile (after
+    // a layer report, and in a full reload).
     virtual void KeyPerformanceReloaded() = 0;
-    // The keyboard asked for every page to be read again.
-    virtual void KeyboardReloadRequested() = 0;
+
+    // --- a full reload, in its order (on the worker; DeviceSession::ReloadAll) ---
+    // The stored profiles again, layer 0 current, and the keyboard's key tables read.
+    virtual void ReloadProfiles() = 0;
+    // The key maps of the current profile were read again.
+    virtual void KeyMapsReloaded() = 0;
+    // The light mode and key colours of the current profile were read again.
+    virtual void LightingReloaded() = 0;
+    // The device-wide settings and the firmware version again.
+    virtual void ReloadDeviceSettings() = 0;
+    // The macro list again.
+    virtual void ReloadMacros() = 0;
 
     // --- lighting (on the worker) ---
     // Key colours (key code, colour word) the keyboard now shows: the stored ones just

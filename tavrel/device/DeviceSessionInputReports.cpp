@@ -66,7 +66,7 @@ void DeviceSession::PollInputReport() {
         m_host.KeyPerformanceReloaded();
         break;
     case kInputReloadRequest:
-        m_host.KeyboardReloadRequested();
+        ReloadAll();
         break;
     default:
         break;

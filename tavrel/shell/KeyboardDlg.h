@@ -98,6 +98,7 @@
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
+#include "WorkerTask.h"
 #include "WorkerUi.h"
 
 struct KeyboardLayout;
@@ -184,16 +185,17 @@ public:
     bool SendCalibrationMode() { return m_session.SendCalibrationMode(); }
     // The keyboard's factory reset, then a full reload (task 12, after
     // RecreateSettingsDatabase).
-    void FactoryReset();
+    void FactoryReset() { m_session.FactoryReset(); }
 
     // --- input reports (worker thread) ---
     void PollInputReport() { m_session.PollInputReport(); }
     static int TravelOfReport(const uint8_t* report) { return DeviceSession::TravelOfReport(report); }
     // Every page again from the keyboard and the database.
-    void ReloadAllPages();
+    void ReloadAllPages() { m_session.ReloadAll(); }
 
     // --- pages the reload refreshes (the pages define them; until then they do
-    // nothing, and the profiles reload only reads the key tables) ---
+    // nothing, and the profiles reload only reads the key tables); the session's reload
+    // asks for them through the host calls below ---
     virtual void LoadProfiles();
     virtual void RefreshKeyAssignmentList();
     // The performance page from the database (called on the worker; runs on the UI thread).
@@ -210,29 +212,7 @@ public:
 
 
     // --- worker thread and task queue ---
-    enum WorkerTask : int {
-        kTaskFirstConnect = 1,
-        kTaskDeviceArrived = 2,
-        kTaskDeviceRemoved = 3,
-        kTaskReconnect = 4,
-        kTaskShowPages = 5,
-        kTaskApplyProfile = 6,
-        kTaskSendKeyMaps = 7,
-        kTaskSendMacros = 8,
-        kTaskSendLightMode = 9,
-        kTaskSendKeyColors = 10,
-        kTaskFactoryReset = 12,
-        kTaskSendKeyPerformance = 13,
-        kTaskSendDeviceSettings = 14,
-        kTaskSendCalibrationMode = 15,
-        kTaskCheckSoftware = 16,
-        kTaskCheckFirmware = 17,
-        kTaskDownloadDriver = 18,
-        kTaskUpdateFirmware = 19,
-        kTaskFlashBootLoader = 20,
-        kTaskSendCurrentLayerKeyMap = 23,
-        kTaskScanCh375 = 24,   // a CH375 chip came or went: look for a boot loader behind it
-    };
+    using enum WorkerTask;   // the task codes (WorkerTask.h)
     static constexpr int kWorkerPeriodMs = 10;
     static constexpr UINT kUpdateTimerId = 300;
     static constexpr UINT kUpdateTimerMs = 200;
@@ -260,24 +240,12 @@ public:
     void FirstConnect();
 
     // --- changes that did not reach the keyboard (worker thread only) ---
-    // A write task that ran into a lost connection, or was dropped while a keyboard found
-    // earlier in this run was away, leaves its change stored in the database and marks
-    // it here; the next connect sends it before the pages are read from the keyboard.
-    enum PendingSend : int {
-        kPendingMacros = 1,
-        kPendingKeyMaps = 2,
-        kPendingKeyColors = 4,
-        kPendingLightMode = 8,
-        kPendingKeyPerformance = 16,
-        kPendingDeviceSettings = 32,
-    };
-    int m_pendingSends = 0;
+    // DeviceSession keeps them and says when a change becomes pending.
+    using enum DeviceSession::PendingSend;
+    int& m_pendingSends = m_session.PendingSends();
     bool m_keyboardWasConnected = false;   // a connect found the keyboard in this run
-    // The stored changes a task sends (0 for a task that sends none).
-    static int PendingSendsOfTask(int code);
-    // Sends the pending changes in the order of a profile apply; when the connection is
-    // lost again meanwhile they all stay pending.
-    void SendPendingChanges();
+    static int PendingSendsOfTask(int code) { return DeviceSession::PendingSendsOfTask(code); }
+    void SendPendingChanges() { m_session.SendPendingChanges(m_selectedEntryId); }
 
     // --- device table, connection and hot plug ---
     // Start-up (UI thread, the main window set): window property, tray icon, window icon,
@@ -888,7 +856,14 @@ protected:
     }
     void KeyboardLayerChanged(int layer) override { MakeLayerCurrent(layer); }
     void KeyPerformanceReloaded() override { RefreshPerformancePage(); }
-    void KeyboardReloadRequested() override { ReloadAllPages(); }
+    void ReloadProfiles() override { LoadProfiles(); }
+    void KeyMapsReloaded() override { RefreshKeyAssignmentList(); }
+    void LightingReloaded() override {
+        RefreshLightingPage();
+        ComputeMusicSamplePoints();
+    }
+    void ReloadDeviceSettings() override { LoadDeviceSettings(); }
+    void ReloadMacros() override { LoadMacroList(); }
     void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override { PaintLightingKeys(colors); }
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
