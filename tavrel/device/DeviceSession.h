@@ -12,6 +12,8 @@
 // current layer) and whose advanced-key send mask it takes and gives back.
 #pragma once
 
+#include <windows.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -30,6 +32,13 @@ class DeviceSessionHost;
 struct DeviceEntry;
 struct SharedDeviceState;
 
+// One key of the lighting page's keyboard picture as a music frame takes it: its key code
+// and its three colour bytes in their stored order.
+struct LightingKeyColor {
+    int keyCode = 0;
+    uint8_t color[3] = {};
+};
+
 class DeviceSession {
 public:
     static constexpr int kKeyPositions = 144;      // positions a default map can name
@@ -47,6 +56,7 @@ public:
     static constexpr int kMacroTableEntries = 32;
     static constexpr int kMacroStepBytes = 4;
     static constexpr int kPerfRecordBytes = 8;   // one key of the performance table
+    static constexpr int kColorPositions = 128;  // positions a colour image holds
 
     // Where the key position tables come from. While no default map has been read
     // completely they are empty, and the imports that place keys by position (current
@@ -162,6 +172,60 @@ public:
     bool SendCalibrationMode();
     // The keyboard's factory reset, and the pause while it restores itself.
     void SendFactoryReset();
+    // The factory reset, then a full reload.
+    void FactoryReset();
+
+    // --- full reload ---
+    // Every page again from the keyboard and the database, the host's part and the
+    // keyboard's in turn (after a connect, a factory reset and the keyboard's request).
+    void ReloadAll();
+
+    // --- changes that did not reach the keyboard ---
+    // A write task that ran into a lost connection, or was dropped while a keyboard found
+    // earlier in this run was away, leaves its change stored in the database and marks
+    // it here; the next connect sends it before the pages are read from the keyboard.
+    enum PendingSend : int {
+        kPendingMacros = 1,
+        kPendingKeyMaps = 2,
+        kPendingKeyColors = 4,
+        kPendingLightMode = 8,
+        kPendingKeyPerformance = 16,
+        kPendingDeviceSettings = 32,
+    };
+    // The stored changes a task (WorkerTask) sends; 0 for a task that sends none.
+    static int PendingSendsOfTask(int code);
+    // Sends the pending changes in the order of a profile apply, placed with the position
+    // tables of the keyboard that answers now (`entryId`, the loaded layout's); when the
+    // connection is lost again meanwhile they all stay pending.
+    void SendPendingChanges(int entryId);
+    // The pending changes (PendingSend bits); the task queue adds to them.
+    int& PendingSends() { return m_pendingSends; }
+
+    // --- lighting ---
+    // The light mode of the lighting profile into the settings block. False when nothing
+    // was written (no profile or row, or the block could not be read).
+    bool SendLightMode();
+    // The lighting profile's key colours; the host is told the colours sent.
+    void SendKeyColors();
+    // The keyboard's light mode and key colours into the profile; false, with the
+    // database unchanged, unless every read was acknowledged.
+    bool ReadLighting(int profile);
+    // One music frame of these key colours; false when a piece was not acknowledged (the
+    // frame is left unfinished).
+    bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
+    // The keyboard's live key colours, handed to the host; false, with nothing handed,
+    // unless all pieces were acknowledged.
+    bool ReadLiveColors();
+    // A stored brightness within 0 and the layout's maximum (values above it are full
+    // brightness on this keyboard).
+    int BrightnessWithinLayout(int brightness) const;
+
+    // --- the keyboard's own reports ---
+    // One poll of the reports the keyboard sends on its own (key travel, layer change,
+    // reload request), with the keep-alive of the keyboard's calibration mode.
+    void PollInputReport();
+    // Travel 0 to 40 of a key-travel report; -1 when its reference is 5 or less.
+    static int TravelOfReport(const uint8_t* report);
 
     // --- the worker's tables, for the window's names of them (the pages read them
     // through the worker's UI calls; tests between steps) ---
@@ -184,6 +248,8 @@ private:
     // (the program goes on with a new database).
     void ReportSetAsideDatabase();
     KeyActionContext EncoderContext() const;
+    // The key's position when a colour image holds it, else -1.
+    int ColorImagePosition(int keyCode) const;
     // Reads `pieces` pieces of the default map into the cache; true when every piece
     // was acknowledged (otherwise the cache is left as it was).
     bool ReadDefaultMapPieces(int pieces);
@@ -224,6 +290,11 @@ private:
     // Ids of the left-out macros the user was last told of (empty: none).
     std::vector<int> m_reportedLeftOutMacros;
     int m_keyboardProfileSlot = 0;   // the layer report's onboard profile slot
+    // The calibration keep-alive: started with the first poll while calibration runs on
+    // the performance page, and the clock of the last one sent.
+    bool m_keepAliveStarted = false;
+    ULONGLONG m_lastKeepAlive = 0;
+    int m_pendingSends = 0;   // PendingSend bits still to be sent
     // Travel settings per key position as last read, and key code → switch type as last
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};

@@ -99,18 +99,12 @@
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
+#include "WorkerTask.h"
 #include "WorkerUi.h"
 
 class LightingPage;
 class PerformancePage;
 class SettingsPage;
-
-// One key of the lighting page's keyboard picture as a music frame takes it: its key code
-// and its three colour bytes in their stored order.
-struct LightingKeyColor {
-    int keyCode = 0;
-    uint8_t color[3] = {};
-};
 
 class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, public LightingPageHost {
 public:
@@ -166,22 +160,17 @@ public:
     }
     static std::map<int, std::pair<int, int>> MacrosInImage() { return DeviceSession::MacrosInImage(); }
 
-    // --- lighting (worker thread) ---
-    static constexpr int kColorPositions = 128;      // positions a colour image holds
-    // Task 9: the light mode of the lighting profile into the settings block. False when
-    // nothing was written (no profile or row, or the block could not be read).
-    bool SendLightMode();
-    // Task 10: the lighting profile's key colours.
-    void SendKeyColors();
-    // The keyboard's light mode and key colours into the profile; false, with the
-    // database unchanged, unless every read was acknowledged.
-    bool ReadLighting(int profile);
-    // One music frame from the lighting picture's key colours; false when a piece was
-    // not acknowledged (the frame is left unfinished).
-    bool SendMusicFrame();
-    // The keyboard's live key colours onto the lighting picture; false, with the picture
-    // unchanged, unless all pieces were acknowledged.
-    bool ReadLiveColors();
+    // --- lighting (worker thread; DeviceSession says what each does) ---
+    static constexpr int kColorPositions = DeviceSession::kColorPositions;
+    // Task 9.
+    bool SendLightMode() { return m_session.SendLightMode(); }
+    // Task 10.
+    void SendKeyColors() { m_session.SendKeyColors(); }
+    bool ReadLighting(int profile) { return m_session.ReadLighting(profile); }
+    // One music frame from the lighting picture's key colours.
+    bool SendMusicFrame() { return m_session.SendMusicFrame(GetLightingKeyColors()); }
+    // The keyboard's live key colours onto the lighting picture.
+    bool ReadLiveColors() { return m_session.ReadLiveColors(); }
     // Key colours (key code, colour word) from the worker onto the lighting picture, and
     // a redraw asked for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
@@ -199,18 +188,17 @@ public:
     bool SendCalibrationMode() { return m_session.SendCalibrationMode(); }
     // The keyboard's factory reset, then a full reload (task 12, after
     // RecreateSettingsDatabase).
-    void FactoryReset();
+    void FactoryReset() { m_session.FactoryReset(); }
 
     // --- input reports (worker thread) ---
-    // One poll of the keyboard's own reports, with the calibration keep-alive.
-    void PollInputReport();
-    // Travel 0 to 40 of a key-travel report; -1 when its reference is 5 or less.
-    static int TravelOfReport(const uint8_t* report);
+    void PollInputReport() { m_session.PollInputReport(); }
+    static int TravelOfReport(const uint8_t* report) { return DeviceSession::TravelOfReport(report); }
     // Every page again from the keyboard and the database.
-    void ReloadAllPages();
+    void ReloadAllPages() { m_session.ReloadAll(); }
 
     // --- pages the reload refreshes (the pages define them; until then they do
-    // nothing, and the profiles reload only reads the key tables) ---
+    // nothing, and the profiles reload only reads the key tables); the session's reload
+    // asks for them through the host calls below ---
     virtual void LoadProfiles();
     virtual void RefreshKeyAssignmentList();
     // The performance page from the database (called on the worker; runs on the UI thread).
@@ -227,29 +215,7 @@ public:
 
 
     // --- worker thread and task queue ---
-    enum WorkerTask : int {
-        kTaskFirstConnect = 1,
-        kTaskDeviceArrived = 2,
-        kTaskDeviceRemoved = 3,
-        kTaskReconnect = 4,
-        kTaskShowPages = 5,
-        kTaskApplyProfile = 6,
-        kTaskSendKeyMaps = 7,
-        kTaskSendMacros = 8,
-        kTaskSendLightMode = 9,
-        kTaskSendKeyColors = 10,
-        kTaskFactoryReset = 12,
-        kTaskSendKeyPerformance = 13,
-        kTaskSendDeviceSettings = 14,
-        kTaskSendCalibrationMode = 15,
-        kTaskCheckSoftware = 16,
-        kTaskCheckFirmware = 17,
-        kTaskDownloadDriver = 18,
-        kTaskUpdateFirmware = 19,
-        kTaskFlashBootLoader = 20,
-        kTaskSendCurrentLayerKeyMap = 23,
-        kTaskScanCh375 = 24,   // a CH375 chip came or went: look for a boot loader behind it
-    };
+    using enum WorkerTask;   // the task codes (WorkerTask.h)
     static constexpr int kWorkerPeriodMs = 10;
     static constexpr UINT kUpdateTimerId = 300;
     static constexpr UINT kUpdateTimerMs = 200;
@@ -277,24 +243,12 @@ public:
     void FirstConnect();
 
     // --- changes that did not reach the keyboard (worker thread only) ---
-    // A write task that ran into a lost connection, or was dropped while a keyboard found
-    // earlier in this run was away, leaves its change stored in the database and marks
-    // it here; the next connect sends it before the pages are read from the keyboard.
-    enum PendingSend : int {
-        kPendingMacros = 1,
-        kPendingKeyMaps = 2,
-        kPendingKeyColors = 4,
-        kPendingLightMode = 8,
-        kPendingKeyPerformance = 16,
-        kPendingDeviceSettings = 32,
-    };
-    int m_pendingSends = 0;
+    // DeviceSession keeps them and says when a change becomes pending.
+    using enum DeviceSession::PendingSend;
+    int& m_pendingSends = m_session.PendingSends();
     bool m_keyboardWasConnected = false;   // a connect found the keyboard in this run
-    // The stored changes a task sends (0 for a task that sends none).
-    static int PendingSendsOfTask(int code);
-    // Sends the pending changes in the order of a profile apply; when the connection is
-    // lost again meanwhile they all stay pending.
-    void SendPendingChanges();
+    static int PendingSendsOfTask(int code) { return DeviceSession::PendingSendsOfTask(code); }
+    void SendPendingChanges() { m_session.SendPendingChanges(m_selectedEntryId); }
 
     // --- device table, connection and hot plug ---
     // Start-up (UI thread, the main window set): window property, tray icon, window icon,
@@ -635,9 +589,7 @@ public:
     int& m_defaultSpeed = m_session.Layout().defaultSpeed;
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
     std::atomic<int>& m_brightnessMax = m_shared.brightnessMax;
-    // A stored brightness within 0 and the layout's maximum (values above it are full
-    // brightness on this keyboard).
-    int BrightnessWithinLayout(int brightness) const;
+    int BrightnessWithinLayout(int brightness) const { return m_session.BrightnessWithinLayout(brightness); }
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns>& m_keyMatrix = m_session.Layout().keyMatrix;
     int& m_matrixRowCount = m_session.Layout().matrixRowCount;
@@ -833,7 +785,23 @@ protected:
         SetSpeedRange(speedMinimum, speedMaximum);
     }
     void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) override { SetSwitchTypeItems(items); }
-    virtual ULONGLONG DeviceTickCount() const { return GetTickCount64(); }
+    ULONGLONG DeviceTickCount() const override { return GetTickCount64(); }
+    // The input reports' news, onto the pages (DeviceSessionHost says when each comes).
+    void KeyTravelReported(int keyCode, int travel) override { ShowKeyTravel(keyCode, travel); }
+    void KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) override {
+        ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+    }
+    void KeyboardLayerChanged(int layer) override { MakeLayerCurrent(layer); }
+    void KeyPerformanceReloaded() override { RefreshPerformancePage(); }
+    void ReloadProfiles() override { LoadProfiles(); }
+    void KeyMapsReloaded() override { RefreshKeyAssignmentList(); }
+    void LightingReloaded() override {
+        RefreshLightingPage();
+        ComputeMusicSamplePoints();
+    }
+    void ReloadDeviceSettings() override { LoadDeviceSettings(); }
+    void ReloadMacros() override { LoadMacroList(); }
+    void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override { PaintLightingKeys(colors); }
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
     virtual HWND ForegroundWindow() const { return GetForegroundWindow(); }
@@ -950,11 +918,6 @@ private:
     bool m_frameBuilt = false;   // InitUI has made the frame's controls
 
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
-    // The key's position when a colour image holds it, else -1.
-    int ColorImagePosition(int keyCode) const;
-
-    bool m_keepAliveStarted = false;
-    ULONGLONG m_lastKeepAlive = 0;
 
     // Worker side.
     bool TakeTask(int& code);

@@ -7,15 +7,16 @@
 //   light fields  request bytes 17 mode, 18 brightness, 19 4 - speed, 20 direction,
 //                 21 colorful, 22 colour index, 23-25 colour value, low byte first
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
-#include "KeyboardDlg.h"
 #include "SettingsBlock.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 
 namespace {
 constexpr uint8_t kReadUserColors = 0x0A;
@@ -58,25 +59,25 @@ bool ReadColorPieces(uint8_t command, uint8_t* out) {
 }
 }  // namespace
 
-int KeyboardDlg::ColorImagePosition(int keyCode) const {
+int DeviceSession::ColorImagePosition(int keyCode) const {
     // The colour image holds positions 0 to 127; the position table reaches 143.
     int position = KeyPosition(keyCode);
     return position >= 0 && position < kColorPositions ? position : -1;
 }
 
-int KeyboardDlg::BrightnessWithinLayout(int brightness) const {
+int DeviceSession::BrightnessWithinLayout(int brightness) const {
     // Rows stored before the layout was known (or made for another keyboard) may hold
     // more than this keyboard takes: they are clamped, not scaled, since a row holds the
     // slider's position and a position beyond the end is the end.
-    return std::clamp(brightness, 0, m_brightnessMax.load());
+    return std::clamp(brightness, 0, m_shared.brightnessMax.load());
 }
 
-bool KeyboardDlg::SendLightMode() {
-    int profile = m_selectedProfiles.lighting;
+bool DeviceSession::SendLightMode() {
+    int profile = m_shared.selectedProfiles.lighting;
     if (profile <= 0) return false;
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
-    if (!SettingsDatabase::GetInstance().GetLight(profile, m_lightMode, light)) return false;
+    if (!SettingsDatabase::GetInstance().GetLight(profile, m_shared.lightMode, light)) return false;
 
     SendBeginReport();
     KeyboardReport reply;
@@ -86,7 +87,7 @@ bool KeyboardDlg::SendLightMode() {
     if (ReadSettingsBlock(reply)) {
         KeyboardReport write = SettingsWriteFromReply(reply);
         unsigned char* bytes = write.Bytes();
-        bytes[kLightModeByte] = static_cast<uint8_t>(m_lightMode);
+        bytes[kLightModeByte] = static_cast<uint8_t>(m_shared.lightMode);
         bytes[kLightModeByte + 1] = static_cast<uint8_t>(BrightnessWithinLayout(light.brightness));
         bytes[kLightModeByte + 2] = static_cast<uint8_t>(kLightSpeedTop - light.speed);
         bytes[kLightModeByte + 3] = static_cast<uint8_t>(light.direction);
@@ -96,16 +97,16 @@ bool KeyboardDlg::SendLightMode() {
         bytes[kLightModeByte + 7] = static_cast<uint8_t>((light.color_value >> 8) & 0xFF);
         bytes[kLightModeByte + 8] = static_cast<uint8_t>((light.color_value >> 16) & 0xFF);
         HidDeviceManager::GetInstance().ExchangeReport(write);
-        DevicePause(400);
+        m_host.DevicePause(400);
         sent = true;
     }
     SendEndReport();
     return sent;
 }
 
-void KeyboardDlg::SendKeyColors() {
-    DevicePause(100);
-    int profile = m_selectedProfiles.lighting;
+void DeviceSession::SendKeyColors() {
+    m_host.DevicePause(100);
+    int profile = m_shared.selectedProfiles.lighting;
     if (profile <= 0) return;
 
     SendBeginReport();
@@ -118,12 +119,12 @@ void KeyboardDlg::SendKeyColors() {
         if (position >= 0) PutColor(image.data(), position, color->key_rgb);
         shown.emplace_back(color->key_code, color->key_rgb);
     }
-    PaintLightingKeys(shown);
+    m_host.KeyColorsChanged(shown);
     WriteKeyboardPieces(kWriteUserColors, 0, image.data(), kColorPieces, kColorLastPiece);
     SendEndReport();
 }
 
-bool KeyboardDlg::ReadLighting(int profile) {
+bool DeviceSession::ReadLighting(int profile) {
     // Key colours are placed by key position: without the position tables (see
     // m_keyTableState) only the light mode is read.
     bool readColors = !m_positionKeyCodes.empty();
@@ -168,10 +169,10 @@ bool KeyboardDlg::ReadLighting(int profile) {
     return true;
 }
 
-bool KeyboardDlg::SendMusicFrame() {
+bool DeviceSession::SendMusicFrame(const std::vector<LightingKeyColor>& keys) {
     SendBeginReport();
     std::vector<uint8_t> image(kColorBufferBytes, 0);
-    for (const LightingKeyColor& key : GetLightingKeyColors()) {
+    for (const LightingKeyColor& key : keys) {
         int position = ColorImagePosition(key.keyCode);
         if (position < 0) continue;
         for (int i = 0; i < 3; ++i) image[position * 3 + i] = key.color[i];
@@ -187,7 +188,7 @@ bool KeyboardDlg::SendMusicFrame() {
     return true;
 }
 
-bool KeyboardDlg::ReadLiveColors() {
+bool DeviceSession::ReadLiveColors() {
     SendBeginReport();
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
     bool complete = ReadColorPieces(kReadLiveColors, colors.data());
@@ -199,20 +200,6 @@ bool KeyboardDlg::ReadLiveColors() {
         if (code == m_positionKeyCodes.end() || code->second <= 0) continue;
         shown.emplace_back(code->second, ColorAt(colors.data(), p));
     }
-    PaintLightingKeys(shown);
+    m_host.KeyColorsChanged(shown);
     return true;
-}
-
-void KeyboardDlg::PaintLightingKeys(const std::vector<std::pair<int, int>>& colors) {
-    // A redraw rebuilds the whole picture: it is asked for only when a key the picture
-    // shows changes colour (with no key shown there is nothing to compare).
-    std::map<int, int> shown;
-    for (const LightingKeyColor& key : GetLightingKeyColors()) shown[key.keyCode] = key.color[0] | key.color[1] << 8 | key.color[2] << 16;
-    bool changed = shown.empty();
-    for (const auto& [code, color] : colors) {
-        const auto at = shown.find(code);
-        if (at != shown.end() && at->second != (color & 0xFFFFFF)) changed = true;
-        SetLightingKeyColor(code, color);
-    }
-    if (changed) RedrawLightingPicture();
 }

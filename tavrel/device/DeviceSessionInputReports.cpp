@@ -9,10 +9,13 @@
 // calibration mode alive.
 #include <algorithm>
 
+#include "CString.h"
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
 #include "HidDeviceManager.h"
 #include "KeyActionRecord.h"
-#include "KeyboardDlg.h"
 #include "Manager.h"
+#include "SharedDeviceState.h"
 
 namespace {
 constexpr int kPerformancePage = 7;
@@ -24,7 +27,7 @@ constexpr int kPollTimeoutMs = 10;
 int HighFirst(const uint8_t* at) { return at[0] * 256 + at[1]; }
 }  // namespace
 
-int KeyboardDlg::TravelOfReport(const uint8_t* report) {
+int DeviceSession::TravelOfReport(const uint8_t* report) {
     int reference = HighFirst(report + 14) - kReferenceOffset;
     // A reference of 5 or less has no travel to scale against.
     if (reference <= 0) return -1;
@@ -32,7 +35,7 @@ int KeyboardDlg::TravelOfReport(const uint8_t* report) {
     return std::clamp(kFullTravel * raw / reference, 0, kFullTravel);
 }
 
-void KeyboardDlg::PollInputReport() {
+void DeviceSession::PollInputReport() {
     uint8_t report[kKeyboardReportSize] = {};
     // A report an exchange read while it waited for its answer comes first.
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
@@ -41,36 +44,36 @@ void KeyboardDlg::PollInputReport() {
     switch (report[0]) {
     case kInputKeyTravel: {
         // Travel matters to the performance page only; elsewhere the poll ends here.
-        if (m_shownPage != kPerformancePage) return;
+        if (m_shared.shownPage != kPerformancePage) return;
         int key = KeyRecordToUsage(report[1], report[2], report[3]);
         int travel = TravelOfReport(report);
         if (key <= 0 || travel < 0) break;
-        if (m_calibrationRunning) {
+        if (m_shared.calibrationRunning) {
             CString digits;
             digits.Format(L"%d%d%d", report[11], report[12], report[13]);
             int difference = HighFirst(report + 18) - HighFirst(report + 16);
-            ShowKeyCalibration(key, travel, report[10], _wtoi(digits), difference);
-        } else if (m_debugMode) {
+            m_host.KeyCalibrationReported(key, travel, report[10], _wtoi(digits), difference);
+        } else if (m_shared.debugMode) {
             M_Trace(L"行程22: %d \n", travel);
-            ShowKeyTravel(key, travel);
+            m_host.KeyTravelReported(key, travel);
         }
         break;
     }
     case kInputLayerChange:
-        MakeLayerCurrent(report[1]);
+        m_host.KeyboardLayerChanged(report[1]);
         m_keyboardProfileSlot = report[2];
-        ReadKeyPerformance(m_currentProfile);
-        RefreshPerformancePage();
+        ReadKeyPerformance(m_shared.currentProfile);
+        m_host.KeyPerformanceReloaded();
         break;
     case kInputReloadRequest:
-        ReloadAllPages();
+        ReloadAll();
         break;
     default:
         break;
     }
 
-    if (m_shownPage == kPerformancePage && m_calibrationRunning) {
-        ULONGLONG now = DeviceTickCount();
+    if (m_shared.shownPage == kPerformancePage && m_shared.calibrationRunning) {
+        ULONGLONG now = m_host.DeviceTickCount();
         if (!m_keepAliveStarted) {
             m_keepAliveStarted = true;
             m_lastKeepAlive = now;

@@ -2,11 +2,12 @@
 // and sending the ones a lost connection cut off once the keyboard is connected again.
 #include <utility>
 
+#include "DeviceSession.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
-#include "KeyboardDlg.h"
+#include "WorkerTask.h"
 
-int KeyboardDlg::PendingSendsOfTask(int code) {
+int DeviceSession::PendingSendsOfTask(int code) {
     switch (code) {
     case kTaskApplyProfile:
         return kPendingMacros | kPendingKeyMaps | kPendingKeyColors | kPendingLightMode | kPendingKeyPerformance;
@@ -29,13 +30,13 @@ int KeyboardDlg::PendingSendsOfTask(int code) {
     }
 }
 
-void KeyboardDlg::SendPendingChanges() {
+void DeviceSession::SendPendingChanges(int entryId) {
     const int pending = std::exchange(m_pendingSends, 0);
     if (!pending) return;
     // Key maps, colours and travel settings are placed by key position: the tables come
     // from the keyboard that answers now, without importing anything from it yet.
     SendBeginReport();
-    m_session.ReadKeyPositions(m_selectedEntryId);
+    ReadKeyPositions(entryId);
     SendEndReport();
     if (pending & kPendingMacros) SendMacros();
     if (pending & kPendingKeyMaps) SendKeyMaps();

@@ -1,0 +1,27 @@
+// The codes of the worker's tasks: one code per kind of work the task queue runs. The
+// device session reads them to know which stored change a write task carries.
+#pragma once
+
+enum WorkerTask : int {
+    kTaskFirstConnect = 1,
+    kTaskDeviceArrived = 2,
+    kTaskDeviceRemoved = 3,
+    kTaskReconnect = 4,
+    kTaskShowPages = 5,
+    kTaskApplyProfile = 6,
+    kTaskSendKeyMaps = 7,
+    kTaskSendMacros = 8,
+    kTaskSendLightMode = 9,
+    kTaskSendKeyColors = 10,
+    kTaskFactoryReset = 12,
+    kTaskSendKeyPerformance = 13,
+    kTaskSendDeviceSettings = 14,
+    kTaskSendCalibrationMode = 15,
+    kTaskCheckSoftware = 16,
+    kTaskCheckFirmware = 17,
+    kTaskDownloadDriver = 18,
+    kTaskUpdateFirmware = 19,
+    kTaskFlashBootLoader = 20,
+    kTaskSendCurrentLayerKeyMap = 23,
+    kTaskScanCh375 = 24,   // a CH375 chip came or went: look for a boot loader behind it
+};
