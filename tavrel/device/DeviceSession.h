@@ -2,14 +2,17 @@
 // tables and the default map read from the keyboard, the key maps, the advanced-key
 // tables with their slot maps, the macro image, the key performance table, the settings
 // block's device-wide fields, calibration and the factory reset, with the reports that
-// carry them; and the layout load: the selected device entry's settings database and
-// layout file, with the values the program takes from them.
+// carry them; the device table and the connect (DeviceConnection) with what a connect
+// leads to; and the layout load: the selected device entry's settings database and layout
+// file, with the values the program takes from them.
 // It knows no window; what it needs of the program it asks of its DeviceSessionHost.
 //
 // Threads. The session belongs to the worker: every member is written there (and by the
 // UI thread only before the worker starts). Values the UI thread also touches are not
 // here but in SharedDeviceState, which the session reads (the selected profiles, the
 // current layer) and whose advanced-key send mask it takes and gives back.
+// The connection's interface table, which the UI thread's hot plug also changes, is
+// guarded by its own lock (DeviceConnection).
 #pragma once
 
 #include <windows.h>
@@ -17,10 +20,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "CString.h"
+#include "DeviceConnection.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "KeyPerfRecord.h"
@@ -29,7 +34,6 @@
 #include "ScopedLock.h"
 
 class DeviceSessionHost;
-struct DeviceEntry;
 struct SharedDeviceState;
 
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
@@ -96,6 +100,25 @@ public:
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
 
+    // --- the device table and the connect ---
+    // UI thread, before the worker starts: the device table built (DeviceConnection), the
+    // program configuration read from `configPath` (Software), the stored entry selected
+    // and remembered as the device index.
+    void InitDeviceTable(const CString& configPath);
+    DeviceConnection& Connection() { return m_connection; }
+    const DeviceConnection& Connection() const { return m_connection; }
+    // Worker, after a connect: with the keyboard, the selected entry is stored and its
+    // layout and database loaded, every advanced-key table marked due and the pages read
+    // (through the host); without it, the host shows the start view.
+    void ApplyConnectResult();
+    // The device-table entry the last connect remembered (the device index); none when
+    // the index is outside the table.
+    std::optional<DeviceEntry> ConnectedEntry() const;
+    // Worker, first step of the restore's task: the connected entry's settings database
+    // deleted and made anew with its default rows and its layout loaded again. False,
+    // with nothing changed, when there is no connected entry.
+    bool RecreateSettingsDatabase();
+
     // --- layout load ---
     // Switches the settings database to `entry` (whose id is `entryId`; none when the
     // device table has no such entry) and loads its layout: the light settings, the key
@@ -104,6 +127,8 @@ public:
     // a number that is not one): the layout values are then left as they were. The
     // switch types of the entry are offered either way.
     bool LoadLayout(int entryId, const DeviceEntry* entry);
+    // The same for the device table's entry of that id.
+    bool LoadLayout(int entryId);
     LoadedLayout& Layout() { return m_layout; }
     // The program configuration's version and addresses: read on the UI thread before
     // the worker starts, only read afterwards.
@@ -269,6 +294,7 @@ private:
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;
 
+    DeviceConnection m_connection{m_shared, m_host};
     LoadedLayout m_layout;
     SoftwareConfig m_software;
     CString m_reportedSetAside;   // the set-aside settings file the user was told about

@@ -50,6 +50,32 @@ public:
     // sent, or its live ones just read.
     virtual void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) = 0;
 
+    // --- the device table (UI thread, while it is built) ---
+    // The device box was emptied, and offers an entry (display name, entry id).
+    virtual void DeviceListCleared() = 0;
+    virtual void DeviceListEntryAdded(const CString& name, int entryId) = 0;
+    // The entry of this id became the device box's selection (any thread).
+    virtual void DeviceListSelectionChanged(int entryId) = 0;
+
+    // --- the connect and what it leads to (worker thread) ---
+    // The connect found a keyboard with this product name.
+    virtual void KeyboardModelFound(const CString& productName) = 0;
+    // A connect ended; KeyboardConnected or KeyboardDisconnected follows.
+    virtual void ConnectFinished() = 0;
+    // The connected keyboard's layout was loaded (its travel precision applies).
+    virtual void ConnectedLayoutLoaded() = 0;
+    // The settings database was switched to the connected entry's, or made anew.
+    virtual void SettingsDatabaseSwitched() = 0;
+    // The keyboard is connected and ready: its pages are to be read.
+    virtual void KeyboardConnected() = 0;
+    // No keyboard answered the connect.
+    virtual void KeyboardDisconnected() = 0;
+
+    // --- hot plug (UI thread, with the interface table's lock held) ---
+    // A command interface of a known keyboard arrived; a present one was removed.
+    virtual void KeyboardInterfaceArrived() = 0;
+    virtual void KeyboardInterfaceRemoved() = 0;
+
     // --- the layout load (worker thread) ---
     // The layout load switched to the device entry of this display name.
     virtual void DeviceEntryChosen(const CString& name) = 0;

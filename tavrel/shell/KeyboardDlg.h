@@ -6,7 +6,8 @@
 // cache, the advanced-key slot maps and the send mask.
 //
 // Its members are spread over files by area: the device link in tavrel/device
-// (KeyboardWorker.cpp, KeyboardDevices.cpp, Keyboard<Area>.cpp), the window, frame and
+// (KeyboardWorker.cpp, Keyboard<Area>.cpp; the device session, DeviceSession*.cpp and
+// DeviceConnection.cpp, holds no window), the window, frame and
 // dispatch in tavrel/shell (KeyboardDlgWindow.cpp, KeyboardDlgFrame.cpp,
 // KeyboardDlgMessages.cpp), the pages in tavrel/pages.
 //
@@ -45,8 +46,9 @@
 //   (FillKeyboardPictures) and for each live travel or calibration value; the UI thread
 //   holds it while it reads many keys. The performance page takes values from its picture
 //   only from the key-list generation it filled from the profile (PerformancePage).
-// - m_interfaceLock guards the interface table, which the UI thread's hot plug
-//   (OnDeviceChange) and the worker's connect both read and write. The key position maps
+// - m_interfaceLock (the device session's DeviceConnection) guards the interface table,
+//   which the UI thread's hot plug (OnDeviceChange) and the worker's connect both read
+//   and write. The key position maps
 //   are written by the worker only (and by the UI thread before the worker starts);
 //   pages read them through the worker's UI calls.
 // - m_layoutNamesLock guards the layout's key names: the worker's layout load writes
@@ -246,27 +248,28 @@ public:
     // DeviceSession keeps them and says when a change becomes pending.
     using enum DeviceSession::PendingSend;
     int& m_pendingSends = m_session.PendingSends();
-    bool m_keyboardWasConnected = false;   // a connect found the keyboard in this run
+    // A connect found the keyboard in this run (the device session's connection).
+    bool& m_keyboardWasConnected = m_session.Connection().KeyboardWasConnected();
     static int PendingSendsOfTask(int code) { return DeviceSession::PendingSendsOfTask(code); }
     void SendPendingChanges() { m_session.SendPendingChanges(m_selectedEntryId); }
 
-    // --- device table, connection and hot plug ---
+    // --- device table, connection and hot plug (the device session's; the window's
+    // side in tavrel/shell/KeyboardDlgDevices.cpp) ---
     // Start-up (UI thread, the main window set): window property, tray icon, window icon,
     // input method off, device table.
     void InitTrayAndDevices();
+    // The device session's device table and the program configuration, then the
+    // window's device notifications.
     void InitDeviceTable();
     void RegisterDeviceNotifications();
     // Worker: opens every matching interface and sets the connected and ready flags.
-    void ConnectDevice();
+    void ConnectDevice() { m_session.Connection().Connect(); }
     // Worker: applies the result of a connect to the window and the pages.
-    void OnConnectionChanged();
-    // The device-table entry the last connect remembered (m_deviceIndex); none when the
-    // index is outside the table.
-    std::optional<DeviceEntry> ConnectedEntry() const;
-    // Worker, first step of task 12: the connected entry's settings database deleted and
-    // made anew with its default rows, its layout loaded again and the music effect list
-    // refilled. False, with nothing changed, when there is no connected entry.
-    bool RecreateSettingsDatabase();
+    void OnConnectionChanged() { m_session.ApplyConnectResult(); }
+    std::optional<DeviceEntry> ConnectedEntry() const { return m_session.ConnectedEntry(); }
+    // Worker, first step of task 12 (DeviceSession says what it does); the music effect
+    // list is refilled.
+    bool RecreateSettingsDatabase() { return m_session.RecreateSettingsDatabase(); }
     // UI thread: WM_DEVICECHANGE (event, broadcast header).
     void OnDeviceChange(WPARAM event, LPARAM header);
     // UI thread: the handlers of kWorkerUiMessage and kCh375EventMessage.
@@ -278,7 +281,7 @@ public:
     // version and the addresses; an address that is not http or https is left out.
     void ReadProgramConfig(const CString& path) { ReadSoftwareConfig(path, m_session.Software()); }
     // The device session's layout load (worker) of the device table's entry.
-    bool LoadLayout(int entryId) { return m_session.LoadLayout(entryId, FindDeviceEntry(entryId)); }
+    bool LoadLayout(int entryId) { return m_session.LoadLayout(entryId); }
     // Why the last LoadLayout failed; empty after a success.
     CString& m_layoutError = m_session.Layout().error;
 
@@ -567,10 +570,11 @@ public:
     size_t m_tasksTaken = 0;
     size_t m_waitDialogTask = 0;
     UpdateTipDlg* m_pUpdateTipDlg = nullptr;   // under the queue's lock
-    std::vector<DeviceEntry> m_deviceList;
-    std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
-    mutable CriticalSection m_interfaceLock;
-    int m_deviceBoxSelection = -1;   // the device box's selected item (index in the list)
+    // The device session's device table (DeviceConnection says who touches what).
+    std::vector<DeviceEntry>& m_deviceList = m_session.Connection().DeviceList();
+    std::vector<DeviceEntry>& m_interfaceTable = m_session.Connection().InterfaceTable();   // under m_interfaceLock
+    CriticalSection& m_interfaceLock = m_session.Connection().InterfaceLock();
+    int& m_deviceBoxSelection = m_session.Connection().BoxSelection();   // the device box's item
     std::atomic<int>& m_deviceIndex = m_shared.deviceIndex;
     // The loaded layout's values (DeviceSession::LoadedLayout says who writes them).
     int& m_selectedEntryId = m_session.Layout().entryId;
@@ -785,6 +789,19 @@ protected:
         SetSpeedRange(speedMinimum, speedMaximum);
     }
     void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) override { SetSwitchTypeItems(items); }
+    // The device table and the connect's news, onto the window (DeviceSessionHost says
+    // when each comes).
+    void DeviceListCleared() override { ClearDeviceBox(); }
+    void DeviceListEntryAdded(const CString& name, int entryId) override { AddDeviceBoxItem(name, entryId); }
+    void DeviceListSelectionChanged(int entryId) override;
+    void KeyboardModelFound(const CString& productName) override;
+    void ConnectFinished() override;
+    void ConnectedLayoutLoaded() override { ApplyPrecision(); }
+    void SettingsDatabaseSwitched() override { FillMusicEffectList(); }
+    void KeyboardConnected() override;
+    void KeyboardDisconnected() override;
+    void KeyboardInterfaceArrived() override { QueueTask(kTaskDeviceArrived); }
+    void KeyboardInterfaceRemoved() override { QueueTask(kTaskDeviceRemoved); }
     ULONGLONG DeviceTickCount() const override { return GetTickCount64(); }
     // The input reports' news, onto the pages (DeviceSessionHost says when each comes).
     void KeyTravelReported(int keyCode, int travel) override { ShowKeyTravel(keyCode, travel); }
@@ -939,9 +956,7 @@ private:
     void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
     void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);
     void ApplyUiRequest(const WorkerUiRequest& request);
-    int DeviceBoxEntryId() const;
-    void SelectDeviceBoxEntry(int entryId);
-    const DeviceEntry* FindDeviceEntry(int entryId) const;
+    int DeviceBoxEntryId() const { return m_session.Connection().SelectedEntryId(); }
 
     // Online update.
     void SetLatestVersion(CString& version, const CString& value);

@@ -130,9 +130,7 @@ BOOL KeyboardDlg::OnDestroy() {
 BOOL KeyboardDlg::DestroyWindow() {
     StopWorker();
     m_trayIcon.Remove();
-    m_deviceList.clear();
-    ScopedLock interfaces(m_interfaceLock);
-    m_interfaceTable.clear();
+    m_session.Connection().Clear();
     return MWindow::DestroyWindow();
 }
 

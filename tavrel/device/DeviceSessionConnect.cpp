@@ -1,0 +1,57 @@
+// The device table at start, what a connect leads to (the connected entry's layout and
+// database, or the start view without a keyboard), and the restore's new settings
+// database.
+#include <windows.h>
+
+#include "DataFolder.h"
+#include "DeviceSession.h"
+#include "DeviceSessionHost.h"
+#include "HidDeviceManager.h"
+#include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
+
+void DeviceSession::InitDeviceTable(const CString& configPath) {
+    const int selected = m_connection.BuildTables();
+    ReadSoftwareConfig(configPath, m_software);
+    m_connection.SelectEntry(selected);
+    m_shared.deviceIndex = m_connection.BoxSelection();
+}
+
+bool DeviceSession::LoadLayout(int entryId) { return LoadLayout(entryId, m_connection.FindEntry(entryId)); }
+
+void DeviceSession::ApplyConnectResult() {
+    m_host.ConnectFinished();
+    if (!m_shared.connected) {
+        m_host.KeyboardDisconnected();
+        return;
+    }
+    int id = m_connection.SelectedEntryId();
+    HidDeviceManager::GetInstance().SetSelectedEntryId(id);
+    WriteDeviceType(id);
+    LoadLayout(id);
+    m_host.ConnectedLayoutLoaded();
+    m_shared.deviceIndex = m_connection.BoxSelection();
+    m_host.SettingsDatabaseSwitched();
+    // The keyboard that answers now may hold other advanced-key tables than the ones last
+    // sent (unplugged in the middle of a write, used elsewhere, or another keyboard): the
+    // next key-map write sends all of them.
+    m_shared.advancedKeyMask.fetch_or(kSendAllAdvancedTables);
+    m_connection.KeyboardWasConnected() = true;
+    m_shared.ready = 1;
+    m_host.KeyboardConnected();
+}
+
+std::optional<DeviceEntry> DeviceSession::ConnectedEntry() const { return m_connection.EntryAt(m_shared.deviceIndex); }
+
+bool DeviceSession::RecreateSettingsDatabase() {
+    const std::optional<DeviceEntry> entry = ConnectedEntry();
+    if (!entry) return false;
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    if (database.IsOpened()) database.Close();
+    const CString dataFolder = GetDataFolder();
+    SettingsDatabase::DeleteDatabaseFile(dataFolder, entry->name);
+    database.Open(dataFolder, entry->name);
+    LoadLayout(entry->id);
+    m_host.SettingsDatabaseSwitched();
+    return true;
+}
