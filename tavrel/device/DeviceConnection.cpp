@@ -141,6 +141,18 @@ std::optional<DeviceEntry> DeviceConnection::EntryAt(int index) const {
     return m_deviceList[index];
 }
 
+bool DeviceConnection::SelectedIdentity(int& vendorId, int& productId) const {
+    int entryId = SelectedEntryId();
+    ScopedLock interfaces(m_interfaceLock);
+    for (const DeviceEntry& entry : m_interfaceTable) {
+        if (entry.id != entryId || !entry.vendorId || !entry.productId) continue;
+        vendorId = entry.vendorId;
+        productId = entry.productId;
+        return true;
+    }
+    return false;
+}
+
 // --- connect (worker) ---
 
 void DeviceConnection::Connect() {

@@ -50,6 +50,9 @@ public:
     int SelectedEntryId() const;
     // The list's entry at `index`; none when the index is outside the list.
     std::optional<DeviceEntry> EntryAt(int index) const;
+    // The USB identity the interface table gives the selected entry; false when it gives
+    // none (any thread).
+    bool SelectedIdentity(int& vendorId, int& productId) const;
 
     // The tables under the names the window and the tests use.
     std::vector<DeviceEntry>& DeviceList() { return m_deviceList; }

@@ -3,7 +3,7 @@
 // tables with their slot maps, the macro image, the key performance table, the settings
 // block's device-wide fields, calibration and the factory reset, with the reports that
 // carry them; the device table and the connect (DeviceConnection) with what a connect
-// leads to; and the layout load: the selected device entry's settings database and layout
+// leads to; the online update's tasks (OnlineUpdate); and the layout load: the selected device entry's settings database and layout
 // file, with the values the program takes from them.
 // It knows no window; what it needs of the program it asks of its DeviceSessionHost.
 //
@@ -12,7 +12,8 @@
 // here but in SharedDeviceState, which the session reads (the selected profiles, the
 // current layer) and whose advanced-key send mask it takes and gives back.
 // The connection's interface table, which the UI thread's hot plug also changes, is
-// guarded by its own lock (DeviceConnection).
+// guarded by its own lock (DeviceConnection), and so are the online update's latest
+// versions, which the UI thread's update notice reads (OnlineUpdate).
 #pragma once
 
 #include <windows.h>
@@ -31,6 +32,7 @@
 #include "KeyPerfRecord.h"
 #include "KeyboardLayout.h"
 #include "MacroRecord.h"
+#include "OnlineUpdate.h"
 #include "ScopedLock.h"
 
 class DeviceSessionHost;
@@ -118,6 +120,9 @@ public:
     // deleted and made anew with its default rows and its layout loaded again. False,
     // with nothing changed, when there is no connected entry.
     bool RecreateSettingsDatabase();
+
+    // --- the online update's tasks (worker) ---
+    OnlineUpdate& Updates() { return m_updates; }
 
     // --- layout load ---
     // Switches the settings database to `entry` (whose id is `entryId`; none when the
@@ -297,6 +302,7 @@ private:
     DeviceConnection m_connection{m_shared, m_host};
     LoadedLayout m_layout;
     SoftwareConfig m_software;
+    OnlineUpdate m_updates{m_shared, m_host, m_connection, m_software, m_layout.folder};
     CString m_reportedSetAside;   // the set-aside settings file the user was told about
 
     KeyTableState m_keyTableState = KeyTableState::kNotRead;

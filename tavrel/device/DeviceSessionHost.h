@@ -76,6 +76,15 @@ public:
     virtual void KeyboardInterfaceArrived() = 0;
     virtual void KeyboardInterfaceRemoved() = 0;
 
+    // --- the online update (worker thread) ---
+    // A server answered the software or the firmware version check: the settings page's
+    // line for it, and whether the version it named is newer than the one here.
+    virtual void SoftwareVersionChecked(const CString& pageText, bool newer) = 0;
+    virtual void FirmwareVersionChecked(const CString& pageText, bool newer) = 0;
+    // The window the downloads and the flashes show their progress and their messages
+    // over (none: they show them over no window).
+    virtual HWND UpdateProgressWindow() const = 0;
+
     // --- the layout load (worker thread) ---
     // The layout load switched to the device entry of this display name.
     virtual void DeviceEntryChosen(const CString& name) = 0;

@@ -55,10 +55,11 @@
 //   them, a new profile's default rows (either thread) read them, inside the key-list
 //   lock of the key page's picture. Nothing else is taken while it is held.
 // - m_taskLock guards m_taskList, m_pWaitDlg (with m_tasksTaken, m_waitDialogTask) and
-//   m_pUpdateTipDlg; m_versionLock the latest versions. Neither is held while another
+//   m_pUpdateTipDlg; the version lock (the device session's OnlineUpdate) the latest
+//   versions. Neither is held while another
 //   lock is taken or a task runs.
 // - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
-//   holds the table). m_taskLock and m_versionLock are never nested, no lock is held
+//   holds the table). m_taskLock and the version lock are never nested, no lock is held
 //   while waiting for the UI thread, and a picture's key-list lock is held with no other
 //   lock of this class but m_layoutNamesLock (the settings database's is never taken
 //   under it).
@@ -85,7 +86,6 @@
 #include "DeviceEntry.h"
 #include "DeviceSession.h"
 #include "DeviceSessionHost.h"
-#include "HttpTransfer.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "MacroRecord.h"
@@ -296,20 +296,14 @@ public:
     // the worker after a layout load; runs on the UI thread).
     virtual void ApplyPrecision();
     virtual void FillMusicEffectList();
-    // Tasks 16 to 20 (the update checks, downloads and flashes).
-    // Task 16: asks the upgrade server for the latest software version; an answer sets
-    // the settings page's version text and posts the software notice.
-    virtual void CheckSoftwareVersion();
-    // Task 17: the same for the keyboard's firmware, against its release number.
-    virtual void CheckFirmwareVersion();
-    // Task 18: downloads the driver package of the latest software version and starts
-    // its installer when its signature holds; the program then ends.
-    virtual void DownloadDriverPackage();
-    // Task 19: downloads the latest firmware and flashes it into the selected keyboard.
-    virtual void DownloadAndFlashFirmware();
-    // Task 20: flashes the latest firmware of its model into a keyboard that waits in
-    // its boot loader.
-    virtual void FlashBootLoaderFirmware();
+    // Tasks 16 to 20 (the update checks, downloads and flashes; OnlineUpdate says what
+    // each does). An answered check sets the settings page's version text and posts the
+    // notice.
+    virtual void CheckSoftwareVersion() { m_session.Updates().CheckSoftwareVersion(); }
+    virtual void CheckFirmwareVersion() { m_session.Updates().CheckFirmwareVersion(); }
+    virtual void DownloadDriverPackage() { m_session.Updates().DownloadDriverPackage(); }
+    virtual void DownloadAndFlashFirmware() { m_session.Updates().DownloadAndFlashFirmware(); }
+    virtual void FlashBootLoaderFirmware() { m_session.Updates().FlashBootLoaderFirmware(); }
 
 
     // --- the window (UI thread unless said otherwise) ---
@@ -736,20 +730,13 @@ public:
     // "KB.DIALOG").
     void ShowFadingMessage(int textId) override;
 
-    // --- online update ---
+    // --- online update (the window's side in tavrel/shell/KeyboardDlgUpdates.cpp) ---
     // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
     // user and queues the update task the user agrees to. Always 1.
     LRESULT OnUpdateNotice(WPARAM kind, LPARAM answer);
     // The versions the servers named last; empty until a query answers.
-    CString LatestSoftwareVersion();
-    CString LatestFirmwareVersion();
-    // Address part and model folder of the firmware of a keyboard in its boot loader.
-    struct FirmwareModel {
-        CString addressPart;
-        CString modelFolder;
-    };
-    // Boot-loader (vendor id, product id) -> its firmware model.
-    std::map<std::pair<int, int>, FirmwareModel> m_firmwareModels{{{0xFEED, 0x0E70}, {L"Vexa", L"Vexa"}}};
+    CString LatestSoftwareVersion() { return m_session.Updates().LatestSoftwareVersion(); }
+    CString LatestFirmwareVersion() { return m_session.Updates().LatestFirmwareVersion(); }
     // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
     std::atomic<int>& m_firmwarePending = m_shared.firmwarePending;
     // The update dialog's display (UI thread): the flashing progress received, the
@@ -757,8 +744,6 @@ public:
     int m_updateProgress = 0;
     int m_shownProgress = 0;
     int m_flasherState = 0;
-    // Carries the package and archive downloads.
-    HttpTransfer m_downloadTransfer;
 
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
@@ -802,6 +787,10 @@ protected:
     void KeyboardDisconnected() override;
     void KeyboardInterfaceArrived() override { QueueTask(kTaskDeviceArrived); }
     void KeyboardInterfaceRemoved() override { QueueTask(kTaskDeviceRemoved); }
+    // The update checks' answers onto the settings page, and the notice posted.
+    void SoftwareVersionChecked(const CString& pageText, bool newer) override;
+    void FirmwareVersionChecked(const CString& pageText, bool newer) override;
+    HWND UpdateProgressWindow() const override { return m_mainWindow; }
     ULONGLONG DeviceTickCount() const override { return GetTickCount64(); }
     // The input reports' news, onto the pages (DeviceSessionHost says when each comes).
     void KeyTravelReported(int keyCode, int travel) override { ShowKeyTravel(keyCode, travel); }
@@ -956,17 +945,11 @@ private:
     void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
     void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);
     void ApplyUiRequest(const WorkerUiRequest& request);
-    int DeviceBoxEntryId() const { return m_session.Connection().SelectedEntryId(); }
 
     // Online update.
-    void SetLatestVersion(CString& version, const CString& value);
-    void ShowVersionCheck(UiControl control, WPARAM kind, bool answered, bool newer, const CString& version);
+    void ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer);
     int ShowUpdateBox(int titleId, const CString& message, int style);
     void StartFirmwareTask(int task);
-    bool SelectedKeyboardIdentity(int& vendorId, int& productId) const;
-    CriticalSection m_versionLock;
-    CString m_latestSoftwareVersion;   // under m_versionLock
-    CString m_latestFirmwareVersion;   // under m_versionLock
     bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
     // UI thread: the wait dialog of the last waited task, and the update dialog while it
     // exists; a request to end a dialog that is neither is stale and ignored.

@@ -1,0 +1,131 @@
+// The online update's worker tasks (OnlineUpdate): the software and firmware version
+// checks, the driver package download, the firmware download and flash, and the flash of
+// a keyboard that waits in its boot loader (tasks 16 to 20).
+#include "OnlineUpdate.h"
+
+#include <windows.h>
+
+#include "DataFolder.h"
+#include "DeviceConnection.h"
+#include "DeviceSessionHost.h"
+#include "HidDeviceManager.h"
+#include "HidFlasher.h"
+#include "KeyboardLayout.h"
+#include "SharedDeviceState.h"
+#include "ShellServices.h"
+#include "UpdateDownload.h"
+#include "UpdateInstall.h"
+
+namespace {
+// Texts of "KB.DIALOG".
+constexpr int kUpToDateText = 1064;     // settings page: nothing newer found
+constexpr int kNewVersionText = 1065;   // settings page: before ":v" and the version
+
+CString DialogText(int id) { return shell_services::GetLanguageText(L"KB.DIALOG", id); }
+
+// The settings page's line for an answered check.
+CString VersionCheckText(const UpdateCheckResult& result) {
+    return result.newer ? NewerVersionText(kNewVersionText, result.latestVersion) : DialogText(kUpToDateText);
+}
+}  // namespace
+
+CString NewerVersionText(int textId, const CString& version) {
+    CString text;
+    text.Format(L"%s:v%s", DialogText(textId).GetString(), version.GetString());
+    return text;
+}
+
+OnlineUpdate::OnlineUpdate(SharedDeviceState& shared, DeviceSessionHost& host, const DeviceConnection& connection,
+                           const SoftwareConfig& software, CString& layoutFolder)
+    : m_shared(shared), m_host(host), m_connection(connection), m_software(software), m_layoutFolder(layoutFolder) {}
+
+// --- versions the servers named ---
+
+CString OnlineUpdate::LatestSoftwareVersion() {
+    ScopedLock lock(m_versionLock);
+    return m_latestSoftwareVersion;
+}
+
+CString OnlineUpdate::LatestFirmwareVersion() {
+    ScopedLock lock(m_versionLock);
+    return m_latestFirmwareVersion;
+}
+
+void OnlineUpdate::SetLatestVersion(CString& version, const CString& value) {
+    ScopedLock lock(m_versionLock);
+    version = value;
+}
+
+// --- the checks ---
+
+void OnlineUpdate::CheckSoftwareVersion() {
+    SetLatestVersion(m_latestSoftwareVersion, CString());
+    HttpTransfer transfer;
+    UpdateCheckResult result = CheckSoftwareUpdate(transfer, m_software.upgradeUrl, m_software.version);
+    SetLatestVersion(m_latestSoftwareVersion, result.latestVersion);
+    // A server that named no version leaves the page as it is and asks nothing.
+    if (result.answered) m_host.SoftwareVersionChecked(VersionCheckText(result), result.newer);
+}
+
+void OnlineUpdate::CheckFirmwareVersion() {
+    SetLatestVersion(m_latestFirmwareVersion, CString());
+    HttpTransfer transfer;
+    unsigned release = static_cast<unsigned>(HidDeviceManager::GetInstance().GetReleaseNumber());
+    UpdateCheckResult result = CheckFirmwareUpdate(transfer, m_software.firmwareUrl, m_layoutFolder, release);
+    SetLatestVersion(m_latestFirmwareVersion, result.latestVersion);
+    if (result.answered) m_host.FirmwareVersionChecked(VersionCheckText(result), result.newer);
+}
+
+// --- the downloads and flashes ---
+
+void OnlineUpdate::DownloadDriverPackage() {
+    const HWND window = m_host.UpdateProgressWindow();
+    CString installer =
+        DownloadDriverInstaller(m_downloadTransfer, m_software.upgradeUrl, LatestSoftwareVersion(), GetDataFolder(), window);
+    if (StartDriverInstaller(installer, window) == InstallerStart::Started) {
+        // The installer replaces this program: it ends at once.
+        ExitProcess(0);
+    }
+}
+
+void OnlineUpdate::DownloadAndFlashFirmware() {
+    int vendorId = 0;
+    int productId = 0;
+    // An entry without a USB identity has no firmware to flash.
+    if (!m_connection.SelectedIdentity(vendorId, productId)) return;
+    const HWND window = m_host.UpdateProgressWindow();
+    CString image = DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder,
+                                          LatestFirmwareVersion(), GetDataFolder(), window);
+    if (image.IsEmpty()) return;   // no archive, or no image in it
+    m_shared.firmwarePending = 1;
+    // Every outcome is shown to the user and the image is gone afterwards: a later
+    // attempt downloads it again, so nothing is pending any more.
+    FlashDownloadedFirmware(image, vendorId, productId, window);
+    m_shared.firmwarePending = 0;
+}
+
+void OnlineUpdate::FlashBootLoaderFirmware() {
+    SetLatestVersion(m_latestFirmwareVersion, CString());
+    CString addressPart;
+    auto model = m_firmwareModels.find({m_shared.bootLoaderVid, m_shared.bootLoaderPid});
+    if (model != m_firmwareModels.end()) {
+        addressPart = model->second.addressPart;
+        m_layoutFolder = model->second.modelFolder;
+    }
+    // Without a firmware server, or without an answer from it, there is nothing to flash.
+    if (m_software.firmwareUrl.IsEmpty()) return;
+    HttpTransfer transfer;
+    CString version =
+        QueryLatestVersion(transfer, FirmwareVersionUrl(m_software.firmwareUrl, addressPart), kFirmwareVersionMaxLength);
+    if (version.IsEmpty()) return;
+    SetLatestVersion(m_latestFirmwareVersion, version);
+    const HWND window = m_host.UpdateProgressWindow();
+    CString image =
+        DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder, version, GetDataFolder(), window);
+    if (image.IsEmpty()) return;
+    // A failed flash has been shown by the flasher.
+    if (HidFlasher::GetInstance().Flash(m_shared.bootLoaderVid, m_shared.bootLoaderPid, image, window)) {
+        DeleteFileW(image);
+        m_shared.firmwarePending = 0;
+    }
+}
