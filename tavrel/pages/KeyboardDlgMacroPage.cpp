@@ -89,14 +89,14 @@ void CheckOne(std::initializer_list<CRadioButton*> group, const CRadioButton* ch
     }
 }
 
-int DelayTypeOfRadios(const KeyboardDef& page) {
+int DelayTypeOfRadios(const MacroPageDef& page) {
     if (IsChecked(page.m_pRecordedDelayRadio)) return 1;
     if (IsChecked(page.m_pNoDelayRadio)) return 2;
     if (IsChecked(page.m_pFixedDelayRadio)) return 3;
     return 1;
 }
 
-int FixedDelayOfEdit(const KeyboardDef& page) {
+int FixedDelayOfEdit(const MacroPageDef& page) {
     if (!page.m_pFixedDelayEdit) return 0;
     const long typed = std::wcstol(page.m_pFixedDelayEdit->GetControlTitle(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(typed, 0, macro_checks::kMaxDelay));
