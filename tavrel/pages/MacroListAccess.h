@@ -4,23 +4,23 @@
 
 #include "CString.h"
 
-struct MacroPageDef;
+struct MacroPageControls;
 
 namespace macro_list {
-int Count(const MacroPageDef& page);
-CString Text(const MacroPageDef& page, int row);
-int MacroId(const MacroPageDef& page, int row);
+int Count(const MacroPageControls& page);
+CString Text(const MacroPageControls& page, int row);
+int MacroId(const MacroPageControls& page, int row);
 // The selected row; -1 when none.
-int Selected(const MacroPageDef& page);
+int Selected(const MacroPageControls& page);
 // Selects a row (-1: none) without a notification.
-void Select(const MacroPageDef& page, int row);
+void Select(const MacroPageControls& page, int row);
 // Gives a row another text and repaints the list.
-void SetText(const MacroPageDef& page, int row, const CString& name);
+void SetText(const MacroPageControls& page, int row, const CString& name);
 // Appends a row; its index.
-int Add(const MacroPageDef& page, const CString& name, int macroId);
+int Add(const MacroPageControls& page, const CString& name, int macroId);
 // Removing rows first ends a rename in progress, as the editor closing does.
-void Remove(const MacroPageDef& page, int row);
-void Clear(const MacroPageDef& page);
+void Remove(const MacroPageControls& page, int row);
+void Clear(const MacroPageControls& page);
 // Asks the list for its in-place rename of the selected row.
-void OpenRename(const MacroPageDef& page);
+void OpenRename(const MacroPageControls& page);
 }  // namespace macro_list
