@@ -1,682 +1,75 @@
-// The macro page: its controls and their places, the list of macros with the ten
-// defaults of an empty table, the selected macro's settings and steps, storing them and
-// sending every macro to the keyboard, new, delete, remember and copy, and the labels of
-// the keys that play a macro.
+// The main window's side of the macro page: the page's steps the frame, the worker, the
+// files and the tests call on the window, handed to MacroPage, and what the page asks of
+// the window (MacroPageHost): the keyboard hook of its captures, the frame held still
+// while a recording runs and the recording's clock.
 #include <windows.h>
 
-#include <algorithm>
-#include <cwchar>
-#include <vector>
+#include <memory>
 
 #include "AppMessage.h"
-#include "CArea.h"
-#include "CCheckButton.h"
-#include "CRecordList.h"
 #include "KeyboardDlg.h"
-#include "LanguageText.h"
-#include "MComboBox.h"
-#include "MEdit.h"
-#include "MListBox.h"
+#include "MComboBox2.h"
+#include "MControlFont.h"
 #include "MPanel.h"
-#include "MText.h"
-#include "MacroFile.h"
-#include "MacroListAccess.h"
-#include "MacroPageParts.h"
-#include "Manager.h"
-#include "MenuWnd.h"
-#include "SettingsDatabase.h"
-#include "ShellServices.h"
+#include "MTabCtrl.h"
+#include "MacroPage.h"
 
 namespace {
-constexpr UINT kClickCode = 2;
-constexpr int kDefaultMacroCount = 10;
-constexpr int kMaxPlayTimes = 99;
-constexpr int kDefaultFixedDelay = 10;
-constexpr int kFixedDelayDigits = 5;   // up to macro_checks::kMaxDelay
-constexpr int kMaxUniqueNameNumber = 1000;
-constexpr int kRenameMacroText = 343;
-constexpr UINT kEditHiddenCode = 29;   // the macro list's rename editor closed with a new name
-constexpr int kKeyPageProfileMenuButton = 76;
-constexpr int kProfileMenuOffset = 30;
-constexpr int kStepTypeMacroKey = 3;   // a key assignment that plays a macro
-constexpr UINT kDrawTextCentre = 1;
-constexpr Gdiplus::ARGB kBoxTextColor = 0xFF808788;
-constexpr Gdiplus::ARGB kFrameColor = 0xFFA0A0A0;
-constexpr Gdiplus::ARGB kSeparatorColor = 0xFF969696;
-constexpr COLORREF kEditBackground = 0x454545;
-constexpr int kStepColumnWidth = 240;
-
-CString DialogText(int id) { return GetLanguageText(L"KB.DIALOG", id); }
-
-void Place(MControl* control, int left, int top, int right, int bottom) {
-    if (control) control->SetRect(CRect(left, top, right, bottom));
-}
-
-void SetArea(CRoundArea* area, Gdiplus::Color colour, BOOL round, Gdiplus::Color frame, int frameWidth) {
-    if (!area) return;
-    area->SetColor(colour);
-    area->SetRound(round);
-    if (frameWidth > 0) area->SetFrame(TRUE, frame, frameWidth);
-}
-
-void SetNormalText(MControlFont* control) {
-    if (control) control->SetTextColor(Manager::m_normal_color);
-}
-
-int EditNumber(MEdit* edit) { return edit ? _wtoi(edit->GetControlTitle()) : 0; }
-
-void SetEditNumber(MEdit* edit, int value) {
-    if (!edit) return;
-    CString text;
-    text.Format(L"%d", value);
-    edit->SetControlTitle(text);
-}
-
-bool IsChecked(const CRadioButton* radio) { return radio && radio->GetCheck(); }
-
-struct MenuRow {
-    UINT id;
-    int textId;
-};
-constexpr MenuRow kProfileMenuRows[] = {{101, 35}, {102, 30}, {103, 33}};
+// The settings page's device boxes, not held by the control block.
+constexpr UINT kSettingsPageBoxes[] = {53, 54, 55, 56};
 }  // namespace
 
-namespace macro_page {
+void KeyboardDlg::BuildMacroPage() { m_macroPage->Build(dynamic_cast<MPanel*>(m_pMacroPage)); }
 
-void CheckOne(std::initializer_list<CRadioButton*> group, const CRadioButton* checked) {
-    for (CRadioButton* radio : group) {
-        if (radio) radio->SetControlCheck(radio == checked ? 1 : 0);
-    }
+void KeyboardDlg::LayoutMacroPage(CRect client) { m_macroPage->Layout(client); }
+
+void KeyboardDlg::LoadMacroList() { m_macroPage->Refresh(); }
+
+LRESULT KeyboardDlg::OnMacroPageMenuCommand(LPARAM command) { return m_macroPage->OnMenuCommand(command); }
+
+int KeyboardDlg::SelectedMacroId() { return m_macroPage->SelectedMacroId(); }
+
+void KeyboardDlg::AddMacroListRow(const CString& name, int macroId) { m_macroPage->AddMacroListRow(name, macroId); }
+
+void KeyboardDlg::AppendRecordedStep(const InputEventInfo& event) { m_macroPage->AppendRecordedStep(event); }
+
+void KeyboardDlg::OnMacroKeyCaptured(const InputEventInfo& event) { m_macroPage->OnMacroKeyCaptured(event); }
+
+void KeyboardDlg::StartKeyCapture(int mode) {
+    m_nCaptureMode = mode;
+    m_pHook.reset();
+    m_pHook = std::make_unique<KeyboardHook>();
+    m_pHook->Subscribe(m_hWnd, WM_HOOKKEY);
+    m_pHook->Install();
 }
 
-int DelayTypeOfRadios(const KeyboardDef& page) {
-    if (IsChecked(page.m_pRecordedDelayRadio)) return 1;
-    if (IsChecked(page.m_pNoDelayRadio)) return 2;
-    if (IsChecked(page.m_pFixedDelayRadio)) return 3;
-    return 1;
+void KeyboardDlg::RemoveKeyCaptureHook() { m_pHook.reset(); }
+
+void KeyboardDlg::EndKeyCapture() {
+    m_pHook.reset();
+    m_nCaptureMode = 0;
 }
 
-int FixedDelayOfEdit(const KeyboardDef& page) {
-    if (!page.m_pFixedDelayEdit) return 0;
-    const long typed = std::wcstol(page.m_pFixedDelayEdit->GetControlTitle(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(typed, 0, macro_checks::kMaxDelay));
-}
+void KeyboardDlg::ForgetHeldKeys() { m_heldKeys.clear(); }
 
-void ShowMessage(HWND owner, int titleId, int messageId) {
-    shell_services::ShowMessageBox(owner, DialogText(messageId), DialogText(titleId), 0);
-}
-
-void QueueWithWaitDialog(KeyboardDlg& window, int task) { window.QueueTaskWithWaitDialogShown(task); }
-
-}  // namespace macro_page
-
-using namespace macro_page;
-
-// --- building and layout ---
-
-void KeyboardDlg::BuildMacroPage() {
-    auto* page = dynamic_cast<MPanel*>(m_pMacroPage);
-    if (!page) return;
-    auto make = [page](const wchar_t* className, UINT id, const CString& title = CString(), BOOL visible = TRUE) {
-        return page->CreateControl(className, id, CRect(), title, visible, TRUE);
-    };
-    auto text = [&](UINT id, int textId) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"MText", id, DialogText(textId)));
-        SetNormalText(control);
-        return control;
-    };
-    auto button = [&](UINT id, int textId, BOOL visible = TRUE) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"MButton", id, DialogText(textId), visible));
-        if (control) {
-            control->SetImage(L"btn_apply.png", 4);
-            SetNormalText(control);
-        }
-        return control;
-    };
-    auto imageButton = [&](UINT id, const wchar_t* image, int tipId) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"CImageButton", id));
-        if (control) {
-            control->SetImage(image, 4);
-            control->SetTooltip(DialogText(tipId));
-        }
-        return control;
-    };
-    auto radio = [&](UINT id, int textId, const wchar_t* group, BOOL visible = TRUE) {
-        auto* control = dynamic_cast<CRadioButton*>(make(L"CRadioButton", id, DialogText(textId), visible));
-        if (control) {
-            control->SetImage(L"btn_radiobox.png", 8);
-            control->SetGroupName(group);
-            SetNormalText(control);
-        }
-        return control;
-    };
-    auto edit = [&](UINT id, const wchar_t* title, BOOL numbers, int limit) {
-        auto* control = dynamic_cast<MEdit*>(make(L"MEdit", id, title));
-        if (control) {
-            control->SetImage(L"img_edit.png", 4);
-            control->SetNumberOnly(numbers);
-            control->SetLimitText(limit);
-            control->SetEditBKColor(kEditBackground);
-            SetNormalText(control);
-        }
-        return control;
-    };
-    auto area = [&](UINT id) { return dynamic_cast<CRoundArea*>(make(L"CRoundArea", id)); };
-    auto comboBox = [&](UINT id) {
-        auto* control = dynamic_cast<MComboBox*>(make(L"MComboBox", id));
-        if (control) {
-            control->SetImage(L"img_combobox.png", 4);
-            control->SetTextColor(Gdiplus::Color(kBoxTextColor));
-        }
-        return control;
-    };
-
-    m_pMacroSettingsArea = area(kIdMacroSettingsArea);
-    SetArea(m_pMacroSettingsArea, Manager::m_right_bkcolor, TRUE, Manager::m_key_frame_color, 2);
-    for (int i = 0; i < 2; ++i) {
-        m_pMacroSeparators[i] = area(kIdMacroSeparator1 + i);
-        SetArea(m_pMacroSeparators[i], Gdiplus::Color(kSeparatorColor), FALSE, Gdiplus::Color(), 0);
-    }
-    m_pStepEditorTitle = text(kIdStepEditorTitle, 323);
-    m_pStepUpButton = imageButton(kIdStepUpButton, L"btn_record_up.png", 326);
-    m_pStepDownButton = imageButton(kIdStepDownButton, L"btn_record_down.png", 327);
-    m_pStepDeleteButton = imageButton(kIdStepDeleteButton, L"btn_record_del.png", 312);
-    m_pStepClearButton = imageButton(kIdStepClearButton, L"btn_record_clear.png", 324);
-    m_pStepEditorArea = area(kIdStepEditorArea);
-    SetArea(m_pStepEditorArea, Manager::m_right_bkcolor, TRUE, Gdiplus::Color(kFrameColor), 1);
-    m_pStepListFrame = area(kIdStepListFrame);
-    SetArea(m_pStepListFrame, Manager::m_right_bkcolor, FALSE, Gdiplus::Color(kFrameColor), 1);
-    for (int i = 0; i < 3; ++i) {
-        m_pStepColumnTitles[i] = text(kIdStepNameTitle + i, 335 + i);
-        if (m_pStepColumnTitles[i]) m_pStepColumnTitles[i]->SetAlignment(kDrawTextCentre);
-    }
-    m_pStepList = dynamic_cast<CRecordList*>(make(L"CRecordList", kIdStepList));
-    if (m_pStepList) {
-        m_pStepList->SetAlignment(kDrawTextCentre);
-        m_pStepList->SetItemWidth(kStepColumnWidth);
-        SetNormalText(m_pStepList);
-    }
-
-    // The page's profile row stays hidden; the profile code keeps box 212 filled.
-    m_pMacroProfileLabel = dynamic_cast<MControlFont*>(make(L"MText", kIdMacroProfileLabel, DialogText(100), FALSE));
-    if (m_pMacroProfileLabel) {
-        m_pMacroProfileLabel->SetTextColor(Gdiplus::Color(kBoxTextColor));
-        m_pMacroProfileLabel->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
-    }
-    m_pMacroProfileBox = dynamic_cast<MComboBox*>(make(L"MComboBox", kIdMacroProfileBox, CString(), FALSE));
-    if (m_pMacroProfileBox) {
-        m_pMacroProfileBox->SetImage(L"img_combobox.png", 4);
-        m_pMacroProfileBox->SetTextColor(Gdiplus::Color(kBoxTextColor));
-        m_pMacroProfileBox->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
-        m_pMacroProfileBox->SetCurSel(0);
-    }
-    auto profileButton = [&](UINT id, const wchar_t* image, int tipId) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"MImageButton", id, CString(), FALSE));
-        if (control) {
-            control->SetImage(image, 1);
-            control->SetTooltip(DialogText(tipId));
-        }
-        return control;
-    };
-    m_pMacroProfileMenuButton = profileButton(kIdMacroProfileMenuButton, L"icon_btn_moreprofile.png", 38);
-    m_pMacroExportProfileButton = profileButton(kIdMacroExportProfileButton, L"icon_btn_export.png", 106);
-    m_pMacroImportProfileButton = profileButton(kIdMacroImportProfileButton, L"icon_btn_import.png", 107);
-
-    m_pMacroListArea = area(kIdMacroListArea);
-    SetArea(m_pMacroListArea, Manager::m_bottom_bkcolor, TRUE, Gdiplus::Color(kFrameColor), 1);
-    m_pMacroListTitle = text(kIdMacroListTitle, 300);
-    m_pMacroList = dynamic_cast<MListBox*>(make(L"MListBox", kIdMacroList));
-    if (m_pMacroList) {
-        SetNormalText(m_pMacroList);
-        m_pMacroList->SetEditImage(L"img_edit.png", 4);
-        // The rename button (and a double click on a row) opens the rename in place; the
-        // name typed is stored when the editor closes.
-        m_pMacroList->EnableShowEdit(1);
-    }
-    m_pInsertTitle = text(kIdInsertTitle, 301);
-    m_pInsertPlaceBox = comboBox(kIdInsertPlaceBox);
-    if (m_pInsertPlaceBox) {
-        m_pInsertPlaceBox->AddItem(DialogText(302), 0);
-        m_pInsertPlaceBox->AddItem(DialogText(303), 0);
-        m_pInsertPlaceBox->SetCurSel(0);
-    }
-    m_pInsertKeyRadio = radio(kIdInsertKeyRadio, 304, L"MACRO_EVENT");
-    m_pInsertMouseRadio = radio(kIdInsertMouseRadio, 305, L"MACRO_EVENT", FALSE);
-    m_pInsertDelayRadio = radio(kIdInsertDelayRadio, 306, L"MACRO_EVENT");
-    CheckOne({m_pInsertKeyRadio, m_pInsertMouseRadio, m_pInsertDelayRadio}, m_pInsertKeyRadio);
-    m_pKeyCaptureEdit = edit(kIdKeyCaptureEdit, L"", FALSE, 60);
-    m_pMouseButtonBox = comboBox(kIdMouseButtonBox);
-    if (m_pMouseButtonBox) {
-        for (int i = 0; i < 3; ++i) m_pMouseButtonBox->AddItem(DialogText(307 + i), i + 1);
-        m_pMouseButtonBox->SetCurSel(0);
-    }
-    m_pInsertDelayEdit = edit(kIdInsertDelayEdit, L"", TRUE, 4);
-    m_pInsertStepButton = button(kIdInsertStepButton, 310);
-    m_pNewMacroButton = button(kIdNewMacroButton, 311);
-    m_pDeleteMacroButton = button(kIdDeleteMacroButton, 312);
-    m_pRememberMacroButton = button(kIdRememberMacroButton, 31);
-    m_pImportMacroButton = button(kIdImportMacroButton, 26);
-    m_pExportMacroButton = button(kIdExportMacroButton, 27);
-    m_pRenameMacroButton = button(kIdRenameMacroButton, kRenameMacroText);
-    m_pMacroHint = text(kIdMacroHint, 342);
-    if (m_pMacroHint) m_pMacroHint->SetFont(Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
-    if (auto* hint = dynamic_cast<MText*>(m_pMacroHint)) hint->EnableMultiLine(TRUE);
-    m_pPlayTimesLabel = text(kIdPlayTimesLabel, 316);
-    m_pPlayTimesEdit = edit(kIdPlayTimesEdit, L"1", TRUE, 2);
-    m_pRecordedDelayRadio = radio(kIdRecordedDelayRadio, 317, L"DELAY_TIME");
-    m_pNoDelayRadio = radio(kIdNoDelayRadio, 318, L"DELAY_TIME");
-    m_pFixedDelayRadio = radio(kIdFixedDelayRadio, 319, L"DELAY_TIME");
-    CheckOne({m_pRecordedDelayRadio, m_pNoDelayRadio, m_pFixedDelayRadio}, m_pRecordedDelayRadio);
-    m_pFixedDelayEdit = edit(kIdFixedDelayEdit, L"10", TRUE, kFixedDelayDigits);
-    m_pFixedDelayLabel = text(kIdFixedDelayLabel, 320);
-    m_pStartRecordButton = button(kIdStartRecordButton, 321);
-    m_pStopRecordButton = button(kIdStopRecordButton, 322, FALSE);
-    m_pSaveMacroButton = button(kIdSaveMacroButton, 329);
-    // Until a macro is selected nothing below edits one.
-    if (m_pInsertDelayEdit) m_pInsertDelayEdit->SetVisible(FALSE);
-    if (m_pMouseButtonBox) m_pMouseButtonBox->SetVisible(FALSE);
-    EnableMacroEditor(0);
-}
-
-void KeyboardDlg::LayoutMacroPage(CRect client) {
-    // Three blocks side by side over the page (window coordinates): the macro list, the
-    // step editor and the settings. The settings block keeps its width; the step editor
-    // takes what the window's width leaves.
-    const int top = 75, bottom = client.bottom - 15;
-    const int listLeft = 245, listRight = 505;
-    const int settingsRight = client.right - 15, settingsLeft = settingsRight - 300;
-    const int editorLeft = listRight + 10, editorRight = settingsLeft - 10;
-
-    Place(m_pMacroListArea, listLeft, top, listRight, bottom);
-    Place(m_pMacroListTitle, listLeft + 15, top + 10, listRight - 15, top + 40);
-    Place(m_pMacroList, listLeft + 10, top + 45, listRight - 10, bottom - 140);
-    MControl* listButtons[] = {m_pNewMacroButton, m_pDeleteMacroButton, m_pRememberMacroButton,
-                               m_pRenameMacroButton, m_pImportMacroButton, m_pExportMacroButton};
-    const int half = (listRight - listLeft - 30) / 2;
-    for (int i = 0; i < 6; ++i) {
-        const int x = listLeft + 10 + (i % 2) * (half + 10), y = bottom - 130 + (i / 2) * 42;
-        Place(listButtons[i], x, y, x + half, y + 34);
-    }
-
-    // The heading row lies above the editor's background, which is drawn after it.
-    Place(m_pStepEditorTitle, editorLeft + 5, top + 5, editorLeft + 300, top + 35);
-    MControl* stepButtons[] = {m_pStepUpButton, m_pStepDownButton, m_pStepDeleteButton, m_pStepClearButton};
-    for (int i = 0; i < 4; ++i) {
-        const int x = editorRight - (4 - i) * 36;
-        Place(stepButtons[i], x, top + 6, x + 28, top + 34);
-    }
-    const int areaTop = top + 42;
-    Place(m_pStepEditorArea, editorLeft, areaTop, editorRight, bottom);
-    const int frameLeft = editorLeft + 15, frameRight = editorRight - 15;
-    Place(m_pStepListFrame, frameLeft, areaTop + 12, frameRight, bottom - 15);
-    const int columns = frameLeft + std::max(0, (frameRight - frameLeft - 3 * kStepColumnWidth) / 2);
-    for (int i = 0; i < 3; ++i) {
-        Place(m_pStepColumnTitles[i], columns + i * kStepColumnWidth, areaTop + 17, columns + (i + 1) * kStepColumnWidth, areaTop + 47);
-    }
-    Place(m_pStepList, frameLeft + 5, areaTop + 52, frameRight - 5, bottom - 20);
-
-    const int x0 = settingsLeft + 15, x1 = settingsRight - 15;
-    Place(m_pMacroSettingsArea, settingsLeft, top, settingsRight, bottom);
-    Place(m_pInsertTitle, x0, top + 10, x1, top + 35);
-    Place(m_pInsertPlaceBox, x0, top + 40, x1, top + 70);
-    Place(m_pInsertKeyRadio, x0, top + 80, x0 + 120, top + 105);
-    Place(m_pInsertMouseRadio, x0 + 90, top + 80, x0 + 180, top + 105);
-    Place(m_pInsertDelayRadio, x0 + 135, top + 80, x1, top + 105);
-    for (MControl* input : {static_cast<MControl*>(m_pKeyCaptureEdit), static_cast<MControl*>(m_pInsertDelayEdit),
-                            static_cast<MControl*>(m_pMouseButtonBox)}) {
-        Place(input, x0, top + 115, x1, top + 145);
-    }
-    Place(m_pInsertStepButton, x0, top + 155, x1, top + 189);
-    Place(m_pMacroSeparators[0], x0, top + 205, x1, top + 206);
-    Place(m_pPlayTimesLabel, x0, top + 220, x0 + 150, top + 250);
-    Place(m_pPlayTimesEdit, x0 + 160, top + 220, x1, top + 250);
-    Place(m_pRecordedDelayRadio, x0, top + 262, x1, top + 287);
-    Place(m_pNoDelayRadio, x0, top + 294, x1, top + 319);
-    Place(m_pFixedDelayRadio, x0, top + 326, x1, top + 351);
-    Place(m_pFixedDelayEdit, x0 + 25, top + 360, x0 + 140, top + 390);
-    Place(m_pFixedDelayLabel, x0 + 150, top + 360, x1, top + 390);
-    Place(m_pStartRecordButton, x0, top + 405, x1, top + 439);
-    Place(m_pStopRecordButton, x0, top + 405, x1, top + 439);
-    Place(m_pSaveMacroButton, x0, top + 447, x1, top + 481);
-    Place(m_pMacroSeparators[1], x0, top + 497, x1, top + 498);
-    Place(m_pMacroHint, x0, top + 510, x1, bottom - 60);
-    // The hidden profile row.
-    Place(m_pMacroProfileLabel, x0, bottom - 50, x0 + 60, bottom - 20);
-    Place(m_pMacroProfileBox, x0 + 60, bottom - 50, x1 - 100, bottom - 20);
-    Place(m_pMacroProfileMenuButton, x1 - 90, bottom - 50, x1 - 60, bottom - 20);
-    Place(m_pMacroExportProfileButton, x1 - 60, bottom - 50, x1 - 30, bottom - 20);
-    Place(m_pMacroImportProfileButton, x1 - 30, bottom - 50, x1, bottom - 20);
-}
-
-void MacroPageDef::EnableMacroEditor(int on) {
-    MControl* controls[] = {m_pInsertPlaceBox, m_pInsertKeyRadio, m_pInsertMouseRadio, m_pInsertDelayRadio,
-                            m_pKeyCaptureEdit, m_pInsertDelayEdit, m_pMouseButtonBox, m_pInsertStepButton,
-                            m_pDeleteMacroButton, m_pRememberMacroButton, m_pExportMacroButton, m_pRenameMacroButton,
-                            m_pRecordedDelayRadio, m_pNoDelayRadio, m_pFixedDelayRadio, m_pStartRecordButton,
-                            m_pStopRecordButton, m_pStepUpButton, m_pStepDownButton, m_pStepDeleteButton, m_pStepList,
-                            m_pSaveMacroButton, m_pPlayTimesEdit};
+void KeyboardDlg::EnableFrameControls(bool on) {
+    const BOOL enabled = on ? TRUE : FALSE;
+    MControl* controls[] = {m_pCloseButton, m_pMaxButton, m_pMinButton, m_pWebsiteButton, m_pUserDocButton,
+                            m_pForumButton, m_pSoftwareUpgradeButton, m_pFirmwareUpgradeButton, m_pModelBox,
+                            m_pPageTabs};
     for (MControl* control : controls) {
-        if (control) control->SetEnabled(on ? TRUE : FALSE);
+        if (control) control->SetEnabled(enabled);
+    }
+    for (UINT id : kSettingsPageBoxes) {
+        if (MControl* box = GetControl(id)) box->SetEnabled(enabled);
     }
 }
 
-// --- notifications ---
-
-LRESULT KeyboardDlg::OnMacroPageMessage(UINT ctrlId, UINT code, LPARAM lParam) {
-    switch (ctrlId) {
-    case kIdMacroList:
-        if (code == kEditHiddenCode) return OnMacroRenamed(static_cast<int>(lParam));
-        return OnMacroListSelect(code);
-    case kIdKeyCaptureEdit: return OnMacroKeyCaptureEdit(code);
-    case kIdStepList: return OnMacroStepEdited(code);
-    default: break;
-    }
-    if (code != kClickCode) return 0;
-    switch (ctrlId) {
-    case kIdInsertKeyRadio: return ShowMacroKeyInput();
-    case kIdInsertMouseRadio: return ShowMacroMouseInput();
-    case kIdInsertDelayRadio: return ShowMacroDelayInput();
-    case kIdInsertStepButton: return InsertMacroStep();
-    case kIdNewMacroButton: return AddMacro();
-    case kIdDeleteMacroButton: return DeleteSelectedMacro();
-    case kIdRememberMacroButton: return RememberSelectedMacro();
-    case kIdImportMacroButton: return ImportMacroFile();
-    case kIdExportMacroButton: return ExportMacroFile();
-    case kIdRenameMacroButton: macro_list::OpenRename(*this); return 1;
-    case kIdRecordedDelayRadio:
-    case kIdNoDelayRadio:
-        if (m_pFixedDelayEdit) m_pFixedDelayEdit->SetEnabled(FALSE);
-        return 1;
-    case kIdFixedDelayRadio:
-        if (m_pFixedDelayEdit) m_pFixedDelayEdit->SetEnabled(TRUE);
-        return 1;
-    case kIdStartRecordButton: return StartMacroRecording();
-    case kIdStopRecordButton: return StopMacroRecording();
-    case kIdStepUpButton: return MoveMacroStepUp();
-    case kIdStepDownButton: return MoveMacroStepDown();
-    case kIdStepDeleteButton: return DeleteMacroStep();
-    case kIdStepClearButton: return ClearMacroSteps();
-    case kIdSaveMacroButton: return SaveMacroSteps();
-    case kIdMacroProfileMenuButton: return ShowMacroProfileMenu();
-    case kIdMacroImportProfileButton: return ImportProfileFile();
-    case kIdMacroExportProfileButton: return ExportProfileFile();
-    default: return 0;
-    }
-}
-
-LRESULT KeyboardDlg::OnMacroPageMenuCommand(LPARAM command) {
-    switch (command) {
-    case 600: AddMacro(); break;
-    case 605: DeleteSelectedMacro(); break;
-    case 606: RememberSelectedMacro(); break;
-    case 607: ImportMacroFile(); break;
-    case 608: ExportMacroFile(); break;
-    case 609: macro_list::OpenRename(*this); break;
-    case 610: CopySelectedMacro(); break;
-    default: break;
-    }
-    return 1;
-}
-
-LRESULT KeyboardDlg::ShowMacroProfileMenu() {
-    MControl* anchor = GetControl(kKeyPageProfileMenuButton);
-    CRect rect = anchor ? anchor->GetRect() : (m_pMacroProfileMenuButton ? m_pMacroProfileMenuButton->GetRect() : CRect());
-    POINT point{rect.left, rect.top + kProfileMenuOffset};
-    ::ClientToScreen(m_hWnd, &point);
-    auto* menu = new MenuWnd(this);
-    if (!menu->Create(m_hWnd, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
-        delete menu;
-        return 1;
-    }
-    for (const auto& row : kProfileMenuRows) menu->AddMenu(DialogText(row.textId), row.id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);
-    return 1;
-}
-
-// --- the list of macros ---
-
-void KeyboardDlg::LoadMacroList() {
-    RunOnUiThread([this] { LoadMacroListNow(); });
-}
-
-void KeyboardDlg::LoadMacroListNow() {
-    m_nCopySourceMacro = 0;
-    macro_list::Clear(*this);
-    if (m_pStepList) m_pStepList->DeleteAllItems();
-    EnableMacroEditor(0);
-    auto& db = SettingsDatabase::GetInstance();
-    RecordList<MacroRecord> macros;
-    db.GetAllMacros(macros);
-    if (macros.empty()) {
-        for (int i = 1; i <= kDefaultMacroCount; ++i) {
-            CString name;
-            name.Format(L"M %d", i);
-            db.AddMacro(name);
-        }
-        db.GetAllMacros(macros);
-        if (macros.empty()) return;
-    }
-    for (const auto& macro : macros) macro_list::Add(*this, macro->name, macro->macro_id);
-    macro_list::Select(*this, 0);
-    LoadMacroSteps(macros.front()->macro_id);
-    EnableMacroEditor(1);
-}
-
-LRESULT KeyboardDlg::OnMacroListSelect(UINT code) {
-    if (code != kClickCode) return 0;
-    if (macro_list::Selected(*this) < 0) {
-        EnableMacroEditor(0);
-        if (m_pStepList) m_pStepList->DeleteAllItems();
-        return 1;
-    }
-    EnableMacroEditor(1);
-    LoadMacroSteps(SelectedMacroId());
-    return 1;
-}
-
-LRESULT KeyboardDlg::OnMacroRenamed(int row) {
-    const int macroId = macro_list::MacroId(*this, row);
-    if (macroId <= 0) return 0;
-    auto& db = SettingsDatabase::GetInstance();
-    MacroRecord macro;
-    if (!db.GetMacro(macroId, macro)) return 0;
-    const CString name = macro_list::Text(*this, row);
-    // A blank name, or one that cannot be stored, gives the row its stored name back.
-    const bool blank = std::wcsspn(name, L" \t") == static_cast<size_t>(name.GetLength());
-    if (blank || !db.RenameMacro(macroId, name)) macro_list::SetText(*this, row, macro.name);
-    return 1;
-}
-
-int KeyboardDlg::SelectedMacroId() {
-    const int row = macro_list::Selected(*this);
-    return row < 0 ? 0 : macro_list::MacroId(*this, row);
-}
-
-void KeyboardDlg::AddMacroListRow(const CString& name, int macroId) { macro_list::Add(*this, name, macroId); }
-
-void KeyboardDlg::LoadMacroSteps(int macroId) {
-    if (m_pStepList) m_pStepList->DeleteAllItems();
-    if (m_pInsertPlaceBox) m_pInsertPlaceBox->SetCurSel(0);
-    CheckOne({m_pInsertKeyRadio, m_pInsertMouseRadio, m_pInsertDelayRadio}, m_pInsertKeyRadio);
-    if (m_pKeyCaptureEdit) {
-        m_pKeyCaptureEdit->SetControlTitle(L"");
-        m_pKeyCaptureEdit->SetVisible(TRUE);
-    }
-    if (m_pInsertDelayEdit) m_pInsertDelayEdit->SetVisible(FALSE);
-    if (m_pMouseButtonBox) m_pMouseButtonBox->SetVisible(FALSE);
-    SetEditNumber(m_pPlayTimesEdit, 1);
-    CheckOne({m_pRecordedDelayRadio, m_pNoDelayRadio, m_pFixedDelayRadio}, m_pRecordedDelayRadio);
-    SetEditNumber(m_pFixedDelayEdit, kDefaultFixedDelay);
-    if (m_pFixedDelayEdit) m_pFixedDelayEdit->SetEnabled(FALSE);
-
-    auto& db = SettingsDatabase::GetInstance();
-    MacroRecord macro;
-    if (db.GetMacro(macroId, macro)) {
-        SetEditNumber(m_pPlayTimesEdit, macro.play_times);
-        switch (macro.delay_type) {
-        case 1: CheckOne({m_pRecordedDelayRadio, m_pNoDelayRadio, m_pFixedDelayRadio}, m_pRecordedDelayRadio); break;
-        case 2: CheckOne({m_pRecordedDelayRadio, m_pNoDelayRadio, m_pFixedDelayRadio}, m_pNoDelayRadio); break;
-        case 3:
-            CheckOne({m_pRecordedDelayRadio, m_pNoDelayRadio, m_pFixedDelayRadio}, m_pFixedDelayRadio);
-            if (m_pFixedDelayEdit) m_pFixedDelayEdit->SetEnabled(TRUE);
-            SetEditNumber(m_pFixedDelayEdit, macro.delay_time);
-            break;
-        default: break;
-        }
-    }
-    if (!m_pStepList) return;
-    RecordList<MacroStepRecord> steps;
-    db.GetMacroSteps(macroId, steps);
-    for (const auto& step : steps) m_pStepList->AddString(step->desc, step->type, step->value, step->delay_time);
-}
-
-// --- storing ---
-
-void KeyboardDlg::SaveMacroSettings() {
-    const int macroId = SelectedMacroId();
-    if (macroId <= 0) return;
-    int playTimes = EditNumber(m_pPlayTimesEdit);
-    if (playTimes < 1 || playTimes > kMaxPlayTimes) {
-        playTimes = std::clamp(playTimes, 1, kMaxPlayTimes);
-        SetEditNumber(m_pPlayTimesEdit, playTimes);
-    }
-    const int delayType = DelayTypeOfRadios(*this);
-    const int delayTime = delayType == 3 ? FixedDelayOfEdit(*this) : kDefaultFixedDelay;
-    if (delayType == 3) SetEditNumber(m_pFixedDelayEdit, delayTime);   // the pause as stored
-    m_nRecordDelayType = delayType;
-    m_nRecordDelayTime = delayTime;
-    MacroRecord macro;
-    SettingsDatabase::GetInstance().GetMacro(macroId, macro);   // keeps the name
-    macro.macro_id = macroId;
-    macro.play_times = playTimes;
-    macro.delay_type = delayType;
-    macro.delay_time = delayTime;
-    macro.link_count = playTimes;
-    SettingsDatabase::GetInstance().UpdateMacro(macro);
-    QueueWithWaitDialog(*this, kTaskSendMacros);
-}
-
-LRESULT KeyboardDlg::SaveMacroSteps() {
-    // Stopping a recording stores its rows, which are the list's rows.
-    if (m_pStopRecordButton && m_pStopRecordButton->IsVisible()) return StopMacroRecording();
-    const int macroId = SelectedMacroId();
-    if (macroId < 1) return 0;
-    auto& db = SettingsDatabase::GetInstance();
-    db.DeleteMacroSteps(macroId);
-    std::vector<MacroStepRecord> steps;
-    if (m_pStepList) {
-        for (const RecordItem* row : m_pStepList->GetRecordItems()) {
-            MacroStepRecord step;
-            step.macro_id = macroId;
-            step.record_index = static_cast<int>(steps.size());
-            step.desc = row->text;
-            step.type = row->kind;
-            step.value = row->value;
-            step.delay_time = row->delay;
-            steps.push_back(step);
-        }
-    }
-    if (steps.empty()) {
-        RefreshMacroKeyLabels();
-        return 1;
-    }
-    db.InsertMacroSteps(steps);
-    SaveMacroSettings();
-    RefreshMacroKeyLabels();
-    return 1;
-}
-
-void KeyboardDlg::RefreshMacroKeyLabels() {
-    const int macroId = SelectedMacroId();
-    if (macroId > 0) {
-        auto& db = SettingsDatabase::GetInstance();
-        const int count = db.CountMacroSteps(macroId);
-        CString label;
-        if (count == 0) label.Format(L"M%d", macroId);
-        else label.Format(L"M%d\n(%d)", macroId, count);
-        RecordList<KeyMacroRecord> keys;
-        db.GetAllKeyMacros(keys);
-        for (const auto& key : keys) {
-            if (key->macro_type != kStepTypeMacroKey || key->macro_value != macroId) continue;
-            key->macro_desc = label;
-            db.UpdateKeyMacro(*key);
-        }
-    }
-    RefreshKeyAssignmentList();
-}
-
-// --- new, delete, remember, copy ---
-
-LRESULT KeyboardDlg::AddMacro() {
-    CString name;
-    name.Format(L"%s %d", static_cast<const wchar_t*>(DialogText(331)), macro_list::Count(*this) + 1);
-    const int macroId = SettingsDatabase::GetInstance().AddMacro(name);
-    if (macroId > 0) {
-        macro_list::Select(*this, macro_list::Add(*this, name, macroId));
-        LoadMacroSteps(macroId);
-        EnableMacroEditor(1);
-    }
-    RefreshMacroKeyLabels();
-    return 1;
-}
-
-LRESULT KeyboardDlg::DeleteSelectedMacro() {
-    const int row = macro_list::Selected(*this);
-    const int macroId = row < 0 ? 0 : macro_list::MacroId(*this, row);
-    if (macroId <= 0) return 0;
-    if (SettingsDatabase::GetInstance().DeleteMacro(macroId)) {
-        macro_list::Remove(*this, row);
-        macro_list::Select(*this, row - 1);
-        // The editor shows the macro now selected (none: empty steps, default settings),
-        // so that a save stores what it shows and not the deleted macro's settings.
-        LoadMacroSteps(SelectedMacroId());
-        if (macro_list::Count(*this) == 0) EnableMacroEditor(0);
-        // The keyboard numbers macros by their place in the table: the table and the key
-        // maps that point into it go again, or keys would play the macros after the gap.
-        QueueTask(kTaskSendMacros);
-        QueueWithWaitDialog(*this, kTaskSendKeyMaps);
-    }
-    RefreshMacroKeyLabels();
-    return 1;
-}
-
-LRESULT KeyboardDlg::RememberSelectedMacro() {
-    const int macroId = SelectedMacroId();
-    if (macroId <= 0) return 0;
-    m_nCopySourceMacro = macroId;
-    return 1;
-}
-
-LRESULT KeyboardDlg::CopySelectedMacro() {
-    if (m_nCopySourceMacro < 1) return 1;
-    auto& db = SettingsDatabase::GetInstance();
-    MacroRecord source;
-    if (!db.GetMacro(m_nCopySourceMacro, source)) return 1;
-    MacroRecord copy = source;
-    copy.macro_id = 0;
-    copy.name = MakeUniqueMacroName(source.name + L" -");
-    const int copyId = db.InsertMacro(copy);
-    if (copyId <= 0) return 1;
-    macro_list::Add(*this, copy.name, copyId);
-    RecordList<MacroStepRecord> steps;
-    db.GetMacroSteps(source.macro_id, steps);
-    for (const auto& step : steps) {
-        MacroStepRecord record = *step;
-        record.record_id = 0;
-        record.macro_id = copyId;
-        db.InsertMacroStep(record);
-    }
-    return 1;
-}
-
-CString KeyboardDlg::MakeUniqueMacroName(const CString& base) {
-    CString name;
-    for (int n = 1; n <= kMaxUniqueNameNumber; ++n) {
-        name.Format(L"%s %d", static_cast<const wchar_t*>(base), n);
-        bool taken = false;
-        for (int row = 0; row < macro_list::Count(*this) && !taken; ++row) taken = macro_list::Text(*this, row) == name;
-        if (!taken) break;
-    }
-    return name;
+LONGLONG KeyboardDlg::MacroClockMs() const {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = now.dwLowDateTime;
+    ticks.HighPart = now.dwHighDateTime;
+    return static_cast<LONGLONG>(ticks.QuadPart / 10000);
 }

@@ -5,7 +5,7 @@
 
 #include "PageHost.h"
 
-class LightingPageHost : public PageHost {
+class LightingPageHost : public virtual PageHost {
 public:
     // Queues the worker's send of the lighting profile's light mode (task 9), or of its
     // per-key colours (task 10).

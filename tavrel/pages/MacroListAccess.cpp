@@ -1,59 +1,59 @@
 // The macro list over the library's list control; without the control there are no rows.
 #include "MacroListAccess.h"
 
-#include "KeyboardDlg.h"
+#include "MacroPageControls.h"
 #include "MListBox.h"
 
 namespace macro_list {
 
-int Count(KeyboardDlg& window) { return window.m_pMacroList ? window.m_pMacroList->GetItemCount() : 0; }
+int Count(const MacroPageControls& page) { return page.m_pMacroList ? page.m_pMacroList->GetItemCount() : 0; }
 
-CString Text(KeyboardDlg& window, int row) {
-    return row >= 0 && row < Count(window) ? window.m_pMacroList->GetItemText(row) : CString();
+CString Text(const MacroPageControls& page, int row) {
+    return row >= 0 && row < Count(page) ? page.m_pMacroList->GetItemText(row) : CString();
 }
 
-int MacroId(KeyboardDlg& window, int row) {
-    return row >= 0 && row < Count(window) ? static_cast<int>(window.m_pMacroList->GetItemData(row)) : 0;
+int MacroId(const MacroPageControls& page, int row) {
+    return row >= 0 && row < Count(page) ? static_cast<int>(page.m_pMacroList->GetItemData(row)) : 0;
 }
 
-int Selected(KeyboardDlg& window) {
-    const int row = window.m_pMacroList ? window.m_pMacroList->GetCurSel() : -1;
-    return row >= 0 && row < Count(window) ? row : -1;
+int Selected(const MacroPageControls& page) {
+    const int row = page.m_pMacroList ? page.m_pMacroList->GetCurSel() : -1;
+    return row >= 0 && row < Count(page) ? row : -1;
 }
 
-void Select(KeyboardDlg& window, int row) {
-    if (window.m_pMacroList) window.m_pMacroList->SetCurSel(row);
+void Select(const MacroPageControls& page, int row) {
+    if (page.m_pMacroList) page.m_pMacroList->SetCurSel(row);
 }
 
-void SetText(KeyboardDlg& window, int row, const CString& name) {
-    if (!window.m_pMacroList || !window.m_pMacroList->ModifyItemString(row, name)) return;
-    window.m_pMacroList->UpdateControl(TRUE, FALSE);
+void SetText(const MacroPageControls& page, int row, const CString& name) {
+    if (!page.m_pMacroList || !page.m_pMacroList->ModifyItemString(row, name)) return;
+    page.m_pMacroList->UpdateControl(TRUE, FALSE);
 }
 
-int Add(KeyboardDlg& window, const CString& name, int macroId) {
-    return window.m_pMacroList ? window.m_pMacroList->AddString(name, static_cast<LONG>(macroId), 0) : -1;
+int Add(const MacroPageControls& page, const CString& name, int macroId) {
+    return page.m_pMacroList ? page.m_pMacroList->AddString(name, static_cast<LONG>(macroId), 0) : -1;
 }
 
 namespace {
 // A rename in progress is stored (or given back) while its row still names its macro:
 // the list keeps the edited row's number whatever happens to the rows.
-void EndRename(KeyboardDlg& window) { window.m_pMacroList->HideEdit(1); }
+void EndRename(const MacroPageControls& page) { page.m_pMacroList->HideEdit(1); }
 }  // namespace
 
-void Remove(KeyboardDlg& window, int row) {
-    if (!window.m_pMacroList) return;
-    EndRename(window);
-    window.m_pMacroList->DeleteItem(row);
+void Remove(const MacroPageControls& page, int row) {
+    if (!page.m_pMacroList) return;
+    EndRename(page);
+    page.m_pMacroList->DeleteItem(row);
 }
 
-void Clear(KeyboardDlg& window) {
-    if (!window.m_pMacroList) return;
-    EndRename(window);
-    window.m_pMacroList->DeleteAllItems();
+void Clear(const MacroPageControls& page) {
+    if (!page.m_pMacroList) return;
+    EndRename(page);
+    page.m_pMacroList->DeleteAllItems();
 }
 
-void OpenRename(KeyboardDlg& window) {
-    if (window.m_pMacroList) window.m_pMacroList->ShowEdit();
+void OpenRename(const MacroPageControls& page) {
+    if (page.m_pMacroList) page.m_pMacroList->ShowEdit();
 }
 
 }  // namespace macro_list

@@ -4,23 +4,23 @@
 
 #include "CString.h"
 
-class KeyboardDlg;
+struct MacroPageControls;
 
 namespace macro_list {
-int Count(KeyboardDlg& window);
-CString Text(KeyboardDlg& window, int row);
-int MacroId(KeyboardDlg& window, int row);
+int Count(const MacroPageControls& page);
+CString Text(const MacroPageControls& page, int row);
+int MacroId(const MacroPageControls& page, int row);
 // The selected row; -1 when none.
-int Selected(KeyboardDlg& window);
+int Selected(const MacroPageControls& page);
 // Selects a row (-1: none) without a notification.
-void Select(KeyboardDlg& window, int row);
+void Select(const MacroPageControls& page, int row);
 // Gives a row another text and repaints the list.
-void SetText(KeyboardDlg& window, int row, const CString& name);
+void SetText(const MacroPageControls& page, int row, const CString& name);
 // Appends a row; its index.
-int Add(KeyboardDlg& window, const CString& name, int macroId);
+int Add(const MacroPageControls& page, const CString& name, int macroId);
 // Removing rows first ends a rename in progress, as the editor closing does.
-void Remove(KeyboardDlg& window, int row);
-void Clear(KeyboardDlg& window);
+void Remove(const MacroPageControls& page, int row);
+void Clear(const MacroPageControls& page);
 // Asks the list for its in-place rename of the selected row.
-void OpenRename(KeyboardDlg& window);
+void OpenRename(const MacroPageControls& page);
 }  // namespace macro_list

@@ -4,8 +4,6 @@
 // checks.
 #pragma once
 
-#include "MacroPageDef.h"
-
 class MControl;
 class MControlFont;
 class CRoundArea;
@@ -25,7 +23,7 @@ enum FrameControlId : unsigned {
     kIdHomeText = 69, kIdLeftPanel = 70, kIdRightPanel = 71, kIdLowerArea = 72,
 };
 
-struct KeyboardDef : MacroPageDef {
+struct KeyboardDef {
     // --- frame (created in this order) ---
     CRoundArea* m_pLeftPanel = nullptr;         // 70
     CRoundArea* m_pRightPanel = nullptr;        // 71

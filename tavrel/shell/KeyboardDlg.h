@@ -95,6 +95,7 @@
 #include "KeyboardHook.h"
 #include "KeyboardLayout.h"
 #include "LightingPageHost.h"
+#include "MacroPageHost.h"
 #include "MDialog.h"
 #include "PageHost.h"
 #include "ScopedLock.h"
@@ -105,10 +106,12 @@
 #include "WorkerUi.h"
 
 class LightingPage;
+class MacroPage;
 class PerformancePage;
 class SettingsPage;
 
-class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, public LightingPageHost {
+class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, public LightingPageHost,
+                    public MacroPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -389,7 +392,7 @@ public:
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.
-    void QueueTaskWithWaitDialogShown(int code);
+    void QueueTaskWithWaitDialogShown(int code) override;
     // The wait dialog of the last such task (UI thread).
     WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     virtual void CloseAllPopups();
@@ -446,8 +449,8 @@ public:
     // changes nothing.
     LRESULT ImportProfileFile() override;
     LRESULT ExportProfileFile() override;
-    LRESULT ImportMacroFile();
-    LRESULT ExportMacroFile();
+    LRESULT ImportMacroFile() override;
+    LRESULT ExportMacroFile() override;
     // The clicks of the import and export buttons of the frame and the pages; 0 for any
     // other control.
     LRESULT OnFileButton(UINT ctrlId);
@@ -475,60 +478,17 @@ public:
     // After an imported profile was stored: shown in the profile boxes, made current and
     // sent to the keyboard.
     virtual void ShowImportedProfile(const CString& name, int profile);
-    // --- macro page (UI thread; tavrel/pages/KeyboardDlgMacro*.cpp) ---
-    // Notifications of the page's controls (211-259); answers what the handler answers.
-    LRESULT OnMacroPageMessage(UINT ctrlId, UINT code, LPARAM lParam);
-    // The list: rebuilt with the ten default macros on an empty table; a row selected.
-    void LoadMacroListNow();
-    LRESULT OnMacroListSelect(UINT code);
-    // The macro list's rename editor closed with a new name for the row: stored, or the
-    // stored name back for a blank one.
-    LRESULT OnMacroRenamed(int row);
-    // Resets the insertion and delay controls and shows the macro's settings and steps.
-    void LoadMacroSteps(int macroId);
-    // Play times, delay option and link count of the selected macro, then task 8 behind
-    // the wait dialog.
-    void SaveMacroSettings();
-    // The step list becomes the selected macro's stored steps (a recording running is
-    // stopped first); with steps the settings are stored and task 8 queued.
-    LRESULT SaveMacroSteps();
-    LRESULT AddMacro();
-    // Deletes the selected macro with its steps and key assignments, then sends the
-    // macro table and the key maps again (the keyboard numbers macros by their place).
-    LRESULT DeleteSelectedMacro();
-    LRESULT RememberSelectedMacro();
-    LRESULT CopySelectedMacro();
-    // "<base> n" for the first n from 1 that no row of the macro list carries (up to 1000).
-    CString MakeUniqueMacroName(const CString& base);
-    // The labels of the keys that play the selected macro, in every profile.
-    void RefreshMacroKeyLabels();
-    LRESULT ShowMacroProfileMenu();
-    // Recording: 1 when it starts, 0 when the step limit refuses it.
-    LRESULT StartMacroRecording();
-    LRESULT StopMacroRecording();
-    // Milliseconds since the last recorded event (0 for the first, at most 31000).
-    LONGLONG ElapsedSinceLastStep();
-    // Everything but the recording buttons while a recording runs (0), and back (1).
-    void EnableMacroControls(int on);
-    // Step editing.
-    LRESULT ShowMacroKeyInput();
-    LRESULT ShowMacroMouseInput();
-    LRESULT ShowMacroDelayInput();
-    LRESULT OnMacroKeyCaptureEdit(UINT code);
-    LRESULT InsertMacroStep();
-    LRESULT MoveMacroStepUp();
-    LRESULT MoveMacroStepDown();
-    LRESULT DeleteMacroStep();
-    LRESULT ClearMacroSteps();
-    LRESULT OnMacroStepEdited(UINT code);
-    int m_nRecordDelayType = 1;      // delay option of the last recording or save: 1, 2, 3
-    int m_nRecordDelayTime = 10;     // its fixed pause, milliseconds
-    int m_nCopySourceMacro = 0;      // the macro a copy is made of
-    int m_nCapturedKey = 0;          // the key the key-capture edit caught last
-    LONGLONG m_nLastStepTime = 0;    // clock of the last recorded event; 0 none yet
-    int m_nStepLimit = 0;            // the most rows the running recording may hold
-    // The clock of the recording's pauses, in milliseconds.
-    virtual LONGLONG MacroClockMs() const;
+    // --- macro page (MacroPage, tavrel/pages/MacroPage*.cpp; the window's side in
+    // KeyboardDlgMacroPage.cpp; UI thread) ---
+    MacroPage& Macros() { return *m_macroPage; }
+    // MacroPageHost: the captures of the window's hook, the frame held still while a
+    // recording runs, the recording's clock.
+    void StartKeyCapture(int mode) override;
+    void RemoveKeyCaptureHook() override;
+    void EndKeyCapture() override;
+    void ForgetHeldKeys() override;
+    void EnableFrameControls(bool on) override;
+    LONGLONG MacroClockMs() const override;
 
     // Frame state.
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
@@ -965,5 +925,6 @@ private:
     Ch375Notification m_ch375Notification;
     // The pages (made with the window, their controls by InitUI).
     std::unique_ptr<PerformancePage> m_perfPage;
+    std::unique_ptr<MacroPage> m_macroPage;
     std::unique_ptr<SettingsPage> m_settingsPage;
 };

@@ -9,6 +9,7 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MTabCtrl.h"
+#include "MacroPage.h"
 #include "PerformancePage.h"
 #include "RegistrySettings.h"
 #include "SettingsPage.h"
@@ -91,7 +92,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
     if (RouteKeyPageMessage(ctrlId, code, wParam, routed)) return routed;
-    if (IsMacroPageControl(ctrlId)) return OnMacroPageMessage(ctrlId, code, lParam);
+    if (IsMacroPageControl(ctrlId)) return m_macroPage->OnMessage(ctrlId, code, lParam);
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));

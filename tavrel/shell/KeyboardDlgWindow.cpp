@@ -12,6 +12,7 @@
 #include "LanguageText.h"
 #include "LightingPage.h"
 #include "MTabCtrl.h"
+#include "MacroPage.h"
 #include "Manager.h"
 #include "PerformancePage.h"
 #include "DataFolder.h"
@@ -51,6 +52,7 @@ void DeleteIfPresent(const CString& path) {
 KeyboardDlg::KeyboardDlg()
     : m_lightingPage(std::make_unique<LightingPage>(*this, *this, m_shared, m_visualizer)),
       m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)),
+      m_macroPage(std::make_unique<MacroPage>(*this)),
       m_settingsPage(std::make_unique<SettingsPage>(*this)) {
     m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
     m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";

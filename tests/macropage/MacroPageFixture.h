@@ -13,6 +13,7 @@
 #include "CRecordList.h"
 #include "CString.h"
 #include "KeyboardDlg.h"
+#include "MacroPage.h"
 #include "MainWindowFixture.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"

@@ -1,6 +1,6 @@
-// The macro page's control pointers (ids 211-259), part of the main window's control
-// block: null until the page is built, and null for good when the library offers no
-// class of that name. Every user checks.
+// The macro page's control pointers (ids 211-259), held by MacroPage: null until the
+// page is built, and null for good when the library offers no class of that name. Every
+// user checks.
 #pragma once
 
 class MControl;
@@ -30,7 +30,7 @@ enum MacroPageControlId : unsigned {
 };
 constexpr bool IsMacroPageControl(unsigned id) { return id >= kIdMacroProfileLabel && id <= kIdSaveMacroButton; }
 
-struct MacroPageDef {
+struct MacroPageControls {
     MControlFont* m_pMacroProfileLabel = nullptr;          // 211 hidden
     MComboBox* m_pMacroProfileBox = nullptr;               // 212 hidden, one of the seven profile boxes
     MControlFont* m_pMacroProfileMenuButton = nullptr;     // 213 hidden

@@ -1,0 +1,101 @@
+// The macro page: its controls and their places, the list of macros, the selected macro's
+// settings and steps, editing and recording them, and storing and sending them. UI thread
+// unless said; the window routes the page's notifications (ids 211-259) and menu commands
+// to it, and the key events of the captures it starts (MacroPageHost).
+#pragma once
+
+#include <windows.h>
+
+#include "CString.h"
+#include "KeyboardHook.h"
+#include "MacroPageControls.h"
+
+class MPanel;
+class MacroPageHost;
+
+class MacroPage {
+public:
+    explicit MacroPage(MacroPageHost& host);
+    MacroPage(const MacroPage&) = delete;
+    MacroPage& operator=(const MacroPage&) = delete;
+
+    const MacroPageControls& Controls() const { return m_controls; }
+
+    // The page's controls on its panel (the window's page 62), and their places.
+    void Build(MPanel* page);
+    void Layout(CRect client);
+    // The list again from the database (any thread; the controls change on the UI thread).
+    void Refresh();
+    // Notifications of the page's controls (211-259); answers what the handler answers.
+    LRESULT OnMessage(UINT ctrlId, UINT code, LPARAM lParam);
+    // WM_MACROPAGE_MENU: the list's menu items (600-610). Always 1.
+    LRESULT OnMenuCommand(LPARAM command);
+    // The list: rebuilt with the ten default macros on an empty table; a row selected.
+    void LoadMacroListNow();
+    LRESULT OnMacroListSelect(UINT code);
+    // The macro list's rename editor closed with a new name for the row: stored, or the
+    // stored name back for a blank one.
+    LRESULT OnMacroRenamed(int row);
+    // The macro selected in the list, 0 when none; a row added to the list.
+    int SelectedMacroId();
+    void AddMacroListRow(const CString& name, int macroId);
+    // Resets the insertion and delay controls and shows the macro's settings and steps.
+    void LoadMacroSteps(int macroId);
+    // Play times, delay option and link count of the selected macro, then task 8 behind
+    // the wait dialog.
+    void SaveMacroSettings();
+    // The step list becomes the selected macro's stored steps (a recording running is
+    // stopped first); with steps the settings are stored and task 8 queued.
+    LRESULT SaveMacroSteps();
+    LRESULT AddMacro();
+    // Deletes the selected macro with its steps and key assignments, then sends the
+    // macro table and the key maps again (the keyboard numbers macros by their place).
+    LRESULT DeleteSelectedMacro();
+    LRESULT RememberSelectedMacro();
+    LRESULT CopySelectedMacro();
+    // "<base> n" for the first n from 1 that no row of the macro list carries (up to 1000).
+    CString MakeUniqueMacroName(const CString& base);
+    // The labels of the keys that play the selected macro, in every profile.
+    void RefreshMacroKeyLabels();
+    LRESULT ShowMacroProfileMenu();
+
+    // Recording: 1 when it starts, 0 when the step limit refuses it.
+    LRESULT StartMacroRecording();
+    LRESULT StopMacroRecording();
+    // A key event of the recording's capture: one step-list row with the pause before it.
+    void AppendRecordedStep(const InputEventInfo& event);
+    // Milliseconds since the last recorded event (0 for the first, at most 31000).
+    LONGLONG ElapsedSinceLastStep();
+    // Everything but the recording buttons while a recording runs (0), and back (1).
+    void EnableMacroControls(int on);
+
+    // Step editing.
+    LRESULT ShowMacroKeyInput();
+    LRESULT ShowMacroMouseInput();
+    LRESULT ShowMacroDelayInput();
+    LRESULT OnMacroKeyCaptureEdit(UINT code);
+    // A key event of the key-capture edit's capture: the key shown in the edit.
+    void OnMacroKeyCaptured(const InputEventInfo& event);
+    LRESULT InsertMacroStep();
+    LRESULT MoveMacroStepUp();
+    LRESULT MoveMacroStepDown();
+    LRESULT DeleteMacroStep();
+    LRESULT ClearMacroSteps();
+    LRESULT OnMacroStepEdited(UINT code);
+
+    // Editing and recording state.
+    int m_nRecordDelayType = 1;      // delay option of the last recording or save: 1, 2, 3
+    int m_nRecordDelayTime = 10;     // its fixed pause, milliseconds
+    int m_nCopySourceMacro = 0;      // the macro a copy is made of
+    int m_nCapturedKey = 0;          // the key the key-capture edit caught last
+    LONGLONG m_nLastStepTime = 0;    // clock of the last recorded event; 0 none yet
+    int m_nStepLimit = 0;            // the most rows the running recording may hold
+
+private:
+    HWND Window() const;
+    // The step list changed but is not stored yet: the fading reminder over the window.
+    void RemindToSave();
+
+    MacroPageHost& m_host;
+    MacroPageControls m_controls;
+};

@@ -1,0 +1,40 @@
+// What the macro page asks of the main window beyond what every page asks: the window's
+// keyboard hook for the page's captures, the frame held still while a recording runs,
+// the macro files, the key page's list after a macro's label changed, the wait dialog
+// and the clock of the recorded pauses. The main window implements it.
+#pragma once
+
+#include <windows.h>
+
+#include "PageHost.h"
+
+class MacroPageHost : public virtual PageHost {
+public:
+    // Capture modes of the window's keyboard hook that the page starts.
+    static constexpr int kRecordingCapture = 1;
+    static constexpr int kKeyEditCapture = 2;
+    // Replaces any hook with the window's capture hook; its key events go to the page
+    // by mode (recording: AppendRecordedStep, key edit: OnMacroKeyCaptured).
+    virtual void StartKeyCapture(int mode) = 0;
+    // The hook goes; the capture mode stays until EndKeyCapture.
+    virtual void RemoveKeyCaptureHook() = 0;
+    // The hook goes and no capture runs.
+    virtual void EndKeyCapture() = 0;
+    // Keys held down so far count as not held: their next event is a press.
+    virtual void ForgetHeldKeys() = 0;
+    // The frame's controls (title buttons, model box, page tabs) and the settings page's
+    // device boxes disabled (false) while a recording runs, and enabled again.
+    virtual void EnableFrameControls(bool on) = 0;
+    // The macro file import and export (common file dialog).
+    virtual LRESULT ImportMacroFile() = 0;
+    virtual LRESULT ExportMacroFile() = 0;
+    // The key assignment page's list again (labels of keys that play a macro).
+    virtual void RefreshKeyAssignmentList() = 0;
+    // Queues the task and shows the wait dialog until the worker has run it.
+    virtual void QueueTaskWithWaitDialogShown(int code) = 0;
+    // The clock of the recording's pauses, in milliseconds.
+    virtual LONGLONG MacroClockMs() const = 0;
+
+protected:
+    ~MacroPageHost() = default;
+};
