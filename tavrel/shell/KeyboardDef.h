@@ -59,8 +59,4 @@ struct KeyboardDef {
     MControlFont* m_pMaxButton = nullptr;       // 35
     MControlFont* m_pMinButton = nullptr;       // 36
     MControlFont* m_pSettingsButton = nullptr;  // 38
-
-    // --- advanced-key page: the type buttons DKS, MT, TGL, RS, SOCD, OKS (127-132) ---
-    MControl* m_advTypeButtons[6] = {};
-    void EnableAdvancedKeyTypeButtons(bool enable);
 };

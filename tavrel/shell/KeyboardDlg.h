@@ -80,7 +80,7 @@
 #include <utility>
 #include <vector>
 
-#include "AdvancedKeyPage.h"
+#include "AdvancedKeyPageHost.h"
 #include "CString.h"
 #include "CThreadBasic.h"
 #include "DeviceEntry.h"
@@ -105,13 +105,15 @@
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 
+class AdvancedKeyPage;
 class LightingPage;
 class MacroPage;
 class PerformancePage;
 class SettingsPage;
 
 class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, public LightingPageHost,
-                    public MacroPageHost {
+                    public MacroPageHost,
+                    public AdvancedKeyPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -205,7 +207,7 @@ public:
     // nothing, and the profiles reload only reads the key tables); the session's reload
     // asks for them through the host calls below ---
     virtual void LoadProfiles();
-    virtual void RefreshKeyAssignmentList();
+    void RefreshKeyAssignmentList() override;
     // The performance page from the database (called on the worker; runs on the UI thread).
     virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage();
@@ -411,10 +413,6 @@ public:
     // Set by StopWorker while it stops the worker: UI calls that wait give up.
     std::atomic<bool> m_workerStopping{false};
     // Handlers the pages fill (the answers the main window gives until they do).
-    // WM_INPUT while the advanced-key page is shown: a key pressed is listed once in the
-    // page's pressed-keys list (control 123) however long it is held, and fades out when
-    // it is let go. lParam is the raw-input handle.
-    void OnKeyTestRawInput(WPARAM wParam, LPARAM lParam);
     // WM_HOOKKEY of the main window's hook: decodes the key (modifiers as HID usages),
     // keeps the held keys (kind 0 for an auto-repeated press) and hands the event to the
     // capture running (m_nCaptureMode). Answers 1, so the key is swallowed, except for a
@@ -428,19 +426,15 @@ public:
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM wParam, LPARAM lParam);
-    // The advanced-key page's editor: a new key of the type (1836), the editor's apply
-    // (1837, the key's row id) and cancel (2024).
+    // The advanced-key page's editor: a new key of the type (1836) and the editor's apply
+    // (1837, the key's row id); AdvancedKeyPage says what each does.
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM type);
     virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM id);
-    virtual LRESULT OnAdvancedPageMenuCommand(WPARAM wParam, LPARAM item);
     virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
     virtual LRESULT OnPerfPageMenuCommand(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given.
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
-    virtual LRESULT OnAdvancedKeyEditorClosed();
-    // WM_DRAGOVER_NOTIFY: the advanced-key picture stops taking picks.
-    virtual void OnDragOverKeyboard();
     virtual LRESULT OnKeyDroppedOnKeyboard();
     // The settings dialog over the main window, with the current device settings. 1.
     virtual LRESULT OpenSettingDialog();
@@ -493,21 +487,9 @@ public:
     // Frame state.
     int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
     std::unique_ptr<KeyboardHook> m_pHook;   // the hook of the main window's captures
-    // Set while the advanced-key page is shown: the window's raw-input registration.
-    std::unique_ptr<RawInputRegistration> m_pRawInput;
     // Keys held down (codes as the main window's hook decodes them): a capture's presses
     // of a key in here are auto-repeats.
     std::set<int> m_heldKeys;
-    // HID usages of the keys held down that the pressed-keys list shows; emptied when the
-    // advanced-key page is left.
-    std::set<int> m_rawInputHeldKeys;
-    MDialog* m_pChildDlg = nullptr; // the open advanced-key editor
-    // Editors closed while they ran a modal loop of their own (their help window, their
-    // message box): hidden, and freed once that loop has ended.
-    std::vector<std::unique_ptr<MDialog>> m_closingEditors;
-    int m_nAdvKeyPickType = -1;
-    // The editor's place: the lower part of the advanced-key page, inside the window.
-    CRect m_rcAdvKeyDlg{245, 502, 1485, 844};
     CRect m_rcKeyFuncPopup{650, 400, 1500, 700};
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
@@ -595,38 +577,9 @@ public:
     std::array<KeyPerfRecord, kMapPositions>& m_keyPerfs = m_session.KeyPerfs();
     std::map<int, int>& m_switchTypes = m_session.SwitchTypes();
 
-    // --- advanced-key page (tavrel/pages/KeyboardDlgAdvanced*.cpp; UI thread) ---
-    // Handlers: 1 acted, 0 refused (no profile in box 110, a message box open).
-    LRESULT OnAdvancedKeyTypeButton(UINT id);
-    LRESULT OnAdvancedKeyPicked(int code);
-    LRESULT OnAdvancedKeyListEvent(int code);
-    LRESULT ShowAdvancedProfileMenu();
-    // Asks, then resets every key of the current profile and layer; 0 when cancelled.
-    LRESULT ConfirmResetAdvancedKeys();
-    // Closes an open editor and opens one on a stored advanced key (kind from its type).
-    void OpenStoredAdvancedKey(int type, int profile, int keyValue, int macroId);
-    // Destroys the open editor's window and frees it (UI thread); the page state stays.
-    // An editor inside a modal loop of its own is hidden and freed when the loop ends.
-    void DropAdvancedKeyEditor();
-    // Frees the closed editors whose modal loops have ended (WM_ADVKEY_EDITOR_DONE).
-    void FreeClosedAdvancedKeyEditors();
-    // Deletes the stored advanced key (its step rows with it); an editor open on it is
-    // closed. False when it could not be deleted.
-    bool DeleteAdvancedKey(int macroId);
-    // After a delete: the keys bound to the advanced key get their defaults back on the
-    // current layer, and the key maps are sent.
-    void RestoreKeysOfAdvancedKey(int profile, int macroId);
-    // "Reset key": an advanced key's key (or pair) loses its advanced key, any other key
-    // gets its default assignment; 0 when no key is current.
-    LRESULT ResetAdvancedPageKey();
-    // The list (and the column around it) reaches down to the window's bottom while no
-    // editor is open, and stops above the editor's place while one is.
-    void PlaceAdvancedKeyList(bool editorOpen);
-    // A new editor in m_pChildDlg (kind 1-6) as a child window at m_rcAdvKeyDlg.
-    void OpenEditor(int kind, int profile, int keyValue, int macroId, int newKey);
-    // The page's notifications (OnMessage): true when the id is the page's.
-    bool RouteAdvancedKeyPage(UINT ctrlId, UINT code, LRESULT& result);
-    AdvancedKeyPageControls m_adv;
+    // --- advanced-key page (AdvancedKeyPage, tavrel/pages/AdvancedKeyPage*.cpp; the
+    // window's side in KeyboardDlgAdvancedPage.cpp) ---
+    AdvancedKeyPage& AdvancedPage() { return *m_advancedPage; }
 
     // --- profiles (tavrel/pages/KeyboardDlgProfiles.cpp) ---
     // The seven profile boxes in the order every change runs through them: key page,
@@ -649,11 +602,11 @@ public:
 
     // --- key assignment page (tavrel/pages/KeyboardDlgKeyPage*.cpp) ---
     // Restores the default assignment of the key on the current layer; queues task 7.
-    void AssignKeyToSelected(int keyCode);
+    void AssignKeyToSelected(int keyCode) override;
     // Asks, then resets the whole layer. 0 when the user cancelled.
     LRESULT ConfirmResetKeyAssignments();
     // Restores the default of every key row of the current layer; queues task 7.
-    void ResetKeyLayer();
+    void ResetKeyLayer() override;
     // Stores the captured key on the selected key. 1 when stored.
     LRESULT ApplyCapturedKey();
     // Notifications of the capture field: 30 opens the hook, 29 closes it. Always 1.
@@ -709,7 +662,7 @@ protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
     // profile boxes (the current profile while those pages are not built).
     virtual int SelectedKeyProfile() const;
-    virtual int SelectedAdvancedProfile() const;
+    int SelectedAdvancedProfile() const override;
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;
@@ -864,9 +817,7 @@ private:
     void InitTitleButtons();
     // The page id of a tab of the page tab strip; kNoPage for an index without a tab.
     int PageIdOfTab(int tabIndex) const;
-    // Leaving and entering the pages whose switch does more than show them.
-    void LeaveAdvancedKeyPage();
-    void EnterAdvancedKeyPage();
+    // Entering the page whose switch does more than show it.
     void EnterLightingPage();
     // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
     // window's side in KeyboardDlgLighting.cpp) ---
@@ -926,5 +877,6 @@ private:
     // The pages (made with the window, their controls by InitUI).
     std::unique_ptr<PerformancePage> m_perfPage;
     std::unique_ptr<MacroPage> m_macroPage;
+    std::unique_ptr<AdvancedKeyPage> m_advancedPage;
     std::unique_ptr<SettingsPage> m_settingsPage;
 };

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include "AdvancedKeyPage.h"
 #include "AppMessage.h"
 #include "CArea.h"
 #include "Ch375Flasher.h"
@@ -21,7 +22,7 @@ constexpr UINT kClickCode = 2;
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INPUT:
-        OnKeyTestRawInput(wParam, lParam);
+        m_advancedPage->OnRawInput(lParam);
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     case WM_COMMAND:
         if (wParam != kTrayExitCommand) return MDialog::OnWindowMessage(msg, wParam, lParam);
@@ -40,7 +41,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYPAGE_MENU: return OnKeyPageMenuCommand(wParam, lParam);
     case WM_OPEN_ADVKEY_EDITOR: return OpenAdvancedKeyEditor(wParam);
     case WM_ADVKEY_SAVED: return OnAdvancedKeyEditorSaved(lParam);
-    case WM_ADVPAGE_MENU: return OnAdvancedPageMenuCommand(wParam, lParam);
+    case WM_ADVPAGE_MENU: return m_advancedPage->OnMenuCommand(lParam);
     case WM_MACROPAGE_MENU: return OnMacroPageMenuCommand(lParam);
     case WM_PERFPAGE_MENU: return OnPerfPageMenuCommand(wParam, lParam);
     case WM_LIGHTPAGE_MENU: return OnLightPageMenuCommand(wParam, lParam);
@@ -49,12 +50,12 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_updateProgress = static_cast<int>(wParam);
         m_flasherState = Ch375Flasher::GetInstance().GetState();
         return 1;
-    case WM_ADVKEY_CANCELLED: return OnAdvancedKeyEditorClosed();
+    case WM_ADVKEY_CANCELLED: return m_advancedPage->OnAdvancedKeyEditorClosed();
     case WM_ADVKEY_EDITOR_DONE:
-        FreeClosedAdvancedKeyEditors();
+        m_advancedPage->FreeClosedAdvancedKeyEditors();
         return 1;
     case WM_DRAGOVER_NOTIFY:
-        OnDragOverKeyboard();
+        if (m_shownPage.load() == kAdvancedKeyPage) m_advancedPage->OnDragOverKeyboard();
         return 1;
     case WM_DROP_NOTIFY: return OnKeyDroppedOnKeyboard();
     case WM_EXITSIZEMOVE: {
@@ -98,7 +99,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
-    if (LRESULT result = 0; RouteAdvancedKeyPage(ctrlId, code, result)) return result;
+    if (LRESULT result = 0; m_advancedPage->Route(ctrlId, code, result)) return result;
     if (LRESULT result = 0; m_perfPage->Route(ctrlId, code, result)) return result;
     if (LRESULT result = 0; m_settingsPage->Route(ctrlId, code, wParam, result)) return result;
     if (LRESULT handled = OnLightingPageMessage(ctrlId, code, wParam)) return handled;
@@ -124,7 +125,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     // Leaving the page shown.
     switch (m_shownPage.load()) {
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
-    case kAdvancedKeyPage: LeaveAdvancedKeyPage(); break;
+    case kAdvancedKeyPage: m_advancedPage->Leave(); break;
     default: break;
     }
     // Entering the page of the tab.
@@ -134,7 +135,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
         if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
         if (m_pBackground) m_pBackground->SetImage(L"home_bkg.png", 1);
         break;
-    case kAdvancedKeyPage: EnterAdvancedKeyPage(); break;
+    case kAdvancedKeyPage: m_advancedPage->Enter(); break;
     case kMacroPage:
         if (m_pLowerArea) m_pLowerArea->SetVisible(FALSE);
         break;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "AdvancedKeyPage.h"
 #include "CArea.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
@@ -53,6 +54,7 @@ KeyboardDlg::KeyboardDlg()
     : m_lightingPage(std::make_unique<LightingPage>(*this, *this, m_shared, m_visualizer)),
       m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)),
       m_macroPage(std::make_unique<MacroPage>(*this)),
+      m_advancedPage(std::make_unique<AdvancedKeyPage>(*this, *this, m_shared, *m_perfPage)),
       m_settingsPage(std::make_unique<SettingsPage>(*this)) {
     m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
     m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";

@@ -110,8 +110,8 @@ protected:
             return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
         }));
         PumpFor(100);
-        ASSERT_NE(dlg->m_adv.picture, nullptr);
-        ASSERT_NE(dlg->m_adv.list, nullptr);
+        ASSERT_NE(dlg->AdvancedPage().Controls().picture, nullptr);
+        ASSERT_NE(dlg->AdvancedPage().Controls().list, nullptr);
         MTabCtrl* tabs = dlg->m_pPageTabs;
         ASSERT_NE(tabs, nullptr);
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
@@ -146,8 +146,8 @@ protected:
     }
 
     HWND Window() { return dlg->GetSafeHwnd(); }
-    KeyboardCtrl& Picture() { return *dlg->m_adv.picture; }
-    CustomKeyDKSDlg* Editor() { return dynamic_cast<CustomKeyDKSDlg*>(dlg->m_pChildDlg); }
+    KeyboardCtrl& Picture() { return *dlg->AdvancedPage().Controls().picture; }
+    CustomKeyDKSDlg* Editor() { return dynamic_cast<CustomKeyDKSDlg*>(dlg->AdvancedPage().Editor()); }
 
     // A click on a control of the main window with the mouse.
     void Click(UINT id) {
@@ -329,7 +329,7 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     EXPECT_EQ(RowOf(Row(0, kKeyA)), std::make_tuple(ADVKEY_RS, id, pair, kKeyB, std::wstring(L"RS")));
     EXPECT_EQ(RowOf(Row(0, kKeyB)), std::make_tuple(ADVKEY_RS, id, pair, kKeyA, std::wstring(L"RS")));
     EXPECT_EQ(RowOf(Row(0, kKeyC)), std::make_tuple(2, kKeyC, 0, 0, std::wstring(L"")));
-    EXPECT_EQ(dlg->m_nAdvKeyPickType, 0);
+    EXPECT_EQ(dlg->AdvancedPage().PickType(), 0);
     EXPECT_TRUE(CheckedKeys().empty());
     // The pair's actuation on the performance page's keys, rows and the keyboard.
     for (int code : {kKeyA, kKeyB}) {
@@ -388,15 +388,15 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
     OpenMessageBox();
     Click(adv_page::kDksButton + 1);
     EXPECT_EQ(Editor(), nullptr);
-    EXPECT_NE(dlg->m_nAdvKeyPickType, ADVKEY_MT);
+    EXPECT_NE(dlg->AdvancedPage().PickType(), ADVKEY_MT);
     CloseMessageBox();
 
     // No profile in box 110: nothing opens.
-    dlg->m_adv.profileBox->SetCurSel(dlg->m_adv.profileBox->AddItem(L"none", 0));
+    dlg->AdvancedPage().Controls().profileBox->SetCurSel(dlg->AdvancedPage().Controls().profileBox->AddItem(L"none", 0));
     EXPECT_EQ(dlg->OpenAdvancedKeyEditor(ADVKEY_MT), 0);
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(TypeButtonsEnabled());
-    dlg->m_adv.profileBox->SetCurSel(0);
+    dlg->AdvancedPage().Controls().profileBox->SetCurSel(0);
 
     Click(adv_page::kDksButton + 1);   // MT
     ASSERT_NE(Editor(), nullptr);
@@ -405,7 +405,7 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
     EXPECT_EQ(Editor()->KeyValue(), kKeyA);
     ClickEditor(CustomKeyDKSDlg::kIdCancel);
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }));
-    EXPECT_EQ(dlg->m_nAdvKeyPickType, 0);
+    EXPECT_EQ(dlg->AdvancedPage().PickType(), 0);
     EXPECT_TRUE(CheckedKeys().empty());
     // Idle: a key without an advanced function is not picked and nothing opens.
     dlg->CloseAdvancedKeyEditor();
@@ -433,8 +433,8 @@ TEST_F(AdvancedKeyPageTest, EitherKeyOfAStoredPairChecksBothAndOpensThePairsEdit
     }
     // The list opens it as well, with its keys checked.
     dlg->CloseAdvancedKeyEditor();
-    dlg->m_adv.list->AddItem1(L"A", L"C", ADVKEY_SOCD, id, L"", id);
-    dlg->m_adv.list->SetSelectValue(id);
+    dlg->AdvancedPage().Controls().list->AddItem1(L"A", L"C", ADVKEY_SOCD, id, L"", id);
+    dlg->AdvancedPage().Controls().list->SetSelectValue(id);
     EXPECT_EQ(dlg->OnMessage(adv_page::kList, 2, 0, 0), 1);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(std::make_tuple(Editor()->KeyValue(), Editor()->MacroId()), std::make_tuple(pair, id));
@@ -464,13 +464,13 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
         dlg->m_currentLayer = c.layer;
         const int pair = kKeyA | (kFnKey << 16);
         const int id = StorePair(ADVKEY_RS, pair, c.layer);
-        dlg->m_adv.list->AddItem1(L"A", L"Fn", ADVKEY_RS, id, L"", id);
-        dlg->m_adv.list->SetSelectValue(id);
+        dlg->AdvancedPage().Controls().list->AddItem1(L"A", L"Fn", ADVKEY_RS, id, L"", id);
+        dlg->AdvancedPage().Controls().list->SetSelectValue(id);
         dlg->m_advancedKeyMask = 0;
         EXPECT_EQ(dlg->OnMessage(adv_page::kList, 18, 0, 0), 1);
         MagneticKeyRecord gone;
         EXPECT_FALSE(db.GetMagneticKey(id, gone));
-        EXPECT_EQ(dlg->m_adv.list->GetMacroValue(), 0);
+        EXPECT_EQ(dlg->AdvancedPage().Controls().list->GetMacroValue(), 0);
         EXPECT_EQ(RowOf(Row(c.layer, kKeyA)), c.a);
         EXPECT_EQ(RowOf(Row(c.layer, kFnKey)), c.fn);
         ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
@@ -526,7 +526,7 @@ protected:
         CustomKeyDKSDlg::SetChoiceMessage(nullptr);
         AdvancedKeyPageTest::TearDown();
     }
-    KeyDKSCtrlEx& List() { return *dlg->m_adv.list; }
+    KeyDKSCtrlEx& List() { return *dlg->AdvancedPage().Controls().list; }
     std::wstring CounterText() {
         auto* counter = dynamic_cast<MControlFont*>(dlg->GetControl(adv_page::kListCount));
         return counter ? std::wstring(counter->GetTitle().str()) : L"<none>";
@@ -755,7 +755,7 @@ struct HelpWindowDriver {
         window->CloseAllPopups();
         editorAlive = ::IsWindow(editor) != FALSE;
         editorShown = ::IsWindowVisible(editor) != FALSE;
-        editorReleased = window->m_pChildDlg == nullptr;
+        editorReleased = window->AdvancedPage().Editor() == nullptr;
     }
 };
 }  // namespace
@@ -776,7 +776,7 @@ TEST_F(AdvancedKeyListPageTest, AConnectionChangeUnderTheEditorsOwnModalLoopClos
     EXPECT_FALSE(HelpWindowDriver::editorShown);
     EXPECT_TRUE(HelpWindowDriver::editorReleased);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }));
-    EXPECT_TRUE(dlg->m_closingEditors.empty());
+    EXPECT_FALSE(dlg->AdvancedPage().HasClosingEditors());
     EXPECT_EQ(Editor(), nullptr);
 
     // The message box of a pair's key choice with one key picked.
@@ -792,7 +792,7 @@ TEST_F(AdvancedKeyListPageTest, AConnectionChangeUnderTheEditorsOwnModalLoopClos
     ClickEditor(CustomKeyDKSDlg::kIdNext);
     EXPECT_TRUE(aliveInBox);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }));
-    EXPECT_TRUE(dlg->m_closingEditors.empty());
+    EXPECT_FALSE(dlg->AdvancedPage().HasClosingEditors());
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(TypeButtonsEnabled());
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AdvancedKeyPage.h"
 #include "AppMessage.h"
 #include "CKeyTestCtrl.h"
 #include "HookTestSupport.h"
@@ -102,7 +103,7 @@ TEST_F(AdvancedKeyPageRawInputTest, HeldKeyListedOnceFadesOnReleaseAndLeavingEmp
     EXPECT_EQ(RowsOfA().first, 0u);
 
     dlg->OnPageTabSelected(kAdvancedKeyTab);
-    ASSERT_NE(dlg->m_pRawInput, nullptr);
+    ASSERT_TRUE(dlg->AdvancedPage().ListensToRawInput());
     InjectKeys({press, press, press});   // held: auto-repeated presses add nothing
     EXPECT_EQ(RowsOfA(), std::make_pair(size_t{1}, CKeyTestCtrl::kHeldAlpha));
     EXPECT_EQ(list->GetRows().front().name, L"A");
@@ -115,7 +116,7 @@ TEST_F(AdvancedKeyPageRawInputTest, HeldKeyListedOnceFadesOnReleaseAndLeavingEmp
     InjectKeys({press});
     ASSERT_EQ(RowsOfA().first > 0, true);
     dlg->OnPageTabSelected(kKeyTab);
-    EXPECT_EQ(dlg->m_pRawInput, nullptr);
+    EXPECT_FALSE(dlg->AdvancedPage().ListensToRawInput());
     EXPECT_TRUE(list->GetRows().empty());
     InjectKeys({release});
     dlg->OnPageTabSelected(kAdvancedKeyTab);
