@@ -47,6 +47,7 @@ public:
     // forms, so the members below are part of the published layout.
     void EnableShadow(BOOL enable) { m_bShadow = enable; }
     void EnableMultiLine(BOOL enable) { m_bMultiLine = enable; }
+    BOOL IsMultiLine() const { return m_bMultiLine; }
     void EnableVCenter(BOOL enable) { m_bVCenter = enable; }
     int GetVirtualHeight() { return 0; }
 

@@ -222,7 +222,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyPicked(int code) {
     const int keyValue = picture ? picture->GetCurrentKeyValue() : 0;
     if (IsAdvancedKeyType(m_pickType)) {
         // A new key is being made: what is picked goes to its editor.
-        if (auto* editor = dynamic_cast<CustomKeyDKSDlg*>(m_editor); editor && editor->GetSafeHwnd())
+        if (auto* editor = dynamic_cast<CustomKeyDKSDlg*>(m_editor.get()); editor && editor->GetSafeHwnd())
             editor->SetPickedKeys(keyValue);
         return 1;
     }

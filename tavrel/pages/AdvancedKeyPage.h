@@ -74,7 +74,7 @@ public:
     // The open editor (none: null), the type of the new key being made (0 or -1: none),
     // whether closed editors still wait for their modal loops to end, and whether the page
     // listens to raw input (while it is shown).
-    MDialog* Editor() const { return m_editor; }
+    MDialog* Editor() const { return m_editor.get(); }
     int PickType() const { return m_pickType; }
     bool HasClosingEditors() const { return !m_closingEditors.empty(); }
     bool ListensToRawInput() const { return m_rawInput != nullptr; }
@@ -148,7 +148,9 @@ private:
     PerformancePage& m_performance;
     AdvancedKeyPageControls m_controls;
     CRect m_client;   // the window's client rectangle as the last layout had it
-    MDialog* m_editor = nullptr;   // the open editor
+    // The open editor: its window is a child of the main window, which destroys it with
+    // itself; the object goes with the page at the latest.
+    std::unique_ptr<MDialog> m_editor;
     // Editors closed while they ran a modal loop of their own (their help window, their
     // message box): hidden, and freed once that loop has ended.
     std::vector<std::unique_ptr<MDialog>> m_closingEditors;

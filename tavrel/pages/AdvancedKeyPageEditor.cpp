@@ -45,8 +45,7 @@ void AdvancedKeyPage::CloseAdvancedKeyEditor() {
 
 void AdvancedKeyPage::DropAdvancedKeyEditor() {
     if (!m_editor) return;
-    std::unique_ptr<MDialog> editor(m_editor);
-    m_editor = nullptr;
+    std::unique_ptr<MDialog> editor = std::move(m_editor);
     PlaceAdvancedKeyList(false);
     if (auto* advanced = dynamic_cast<CustomKeyDKSDlg*>(editor.get()); advanced && advanced->InModalLoop()) {
         // Its help window or message box runs a loop inside the editor's own handler,
@@ -82,8 +81,9 @@ void AdvancedKeyPage::OpenStoredAdvancedKey(int type, int profile, int keyValue,
 }
 
 void AdvancedKeyPage::OpenEditor(int kind, int profile, int keyValue, int macroId, int newKey) {
-    auto* editor = new CustomKeyDKSDlg();
-    m_editor = editor;
+    auto owned = std::make_unique<CustomKeyDKSDlg>();
+    CustomKeyDKSDlg* editor = owned.get();
+    m_editor = std::move(owned);
     editor->SetEditTarget(kind, profile, keyValue, macroId, newKey);
     PlaceAdvancedKeyList(true);
     editor->CreateChildWindow(m_host.PageWindow().GetSafeHwnd(), m_editorPlace);
@@ -142,7 +142,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorClosed() {
 bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
     if (macroId <= 0 || !SettingsDatabase::GetInstance().DeleteMagneticKey(macroId)) return false;
     // An editor open on the deleted key could only store it again under a dead id.
-    if (auto* editor = dynamic_cast<CustomKeyDKSDlg*>(m_editor); editor && editor->MacroId() == macroId) {
+    if (auto* editor = dynamic_cast<CustomKeyDKSDlg*>(m_editor.get()); editor && editor->MacroId() == macroId) {
         m_pickType = 0;
         EnableTypeButtons(true);
         DropAdvancedKeyEditor();

@@ -118,6 +118,17 @@ MControlFont* CustomKeyDKSDlg::AddText(UINT id, CRect rect, const CString& text,
     return label;
 }
 
+MControlFont* CustomKeyDKSDlg::AddSlotCaption(UINT id, CRect slots, int pitch, int index, const CString& text,
+                                              bool bold) {
+    // The key-slot controls draw their 60-pixel slots from 10 pixels in and 5 down.
+    constexpr int kSlotInset = 10, kSlotSize = 60, kCaptionHeight = 20;
+    const int centre = slots.left + kSlotInset + kSlotSize / 2 + index * pitch;
+    auto* caption = AddText(id, CRect(centre - pitch / 2, slots.top - kCaptionHeight, centre + pitch / 2, slots.top),
+                            text, 12, bold);
+    if (caption) caption->SetAlignment(kCentre);
+    return caption;
+}
+
 MSlider* CustomKeyDKSDlg::AddSlider(UINT id, CRect rect, int minimum, int maximum, int position, bool withPrecision,
                                     bool visible) {
     auto* slider = dynamic_cast<MSlider*>(CreateControl(L"MSlider", id, rect, L"", visible, TRUE));
@@ -259,10 +270,11 @@ void CustomKeyDKSDlg::BuildBindingPanel(CRect client) {
         }
     } else if (m_kind == kEditMt) {
         AddText(kIdMtText, CRect(20, 45, 395, 85), Text(703), 12, false, true, kGrey, true);
-        if (auto* l = AddText(kIdSlot0Label, CRect(20, 90, 200, 110), Text(705), 12, false)) l->SetAlignment(kCentre);
-        if (auto* l = AddText(kIdSlot1Label, CRect(210, 90, 390, 110), Text(704), 12, false)) l->SetAlignment(kCentre);
-        if (auto* slots = dynamic_cast<KeyMTCtrl*>(
-                CreateControl(L"KeyMTCtrl", kIdMtSlots, CRect(20, 115, 390, 175), L"", TRUE, TRUE))) {
+        // Tap and Hold stand over the slots they name (mod-tap slots are 80 pixels apart).
+        const CRect slotRow(20, 115, 390, 175);
+        AddSlotCaption(kIdSlot0Label, slotRow, 80, 0, Text(705), false);
+        AddSlotCaption(kIdSlot1Label, slotRow, 80, 1, Text(704), false);
+        if (auto* slots = dynamic_cast<KeyMTCtrl*>(CreateControl(L"KeyMTCtrl", kIdMtSlots, slotRow, L"", TRUE, TRUE))) {
             slots->SetCtrlType(2);
             slots->AddItem(L"", 1);
             slots->AddItem(L"", 2);

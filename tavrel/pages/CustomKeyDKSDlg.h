@@ -40,7 +40,7 @@ public:
         kIdRsSwitchText = 111, kIdRsSwitch = 112, kIdRsActTitle = 113, kIdRsActText = 114, kIdRsSlider = 117,
         kIdRsLabel = 118, kIdRsNote = 119,
         // OKS panel
-        kIdOksHeading = 120, kIdOksKeys = 124, kIdOksRapidTitle = 125, kIdOksRapidText = 126, kIdOksModeTitle = 127,
+        kIdOksHeading = 120, kIdOksText = 121, kIdOksSlot0Label = 122, kIdOksSlot1Label = 123, kIdOksKeys = 124, kIdOksRapidTitle = 125, kIdOksRapidText = 126, kIdOksModeTitle = 127,
         kIdOksModeText = 128, kIdOksSwitch = 129, kIdOksActTitle = 130, kIdOksRadio0 = 131, kIdOksRapidSlider = 137,
         kIdOksRapidLabel = 138, kIdOksActLabel = 139, kIdOksActSlider = 140, kIdOksPressLabel = 142,
         kIdOksPressSlider = 143, kIdOksReleaseLabel = 145, kIdOksReleaseSlider = 146,
@@ -127,6 +127,9 @@ private:
     // A text control with the common look; white unless a colour is given.
     MControlFont* AddText(UINT id, CRect rect, const CString& text, int size, bool bold, bool visible = true,
                           Gdiplus::ARGB colour = 0xFFFFFFFF, bool wrap = false);
+    // The caption of slot index of a key-slot control at slots whose slots lie pitch
+    // apart: centred right above that slot, as wide as the pitch.
+    MControlFont* AddSlotCaption(UINT id, CRect slots, int pitch, int index, const CString& text, bool bold);
     MSlider* AddSlider(UINT id, CRect rect, int minimum, int maximum, int position, bool withPrecision,
                        bool visible = true);
     void SetTravelLabel(UINT labelId, int position);

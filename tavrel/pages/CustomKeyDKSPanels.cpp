@@ -82,11 +82,13 @@ void CustomKeyDKSDlg::BuildSocdPanel(CRect) {
 
 void CustomKeyDKSDlg::BuildOksPanel(CRect) {
     AddText(kIdOksHeading, CRect(20, 10, 400, 40), Text(760), 18, true);
-    AddText(121, CRect(20, 45, 400, 65), Text(761), 12, true);
-    AddText(122, CRect(20, 70, 400, 90), Text(762), 12, true);
-    AddText(123, CRect(20, 95, 400, 115), Text(763), 12, true);
-    if (auto* keys = dynamic_cast<KeySOCDCtrl*>(
-            CreateControl(L"KeySOCDCtrl", kIdOksKeys, CRect(20, 125, 400, 185), L"", TRUE, TRUE))) {
+    // The description wraps above the two key slots; texts 762 and 763 name the slots
+    // (75 pixels apart) and stand right over them.
+    AddText(kIdOksText, CRect(20, 45, 400, 100), Text(761), 12, true, true, kWhite, true);
+    const CRect slotRow(20, 125, 400, 185);
+    AddSlotCaption(kIdOksSlot0Label, slotRow, 75, 0, Text(762), true);
+    AddSlotCaption(kIdOksSlot1Label, slotRow, 75, 1, Text(763), true);
+    if (auto* keys = dynamic_cast<KeySOCDCtrl*>(CreateControl(L"KeySOCDCtrl", kIdOksKeys, slotRow, L"", TRUE, TRUE))) {
         keys->SetCtrlType(10);
         // The key names stand in light key cells.
         keys->SetTextColor(Gdiplus::Color(kBlack));

@@ -6,9 +6,11 @@
 #include "CustomKeyDKSDlg.h"
 #include "CustomKeyDKSTipsDlg.h"
 #include "KeyMTCtrl.h"
+#include "KeySOCDCtrl.h"
 #include "LanguageText.h"
 #include "MControlFont.h"
 #include "MSlider.h"
+#include "MText.h"
 #include "OpenDatabaseTest.h"
 #include "GdiplusSession.h"
 #include "Pump.h"
@@ -129,6 +131,31 @@ protected:
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
+// Whether a text control shows its whole title in its rectangle, measured as the control
+// draws it: on one line, or wrapped when the control wraps.
+bool TitleFits(MControlFont& text) {
+    Gdiplus::FontFamily* family = text.GetFontFamily(text.GetTextFont());
+    if (!family) return false;
+    const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(text.GetFontWidth()), text.GetFontStyle(),
+                             Gdiplus::UnitPixel);
+    const CRect rect = text.GetRect();
+    const CString title = text.GetTitle();
+    auto* label = dynamic_cast<MText*>(&text);
+    const bool wraps = label && label->IsMultiLine();
+    HDC screen = ::GetDC(nullptr);
+    Gdiplus::RectF box;
+    {
+        Gdiplus::Graphics graphics(screen);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+        const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
+                                           (wraps ? 0 : Gdiplus::StringFormatFlagsNoWrap));
+        const Gdiplus::RectF layout(0.0f, 0.0f, wraps ? static_cast<Gdiplus::REAL>(rect.Width()) : 10000.0f, 10000.0f);
+        graphics.MeasureString(title.GetString(), title.GetLength(), &font, layout, &format, &box);
+    }
+    ::ReleaseDC(nullptr, screen);
+    return box.Width <= rect.Width() && box.Height <= rect.Height();
+}
+
 }  // namespace
 
 TEST_F(AdvancedKeyEditorTest, PairChoiceNeedsBothKeysThenShowsThePanelAndStoresItsDefaults) {
@@ -246,4 +273,52 @@ TEST_F(AdvancedKeyEditorTest, HelpWindowJoinsTheKindsThreeTexts) {
     Pump();
     EXPECT_EQ(dynamic_cast<MControlFont*>(tips.GetControl(CustomKeyDKSTipsDlg::kIdBody))->GetTitle(), CustomKeyDKSTipsDlg::BodyText(kEditDks));
     tips.DestroyWindow();
+}
+
+TEST_F(AdvancedKeyEditorTest, SlotCaptionsStandOverTheirSlotsAndThePanelTextsFit) {
+    struct CaptionCase {
+        int kind, keyValue;
+        UINT slots, captions[2];
+        std::vector<UINT> texts;   // must show whole
+        const wchar_t* picture;
+    };
+    const CaptionCase cases[] = {
+        {kEditMt, 4, CustomKeyDKSDlg::kIdMtSlots, {CustomKeyDKSDlg::kIdSlot0Label, CustomKeyDKSDlg::kIdSlot1Label},
+         {CustomKeyDKSDlg::kIdMtText, CustomKeyDKSDlg::kIdSlot0Label, CustomKeyDKSDlg::kIdSlot1Label},
+         L"advkey_editor_mt_captions.png"},
+        {kEditOks, kPair, CustomKeyDKSDlg::kIdOksKeys, {CustomKeyDKSDlg::kIdOksSlot0Label, CustomKeyDKSDlg::kIdOksSlot1Label},
+         {CustomKeyDKSDlg::kIdOksHeading, CustomKeyDKSDlg::kIdOksText, CustomKeyDKSDlg::kIdOksSlot0Label,
+          CustomKeyDKSDlg::kIdOksSlot1Label},
+         L"advkey_editor_oks_captions.png"},
+    };
+    for (const CaptionCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (editor->GetSafeHwnd()) editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+        OpenEditor(c.kind, c.keyValue, 0, 0);
+        const WindowPicture panel = Screenshot(c.picture);
+        auto* slots = dynamic_cast<KeySlotEditor*>(editor->GetControl(c.slots));
+        ASSERT_NE(slots, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            CRect slot = slots->GetItemRect(i);
+            ASSERT_FALSE(slot.IsRectEmpty()) << "the slots are drawn";
+            slot.OffsetRect(slots->GetRect().left, slots->GetRect().top);
+            const CRect caption = editor->GetControl(c.captions[i])->GetRect();
+            // Centred over its own slot, and right above it.
+            const int centre = (caption.left + caption.right) / 2;
+            EXPECT_GE(centre, slot.left + slot.Width() / 4);
+            EXPECT_LE(centre, slot.right - slot.Width() / 4);
+            EXPECT_LE(caption.bottom, slot.top);
+            EXPECT_LE(slot.top - caption.bottom, 12);
+            EXPECT_GT(ColoursOf(panel, c.captions[i]), 1u) << "the caption is drawn";
+        }
+        for (UINT id : c.texts) {
+            auto* text = dynamic_cast<MControlFont*>(editor->GetControl(id));
+            ASSERT_NE(text, nullptr) << id;
+            EXPECT_FALSE(text->GetTitle().IsEmpty()) << id;
+            EXPECT_TRUE(TitleFits(*text)) << "text " << id << " is cut off in " << text->GetRect().Width() << "x"
+                                          << text->GetRect().Height();
+        }
+    }
 }

@@ -24,6 +24,7 @@
 #include "KeyCodeTable.h"
 #include "KeyDKSCtrlEx.h"
 #include "KeyboardDlg.h"
+#include "KeyboardHook.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MTabCtrl.h"
@@ -382,6 +383,23 @@ TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNex
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }, 3000));
     RecordList<MagneticKeyRecord> keys;
     EXPECT_EQ(db.GetMagneticKeysOfProfile(profile, keys), 1);
+}
+
+TEST_F(AdvancedKeyPageTest, ClosingTheMainWindowFreesItsOpenEditor) {
+    ASSERT_EQ(KeyboardHook::ActiveHook(), nullptr);
+    Click(adv_page::kDksButton + 1);   // MT
+    ClickKey(kKeyA);
+    ClickEditor(CustomKeyDKSDlg::kIdNext);
+    ASSERT_TRUE(PumpUntil([&] { return Editor() && !Editor()->ChoosingKeys(); }));
+    // The editor's key capture starts (its capture edit shown): the editor holds a
+    // keyboard hook of its own, installed for the whole process.
+    Editor()->OnMessage(CustomKeyDKSDlg::kIdCaptureEdit, 30, 0, 0);
+    ASSERT_NE(KeyboardHook::ActiveHook(), nullptr);
+
+    // The window goes with its editor open: the editor object is freed with it, and its
+    // hook with the editor.
+    CloseMainWindow();
+    EXPECT_EQ(KeyboardHook::ActiveHook(), nullptr) << "the editor outlived its window";
 }
 
 TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAndCancelMakesThePageIdle) {
