@@ -94,6 +94,7 @@
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
 #include "KeyboardLayout.h"
+#include "KeyPageHost.h"
 #include "LightingPageHost.h"
 #include "MacroPageHost.h"
 #include "MDialog.h"
@@ -106,6 +107,7 @@
 #include "WorkerUi.h"
 
 class AdvancedKeyPage;
+class KeyPage;
 class LightingPage;
 class MacroPage;
 class PerformancePage;
@@ -113,7 +115,7 @@ class SettingsPage;
 
 class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, public LightingPageHost,
                     public MacroPageHost,
-                    public AdvancedKeyPageHost {
+                    public AdvancedKeyPageHost, public KeyPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -433,7 +435,7 @@ public:
     virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
     virtual LRESULT OnPerfPageMenuCommand(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
-    // Frees the picked record it is given.
+    // Frees the picked record it is given (KeyPage says what it does).
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnKeyDroppedOnKeyboard();
     // The settings dialog over the main window, with the current device settings. 1.
@@ -462,7 +464,7 @@ public:
     // The default rows of a new profile (key assignment, performance and lighting pages).
     virtual void InitProfileKeyMap(int profile);
     // The layout's name of a key; the key-cap name of its code when the layout has none.
-    CString LayoutKeyName(int keyCode) const;
+    CString LayoutKeyName(int keyCode) const override;
     virtual void InitProfilePerformance(int profile);
     virtual void InitProfileLighting(int profile);
     // The lighting page: every key of its picture black; the light mode of the selected
@@ -490,7 +492,6 @@ public:
     // Keys held down (codes as the main window's hook decodes them): a capture's presses
     // of a key in here are auto-repeats.
     std::set<int> m_heldKeys;
-    CRect m_rcKeyFuncPopup{650, 400, 1500, 700};
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
     Visualizer m_visualizer;        // music lighting's spectrum frames
@@ -600,38 +601,17 @@ public:
     // thread).
     virtual void QueueProfileApply();
 
-    // --- key assignment page (tavrel/pages/KeyboardDlgKeyPage*.cpp) ---
-    // Restores the default assignment of the key on the current layer; queues task 7.
+    // --- key assignment page (KeyPage, tavrel/pages/KeyPage*.cpp; the window's side in
+    // KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
+    KeyPage& KeyAssignmentPage() { return *m_keyPage; }
+    // AdvancedKeyPageHost: the key page's steps (KeyPage says what each does).
     void AssignKeyToSelected(int keyCode) override;
-    // Asks, then resets the whole layer. 0 when the user cancelled.
-    LRESULT ConfirmResetKeyAssignments();
-    // Restores the default of every key row of the current layer; queues task 7.
     void ResetKeyLayer() override;
-    // Stores the captured key on the selected key. 1 when stored.
-    LRESULT ApplyCapturedKey();
-    // Notifications of the capture field: 30 opens the hook, 29 closes it. Always 1.
-    LRESULT OnKeyCaptureEdit(UINT code);
-    LRESULT ShowKeyPageProfileMenu();
-    // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer.
-    void ApplyLayoutPreset(int preset);
     // Items 101-103 of a profile menu (new, delete, rename); false for other items.
     bool RunProfileMenuCommand(LPARAM item) override;
-    // The function tab's pickers: tab 0 the capture field, 1 the catalogue, 2 the macros.
-    // Always 1.
-    LRESULT FillKeyFunctionCatalogue(int tab);
-    // The entry picked in the catalogue list (87), the palette (85) or the value list (86)
-    // onto the selected key; 1 when a key and a profile were there.
-    LRESULT ApplyKeyList2Selection();
-    LRESULT ApplyKeyFuncControlSelection();
-    LRESULT ApplyKeyListSelection();
-    // Runs the key-function popup over the page until it closes. 1.
-    LRESULT ShowKeyFunctionPopup();
     // Routes the notifications of the key page's controls and the profile boxes; false
     // when the control is none of them.
     bool RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
-    // The key last captured or picked: its HID usage and the name shown in the field.
-    InputEventInfo m_capturedKey;
-    int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
 
     // --- performance page (PerformancePage, tavrel/pages/PerformancePage*.cpp; the
     // window's side in KeyboardDlgPerfPage.cpp) ---
@@ -661,7 +641,7 @@ public:
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
     // profile boxes (the current profile while those pages are not built).
-    virtual int SelectedKeyProfile() const;
+    int SelectedKeyProfile() const override;
     int SelectedAdvancedProfile() const override;
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
@@ -776,37 +756,12 @@ private:
     // A stored profile added to every box under that name, selected, made current and
     // sent to the keyboard behind the wait dialog.
     void ShowAddedProfile(const CString& name, int id);
-    // The keyboard pictures that exist (key page, advanced keys, performance, lighting)
-    // and the key page's own.
-    std::vector<KeyboardCtrl*> KeyboardPictures();
-    KeyboardCtrl* KeyPagePicture();
-    // The default row of a key on layer 0 (the Fn key: the first function layer).
-    static void SetDefaultAssignment(KeyMacroRecord& row, int keyCode);
-    // Layer 0: the row of the key back to its default, and the partner of a key pair
-    // too. Other layers: the keyboard's own default row of that layer, else none.
-    void RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row);
-    // Stores the assignment on the key of the current layer (a keyboard key of code 3
-    // without modifier disables the key); false without a profile.
-    bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
-    // The key page's controls by id (null when the class is not offered).
-    template <typename T>
-    T* KeyPageControl(UINT id) { return dynamic_cast<T*>(BuiltControl(id)); }
     // A control of the window once InitUI has built it; null before (the device link
     // and the tests also run the pages' operations on a main window without controls).
     MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }
-    // The catalogue's headings and list, and the controls the function tabs switch.
-    void BuildKeyPagePickers(MPanel& page);
-    // The function tab chosen (0 without the strip) and the key selected on picture 73
-    // (0 when none).
-    int SelectedFunctionTab();
-    int SelectedPictureKey();
-    // The new label of a key on picture 73 only; the other pictures follow at the next
-    // refresh.
-    void LabelKeyOnKeyPage(int key, const CString& text, int type);
-    // The palette's current entry stored on the key; false without one or a profile.
-    bool StorePaletteEntry(int key);
-    void LayoutKeyPagePickers(CRect area);
-    bool RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    // Events 2 and 29 of the profile boxes (OnProfileSelected, OnProfileNameEdited);
+    // false for any other control or event.
+    bool RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result);
 
     // --- frame (tavrel/shell) ---
     template <typename T>
@@ -875,6 +830,7 @@ private:
     DeviceNotification m_deviceNotification;
     Ch375Notification m_ch375Notification;
     // The pages (made with the window, their controls by InitUI).
+    std::unique_ptr<KeyPage> m_keyPage;
     std::unique_ptr<PerformancePage> m_perfPage;
     std::unique_ptr<MacroPage> m_macroPage;
     std::unique_ptr<AdvancedKeyPage> m_advancedPage;

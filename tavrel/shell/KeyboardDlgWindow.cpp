@@ -9,6 +9,7 @@
 #include "AdvancedKeyPage.h"
 #include "CArea.h"
 #include "HidDeviceManager.h"
+#include "KeyPage.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "LightingPage.h"
@@ -52,6 +53,7 @@ void DeleteIfPresent(const CString& path) {
 
 KeyboardDlg::KeyboardDlg()
     : m_lightingPage(std::make_unique<LightingPage>(*this, *this, m_shared, m_visualizer)),
+      m_keyPage(std::make_unique<KeyPage>(*this, m_shared)),
       m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)),
       m_macroPage(std::make_unique<MacroPage>(*this)),
       m_advancedPage(std::make_unique<AdvancedKeyPage>(*this, *this, m_shared, *m_perfPage)),

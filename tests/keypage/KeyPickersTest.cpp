@@ -12,6 +12,7 @@
 #include "KeyFunctionCatalogue.h"
 #include "KeyGridTables.h"
 #include "KeyLayerCtrl.h"
+#include "KeyPage.h"
 #include "KeyPageFixture.h"
 #include "KeyValueList.h"
 #include "MEdit.h"
@@ -373,7 +374,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     // Outside the popup: a key of the page's picture, on the screen.
     POINT outside = PointOfKey(0x29);   // Esc, above the popup
     ::ClientToScreen(window, &outside);
-    ASSERT_FALSE(::PtInRect(&dlg->m_rcKeyFuncPopup, outside));
+    ASSERT_FALSE(::PtInRect(&dlg->KeyAssignmentPage().KeyFunctionPopupPlace(), outside));
 
     // Opened by its button, the popup runs inside the click while a helper thread clicks
     // the key, then outside, and watches the slide.
@@ -386,7 +387,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     EXPECT_GT(driver.paintsWhileSliding.load(), 0) << "the main window paints while the popup slides";
     EXPECT_EQ(::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return field->GetTitle() == first.label; }));
-    EXPECT_EQ(dlg->m_capturedKey.code, first.usage);
+    EXPECT_EQ(dlg->KeyAssignmentPage().CapturedKey().code, first.usage);
 
     // Its own popup: without a picked key nothing is posted; a pick posts one record.
     CustomKeyFuncCtrlDlg popup;

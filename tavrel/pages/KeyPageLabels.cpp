@@ -1,20 +1,27 @@
 // What the stored key assignments look like: the label and the assignment type of every
 // key on the four keyboard pictures and the advanced-key list with its counter. Only the
-// pictures that exist are touched; the pages built later create theirs. The worker reaches the controls through
-// RunOnUiThread.
+// pictures that exist are touched; the pages built later create theirs. The worker reaches
+// the controls through RunOnUiThread.
+#include "KeyPage.h"
+
 #include "AdvancedKeyType.h"
-#include "KeyDKSCtrlEx.h"
+#include "DeviceSession.h"
 #include "KeyCodeTable.h"
-#include "KeyboardDlg.h"
+#include "KeyDKSCtrlEx.h"
+#include "KeyMacroRecord.h"
+#include "KeyPageControls.h"
+#include "KeyPageHost.h"
+#include "KeyboardCtrl.h"
 #include "LanguageText.h"
 #include "MControlFont.h"
+#include "MDialog.h"
 #include "MagneticKeyRecord.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 
 namespace {
-constexpr UINT kIdKeyPagePicture = 73;
 constexpr UINT kIdAdvancedPicture = 108;
-constexpr UINT kPictureIds[] = {kIdKeyPagePicture, kIdAdvancedPicture, 260, 133};
+constexpr UINT kPictureIds[] = {key_page::kIdPicture, kIdAdvancedPicture, 260, 133};
 constexpr UINT kIdAdvancedKeyList = 126;
 constexpr UINT kIdAdvancedKeyCounter = 125;
 
@@ -52,23 +59,21 @@ bool IsAdvancedKeyType(int type) { return type >= ADVKEY_DKS && type <= ADVKEY_O
 bool IsKeyPairType(int type) { return type >= ADVKEY_RS && type <= ADVKEY_OKS; }
 }  // namespace
 
-std::vector<KeyboardCtrl*> KeyboardDlg::KeyboardPictures() {
+std::vector<KeyboardCtrl*> KeyPage::KeyboardPictures() const {
     std::vector<KeyboardCtrl*> pictures;
     for (UINT id : kPictureIds) {
-        if (auto* picture = dynamic_cast<KeyboardCtrl*>(BuiltControl(id))) pictures.push_back(picture);
+        if (auto* picture = dynamic_cast<KeyboardCtrl*>(Control(id))) pictures.push_back(picture);
     }
     return pictures;
 }
 
-KeyboardCtrl* KeyboardDlg::KeyPagePicture() { return dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdKeyPagePicture)); }
-
-void KeyboardDlg::RefreshKeyAssignmentList() {
+void KeyPage::Refresh() {
     // The rows are read here (any thread); the profile and the layer are the UI thread's,
     // and the controls change there.
     int profile = 0, layer = 0;
-    RunOnUiThread([&] {
-        profile = SelectedKeyProfile();
-        layer = m_currentLayer;
+    m_host.RunOnUiThread([&] {
+        profile = m_host.SelectedKeyProfile();
+        layer = m_shared.currentLayer;
     });
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
@@ -89,13 +94,13 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
         if (row->macro_type == ADVKEY_DKS) {
             RecordList<KeyItemRecord> steps;
             db.GetKeyItems(entry.key.macro_id, steps);
-            for (size_t i = 0; i < steps.size() && i < static_cast<size_t>(kDksSteps); ++i) entry.stepNames.push_back(steps[i]->key_name);
+            for (size_t i = 0; i < steps.size() && i < static_cast<size_t>(DeviceSession::kDksSteps); ++i) entry.stepNames.push_back(steps[i]->key_name);
             entry.listed = !steps.empty();
         }
         advanced.push_back(std::move(entry));
     }
 
-    RunOnUiThread([&] {
+    m_host.RunOnUiThread([&] {
         std::vector<KeyboardCtrl*> pictures = KeyboardPictures();
         for (KeyboardCtrl* picture : pictures) picture->ResetTipKey();
         for (const auto& row : rows) {
@@ -103,10 +108,10 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
         }
         for (KeyboardCtrl* picture : pictures) picture->UpdateControl(TRUE, FALSE);
 
-        auto* list = dynamic_cast<KeyDKSCtrlEx*>(BuiltControl(kIdAdvancedKeyList));
+        auto* list = dynamic_cast<KeyDKSCtrlEx*>(Control(kIdAdvancedKeyList));
         if (list) list->DeleteAllItems();
-        auto* advancedPicture = dynamic_cast<KeyboardCtrl*>(BuiltControl(kIdAdvancedPicture));
-        KeyboardCtrl* keyPicture = KeyPagePicture();
+        auto* advancedPicture = dynamic_cast<KeyboardCtrl*>(Control(kIdAdvancedPicture));
+        KeyboardCtrl* keyPicture = Picture();
         auto label = [&](int code, const KeyMacroRecord& row) {
             for (KeyboardCtrl* picture : {keyPicture, advancedPicture}) {
                 if (picture) picture->SetKeyItemInfo(code, row.macro_desc, row.macro_type, row.macro_desc);
@@ -149,7 +154,7 @@ void KeyboardDlg::RefreshKeyAssignmentList() {
             }
         }
         if (advancedPicture) advancedPicture->UpdateControl(TRUE, FALSE);
-        if (auto* counter = dynamic_cast<MControlFont*>(BuiltControl(kIdAdvancedKeyCounter))) {
+        if (auto* counter = dynamic_cast<MControlFont*>(Control(kIdAdvancedKeyCounter))) {
             // The counter counts the cards: a pair's two rows are one advanced key.
             CString text;
             text.Format(L"%02d", list ? list->GetItemCount() : 0);

@@ -2,25 +2,34 @@
 // defaults (one key or the whole layer), the key capture field, the profile menu and the
 // layout presets. Every change is stored in the key's row of the current profile and
 // layer before task 7 sends the key maps to the keyboard.
+#include "KeyPage.h"
+
+#include <tuple>
+
+#include "AdvancedKeyType.h"
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CColorButton.h"
 #include "KeyCodeTable.h"
+#include "KeyMacroRecord.h"
 #include "KeyPageControls.h"
-#include "KeyboardDlg.h"
+#include "KeyPageHost.h"
+#include "KeyboardCtrl.h"
 #include "LanguageText.h"
 #include "MButton.h"
 #include "MComboBox.h"
+#include "MDialog.h"
 #include "MEdit.h"
 #include "MPanel.h"
 #include "Manager.h"
 #include "MenuWnd.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 #include "ShellServices.h"
+#include "WorkerTask.h"
 
 namespace {
 using namespace key_page;
-constexpr int kKeyCaptureMode = 3;
 constexpr int kFnKeyCode = 255;
 constexpr int kFirstFunctionLayer = 0x1FF;   // sub-code 255 with layer 1: "FN1"
 constexpr int kKeyboardDefaultLayerOffset = 100;
@@ -75,10 +84,15 @@ const UsageChange* FindChange(const UsageChange (&changes)[N], int usage) {
 }
 }  // namespace
 
+KeyPage::KeyPage(KeyPageHost& host, SharedDeviceState& shared) : m_host(host), m_shared(shared) {}
+
+MControl* KeyPage::Control(UINT id) const { return m_host.PageWindow().GetControl(id); }
+
+KeyboardCtrl* KeyPage::Picture() const { return ControlOf<KeyboardCtrl>(kIdPicture); }
+
 // --- building and layout ---
 
-void KeyboardDlg::BuildKeyPage() {
-    auto* page = dynamic_cast<MPanel*>(m_pKeyPage);
+void KeyPage::Build(MPanel* page) {
     if (!page) return;
     auto make = [&](const wchar_t* className, UINT id, BOOL visible, const CString& title = CString()) {
         return page->CreateControl(className, id, CRect(), title, visible, TRUE);
@@ -128,13 +142,13 @@ void KeyboardDlg::BuildKeyPage() {
         apply->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
     }
     imageButton(kIdOpenPopup, L"custom_openkeyboard.png", 1001, TRUE);
-    BuildKeyPagePickers(*page);
+    BuildPickers(*page);
 }
 
-void KeyboardDlg::LayoutKeyPage(CRect client) {
+void KeyPage::Layout(CRect client) {
     const int right = client.right, bottom = client.bottom;
     auto place = [&](UINT id, int left, int top, int r, int b) {
-        if (MControl* control = BuiltControl(id)) control->SetRect(CRect(left, top, r, b));
+        if (MControl* control = Control(id)) control->SetRect(CRect(left, top, r, b));
     };
     place(kIdBackPanel, 244, 110, right - 15, 490);
     place(kIdPicture, 250, 115, right - 21, 485);
@@ -146,12 +160,12 @@ void KeyboardDlg::LayoutKeyPage(CRect client) {
     place(kIdCaptureField, 270, 605, 620, 645);
     place(kIdOpenPopup, 630, 607, 666, 643);
     place(kIdApplyCapture, 690, 605, 810, 645);
-    LayoutKeyPagePickers(CRect(260, 575, right - 25, bottom - 10));
+    LayoutPickers(CRect(260, 575, right - 25, bottom - 10));
 }
 
 // --- default rows and restoring defaults ---
 
-void KeyboardDlg::SetDefaultAssignment(KeyMacroRecord& row, int keyCode) {
+void KeyPage::SetDefaultAssignment(KeyMacroRecord& row, int keyCode) {
     row.macro_type = kKeyboardKey;
     row.macro_value = keyCode;
     row.macro_value2 = 0;
@@ -163,10 +177,10 @@ void KeyboardDlg::SetDefaultAssignment(KeyMacroRecord& row, int keyCode) {
     }
 }
 
-void KeyboardDlg::InitProfileKeyMap(int profile) {
+void KeyPage::InitProfileKeyMap(int profile) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     if (db.CountKeyMacros(profile) >= 1) return;
-    KeyboardCtrl* picture = KeyPagePicture();
+    KeyboardCtrl* picture = Picture();
     if (!picture) return;
     std::vector<KeyMacroRecord> records;
     picture->EnterCriSec();
@@ -177,7 +191,7 @@ void KeyboardDlg::InitProfileKeyMap(int profile) {
         base.fn_layer = 0;
         base.macro_type = kKeyboardKey;
         base.macro_value = key->code;
-        base.macro_desc = LayoutKeyName(key->code);   // the picture's label shows the assignment
+        base.macro_desc = m_host.LayoutKeyName(key->code);   // the picture's label shows the assignment
         records.push_back(base);
         KeyMacroRecord first;
         first.profile = profile;
@@ -191,15 +205,9 @@ void KeyboardDlg::InitProfileKeyMap(int profile) {
     if (!records.empty()) db.InsertKeyMacros(records);
 }
 
-CString KeyboardDlg::LayoutKeyName(int keyCode) const {
-    ScopedLock names(m_layoutNamesLock);
-    const auto found = m_layoutKeyNames.find(keyCode);
-    return found != m_layoutKeyNames.end() ? found->second : KeyName(keyCode);
-}
-
-void KeyboardDlg::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
+void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    const int layer = m_currentLayer;
+    const int layer = m_shared.currentLayer.load();
     row.profile = profile;
     row.fn_layer = layer;
     row.key_code = keyCode;
@@ -230,44 +238,44 @@ void KeyboardDlg::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& ro
     SetDefaultAssignment(row, keyCode);
 }
 
-void KeyboardDlg::AssignKeyToSelected(int keyCode) {
-    const int profile = SelectedKeyProfile();
+void KeyPage::AssignKeyToSelected(int keyCode) {
+    const int profile = m_host.SelectedKeyProfile();
     if (profile > 0) {
         KeyMacroRecord row;
-        SettingsDatabase::GetInstance().GetKeyMacro(profile, m_currentLayer, keyCode, row);
+        SettingsDatabase::GetInstance().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
         RestoreKeyDefault(profile, keyCode, row);
         SettingsDatabase::GetInstance().UpdateKeyMacro(row);
-        RefreshKeyAssignmentList();
+        Refresh();
     }
-    QueueTask(kTaskSendKeyMaps);
+    m_host.QueueTask(kTaskSendKeyMaps);
 }
 
-LRESULT KeyboardDlg::ConfirmResetKeyAssignments() {
-    if (shell_services::ShowMessageBox(m_hWnd, Text(235), Text(236), 4) == IDCANCEL) return 0;
+LRESULT KeyPage::ConfirmResetKeyAssignments() {
+    if (shell_services::ShowMessageBox(m_host.PageWindow().GetSafeHwnd(), Text(235), Text(236), 4) == IDCANCEL) return 0;
     ResetKeyLayer();
     return 1;
 }
 
-void KeyboardDlg::ResetKeyLayer() {
-    const int profile = SelectedKeyProfile();
+void KeyPage::ResetKeyLayer() {
+    const int profile = m_host.SelectedKeyProfile();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0 && SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, m_currentLayer, rows) > 0) {
+    if (profile > 0 && SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows) > 0) {
         for (const auto& row : rows) {
             RestoreKeyDefault(profile, row->key_code, *row);
             SettingsDatabase::GetInstance().UpdateKeyMacro(*row);
         }
-        RefreshKeyAssignmentList();
+        Refresh();
     }
-    QueueTask(kTaskSendKeyMaps);
+    m_host.QueueTask(kTaskSendKeyMaps);
 }
 
-bool KeyboardDlg::StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
-    const int profile = SelectedKeyProfile();
+bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
+    const int profile = m_host.SelectedKeyProfile();
     if (profile <= 0) return false;
     KeyMacroRecord row;
-    SettingsDatabase::GetInstance().GetKeyMacro(profile, m_currentLayer, keyCode, row);
+    SettingsDatabase::GetInstance().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
     row.profile = profile;
-    row.fn_layer = m_currentLayer;
+    row.fn_layer = m_shared.currentLayer;
     row.key_code = keyCode;
     row.macro_type = type;
     row.macro_value = value;
@@ -284,22 +292,17 @@ bool KeyboardDlg::StoreKeyAssignment(int keyCode, int type, int value, const CSt
 
 // --- key capture ---
 
-LRESULT KeyboardDlg::OnKeyCaptureEdit(UINT code) {
+LRESULT KeyPage::OnKeyCaptureEdit(UINT code) {
     if (code == BMC_EDIT_SHOWN) {
-        if (auto* field = KeyPageControl<MControlFont>(kIdCaptureField)) field->SetTitle(L"");
-        m_pHook.reset();
-        m_pHook = std::make_unique<KeyboardHook>();
-        m_pHook->Subscribe(m_hWnd, WM_HOOKKEY);
-        m_nCaptureMode = kKeyCaptureMode;
+        if (auto* field = ControlOf<MControlFont>(kIdCaptureField)) field->SetTitle(L"");
+        m_host.StartKeyCapture(KeyPageHost::kKeyPageCapture);
     } else if (code == BMC_EDIT_HIDDEN) {
-        if (m_pHook) m_pHook->Uninstall();
-        m_pHook.reset();
-        m_nCaptureMode = 0;
+        m_host.EndKeyCapture();
     }
     return 1;
 }
 
-void KeyboardDlg::OnKeyPageKeyCaptured(const InputEventInfo& event) {
+void KeyPage::OnKeyCaptured(const InputEventInfo& event) {
     m_capturedKey = event;
     // The main window's decoder has already turned the modifiers and Windows keys into
     // their usages; every other key is a virtual key, also one whose code a modifier's
@@ -310,34 +313,35 @@ void KeyboardDlg::OnKeyPageKeyCaptured(const InputEventInfo& event) {
         m_capturedKey.code = KeyCodeTable::Instance().VirtualKeyToUsage(event.code);
         m_capturedKey.codeIsUsage = 1;
     }
-    if (auto* field = KeyPageControl<MControlFont>(kIdCaptureField)) field->SetTitle(event.name);
+    if (auto* field = ControlOf<MControlFont>(kIdCaptureField)) field->SetTitle(event.name);
 }
 
-LRESULT KeyboardDlg::ApplyCapturedKey() {
-    KeyboardCtrl* picture = KeyPagePicture();
+LRESULT KeyPage::ApplyCapturedKey() {
+    KeyboardCtrl* picture = Picture();
     const int key = picture ? picture->GetCurrentKeyValue() : 0;
     if (key < 1) {
-        shell_services::ShowMessageBox(m_hWnd, L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.",   // 请先选择设置的按键.
+        shell_services::ShowMessageBox(m_host.PageWindow().GetSafeHwnd(), L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.",   // 请先选择设置的按键.
                                        L"\u81EA\u5B9A\u4E49\u6309\u952E", 0);                                // 自定义按键
         return 0;
     }
     if (m_capturedKey.name.IsEmpty()) return 0;
     if (!StoreKeyAssignment(key, m_capturedKeyType, m_capturedKey.code, m_capturedKey.name)) return 0;
-    RefreshKeyAssignmentList();
-    QueueTask(kTaskSendKeyMaps);
+    Refresh();
+    m_host.QueueTask(kTaskSendKeyMaps);
     return 1;
 }
 
 // --- profile menu and presets ---
 
-LRESULT KeyboardDlg::ShowKeyPageProfileMenu() {
-    auto* button = KeyPageControl<MControl>(kIdProfileMenu);
+LRESULT KeyPage::ShowProfileMenu() {
+    MDialog& window = m_host.PageWindow();
+    MControl* button = Control(kIdProfileMenu);
     if (!button) return 1;
     CRect anchor = button->GetRect();
     POINT point{anchor.left, anchor.top + 30};
-    ::ClientToScreen(m_hWnd, &point);
-    auto* menu = new MenuWnd(this);   // deletes itself when its window goes
-    if (!menu->Create(m_hWnd, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
+    ::ClientToScreen(window.GetSafeHwnd(), &point);
+    auto* menu = new MenuWnd(&window);   // deletes itself when its window goes
+    if (!menu->Create(window.GetSafeHwnd(), CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
         delete menu;
         return 1;
     }
@@ -347,8 +351,8 @@ LRESULT KeyboardDlg::ShowKeyPageProfileMenu() {
     return 1;
 }
 
-LRESULT KeyboardDlg::OnKeyPageMenuCommand(WPARAM, LPARAM item) {
-    if (RunProfileMenuCommand(item)) return 1;
+LRESULT KeyPage::OnMenuCommand(LPARAM item) {
+    if (m_host.RunProfileMenuCommand(item)) return 1;
     switch (item) {
     case 202:
     case 204: ApplyLayoutPreset(kPresetWin); break;
@@ -361,11 +365,11 @@ LRESULT KeyboardDlg::OnKeyPageMenuCommand(WPARAM, LPARAM item) {
     return 1;
 }
 
-void KeyboardDlg::ApplyLayoutPreset(int preset) {
-    const int profile = SelectedKeyProfile();
+void KeyPage::ApplyLayoutPreset(int preset) {
+    const int profile = m_host.SelectedKeyProfile();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0) db.GetKeyMacrosOfLayer(profile, m_currentLayer, rows);
+    if (profile > 0) db.GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows);
     for (const auto& row : rows) {
         const int code = row->key_code;
         row->macro_type = kKeyboardKey;
@@ -397,37 +401,23 @@ void KeyboardDlg::ApplyLayoutPreset(int preset) {
         }
         db.UpdateKeyMacro(*row);
     }
-    RefreshKeyAssignmentList();
-    QueueTask(kTaskSendKeyMaps);
+    Refresh();
+    m_host.QueueTask(kTaskSendKeyMaps);
 }
 
 // --- routing ---
 
-bool KeyboardDlg::RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
-    for (UINT box : kProfileBoxIds) {
-        if (ctrlId != box) continue;
-        if (code == BMC_CLICK) {
-            OnProfileSelected(ctrlId);
-            result = 1;
-            return true;
-        }
-        if (code == BMC_EDIT_HIDDEN) {
-            result = OnProfileNameEdited(ctrlId, code);
-            return true;
-        }
-        return false;
-    }
+bool KeyPage::Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
     if (ctrlId == kIdCaptureField) {
         result = OnKeyCaptureEdit(code);
         return true;
     }
-    if (RouteKeyPagePickerMessage(ctrlId, code, wParam, result)) return true;
+    if (RoutePickerMessage(ctrlId, code, wParam, result)) return true;
     if (code != BMC_CLICK) return false;
     switch (ctrlId) {
-    case kIdProfileMenu: result = ShowKeyPageProfileMenu(); return true;
+    case kIdProfileMenu: result = ShowProfileMenu(); return true;
     case kIdResetKey: {
-        KeyboardCtrl* picture = KeyPagePicture();
-        const int key = picture ? picture->GetCurrentKeyValue() : 0;
+        const int key = SelectedPictureKey();
         result = 0;
         if (key > 0) {
             AssignKeyToSelected(key);

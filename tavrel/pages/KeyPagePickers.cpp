@@ -3,6 +3,8 @@
 // key, and the key-function popup with its pick.
 #include <memory>
 
+#include "KeyPage.h"
+
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CustomKeyFuncCtrlDlg.h"
@@ -12,12 +14,16 @@
 #include "KeyLayerCtrl.h"
 #include "KeyPageControls.h"
 #include "KeyValueList.h"
-#include "KeyboardDlg.h"
+#include "KeyPageHost.h"
+#include "KeyboardCtrl.h"
 #include "LanguageText.h"
 #include "MControlFont.h"
 #include "MPanel.h"
 #include "Manager.h"
+#include "MDialog.h"
 #include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
+#include "WorkerTask.h"
 
 namespace {
 using namespace key_page;
@@ -54,7 +60,7 @@ int ValueListType(int tab) {
 }
 }  // namespace
 
-void KeyboardDlg::BuildKeyPagePickers(MPanel& page) {
+void KeyPage::BuildPickers(MPanel& page) {
     auto make = [&](const wchar_t* className, UINT id, BOOL visible) { return page.CreateControl(className, id, CRect(), L"", visible, TRUE); };
     if (auto* layers = dynamic_cast<KeyLayerCtrl*>(make(L"KeyLayerCtrl", kIdLayerTabs, TRUE))) {
         layers->SetKeyLayerCtrlType(KEY_LAYER_CTRL_HORIZONTAL);
@@ -84,12 +90,12 @@ void KeyboardDlg::BuildKeyPagePickers(MPanel& page) {
     }
 }
 
-void KeyboardDlg::LayoutKeyPagePickers(CRect area) {
+void KeyPage::LayoutPickers(CRect area) {
     // The headings stand above the sections of the list, which takes the rest of the area.
     auto place = [&](UINT id, int left, int width) {
         const int x = area.left + left;
-        if (MControl* heading = BuiltControl(id)) heading->SetRect(CRect(x, area.top, x + width, area.top + kHeadingHeight));
-        if (MControl* panel = BuiltControl(id + (kIdFirstHeadingPanel - kIdFirstHeading))) {
+        if (MControl* heading = Control(id)) heading->SetRect(CRect(x, area.top, x + width, area.top + kHeadingHeight));
+        if (MControl* panel = Control(id + (kIdFirstHeadingPanel - kIdFirstHeading))) {
             panel->SetRect(CRect(x - 5, area.top, x + width + 5, area.top + kHeadingHeight));
         }
     };
@@ -97,21 +103,14 @@ void KeyboardDlg::LayoutKeyPagePickers(CRect area) {
     place(kMacroHeading, kMacroLeft, kMacroWidth);
     const CRect list(area.left, area.top + kHeadingHeight, area.right, area.bottom);
     for (UINT id : {kIdCatalogue, kIdPalette, kIdValueList}) {
-        if (MControl* control = BuiltControl(id)) control->SetRect(list);
+        if (MControl* control = Control(id)) control->SetRect(list);
     }
 }
 
-bool KeyboardDlg::RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
+bool KeyPage::RoutePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
     if (code != BMC_CLICK) return false;
     switch (ctrlId) {
-    case kIdLayerTabs:
-        if (auto* layers = KeyPageControl<KeyLayerCtrl>(kIdLayerTabs)) {
-            m_currentLayer = layers->GetSelectKeyLayerID();
-            if (auto* advanced = KeyPageControl<KeyLayerCtrl>(kIdAdvancedLayerTabs)) advanced->SetSelectKeyLayer(m_currentLayer);
-            RefreshKeyAssignmentList();
-        }
-        result = 1;
-        return true;
+    case kIdLayerTabs: result = OnLayerTabs(); return true;
     case kIdFunctionTabs: result = FillKeyFunctionCatalogue(static_cast<int>(wParam)); return true;
     case kIdPalette: result = ApplyKeyFuncControlSelection(); return true;
     case kIdValueList: result = ApplyKeyListSelection(); return true;
@@ -121,26 +120,30 @@ bool KeyboardDlg::RouteKeyPagePickerMessage(UINT ctrlId, UINT code, WPARAM wPara
     }
 }
 
-void KeyboardDlg::MakeLayerCurrent(int layer) {
-    RunOnUiThread([this, layer] {
-        m_currentLayer = layer;
-        SelectKeyLayer(layer);
-    });
+// --- the layer tabs (shared with the advanced-key page) ---
+
+LRESULT KeyPage::OnLayerTabs() {
+    if (auto* layers = ControlOf<KeyLayerCtrl>(kIdLayerTabs)) {
+        m_shared.currentLayer = layers->GetSelectKeyLayerID();
+        if (auto* advanced = ControlOf<KeyLayerCtrl>(kIdAdvancedLayerTabs)) advanced->SetSelectKeyLayer(m_shared.currentLayer);
+        Refresh();
+    }
+    return 1;
 }
 
-void KeyboardDlg::SelectKeyLayer(int layer) {
-    RunOnUiThread([&] {
+void KeyPage::SelectLayer(int layer) {
+    m_host.RunOnUiThread([&] {
         for (UINT id : {static_cast<UINT>(kIdLayerTabs), kIdAdvancedLayerTabs}) {
-            if (auto* tabs = KeyPageControl<KeyLayerCtrl>(id)) tabs->SetSelectKeyLayer(layer);
+            if (auto* tabs = ControlOf<KeyLayerCtrl>(id)) tabs->SetSelectKeyLayer(layer);
         }
     });
 }
 
 // --- the function tabs ---
 
-LRESULT KeyboardDlg::FillKeyFunctionCatalogue(int tab) {
+LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
     auto show = [&](UINT id, BOOL visible) {
-        if (MControl* control = BuiltControl(id)) control->SetVisible(visible);
+        if (MControl* control = Control(id)) control->SetVisible(visible);
     };
     for (UINT id : {kIdCatalogue, kIdCaptureCaption, kIdCaptureField, kIdOpenPopup, kIdApplyCapture}) show(id, FALSE);
     for (int i = 0; i <= kSections; ++i) {
@@ -151,7 +154,7 @@ LRESULT KeyboardDlg::FillKeyFunctionCatalogue(int tab) {
         for (UINT id : {kIdCaptureCaption, kIdCaptureField, kIdOpenPopup, kIdApplyCapture}) show(id, TRUE);
         return 1;
     }
-    auto* list = KeyPageControl<KeyValueList2>(kIdCatalogue);
+    auto* list = ControlOf<KeyValueList2>(kIdCatalogue);
     if (!list) return 1;
     list->SetVisible(TRUE);
     list->SetDragDrop(TRUE);
@@ -175,28 +178,28 @@ LRESULT KeyboardDlg::FillKeyFunctionCatalogue(int tab) {
     return 1;
 }
 
-int KeyboardDlg::SelectedFunctionTab() {
-    auto* tabs = KeyPageControl<KeyTypeTab>(kIdFunctionTabs);
+int KeyPage::SelectedFunctionTab() const {
+    auto* tabs = ControlOf<KeyTypeTab>(kIdFunctionTabs);
     return tabs ? tabs->GetSelectItem() : kCaptureTab;
 }
 
-int KeyboardDlg::SelectedPictureKey() {
-    KeyboardCtrl* picture = KeyPagePicture();
+int KeyPage::SelectedPictureKey() const {
+    KeyboardCtrl* picture = Picture();
     return picture ? picture->GetCurrentKeyValue() : 0;
 }
 
 // --- picking an entry for the selected key ---
 
-void KeyboardDlg::LabelKeyOnKeyPage(int key, const CString& text, int type) {
-    if (KeyboardCtrl* picture = KeyPagePicture()) {
+void KeyPage::LabelKeyOnKeyPage(int key, const CString& text, int type) {
+    if (KeyboardCtrl* picture = Picture()) {
         picture->SetKeyItemInfo(key, text, type, text);
         picture->UpdateControl(TRUE, FALSE);
     }
 }
 
-LRESULT KeyboardDlg::ApplyKeyList2Selection() {
+LRESULT KeyPage::ApplyKeyList2Selection() {
     const int key = SelectedPictureKey();
-    auto* list = KeyPageControl<KeyValueList2>(kIdCatalogue);
+    auto* list = ControlOf<KeyValueList2>(kIdCatalogue);
     if (!list) return 0;
     if (key <= 0) {
         // The layout presets sit on the first five items of a preset tab no strip offers.
@@ -209,13 +212,13 @@ LRESULT KeyboardDlg::ApplyKeyList2Selection() {
     const DWORD value = list->GetSelectKeyValue(text, group);
     if (value == kNoEntry || !StoreKeyAssignment(key, group, static_cast<int>(value), text)) return 0;
     LabelKeyOnKeyPage(key, text, group);
-    QueueTask(kTaskSendKeyMaps);
+    m_host.QueueTask(kTaskSendKeyMaps);
     return 1;
 }
 
-LRESULT KeyboardDlg::ApplyKeyListSelection() {
+LRESULT KeyPage::ApplyKeyListSelection() {
     const int key = SelectedPictureKey();
-    auto* list = KeyPageControl<KeyValueList>(kIdValueList);
+    auto* list = ControlOf<KeyValueList>(kIdValueList);
     if (!list) return 0;
     const int tab = SelectedFunctionTab();
     if (key <= 0) {
@@ -228,65 +231,65 @@ LRESULT KeyboardDlg::ApplyKeyListSelection() {
     const int type = ValueListType(tab);
     if (value == kNoEntry || !StoreKeyAssignment(key, type, static_cast<int>(value), text)) return 0;
     LabelKeyOnKeyPage(key, text, type);
-    QueueTask(kTaskSendKeyMaps);
+    m_host.QueueTask(kTaskSendKeyMaps);
     return 1;
 }
 
-bool KeyboardDlg::StorePaletteEntry(int key) {
-    auto* palette = KeyPageControl<KeyGridPalette>(kIdPalette);
+bool KeyPage::StorePaletteEntry(int key) {
+    auto* palette = ControlOf<KeyGridPalette>(kIdPalette);
     int unused = 0, code = 0, kind = 0, flag = 0;
     CString name;
     if (!palette || !palette->GetCurItemData(unused, code, kind, flag, name)) return false;
     return StoreKeyAssignment(key, kKeyboardKey, code, name, kind, flag);
 }
 
-LRESULT KeyboardDlg::ApplyKeyFuncControlSelection() {
+LRESULT KeyPage::ApplyKeyFuncControlSelection() {
     const int key = SelectedPictureKey();
-    if (key <= 0 || SelectedKeyProfile() <= 0) return 0;
+    if (key <= 0 || m_host.SelectedKeyProfile() <= 0) return 0;
     if (StorePaletteEntry(key)) {
-        RefreshKeyAssignmentList();
-        QueueTask(kTaskSendKeyMaps);
+        Refresh();
+        m_host.QueueTask(kTaskSendKeyMaps);
     }
     return 1;
 }
 
-LRESULT KeyboardDlg::OnKeyDroppedOnKeyboard() {
-    if (SelectedKeyProfile() <= 0) return 0;
-    KeyboardCtrl* picture = KeyPagePicture();
+LRESULT KeyPage::OnKeyDroppedOnKeyboard() {
+    if (m_host.SelectedKeyProfile() <= 0) return 0;
+    KeyboardCtrl* picture = Picture();
     if (!picture) return 1;
     POINT cursor{};
     ::GetCursorPos(&cursor);
-    ::ScreenToClient(m_hWnd, &cursor);
+    ::ScreenToClient(m_host.PageWindow().GetSafeHwnd(), &cursor);
     const int key = picture->GetKeyCodeByPoint(CPoint(cursor.x, cursor.y));
     if (key <= 0) return 1;
     bool stored = false;
     if (SelectedFunctionTab() == kCaptureTab) {
         stored = StorePaletteEntry(key);
-    } else if (auto* list = KeyPageControl<KeyValueList2>(kIdCatalogue)) {
+    } else if (auto* list = ControlOf<KeyValueList2>(kIdCatalogue)) {
         CString text;
         int group = 0;
         const DWORD value = list->GetSelectKeyValue(text, group);
         stored = value != kNoEntry && !text.IsEmpty() && StoreKeyAssignment(key, group, static_cast<int>(value), text);
     }
     if (stored) {
-        QueueTask(kTaskSendKeyMaps);
-        RefreshKeyAssignmentList();
+        m_host.QueueTask(kTaskSendKeyMaps);
+        Refresh();
     }
     return 1;
 }
 
 // --- the key-function popup ---
 
-LRESULT KeyboardDlg::ShowKeyFunctionPopup() {
+LRESULT KeyPage::ShowKeyFunctionPopup() {
     CustomKeyFuncCtrlDlg popup;
-    popup.Open(m_hWnd, m_rcKeyFuncPopup);
+    popup.Open(m_host.PageWindow().GetSafeHwnd(), m_keyFunctionPopupPlace);
     return 1;
 }
 
-LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM wParam) {
+LRESULT KeyPage::OnKeyFunctionPicked(WPARAM wParam) {
     std::unique_ptr<KeyFuncItemData> record(reinterpret_cast<KeyFuncItemData*>(wParam));
     if (!record) return 1;
-    if (auto* field = KeyPageControl<MControlFont>(kIdCaptureField)) field->SetTitle(record->name);
+    if (auto* field = ControlOf<MControlFont>(kIdCaptureField)) field->SetTitle(record->name);
     m_capturedKey.name = record->name;
     m_capturedKey.code = record->keyCode;
     m_capturedKeyType = kKeyboardKey;

@@ -1,0 +1,130 @@
+// The key assignment page: its controls and their places, the default rows of a new
+// profile, restoring defaults (one key or the whole layer), the capture field, the
+// function pickers (function tabs, catalogue, palette, value list, key-function popup,
+// a catalogue entry dropped on a key), the layout presets and the layer tabs it shares
+// with the advanced-key page, and the labels of the stored assignments on every keyboard
+// picture. Every change is stored in the key's row of the current profile and layer
+// before task 7 sends the key maps to the keyboard. UI thread unless said; the window
+// routes the page's notifications, its menu commands and the key events of its capture
+// to it.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "CRect.h"
+#include "KeyboardHook.h"
+
+class KeyPageHost;
+class KeyboardCtrl;
+class MControl;
+class MPanel;
+struct KeyMacroRecord;
+struct SharedDeviceState;
+
+class KeyPage {
+public:
+    KeyPage(KeyPageHost& host, SharedDeviceState& shared);
+    KeyPage(const KeyPage&) = delete;
+    KeyPage& operator=(const KeyPage&) = delete;
+
+    // The page's controls on its panel (the window's page 59), and their places.
+    void Build(MPanel* page);
+    void Layout(CRect client);
+
+    // The page's notifications: true when the id is the page's, with the handler's answer
+    // in result.
+    bool Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    // WM_KEYPAGE_MENU: items 101-103 of the profile menu, 202-207 the layout presets.
+    // Always 1.
+    LRESULT OnMenuCommand(LPARAM item);
+    // WM_KEYFUNC_PICKED: the key-function popup's pick (a KeyFuncItemData the page frees)
+    // into the capture field. Always 1.
+    LRESULT OnKeyFunctionPicked(WPARAM record);
+    // WM_DROP_NOTIFY: the palette's or the catalogue's entry onto the key under the
+    // pointer; 0 without a profile.
+    LRESULT OnKeyDroppedOnKeyboard();
+    // A key event of the capture field's hook: the key (as a HID usage) shown in the field.
+    void OnKeyCaptured(const InputEventInfo& event);
+
+    // The labels and types of every key on the four keyboard pictures, and the advanced-key
+    // list with its counter, again from the database (any thread; the controls change on
+    // the UI thread). Only the pictures that exist are touched.
+    void Refresh();
+    // The layer on both layer tab strips (this page's and the advanced-key page's),
+    // without notifying (any thread).
+    void SelectLayer(int layer);
+
+    // The default rows of a new profile: each key of the page's picture as itself on
+    // layer 0 and as the first function layer on layer 1; nothing when the profile has rows.
+    void InitProfileKeyMap(int profile);
+    // Restores the default assignment of the key on the current layer; queues task 7.
+    void AssignKeyToSelected(int keyCode);
+    // Restores the default of every key row of the current layer; queues task 7.
+    void ResetKeyLayer();
+
+    // The key last captured or picked (its HID usage and the name shown in the field), and
+    // where the key-function popup opens (window coordinates).
+    const InputEventInfo& CapturedKey() const { return m_capturedKey; }
+    const CRect& KeyFunctionPopupPlace() const { return m_keyFunctionPopupPlace; }
+
+private:
+    MControl* Control(UINT id) const;
+    template <typename T>
+    T* ControlOf(UINT id) const { return dynamic_cast<T*>(Control(id)); }
+    KeyboardCtrl* Picture() const;
+    // The keyboard pictures that exist (key page, advanced keys, performance, lighting).
+    std::vector<KeyboardCtrl*> KeyboardPictures() const;
+
+    // The default row of a key on layer 0 (the Fn key: the first function layer).
+    static void SetDefaultAssignment(KeyMacroRecord& row, int keyCode);
+    // Layer 0: the row of the key back to its default, and the partner of a key pair
+    // too. Other layers: the keyboard's own default row of that layer, else none.
+    void RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row);
+    // Stores the assignment on the key of the current layer (a keyboard key of code 3
+    // without modifier disables the key); false without a profile.
+    bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
+    // Asks, then resets the whole layer. 0 when the user cancelled.
+    LRESULT ConfirmResetKeyAssignments();
+    // Notifications of the capture field: 30 opens the hook, 29 closes it. Always 1.
+    LRESULT OnKeyCaptureEdit(UINT code);
+    // Stores the captured key on the selected key. 1 when stored.
+    LRESULT ApplyCapturedKey();
+    LRESULT ShowProfileMenu();
+    // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer.
+    void ApplyLayoutPreset(int preset);
+
+    // --- the pickers ---
+    // The layer and function tabs, the catalogue's headings and list, the palette and the
+    // value list.
+    void BuildPickers(MPanel& page);
+    void LayoutPickers(CRect area);
+    bool RoutePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    LRESULT OnLayerTabs();
+    // The function tab's pickers: tab 0 the capture field, 1 the catalogue, 2 the macros.
+    // Always 1.
+    LRESULT FillKeyFunctionCatalogue(int tab);
+    // The function tab chosen (0 without the strip) and the key selected on picture 73
+    // (0 when none).
+    int SelectedFunctionTab() const;
+    int SelectedPictureKey() const;
+    // The new label of a key on picture 73 only; the other pictures follow at the next
+    // refresh.
+    void LabelKeyOnKeyPage(int key, const CString& text, int type);
+    // The entry picked in the catalogue list (87), the palette (85) or the value list (86)
+    // onto the selected key; 1 when a key and a profile were there.
+    LRESULT ApplyKeyList2Selection();
+    LRESULT ApplyKeyFuncControlSelection();
+    LRESULT ApplyKeyListSelection();
+    // The palette's current entry stored on the key; false without one or a profile.
+    bool StorePaletteEntry(int key);
+    // Runs the key-function popup over the page until it closes. 1.
+    LRESULT ShowKeyFunctionPopup();
+
+    KeyPageHost& m_host;
+    SharedDeviceState& m_shared;
+    InputEventInfo m_capturedKey;
+    int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
+    CRect m_keyFunctionPopupPlace{650, 400, 1500, 700};
+};

@@ -1,0 +1,67 @@
+// The main window's side of the key assignment page: the page's steps the frame, the
+// worker, the other pages and the tests call on the window, handed to KeyPage, and what
+// the page asks of the window (KeyPageHost): the layout's key names. The profile boxes'
+// events are the window's (its profiles) and are routed here beside the page's.
+#include <windows.h>
+
+#include "AppMessage.h"
+#include "KeyCodeTable.h"
+#include "KeyPage.h"
+#include "KeyboardDlg.h"
+#include "MPanel.h"
+
+void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(dynamic_cast<MPanel*>(m_pKeyPage)); }
+
+void KeyboardDlg::LayoutKeyPage(CRect client) { m_keyPage->Layout(client); }
+
+void KeyboardDlg::RefreshKeyAssignmentList() { m_keyPage->Refresh(); }
+
+void KeyboardDlg::InitProfileKeyMap(int profile) { m_keyPage->InitProfileKeyMap(profile); }
+
+void KeyboardDlg::AssignKeyToSelected(int keyCode) { m_keyPage->AssignKeyToSelected(keyCode); }
+
+void KeyboardDlg::ResetKeyLayer() { m_keyPage->ResetKeyLayer(); }
+
+void KeyboardDlg::SelectKeyLayer(int layer) { m_keyPage->SelectLayer(layer); }
+
+void KeyboardDlg::MakeLayerCurrent(int layer) {
+    RunOnUiThread([this, layer] {
+        m_currentLayer = layer;
+        SelectKeyLayer(layer);
+    });
+}
+
+void KeyboardDlg::OnKeyPageKeyCaptured(const InputEventInfo& event) { m_keyPage->OnKeyCaptured(event); }
+
+LRESULT KeyboardDlg::OnKeyPageMenuCommand(WPARAM, LPARAM item) { return m_keyPage->OnMenuCommand(item); }
+
+LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM record) { return m_keyPage->OnKeyFunctionPicked(record); }
+
+LRESULT KeyboardDlg::OnKeyDroppedOnKeyboard() { return m_keyPage->OnKeyDroppedOnKeyboard(); }
+
+bool KeyboardDlg::RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
+    return RouteProfileBoxMessage(ctrlId, code, result) || m_keyPage->Route(ctrlId, code, wParam, result);
+}
+
+bool KeyboardDlg::RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result) {
+    for (UINT box : kProfileBoxIds) {
+        if (ctrlId != box) continue;
+        if (code == BMC_CLICK) {
+            OnProfileSelected(ctrlId);
+            result = 1;
+            return true;
+        }
+        if (code == BMC_EDIT_HIDDEN) {
+            result = OnProfileNameEdited(ctrlId, code);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+CString KeyboardDlg::LayoutKeyName(int keyCode) const {
+    ScopedLock names(m_layoutNamesLock);
+    const auto found = m_layoutKeyNames.find(keyCode);
+    return found != m_layoutKeyNames.end() ? found->second : KeyCodeTable::Instance().UsageToKeyName(keyCode);
+}
