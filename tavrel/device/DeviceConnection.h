@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
     std::vector<DeviceEntry>& DeviceList() { return m_deviceList; }
     std::vector<DeviceEntry>& InterfaceTable() { return m_interfaceTable; }
     CriticalSection& InterfaceLock() const { return m_interfaceLock; }
-    int& BoxSelection() { return m_boxSelection; }
+    std::atomic<int>& BoxSelection() { return m_boxSelection; }
     // A connect found the keyboard in this run (a task dropped while it is away leaves
     // its change pending).
     bool& KeyboardWasConnected() { return m_keyboardWasConnected; }
@@ -69,6 +70,9 @@ private:
     std::vector<DeviceEntry> m_deviceList;
     std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
     mutable CriticalSection m_interfaceLock;
-    int m_boxSelection = -1;   // the device box's selected item (index in the list)
+    // The device box's selected item (index in the list): the UI thread's table build and
+    // the worker's connect write it, and the hot plug's identity look-up on the UI thread
+    // reads it while the worker connects.
+    std::atomic<int> m_boxSelection{-1};
     bool m_keyboardWasConnected = false;
 };

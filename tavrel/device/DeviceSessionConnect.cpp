@@ -14,7 +14,7 @@ void DeviceSession::InitDeviceTable(const CString& configPath) {
     const int selected = m_connection.BuildTables();
     ReadSoftwareConfig(configPath, m_software);
     m_connection.SelectEntry(selected);
-    m_shared.deviceIndex = m_connection.BoxSelection();
+    m_shared.deviceIndex = m_connection.BoxSelection().load();
 }
 
 bool DeviceSession::LoadLayout(int entryId) { return LoadLayout(entryId, m_connection.FindEntry(entryId)); }
@@ -30,7 +30,7 @@ void DeviceSession::ApplyConnectResult() {
     WriteDeviceType(id);
     LoadLayout(id);
     m_host.ConnectedLayoutLoaded();
-    m_shared.deviceIndex = m_connection.BoxSelection();
+    m_shared.deviceIndex = m_connection.BoxSelection().load();
     m_host.SettingsDatabaseSwitched();
     // The keyboard that answers now may hold other advanced-key tables than the ones last
     // sent (unplugged in the middle of a write, used elsewhere, or another keyboard): the

@@ -22,6 +22,7 @@
 
 #include "CRect.h"
 #include "LightingControls.h"
+#include "ScopedLock.h"
 
 class LightingPageHost;
 class MControl;
@@ -108,10 +109,16 @@ public:
     // --- music lighting ---
     // The foreground patterns the keyboard offers (any thread).
     void FillMusicEffectList();
-    // The frame row and column sampled for each used matrix row and column.
+    // The frame row and column sampled for each used matrix row and column. The
+    // worker's reload and the UI thread's refresh of the page both compute them while the
+    // worker's music step samples with them: each side takes or replaces the whole set
+    // under its lock.
+    struct MusicSamplePoints {
+        std::array<int, kMatrixRows> rows{};
+        std::array<int, kMatrixColumns> columns{};
+    };
     void ComputeMusicSamplePoints(int matrixRows, int matrixColumns);
-    const std::array<int, kMatrixRows>& MusicRowPoints() const { return m_musicRowPoints; }
-    const std::array<int, kMatrixColumns>& MusicColPoints() const { return m_musicColPoints; }
+    MusicSamplePoints SamplePoints() const;
     // The lighting profile's music row into the controls and the visualizer (any thread).
     void LoadMusicSettings(int profile);
     void OnMusicForegroundMode();
@@ -156,7 +163,8 @@ private:
 
     LightingControls m_controls;
     int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)
-    // Frame row and column sampled for each key matrix row and column.
-    std::array<int, kMatrixRows> m_musicRowPoints{};
-    std::array<int, kMatrixColumns> m_musicColPoints{};
+    // Frame row and column sampled for each key matrix row and column (any thread,
+    // under m_samplePointsLock).
+    MusicSamplePoints m_samplePoints;
+    mutable CriticalSection m_samplePointsLock;
 };

@@ -147,11 +147,17 @@ void LightingPage::ComputeMusicSamplePoints(int matrixRows, int matrixColumns) {
     const int rows = std::min(matrixRows, kMatrixRows);
     const int columns = std::min(matrixColumns, kMatrixColumns);
     if (rows <= 0 || columns <= 0) return;
-    m_musicRowPoints.fill(0);
-    m_musicColPoints.fill(0);
+    MusicSamplePoints points;
     const int rowHeight = 62 / rows;
-    for (int i = 0; i < rows; ++i) m_musicRowPoints[i] = static_cast<int>(i * rowHeight + 2 + rowHeight * 0.5);
-    for (int j = 0; j < columns; ++j) m_musicColPoints[j] = j * (255 / columns);
+    for (int i = 0; i < rows; ++i) points.rows[i] = static_cast<int>(i * rowHeight + 2 + rowHeight * 0.5);
+    for (int j = 0; j < columns; ++j) points.columns[j] = j * (255 / columns);
+    ScopedLock lock(m_samplePointsLock);
+    m_samplePoints = points;
+}
+
+LightingPage::MusicSamplePoints LightingPage::SamplePoints() const {
+    ScopedLock lock(m_samplePointsLock);
+    return m_samplePoints;
 }
 
 void LightingPage::ChangeVisualizer(const std::function<void(Visualizer&)>& change) {
@@ -245,11 +251,12 @@ bool LightingPage::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<st
     const int columns = std::min(matrix.columns, kMatrixColumns);
     const uint32_t* frame = m_visualizer.FrontFrame();
     if (rows <= 0 || columns <= 0 || !frame || !matrix.codes || !m_controls.picture) return false;
+    const MusicSamplePoints points = SamplePoints();
     for (int r = 0; r < rows; ++r) {
         for (int col = 0; col < columns; ++col) {
             const int code = matrix.codes[r * kMatrixColumns + col];
             if (code == 0) continue;
-            const uint32_t color = frame[m_musicRowPoints[r] * Visualizer::kColumns + m_musicColPoints[col]] & 0xFFFFFF;
+            const uint32_t color = frame[points.rows[r] * Visualizer::kColumns + points.columns[col]] & 0xFFFFFF;
             colors.emplace_back(code, static_cast<int>(color));
             if (color > 1) lit = true;
         }

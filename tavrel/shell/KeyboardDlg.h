@@ -1,13 +1,13 @@
 // The main window of the configuration program: a library dialog (MDialog) that builds
-// the frame and the pages, the periodic worker thread (CThreadBasic) that runs every
-// keyboard exchange, and the block of control pointers (KeyboardDef). It lives for the
+// the frame and the pages, the worker thread (DeviceWorker) that runs every keyboard
+// exchange, and the block of control pointers (KeyboardDef). It lives for the
 // whole run and owns the device state that the worker and the pages share: connection
 // flags, the current profile and layer, the key position tables, the default key-map
 // cache, the advanced-key slot maps and the send mask.
 //
 // Its members are spread over files by area: the device link in tavrel/device
-// (KeyboardWorker.cpp, Keyboard<Area>.cpp; the device session, DeviceSession*.cpp and
-// DeviceConnection.cpp, holds no window), the window, frame and
+// (Keyboard<Area>.cpp; the worker, DeviceWorker.cpp with its TaskQueue, and the device
+// session, DeviceSession*.cpp and DeviceConnection.cpp, hold no window), the window, frame and
 // dispatch in tavrel/shell (KeyboardDlgWindow.cpp, KeyboardDlgFrame.cpp,
 // KeyboardDlgMessages.cpp), the pages in tavrel/pages.
 //
@@ -54,12 +54,12 @@
 // - m_layoutNamesLock guards the layout's key names: the worker's layout load writes
 //   them, a new profile's default rows (either thread) read them, inside the key-list
 //   lock of the key page's picture. Nothing else is taken while it is held.
-// - m_taskLock guards m_taskList, m_pWaitDlg (with m_tasksTaken, m_waitDialogTask) and
-//   m_pUpdateTipDlg; the version lock (the device session's OnlineUpdate) the latest
+// - The task queue's lock (TaskQueue) guards the queued tasks and the registered wait
+//   and update dialogs; the version lock (the device session's OnlineUpdate) the latest
 //   versions. Neither is held while another
 //   lock is taken or a task runs.
-// - Lock order: m_interfaceLock, then m_taskLock (a hot plug queues its task while it
-//   holds the table). m_taskLock and the version lock are never nested, no lock is held
+// - Lock order: m_interfaceLock, then the task queue's (a hot plug queues its task while
+//   it holds the table). The task queue's lock and the version lock are never nested, no lock is held
 //   while waiting for the UI thread, and a picture's key-list lock is held with no other
 //   lock of this class but m_layoutNamesLock (the settings database's is never taken
 //   under it).
@@ -82,10 +82,10 @@
 
 #include "AdvancedKeyPageHost.h"
 #include "CString.h"
-#include "CThreadBasic.h"
 #include "DeviceEntry.h"
 #include "DeviceSession.h"
 #include "DeviceSessionHost.h"
+#include "DeviceWorker.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "MacroRecord.h"
@@ -103,6 +103,7 @@
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
+#include "WorkerHost.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 
@@ -113,7 +114,7 @@ class MacroPage;
 class PerformancePage;
 class SettingsPage;
 
-class KeyboardDlg : public MDialog, public CThreadBasic, public KeyboardDef, public DeviceSessionHost, public LightingPageHost,
+class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
                     public MacroPageHost,
                     public AdvancedKeyPageHost, public KeyPageHost {
 public:
@@ -141,6 +142,8 @@ private:
     // The worker's keyboard session: key tables, key maps, advanced keys and macros. The
     // methods below of the same names hand their work to it.
     DeviceSession m_session{m_shared, *this};
+    // The worker thread and its task queue; it alone runs the session.
+    DeviceWorker m_worker{m_session, m_shared, *this};
 
 public:
 
@@ -223,33 +226,29 @@ public:
     virtual void LoadMacroList();
 
 
-    // --- worker thread and task queue ---
+    // --- worker thread and task queue (DeviceWorker says what each does) ---
     using enum WorkerTask;   // the task codes (WorkerTask.h)
-    static constexpr int kWorkerPeriodMs = 10;
-    static constexpr UINT kUpdateTimerId = 300;
-    static constexpr UINT kUpdateTimerMs = 200;
-    static constexpr int kLightingPage = 4;
+    static constexpr int kWorkerPeriodMs = DeviceWorker::kPeriodMs;
+    static constexpr UINT kUpdateTimerId = DeviceWorker::kUpdateTimerId;
+    static constexpr UINT kUpdateTimerMs = DeviceWorker::kUpdateTimerMs;
+    static constexpr int kLightingPage = DeviceWorker::kLightingPage;
     static constexpr int kMatrixRows = DeviceSession::kMatrixRows;
     static constexpr int kMatrixColumns = DeviceSession::kMatrixColumns;
 
-    // Starts the worker thread (every 10 ms one step) unless it runs; stops it and waits
-    // for the step under way.
-    void StartWorker();
-    void StopWorker();
+    DeviceWorker& Worker() { return m_worker; }
+    void StartWorker() { m_worker.Start(); }
+    void StopWorker() { m_worker.Stop(); }
+    bool IsThreadRunning() const { return m_worker.IsThreadRunning(); }
     // Appends a task code (any thread).
-    void QueueTask(int code) override;
-    // Registers the wait dialog shown for the task and queues the task, in one step under
-    // the queue's lock: the worker closes that dialog when the task has run or was
-    // dropped. Tasks queued before it never close it, so that what the dialog waits for
-    // has run when it goes.
-    void QueueTaskWithWaitDialog(int code, WaitDlg* dialog);
-    // Registers the update dialog that tasks 19 and 20 close when they end.
-    void RegisterUpdateDialog(UpdateTipDlg* dialog);
-    size_t QueuedTaskCount();
-    // One step of the worker: one queued task, or the idle work.
-    void Run() override;
-    // Task 1: connects once per process and starts the visualizer.
-    void FirstConnect();
+    void QueueTask(int code) override { m_worker.Tasks().Queue(code); }
+    void QueueTaskWithWaitDialog(int code, WaitDlg* dialog) { m_worker.Tasks().QueueWithWaitDialog(code, dialog); }
+    void RegisterUpdateDialog(UpdateTipDlg* dialog) { m_worker.Tasks().RegisterUpdateDialog(dialog); }
+    size_t QueuedTaskCount() { return m_worker.Tasks().Count(); }
+    // One step of the worker: one queued task, or the idle work (the worker thread's
+    // step comes here).
+    virtual void Run() { m_worker.Step(); }
+    void RunWorkerStep() override { Run(); }
+    void FirstConnect() { m_worker.FirstConnect(); }
 
     // --- changes that did not reach the keyboard (worker thread only) ---
     // DeviceSession keeps them and says when a change becomes pending.
@@ -281,6 +280,7 @@ public:
     void OnDeviceChange(WPARAM event, LPARAM header);
     // UI thread: the handlers of kWorkerUiMessage and kCh375EventMessage.
     LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
+    void ApplyUiRequest(const WorkerUiRequest& request) override;
     LRESULT OnCh375Event(WPARAM event);
 
     // --- configuration and layout ---
@@ -295,10 +295,11 @@ public:
     // --- page and shell functions the worker calls (the pages and the shell override
     // them; until then they do the device part or nothing) ---
     // Task 6: refresh the pages, then send everything of the current profile.
-    virtual void ApplyProfileToKeyboard();
+    void ApplyProfileToKeyboard() { m_worker.ApplyProfileToKeyboard(); }
+    void RefreshPagesForProfileApply() override;
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
-    virtual void UpdateMusicLighting();
+    void UpdateMusicLighting() override;
     // The fixed travel precision onto the sliders, the picture and the gauge (called on
     // the worker after a layout load; runs on the UI thread).
     virtual void ApplyPrecision();
@@ -306,11 +307,11 @@ public:
     // Tasks 16 to 20 (the update checks, downloads and flashes; OnlineUpdate says what
     // each does). An answered check sets the settings page's version text and posts the
     // notice.
-    virtual void CheckSoftwareVersion() { m_session.Updates().CheckSoftwareVersion(); }
-    virtual void CheckFirmwareVersion() { m_session.Updates().CheckFirmwareVersion(); }
-    virtual void DownloadDriverPackage() { m_session.Updates().DownloadDriverPackage(); }
-    virtual void DownloadAndFlashFirmware() { m_session.Updates().DownloadAndFlashFirmware(); }
-    virtual void FlashBootLoaderFirmware() { m_session.Updates().FlashBootLoaderFirmware(); }
+    void CheckSoftwareVersion() override { m_session.Updates().CheckSoftwareVersion(); }
+    void CheckFirmwareVersion() override { m_session.Updates().CheckFirmwareVersion(); }
+    void DownloadDriverPackage() override { m_session.Updates().DownloadDriverPackage(); }
+    void DownloadAndFlashFirmware() override { m_session.Updates().DownloadAndFlashFirmware(); }
+    void FlashBootLoaderFirmware() override { m_session.Updates().FlashBootLoaderFirmware(); }
 
 
     // --- the window (UI thread unless said otherwise) ---
@@ -412,8 +413,6 @@ public:
     // The UI side of RunOnUiThread (kWorkerUiMessage whose wParam IsUiCallMessage).
     LRESULT RunPostedUiCall(LPARAM lParam);
     static bool IsUiCallMessage(WPARAM wParam);
-    // Set by StopWorker while it stops the worker: UI calls that wait give up.
-    std::atomic<bool> m_workerStopping{false};
     // Handlers the pages fill (the answers the main window gives until they do).
     // WM_HOOKKEY of the main window's hook: decodes the key (modifiers as HID usages),
     // keeps the held keys (kind 0 for an auto-repeated press) and hands the event to the
@@ -501,17 +500,11 @@ public:
 
     // --- device link state of the window ---
     HWND m_mainWindow = nullptr;               // set by the window when it exists
-    WaitDlg* m_pWaitDlg = nullptr;             // under the queue's lock
-    // Under the queue's lock: how many tasks have been taken, and the place in that count
-    // of the wait dialog's own task; a task before it never ends the dialog.
-    size_t m_tasksTaken = 0;
-    size_t m_waitDialogTask = 0;
-    UpdateTipDlg* m_pUpdateTipDlg = nullptr;   // under the queue's lock
     // The device session's device table (DeviceConnection says who touches what).
     std::vector<DeviceEntry>& m_deviceList = m_session.Connection().DeviceList();
     std::vector<DeviceEntry>& m_interfaceTable = m_session.Connection().InterfaceTable();   // under m_interfaceLock
     CriticalSection& m_interfaceLock = m_session.Connection().InterfaceLock();
-    int& m_deviceBoxSelection = m_session.Connection().BoxSelection();   // the device box's item
+    std::atomic<int>& m_deviceBoxSelection = m_session.Connection().BoxSelection();   // the device box's item
     std::atomic<int>& m_deviceIndex = m_shared.deviceIndex;
     // The loaded layout's values (DeviceSession::LoadedLayout says who writes them).
     int& m_selectedEntryId = m_session.Layout().entryId;
@@ -556,7 +549,6 @@ public:
     std::atomic<int>& m_calibrationRunning = m_shared.calibrationRunning;
     std::atomic<int>& m_debugMode = m_shared.debugMode;
     SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.selectedProfiles;
-    BYTE m_firstConnect = 0;               // worker only
     int& m_keyboardProfileSlot = m_session.KeyboardProfileSlot();
     bool m_restoreRunning = false;  // UI thread: RestoreDefaults runs, its wait dialog up
     // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
@@ -703,7 +695,8 @@ protected:
     void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override { PaintLightingKeys(colors); }
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
-    virtual HWND ForegroundWindow() const { return GetForegroundWindow(); }
+    HWND ForegroundWindow() const override { return GetForegroundWindow(); }
+    HWND WorkerWindow() const override { return m_mainWindow; }
 
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
@@ -731,10 +724,10 @@ protected:
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // Initialises the visualizer and starts its thread with analysis off.
-    virtual void StartVisualizer();
+    void StartVisualizer() override;
     // The 1 ms timer resolution of an idle step on the lighting page.
-    virtual void BeginTimerResolution();
-    virtual void EndTimerResolution();
+    void BeginTimerResolution() override;
+    void EndTimerResolution() override;
     // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
     // runs without one), its modal run over the main window until the worker ends it,
     // and its deletion.
@@ -791,26 +784,11 @@ private:
 
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
 
-    // Worker side.
-    bool TakeTask(int& code);
-    void RunTask(int code);
-    size_t m_runningTask = 0;   // the running task's place in the count of tasks taken
-    bool RunDeviceTask(int code);
-    void RunUpdateTask(int code);
-    void CloseWaitDialog();
-    void CloseUpdateDialog();
-    void ShowPages();
-    // Tasks 2 and 3, and a connection whose write or read failed (it ends as a removal
-    // ends it): a pause, a new connect, the window following the result.
-    void ReconnectAfterPause();
-    void RunIdleStep();
-    bool LiveColorsWanted() const;
-    void ScanCh375();
-    // Window changes: applied at once on the window's thread, else posted there.
-    void RequestUi(std::unique_ptr<WorkerUiRequest> request);
-    void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
-    void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);
-    void ApplyUiRequest(const WorkerUiRequest& request);
+    // Window changes: applied at once on the window's thread, else run there (DeviceWorker).
+    void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString()) {
+        m_worker.RequestControl(kind, control, value, text);
+    }
+    void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0) { m_worker.RequestSimple(kind, value, value2); }
 
     // Online update.
     void ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer);
@@ -824,8 +802,6 @@ private:
     // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
     LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 
-    std::deque<int> m_taskList;
-    CriticalSection m_taskLock;
     WindowProperty m_instanceProperty;
     DeviceNotification m_deviceNotification;
     Ch375Notification m_ch375Notification;

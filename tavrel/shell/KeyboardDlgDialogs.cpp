@@ -25,8 +25,7 @@ void KeyboardDlg::QueueTaskWithWaitDialogShown(int code) {
     shown->ShowDialog(m_hWnd);
     // A dialog closed some other way (the popups closed on a connection change) is
     // withdrawn, so that the worker never ends a dialog that is gone.
-    ScopedLock lock(m_taskLock);
-    if (m_pWaitDlg == shown) m_pWaitDlg = nullptr;
+    m_worker.Tasks().WithdrawWaitDialog(shown);
 }
 
 void KeyboardDlg::EndWaitDialog(WaitDlg* dialog) {
@@ -57,11 +56,7 @@ void KeyboardDlg::OnTimer(UINT id) {
         return;
     }
     if (m_shownProgress < m_updateProgress) ++m_shownProgress;
-    UpdateTipDlg* dialog = nullptr;
-    {
-        ScopedLock lock(m_taskLock);
-        dialog = m_pUpdateTipDlg;
-    }
+    UpdateTipDlg* dialog = m_worker.Tasks().RegisteredUpdateDialog();
     // Only the UI thread deletes the dialog, and it withdraws it first.
     if (!dialog) return;
     int state = m_flasherState;

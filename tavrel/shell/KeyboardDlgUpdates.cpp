@@ -102,9 +102,6 @@ void KeyboardDlg::StartFirmwareTask(int task) {
     // The worker ends the dialog through a posted request that the dialog's own modal
     // loop handles, so once that loop is over nothing refers to it any more; a dialog
     // that ended some other way is withdrawn before the worker takes it.
-    {
-        ScopedLock lock(m_taskLock);
-        if (m_pUpdateTipDlg == dialog) m_pUpdateTipDlg = nullptr;
-    }
+    m_worker.Tasks().WithdrawUpdateDialog(dialog);
     DeleteUpdateDialog(dialog);
 }

@@ -164,7 +164,7 @@ bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
         work();
         return true;
     }
-    if (!::IsWindow(window) || m_workerStopping) return false;
+    if (!::IsWindow(window) || m_worker.Stopping()) return false;
     auto call = std::make_shared<UiCall>();
     call->work = work;
     auto carried = std::make_unique<std::shared_ptr<UiCall>>(call);
@@ -173,7 +173,7 @@ bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
     constexpr DWORD kPollMs = 20;
     for (;;) {
         if (WaitForSingleObject(call->done.Get(), kPollMs) == WAIT_OBJECT_0) return true;
-        if (!m_workerStopping && ::IsWindow(window)) continue;
+        if (!m_worker.Stopping() && ::IsWindow(window)) continue;
         int expected = UiCall::kPending;
         if (call->state.compare_exchange_strong(expected, UiCall::kCancelled)) return false;
         // The UI thread is running it right now: it ends soon.

@@ -78,7 +78,7 @@ public:
     void DownloadAndFlashFirmware() override { Finish([this] { KeyboardDlg::DownloadAndFlashFirmware(); }); }
     void FlashBootLoaderFirmware() override { Finish([this] { KeyboardDlg::FlashBootLoaderFirmware(); }); }
 
-    UpdateTipDlg* RegisteredDialog() { return m_pUpdateTipDlg; }
+    UpdateTipDlg* RegisteredDialog() { return Worker().Tasks().RegisteredUpdateDialog(); }
     bool Ended(UpdateTipDlg* dialog) const {
         return std::find(endedDialogs.begin(), endedDialogs.end(), dialog) != endedDialogs.end();
     }

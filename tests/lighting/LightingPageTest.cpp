@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -468,18 +470,46 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
         dlg->m_matrixRowCount = c.rows;
         dlg->m_matrixColumnCount = c.columns;
         dlg->ComputeMusicSamplePoints();
-        EXPECT_EQ(std::vector<int>(Page().MusicRowPoints().begin(), Page().MusicRowPoints().end()), c.rowPoints);
-        EXPECT_EQ(std::vector<int>(Page().MusicColPoints().begin(), Page().MusicColPoints().begin() + 4), c.columnPoints);
+        const LightingPage::MusicSamplePoints points = Page().SamplePoints();
+        EXPECT_EQ(std::vector<int>(points.rows.begin(), points.rows.end()), c.rowPoints);
+        EXPECT_EQ(std::vector<int>(points.columns.begin(), points.columns.begin() + 4), c.columnPoints);
     }
     dlg->m_matrixColumnCount = 16;
     dlg->m_matrixRowCount = 6;
     dlg->ComputeMusicSamplePoints();
-    EXPECT_EQ(Page().MusicColPoints()[15], 225);
-    EXPECT_EQ(Page().MusicColPoints()[16], 0);
+    EXPECT_EQ(Page().SamplePoints().columns[15], 225);
+    EXPECT_EQ(Page().SamplePoints().columns[16], 0);
     // No matrix: the points stay as they were.
     dlg->m_matrixRowCount = 0;
     dlg->ComputeMusicSamplePoints();
-    EXPECT_EQ(Page().MusicRowPoints()[0], 7);
+    EXPECT_EQ(Page().SamplePoints().rows[0], 7);
+}
+
+// The worker's reload and the UI thread's refresh of the page both compute the sample
+// points while the worker's music step samples with them: the sampler only ever sees a
+// whole set.
+TEST_F(LightingPageTest, SamplePointsComputedOnBothThreadsAreNeverSeenHalfWritten) {
+    dlg->m_matrixRowCount = 8;
+    dlg->m_matrixColumnCount = 32;
+    dlg->ComputeMusicSamplePoints();
+    const LightingPage::MusicSamplePoints expected = Page().SamplePoints();
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread reload([&] {
+        while (!stop) dlg->ComputeMusicSamplePoints();
+    });
+    std::thread sampler([&] {
+        while (!stop) {
+            const LightingPage::MusicSamplePoints seen = Page().SamplePoints();
+            if (seen.rows != expected.rows || seen.columns != expected.columns) ++torn;
+        }
+    });
+    constexpr int kRefreshes = 200000;
+    for (int i = 0; i < kRefreshes && torn == 0; ++i) Page().ComputeMusicSamplePoints(8, 32);
+    stop = true;
+    reload.join();
+    sampler.join();
+    EXPECT_EQ(torn, 0);
 }
 
 TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {

@@ -235,7 +235,7 @@ TEST_F(ShellWindowTest, WaitDialogSitsCentredOnTopAndClosesWhenTheFactoryResetEn
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     // The dialog stays allocated until the next one replaces it; nothing refers to it.
     EXPECT_NE(dlg->ShownWaitDialog(), nullptr);
-    EXPECT_EQ(dlg->m_pWaitDlg, nullptr);
+    EXPECT_EQ(dlg->Worker().Tasks().RegisteredWaitDialog(), nullptr);
 }
 
 TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugged) {
@@ -251,7 +251,7 @@ TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugg
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
     dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
-    EXPECT_EQ(dlg->m_pWaitDlg, nullptr);
+    EXPECT_EQ(dlg->Worker().Tasks().RegisteredWaitDialog(), nullptr);
 }
 
 TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {

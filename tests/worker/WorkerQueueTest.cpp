@@ -55,8 +55,8 @@ TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
             Step();
             EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
             EXPECT_EQ(dlg.Called("EndWaitDialog", std::to_wstring(0x1000 + c.code)), c.closesWaitDialog);
-            EXPECT_EQ(dlg.m_pWaitDlg, c.closesWaitDialog ? nullptr : FakeWaitDialog(c.code));
-            dlg.m_pWaitDlg = nullptr;
+            EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), c.closesWaitDialog ? nullptr : FakeWaitDialog(c.code));
+            dlg.Worker().Tasks().WithdrawWaitDialog(FakeWaitDialog(c.code));
         }
     }
     EXPECT_TRUE(keyboard.Received().empty());
@@ -73,10 +73,10 @@ TEST_F(WorkerTest, AWaitDialogWaitsForItsOwnTaskNotForTheTasksAheadOfIt) {
     Step();
     Step();
     EXPECT_FALSE(dlg.Called("EndWaitDialog"));
-    EXPECT_EQ(dlg.m_pWaitDlg, FakeWaitDialog(12));
+    EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), FakeWaitDialog(12));
     Step();
     EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1000 + 12)));
-    EXPECT_EQ(dlg.m_pWaitDlg, nullptr);
+    EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), nullptr);
 }
 
 TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
@@ -93,14 +93,14 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());   // the default map was read
     EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1001)));
     EXPECT_EQ(dlg.pauses.back(), 100u);
-    EXPECT_EQ(dlg.m_pWaitDlg, nullptr);
+    EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), nullptr);
     // A task without a wait dialog leaves a registered one alone.
     dlg.QueueTaskWithWaitDialog(14, FakeWaitDialog(2));
     dlg.ClearCalls();
     Step();
     EXPECT_FALSE(keyboard.ReceivedCommands(0x06).empty());
     EXPECT_FALSE(dlg.Called("EndWaitDialog"));
-    EXPECT_EQ(dlg.m_pWaitDlg, FakeWaitDialog(2));
+    EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), FakeWaitDialog(2));
 }
 
 TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
@@ -119,7 +119,7 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
         EXPECT_TRUE(dlg.Called("UpdateTask", std::to_wstring(code)));
         EXPECT_TRUE(dlg.Called("EndUpdateDialog", std::to_wstring(0x2000 + code)));
         EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100, 100}));
-        EXPECT_EQ(dlg.m_pUpdateTipDlg, nullptr);
+        EXPECT_EQ(dlg.Worker().Tasks().RegisteredUpdateDialog(), nullptr);
     }
     // The checks and the driver download have no timer and no dialog to end.
     dlg.RegisterUpdateDialog(FakeUpdateDialog(1));
@@ -127,7 +127,7 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
     for (int code : {16, 17, 18}) dlg.QueueTask(code);
     for (int i = 0; i < 3; ++i) Step();
     EXPECT_FALSE(dlg.Called("EndUpdateDialog"));
-    EXPECT_EQ(dlg.m_pUpdateTipDlg, FakeUpdateDialog(1));
+    EXPECT_EQ(dlg.Worker().Tasks().RegisteredUpdateDialog(), FakeUpdateDialog(1));
 }
 
 TEST_F(WorkerTest, FirstConnectRunsOncePerProcess) {
@@ -244,13 +244,13 @@ TEST_F(WorkerTest, StoppingWaitsForTheTaskUnderWay) {
         finished = true;
     };
     dlg.StartWorker();
-    EXPECT_FALSE(dlg.StartThread(KeyboardDlg::kWorkerPeriodMs));   // already running
-    EXPECT_EQ(dlg.m_period, 10);
-    EXPECT_EQ(dlg.m_loopFlag, 1);
+    EXPECT_FALSE(dlg.Worker().StartThread(KeyboardDlg::kWorkerPeriodMs));   // already running
+    EXPECT_EQ(dlg.Worker().m_period, 10);
+    EXPECT_EQ(dlg.Worker().m_loopFlag, 1);
     dlg.QueueTask(16);
     ASSERT_EQ(WaitForSingleObject(entered, 20000), WAIT_OBJECT_0);
     dlg.StopWorker();
     EXPECT_TRUE(finished);
-    EXPECT_EQ(WaitForSingleObject(dlg.m_endEvent.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(dlg.Worker().m_endEvent.Get(), 0), WAIT_OBJECT_0);
     CloseHandle(entered);
 }

@@ -1,0 +1,291 @@
+#include "DeviceWorker.h"
+
+
+#include "Ch375Flasher.h"
+#include "DeviceSession.h"
+#include "HidDeviceManager.h"
+#include "SharedDeviceState.h"
+#include "ShellServices.h"
+#include "UpdateDownload.h"
+#include "WorkerHost.h"
+
+namespace {
+constexpr int kMusicLightingBit = 0x200;
+constexpr int kNoLiveColorsBit = 0x100;
+constexpr LONG kCoveredWidth = 1000;
+constexpr LONG kCoveredHeight = 8000;
+constexpr DWORD kArrivalPauseMs = 1000;
+constexpr DWORD kDialogPauseMs = 100;
+
+// Raises the system timer resolution for one idle step.
+class TimerResolutionScope {
+public:
+    explicit TimerResolutionScope(WorkerHost& host) : m_host(host) { m_host.BeginTimerResolution(); }
+    ~TimerResolutionScope() { m_host.EndTimerResolution(); }
+    TimerResolutionScope(const TimerResolutionScope&) = delete;
+    TimerResolutionScope& operator=(const TimerResolutionScope&) = delete;
+
+private:
+    WorkerHost& m_host;
+};
+}  // namespace
+
+DeviceWorker::DeviceWorker(DeviceSession& session, SharedDeviceState& shared, WorkerHost& host)
+    : m_session(session), m_shared(shared), m_host(host) {}
+
+DeviceWorker::~DeviceWorker() { Stop(); }
+
+void DeviceWorker::Start() {
+    m_stopping = false;
+    StartThread(kPeriodMs);
+}
+
+void DeviceWorker::Stop() {
+    // A step waiting for the UI thread gives up first, so the join cannot wait for a UI
+    // thread that is itself waiting here.
+    m_stopping = true;
+    StopThread();
+    m_stopping = false;
+}
+
+void DeviceWorker::Run() { m_host.RunWorkerStep(); }
+
+void DeviceWorker::Step() {
+    int code = 0;
+    if (m_tasks.Take(code)) {
+        RunTask(code);
+        return;
+    }
+    if (!m_shared.connected) return;
+    RunIdleStep();
+    if (HidDeviceManager::GetInstance().IsDeviceLost()) ReconnectAfterPause();
+}
+
+void DeviceWorker::ReconnectAfterPause() {
+    m_host.DevicePause(kArrivalPauseMs);
+    m_session.Connection().Connect();
+    m_session.ApplyConnectResult();
+}
+
+void DeviceWorker::RunTask(int code) {
+    switch (code) {
+    case kTaskFirstConnect:
+        FirstConnect();
+        return;
+    case kTaskDeviceArrived:
+    case kTaskDeviceRemoved:
+        ReconnectAfterPause();
+        return;
+    case kTaskReconnect:
+        m_session.Connection().Connect();
+        m_session.ApplyConnectResult();
+        m_session.ReloadAll();
+        return;
+    case kTaskCheckSoftware:
+    case kTaskCheckFirmware:
+    case kTaskDownloadDriver:
+    case kTaskUpdateFirmware:
+    case kTaskFlashBootLoader:
+        RunUpdateTask(code);
+        return;
+    case kTaskScanCh375:
+        ScanCh375();
+        return;
+    default:
+        break;
+    }
+    bool closesWaitDialog = code == kTaskApplyProfile || code == kTaskSendKeyMaps || code == kTaskSendMacros ||
+                            code == kTaskFactoryReset || code == kTaskSendCurrentLayerKeyMap;
+    // Tasks that need the keyboard run only while it is connected and ready; a dropped
+    // task still ends its wait dialog, so that no page waits for it. A change that did
+    // not reach the keyboard stays due for the next connect, and a connection that
+    // failed under the task ends before its wait dialog does: no page takes a write
+    // that never arrived for a finished one.
+    if (m_shared.connected && m_shared.ready) {
+        RunDeviceTask(code);
+        if (HidDeviceManager::GetInstance().IsDeviceLost()) {
+            m_session.PendingSends() |= DeviceSession::PendingSendsOfTask(code);
+            ReconnectAfterPause();
+        }
+    } else if (m_session.Connection().KeyboardWasConnected()) {
+        m_session.PendingSends() |= DeviceSession::PendingSendsOfTask(code);
+    }
+    if (closesWaitDialog) CloseWaitDialog();
+}
+
+bool DeviceWorker::RunDeviceTask(int code) {
+    switch (code) {
+    case kTaskShowPages:
+        ShowPages();
+        return true;
+    case kTaskApplyProfile:
+        ApplyProfileToKeyboard();
+        return true;
+    case kTaskSendKeyMaps:
+        m_session.SendKeyMaps();
+        return true;
+    case kTaskSendMacros:
+        m_session.SendMacros();
+        return true;
+    case kTaskSendLightMode:
+        m_session.SendLightMode();
+        return true;
+    case kTaskSendKeyColors:
+        m_session.SendKeyColors();
+        return true;
+    case kTaskFactoryReset:
+        // A new settings database first (the restore's), then the keyboard's reset and
+        // the reload of every page from both.
+        if (m_session.RecreateSettingsDatabase()) m_session.FactoryReset();
+        return true;
+    case kTaskSendKeyPerformance:
+        m_session.SendKeyPerformance();
+        return true;
+    case kTaskSendDeviceSettings:
+        m_session.SendDeviceSettings();
+        return true;
+    case kTaskSendCalibrationMode:
+        m_session.SendDeviceSettings();
+        m_session.SendCalibrationMode();
+        return true;
+    case kTaskSendCurrentLayerKeyMap:
+        m_session.SendCurrentLayerKeyMap();
+        return true;
+    default:
+        return false;   // 11, 21, 22 and unknown codes do nothing
+    }
+}
+
+void DeviceWorker::RunUpdateTask(int code) {
+    switch (code) {
+    case kTaskCheckSoftware:
+        m_host.CheckSoftwareVersion();
+        return;
+    case kTaskCheckFirmware:
+        m_host.CheckFirmwareVersion();
+        return;
+    case kTaskDownloadDriver:
+        m_host.DownloadDriverPackage();
+        return;
+    default:
+        break;
+    }
+    // The flashes animate the update dialog's progress with the window's timer 300.
+    RequestSimple(WorkerUiRequest::kStartTimer, kUpdateTimerId, kUpdateTimerMs);
+    if (code == kTaskUpdateFirmware) {
+        m_host.DownloadAndFlashFirmware();
+    } else {
+        m_host.FlashBootLoaderFirmware();
+    }
+    RequestSimple(WorkerUiRequest::kKillTimer, kUpdateTimerId);
+    m_host.DevicePause(kDialogPauseMs);
+    CloseUpdateDialog();
+    m_host.DevicePause(kDialogPauseMs);
+}
+
+void DeviceWorker::CloseWaitDialog() {
+    WaitDlg* dialog = m_tasks.TakeWaitDialogOfRunningTask();
+    if (!dialog) return;
+    auto request = std::make_unique<WorkerUiRequest>();
+    request->kind = WorkerUiRequest::kEndWaitDialog;
+    request->waitDialog = dialog;
+    RequestUi(std::move(request));
+    m_host.DevicePause(kDialogPauseMs);
+}
+
+void DeviceWorker::CloseUpdateDialog() {
+    UpdateTipDlg* dialog = m_tasks.TakeUpdateDialog();
+    if (!dialog) return;
+    auto request = std::make_unique<WorkerUiRequest>();
+    request->kind = WorkerUiRequest::kEndUpdateDialog;
+    request->updateDialog = dialog;
+    RequestUi(std::move(request));
+}
+
+void DeviceWorker::FirstConnect() {
+    if (m_firstConnectDone) return;
+    m_firstConnectDone = true;
+    m_session.Connection().Connect();
+    m_session.ApplyConnectResult();
+    m_host.StartVisualizer();
+}
+
+void DeviceWorker::ShowPages() {
+    // What a lost connection cut off goes first, so that reading the pages from the
+    // keyboard finds it there.
+    m_session.SendPendingChanges(m_session.Layout().entryId);
+    if (HidDeviceManager::GetInstance().IsDeviceLost()) return;
+    m_session.ReloadAll();
+    RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 0);
+    RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"main_bkg.png");
+    RequestControl(WorkerUiRequest::kSetVisible, UiControl::kMainTab, 1);
+    RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, m_shared.restoreTab);
+    RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
+                   shell_services::GetLanguageText(L"KB.DIALOG", 820));
+}
+
+void DeviceWorker::ApplyProfileToKeyboard() {
+    m_host.RefreshPagesForProfileApply();
+    m_shared.advancedKeyMask.fetch_or(kSendAllAdvancedTables);
+    m_session.SendMacros();
+    m_session.SendKeyMaps();
+    m_session.SendKeyColors();
+    m_session.SendLightMode();
+    m_session.SendKeyPerformance();
+}
+
+void DeviceWorker::RunIdleStep() {
+    if (m_shared.lightFunc & kMusicLightingBit) m_host.UpdateMusicLighting();
+    HWND window = m_host.WorkerWindow();
+    if (!window || !::IsWindowVisible(window)) return;
+    if (m_shared.shownPage != kLightingPage) {
+        m_session.PollInputReport();
+        return;
+    }
+    TimerResolutionScope resolution(m_host);
+    if (!(m_shared.lightFunc & kNoLiveColorsBit) && LiveColorsWanted()) m_session.ReadLiveColors();
+}
+
+bool DeviceWorker::LiveColorsWanted() const {
+    HWND window = m_host.WorkerWindow();
+    HWND foreground = m_host.ForegroundWindow();
+    if (foreground != window) {
+        // Another window in front: skip the reading while it covers much of the window.
+        RECT front{}, own{}, overlap{};
+        if (foreground && ::GetWindowRect(foreground, &front) && ::GetWindowRect(window, &own) &&
+            IntersectRect(&overlap, &front, &own)) {
+            if (overlap.right - overlap.left > kCoveredWidth || overlap.bottom - overlap.top > kCoveredHeight) return false;
+        }
+    }
+    return !::IsIconic(window);
+}
+
+void DeviceWorker::ScanCh375() {
+    HWND window = m_host.WorkerWindow();
+    if (Ch375Flasher::GetInstance().Scan() && window) {
+        ::PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
+    }
+}
+
+// --- window changes ---
+
+void DeviceWorker::RequestUi(std::unique_ptr<WorkerUiRequest> request) {
+    m_host.RunOnUiThread([this, &request] { m_host.ApplyUiRequest(*request); });
+}
+
+void DeviceWorker::RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value, const CString& text) {
+    auto request = std::make_unique<WorkerUiRequest>();
+    request->kind = kind;
+    request->control = control;
+    request->value = value;
+    request->text = text;
+    RequestUi(std::move(request));
+}
+
+void DeviceWorker::RequestSimple(WorkerUiRequest::Kind kind, int value, int value2) {
+    auto request = std::make_unique<WorkerUiRequest>();
+    request->kind = kind;
+    request->value = value;
+    request->value2 = value2;
+    RequestUi(std::move(request));
+}

@@ -1,0 +1,82 @@
+// The worker thread of the program: every keyboard exchange, connect, flash and update
+// runs here, one queued task per 10 ms step; a step that finds the queue empty feeds music
+// lighting, mirrors the live key colours on the lighting page or polls one input report.
+//
+// Threads. The worker alone runs the device session; the UI thread queues tasks
+// (TaskQueue, under its lock) and starts and stops the thread. Everything else here is the
+// worker's: window changes go to the UI thread through the host's RunOnUiThread, which
+// gives up once Stop has begun, so that Stop never waits for a UI thread that waits here.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+#include "CString.h"
+#include "CThreadBasic.h"
+#include "TaskQueue.h"
+#include "WorkerTask.h"
+#include "WorkerUi.h"
+
+class DeviceSession;
+class WorkerHost;
+struct SharedDeviceState;
+
+class DeviceWorker : public CThreadBasic {
+public:
+    static constexpr int kPeriodMs = 10;
+    // The window's timer that animates the update dialog's progress while a flash runs.
+    static constexpr UINT kUpdateTimerId = 300;
+    static constexpr UINT kUpdateTimerMs = 200;
+    static constexpr int kLightingPage = 4;   // the shown page whose idle step reads live colours
+
+    DeviceWorker(DeviceSession& session, SharedDeviceState& shared, WorkerHost& host);
+    ~DeviceWorker();
+
+    // Starts the thread (every 10 ms one step) unless it runs; stops it and waits for the
+    // step under way.
+    void Start();
+    void Stop();
+    // True while Stop runs: UI calls that wait give up.
+    bool Stopping() const { return m_stopping.load(); }
+
+    TaskQueue& Tasks() { return m_tasks; }
+
+    // One step: one queued task, or the idle work.
+    void Step();
+    // Task 1: connects once per process and starts the visualizer.
+    void FirstConnect();
+    // The next task 1 connects again (a new start of the program, as tests set it up).
+    void ForgetFirstConnect() { m_firstConnectDone = false; }
+    // Task 6: the pages refreshed, then everything of the current profile sent.
+    void ApplyProfileToKeyboard();
+
+    // Window changes, run on the UI thread (at once when called there) and waited for.
+    void RequestUi(std::unique_ptr<WorkerUiRequest> request);
+    void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
+    void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);
+
+private:
+    // CThreadBasic: the thread's step goes through the host.
+    void Run() override;
+    void RunTask(int code);
+    bool RunDeviceTask(int code);
+    void RunUpdateTask(int code);
+    // Tasks 2 and 3, and a connection whose write or read failed (it ends as a removal
+    // ends it): a pause, a new connect, the window following the result.
+    void ReconnectAfterPause();
+    void ShowPages();
+    void CloseWaitDialog();
+    void CloseUpdateDialog();
+    void RunIdleStep();
+    bool LiveColorsWanted() const;
+    void ScanCh375();
+
+    DeviceSession& m_session;
+    SharedDeviceState& m_shared;
+    WorkerHost& m_host;
+    TaskQueue m_tasks;
+    std::atomic<bool> m_stopping{false};
+    bool m_firstConnectDone = false;   // worker only
+};

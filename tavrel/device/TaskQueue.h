@@ -1,0 +1,51 @@
+// The worker's task queue: task codes in their order, with the wait dialog registered for
+// one of them and the update dialog of the firmware tasks. Any thread queues; the worker
+// takes. One lock guards it all; it is never held while another lock is taken or a task
+// runs (a hot plug queues while it holds the interface table's lock, so that lock comes
+// first).
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "ScopedLock.h"
+
+class WaitDlg;
+class UpdateTipDlg;
+
+class TaskQueue {
+public:
+    // Appends a task code.
+    void Queue(int code);
+    // Registers the wait dialog shown for the task and queues the task in one step: the
+    // dialog goes when this task has run or was dropped, never with a task queued before.
+    void QueueWithWaitDialog(int code, WaitDlg* dialog);
+    // Registers the update dialog that the firmware tasks close when they end.
+    void RegisterUpdateDialog(UpdateTipDlg* dialog);
+    size_t Count();
+    // The next task, which becomes the running one; false when the queue is empty.
+    bool Take(int& code);
+    // The registered wait dialog, withdrawn, when the running task is its own task or
+    // one queued after it; none otherwise.
+    WaitDlg* TakeWaitDialogOfRunningTask();
+    // The registered update dialog, withdrawn; none when there is none.
+    UpdateTipDlg* TakeUpdateDialog();
+    // The registered dialogs as they stand.
+    WaitDlg* RegisteredWaitDialog();
+    UpdateTipDlg* RegisteredUpdateDialog();
+    // Withdraws the dialog when it is still the registered one (the UI thread, once the
+    // dialog ended some other way).
+    void WithdrawWaitDialog(WaitDlg* dialog);
+    void WithdrawUpdateDialog(UpdateTipDlg* dialog);
+
+private:
+    CriticalSection m_lock;
+    std::deque<int> m_tasks;
+    WaitDlg* m_waitDialog = nullptr;
+    // How many tasks have been taken, the running task's place in that count, and the
+    // place of the wait dialog's own task; a task before it never ends the dialog.
+    size_t m_tasksTaken = 0;
+    size_t m_runningTask = 0;
+    size_t m_waitDialogTask = 0;
+    UpdateTipDlg* m_updateDialog = nullptr;
+};

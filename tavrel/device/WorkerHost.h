@@ -1,0 +1,49 @@
+// What the keyboard worker asks of the program around it. The worker runs the device
+// session on its own thread and knows no window; the main window implements this. Every
+// call comes from the worker thread unless said otherwise.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+struct WorkerUiRequest;
+
+class WorkerHost {
+public:
+    // One step of the worker thread; the host's step hands it back to DeviceWorker::Step.
+    virtual void RunWorkerStep() = 0;
+    // Runs `work` on the UI thread and waits for it; false when it did not run (the
+    // window is gone, or the worker is being stopped).
+    virtual bool RunOnUiThread(const std::function<void()>& work) = 0;
+    // UI thread: one window change the worker asked for.
+    virtual void ApplyUiRequest(const WorkerUiRequest& request) = 0;
+    // The main window (none before it exists); its visibility, place and state decide the
+    // idle work, and the boot loader's notice is posted to it.
+    virtual HWND WorkerWindow() const = 0;
+    // The desktop's foreground window, which decides whether the lighting page is covered.
+    virtual HWND ForegroundWindow() const = 0;
+    // The 1 ms timer resolution of an idle step on the lighting page.
+    virtual void BeginTimerResolution() = 0;
+    virtual void EndTimerResolution() = 0;
+    // The fixed pauses around a reconnect and the dialogs.
+    virtual void DevicePause(DWORD milliseconds) = 0;
+
+    // --- the pages' side of the tasks ---
+    // The first connect starts the visualizer of music lighting.
+    virtual void StartVisualizer() = 0;
+    // Idle with music lighting on: one music frame.
+    virtual void UpdateMusicLighting() = 0;
+    // A profile apply refreshes the key assignment, performance and lighting pages before
+    // the profile is sent.
+    virtual void RefreshPagesForProfileApply() = 0;
+    // The online update's tasks 16 to 20.
+    virtual void CheckSoftwareVersion() = 0;
+    virtual void CheckFirmwareVersion() = 0;
+    virtual void DownloadDriverPackage() = 0;
+    virtual void DownloadAndFlashFirmware() = 0;
+    virtual void FlashBootLoaderFirmware() = 0;
+
+protected:
+    ~WorkerHost() = default;
+};
