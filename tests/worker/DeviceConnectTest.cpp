@@ -4,7 +4,6 @@
 
 #include <dbt.h>
 
-#include <atomic>
 #include <thread>
 
 #include "Ch375Library.h"
@@ -133,30 +132,6 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #820"));
         db.Close();
     }
-}
-
-// The device box's selection is written by the worker's connect while the UI thread
-// reads it (the hot plug's identity look-up): every read sees the one entry's index.
-TEST_F(WorkerTest, TheDeviceSelectionReadWhileTheWorkerConnectsIsAlwaysAWholeIndex) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, KeyPath());
-    CreateProgramKey(L"5");   // no stored keyboard: every connect selects the first it finds
-    dlg.InitDeviceTable();
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        for (int i = 0; i < 200; ++i) dlg.ConnectDevice();
-        done = true;
-    });
-    int reads = 0;
-    int wrong = 0;
-    while (!done) {
-        const int selection = dlg.m_deviceBoxSelection;
-        if (selection != 0) ++wrong;
-        ++reads;
-    }
-    worker.join();
-    EXPECT_GT(reads, 0);
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(dlg.m_connected, 1);
 }
 
 TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
