@@ -28,6 +28,13 @@ int SQLiteStatement::Step() {
     return sqlite3_step(m_statement);
 }
 
+int SQLiteStatement::Reset() {
+    if (!m_statement) return SQLITE_MISUSE;
+    const int result = sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    return result;
+}
+
 int SQLiteStatement::GetInt(int column) const {
     if (!m_statement) return 0;
     return sqlite3_column_int(m_statement, column);

@@ -15,6 +15,8 @@ public:
     int BindInt(int index, int value);
     int BindText(int index, const char* text, int length);
     int Step();
+    // Makes the statement ready to run again from its start, its parameters unbound.
+    int Reset();
     // Column indexes count from 0. Text is zero-terminated UTF-8, null for NULL.
     int GetInt(int column) const;
     const char* GetText(int column) const;

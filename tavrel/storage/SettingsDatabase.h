@@ -21,6 +21,7 @@
 #include "MagneticKeyRecord.h"
 #include "MusicLayerRecord.h"
 #include "ProfileRecord.h"
+#include "ProfileSnapshot.h"
 #include "RecordList.h"
 #include "SQLiteDB.h"
 #include "ScopedLock.h"
@@ -111,6 +112,11 @@ public:
     bool SetActiveProfile(int profile);
     // 0 when no profile is active.
     int GetActiveProfile();
+    // Every stored setting of the profile (see ProfileSnapshot), read in one read
+    // transaction: the statements share one read lock, and no write comes between them.
+    // False, with the snapshot unchanged, when the database is closed, locked or any
+    // statement fails; nothing half-read is handed out.
+    bool ReadProfile(int profile, ProfileSnapshot& snapshot);
 
     // Key performance ("t_key_perf_data").
     int CountKeyPerfs(int profile);

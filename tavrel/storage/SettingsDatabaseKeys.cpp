@@ -1,6 +1,7 @@
 // Key assignments, advanced keys and advanced-key steps of the settings database.
 #include "SettingsDatabase.h"
 
+#include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
 
 namespace {
@@ -58,7 +59,7 @@ int SettingsDatabase::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<K
 
 int SettingsDatabase::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ?");
+    SettingsQuery query(m_db, profile_read_sql::kKeyMacrosOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }
@@ -80,7 +81,7 @@ int SettingsDatabase::InsertMagneticKey(const MagneticKeyRecord& r) {
 
 int SettingsDatabase::GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_magnetic_key_data WHERE profile = ?");
+    SettingsQuery query(m_db, profile_read_sql::kMagneticKeysOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }
@@ -132,7 +133,7 @@ bool SettingsDatabase::DeleteKeyItems(int macroId) {
 
 int SettingsDatabase::GetKeyItems(int macroId, RecordList<KeyItemRecord>& records) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_key_item_data WHERE macro_id = ?");
+    SettingsQuery query(m_db, profile_read_sql::kKeyItems);
     query.Int(macroId);
     return ReadAll(query, records);
 }

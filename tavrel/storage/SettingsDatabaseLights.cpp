@@ -1,6 +1,7 @@
 // Light modes, per-key colours and music lighting of the settings database.
 #include "SettingsDatabase.h"
 
+#include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool SettingsDatabase::SetActiveLightMode(int profile, int mode) {
 
 int SettingsDatabase::GetActiveLightMode(int profile) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?");
+    SettingsQuery query(m_db, profile_read_sql::kActiveLightMode);
     query.Int(profile).Int(1);
     return query.ReadInt();
 }
@@ -70,7 +71,7 @@ bool SettingsDatabase::GetLight(int profile, int mode, LightRecord& record) {
 
 int SettingsDatabase::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ?");
+    SettingsQuery query(m_db, profile_read_sql::kLightsOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }
@@ -96,7 +97,7 @@ bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector
     SQLiteAutoTransaction transaction(&m_db);
     RecordList<UserLightRgbRecord> stored;
     {
-        SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
+        SettingsQuery query(m_db, profile_read_sql::kUserLightColors);
         query.Int(userlightId);
         ReadAll(query, stored);
     }
@@ -128,7 +129,7 @@ bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector
 
 int SettingsDatabase::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_userlightrgb_data WHERE userlight_id = ?");
+    SettingsQuery query(m_db, profile_read_sql::kUserLightColors);
     query.Int(userlightId);
     return ReadAll(query, records);
 }
@@ -152,7 +153,7 @@ int SettingsDatabase::InsertMusicLayer(int profile, const CString& name, int for
 
 bool SettingsDatabase::GetMusicLayer(int profile, MusicLayerRecord& record) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_musiclayer_data WHERE profile = ?");
+    SettingsQuery query(m_db, profile_read_sql::kMusicLayerOfProfile);
     query.Int(profile);
     return ReadFirst(query, record);
 }

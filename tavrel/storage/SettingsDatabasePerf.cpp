@@ -1,6 +1,7 @@
 // Key performance rows of the settings database.
 #include "SettingsDatabase.h"
 
+#include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
 
 int SettingsDatabase::CountKeyPerfs(int profile) {
@@ -32,7 +33,7 @@ bool SettingsDatabase::UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records)
 
 int SettingsDatabase::GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_key_perf_data WHERE profile = ?");
+    SettingsQuery query(m_db, profile_read_sql::kKeyPerfsOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }

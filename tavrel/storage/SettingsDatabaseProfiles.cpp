@@ -1,6 +1,7 @@
 // Configuration values and profiles of the settings database.
 #include "SettingsDatabase.h"
 
+#include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool SettingsDatabase::SetConfigValue(int profile, const CString& key, const CSt
 bool SettingsDatabase::GetConfigValue(int profile, const CString& key, CString& value) {
     ScopedLock lock(m_lock);
     value.Empty();
-    SettingsQuery query(m_db, "SELECT value FROM t_config_data WHERE profile = ? and key = ?");
+    SettingsQuery query(m_db, profile_read_sql::kConfigValue);
     query.Int(profile).Text(key);
     if (!query.NextRow()) return false;
     value = query.ColumnText(0);
@@ -52,7 +53,7 @@ bool SettingsDatabase::RenameProfile(int profile, const CString& name) {
 bool SettingsDatabase::GetProfileName(int profile, CString& name) {
     ScopedLock lock(m_lock);
     name.Empty();
-    SettingsQuery query(m_db, "SELECT name FROM t_profile_data WHERE profile = ?");
+    SettingsQuery query(m_db, profile_read_sql::kProfileName);
     query.Int(profile);
     if (!query.NextRow()) return false;
     name = query.ColumnText(0);

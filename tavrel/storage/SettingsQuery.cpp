@@ -43,7 +43,13 @@ SettingsQuery::SettingsQuery(SQLiteDB& db, const char* sql) : m_db(db) {
 }
 
 void SettingsQuery::Prepare(const char* sql) {
-    m_db.Prepare(m_statement, sql, -1);
+    m_failed = m_db.Prepare(m_statement, sql, -1) != SQLITE_OK;
+    m_texts.clear();
+    m_next = 1;
+}
+
+void SettingsQuery::Reset() {
+    m_statement.Reset();   // unbinds the texts before they are freed
     m_texts.clear();
     m_next = 1;
 }
@@ -79,7 +85,9 @@ std::vector<std::string> SettingsQuery::AssignedColumns() const {
 }
 
 int SettingsQuery::Step() {
-    return m_statement.Step();
+    const int result = m_statement.Step();
+    if (!Completed(result)) m_failed = true;
+    return result;
 }
 
 bool SettingsQuery::NextRow() {

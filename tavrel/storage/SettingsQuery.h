@@ -23,6 +23,8 @@ public:
 
     // Finalizes the previous statement and prepares the next one on the same object.
     void Prepare(const char* sql);
+    // Readies the prepared statement to run again, from parameter 1 on.
+    void Reset();
 
     SettingsQuery& Int(int value);
     SettingsQuery& Text(const CString& value);
@@ -45,6 +47,9 @@ public:
     int Insert();
     // The first column of the first row, 0 when there is none.
     int ReadInt();
+    // True when the statement could not be prepared or a step since then failed (gave
+    // neither a row nor the end): what was read cannot be told from what is missing.
+    bool Failed() const { return m_failed; }
 
     int ColumnInt(int column) const { return m_statement.GetInt(column); }
     CString ColumnText(int column) const;
@@ -54,6 +59,7 @@ private:
     SQLiteDB& m_db;
     SQLiteStatement m_statement;
     int m_next = 1;
+    bool m_failed = false;
     std::deque<std::string> m_texts;
 };
 

@@ -3,46 +3,17 @@
 // ways the program ends. The device name gives the test its own mutex, registry key and
 // data folder.
 #include <windows.h>
-#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "ProgramFolder.h"
 #include "ProgramRunner.h"
 
 namespace {
-// A copy of a program folder (SourceFolder() in the build folder) named after the test's
-// own device.
-class ProgramFolderTest : public ::testing::Test {
-protected:
-    std::wstring deviceName;
-    std::wstring folder;
-
-    virtual const wchar_t* SourceFolder() const = 0;
-    void SetUp() override {
-        deviceName = L"TavrelProgramTest" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount());
-        folder = BuildFolder() + L"tests\\" + deviceName;
-        ASSERT_TRUE(CopyFolder(BuildFolder() + SourceFolder(), folder));
-        std::string name(deviceName.begin(), deviceName.end());
-        std::ofstream config(std::string(folder.begin(), folder.end()) + "\\config.xml", std::ios::binary | std::ios::trunc);
-        config << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><language.info default_lan=\"1033\">"
-                  "<lan value=\"1033\"/><lan value=\"2052\"/></language.info><software name=\""
-               << name << "\" version=\"1.0.0\"/></config>\n";
-    }
-    void TearDown() override {
-        DeleteFolder(folder);
-        wchar_t local[MAX_PATH] = {};
-        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
-        DeleteFolder(std::wstring(local) + L"\\" + deviceName + L" Files");
-        RegDeleteTreeW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str());
-    }
-    std::wstring Program() const { return folder + L"\\Tavrel.exe"; }
-};
-
 // Both program folders: the one for the real keyboard and the simulated keyboard's.
 class TavrelProgramTest : public ProgramFolderTest, public ::testing::WithParamInterface<const wchar_t*> {
 protected:

@@ -1,0 +1,17 @@
+// The Linux processes behind Wine's, read from /proc through Wine's Z: drive: what the
+// system itself counts for a program and for the wineserver, whatever the program
+// reports about itself.
+#pragma once
+
+#include <string>
+
+// The process whose command line holds `part` (Wine puts the Windows path of the
+// program there); 0 when there is none.
+int FindUnixProcess(const std::string& part);
+// The wineserver of this process's Wine prefix; 0 when it is not found.
+int FindOwnWineServer();
+// User and system CPU time of the process and all its threads, in seconds; negative
+// when it cannot be read.
+double UnixCpuSeconds(int pid);
+// Resident memory of the process in megabytes; negative when it cannot be read.
+double UnixResidentMegabytes(int pid);
