@@ -751,7 +751,7 @@ protected:
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // Initialises the visualizer and starts its thread with analysis off.
-    virtual void StartVisualizer();
+    virtual void StartVisualizer() { m_visualizer.StartWithAnalysisOff(); }
     // The 1 ms timer resolution of an idle step on the lighting page.
     virtual void BeginTimerResolution();
     virtual void EndTimerResolution();
