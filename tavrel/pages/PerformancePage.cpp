@@ -471,6 +471,14 @@ void PerformancePage::SaveKeyPerformanceTable() {
     m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
 }
 
+void PerformancePage::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
+    MComboBox* box = m_controls.switchTypeBox;
+    if (!box) return;
+    box->DelAllItems();
+    for (const auto& [text, data] : items) box->AddItem(text, data);
+    if (!items.empty()) box->SetCurSel(0);
+}
+
 void PerformancePage::InitProfile(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.CountKeyPerfs(profile) > 0) return;

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "CString.h"
 #include "KeyboardCtrl.h"
 
@@ -119,6 +122,9 @@ public:
     void ApplyPrecision();
     // The default key rows of a new profile, one for each key of the picture.
     void InitProfile(int profile);
+    // The switch types the layout offers (text, data) into box 270, the first selected
+    // (UI thread).
+    void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // The page's notifications: true when the id is the page's, with the handler's answer
     // in result.
     bool Route(UINT ctrlId, UINT code, LRESULT& result);

@@ -111,6 +111,12 @@ void Visualizer::Start() {
     m_thread = std::thread([this] { Run(); });
 }
 
+void Visualizer::StartWithAnalysisOff() {
+    Initialize();
+    Start();
+    m_bEnabled = 0;
+}
+
 void Visualizer::Run() {
     ComApartment apartment;
     while (m_bRunning) {

@@ -66,6 +66,9 @@ public:
     // while m_bEnabled is set and a capture stream is open: without an audio device it
     // does no work until one appears.
     void Start();
+    // Initialize, then Start with the analysis off until music lighting is the shown
+    // light mode (the first connect does this once).
+    void StartWithAnalysisOff();
     // (Re)opens the capture of device m_nDevice. Once the frame thread runs, the thread
     // performs the reopen before its next step.
     void OpenDevice();

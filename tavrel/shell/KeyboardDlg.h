@@ -99,6 +99,8 @@
 #include "MacroPageHost.h"
 #include "MDialog.h"
 #include "PageHost.h"
+#include "ProfileCommands.h"
+#include "ProfileCommandsHost.h"
 #include "ScopedLock.h"
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
@@ -116,7 +118,7 @@ class SettingsPage;
 
 class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
                     public MacroPageHost,
-                    public AdvancedKeyPageHost, public KeyPageHost {
+                    public AdvancedKeyPageHost, public KeyPageHost, public ProfileCommandsHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -144,6 +146,9 @@ private:
     DeviceSession m_session{m_shared, *this};
     // The worker thread and its task queue; it alone runs the session.
     DeviceWorker m_worker{m_session, m_shared, *this};
+    // The profile boxes, the profile commands and the profile files (UI thread; the
+    // methods below of the same names hand their work to it).
+    ProfileCommands m_profiles{*this, m_shared};
 
 public:
 
@@ -223,7 +228,7 @@ public:
     virtual void LoadDeviceSettings();
     // The macro page's list again from the database (any thread; the controls change on
     // the UI thread).
-    virtual void LoadMacroList();
+    void LoadMacroList() override;
 
 
     // --- worker thread and task queue (DeviceWorker says what each does) ---
@@ -442,8 +447,8 @@ public:
     // Profile and macro files (UI thread; each asks for the file name with the common
     // file dialog). A file that fails its checks is refused whole with a message and
     // changes nothing.
-    LRESULT ImportProfileFile() override;
-    LRESULT ExportProfileFile() override;
+    LRESULT ImportProfileFile() override { return m_profiles.ImportFile(); }
+    LRESULT ExportProfileFile() override { return m_profiles.ExportFile(); }
     LRESULT ImportMacroFile() override;
     LRESULT ExportMacroFile() override;
     // The clicks of the import and export buttons of the frame and the pages; 0 for any
@@ -456,23 +461,23 @@ public:
     virtual CString LightPresetsPath() const;
     // A new profile of that name with its default key map, performance, lighting and
     // configuration rows, made the active one; its id, 0 on failure.
-    int CreateProfileWithDefaults(const CString& name);
+    int CreateProfileWithDefaults(const CString& name) { return m_profiles.CreateWithDefaults(name); }
     // The macro selected in the macro page's list, 0 when none; a row added to that list.
     int SelectedMacroId();
     void AddMacroListRow(const CString& name, int macroId);
     // The default rows of a new profile (key assignment, performance and lighting pages).
-    virtual void InitProfileKeyMap(int profile);
+    void InitProfileKeyMap(int profile) override;
     // The layout's name of a key; the key-cap name of its code when the layout has none.
     CString LayoutKeyName(int keyCode) const override;
-    virtual void InitProfilePerformance(int profile);
-    virtual void InitProfileLighting(int profile);
+    void InitProfilePerformance(int profile) override;
+    void InitProfileLighting(int profile) override;
     // The lighting page: every key of its picture black; the light mode of the selected
     // tab applied (event 2: sent to the keyboard).
     virtual void ResetLightingKeyColors();
     virtual void ApplyLightMode(int event);
     // After an imported profile was stored: shown in the profile boxes, made current and
     // sent to the keyboard.
-    virtual void ShowImportedProfile(const CString& name, int profile);
+    virtual void ShowImportedProfile(const CString& name, int profile) { m_profiles.ShowImported(name, profile); }
     // --- macro page (MacroPage, tavrel/pages/MacroPage*.cpp; the window's side in
     // KeyboardDlgMacroPage.cpp; UI thread) ---
     MacroPage& Macros() { return *m_macroPage; }
@@ -553,7 +558,7 @@ public:
     bool m_restoreRunning = false;  // UI thread: RestoreDefaults runs, its wait dialog up
     // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
     // every change of the current profile or of the boxes' selection.
-    void PublishSelectedProfiles();
+    void PublishSelectedProfiles() override;
     // Any thread: the layer becomes the current one and both layer tab strips show it;
     // the change runs on the UI thread, which owns the current layer.
     void MakeLayerCurrent(int layer);
@@ -574,24 +579,18 @@ public:
     // window's side in KeyboardDlgAdvancedPage.cpp) ---
     AdvancedKeyPage& AdvancedPage() { return *m_advancedPage; }
 
-    // --- profiles (tavrel/pages/KeyboardDlgProfiles.cpp) ---
-    // The seven profile boxes in the order every change runs through them: key page,
-    // advanced keys, performance, lighting, macros, settings page, frame. The first is
-    // the reference for the selection, the items and the names.
-    static constexpr UINT kProfileBoxIds[7] = {75, 110, 262, 135, 212, 335, 49};
+    // --- profiles (ProfileCommands says what each does; the window's side in
+    // tavrel/shell/KeyboardDlgProfiles.cpp) ---
+    static constexpr const auto& kProfileBoxIds = ProfileCommands::kBoxIds;
     static constexpr int kKeyTableMinimumKeys = 60;
-    // The profile menu's commands (UI thread): each changes the current profile and
-    // sends it to the keyboard behind the wait dialog.
-    void NewProfile();
-    void RemoveProfile();
-    void StartProfileRename();
-    // Event 29 of a profile box: stores the edited name. 1 when a name was stored.
-    int OnProfileNameEdited(UINT ctrlId, UINT code);
-    // Event 2 of a profile box: the chosen profile becomes the current one.
-    void OnProfileSelected(UINT ctrlId);
+    void NewProfile() { m_profiles.New(); }
+    void RemoveProfile() { m_profiles.Remove(); }
+    void StartProfileRename() { m_profiles.StartRename(); }
+    int OnProfileNameEdited(UINT ctrlId, UINT code) { return m_profiles.OnNameEdited(ctrlId, code); }
+    void OnProfileSelected(UINT ctrlId) { m_profiles.OnSelected(ctrlId); }
     // Queues task 6 and runs the wait dialog until the worker has sent the profile (UI
     // thread).
-    virtual void QueueProfileApply();
+    void QueueProfileApply() override;
 
     // --- key assignment page (KeyPage, tavrel/pages/KeyPage*.cpp; the window's side in
     // KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
@@ -600,7 +599,7 @@ public:
     void AssignKeyToSelected(int keyCode) override;
     void ResetKeyLayer() override;
     // Items 101-103 of a profile menu (new, delete, rename); false for other items.
-    bool RunProfileMenuCommand(LPARAM item) override;
+    bool RunProfileMenuCommand(LPARAM item) override { return m_profiles.RunMenuCommand(item); }
     // Routes the notifications of the key page's controls and the profile boxes; false
     // when the control is none of them.
     bool RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
@@ -633,8 +632,8 @@ public:
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
     // profile boxes (the current profile while those pages are not built).
-    int SelectedKeyProfile() const override;
-    int SelectedAdvancedProfile() const override;
+    int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
+    int SelectedAdvancedProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[1], SelectedKeyProfile()); }
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;
@@ -724,7 +723,7 @@ protected:
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // Initialises the visualizer and starts its thread with analysis off.
-    void StartVisualizer() override;
+    void StartVisualizer() override { m_visualizer.StartWithAnalysisOff(); }
     // The 1 ms timer resolution of an idle step on the lighting page.
     void BeginTimerResolution() override;
     void EndTimerResolution() override;
@@ -740,15 +739,8 @@ protected:
 
 private:
     // --- profiles and the key page ---
-    // The profile boxes that exist, in their order; the reference box (75, else the
-    // first there is).
-    std::vector<MComboBox*> ProfileBoxes();
-    MComboBox* ReferenceProfileBox();
-    // The profile becomes the active one and the current one of every page.
-    void MakeProfileCurrent(int id);
-    // A stored profile added to every box under that name, selected, made current and
-    // sent to the keyboard behind the wait dialog.
-    void ShowAddedProfile(const CString& name, int id);
+    // ProfileCommandsHost: a profile box once InitUI has built it.
+    MComboBox* ProfileBox(UINT id) override;
     // A control of the window once InitUI has built it; null before (the device link
     // and the tests also run the pages' operations on a main window without controls).
     MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }

@@ -210,4 +210,17 @@ TEST_F(ProfileFileTest, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(Db().GetActiveProfile(), 0);
 }
 
+TEST_F(ProfileFileTest, ANewProfileWhoseDefaultRowsCannotBeWrittenIsNotKeptHalfMade) {
+    // The default configuration rows come last: the profile row and the pages' default
+    // rows written before them go too, so no half-made profile shows at the next load.
+    ExecOn(DatabaseFile(),
+           "CREATE TRIGGER refuse_config BEFORE INSERT ON t_config_data WHEN NEW.profile > 0 "
+           "BEGIN SELECT RAISE(ABORT, 'full'); END;");
+    const std::string before = Snapshot();
+    FilesDlg dlg;
+    EXPECT_EQ(dlg.CreateProfileWithDefaults(L"Half made"), 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Db().GetActiveProfile(), 0);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// The main window's file commands: profile files, macro files and the lighting presets.
+// The main window's file commands: the import and export buttons (profile files go to
+// ProfileCommands), macro files and the lighting presets.
 // Every import reads the whole file and checks it first; only a file that passes is
 // stored, in one transaction, so a refused file or a failed write changes nothing.
 #include <windows.h>
@@ -11,10 +12,8 @@
 #include "FileDialog.h"
 #include "KeyboardDlg.h"
 #include "LightPresetFile.h"
-#include "MComboBox.h"
 #include "MacroFile.h"
 #include "Manager.h"
-#include "ProfileFile.h"
 #include "SafeDocumentSave.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
@@ -25,7 +24,6 @@ constexpr int kNoMacroSelectedText = 340;
 constexpr int kExportMacroTitleText = 341;
 constexpr int kFileNotWrittenText = 1720;
 constexpr int kMacroFileRefusedText = 1721;
-constexpr int kProfileFileRefusedText = 1722;
 constexpr int kPresetsFileBadText = 1723;
 constexpr int kImportTitleText = 1724;
 constexpr int kExportTitleText = 1725;
@@ -57,40 +55,6 @@ LRESULT KeyboardDlg::OnFileButton(UINT ctrlId) {
     if (ctrlId == kMacroImportButton) return ImportMacroFile();
     if (ctrlId == kMacroExportButton) return ExportMacroFile();
     return 0;
-}
-
-// ---- Profile files ----
-
-LRESULT KeyboardDlg::ExportProfileFile() {
-    if (!m_pProfileBox) return 1;
-    const int index = m_pProfileBox->GetCurSel();
-    if (index < 0) return 1;
-    const int profile = static_cast<int>(m_pProfileBox->GetItemData(index));
-    if (profile <= 0) return 1;
-    const CString name = m_pProfileBox->GetItemText(index);
-    const CString path = file_dialog::AskForXmlFile(m_hWnd, true, L"Profile (*.xml)");
-    if (path.IsEmpty()) return 1;
-    XmlDocument document;
-    BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name);
-    if (!SaveDocumentWhole(document, path)) ShowFileMessage(m_hWnd, kExportTitleText, kFileNotWrittenText);
-    return 1;
-}
-
-LRESULT KeyboardDlg::ImportProfileFile() {
-    const CString path = file_dialog::AskForXmlFile(m_hWnd, false, L"Keyboard Key (*.xml)");
-    if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
-    ProfileFileContent content;
-    std::wstring failure;
-    int profile = 0;
-    if (ReadProfileFile(path, content, failure))
-        profile = StoreImportedProfile(SettingsDatabase::GetInstance(), content,
-                                       [this](const CString& name) { return CreateProfileWithDefaults(name); });
-    if (profile <= 0) {
-        ShowFileMessage(m_hWnd, kImportTitleText, kProfileFileRefusedText);
-        return 1;
-    }
-    ShowImportedProfile(content.name, profile);
-    return 1;
 }
 
 // ---- Macro files ----

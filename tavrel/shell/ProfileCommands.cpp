@@ -1,0 +1,259 @@
+#include "ProfileCommands.h"
+
+#include <string>
+
+#include "FileDialog.h"
+#include "LanguageText.h"
+#include "MComboBox.h"
+#include "MDialog.h"
+#include "ProfileCommandsHost.h"
+#include "ProfileFile.h"
+#include "ProfileNames.h"
+#include "ProfileRecord.h"
+#include "SafeDocumentSave.h"
+#include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
+#include "ShellServices.h"
+
+namespace {
+constexpr int kProfileType = 1;
+constexpr UINT kReferenceBox = ProfileCommands::kBoxIds[0];
+constexpr UINT kFrameBox = 49;
+constexpr UINT kSettingsBox = 335;
+constexpr int kFileNotWrittenText = 1720;
+constexpr int kProfileFileRefusedText = 1722;
+constexpr int kImportTitleText = 1724;
+constexpr int kExportTitleText = 1725;
+
+// The box whose in-place edit the rename opens, by the shown page's id (key assignment 1,
+// advanced keys 2, macros 3, lighting 4, settings 6, performance 7).
+struct RenameBox {
+    int page;
+    UINT box;
+};
+constexpr RenameBox kRenameBoxes[] = {{1, kFrameBox}, {2, 110}, {3, 212}, {4, 135}, {6, kSettingsBox}, {7, 262}};
+
+CString ProfilePrefix() { return GetLanguageText(L"KB.DIALOG", 101); }
+
+void ShowFileMessage(HWND owner, int titleId, int messageId) {
+    shell_services::ShowMessageBox(owner, shell_services::GetLanguageText(L"KB.DIALOG", messageId),
+                                   shell_services::GetLanguageText(L"KB.DIALOG", titleId), 0);
+}
+}  // namespace
+
+ProfileCommands::ProfileCommands(ProfileCommandsHost& host, SharedDeviceState& shared) : m_host(host), m_shared(shared) {}
+
+HWND ProfileCommands::Owner() const { return m_host.PageWindow().GetSafeHwnd(); }
+
+std::vector<MComboBox*> ProfileCommands::Boxes() const {
+    std::vector<MComboBox*> boxes;
+    for (UINT id : kBoxIds) {
+        if (MComboBox* box = m_host.ProfileBox(id)) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+MComboBox* ProfileCommands::ReferenceBox() const {
+    // Box 75 while the key page is built; before that the first box there is.
+    std::vector<MComboBox*> boxes = Boxes();
+    return boxes.empty() ? nullptr : boxes.front();
+}
+
+int ProfileCommands::SelectedInBox(UINT boxId, int fallback) const {
+    if (MComboBox* box = m_host.ProfileBox(boxId)) return static_cast<int>(box->GetCurData());
+    return fallback;
+}
+
+void ProfileCommands::Load() {
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordList<ProfileRecord> profiles;
+    if (db.GetProfiles(profiles) <= 0) {
+        const CString prefix = ProfilePrefix();
+        int first = 0;
+        for (int n = 1; n <= 3; ++n) {
+            CString name;
+            name.Format(L"%s %d", static_cast<const wchar_t*>(prefix), n);
+            const int id = CreateWithDefaults(name);
+            if (!first) first = id;
+        }
+        if (first > 0) db.SetActiveProfile(first);
+    }
+    // The list and the active profile are read on the UI thread too: a profile the user
+    // chose or added while the worker got here is what the boxes show and what is current.
+    m_host.RunOnUiThread([&] {
+        db.GetProfiles(profiles);
+        const int active = db.GetActiveProfile();
+        m_shared.currentProfile = active;
+        m_shared.lightProfile = active;
+        for (MComboBox* box : Boxes()) {
+            box->DelAllItems();
+            for (const auto& profile : profiles) box->AddItem(ShownProfileName(profile->name, ProfilePrefix()), profile->profile);
+            box->SelectData(active);
+        }
+        m_host.PublishSelectedProfiles();
+    });
+}
+
+int ProfileCommands::CreateWithDefaults(const CString& name) {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    int profile = 0;
+    // A profile whose default rows could not all be written is not kept half made.
+    const bool stored = database.RunInOneTransaction([&] {
+        ProfileRecord record;
+        record.type = kProfileType;
+        record.name = name;
+        profile = database.InsertProfile(record);
+        if (profile <= 0) return false;
+        m_host.InitProfileKeyMap(profile);
+        m_host.InitProfilePerformance(profile);
+        m_host.InitProfileLighting(profile);
+        return database.InsertDefaultConfig(profile) && database.SetActiveProfile(profile);
+    });
+    return stored ? profile : 0;
+}
+
+void ProfileCommands::MakeCurrent(int id) {
+    SettingsDatabase::GetInstance().SetActiveProfile(id);
+    m_shared.currentProfile = id;
+    m_shared.lightProfile = id;
+}
+
+void ProfileCommands::New() {
+    MComboBox* reference = ReferenceBox();
+    if (!reference) return;
+    const CString name = MakeUniqueProfileName(ProfilePrefix(), *reference);
+    const int id = CreateWithDefaults(name);
+    if (id <= 0) return;
+    ShowAdded(name, id);
+}
+
+void ProfileCommands::ShowImported(const CString& name, int profile) {
+    ShowAdded(ShownProfileName(name, ProfilePrefix()), profile);
+    m_host.LoadMacroList();
+}
+
+void ProfileCommands::ShowAdded(const CString& name, int id) {
+    MakeCurrent(id);
+    MComboBox* reference = ReferenceBox();
+    int index = -1;
+    for (MComboBox* box : Boxes()) {
+        const int added = box->AddItem(name, id);
+        if (box == reference) index = added;
+    }
+    for (MComboBox* box : Boxes()) box->SetCurSel(index);
+    m_host.PublishSelectedProfiles();
+    m_host.QueueProfileApply();
+}
+
+void ProfileCommands::Remove() {
+    MComboBox* reference = ReferenceBox();
+    if (!reference) return;
+    if (reference->GetItemCount() <= 1) {
+        shell_services::ShowMessageBox(Owner(), GetLanguageText(L"KB.DIALOG", 220), GetLanguageText(L"KB.DIALOG", 221), 0);
+        return;
+    }
+    const int index = reference->GetCurSel();
+    if (index < 0) return;
+    const int id = static_cast<int>(reference->GetItemData(index));
+    if (!SettingsDatabase::GetInstance().DeleteProfile(id)) return;
+    std::vector<MComboBox*> boxes = Boxes();
+    for (MComboBox* box : boxes) box->DeleteItem(index);
+    const int next = reference->GetItemCount() > 1 ? index - 1 : 0;
+    for (MComboBox* box : boxes) box->SetCurSel(next);
+    if (reference->GetCurSel() < 0) {
+        for (MComboBox* box : boxes) box->SetCurSel(0);
+    }
+    MakeCurrent(static_cast<int>(reference->GetCurData()));
+    m_host.PublishSelectedProfiles();
+    m_host.QueueProfileApply();
+}
+
+bool ProfileCommands::RunMenuCommand(LPARAM item) {
+    switch (item) {
+    case 101: New(); return true;
+    case 102: Remove(); return true;
+    case 103: StartRename(); return true;
+    default: return false;
+    }
+}
+
+void ProfileCommands::StartRename() {
+    const int page = m_shared.shownPage.load();
+    for (const RenameBox& entry : kRenameBoxes) {
+        if (entry.page != page) continue;
+        MComboBox* box = m_host.ProfileBox(entry.box);
+        if (!box) return;
+        box->ShowEdit();
+        m_host.PageWindow().SetFocusControl(box);
+        return;
+    }
+}
+
+int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
+    if (code != BMC_EDIT_HIDDEN) return 0;
+    MComboBox* reference = ReferenceBox();
+    MComboBox* sender = m_host.ProfileBox(ctrlId);
+    if (!reference || !sender) return 0;
+    const int j = reference->GetCurSel();
+    if (j < 0) return 0;
+    const int id = static_cast<int>(reference->GetItemData(j));
+    const int k = (ctrlId == kFrameBox || ctrlId == kSettingsBox) ? sender->GetCurSel() : j;
+    const CString text = sender->GetTitleEx();
+    if (text.IsEmpty()) {
+        CString stored;
+        SettingsDatabase::GetInstance().GetProfileName(id, stored);
+        sender->SetItemText(k, stored);
+        // The edit emptied the shown text; the selection shows the item's text again.
+        sender->SetCurSel(sender->GetCurSel());
+        return 0;
+    }
+    SettingsDatabase::GetInstance().RenameProfile(id, text);
+    for (MComboBox* box : Boxes()) box->SetItemText(box == reference ? j : k, text);
+    return 1;
+}
+
+void ProfileCommands::OnSelected(UINT ctrlId) {
+    MComboBox* sender = m_host.ProfileBox(ctrlId);
+    if (!sender) return;
+    const int id = static_cast<int>(sender->GetCurData());
+    if (id <= 0) return;
+    MakeCurrent(id);
+    for (MComboBox* box : Boxes()) {
+        if (box != sender) box->SelectData(id);
+    }
+    m_host.PublishSelectedProfiles();
+    m_host.QueueProfileApply();
+}
+
+LRESULT ProfileCommands::ExportFile() {
+    MComboBox* frameBox = m_host.ProfileBox(kFrameBox);
+    if (!frameBox) return 1;
+    const int index = frameBox->GetCurSel();
+    if (index < 0) return 1;
+    const int profile = static_cast<int>(frameBox->GetItemData(index));
+    if (profile <= 0) return 1;
+    const CString name = frameBox->GetItemText(index);
+    const CString path = file_dialog::AskForXmlFile(Owner(), true, L"Profile (*.xml)");
+    if (path.IsEmpty()) return 1;
+    XmlDocument document;
+    BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name);
+    if (!SaveDocumentWhole(document, path)) ShowFileMessage(Owner(), kExportTitleText, kFileNotWrittenText);
+    return 1;
+}
+
+LRESULT ProfileCommands::ImportFile() {
+    const CString path = file_dialog::AskForXmlFile(Owner(), false, L"Keyboard Key (*.xml)");
+    if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
+    ProfileFileContent content;
+    std::wstring failure;
+    int profile = 0;
+    if (ReadProfileFile(path, content, failure))
+        profile = StoreImportedProfile(SettingsDatabase::GetInstance(), content,
+                                       [this](const CString& name) { return CreateWithDefaults(name); });
+    if (profile <= 0) {
+        ShowFileMessage(Owner(), kImportTitleText, kProfileFileRefusedText);
+        return 1;
+    }
+    ShowImported(content.name, profile);
+    return 1;
+}

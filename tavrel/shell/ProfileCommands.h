@@ -1,0 +1,78 @@
+// The profiles of the main window: loading them into the seven profile boxes (with the
+// three defaults of a fresh database), creating, deleting, renaming and choosing one,
+// and the profile file import and export. Every box holds the same items in the same
+// order with the same selection; box 75 of the key assignment page is the reference.
+//
+// Threads: the defaults may be made on the worker (Load); the boxes, the current profiles
+// and every command belong to the UI thread, which publishes the selection through the
+// host after every change.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "CString.h"
+
+class MComboBox;
+class ProfileCommandsHost;
+struct SharedDeviceState;
+
+class ProfileCommands {
+public:
+    // The seven profile boxes in the order every change runs through them: key page,
+    // advanced keys, performance, lighting, macros, settings page, frame. The first is
+    // the reference for the selection, the items and the names.
+    static constexpr UINT kBoxIds[7] = {75, 110, 262, 135, 212, 335, 49};
+
+    ProfileCommands(ProfileCommandsHost& host, SharedDeviceState& shared);
+    ProfileCommands(const ProfileCommands&) = delete;
+    ProfileCommands& operator=(const ProfileCommands&) = delete;
+
+    // Any thread: the three default profiles when the database has none, then (on the UI
+    // thread) every box refilled from the database with the active profile selected and
+    // made current.
+    void Load();
+    // The profile selected in that box; `fallback` while the box is not built.
+    int SelectedInBox(UINT boxId, int fallback) const;
+
+    // The profile menu's commands (UI thread): each changes the current profile and
+    // sends it to the keyboard behind the wait dialog.
+    void New();
+    void Remove();
+    void StartRename();
+    // Items 101-103 of a profile menu (new, delete, rename); false for other items.
+    bool RunMenuCommand(LPARAM item);
+    // Event 29 of a profile box: stores the edited name. 1 when a name was stored.
+    int OnNameEdited(UINT ctrlId, UINT code);
+    // Event 2 of a profile box: the chosen profile becomes the current one.
+    void OnSelected(UINT ctrlId);
+
+    // A new profile of that name with its default key map, performance, lighting and
+    // configuration rows, made the active one, all or nothing; its id, 0 on failure.
+    int CreateWithDefaults(const CString& name);
+    // After an imported profile was stored: shown in the boxes, made current and sent to
+    // the keyboard; the macro list reloaded.
+    void ShowImported(const CString& name, int profile);
+
+    // The profile file export of the frame box's selection and the import of a file as a
+    // new profile (UI thread; the common file dialog asks for the file). A file that
+    // fails its checks is refused whole with a message and changes nothing. Always 1.
+    LRESULT ExportFile();
+    LRESULT ImportFile();
+
+private:
+    // The boxes that exist, in their order; the reference box (75, else the first there
+    // is).
+    std::vector<MComboBox*> Boxes() const;
+    MComboBox* ReferenceBox() const;
+    // The profile becomes the active one and the current one of every page.
+    void MakeCurrent(int id);
+    // A stored profile added to every box under that name, selected, made current and
+    // sent to the keyboard behind the wait dialog.
+    void ShowAdded(const CString& name, int id);
+    HWND Owner() const;
+
+    ProfileCommandsHost& m_host;
+    SharedDeviceState& m_shared;
+};

@@ -1,0 +1,30 @@
+// What the profile commands ask of the main window: its profile boxes, the publication
+// of the boxes' selection, the applying of the current profile behind the wait dialog,
+// the pages' default rows of a new profile and the macro page's reload.
+#pragma once
+
+#include <windows.h>
+
+#include "PageHost.h"
+
+class MComboBox;
+
+class ProfileCommandsHost : public virtual PageHost {
+public:
+    // A profile box of the window once the window built it; null before and for a box
+    // the window does not have.
+    virtual MComboBox* ProfileBox(UINT id) = 0;
+    // The selection of the boxes published for the worker (UI thread).
+    virtual void PublishSelectedProfiles() = 0;
+    // Sends the current profile to the keyboard behind the wait dialog (UI thread).
+    virtual void QueueProfileApply() = 0;
+    // The default rows of a new profile (key assignment, performance and lighting pages).
+    virtual void InitProfileKeyMap(int profile) = 0;
+    virtual void InitProfilePerformance(int profile) = 0;
+    virtual void InitProfileLighting(int profile) = 0;
+    // The macro page's list again from the database.
+    virtual void LoadMacroList() = 0;
+
+protected:
+    ~ProfileCommandsHost() = default;
+};
