@@ -38,11 +38,5 @@ void KeyboardDlg::FillKeyboardPictures(const KeyboardLayout& layout) {
 }
 
 void KeyboardDlg::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
-    RunOnUiThread([&] {
-        MComboBox* box = m_perfPage->Controls().switchTypeBox;
-        if (!box) return;
-        box->DelAllItems();
-        for (const auto& [text, data] : items) box->AddItem(text, data);
-        if (!items.empty()) box->SetCurSel(0);
-    });
+    RunOnUiThread([&] { m_perfPage->SetSwitchTypeItems(items); });
 }
