@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "CRect.h"
+#include "MPanel.h"
+#include "PageViews.h"
 
 class AdvancedKeyPageHost;
 class KeyboardCtrl;
@@ -17,7 +19,6 @@ class KeyDKSCtrlEx;
 class MComboBox;
 class MControl;
 class MDialog;
-class MPanel;
 class PageHost;
 class PerformancePage;
 class RawInputRegistration;
@@ -63,10 +64,10 @@ struct AdvancedKeyPageControls {
 // window in the lower part of the page; its save binds the key in the database, its
 // cancel brings the page back to idle. The window routes the page's notifications to
 // Route and the editor's messages to the handlers below.
-class AdvancedKeyPage {
+class AdvancedKeyPage : public AdvancedKeyView {
 public:
     AdvancedKeyPage(PageHost& host, AdvancedKeyPageHost& keys, SharedDeviceState& shared, PerformancePage& performance);
-    ~AdvancedKeyPage();
+    ~AdvancedKeyPage() override;
     AdvancedKeyPage(const AdvancedKeyPage&) = delete;
     AdvancedKeyPage& operator=(const AdvancedKeyPage&) = delete;
 
@@ -81,35 +82,38 @@ public:
 
     // The page's controls on its panel (the window's page 60), and their places.
     void Build(MPanel* page);
-    void Layout(CRect client);
+    void Layout(CRect client) override;
+    // Page: Build on the frame's panel.
+    void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
 
     // Shown: the window's raw input lists the keys held down. Left: that ends, the list
     // empties and an open editor closes.
-    void Enter();
-    void Leave();
+    void Enter() override;
+    void Leave() override;
     // WM_INPUT while the page is shown: a key pressed is listed once in the pressed-keys
     // list (control 123) however long it is held, and fades out when it is let go.
     // lParam is the raw-input handle.
-    void OnRawInput(LPARAM lParam);
+    void OnRawInput(LPARAM lParam) override;
 
     // The page's notifications: true when the id is the page's, with the handler's answer
     // in result.
     bool Route(UINT ctrlId, UINT code, LRESULT& result);
+    bool Route(UINT ctrlId, UINT code, WPARAM, LPARAM, LRESULT& result) override { return Route(ctrlId, code, result); }
     // WM_ADVPAGE_MENU: items 101-103 of the profile menu. Always 1.
-    LRESULT OnMenuCommand(LPARAM item);
+    LRESULT OnMenuCommand(LPARAM item) override;
 
     // The editor: a new key of the type (1836), the editor's apply (1837, the key's row
     // id) and cancel (2024). 1 acted, 0 refused (no profile).
-    LRESULT OpenAdvancedKeyEditor(int type);
-    LRESULT OnAdvancedKeyEditorSaved(LPARAM id);
-    LRESULT OnAdvancedKeyEditorClosed();
+    LRESULT OpenAdvancedKeyEditor(int type) override;
+    LRESULT OnAdvancedKeyEditorSaved(LPARAM id) override;
+    LRESULT OnAdvancedKeyEditorClosed() override;
     // Drops the open editor (window and object, on the UI thread) and brings the page
     // back to idle; from another thread it runs on the UI thread.
-    void CloseAdvancedKeyEditor();
+    void CloseAdvancedKeyEditor() override;
     // Frees the closed editors whose modal loops have ended (WM_ADVKEY_EDITOR_DONE).
-    void FreeClosedAdvancedKeyEditors();
+    void FreeClosedAdvancedKeyEditors() override;
     // WM_DRAGOVER_NOTIFY while the page is shown: the picture stops taking picks.
-    void OnDragOverKeyboard();
+    void OnDragOverKeyboard() override;
 
 private:
     MControl* Control(UINT id) const;

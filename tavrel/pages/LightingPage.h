@@ -23,6 +23,7 @@
 #include "CRect.h"
 #include "LightingControls.h"
 #include "ScopedLock.h"
+#include "PageViews.h"
 
 class LightingPageHost;
 class MControl;
@@ -30,19 +31,8 @@ class MDialog;
 class Visualizer;
 struct SharedDeviceState;
 
-// The loaded layout's key matrix as music sampling reads it: key codes row by row,
-// LightingPage::kMatrixColumns a row, of which `rows` x `columns` are used.
-struct MusicKeyMatrix {
-    const uint8_t* codes = nullptr;
-    int rows = 0;
-    int columns = 0;
-};
-
-class LightingPage {
+class LightingPage : public LightingView {
 public:
-    static constexpr int kMatrixRows = 8;
-    static constexpr int kMatrixColumns = 32;
-
     LightingPage(LightingPageHost& host, MDialog& window, SharedDeviceState& shared, Visualizer& visualizer);
     LightingPage(const LightingPage&) = delete;
     LightingPage& operator=(const LightingPage&) = delete;
@@ -58,9 +48,18 @@ public:
     void BuildMusicControls(MControl* panel);
     void LayoutLightingPage(CRect client);
     void LayoutMusicPage(CRect client);
+    // Page: the lighting controls, then the music controls, in the frame's panel.
+    void Build(MControl* panel) override;
+    void Layout(CRect client) override;
+    void Refresh() override { RefreshLightingPage(); }
+    bool Route(UINT ctrlId, UINT code, WPARAM wParam, LPARAM, LRESULT& result) override {
+        result = OnLightingPageMessage(ctrlId, code, wParam);
+        return result != 0;
+    }
+    int SelectedProfile() const override { return SelectedLightProfile(); }
     // The layout loader's ranges of the brightness slider and the speed bar (any thread).
-    void SetBrightnessMaximum(int maximum);
-    void SetSpeedRange(int minimum, int maximum);
+    void SetBrightnessMaximum(int maximum) override;
+    void SetSpeedRange(int minimum, int maximum) override;
 
     // --- refresh (any thread: the work runs on the UI thread) ---
     // The mode lists from the lighting profile's rows, the switch, the mode's settings
@@ -74,7 +73,7 @@ public:
     // The page's notifications (ids 133-210); 0 for any other control.
     LRESULT OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam);
     // The mode of the selected tab stored and sent (event 2, a click), or lighting off.
-    void ApplyLightMode(int event);
+    void ApplyLightMode(int event) override;
     void OnLightTabSelect(int tab);
     void OnLightSwitch();
     void ApplyLightColor(int color);
@@ -95,20 +94,20 @@ public:
     LRESULT ShowLightPresetMenu();
     // The red, green and blue edits back to "255", "0", "0" (texts only: no colour is
     // applied).
-    void ResetColorEdits();
+    void ResetColorEdits() override;
     // Every key of the picture black.
-    void ResetLightingKeyColors();
+    void ResetLightingKeyColors() override;
 
     // --- the picture in the device link (any thread: the picture locks its keys) ---
-    void SetLightingKeyColor(int keyCode, int color);
+    void SetLightingKeyColor(int keyCode, int color) override;
     // Asks the picture to draw its key colours anew (the caller knows the page is shown).
-    void RedrawLightingPicture();
+    void RedrawLightingPicture() override;
     // Every key of the picture: key code and colour word (0x00BBGGRR).
-    std::vector<std::pair<int, int>> LightingKeyColors() const;
+    std::vector<std::pair<int, int>> LightingKeyColors() const override;
 
     // --- music lighting ---
     // The foreground patterns the keyboard offers (any thread).
-    void FillMusicEffectList();
+    void FillMusicEffectList() override;
     // The frame row and column sampled for each used matrix row and column. The
     // worker's reload and the UI thread's refresh of the page both compute them while the
     // worker's music step samples with them: each side takes or replaces the whole set
@@ -117,7 +116,7 @@ public:
         std::array<int, kMatrixRows> rows{};
         std::array<int, kMatrixColumns> columns{};
     };
-    void ComputeMusicSamplePoints(int matrixRows, int matrixColumns);
+    void ComputeMusicSamplePoints(int matrixRows, int matrixColumns) override;
     MusicSamplePoints SamplePoints() const;
     // The lighting profile's music row into the controls and the visualizer (any thread).
     void LoadMusicSettings(int profile);
@@ -133,7 +132,7 @@ public:
     // visualizer, and the visualizer's front frame sampled at every key of the matrix
     // into (key code, colour). False when there was nothing to sample; `lit` tells
     // whether any sampled colour is not dark.
-    bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit);
+    bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) override;
 
 private:
     // The per-key colours of the lighting profile replaced by every key's colour on the

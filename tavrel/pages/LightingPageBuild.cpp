@@ -68,6 +68,16 @@ void LightingControls::EnableColorControls(bool enable) {
     }
 }
 
+void LightingPage::Build(MControl* panel) {
+    BuildLightingPage(panel);
+    BuildMusicControls(panel);
+}
+
+void LightingPage::Layout(CRect client) {
+    LayoutLightingPage(client);
+    LayoutMusicPage(client);
+}
+
 void LightingPage::BuildLightingPage(MControl* panel) {
     auto* page = dynamic_cast<MPanel*>(panel);
     if (!page) return;

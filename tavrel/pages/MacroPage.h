@@ -9,11 +9,12 @@
 #include "CString.h"
 #include "KeyboardHook.h"
 #include "MacroPageControls.h"
+#include "MPanel.h"
+#include "PageViews.h"
 
-class MPanel;
 class MacroPageHost;
 
-class MacroPage {
+class MacroPage : public MacroView {
 public:
     explicit MacroPage(MacroPageHost& host);
     MacroPage(const MacroPage&) = delete;
@@ -23,13 +24,20 @@ public:
 
     // The page's controls on its panel (the window's page 62), and their places.
     void Build(MPanel* page);
-    void Layout(CRect client);
+    void Layout(CRect client) override;
+    // Page: Build on the frame's panel.
+    void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
     // The list again from the database (any thread; the controls change on the UI thread).
-    void Refresh();
+    void Refresh() override;
     // Notifications of the page's controls (211-259); answers what the handler answers.
     LRESULT OnMessage(UINT ctrlId, UINT code, LPARAM lParam);
+    bool Route(UINT ctrlId, UINT code, WPARAM, LPARAM lParam, LRESULT& result) override {
+        if (!IsMacroPageControl(ctrlId)) return false;
+        result = OnMessage(ctrlId, code, lParam);
+        return true;
+    }
     // WM_MACROPAGE_MENU: the list's menu items (600-610). Always 1.
-    LRESULT OnMenuCommand(LPARAM command);
+    LRESULT OnMenuCommand(LPARAM command) override;
     // The list: rebuilt with the ten default macros on an empty table; a row selected.
     void LoadMacroListNow();
     LRESULT OnMacroListSelect(UINT code);
@@ -37,8 +45,8 @@ public:
     // stored name back for a blank one.
     LRESULT OnMacroRenamed(int row);
     // The macro selected in the list, 0 when none; a row added to the list.
-    int SelectedMacroId();
-    void AddMacroListRow(const CString& name, int macroId);
+    int SelectedMacroId() override;
+    void AddMacroListRow(const CString& name, int macroId) override;
     // Resets the insertion and delay controls and shows the macro's settings and steps.
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
@@ -63,7 +71,7 @@ public:
     LRESULT StartMacroRecording();
     LRESULT StopMacroRecording();
     // A key event of the recording's capture: one step-list row with the pause before it.
-    void AppendRecordedStep(const InputEventInfo& event);
+    void AppendRecordedStep(const InputEventInfo& event) override;
     // Milliseconds since the last recorded event (0 for the first, at most 31000).
     LONGLONG ElapsedSinceLastStep();
     // Everything but the recording buttons while a recording runs (0), and back (1).
@@ -75,7 +83,7 @@ public:
     LRESULT ShowMacroDelayInput();
     LRESULT OnMacroKeyCaptureEdit(UINT code);
     // A key event of the key-capture edit's capture: the key shown in the edit.
-    void OnMacroKeyCaptured(const InputEventInfo& event);
+    void OnMacroKeyCaptured(const InputEventInfo& event) override;
     LRESULT InsertMacroStep();
     LRESULT MoveMacroStepUp();
     LRESULT MoveMacroStepDown();

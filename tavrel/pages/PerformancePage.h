@@ -13,13 +13,14 @@
 
 #include "CString.h"
 #include "KeyboardCtrl.h"
+#include "MPanel.h"
+#include "PageViews.h"
 
 class CSwitchButton;
 class KeyStrokeCtrl;
 class MComboBox;
 class MControlFont;
 class MSlider;
-class MPanel;
 class MTabCtrl;
 class PageHost;
 struct SharedDeviceState;
@@ -101,7 +102,7 @@ struct PerformancePageControls {
 // operation does nothing without a current profile (the data of box 262). The window
 // routes the page's notifications to Route and keeps the shared flags it changes
 // (calibration running, live travel) in SharedDeviceState.
-class PerformancePage {
+class PerformancePage : public PerformanceView {
 public:
     PerformancePage(PageHost& host, SharedDeviceState& shared);
     PerformancePage(const PerformancePage&) = delete;
@@ -111,25 +112,25 @@ public:
 
     // The page's controls on its panel (the window's page 63), and their places.
     void Build(MPanel* page);
-    void Layout(CRect client);
+    void Layout(CRect client) override;
+    // Page: Build on the frame's panel.
+    void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
     // The profile of box 262; before the page exists (no window) the current profile.
-    int SelectedProfile() const;
+    int SelectedProfile() const override;
     // Load on the UI thread, from any thread (the worker waits for it).
-    void Refresh();
+    void Refresh() override;
     void Load();
     // The fixed travel precision onto the sliders, the picture and the gauge (any thread;
     // runs on the UI thread).
-    void ApplyPrecision();
+    void ApplyPrecision() override;
     // The default key rows of a new profile, one for each key of the picture.
-    void InitProfile(int profile);
-    // The switch types the layout offers (text, data) into box 270, the first selected
-    // (UI thread).
-    void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
+    void InitProfile(int profile) override;
     // The page's notifications: true when the id is the page's, with the handler's answer
     // in result.
     bool Route(UINT ctrlId, UINT code, LRESULT& result);
+    bool Route(UINT ctrlId, UINT code, WPARAM, LPARAM, LRESULT& result) override { return Route(ctrlId, code, result); }
     // WM_PERFPAGE_MENU: the profile menu's items, then the presets (201-207). Always 1.
-    LRESULT OnMenuCommand(LPARAM item);
+    LRESULT OnMenuCommand(LPARAM item) override;
     void ApplyPerformancePreset(int item);
 
     LRESULT OnPerfKeyClicked(int event);
@@ -159,10 +160,14 @@ public:
     // The end steps of calibration (button or the window's CloseAllPopups); nothing when
     // it is not running. Does not queue task 15.
     void EndCalibration();
+    // EndCalibration, and the picture drawn without the calibration's marks.
+    void CancelCalibration() override;
+    // The switch-type box's items (text, data), the first selected (UI thread).
+    void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override;
 
     // Travel reports (worker thread): both setters are safe from the worker.
-    void ShowKeyTravel(int keyCode, int travel);
-    void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
+    void ShowKeyTravel(int keyCode, int travel) override;
+    void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) override;
 
 private:
     struct SliderBinding;

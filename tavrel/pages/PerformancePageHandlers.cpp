@@ -330,6 +330,11 @@ void PerformancePage::EndCalibration() {
     if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(m_shared.debugMode ? 1 : 0);
 }
 
+void PerformancePage::CancelCalibration() {
+    EndCalibration();
+    if (m_controls.picture) m_controls.picture->UpdateControl(1, 0);
+}
+
 namespace {
 // Controls locked while calibration runs: title bar buttons, page tabs, the settings and
 // frame boxes, and the performance page except its three selection buttons and the

@@ -98,6 +98,7 @@
 #include "LightingPageHost.h"
 #include "MacroPageHost.h"
 #include "MDialog.h"
+#include "PageFactory.h"
 #include "PageHost.h"
 #include "ProfileCommands.h"
 #include "ProfileCommandsHost.h"
@@ -109,12 +110,7 @@
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 
-class AdvancedKeyPage;
 class KeyPage;
-class LightingPage;
-class MacroPage;
-class PerformancePage;
-class SettingsPage;
 
 class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
                     public MacroPageHost,
@@ -131,7 +127,8 @@ public:
     static constexpr int kTglSlots = DeviceSession::kTglSlots;
     static constexpr int kDksSteps = DeviceSession::kDksSteps;
 
-    KeyboardDlg();
+    // The pages are made by the factory the window's creator hands it.
+    explicit KeyboardDlg(const PageFactory& pages);
     // Stops the worker before any member goes; closes the settings database.
     ~KeyboardDlg() override;
     KeyboardDlg(const KeyboardDlg&) = delete;
@@ -337,22 +334,10 @@ public:
     BOOL OnInitDialog() override;
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
-    // One layout step per page; each places its page's controls.
+    // The key assignment page's layout step and builder (the other pages are Pages,
+    // built and placed by InitUI and UISize after it).
     virtual void LayoutKeyPage(CRect client);
-    virtual void LayoutAdvancedKeyPage(CRect client);
-    virtual void LayoutMacroPage(CRect client);
-    virtual void LayoutLightingPage(CRect client);
-    virtual void LayoutMusicPage(CRect client);
-    virtual void LayoutPerformancePage(CRect client);
-    virtual void LayoutSettingsPage(CRect client);
-    // The page builders, called by InitUI in this order.
     virtual void BuildKeyPage();
-    virtual void BuildAdvancedKeyPage();
-    virtual void BuildMacroPage();
-    virtual void BuildLightingPage();
-    virtual void BuildMusicControls();
-    virtual void BuildPerformancePage();
-    virtual void BuildSettingsPage();
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
@@ -395,9 +380,9 @@ public:
     // The lighting page's mode lists (152, 153) from the lighting profile's rows, the music
     // mode lists (154, 155) and box 208, in the current language (UI thread).
     void RebuildLightingTexts();
-    // --- settings page (SettingsPage, tavrel/shell/SettingsPage.cpp; the window's side
+    // --- settings page (SettingsPage, tavrel/pages/SettingsPage.cpp; the window's side
     // in KeyboardDlgSettingsPage.cpp; UI thread) ---
-    SettingsPage& SettingsAboutPage() { return *m_settingsPage; }
+    Page& SettingsAboutPage() { return *m_settingsPage; }
     virtual void OpenWebAddress(const CString& url);
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
@@ -436,8 +421,6 @@ public:
     // (1837, the key's row id); AdvancedKeyPage says what each does.
     virtual LRESULT OpenAdvancedKeyEditor(WPARAM type);
     virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM id);
-    virtual LRESULT OnMacroPageMenuCommand(LPARAM command);
-    virtual LRESULT OnPerfPageMenuCommand(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given (KeyPage says what it does).
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
@@ -480,7 +463,7 @@ public:
     virtual void ShowImportedProfile(const CString& name, int profile) { m_profiles.ShowImported(name, profile); }
     // --- macro page (MacroPage, tavrel/pages/MacroPage*.cpp; the window's side in
     // KeyboardDlgMacroPage.cpp; UI thread) ---
-    MacroPage& Macros() { return *m_macroPage; }
+    MacroView& Macros() { return *m_macroPage; }
     // MacroPageHost: the captures of the window's hook, the frame held still while a
     // recording runs, the recording's clock.
     void StartKeyCapture(int mode) override;
@@ -577,7 +560,7 @@ public:
 
     // --- advanced-key page (AdvancedKeyPage, tavrel/pages/AdvancedKeyPage*.cpp; the
     // window's side in KeyboardDlgAdvancedPage.cpp) ---
-    AdvancedKeyPage& AdvancedPage() { return *m_advancedPage; }
+    AdvancedKeyView& AdvancedPage() { return *m_advancedPage; }
 
     // --- profiles (ProfileCommands says what each does; the window's side in
     // tavrel/shell/KeyboardDlgProfiles.cpp) ---
@@ -606,7 +589,7 @@ public:
 
     // --- performance page (PerformancePage, tavrel/pages/PerformancePage*.cpp; the
     // window's side in KeyboardDlgPerfPage.cpp) ---
-    PerformancePage& PerfPage() { return *m_perfPage; }
+    PerformanceView& PerfPage() { return *m_perfPage; }
     // PageHost: the window itself; the calibration's keyboard hook.
     MDialog& PageWindow() override { return *this; }
     void HoldKeysForCalibration(bool on) override;
@@ -762,9 +745,7 @@ private:
     // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
     // window's side in KeyboardDlgLighting.cpp) ---
 public:
-    std::unique_ptr<LightingPage> m_lightingPage;
-    // The page's notifications (ids 133-210); 0 for any other control.
-    LRESULT OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam);
+    std::unique_ptr<LightingView> m_lightingPage;
 private:
     // LightingPageHost: tasks 9 and 10 queued for the page.
     void QueueLightModeSend() override;
@@ -797,10 +778,11 @@ private:
     WindowProperty m_instanceProperty;
     DeviceNotification m_deviceNotification;
     Ch375Notification m_ch375Notification;
-    // The pages (made with the window, their controls by InitUI).
+    // The pages (made with the window: the key assignment page by the window itself, the
+    // others by its PageFactory; their controls by InitUI).
     std::unique_ptr<KeyPage> m_keyPage;
-    std::unique_ptr<PerformancePage> m_perfPage;
-    std::unique_ptr<MacroPage> m_macroPage;
-    std::unique_ptr<AdvancedKeyPage> m_advancedPage;
-    std::unique_ptr<SettingsPage> m_settingsPage;
+    std::unique_ptr<PerformanceView> m_perfPage;
+    std::unique_ptr<MacroView> m_macroPage;
+    std::unique_ptr<AdvancedKeyView> m_advancedPage;
+    std::unique_ptr<Page> m_settingsPage;
 };

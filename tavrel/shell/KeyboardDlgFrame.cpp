@@ -13,9 +13,8 @@
 #include "MPanel.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
-#include "PerformancePage.h"
 #include "RegistrySettings.h"
-#include "SettingsPage.h"
+#include "SettingsPageIds.h"
 
 namespace {
 constexpr Gdiplus::ARGB kCaptionBarColor = 0xFF3F4440;
@@ -159,12 +158,11 @@ void KeyboardDlg::InitUI(CRect client) {
     m_frameBuilt = true;
 
     BuildKeyPage();
-    BuildAdvancedKeyPage();
-    BuildMacroPage();
-    BuildLightingPage();
-    BuildMusicControls();
-    BuildPerformancePage();
-    BuildSettingsPage();
+    m_advancedPage->Build(m_pAdvancedKeyPage);
+    m_macroPage->Build(m_pMacroPage);
+    m_lightingPage->Build(m_pLightingPage);
+    m_perfPage->Build(m_pPerformancePage);
+    m_settingsPage->Build(m_pSettingsPage);
     UISize(client);
 }
 
@@ -198,12 +196,11 @@ void KeyboardDlg::UISize(CRect client) {
     const int textX = (width - 600) / 2;
     Place(m_pHomeText, textX, pictureY + 160, textX + 600, pictureY + 220);
     LayoutKeyPage(client);
-    LayoutAdvancedKeyPage(client);
-    LayoutMacroPage(client);
-    LayoutLightingPage(client);
-    LayoutMusicPage(client);
-    LayoutPerformancePage(client);
-    LayoutSettingsPage(client);
+    if (m_pAdvancedKeyPage) m_advancedPage->Layout(client);
+    m_macroPage->Layout(client);
+    m_lightingPage->Layout(client);
+    if (m_pPerformancePage) m_perfPage->Layout(client);
+    m_settingsPage->Layout(client);
 }
 
 // --- close, tray, dragging ---
@@ -271,8 +268,7 @@ void KeyboardDlg::CloseAllPopups() {
     CloseAdvancedKeyEditor();
     // A running key calibration ends, and the keyboard is told so.
     if (m_calibrationRunning) {
-        m_perfPage->EndCalibration();
-        if (KeyboardCtrl* picture = m_perfPage->Controls().picture) picture->UpdateControl(1, 0);
+        m_perfPage->CancelCalibration();
         QueueTask(kTaskSendCalibrationMode);
     }
 }

@@ -3,17 +3,13 @@
 #include <windows.h>
 #include <dbt.h>
 
-#include "AdvancedKeyPage.h"
 #include "AppMessage.h"
 #include "CArea.h"
 #include "Ch375Flasher.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MTabCtrl.h"
-#include "MacroPage.h"
-#include "PerformancePage.h"
 #include "RegistrySettings.h"
-#include "SettingsPage.h"
 
 namespace {
 constexpr UINT kClickCode = 2;
@@ -42,8 +38,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_OPEN_ADVKEY_EDITOR: return OpenAdvancedKeyEditor(wParam);
     case WM_ADVKEY_SAVED: return OnAdvancedKeyEditorSaved(lParam);
     case WM_ADVPAGE_MENU: return m_advancedPage->OnMenuCommand(lParam);
-    case WM_MACROPAGE_MENU: return OnMacroPageMenuCommand(lParam);
-    case WM_PERFPAGE_MENU: return OnPerfPageMenuCommand(wParam, lParam);
+    case WM_MACROPAGE_MENU: return m_macroPage->OnMenuCommand(lParam);
+    case WM_PERFPAGE_MENU: return m_perfPage->OnMenuCommand(lParam);
     case WM_LIGHTPAGE_MENU: return OnLightPageMenuCommand(wParam, lParam);
     case WM_KEYFUNC_PICKED: return OnKeyFunctionPicked(wParam);
     case WM_FLASH_PROGRESS:
@@ -93,16 +89,16 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
     if (RouteKeyPageMessage(ctrlId, code, wParam, routed)) return routed;
-    if (IsMacroPageControl(ctrlId)) return m_macroPage->OnMessage(ctrlId, code, lParam);
+    if (LRESULT result = 0; m_macroPage->Route(ctrlId, code, wParam, lParam, result)) return result;
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
-    if (LRESULT result = 0; m_advancedPage->Route(ctrlId, code, result)) return result;
-    if (LRESULT result = 0; m_perfPage->Route(ctrlId, code, result)) return result;
-    if (LRESULT result = 0; m_settingsPage->Route(ctrlId, code, wParam, result)) return result;
-    if (LRESULT handled = OnLightingPageMessage(ctrlId, code, wParam)) return handled;
+    for (Page* page : {static_cast<Page*>(m_advancedPage.get()), static_cast<Page*>(m_perfPage.get()), m_settingsPage.get(),
+                       static_cast<Page*>(m_lightingPage.get())}) {
+        if (LRESULT result = 0; page->Route(ctrlId, code, wParam, lParam, result)) return result;
+    }
     if (code != kClickCode) return 0;
     switch (ctrlId) {
     case kIdCloseButton: return OnCloseButton();

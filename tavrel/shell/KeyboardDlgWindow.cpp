@@ -6,21 +6,16 @@
 #include <atomic>
 #include <memory>
 
-#include "AdvancedKeyPage.h"
 #include "CArea.h"
 #include "HidDeviceManager.h"
 #include "KeyPage.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
-#include "LightingPage.h"
 #include "MTabCtrl.h"
-#include "MacroPage.h"
 #include "Manager.h"
-#include "PerformancePage.h"
 #include "DataFolder.h"
 #include "GdiScope.h"
 #include "SettingsDatabase.h"
-#include "SettingsPage.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
 #include "UpdateTipDlg.h"
@@ -51,13 +46,13 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
-KeyboardDlg::KeyboardDlg()
-    : m_lightingPage(std::make_unique<LightingPage>(*this, *this, m_shared, m_visualizer)),
-      m_keyPage(std::make_unique<KeyPage>(*this, m_shared)),
-      m_perfPage(std::make_unique<PerformancePage>(*this, m_shared)),
-      m_macroPage(std::make_unique<MacroPage>(*this)),
-      m_advancedPage(std::make_unique<AdvancedKeyPage>(*this, *this, m_shared, *m_perfPage)),
-      m_settingsPage(std::make_unique<SettingsPage>(*this)) {
+KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory) : m_keyPage(std::make_unique<KeyPage>(*this, m_shared)) {
+    PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
+    m_lightingPage = std::move(pages.lighting);
+    m_perfPage = std::move(pages.performance);
+    m_macroPage = std::move(pages.macros);
+    m_advancedPage = std::move(pages.advancedKeys);
+    m_settingsPage = std::move(pages.settings);
     m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
     m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
 }

@@ -10,6 +10,7 @@
 #include "DataFolder.h"
 #include "FolderPaths.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "LanguageText.h"
 #include "Manager.h"
 #include "StartUp.h"
@@ -67,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     int showCommand = ChooseShowCommand(commandLine);
     {
         OleSession ole;
-        auto mainWindow = std::make_unique<KeyboardDlg>();
+        auto mainWindow = std::make_unique<KeyboardDlg>(ProgramPages());
         mainWindow->ShowMainWindow(showCommand);
         // The window object goes with its worker stopped (its destructor joins it).
     }

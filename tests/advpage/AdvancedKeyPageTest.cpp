@@ -25,6 +25,7 @@
 #include "KeyDKSCtrlEx.h"
 #include "KeyboardDlg.h"
 #include "KeyboardHook.h"
+#include "StandardPages.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MTabCtrl.h"
@@ -35,6 +36,7 @@
 #include "ShellServices.h"
 #include "SimKeyboard.h"
 #include "WindowPicture.h"
+#include "PageAccess.h"
 
 namespace {
 constexpr int kKeyA = 4;
@@ -64,6 +66,7 @@ void CloseMessageBox() {
 // The main window, with its page-leave step for the tests.
 class AdvMainWindow : public KeyboardDlg {
 public:
+    AdvMainWindow() : KeyboardDlg(ProgramPages()) {}
     using KeyboardDlg::CloseAdvancedKeyEditor;
 };
 
@@ -111,8 +114,8 @@ protected:
             return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
         }));
         PumpFor(100);
-        ASSERT_NE(dlg->AdvancedPage().Controls().picture, nullptr);
-        ASSERT_NE(dlg->AdvancedPage().Controls().list, nullptr);
+        ASSERT_NE(AdvancedPageOf(*dlg).Controls().picture, nullptr);
+        ASSERT_NE(AdvancedPageOf(*dlg).Controls().list, nullptr);
         MTabCtrl* tabs = dlg->m_pPageTabs;
         ASSERT_NE(tabs, nullptr);
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
@@ -147,8 +150,8 @@ protected:
     }
 
     HWND Window() { return dlg->GetSafeHwnd(); }
-    KeyboardCtrl& Picture() { return *dlg->AdvancedPage().Controls().picture; }
-    CustomKeyDKSDlg* Editor() { return dynamic_cast<CustomKeyDKSDlg*>(dlg->AdvancedPage().Editor()); }
+    KeyboardCtrl& Picture() { return *AdvancedPageOf(*dlg).Controls().picture; }
+    CustomKeyDKSDlg* Editor() { return dynamic_cast<CustomKeyDKSDlg*>(AdvancedPageOf(*dlg).Editor()); }
 
     // A click on a control of the main window with the mouse.
     void Click(UINT id) {
@@ -198,7 +201,7 @@ protected:
     }
     int PictureActuation(int code) {
         int type = 0, rt = 0, actuation = -1, press = 0, release = 0, top = 0, bottom = 0, state = 0;
-        dlg->PerfPage().Controls().picture->GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
+        PerfPageOf(*dlg).Controls().picture->GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
         return actuation;
     }
     int RowActuation(int code) {
@@ -330,7 +333,7 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     EXPECT_EQ(RowOf(Row(0, kKeyA)), std::make_tuple(ADVKEY_RS, id, pair, kKeyB, std::wstring(L"RS")));
     EXPECT_EQ(RowOf(Row(0, kKeyB)), std::make_tuple(ADVKEY_RS, id, pair, kKeyA, std::wstring(L"RS")));
     EXPECT_EQ(RowOf(Row(0, kKeyC)), std::make_tuple(2, kKeyC, 0, 0, std::wstring(L"")));
-    EXPECT_EQ(dlg->AdvancedPage().PickType(), 0);
+    EXPECT_EQ(AdvancedPageOf(*dlg).PickType(), 0);
     EXPECT_TRUE(CheckedKeys().empty());
     // The pair's actuation on the performance page's keys, rows and the keyboard.
     for (int code : {kKeyA, kKeyB}) {
@@ -406,15 +409,15 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
     OpenMessageBox();
     Click(adv_page::kDksButton + 1);
     EXPECT_EQ(Editor(), nullptr);
-    EXPECT_NE(dlg->AdvancedPage().PickType(), ADVKEY_MT);
+    EXPECT_NE(AdvancedPageOf(*dlg).PickType(), ADVKEY_MT);
     CloseMessageBox();
 
     // No profile in box 110: nothing opens.
-    dlg->AdvancedPage().Controls().profileBox->SetCurSel(dlg->AdvancedPage().Controls().profileBox->AddItem(L"none", 0));
+    AdvancedPageOf(*dlg).Controls().profileBox->SetCurSel(AdvancedPageOf(*dlg).Controls().profileBox->AddItem(L"none", 0));
     EXPECT_EQ(dlg->OpenAdvancedKeyEditor(ADVKEY_MT), 0);
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(TypeButtonsEnabled());
-    dlg->AdvancedPage().Controls().profileBox->SetCurSel(0);
+    AdvancedPageOf(*dlg).Controls().profileBox->SetCurSel(0);
 
     Click(adv_page::kDksButton + 1);   // MT
     ASSERT_NE(Editor(), nullptr);
@@ -423,7 +426,7 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
     EXPECT_EQ(Editor()->KeyValue(), kKeyA);
     ClickEditor(CustomKeyDKSDlg::kIdCancel);
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }));
-    EXPECT_EQ(dlg->AdvancedPage().PickType(), 0);
+    EXPECT_EQ(AdvancedPageOf(*dlg).PickType(), 0);
     EXPECT_TRUE(CheckedKeys().empty());
     // Idle: a key without an advanced function is not picked and nothing opens.
     dlg->CloseAdvancedKeyEditor();
@@ -451,8 +454,8 @@ TEST_F(AdvancedKeyPageTest, EitherKeyOfAStoredPairChecksBothAndOpensThePairsEdit
     }
     // The list opens it as well, with its keys checked.
     dlg->CloseAdvancedKeyEditor();
-    dlg->AdvancedPage().Controls().list->AddItem1(L"A", L"C", ADVKEY_SOCD, id, L"", id);
-    dlg->AdvancedPage().Controls().list->SetSelectValue(id);
+    AdvancedPageOf(*dlg).Controls().list->AddItem1(L"A", L"C", ADVKEY_SOCD, id, L"", id);
+    AdvancedPageOf(*dlg).Controls().list->SetSelectValue(id);
     EXPECT_EQ(dlg->OnMessage(adv_page::kList, 2, 0, 0), 1);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(std::make_tuple(Editor()->KeyValue(), Editor()->MacroId()), std::make_tuple(pair, id));
@@ -482,13 +485,13 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
         dlg->m_currentLayer = c.layer;
         const int pair = kKeyA | (kFnKey << 16);
         const int id = StorePair(ADVKEY_RS, pair, c.layer);
-        dlg->AdvancedPage().Controls().list->AddItem1(L"A", L"Fn", ADVKEY_RS, id, L"", id);
-        dlg->AdvancedPage().Controls().list->SetSelectValue(id);
+        AdvancedPageOf(*dlg).Controls().list->AddItem1(L"A", L"Fn", ADVKEY_RS, id, L"", id);
+        AdvancedPageOf(*dlg).Controls().list->SetSelectValue(id);
         dlg->m_advancedKeyMask = 0;
         EXPECT_EQ(dlg->OnMessage(adv_page::kList, 18, 0, 0), 1);
         MagneticKeyRecord gone;
         EXPECT_FALSE(db.GetMagneticKey(id, gone));
-        EXPECT_EQ(dlg->AdvancedPage().Controls().list->GetMacroValue(), 0);
+        EXPECT_EQ(AdvancedPageOf(*dlg).Controls().list->GetMacroValue(), 0);
         EXPECT_EQ(RowOf(Row(c.layer, kKeyA)), c.a);
         EXPECT_EQ(RowOf(Row(c.layer, kFnKey)), c.fn);
         ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
@@ -544,7 +547,7 @@ protected:
         CustomKeyDKSDlg::SetChoiceMessage(nullptr);
         AdvancedKeyPageTest::TearDown();
     }
-    KeyDKSCtrlEx& List() { return *dlg->AdvancedPage().Controls().list; }
+    KeyDKSCtrlEx& List() { return *AdvancedPageOf(*dlg).Controls().list; }
     std::wstring CounterText() {
         auto* counter = dynamic_cast<MControlFont*>(dlg->GetControl(adv_page::kListCount));
         return counter ? std::wstring(counter->GetTitle().str()) : L"<none>";
@@ -773,7 +776,7 @@ struct HelpWindowDriver {
         window->CloseAllPopups();
         editorAlive = ::IsWindow(editor) != FALSE;
         editorShown = ::IsWindowVisible(editor) != FALSE;
-        editorReleased = window->AdvancedPage().Editor() == nullptr;
+        editorReleased = AdvancedPageOf(*window).Editor() == nullptr;
     }
 };
 }  // namespace
@@ -794,7 +797,7 @@ TEST_F(AdvancedKeyListPageTest, AConnectionChangeUnderTheEditorsOwnModalLoopClos
     EXPECT_FALSE(HelpWindowDriver::editorShown);
     EXPECT_TRUE(HelpWindowDriver::editorReleased);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }));
-    EXPECT_FALSE(dlg->AdvancedPage().HasClosingEditors());
+    EXPECT_FALSE(AdvancedPageOf(*dlg).HasClosingEditors());
     EXPECT_EQ(Editor(), nullptr);
 
     // The message box of a pair's key choice with one key picked.
@@ -810,7 +813,7 @@ TEST_F(AdvancedKeyListPageTest, AConnectionChangeUnderTheEditorsOwnModalLoopClos
     ClickEditor(CustomKeyDKSDlg::kIdNext);
     EXPECT_TRUE(aliveInBox);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }));
-    EXPECT_FALSE(dlg->AdvancedPage().HasClosingEditors());
+    EXPECT_FALSE(AdvancedPageOf(*dlg).HasClosingEditors());
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(TypeButtonsEnabled());
 }

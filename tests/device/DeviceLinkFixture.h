@@ -14,6 +14,7 @@
 
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
 
@@ -21,6 +22,7 @@ namespace device_link_test {
 
 class RecordingDlg : public KeyboardDlg {
 public:
+    RecordingDlg() : KeyboardDlg(ProgramPages()) {}
     // Page and control calls in order; each page call notes how many reports the keyboard
     // had received by then.
     std::vector<std::string> calls;

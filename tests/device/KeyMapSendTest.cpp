@@ -13,6 +13,7 @@
 
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
 
@@ -26,7 +27,7 @@ protected:
     SimKeyboard& keyboard = SimKeyboard::Instance();
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    KeyboardDlg dlg;
+    KeyboardDlg dlg{ProgramPages()};
     CString folder;
     CString entry;
 

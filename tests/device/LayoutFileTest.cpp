@@ -7,6 +7,7 @@
 
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "Manager.h"
 #include "SimKeyboard.h"
 #include "XmlDocument.h"
@@ -18,7 +19,7 @@ TEST(LayoutFileTest, KeysMatchTheKeyboardsDefaultMap) {
     manager.SetSelectedEntryId(101);
     manager.OpenAllDevices();
     manager.SetOpen(true);
-    KeyboardDlg dlg;   // no profile: reading the key table imports nothing
+    KeyboardDlg dlg{ProgramPages()};   // no profile: reading the key table imports nothing
     dlg.ReadKeyTable();
     ASSERT_GT(dlg.m_positionKeyCodes.size(), 60u);
 

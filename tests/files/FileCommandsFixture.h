@@ -11,6 +11,7 @@
 
 #include "FileDialog.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "StorageTestSupport.h"
@@ -19,6 +20,7 @@
 // the pages give them, recorded.
 class FilesDlg : public KeyboardDlg {
 public:
+    FilesDlg() : KeyboardDlg(ProgramPages()) {}
     void InitProfileKeyMap(int profile) override;
     void InitProfilePerformance(int profile) override;
     void InitProfileLighting(int profile) override;

@@ -10,6 +10,7 @@
 #include "MEdit.h"
 #include "MacroPage.h"
 #include "MainWindowFixture.h"
+#include "PageAccess.h"
 
 namespace {
 constexpr UINT kEditShown = 30;
@@ -27,7 +28,7 @@ using MacroKeyCaptureTest = MainWindowFixture<>;
 TEST_F(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
     keyboard.Unplug();
     ASSERT_NE(dlg->CreateMainWindow(), nullptr);
-    ASSERT_NE(dlg->Macros().Controls().m_pKeyCaptureEdit, nullptr);
+    ASSERT_NE(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit, nullptr);
     ::ShowWindow(dlg->GetSafeHwnd(), SW_SHOW);
 
     FrontEdit edit;
@@ -38,14 +39,14 @@ TEST_F(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
     const KeyStroke altDown{VK_LMENU, 56, false}, altUp{VK_LMENU, 56, true};
     const KeyStroke tabDown{VK_TAB, 15, false}, tabUp{VK_TAB, 15, true};
     InjectKeys({altDown, tabDown});
-    EXPECT_EQ(dlg->Macros().m_nCapturedKey, VK_TAB);
-    EXPECT_EQ(dlg->Macros().Controls().m_pKeyCaptureEdit->GetControlTitle(), MainWindowName(VK_TAB));
+    EXPECT_EQ(MacrosOf(*dlg).m_nCapturedKey, VK_TAB);
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), MainWindowName(VK_TAB));
     InjectKeys({tabUp, altUp});
-    EXPECT_EQ(dlg->Macros().m_nCapturedKey, 226);   // left Alt as its HID usage
+    EXPECT_EQ(MacrosOf(*dlg).m_nCapturedKey, 226);   // left Alt as its HID usage
     // The system switched nothing and the edit in front got nothing.
     EXPECT_EQ(::GetForegroundWindow(), edit.Hwnd());
     InjectKeys(TypeLetter(L'A'));
-    EXPECT_EQ(dlg->Macros().Controls().m_pKeyCaptureEdit->GetControlTitle(), L"A");
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), L"A");
     EXPECT_EQ(edit.Text(), L"");
 
     // Closed: the hook is gone and keys reach the edit again.
@@ -54,5 +55,5 @@ TEST_F(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
     EXPECT_EQ(dlg->m_pHook, nullptr);
     InjectKeys(TypeLetter(L'B'));
     EXPECT_TRUE(PumpUntil([&] { return edit.Text() == L"b"; }, 3000));
-    EXPECT_EQ(dlg->Macros().Controls().m_pKeyCaptureEdit->GetControlTitle(), L"A");
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), L"A");
 }

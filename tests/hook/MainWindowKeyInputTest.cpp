@@ -13,8 +13,10 @@
 #include "CKeyTestCtrl.h"
 #include "HookTestSupport.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "MainWindowFixture.h"
 #include "SimKeyboard.h"
+#include "PageAccess.h"
 
 namespace {
 constexpr UINT kIdPressedKeyList = 123;
@@ -25,6 +27,7 @@ constexpr int kUsageA = 4;
 // A main window that records what its key-page capture receives.
 class CapturingMainWindow : public KeyboardDlg {
 public:
+    CapturingMainWindow() : KeyboardDlg(ProgramPages()) {}
     void OnKeyPageKeyCaptured(const InputEventInfo& event) override { captured.push_back(event); }
     std::vector<InputEventInfo> captured;
 };
@@ -103,7 +106,7 @@ TEST_F(AdvancedKeyPageRawInputTest, HeldKeyListedOnceFadesOnReleaseAndLeavingEmp
     EXPECT_EQ(RowsOfA().first, 0u);
 
     dlg->OnPageTabSelected(kAdvancedKeyTab);
-    ASSERT_TRUE(dlg->AdvancedPage().ListensToRawInput());
+    ASSERT_TRUE(AdvancedPageOf(*dlg).ListensToRawInput());
     InjectKeys({press, press, press});   // held: auto-repeated presses add nothing
     EXPECT_EQ(RowsOfA(), std::make_pair(size_t{1}, CKeyTestCtrl::kHeldAlpha));
     EXPECT_EQ(list->GetRows().front().name, L"A");
@@ -116,7 +119,7 @@ TEST_F(AdvancedKeyPageRawInputTest, HeldKeyListedOnceFadesOnReleaseAndLeavingEmp
     InjectKeys({press});
     ASSERT_EQ(RowsOfA().first > 0, true);
     dlg->OnPageTabSelected(kKeyTab);
-    EXPECT_FALSE(dlg->AdvancedPage().ListensToRawInput());
+    EXPECT_FALSE(AdvancedPageOf(*dlg).ListensToRawInput());
     EXPECT_TRUE(list->GetRows().empty());
     InjectKeys({release});
     dlg->OnPageTabSelected(kAdvancedKeyTab);

@@ -15,6 +15,7 @@
 #include "HidDeviceManager.h"
 #include "HttpTestFiles.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "LoopbackServer.h"
 #include "Manager.h"
 #include "OwnDeviceName.h"
@@ -66,6 +67,7 @@ constexpr DWORD kTaskTimeoutMs = 60000;
 // recorded; the dialog's modal run pumps the thread's messages until the worker ends it.
 class UpdateDlg : public KeyboardDlg {
 public:
+    UpdateDlg() : KeyboardDlg(ProgramPages()) {}
     std::vector<std::pair<UiControl, std::wstring>> titles;   // UI thread only
     std::vector<UpdateTipDlg*> shownDialogs, endedDialogs, deletedDialogs;
     std::function<void()> whileDialogShown;   // runs inside the dialog's modal run

@@ -14,6 +14,7 @@
 
 #include "HookTestSupport.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "MComboBox.h"
 #include "MTabCtrl.h"
 #include "MainWindowFixture.h"
@@ -38,6 +39,7 @@ inline int RecordBox(HWND, const CString& message, const CString& title, int sty
 // The main window; the profile commands' applies are counted as they are queued.
 class PageWindow : public KeyboardDlg {
 public:
+    PageWindow() : KeyboardDlg(ProgramPages()) {}
     int profileApplies = 0;
     void QueueProfileApply() override {
         ++profileApplies;

@@ -25,6 +25,7 @@
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "LanguageText.h"
 #include "LightPresetFile.h"
 #include "LightingPage.h"
@@ -40,6 +41,7 @@
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
 #include "WindowPicture.h"
+#include "PageAccess.h"
 
 namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
@@ -48,6 +50,7 @@ constexpr int kKeyA = 0x04;
 // A main window whose visualizer captures from a fake audio chain.
 class LightingWindow : public KeyboardDlg {
 public:
+    LightingWindow() : KeyboardDlg(ProgramPages()) {}
     std::shared_ptr<FakeAudioSource> audio = std::make_shared<FakeAudioSource>();
     // The window counts as the one in front, and the lighting page reads the keyboard's
     // live colours; otherwise the desktop covers it and they are not read. Other
@@ -75,7 +78,7 @@ protected:
     // Whether the computer has an audio output device to capture from.
     bool audioDevicePresent = true;
 
-    LightingPage& Page() { return *dlg->m_lightingPage; }
+    LightingPage& Page() { return LightingPageOf(*dlg); }
     LightingControls& Light() { return Page().Controls(); }
 
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
 #include "ShellServices.h"
+#include "PageAccess.h"
 
 namespace macro_page_test {
 
@@ -46,7 +47,7 @@ void MacroPageTest::SetUp() {
     ASSERT_NE(Open(), nullptr);
     // Connected, pages loaded (the ten default macros listed) and nothing left to do.
     ASSERT_TRUE(PumpUntil([&] {
-        return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && macro_list::Count(dlg->Macros().Controls()) == 10;
+        return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && macro_list::Count(MacrosOf(*dlg).Controls()) == 10;
     }));
     ASSERT_NE(dlg->m_pPageTabs, nullptr);
     dlg->m_pPageTabs->SetSelectItem(kMacroTab);
@@ -90,14 +91,14 @@ void MacroPageTest::ClickOn(UINT id) {
 }
 
 void MacroPageTest::ClickMacroRow(int row) {
-    ASSERT_NE(dlg->Macros().Controls().m_pMacroList, nullptr);
-    const CRect list = dlg->Macros().Controls().m_pMacroList->GetRect();
+    ASSERT_NE(MacrosOf(*dlg).Controls().m_pMacroList, nullptr);
+    const CRect list = MacrosOf(*dlg).Controls().m_pMacroList->GetRect();
     ClickAt(POINT{list.left + 30, list.top + row * kMacroRowPitch + kMacroRowPitch / 2});
 }
 
 void MacroPageTest::ClickStepDelay(int row) {
-    ASSERT_NE(dlg->Macros().Controls().m_pStepList, nullptr);
-    const CRect list = dlg->Macros().Controls().m_pStepList->GetRect();
+    ASSERT_NE(MacrosOf(*dlg).Controls().m_pStepList, nullptr);
+    const CRect list = MacrosOf(*dlg).Controls().m_pStepList->GetRect();
     const int width = kStepColumnWidth;
     ClickAt(POINT{list.left + 2 * width + width / 2, list.top + row * CRecordList::kRowHeight + CRecordList::kRowHeight / 2});
 }
@@ -126,7 +127,7 @@ void MacroPageTest::ChooseRadio(UINT id) {
 }
 
 void MacroPageTest::SelectMacroRow(int row) {
-    macro_list::Select(dlg->Macros().Controls(), row);
+    macro_list::Select(MacrosOf(*dlg).Controls(), row);
     dlg->OnMessage(kIdMacroList, 2, static_cast<WPARAM>(row), 0);
 }
 
@@ -141,8 +142,8 @@ bool MacroPageTest::TasksDone() {
 
 std::vector<Step> MacroPageTest::ListRows() {
     std::vector<Step> rows;
-    if (!dlg->Macros().Controls().m_pStepList) return rows;
-    for (const RecordItem* row : dlg->Macros().Controls().m_pStepList->GetRecordItems()) rows.push_back({row->text, row->kind, row->value, row->delay});
+    if (!MacrosOf(*dlg).Controls().m_pStepList) return rows;
+    for (const RecordItem* row : MacrosOf(*dlg).Controls().m_pStepList->GetRecordItems()) rows.push_back({row->text, row->kind, row->value, row->delay});
     return rows;
 }
 
@@ -171,7 +172,7 @@ void MacroPageTest::StoreSteps(int macroId, int count) {
 
 std::vector<CString> MacroPageTest::MacroNames() {
     std::vector<CString> names;
-    for (int row = 0; row < macro_list::Count(dlg->Macros().Controls()); ++row) names.push_back(macro_list::Text(dlg->Macros().Controls(), row));
+    for (int row = 0; row < macro_list::Count(MacrosOf(*dlg).Controls()); ++row) names.push_back(macro_list::Text(MacrosOf(*dlg).Controls(), row));
     return names;
 }
 

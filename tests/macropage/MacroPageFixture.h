@@ -13,6 +13,7 @@
 #include "CRecordList.h"
 #include "CString.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "MacroPage.h"
 #include "MainWindowFixture.h"
 #include "SettingsDatabase.h"
@@ -23,6 +24,7 @@ namespace macro_page_test {
 // A main window whose recording clock the test sets.
 class ClockedMainWindow : public KeyboardDlg {
 public:
+    ClockedMainWindow() : KeyboardDlg(ProgramPages()) {}
     LONGLONG MacroClockMs() const override { return clock; }
     LONGLONG clock = 100000;
 };

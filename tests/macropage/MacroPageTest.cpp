@@ -16,6 +16,7 @@
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
 #include "MacroPageFixture.h"
+#include "PageAccess.h"
 
 using namespace macro_page_test;
 
@@ -43,21 +44,21 @@ TEST_F(MacroPageTest, TenDefaultMacrosThenNewDeleteAndCopyNames) {
         expected.push_back(name);
     }
     EXPECT_EQ(MacroNames(), expected);
-    EXPECT_EQ(macro_list::Selected(dlg->Macros().Controls()), 0);
-    EXPECT_TRUE(dlg->Macros().Controls().m_pSaveMacroButton->IsEnabled());
+    EXPECT_EQ(macro_list::Selected(MacrosOf(*dlg).Controls()), 0);
+    EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pSaveMacroButton->IsEnabled());
 
     // A new macro is named by the count of rows, so after a delete a number comes again.
     const CString eleventh = Text(331) + L" 11";
     Click(kIdNewMacroButton);
-    ASSERT_EQ(macro_list::Count(dlg->Macros().Controls()), 11);
-    EXPECT_EQ(macro_list::Text(dlg->Macros().Controls(), 10), eleventh);
-    EXPECT_EQ(macro_list::Selected(dlg->Macros().Controls()), 10);
+    ASSERT_EQ(macro_list::Count(MacrosOf(*dlg).Controls()), 11);
+    EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 10), eleventh);
+    EXPECT_EQ(macro_list::Selected(MacrosOf(*dlg).Controls()), 10);
     EXPECT_TRUE(keyboard.ReceivedCommands(kWriteMacros).empty());   // nothing queued
     SelectMacroRow(4);
     Click(kIdDeleteMacroButton);
-    EXPECT_EQ(macro_list::Selected(dlg->Macros().Controls()), 3);   // the row above
+    EXPECT_EQ(macro_list::Selected(MacrosOf(*dlg).Controls()), 3);   // the row above
     Click(kIdNewMacroButton);
-    EXPECT_EQ(macro_list::Text(dlg->Macros().Controls(), 10), eleventh);
+    EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 10), eleventh);
 
     // Copies of "M 3": "M 3 - 1", then "M 3 - 2", with the source's settings and steps.
     SelectMacroRow(2);
@@ -70,24 +71,24 @@ TEST_F(MacroPageTest, TenDefaultMacrosThenNewDeleteAndCopyNames) {
     ASSERT_EQ(names.size(), 13u);
     EXPECT_EQ(names[11], L"M 3 - 1");
     EXPECT_EQ(names[12], L"M 3 - 2");
-    EXPECT_EQ(macro_list::Selected(dlg->Macros().Controls()), 2);   // the copies are not selected
-    EXPECT_EQ(StoredSteps(macro_list::MacroId(dlg->Macros().Controls(), 12)), StoredSteps(source));
+    EXPECT_EQ(macro_list::Selected(MacrosOf(*dlg).Controls()), 2);   // the copies are not selected
+    EXPECT_EQ(StoredSteps(macro_list::MacroId(MacrosOf(*dlg).Controls(), 12)), StoredSteps(source));
     // An unknown command does nothing and answers 1.
     EXPECT_EQ(::SendMessageW(window, WM_MACROPAGE_MENU, 0, 604), 1);
-    EXPECT_EQ(macro_list::Count(dlg->Macros().Controls()), 13);
+    EXPECT_EQ(macro_list::Count(MacrosOf(*dlg).Controls()), 13);
 
     // Deleting the first row leaves none selected, an empty step list and the editor on.
     SelectMacroRow(0);
     Click(kIdDeleteMacroButton);
-    EXPECT_EQ(macro_list::Selected(dlg->Macros().Controls()), -1);
+    EXPECT_EQ(macro_list::Selected(MacrosOf(*dlg).Controls()), -1);
     EXPECT_TRUE(ListRows().empty());
-    EXPECT_TRUE(dlg->Macros().Controls().m_pSaveMacroButton->IsEnabled());
+    EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pSaveMacroButton->IsEnabled());
 }
 
 TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSettings) {
     // "M 2" plays five times with four steps; "M 3" below it has two steps and a fixed pause.
-    const int above = macro_list::MacroId(dlg->Macros().Controls(), 1);
-    const int below = macro_list::MacroId(dlg->Macros().Controls(), 2);
+    const int above = macro_list::MacroId(MacrosOf(*dlg).Controls(), 1);
+    const int below = macro_list::MacroId(MacrosOf(*dlg).Controls(), 2);
     StoreSteps(above, 4);
     StoreSteps(below, 2);
     auto setSettings = [&](int macroId, int playTimes, int delayType, int delayTime) {
@@ -103,16 +104,16 @@ TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSe
     const std::vector<Step> aboveSteps = StoredSteps(above);
     ClickMacroRow(2);
     ASSERT_EQ(dlg->SelectedMacroId(), below);
-    EXPECT_EQ(dlg->Macros().Controls().m_pFixedDelayEdit->GetControlTitle(), L"40");
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->GetControlTitle(), L"40");
 
     ClickOn(kIdDeleteMacroButton);
     ASSERT_TRUE(TasksDone());
     ASSERT_EQ(dlg->SelectedMacroId(), above);
     EXPECT_EQ(ListRows(), aboveSteps);
-    EXPECT_EQ(dlg->Macros().Controls().m_pPlayTimesEdit->GetControlTitle(), L"5");
-    EXPECT_TRUE(dlg->Macros().Controls().m_pRecordedDelayRadio->GetCheck());
-    EXPECT_FALSE(dlg->Macros().Controls().m_pFixedDelayRadio->GetCheck());
-    EXPECT_FALSE(dlg->Macros().Controls().m_pFixedDelayEdit->IsEnabled());
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pPlayTimesEdit->GetControlTitle(), L"5");
+    EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pRecordedDelayRadio->GetCheck());
+    EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pFixedDelayRadio->GetCheck());
+    EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->IsEnabled());
 
     ClickOn(kIdSaveMacroButton);
     ASSERT_TRUE(TasksDone());
@@ -128,7 +129,7 @@ TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSe
     ASSERT_TRUE(TasksDone());
     EXPECT_EQ(dlg->SelectedMacroId(), 0);
     EXPECT_TRUE(ListRows().empty());
-    EXPECT_EQ(dlg->Macros().Controls().m_pPlayTimesEdit->GetControlTitle(), L"1");
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pPlayTimesEdit->GetControlTitle(), L"1");
 }
 
 TEST_F(MacroPageTest, EnterStoresATypedStepDelayAndPausesStayInTheKeyboardsRange) {
@@ -162,17 +163,17 @@ TEST_F(MacroPageTest, EnterStoresATypedStepDelayAndPausesStayInTheKeyboardsRange
 
     // The fixed pause takes five digits and is stored within the keyboard's 16 bits.
     ClickOn(kIdFixedDelayRadio);
-    ASSERT_TRUE(dlg->Macros().Controls().m_pFixedDelayEdit->IsEnabled());
+    ASSERT_TRUE(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->IsEnabled());
     ClickOn(kIdFixedDelayEdit);
     Type(L"\b\b\b98765432");
-    EXPECT_EQ(dlg->Macros().Controls().m_pFixedDelayEdit->GetControlTitle(), L"98765");
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->GetControlTitle(), L"98765");
     ClickOn(kIdSaveMacroButton);
     ASSERT_TRUE(TasksDone());
     MacroRecord macro;
     ASSERT_TRUE(db.GetMacro(macroId, macro));
     EXPECT_EQ(macro.delay_type, 3);
     EXPECT_EQ(macro.delay_time, 65535);
-    EXPECT_EQ(dlg->Macros().Controls().m_pFixedDelayEdit->GetControlTitle(), L"65535");
+    EXPECT_EQ(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->GetControlTitle(), L"65535");
 }
 
 TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
@@ -195,28 +196,28 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
         SCOPED_TRACE(c.name);
         ClickOn(kIdRenameMacroButton);
         ASSERT_NE(::GetFocus(), window);   // the rename editor took the keys
-        Type(std::wstring(macro_list::Text(dlg->Macros().Controls(), 1).GetLength(), L'\b').c_str());
+        Type(std::wstring(macro_list::Text(MacrosOf(*dlg).Controls(), 1).GetLength(), L'\b').c_str());
         Type(c.typed);
         PressEnter();
-        EXPECT_EQ(macro_list::Text(dlg->Macros().Controls(), 1), c.kept);
+        EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 1), c.kept);
         MacroRecord macro;
         ASSERT_TRUE(db.GetMacro(macroId, macro));
         EXPECT_EQ(macro.name, c.kept);
     }
-    EXPECT_EQ(macro_list::Selected(dlg->Macros().Controls()), 1);
+    EXPECT_EQ(macro_list::Selected(MacrosOf(*dlg).Controls()), 1);
 
     // The list rebuilt while a rename is open (the worker's reload of the pages): the
     // name typed goes to the macro it was typed for, and the editor closes.
     ClickOn(kIdRenameMacroButton);
     HWND editor = ::GetFocus();
-    Type(std::wstring(macro_list::Text(dlg->Macros().Controls(), 1).GetLength(), L'\b').c_str());
+    Type(std::wstring(macro_list::Text(MacrosOf(*dlg).Controls(), 1).GetLength(), L'\b').c_str());
     Type(L"Kept");
     dlg->LoadMacroList();
     EXPECT_FALSE(::IsWindowVisible(editor));
     MacroRecord macro;
     ASSERT_TRUE(db.GetMacro(macroId, macro));
     EXPECT_EQ(macro.name, L"Kept");
-    EXPECT_EQ(macro_list::Text(dlg->Macros().Controls(), 1), L"Kept");
+    EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 1), L"Kept");
     ClickMacroRow(1);
     ::SetWindowRgn(window, nullptr, TRUE);
     const WindowPicture picture = SaveWindowPicture(window, L"macro_page_renamed.png");
@@ -266,10 +267,10 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
     for (const RecordingCase& c : cases) {
         SCOPED_TRACE(c.name);
         ChooseRadio(c.delayRadio);
-        if (c.fixedDelay) dlg->Macros().Controls().m_pFixedDelayEdit->SetControlTitle(c.fixedDelay);
+        if (c.fixedDelay) MacrosOf(*dlg).Controls().m_pFixedDelayEdit->SetControlTitle(c.fixedDelay);
         Click(kIdStartRecordButton);
         ASSERT_EQ(dlg->m_nCaptureMode, 1);
-        EXPECT_FALSE(dlg->Macros().Controls().m_pStartRecordButton->IsVisible());
+        EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
         EXPECT_FALSE(dlg->m_pPageTabs->IsEnabled());
         for (const auto& event : c.events) {
             dlg->clock += event.after;
@@ -305,19 +306,19 @@ TEST_F(MacroPageTest, RecordedMacroReachesTheKeyboardAndRightCtrlIsAModifier) {
 TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     // Ten macros, nothing stored: 2 x (325 - 10) rows.
     Click(kIdStartRecordButton);
-    EXPECT_EQ(dlg->Macros().m_nStepLimit, 630);
+    EXPECT_EQ(MacrosOf(*dlg).m_nStepLimit, 630);
     EXPECT_TRUE(boxes.empty());
     Click(kIdStopRecordButton);
 
     // 316 stored steps: below 10, refused.
-    const int other = macro_list::MacroId(dlg->Macros().Controls(), 1);
+    const int other = macro_list::MacroId(MacrosOf(*dlg).Controls(), 1);
     StoreSteps(other, 316);
     Click(kIdStartRecordButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, Text(360));
     EXPECT_EQ(boxes[0].message, Text(361));
     EXPECT_EQ(dlg->m_nCaptureMode, 0);
-    EXPECT_TRUE(dlg->Macros().Controls().m_pStartRecordButton->IsVisible());
+    EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
 
     // 306 stored steps: limit 18, a warning, then the recording runs to its 19th row.
     db.DeleteMacroSteps(other);
@@ -334,7 +335,7 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     EXPECT_EQ(dlg->m_nCaptureMode, 1);
     Press('L');
     EXPECT_EQ(dlg->m_nCaptureMode, 0);
-    EXPECT_TRUE(dlg->Macros().Controls().m_pStartRecordButton->IsVisible());
+    EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
     EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()).size(), 19u);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].title, Text(360));
@@ -372,18 +373,18 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
         const wchar_t* shown;
     };
     const PlayTimesCase cases[] = {{L"0", 1, L"1"}, {L"", 1, L"1"}, {L"7", 7, L"7"}, {L"99", 99, L"99"}};
-    dlg->Macros().Controls().m_pStepList->AddString(L"A", 2, 'A', 15);
-    dlg->Macros().Controls().m_pStepList->AddString(L"A", 3, 'A', 0);
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 2, 'A', 15);
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 3, 'A', 0);
     for (const PlayTimesCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored));
-        dlg->Macros().Controls().m_pPlayTimesEdit->SetControlTitle(c.typed);
+        MacrosOf(*dlg).Controls().m_pPlayTimesEdit->SetControlTitle(c.typed);
         Click(kIdSaveMacroButton);
         MacroRecord macro;
         ASSERT_TRUE(db.GetMacro(macroId, macro));
         EXPECT_EQ(macro.play_times, c.stored);
         EXPECT_EQ(macro.link_count, c.stored);
         EXPECT_EQ(macro.name, L"M 1");
-        EXPECT_EQ(dlg->Macros().Controls().m_pPlayTimesEdit->GetControlTitle(), c.shown);
+        EXPECT_EQ(MacrosOf(*dlg).Controls().m_pPlayTimesEdit->GetControlTitle(), c.shown);
         ASSERT_TRUE(TasksDone());
     }
     EXPECT_EQ(StoredSteps(macroId), (std::vector<Step>{{L"A", 2, 'A', 15}, {L"A", 3, 'A', 0}}));
@@ -427,10 +428,10 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
     for (const InsertCase& c : cases) {
         SCOPED_TRACE(c.name);
         db.DeleteMacroSteps(dlg->SelectedMacroId());
-        dlg->Macros().LoadMacroSteps(dlg->SelectedMacroId());
-        for (int i = 0; i < c.rows; ++i) dlg->Macros().Controls().m_pStepList->AddString(rowNames[i], 2, rowNames[i][0], 20);
-        dlg->Macros().Controls().m_pStepList->SetCurSel(c.selected);
-        dlg->Macros().Controls().m_pInsertPlaceBox->SetCurSel(c.where);
+        MacrosOf(*dlg).LoadMacroSteps(dlg->SelectedMacroId());
+        for (int i = 0; i < c.rows; ++i) MacrosOf(*dlg).Controls().m_pStepList->AddString(rowNames[i], 2, rowNames[i][0], 20);
+        MacrosOf(*dlg).Controls().m_pStepList->SetCurSel(c.selected);
+        MacrosOf(*dlg).Controls().m_pInsertPlaceBox->SetCurSel(c.where);
         // The key-capture edit opens: the hook catches C and names it in the edit.
         ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
         ASSERT_EQ(dlg->m_nCaptureMode, 2);
@@ -439,7 +440,7 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
         dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
         EXPECT_EQ(dlg->m_nCaptureMode, 0);
         EXPECT_EQ(dlg->m_pHook, nullptr);
-        EXPECT_EQ(dlg->Macros().Controls().m_pKeyCaptureEdit->GetControlTitle(), L"C");
+        EXPECT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), L"C");
         Click(kIdInsertStepButton);
         std::vector<CString> names;
         for (const Step& row : ListRows()) names.push_back(row.name);
@@ -457,14 +458,14 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
     }
     // The pause mode with an empty edit does nothing.
     ChooseRadio(kIdInsertDelayRadio);
-    EXPECT_TRUE(dlg->Macros().Controls().m_pInsertDelayEdit->IsVisible());
-    EXPECT_FALSE(dlg->Macros().Controls().m_pKeyCaptureEdit->IsVisible());
-    EXPECT_EQ(dlg->Macros().InsertMacroStep(), 0);
+    EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pInsertDelayEdit->IsVisible());
+    EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->IsVisible());
+    EXPECT_EQ(MacrosOf(*dlg).InsertMacroStep(), 0);
 }
 
 TEST_F(MacroPageTest, MovingDeletingAndClearingChangeOnlyTheList) {
     const int macroId = dlg->SelectedMacroId();
-    for (const wchar_t* name : {L"A", L"B", L"C"}) dlg->Macros().Controls().m_pStepList->AddString(name, 2, name[0], 20);
+    for (const wchar_t* name : {L"A", L"B", L"C"}) MacrosOf(*dlg).Controls().m_pStepList->AddString(name, 2, name[0], 20);
     auto names = [&] {
         std::wstring out;
         for (const Step& row : ListRows()) out += static_cast<const wchar_t*>(row.name);
@@ -489,10 +490,10 @@ TEST_F(MacroPageTest, MovingDeletingAndClearingChangeOnlyTheList) {
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        dlg->Macros().Controls().m_pStepList->SetCurSel(c.selected);
+        MacrosOf(*dlg).Controls().m_pStepList->SetCurSel(c.selected);
         EXPECT_EQ(dlg->OnMessage(c.button, 2, 0, 0), c.answer);
         EXPECT_EQ(names(), c.after);
-        EXPECT_EQ(dlg->Macros().Controls().m_pStepList->GetCurSel(), c.selectedAfter);
+        EXPECT_EQ(MacrosOf(*dlg).Controls().m_pStepList->GetCurSel(), c.selectedAfter);
     }
     Click(kIdStepClearButton);
     EXPECT_TRUE(ListRows().empty());
@@ -529,7 +530,7 @@ TEST_F(MacroPageTest, PageWithARecordedMacroPicture) {
 // The row under the mouse and the row whose delay is being edited stand on the lit row's
 // dark fill: their texts are drawn light on it.
 TEST_F(MacroPageTest, TheHoveredAndTheEditedRowReadOnTheirFill) {
-    CRecordList* list = dlg->Macros().Controls().m_pStepList;
+    CRecordList* list = MacrosOf(*dlg).Controls().m_pStepList;
     ASSERT_NE(list, nullptr);
     for (wchar_t name : {L'A', L'B', L'C'}) list->AddString(CString(name), 2, name, 20);
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);   // the rows get their places

@@ -17,6 +17,7 @@
 #include "HookTestSupport.h"
 #include "KeyStrokeCtrl.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MSlider.h"
@@ -29,6 +30,7 @@
 #include "SimKeyboard.h"
 #include "WindowPicture.h"
 #include "../support/JoinWhilePumping.h"
+#include "../support/PageAccess.h"
 
 using namespace perf_page;
 
@@ -76,6 +78,7 @@ void CloseMessageBox() {
 // A main window that records the fading messages it shows.
 class PerfMainWindow : public KeyboardDlg {
 public:
+    PerfMainWindow() : KeyboardDlg(ProgramPages()) {}
     void ShowFadingMessage(int textId) override {
         fadingMessages.push_back(textId);
         KeyboardDlg::ShowFadingMessage(textId);
@@ -105,8 +108,8 @@ protected:
             MControl* startView = dlg->GetControl(kIdHomePanel);
             return startView && !startView->IsVisible();
         }));
-        ASSERT_NE(dlg->PerfPage().Controls().picture, nullptr);
-        ASSERT_NE(dlg->PerfPage().Controls().gauge, nullptr);
+        ASSERT_NE(PerfPageOf(*dlg).Controls().picture, nullptr);
+        ASSERT_NE(PerfPageOf(*dlg).Controls().gauge, nullptr);
         // The page shown, as its tab selects it.
         MTabCtrl* tabs = dlg->m_pPageTabs;
         ASSERT_NE(tabs, nullptr);
@@ -125,8 +128,8 @@ protected:
         ASSERT_GT(profile, 0);
         db.InsertDefaultConfig(profile);
         dlg->InitProfilePerformance(profile);
-        ASSERT_NE(dlg->PerfPage().Controls().profileBox, nullptr);
-        dlg->PerfPage().Controls().profileBox->SetCurSel(dlg->PerfPage().Controls().profileBox->AddItem(L"Perf", profile));
+        ASSERT_NE(PerfPageOf(*dlg).Controls().profileBox, nullptr);
+        PerfPageOf(*dlg).Controls().profileBox->SetCurSel(PerfPageOf(*dlg).Controls().profileBox->AddItem(L"Perf", profile));
         dlg->PublishSelectedProfiles();
         dlg->RefreshPerformancePage();
     }
@@ -136,8 +139,8 @@ protected:
     }
 
     HWND Window() { return dlg->GetSafeHwnd(); }
-    KeyboardCtrl& Picture() { return *dlg->PerfPage().Controls().picture; }
-    KeyStrokeCtrl& Gauge() { return *dlg->PerfPage().Controls().gauge; }
+    KeyboardCtrl& Picture() { return *PerfPageOf(*dlg).Controls().picture; }
+    KeyStrokeCtrl& Gauge() { return *PerfPageOf(*dlg).Controls().gauge; }
 
     // A left click with window messages at the control's centre.
     void Click(UINT id) {
@@ -196,7 +199,7 @@ protected:
 }  // namespace
 
 TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
-    auto& p = dlg->PerfPage().Controls();
+    auto& p = PerfPageOf(*dlg).Controls();
     EXPECT_EQ(p.rapidTrigger->GetCheck(), 1);
     EXPECT_EQ(p.separate->GetCheck(), 0);
     EXPECT_EQ(p.combinedSlider->GetProgress(), 3);
@@ -285,30 +288,30 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
 
     // Rapid trigger clicked without a checked key: the box, and the switch goes back.
     Click(kRapidTriggerSwitch);
-    EXPECT_EQ(dlg->PerfPage().Controls().rapidTrigger->GetCheck(), 1);
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().rapidTrigger->GetCheck(), 1);
     EXPECT_EQ(g_boxes.titles.size(), 2u);
     EXPECT_EQ(Config(L"perf_rapidtrigger_mode"), L"1");
     CloseMessageBox();
     // Dead zones without a checked key: the fading message, and the switch goes back.
     Click(kDeadZoneSwitch);
-    EXPECT_EQ(dlg->PerfPage().Controls().deadZone->GetCheck(), 0);
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().deadZone->GetCheck(), 0);
     EXPECT_EQ(dlg->fadingMessages, std::vector<int>{272});
     EXPECT_EQ(Config(L"dead_zone"), L"0");
 
     // With a key checked: an open message box, then running calibration, refuse.
     Picture().SetKeyCheck(kKeyA, 1);
     RecordMessageBox(nullptr, L"", L"open", 0);
-    dlg->PerfPage().Controls().combinedSlider->SetProgress(50);
+    PerfPageOf(*dlg).Controls().combinedSlider->SetProgress(50);
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
     Click(kDeadZoneSwitch);
-    EXPECT_EQ(dlg->PerfPage().Controls().deadZone->GetCheck(), 1);   // the click stands, nothing is stored
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().deadZone->GetCheck(), 1);   // the click stands, nothing is stored
     EXPECT_EQ(Config(L"dead_zone"), L"0");
     CloseMessageBox();
-    dlg->PerfPage().Controls().deadZone->SetCheck(0);
+    PerfPageOf(*dlg).Controls().deadZone->SetCheck(0);
     dlg->m_calibrationRunning = 1;
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
-    EXPECT_EQ(dlg->PerfPage().OnActuationChanged(2), 0);
-    EXPECT_EQ(dlg->PerfPage().OnRapidTriggerSwitch(), 0);
+    EXPECT_EQ(PerfPageOf(*dlg).OnActuationChanged(2), 0);
+    EXPECT_EQ(PerfPageOf(*dlg).OnRapidTriggerSwitch(), 0);
     dlg->m_calibrationRunning = 0;
     EXPECT_EQ(Config(L"global_sensitivity_pos"), L"3");
     int type = 0, rt = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
@@ -318,13 +321,13 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     // Accepted now: the slider's release stores the page value and the key.
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
     EXPECT_EQ(Config(L"global_sensitivity_pos"), L"50");
-    EXPECT_EQ(dlg->PerfPage().Controls().combinedValue->GetTitle(), L"1.00mm");
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().combinedValue->GetTitle(), L"1.00mm");
     Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
     EXPECT_EQ(std::vector<int>({press, release}), std::vector<int>({50, 50}));
 }
 
 TEST_F(PerformancePageTest, SwitchTypeGoesToTheCheckedKeysAndTheKeyboardNotToThePageValue) {
-    MComboBox* box = dlg->PerfPage().Controls().switchTypeBox;
+    MComboBox* box = PerfPageOf(*dlg).Controls().switchTypeBox;
     ASSERT_NE(box, nullptr);
     ASSERT_GT(box->GetItemCount(), 1);
     // No key checked: refused with the notice, nothing changes.
@@ -380,14 +383,14 @@ TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
 
 TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePopups) {
     keyboard.ClearReceived();
-    dlg->PerfPage().Controls().subTabs->SetSelectItem(2);
+    PerfPageOf(*dlg).Controls().subTabs->SetSelectItem(2);
     PumpFor(50);
     ASSERT_TRUE(Visible(kCalibrationTab));
     Click(kCalibrationButton);
     ASSERT_EQ(dlg->m_calibrationRunning, 1);
     ASSERT_NE(dlg->m_pHook, nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfCheckMode);
-    EXPECT_EQ(dlg->PerfPage().Controls().liveTravel->GetCheck(), 1);
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().liveTravel->GetCheck(), 1);
     EXPECT_EQ(Config(L"debug_mode"), L"0");
     for (UINT id : {34u, 57u, 260u, 270u, 279u, 281u, 283u, 287u, 292u, 298u, 316u}) EXPECT_FALSE(Enabled(id)) << id;
     for (UINT id : {317u, 318u, 271u}) EXPECT_TRUE(Enabled(id)) << id;
@@ -409,7 +412,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     EXPECT_EQ(dlg->m_calibrationRunning, 0);
     EXPECT_EQ(dlg->m_pHook, nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfMode);
-    EXPECT_EQ(dlg->PerfPage().Controls().liveTravel->GetCheck(), 0);
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().liveTravel->GetCheck(), 0);
     for (UINT id : {34u, 57u, 260u, 279u, 298u}) EXPECT_TRUE(Enabled(id)) << id;
     ASSERT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kCalibrationMemory, 1)[0] == 0; }));
     EXPECT_FALSE(keyboard.ReceivedCommands(0xA9).empty());
@@ -443,7 +446,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     // Turned on for a checked key: the bottom dead zone is the most the field holds.
     Picture().SetKeyCheck(kKeyA, 1);
     Click(kDeadZoneSwitch);
-    EXPECT_EQ(dlg->PerfPage().Controls().deadZone->GetCheck(), 1);
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().deadZone->GetCheck(), 1);
     EXPECT_EQ(Config(L"dead_zone_topvalue"), L"2");
     EXPECT_EQ(Config(L"dead_zone_bottomvalue"), L"31");
     EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
@@ -476,7 +479,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
     Picture().GetKeyPerfInfo(kKeyB, type, rt, actuation, press, release, top, bottom, state);
     EXPECT_EQ(bottom, 31);
-    dlg->PerfPage().SaveKeyPerformanceTable();
+    PerfPageOf(*dlg).SaveKeyPerformanceTable();
     ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0 && keyboardBottom(kKeyB) == 31; }));
 }
 
@@ -511,7 +514,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     int saves = 0;
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < 2500) {
-        dlg->PerfPage().SaveKeyPerformanceTable();
+        PerfPageOf(*dlg).SaveKeyPerformanceTable();
         ++saves;
         PumpFor(1);
     }
@@ -551,7 +554,7 @@ TEST_F(PerformancePageTest, ASaveWaitingForTheDatabaseLeavesThePictureFree) {
         travelShown = true;
     });
     while (!databaseHeld) ::Sleep(1);
-    dlg->PerfPage().SaveKeyPerformanceTable();
+    PerfPageOf(*dlg).SaveKeyPerformanceTable();
     database.join();
     liveTravel.join();
     EXPECT_FALSE(travelWaitedForTheSave);

@@ -21,6 +21,7 @@
 #include "CCheckButton.h"
 #include "DialogTestSupport.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "LanguageText.h"
 #include "LightRecord.h"
 #include "MComboBox.h"
@@ -35,6 +36,7 @@
 #include "SettingDlg.h"
 #include "SettingsPage.h"
 #include "SettingRowLooks.h"
+#include "PageAccess.h"
 
 using namespace dialog_test;
 using namespace settings_page;
@@ -48,6 +50,7 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 // profile the test names.
 class PageWindow : public KeyboardDlg {
 public:
+    PageWindow() : KeyboardDlg(ProgramPages()) {}
     std::vector<CString> opened;
     int lightProfile = 0;
     using KeyboardDlg::SetControlTitle;
@@ -364,7 +367,7 @@ TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
     EXPECT_EQ(dlg->opened, (std::vector<CString>{L"https://www.example.com/tavrel/", L"https://www.example.com/tavrel/guide/",
                                                  L"https://www.example.com/tavrel/service/"}));
     // An address that is no web page is not opened.
-    EXPECT_EQ(dlg->SettingsAboutPage().OpenLink(L"file:///C:/windows/system32/calc.exe"), 1);
+    EXPECT_EQ(SettingsPageOf(*dlg).OpenLink(L"file:///C:/windows/system32/calc.exe"), 1);
     EXPECT_EQ(dlg->opened.size(), 3u);
 
     // The key test runs over the window; the profile menu opens under the page's button.

@@ -23,6 +23,7 @@
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "MControlFont.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
@@ -57,6 +58,7 @@ DWORD RgbOf(const Gdiplus::Color& color) { return color.GetValue() & 0x00FFFFFF;
 // A main window whose worker step can be made to wait for the UI thread.
 class TestMainWindow : public KeyboardDlg {
 public:
+    TestMainWindow() : KeyboardDlg(ProgramPages()) {}
     // Runs on the worker, once, after Arm.
     void Arm(std::function<void()> step) {
         m_step = std::move(step);

@@ -20,6 +20,7 @@
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
@@ -417,6 +418,9 @@ protected:
 // The main window with the keyboard's pauses cut short, so that a factory reset takes
 // no seconds.
 class QuickResetDlg : public KeyboardDlg {
+public:
+    QuickResetDlg() : KeyboardDlg(ProgramPages()) {}
+
 protected:
     void DevicePause(DWORD) override {}
 };

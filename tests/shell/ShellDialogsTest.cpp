@@ -16,6 +16,7 @@
 #include "HidDeviceManager.h"
 #include "HidFlasher.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "LanguageText.h"
 #include "MProgress.h"
 #include "Manager.h"
@@ -210,6 +211,7 @@ namespace {
 // The main window with its update dialog hooks in reach.
 class ShellDlg : public KeyboardDlg {
 public:
+    ShellDlg() : KeyboardDlg(ProgramPages()) {}
     using KeyboardDlg::DeleteUpdateDialog;
     using KeyboardDlg::NewUpdateDialog;
     using KeyboardDlg::ShowUpdateDialog;

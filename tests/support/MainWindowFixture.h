@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "KeyboardDlg.h"
 #include "MTabCtrl.h"
@@ -15,6 +16,7 @@
 #include "Pump.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
+#include "StandardPages.h"
 
 template <class Window = KeyboardDlg>
 class MainWindowFixture : public OwnDeviceTest {
@@ -27,7 +29,13 @@ protected:
     void SetUp() override {
         keyboard.Reset();
         OwnDeviceTest::SetUp();
-        dlg = std::make_unique<Window>();
+        // The window itself is handed the program's pages; a test's window class makes
+        // its own.
+        if constexpr (std::is_default_constructible_v<Window>) {
+            dlg = std::make_unique<Window>();
+        } else {
+            dlg = std::make_unique<Window>(ProgramPages());
+        }
     }
     void TearDown() override {
         CloseMainWindow();

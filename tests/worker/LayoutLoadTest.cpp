@@ -69,7 +69,7 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
     manager.OpenAllDevices();
     manager.SetOpen(true);
     manager.SetSelectedEntryId(101);
-    KeyboardDlg reader;
+    KeyboardDlg reader{ProgramPages()};
     reader.ReadKeyTable();
     ASSERT_GT(reader.m_positionKeyCodes.size(), 60u);
     std::set<int> pictureCodes;

@@ -19,6 +19,7 @@
 #include "DataFolder.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
+#include "StandardPages.h"
 #include "KeyboardLayout.h"
 #include "Manager.h"
 #include "OwnDeviceName.h"
@@ -38,6 +39,7 @@ struct HookCall {
 
 class TestDlg : public KeyboardDlg {
 public:
+    TestDlg() : KeyboardDlg(ProgramPages()) {}
     std::vector<DWORD> pauses;
     std::vector<std::string> pageCalls;
     std::vector<std::pair<CString, int>> switchTypes;

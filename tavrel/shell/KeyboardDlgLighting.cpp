@@ -1,11 +1,10 @@
 // The main window's side of the lighting page: the page's host (tasks 9 and 10, the music
 // sampling points of the loaded layout), the lighting rows of a new profile, the page's
-// menu commands, and the window's lighting members that the frame, the worker and the
-// profile files call, each handed to the page.
+// menu commands, and the window's lighting members that the worker and the profile files
+// call, each handed to the page through its LightingView.
 #include <windows.h>
 
 #include "KeyboardDlg.h"
-#include "LightingPage.h"
 #include "SettingsDatabase.h"
 
 namespace {
@@ -26,7 +25,7 @@ constexpr DefaultLightRow kDefaultLightRows[] = {
     {0, 255, 0},
 };
 
-static_assert(LightingPage::kMatrixRows == KeyboardDlg::kMatrixRows && LightingPage::kMatrixColumns == KeyboardDlg::kMatrixColumns,
+static_assert(LightingView::kMatrixRows == KeyboardDlg::kMatrixRows && LightingView::kMatrixColumns == KeyboardDlg::kMatrixColumns,
               "the page samples the window's key matrix");
 }  // namespace
 
@@ -65,7 +64,7 @@ void KeyboardDlg::InitProfileLighting(int profile) {
     database.SetActiveLightMode(profile, kFirstEffect);
 }
 
-int KeyboardDlg::SelectedLightProfile() const { return m_lightingPage->SelectedLightProfile(); }
+int KeyboardDlg::SelectedLightProfile() const { return m_lightingPage->SelectedProfile(); }
 
 LRESULT KeyboardDlg::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     if (RunProfileMenuCommand(item)) return 1;   // 101-103: new, remove, rename
@@ -75,25 +74,13 @@ LRESULT KeyboardDlg::OnLightPageMenuCommand(WPARAM, LPARAM item) {
 
 // --- the frame's calls ---
 
-void KeyboardDlg::BuildLightingPage() { m_lightingPage->BuildLightingPage(m_pLightingPage); }
-
-void KeyboardDlg::BuildMusicControls() { m_lightingPage->BuildMusicControls(m_pLightingPage); }
-
-void KeyboardDlg::LayoutLightingPage(CRect client) { m_lightingPage->LayoutLightingPage(client); }
-
-void KeyboardDlg::LayoutMusicPage(CRect client) { m_lightingPage->LayoutMusicPage(client); }
-
-LRESULT KeyboardDlg::OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam) {
-    return m_lightingPage->OnLightingPageMessage(ctrlId, code, wParam);
-}
-
 void KeyboardDlg::ApplyLightMode(int event) { m_lightingPage->ApplyLightMode(event); }
 
 void KeyboardDlg::ResetColorEdits() { m_lightingPage->ResetColorEdits(); }
 
 // --- the worker's and the profile files' calls ---
 
-void KeyboardDlg::RefreshLightingPage() { m_lightingPage->RefreshLightingPage(); }
+void KeyboardDlg::RefreshLightingPage() { m_lightingPage->Refresh(); }
 
 void KeyboardDlg::SetBrightnessMaximum(int maximum) { m_lightingPage->SetBrightnessMaximum(maximum); }
 

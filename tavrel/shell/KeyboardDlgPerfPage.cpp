@@ -1,19 +1,11 @@
-// The main window's side of the performance page: the page's steps the frame, the worker,
-// the other pages and the tests call on the window, handed to PerformancePage, the
-// window's fading message and the keyboard hook of key calibration.
+// The main window's side of the performance page: the page's steps the worker, the
+// profile files and the tests call on the window, handed to the page through its
+// PerformanceView, the window's fading message and the keyboard hook of key calibration.
 #include <windows.h>
 
 #include "AppMessage.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
-#include "MPanel.h"
-#include "PerformancePage.h"
-
-void KeyboardDlg::BuildPerformancePage() { m_perfPage->Build(dynamic_cast<MPanel*>(m_pPerformancePage)); }
-
-void KeyboardDlg::LayoutPerformancePage(CRect client) {
-    if (m_pPerformancePage) m_perfPage->Layout(client);
-}
 
 int KeyboardDlg::SelectedPerformanceProfile() const { return m_perfPage->SelectedProfile(); }
 
@@ -22,8 +14,6 @@ void KeyboardDlg::RefreshPerformancePage() { m_perfPage->Refresh(); }
 void KeyboardDlg::InitProfilePerformance(int profile) { m_perfPage->InitProfile(profile); }
 
 void KeyboardDlg::ApplyPrecision() { m_perfPage->ApplyPrecision(); }
-
-LRESULT KeyboardDlg::OnPerfPageMenuCommand(WPARAM, LPARAM lParam) { return m_perfPage->OnMenuCommand(lParam); }
 
 void KeyboardDlg::ShowKeyTravel(int keyCode, int travel) { m_perfPage->ShowKeyTravel(keyCode, travel); }
 

@@ -1,7 +1,7 @@
-// The main window's side of the macro page: the page's steps the frame, the worker, the
-// files and the tests call on the window, handed to MacroPage, and what the page asks of
-// the window (MacroPageHost): the keyboard hook of its captures, the frame held still
-// while a recording runs and the recording's clock.
+// The main window's side of the macro page: the page's steps the worker, the files and
+// the tests call on the window, handed to the page through its MacroView, and what the
+// page asks of the window (MacroPageHost): the keyboard hook of its captures, the frame
+// held still while a recording runs and the recording's clock.
 #include <windows.h>
 
 #include <memory>
@@ -10,22 +10,14 @@
 #include "KeyboardDlg.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
-#include "MPanel.h"
 #include "MTabCtrl.h"
-#include "MacroPage.h"
 
 namespace {
 // The settings page's device boxes, not held by the control block.
 constexpr UINT kSettingsPageBoxes[] = {53, 54, 55, 56};
 }  // namespace
 
-void KeyboardDlg::BuildMacroPage() { m_macroPage->Build(dynamic_cast<MPanel*>(m_pMacroPage)); }
-
-void KeyboardDlg::LayoutMacroPage(CRect client) { m_macroPage->Layout(client); }
-
 void KeyboardDlg::LoadMacroList() { m_macroPage->Refresh(); }
-
-LRESULT KeyboardDlg::OnMacroPageMenuCommand(LPARAM command) { return m_macroPage->OnMenuCommand(command); }
 
 int KeyboardDlg::SelectedMacroId() { return m_macroPage->SelectedMacroId(); }
 

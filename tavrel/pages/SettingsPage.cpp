@@ -173,6 +173,8 @@ void SettingsPage::ReadLinks() {
     m_links.serviceMail = document.GetAttribute(L"service_mail").c_str();
 }
 
+void SettingsPage::Build(MControl* panel) { Build(dynamic_cast<MPanel*>(panel)); }
+
 void SettingsPage::Build(MPanel* page) {
     if (!page) return;
     m_panel = page;

@@ -1,0 +1,30 @@
+// The program's pages, each given what it holds of the window: the window as host of
+// its requests, the shared device state, and for the lighting page the visualizer. The
+// advanced-key page reads the performance page's travel values.
+#include "StandardPages.h"
+
+#include <memory>
+
+#include "AdvancedKeyPage.h"
+#include "KeyboardDlg.h"
+#include "LightingPage.h"
+#include "MacroPage.h"
+#include "PerformancePage.h"
+#include "SettingsPage.h"
+
+PageSet StandardPages::MakePages(const PageContext& context) const {
+    KeyboardDlg& window = context.window;
+    PageSet pages;
+    pages.lighting = std::make_unique<LightingPage>(window, window, context.shared, context.visualizer);
+    auto performance = std::make_unique<PerformancePage>(window, context.shared);
+    pages.macros = std::make_unique<MacroPage>(window);
+    pages.advancedKeys = std::make_unique<AdvancedKeyPage>(window, window, context.shared, *performance);
+    pages.performance = std::move(performance);
+    pages.settings = std::make_unique<SettingsPage>(window);
+    return pages;
+}
+
+const PageFactory& ProgramPages() {
+    static const StandardPages pages;
+    return pages;
+}

@@ -1,0 +1,96 @@
+// What the main window asks of particular pages beyond Page: the calls of the device
+// link's news and of the window's dispatch that only one page answers. The pages
+// implement them; the window holds each page through its view.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "CString.h"
+#include "KeyboardHook.h"
+#include "Page.h"
+
+// The loaded layout's key matrix as music sampling reads it: key codes row by row,
+// LightingView::kMatrixColumns a row, of which `rows` x `columns` are used.
+struct MusicKeyMatrix {
+    const uint8_t* codes = nullptr;
+    int rows = 0;
+    int columns = 0;
+};
+
+// The lighting page with its music tab. Key colours are (key code, colour word) pairs.
+class LightingView : public Page {
+public:
+    static constexpr int kMatrixRows = 8;
+    static constexpr int kMatrixColumns = 32;
+
+    // The layout loader's ranges of the brightness slider and the speed bar (any thread).
+    virtual void SetBrightnessMaximum(int maximum) = 0;
+    virtual void SetSpeedRange(int minimum, int maximum) = 0;
+    // The music effect lists again in the current language (any thread).
+    virtual void FillMusicEffectList() = 0;
+    // The light mode of the selected tab applied (event 2: also sent to the keyboard).
+    virtual void ApplyLightMode(int event) = 0;
+    // The red, green and blue edits back to their defaults (texts only).
+    virtual void ResetColorEdits() = 0;
+    // Every key of the page's picture black.
+    virtual void ResetLightingKeyColors() = 0;
+    // The worker's calls (LightingPage says which lock each takes).
+    virtual void SetLightingKeyColor(int keyCode, int color) = 0;
+    virtual void RedrawLightingPicture() = 0;
+    virtual std::vector<std::pair<int, int>> LightingKeyColors() const = 0;
+    // The music tab's sampling points for the loaded layout's matrix.
+    virtual void ComputeMusicSamplePoints(int matrixRows, int matrixColumns) = 0;
+    // One music frame sampled from the visualizer over the matrix: the colours of the
+    // keys, and whether any is lit; false when music lighting has nothing to show.
+    virtual bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) = 0;
+};
+
+// The performance page: the device link's travel and calibration values, and the
+// layout's switch types.
+class PerformanceView : public Page {
+public:
+    // The fixed travel precision onto the sliders, the picture and the gauge (any thread).
+    virtual void ApplyPrecision() = 0;
+    // Live values of the keyboard's input reports (worker).
+    virtual void ShowKeyTravel(int keyCode, int travel) = 0;
+    virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) = 0;
+    // A running calibration ended by the window (the keyboard went): the page's switch
+    // and picture back to normal.
+    virtual void CancelCalibration() = 0;
+    // The switch-type box emptied and filled with the items (text, data), the first
+    // selected (UI thread).
+    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) = 0;
+};
+
+// The macro page: the captures of the window's keyboard hook and the list the macro
+// files change.
+class MacroView : public Page {
+public:
+    // The macro selected in the list, 0 when none; a row added to the list.
+    virtual int SelectedMacroId() = 0;
+    virtual void AddMacroListRow(const CString& name, int macroId) = 0;
+    // A key event of the window's hook: a recording's step, or the key-capture edit's key.
+    virtual void AppendRecordedStep(const InputEventInfo& event) = 0;
+    virtual void OnMacroKeyCaptured(const InputEventInfo& event) = 0;
+};
+
+// The advanced-key page: its editor windows, raw input and the key picture's drag.
+class AdvancedKeyView : public Page {
+public:
+    // WM_INPUT of the window (the page listens while it is shown).
+    virtual void OnRawInput(LPARAM lParam) = 0;
+    // The editor of a new key of the type (1836), the editor's apply (1837, the key's
+    // row id), its cancel, and the editors that closed freed.
+    virtual LRESULT OpenAdvancedKeyEditor(int type) = 0;
+    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM id) = 0;
+    virtual LRESULT OnAdvancedKeyEditorClosed() = 0;
+    virtual void FreeClosedAdvancedKeyEditors() = 0;
+    // Drops the open editor and brings the page back to idle (UI thread).
+    virtual void CloseAdvancedKeyEditor() = 0;
+    // A key dragged over the page's keyboard picture.
+    virtual void OnDragOverKeyboard() = 0;
+};
