@@ -128,6 +128,11 @@ BOOL PaintManager::OnPaint() {
     ApplyPendingUpdates();
     RECT pending;
     if (!::GetUpdateRect(m_hWnd, &pending, FALSE)) return 0;
+    // The update region itself, not only its bounding rectangle: a control between two
+    // invalidated places is left as it is on the screen (the paint DC is clipped to the
+    // region, so nothing outside it is copied to the screen).
+    GdiObject<HRGN> region(::CreateRectRgn(0, 0, 0, 0));
+    if (region && ::GetUpdateRgn(m_hWnd, region.Get(), FALSE) <= NULLREGION) region.Reset();
 
     CRect client;
     ::GetClientRect(m_hWnd, &client);
@@ -150,7 +155,7 @@ BOOL PaintManager::OnPaint() {
         // transparent pixels as on a new surface; the plain background covers all.
         if (m_bLayered || m_pBkImage) FillPixels(bits, cx, cy, m_bLayered && m_pBkImage ? client : update, 0);
         DrawBackground(bits, cx, cy);
-        DrawControl(dc, clip);
+        DrawControlsIn(dc, clip, m_bLayered ? nullptr : region.Get());
         DrawCaret(dc, clip);
         ::GdiFlush();
         if (m_bLayered) {
@@ -206,13 +211,22 @@ void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect rect) {
         MRender::DrawImageFrame(graphics, m_pBkImage, rect, 0, 0, m_nBkWidth, m_nBkHeight, m_nCorner);
 }
 
-void PaintManager::DrawControl(HDC& dc, CRect clip) {
+void PaintManager::DrawControl(HDC& dc, CRect clip) { DrawControlsIn(dc, clip, nullptr); }
+
+void PaintManager::DrawControlsIn(HDC& dc, const CRect& clip, HRGN region) {
+    const auto draw = [&](MControl* entry) {
+        if (region) {
+            const RECT place = entry->GetRect();
+            if (!::RectInRegion(region, &place)) return;
+        }
+        entry->Draw(dc, clip);
+    };
     {
         ScopedLock lock(m_areasLock);
-        for (MControl* area : m_areas) area->Draw(dc, clip);
+        for (MControl* area : m_areas) draw(area);
     }
     ScopedLock lock(m_controlsLock);
-    for (MControl* control : m_controls) control->Draw(dc, clip);
+    for (MControl* control : m_controls) draw(control);
 }
 
 // ---- Message and progress overlay ----

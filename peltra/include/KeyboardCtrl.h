@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "AdvancedKeyType.h"
+#include "KeyboardBackdrop.h"
 #include "CRect.h"
 #include "CString.h"
 #include "MPanel.h"
@@ -142,6 +143,9 @@ public:
     // layout has a size; repaints while visible.
     void SetControlRect(CRect rect) override;
     BOOL OnControlTimer() override;
+    // A drawing cache cleared by anything but the picture's own repaint requests also
+    // retakes the pixels beneath the picture at the next redraw.
+    void SetUpdate(BOOL valid, DWORD value) override;
     BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
@@ -333,6 +337,9 @@ protected:
     void DrawUserLightMode(Gdiplus::Graphics& g, int width, int height);
     void DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height);
     void DrawPerfCheckMode(Gdiplus::Graphics& g, int& width, int& height);
+    // The picture's font of the face (the control's, else the library's when empty) and
+    // size in the control's style, made once; null when the face cannot be had.
+    Gdiplus::Font* FontOf(const CString& face, float size);
     // The plain caps of NoneMode and UserLightMode, labels in the size given.
     void DrawPlainCaps(Gdiplus::Graphics& g, float fontSize);
     // Checks the keys whose caps meet the frame spanned by the press and end points (all
@@ -404,6 +411,9 @@ protected:
     // Frame select: the colour each key had before a click gave it the toggle colour, by
     // key code (under the key lock), so that a second click gives it back.
     std::map<int, DWORD> m_colorsBeforeClick;
+    // The keyboard image over the pixels beneath, stretched once per size.
+    KeyboardBackdrop m_backdrop;
+    KeyboardFonts m_fonts;
 
     friend struct KeyboardCtrlLayout;
 };

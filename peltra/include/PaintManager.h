@@ -299,6 +299,9 @@ protected:
     void MarkControlsAbove(MControl* control, const CRect& rect, CRect& area);
     void ApplyPendingUpdates();
     void DrawBackground(BYTE* bits, int cx, int cy);
+    // The areas, then the controls, each drawn with `clip` when its rect meets `region`
+    // (every one meeting `clip` when there is no region).
+    void DrawControlsIn(HDC& dc, const CRect& clip, HRGN region);
     // Frees the kept off-screen surface when the client area has another size now.
     void ReleaseSurfaceOfOtherSize();
     void DrawMessageOverlay(Gdiplus::Graphics& graphics);

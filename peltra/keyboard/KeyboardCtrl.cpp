@@ -8,6 +8,10 @@
 
 namespace {
 
+// The picture whose own repaint request this thread is making (its drawing cache is
+// cleared for new key values only; the pixels beneath stay).
+thread_local const KeyboardCtrl* t_ownRequest = nullptr;
+
 MControl* CreateKeyboard(const ControlCreateArgs& a) { return new KeyboardCtrl(a.parent, a.id, a.rect, a.visible); }
 
 const ControlRegistration kWindowKeyboard(ControlFactory::Window(), L"KeyboardCtrl", &CreateKeyboard);
@@ -64,7 +68,14 @@ void KeyboardCtrl::SetControlRect(CRect rect) {
         m_rect = rect;
         if (!rect.IsRectEmpty() && m_nLayoutWidth != 0 && m_nLayoutHeight != 0) RecomputeOffset();
     }
+    // Another place has other pixels beneath.
+    m_backdrop.Stale();
     RequestRepaint();
+}
+
+void KeyboardCtrl::SetUpdate(BOOL valid, DWORD value) {
+    if (!valid && t_ownRequest != this) m_backdrop.Stale();
+    MPanel::SetUpdate(valid, value);
 }
 
 BOOL KeyboardCtrl::OnControlTimer() {
@@ -107,12 +118,20 @@ CRect KeyboardCtrl::GetRealRect(CRect rect) {
 }
 
 void KeyboardCtrl::RequestRepaint() {
-    if (m_bVisible && m_pParent) m_pParent->OnControlUpdate(m_rect, 1, this);
+    if (!m_bVisible || !m_pParent) return;
+    const KeyboardCtrl* outer = t_ownRequest;
+    t_ownRequest = this;
+    m_pParent->OnControlUpdate(m_rect, 1, this);
+    t_ownRequest = outer;
 }
 
 // ---- Images ----
 
-void KeyboardCtrl::SetKeyboardImage(CString name) { LoadSkinImage(name, m_pKeyboardImage); }
+void KeyboardCtrl::SetKeyboardImage(CString name) {
+    LoadSkinImage(name, m_pKeyboardImage);
+    // A new image at the old address must not pass for the kept one.
+    m_backdrop.Stale();
+}
 
 void KeyboardCtrl::SetKeyState1Image(CString name) {
     int width = 0;

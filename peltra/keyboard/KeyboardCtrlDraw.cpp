@@ -1,7 +1,8 @@
 // The picture's frame and the seven drawing modes. The frame redraws only while the
-// cached picture is invalid: the window's pixels under the control, the keyboard image
-// stretched over it, then the keys of the current mode. Fonts and brushes of a mode are
-// made once per redraw; the theme colours of Manager are read at every redraw.
+// cached picture is invalid: the kept backdrop (the window's pixels under the control
+// with the keyboard image stretched over them, made again only for another size, image
+// or place), then the keys of the current mode. Fonts are made once per face and size;
+// the theme colours of Manager are read at every redraw.
 #include <cstdio>
 #include <memory>
 
@@ -68,17 +69,19 @@ Gdiplus::Color SwitchDotColor(int switchType) {
 }  // namespace
 
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
-    DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) {
-        ::Sleep(1);
-        DrawPicture(memory, w, h);
-    });
+    DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) { DrawPicture(memory, w, h); });
+}
+
+Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {
+    const CString chosen = face.IsEmpty() ? Manager::GetFontName() : face;
+    return m_fonts.Get(chosen, size, GetFontStyle(), [this](const wchar_t* name) { return GetFontFamily(name); });
 }
 
 void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
+    m_backdrop.DrawInto(dc, width, height, m_pKeyboardImage);
     Gdiplus::Graphics graphics(dc);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    if (m_pKeyboardImage) graphics.DrawImage(m_pKeyboardImage, 0, 0, width, height);
     switch (m_nMode) {
         case NoneMode: DrawNoneMode(graphics, width, height); break;
         case CustomMode: DrawCustomMode(graphics, width, height); break;
@@ -133,31 +136,18 @@ void KeyboardCtrl::DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KE
 
 // ---- Modes ----
 
-namespace {
-
-// A font of the face in pixels; null when the face cannot be had.
-std::unique_ptr<Gdiplus::Font> MakeFont(Gdiplus::FontFamily* family, float size, Gdiplus::FontStyle style) {
-    if (!family) return nullptr;
-    auto font = std::make_unique<Gdiplus::Font>(family, size, style, Gdiplus::UnitPixel);
-    if (font->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    return font;
-}
-
-}  // namespace
-
 void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) { DrawPlainCaps(g, 12.0f); }
 
 void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int, int) { DrawPlainCaps(g, 10.0f); }
 
 void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), fontSize, GetFontStyle());
+    Gdiplus::Font* font = FontOf(GetTextFont(), fontSize);
     ScopedLock lock(m_keyLock);
     for (KEY_INFO* key : m_keys) {
         const CRect cap = GetRealRect(CRect(key->rect));
         DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
                           OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
-        DrawTextAndIcon(g, font.get(), key, cap);
+        DrawTextAndIcon(g, font, key, cap);
         // Only the one-key kinds (DKS, MT, TGL) carry a badge here, in the middle of the cap.
         if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
             g.DrawImage(m_pKeyState1,
@@ -170,8 +160,7 @@ void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
 }
 
 void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    Gdiplus::Font* font = FontOf(GetTextFont(), 10.0f);
     const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
     Gdiplus::SolidBrush selectText(Manager::m_select_color), normalText(Manager::m_normal_color);
     const bool advMode = m_nMode == AdvKeyMode;
@@ -188,7 +177,7 @@ void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
             DrawEnterShape(g, cap, fill, edge);
         else
             DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 0.0f, fill, 2.0f, edge);
-        DrawLabel(g, LabelOf(*key), font.get(), Gdiplus::RectF(F(cap.left + 1), F(cap.top + 5), F(cap.Width()), 30.0f),
+        DrawLabel(g, LabelOf(*key), font, Gdiplus::RectF(F(cap.left + 1), F(cap.top + 5), F(cap.Width()), 30.0f),
                  m_centerFormat.get(), lit ? &selectText : &normalText);
         // The strip's six cells follow the types DKS to OKS, so an OKS key shows its own.
         if (m_pKeyState1 && IsAdvancedKeyType(key->type))
@@ -206,8 +195,7 @@ void KeyboardCtrl::DrawAdvKeyMode(Gdiplus::Graphics& g, int& width, int& height)
 }
 
 void KeyboardCtrl::DrawLightMode(Gdiplus::Graphics& g, int, int) {
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    std::unique_ptr<Gdiplus::Font> font = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
+    Gdiplus::Font* font = FontOf(GetTextFont(), 10.0f);
     const Gdiplus::Color border = Manager::m_keyboard_bordercolor;
     Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
     ScopedLock lock(m_keyLock);
@@ -219,17 +207,16 @@ void KeyboardCtrl::DrawLightMode(Gdiplus::Graphics& g, int, int) {
             DrawEnterShape(g, cap, fill, edge);
         else
             DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 0.0f, fill, 2.0f, edge);
-        DrawLabel(g, LabelOf(*key), font.get(),
+        DrawLabel(g, LabelOf(*key), font,
                  Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())),
                  m_centerFormat.get(), &white);
     }
 }
 
 void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int&, int&) {
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    std::unique_ptr<Gdiplus::Font> labelFont = MakeFont(GetFontFamily(face.GetString()), 12.0f, GetFontStyle());
-    std::unique_ptr<Gdiplus::Font> actuationFont = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
-    std::unique_ptr<Gdiplus::Font> readingFont = MakeFont(GetFontFamily(kReadingFace), 9.0f, GetFontStyle());
+    Gdiplus::Font* labelFont = FontOf(GetTextFont(), 12.0f);
+    Gdiplus::Font* actuationFont = FontOf(GetTextFont(), 10.0f);
+    Gdiplus::Font* readingFont = FontOf(kReadingFace, 9.0f);
     const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
     Gdiplus::SolidBrush selectText(Manager::m_select_color), normalText(Manager::m_normal_color);
     Gdiplus::SolidBrush actuationText(Manager::m_actuation_color), pressText(Manager::m_deadtop_color);
@@ -266,18 +253,18 @@ void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int&, int&) {
             if (key->bottomDeadZone > 0)
                 g.FillRectangle(&deadBottom, x, F(cap.bottom - key->bottomDeadZone + 1), w, F(key->bottomDeadZone));
         }
-        DrawLabel(g, LabelOf(*key), labelFont.get(), Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
+        DrawLabel(g, LabelOf(*key), labelFont, Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
                  key->checked ? &selectText : &normalText);
         // A stored actuation below the keyboard's minimum is raised to it in the record.
         if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
-        DrawFormatted(g, "%0.2f", step * key->actuation, actuationFont.get(), Gdiplus::RectF(x + 1, y + 16, w, 16.0f),
+        DrawFormatted(g, "%0.2f", step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 16, w, 16.0f),
                       m_centerFormat.get(), &actuationText);
         if ((key->rapidTrigger & 0x0F) != 0) {
             if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];
             if (key->releaseSensitivity < m_precision[4]) key->releaseSensitivity = m_precision[4];
-            DrawFormatted(g, "%0.2f", step * key->pressSensitivity, readingFont.get(),
+            DrawFormatted(g, "%0.2f", step * key->pressSensitivity, readingFont,
                           Gdiplus::RectF(x + 1, F(cap.bottom - 10), 25.0f, 10.0f), m_centerFormat.get(), &pressText);
-            DrawFormatted(g, "%0.2f", step * key->releaseSensitivity, readingFont.get(),
+            DrawFormatted(g, "%0.2f", step * key->releaseSensitivity, readingFont,
                           Gdiplus::RectF(F(cap.right - 25), F(cap.bottom - 10), 25.0f, 10.0f), m_centerFormat.get(),
                           &releaseText);
         }
@@ -287,10 +274,9 @@ void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int&, int&) {
 }
 
 void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    std::unique_ptr<Gdiplus::Font> labelFont = MakeFont(GetFontFamily(face.GetString()), 12.0f, GetFontStyle());
-    std::unique_ptr<Gdiplus::Font> distanceFont = MakeFont(GetFontFamily(face.GetString()), 10.0f, GetFontStyle());
-    std::unique_ptr<Gdiplus::Font> readingFont = MakeFont(GetFontFamily(kReadingFace), 10.0f, GetFontStyle());
+    Gdiplus::Font* labelFont = FontOf(GetTextFont(), 12.0f);
+    Gdiplus::Font* distanceFont = FontOf(GetTextFont(), 10.0f);
+    Gdiplus::Font* readingFont = FontOf(kReadingFace, 10.0f);
     // Every status colour of a cap is light (the border colour, gold, green, the grey of
     // the travel): names and readings are dark on all of them.
     Gdiplus::SolidBrush readingText(Gdiplus::Color(0xFF141414));
@@ -309,14 +295,14 @@ void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
         if (key->calibrationTravel > 0)
             DrawRoundRectange(g, x + 1, y + 1, w - 2, F((cap.Height() - 2) * key->calibrationTravel / kFullLiveTravel),
                               5.0f, border, 2.0f, Gdiplus::Color(0xFFC8C8C8));
-        DrawLabel(g, key->name, labelFont.get(), Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
+        DrawLabel(g, key->name, labelFont, Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
                   &readingText);
-        DrawFormatted(g, "%0.2f", key->calibrationDistance / 100.0, distanceFont.get(),
+        DrawFormatted(g, "%0.2f", key->calibrationDistance / 100.0, distanceFont,
                       Gdiplus::RectF(x + 1, y + 20, w, 15.0f), m_centerFormat.get(), &readingText);
-        DrawFormatted(g, "0x%x", static_cast<unsigned>(key->calibrationMaximum), readingFont.get(),
+        DrawFormatted(g, "0x%x", static_cast<unsigned>(key->calibrationMaximum), readingFont,
                 Gdiplus::RectF(x + 1, y + 35, w, 15.0f), m_centerFormat.get(), &readingText);
         if (status > 0)
-            DrawFormatted(g, "%x", static_cast<unsigned>(status), readingFont.get(), Gdiplus::RectF(x + 1, y + 2, w, 15.0f),
+            DrawFormatted(g, "%x", static_cast<unsigned>(status), readingFont, Gdiplus::RectF(x + 1, y + 2, w, 15.0f),
                     m_nearFormat.get(), &readingText);
     }
 }

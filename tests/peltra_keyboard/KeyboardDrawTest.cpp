@@ -352,6 +352,30 @@ TEST_F(KeyboardDrawTest, ScreenshotOfEveryMode) {
 
 // The performance picture fed as the worker feeds it: every key's live travel set from a
 // second thread for each input report, then the window painted.
+// A redraw for new key values draws over the kept backdrop (the keyboard image stretched
+// once): pixel for pixel the picture that a redraw taking the window's pixels and
+// stretching the image again gives.
+TEST_F(KeyboardDrawTest, RedrawOverTheKeptBackdropEqualsAFullRedraw) {
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);
+    ASSERT_NE(nullptr, picture);
+    const CRect all = picture->GetRect();
+    const std::vector<COLORREF> first = PixelsIn(dialog.Hwnd(), all);
+    for (int code : {kKeyA, kEnter, kSpace}) picture->SetKeyActuation(code, 25);
+    Change(*picture, kKeyB, [](KEY_INFO& k) { k.checked = 1; k.liveTravel = 12; });
+    const std::vector<COLORREF> kept = PixelsIn(dialog.Hwnd(), all);
+    EXPECT_NE(first, kept);
+    picture->SetUpdate(0, 0);  // as a change beneath the picture would
+    ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
+    const std::vector<COLORREF> full = PixelsIn(dialog.Hwnd(), all);
+    ASSERT_EQ(full.size(), kept.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < full.size(); ++i) differing += full[i] != kept[i];
+    EXPECT_EQ(0u, differing);
+    SaveScreenshot(dialog.Hwnd(), "keyboard_perf_kept_backdrop");
+    dialog.DestroyWindow();
+}
+
 TEST_F(KeyboardDrawTest, DISABLED_BenchmarkPerfModeRedraw) {
     KeyboardDialog dialog;
     KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);

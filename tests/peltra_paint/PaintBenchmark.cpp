@@ -1,12 +1,27 @@
 // Measurement, not a test (disabled; tools/bench.sh runs it): full repaints of a 1600 x 850 window with 200
 // simple controls into its off-screen surface, with the controls' drawing caches valid
-// and with every cache rebuilt.
+// and with every cache rebuilt; the floor is a full repaint of the same window without
+// controls, measured first in the same run.
 #include "BenchmarkFigure.h"
 #include "PaintTestSupport.h"
 
 TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
     PaintHost host;
     ASSERT_NE(nullptr, host.Open(CRect(0, 0, 1600, 850)));
+    const int rounds = 50;
+    LARGE_INTEGER frequency, start, end;
+    ::QueryPerformanceFrequency(&frequency);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    ::QueryPerformanceCounter(&start);
+    for (int round = 0; round < rounds; ++round) {
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+    }
+    ::QueryPerformanceCounter(&end);
+    ReportFigure("paint_full_repaint_floor_no_controls",
+                 (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart / rounds, "ms");
+
     std::vector<SolidControl*> controls;
     for (int i = 0; i < 200; ++i) {
         const int column = i % 20, row = i / 20;
@@ -18,9 +33,6 @@ TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
     ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
     PaintNow(host.Hwnd());
 
-    const int rounds = 50;
-    LARGE_INTEGER frequency, start, end;
-    ::QueryPerformanceFrequency(&frequency);
     for (bool rebuild : {false, true}) {
         ::QueryPerformanceCounter(&start);
         for (int round = 0; round < rounds; ++round) {

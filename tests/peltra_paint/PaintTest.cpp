@@ -5,7 +5,9 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
+#include "GdiScope.h"
 #include "Manager.h"
 #include "PaintTestSupport.h"
 
@@ -88,6 +90,47 @@ TEST_F(PaintTest, RebuildRepaintsTheControlAndEveryLaterControlOverIt) {
     later->UpdateControl(TRUE, FALSE);
     EXPECT_EQ(CRect(100, 100, 200, 200), UpdateRectOf(host.Hwnd()));
     EXPECT_EQ(1, target->staleMarks);
+}
+
+// Two places invalidated apart: the controls meeting them are drawn, a control between
+// them (inside the bounding rectangle, outside the region) is not, and the screen still
+// shows it.
+TEST_F(PaintTest, OnlyControlsMeetingTheUpdateRegionAreDrawn) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open());
+    auto* left = new SolidControl(&host, 1, CRect(10, 10, 50, 50), kRed);
+    auto* between = new SolidControl(&host, 2, CRect(100, 10, 140, 50), kGreen);
+    auto* right = new SolidControl(&host, 3, CRect(190, 10, 230, 50), kBlue);
+    auto* overlapping = new SolidControl(&host, 4, CRect(40, 40, 70, 70), kYellow);
+    for (SolidControl* control : {left, between, right, overlapping}) host.manager.AddControl(control);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    const int betweenDraws = between->draws, leftDraws = left->draws, rightDraws = right->draws,
+              overlappingDraws = overlapping->draws;
+
+    const RECT first = {20, 20, 30, 30}, second = {200, 20, 210, 30}, corner = {45, 45, 48, 48};
+    for (const RECT& place : {first, second, corner}) ::InvalidateRect(host.Hwnd(), &place, FALSE);
+    PaintNow(host.Hwnd());
+
+    EXPECT_EQ(CRect(20, 20, 210, 48), Captured().update);
+    EXPECT_EQ(leftDraws + 1, left->draws);
+    EXPECT_EQ(rightDraws + 1, right->draws);
+    EXPECT_EQ(overlappingDraws + 1, overlapping->draws);
+    EXPECT_EQ(betweenDraws, between->draws);
+    EXPECT_EQ(PixelOf(kRed), Captured().Rgb(25, 25));
+    EXPECT_EQ(PixelOf(kBlue), Captured().Rgb(205, 25));
+    EXPECT_EQ(PixelOf(kYellow), Captured().Rgb(46, 46));
+    // What the screen shows: the window's pixels read back from its DC.
+    WindowDc screen(host.Hwnd());
+    EXPECT_EQ(kGreen, ::GetPixel(screen.Dc(), 120, 30));
+    std::vector<DWORD> shown;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const COLORREF c = ::GetPixel(screen.Dc(), x, y);
+            shown.push_back(0xFF000000 | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    EXPECT_TRUE(SaveTestOutput(L"paint_update_region.png", shown.data(), 240, 80));
 }
 
 TEST_F(PaintTest, BackgroundIsAFrameAroundTheFillColour) {

@@ -1,0 +1,80 @@
+// What the keyboard picture draws its keys over, kept between redraws: the window's
+// pixels under the control with the keyboard image stretched over them. Stretching the
+// image is the dearest step of a redraw, so it is done again only for another size,
+// another image, or when the pixels beneath may have changed (Stale). Fonts of the
+// picture are made once per face, size and style.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "CString.h"
+#include "MControl.h"
+
+class KeyboardBackdrop {
+public:
+    // The next redraw takes the pixels beneath and stretches the image again.
+    void Stale() { m_stale = true; }
+
+    // Puts the backdrop into `picture` (w x h, which holds the window's pixels under the
+    // control): the kept one when it is current, else one made from those pixels and the
+    // image stretched over them.
+    void DrawInto(HDC picture, int w, int h, Gdiplus::Image* image) {
+        if (m_stale.exchange(false) || !m_kept.Bitmap() || w != m_kept.Width() || h != m_kept.Height() ||
+            image != m_image)
+            Build(picture, w, h, image);
+        if (m_kept.Bitmap()) {
+            ::BitBlt(picture, 0, 0, w, h, m_kept.Dc(), 0, 0, SRCCOPY);
+            return;
+        }
+        // No memory for a kept backdrop: the image straight into the picture.
+        if (image) Gdiplus::Graphics(picture).DrawImage(image, 0, 0, w, h);
+    }
+
+private:
+    void Build(HDC picture, int w, int h, Gdiplus::Image* image) {
+        m_kept.Prepare(picture, w, h, false);
+        m_image = image;
+        if (!m_kept.Dc() || !m_kept.Bitmap()) {
+            m_kept.Release();
+            return;
+        }
+        ::BitBlt(m_kept.Dc(), 0, 0, w, h, picture, 0, 0, SRCCOPY);
+        if (image) Gdiplus::Graphics(m_kept.Dc()).DrawImage(image, 0, 0, w, h);
+    }
+
+    ControlSurface m_kept;
+    Gdiplus::Image* m_image = nullptr;
+    // Set by other threads too (the worker's repaint requests reach the control there).
+    std::atomic<bool> m_stale{true};
+};
+
+// The picture's fonts, each made once for its face, size and style; null when the face
+// cannot be had. Used on the UI thread only (drawing).
+class KeyboardFonts {
+public:
+    template <class FamilyOf>
+    Gdiplus::Font* Get(const CString& face, float size, Gdiplus::FontStyle style, FamilyOf familyOf) {
+        auto key = std::make_tuple(std::wstring(face.GetString()), size, static_cast<int>(style));
+        auto found = m_fonts.find(key);
+        if (found != m_fonts.end()) return found->second.get();
+        std::unique_ptr<Gdiplus::Font> font;
+        if (Gdiplus::FontFamily* family = familyOf(face.GetString())) {
+            font = std::make_unique<Gdiplus::Font>(family, size, style, Gdiplus::UnitPixel);
+            if (font->GetLastStatus() != Gdiplus::Ok) font.reset();
+        }
+        // A face that cannot be had now is asked for again at the next redraw.
+        if (!font) return nullptr;
+        return m_fonts.emplace(std::move(key), std::move(font)).first->second.get();
+    }
+
+private:
+    std::map<std::tuple<std::wstring, float, int>, std::unique_ptr<Gdiplus::Font>> m_fonts;
+};
