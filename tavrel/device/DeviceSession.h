@@ -1,10 +1,12 @@
 // The keyboard's side of the program as the worker thread sees it: the key position
 // tables and the default map read from the keyboard, the key maps, the advanced-key
-// tables with their slot maps, the macro image, the key performance table, the settings
-// block's device-wide fields, calibration and the factory reset, with the reports that
-// carry them; the device table and the connect (DeviceConnection) with what a connect
-// leads to; the online update's tasks (OnlineUpdate); and the layout load: the selected device entry's settings database and layout
-// file, with the values the program takes from them.
+// tables with their slot maps, the key performance table, the settings block's
+// device-wide fields, calibration and the factory reset, with the reports that carry
+// them; the macro image (MacroImageWriter) and the lighting traffic (LightingTraffic),
+// parts it owns; the device table and the connect (DeviceConnection) with what a connect
+// leads to; the online update's tasks (OnlineUpdate); and the layout load: the selected
+// device entry's settings database and layout file, with the values the program takes
+// from them.
 // It knows no window; what it needs of the program it asks of its DeviceSessionHost.
 //
 // Threads. The session belongs to the worker: every member is written there (and by the
@@ -31,19 +33,14 @@
 #include "KeyMacroRecord.h"
 #include "KeyPerfRecord.h"
 #include "KeyboardLayout.h"
+#include "LightingTraffic.h"
+#include "MacroImageWriter.h"
 #include "MacroRecord.h"
 #include "OnlineUpdate.h"
 #include "ScopedLock.h"
 
 class DeviceSessionHost;
 struct SharedDeviceState;
-
-// One key of the lighting page's keyboard picture as a music frame takes it: its key code
-// and its three colour bytes in their stored order.
-struct LightingKeyColor {
-    int keyCode = 0;
-    uint8_t color[3] = {};
-};
 
 class DeviceSession {
 public:
@@ -57,12 +54,7 @@ public:
     static constexpr int kSixByteSlots = 42;
     static constexpr int kTglSlots = 42;
     static constexpr int kDksSteps = 4;
-    // The macro image: offset table and steps.
-    static constexpr int kMacroImageBytes = 3584;
-    static constexpr int kMacroTableEntries = 32;
-    static constexpr int kMacroStepBytes = 4;
     static constexpr int kPerfRecordBytes = 8;   // one key of the performance table
-    static constexpr int kColorPositions = 128;  // positions a colour image holds
 
     // Where the key position tables come from. While no default map has been read
     // completely they are empty, and the imports that place keys by position (current
@@ -173,17 +165,8 @@ public:
     // The same for the rows of one function layer, with the tables due taken from them.
     int SendCurrentLayerAdvancedKeys(int layer);
 
-    // --- macros ---
-    // Every macro with its steps. Answers the number of macros left out because the
-    // image had no room for them (beyond 32 macros, or steps that do not fit); the user
-    // is told once which ones they are.
-    int SendMacros();
-    // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
-    // last step. Answers the macros left out, in list order.
-    static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used);
-    // The macros the image holds: macro id -> (index in the list of all macros,
-    // link_count). A key playing any other macro keeps its default record.
-    static std::map<int, std::pair<int, int>> MacrosInImage();
+    // --- macros (MacroImageWriter) ---
+    MacroImageWriter& Macros() { return m_macros; }
 
     // --- key performance, device settings, calibration, factory reset ---
     // The 8-byte record of one key; rt values below 1 are written as 1.
@@ -231,24 +214,9 @@ public:
     // The pending changes (PendingSend bits); the task queue adds to them.
     int& PendingSends() { return m_pendingSends; }
 
-    // --- lighting ---
-    // The light mode of the lighting profile into the settings block. False when nothing
-    // was written (no profile or row, or the block could not be read).
-    bool SendLightMode();
-    // The lighting profile's key colours; the host is told the colours sent.
-    void SendKeyColors();
-    // The keyboard's light mode and key colours into the profile; false, with the
-    // database unchanged, unless every read was acknowledged.
-    bool ReadLighting(int profile);
-    // One music frame of these key colours; false when a piece was not acknowledged (the
-    // frame is left unfinished).
-    bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
-    // The keyboard's live key colours, handed to the host; false, with nothing handed,
-    // unless all pieces were acknowledged.
-    bool ReadLiveColors();
-    // A stored brightness within 0 and the layout's maximum (values above it are full
-    // brightness on this keyboard).
-    int BrightnessWithinLayout(int brightness) const;
+    // --- lighting (LightingTraffic, placing keys by the position tables here) ---
+    LightingTraffic& Lighting() { return m_lighting; }
+    const LightingTraffic& Lighting() const { return m_lighting; }
 
     // --- the keyboard's own reports ---
     // One poll of the reports the keyboard sends on its own (key travel, layer change,
@@ -278,8 +246,6 @@ private:
     // (the program goes on with a new database).
     void ReportSetAsideDatabase();
     KeyActionContext EncoderContext() const;
-    // The key's position when a colour image holds it, else -1.
-    int ColorImagePosition(int keyCode) const;
     // Reads `pieces` pieces of the default map into the cache; true when every piece
     // was acknowledged (otherwise the cache is left as it was).
     bool ReadDefaultMapPieces(int pieces);
@@ -292,9 +258,6 @@ private:
     // took from the shared send mask); the tables not written completely, or every table
     // of `mask` when no row has an advanced key, are marked due again.
     int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
-    // Tells the user which macros the macro image left out, unless they were told of
-    // the same ones last time.
-    void TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut);
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;
@@ -319,8 +282,6 @@ private:
     // The macros of the macro image, as MacrosInImage gives them; rebuilt at the start of
     // every key-map write for the key-map encoder.
     std::map<int, std::pair<int, int>> m_macrosInImage;
-    // Ids of the left-out macros the user was last told of (empty: none).
-    std::vector<int> m_reportedLeftOutMacros;
     int m_keyboardProfileSlot = 0;   // the layer report's onboard profile slot
     // The calibration keep-alive: started with the first poll while calibration runs on
     // the performance page, and the clock of the last one sent.
@@ -331,4 +292,7 @@ private:
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
     std::map<int, int> m_switchTypes;
+
+    MacroImageWriter m_macros{m_host};
+    LightingTraffic m_lighting{m_shared, m_host, m_positionKeyCodes, m_keyCodePositions};
 };

@@ -226,7 +226,7 @@ void DeviceSession::WriteLayerImage(int layer, const uint8_t* image) {
 
 bool DeviceSession::SendKeyMaps() {
     SendAdvancedKeys();
-    m_macrosInImage = MacrosInImage();
+    m_macrosInImage = MacroImageWriter::MacrosInImage();
     SendBeginReport();
     if (!DefaultMapCached() && !ReadDefaultMapPieces(kMapPieces)) {
         SendEndReport();
@@ -246,7 +246,7 @@ bool DeviceSession::SendCurrentLayerKeyMap() {
     // One layer for the tables and the map, however the UI thread changes it meanwhile.
     const int layer = m_shared.currentLayer;
     SendCurrentLayerAdvancedKeys(layer);
-    m_macrosInImage = MacrosInImage();
+    m_macrosInImage = MacroImageWriter::MacrosInImage();
     SendBeginReport();
     // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
     if (!DefaultMapCached() && !ReadDefaultMapPieces(14)) {

@@ -38,10 +38,10 @@ void DeviceSession::SendPendingChanges(int entryId) {
     SendBeginReport();
     ReadKeyPositions(entryId);
     SendEndReport();
-    if (pending & kPendingMacros) SendMacros();
+    if (pending & kPendingMacros) m_macros.SendMacros();
     if (pending & kPendingKeyMaps) SendKeyMaps();
-    if (pending & kPendingKeyColors) SendKeyColors();
-    if (pending & kPendingLightMode) SendLightMode();
+    if (pending & kPendingKeyColors) m_lighting.SendKeyColors();
+    if (pending & kPendingLightMode) m_lighting.SendLightMode();
     if (pending & kPendingKeyPerformance) SendKeyPerformance();
     if (pending & kPendingDeviceSettings) SendDeviceSettings();
     if (HidDeviceManager::GetInstance().IsDeviceLost()) m_pendingSends |= pending;

@@ -15,7 +15,7 @@ void DeviceSession::ReloadAll() {
     m_host.KeyMapsReloaded();
     ReadKeyPerformance(m_shared.currentProfile);
     m_host.KeyPerformanceReloaded();
-    ReadLighting(m_shared.currentProfile);
+    m_lighting.ReadLighting(m_shared.currentProfile);
     m_host.LightingReloaded();
     m_host.ReloadDeviceSettings();
     m_host.ReloadMacros();

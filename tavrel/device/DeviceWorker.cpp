@@ -125,13 +125,13 @@ bool DeviceWorker::RunDeviceTask(int code) {
         m_session.SendKeyMaps();
         return true;
     case kTaskSendMacros:
-        m_session.SendMacros();
+        m_session.Macros().SendMacros();
         return true;
     case kTaskSendLightMode:
-        m_session.SendLightMode();
+        m_session.Lighting().SendLightMode();
         return true;
     case kTaskSendKeyColors:
-        m_session.SendKeyColors();
+        m_session.Lighting().SendKeyColors();
         return true;
     case kTaskFactoryReset:
         // A new settings database first (the restore's), then the keyboard's reset and
@@ -227,10 +227,10 @@ void DeviceWorker::ShowPages() {
 void DeviceWorker::ApplyProfileToKeyboard() {
     m_host.RefreshPagesForProfileApply();
     m_shared.advancedKeyMask.fetch_or(kSendAllAdvancedTables);
-    m_session.SendMacros();
+    m_session.Macros().SendMacros();
     m_session.SendKeyMaps();
-    m_session.SendKeyColors();
-    m_session.SendLightMode();
+    m_session.Lighting().SendKeyColors();
+    m_session.Lighting().SendLightMode();
     m_session.SendKeyPerformance();
 }
 
@@ -243,7 +243,7 @@ void DeviceWorker::RunIdleStep() {
         return;
     }
     TimerResolutionScope resolution(m_host);
-    if (!(m_shared.lightFunc & kNoLiveColorsBit) && LiveColorsWanted()) m_session.ReadLiveColors();
+    if (!(m_shared.lightFunc & kNoLiveColorsBit) && LiveColorsWanted()) m_session.Lighting().ReadLiveColors();
 }
 
 bool DeviceWorker::LiveColorsWanted() const {

@@ -149,8 +149,8 @@ private:
 
 public:
 
-    // --- key maps, advanced keys and macros (worker thread; DeviceSession says what
-    // each does) ---
+    // --- key maps, advanced keys and macros (worker thread; DeviceSession and
+    // MacroImageWriter say what each does) ---
     // Reads the default map of the loaded layout's keyboard (m_selectedEntryId).
     void ReadKeyTable() { m_session.ReadKeyTable(m_selectedEntryId); }
     void ReadKeyMap() { m_session.ReadKeyMap(); }
@@ -164,27 +164,27 @@ public:
     }
     int SendAdvancedKeys() { return m_session.SendAdvancedKeys(); }
     int SendCurrentLayerAdvancedKeys(int layer) { return m_session.SendCurrentLayerAdvancedKeys(layer); }
-    static constexpr int kMacroImageBytes = DeviceSession::kMacroImageBytes;
-    static constexpr int kMacroTableEntries = DeviceSession::kMacroTableEntries;
-    static constexpr int kMacroStepBytes = DeviceSession::kMacroStepBytes;
+    static constexpr int kMacroImageBytes = MacroImageWriter::kMacroImageBytes;
+    static constexpr int kMacroTableEntries = MacroImageWriter::kMacroTableEntries;
+    static constexpr int kMacroStepBytes = MacroImageWriter::kMacroStepBytes;
     // Task 8.
-    int SendMacros() { return m_session.SendMacros(); }
+    int SendMacros() { return m_session.Macros().SendMacros(); }
     static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used) {
-        return DeviceSession::BuildMacroImage(image, used);
+        return MacroImageWriter::BuildMacroImage(image, used);
     }
-    static std::map<int, std::pair<int, int>> MacrosInImage() { return DeviceSession::MacrosInImage(); }
+    static std::map<int, std::pair<int, int>> MacrosInImage() { return MacroImageWriter::MacrosInImage(); }
 
-    // --- lighting (worker thread; DeviceSession says what each does) ---
-    static constexpr int kColorPositions = DeviceSession::kColorPositions;
+    // --- lighting (worker thread; LightingTraffic says what each does) ---
+    static constexpr int kColorPositions = LightingTraffic::kColorPositions;
     // Task 9.
-    bool SendLightMode() { return m_session.SendLightMode(); }
+    bool SendLightMode() { return m_session.Lighting().SendLightMode(); }
     // Task 10.
-    void SendKeyColors() { m_session.SendKeyColors(); }
-    bool ReadLighting(int profile) { return m_session.ReadLighting(profile); }
+    void SendKeyColors() { m_session.Lighting().SendKeyColors(); }
+    bool ReadLighting(int profile) { return m_session.Lighting().ReadLighting(profile); }
     // One music frame from the lighting picture's key colours.
-    bool SendMusicFrame() { return m_session.SendMusicFrame(GetLightingKeyColors()); }
+    bool SendMusicFrame() { return m_session.Lighting().SendMusicFrame(GetLightingKeyColors()); }
     // The keyboard's live key colours onto the lighting picture.
-    bool ReadLiveColors() { return m_session.ReadLiveColors(); }
+    bool ReadLiveColors() { return m_session.Lighting().ReadLiveColors(); }
     // Key colours (key code, colour word) from the worker onto the lighting picture, and
     // a redraw asked for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
@@ -511,7 +511,7 @@ public:
     int& m_defaultSpeed = m_session.Layout().defaultSpeed;
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
     std::atomic<int>& m_brightnessMax = m_shared.brightnessMax;
-    int BrightnessWithinLayout(int brightness) const { return m_session.BrightnessWithinLayout(brightness); }
+    int BrightnessWithinLayout(int brightness) const { return m_session.Lighting().BrightnessWithinLayout(brightness); }
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns>& m_keyMatrix = m_session.Layout().keyMatrix;
     int& m_matrixRowCount = m_session.Layout().matrixRowCount;

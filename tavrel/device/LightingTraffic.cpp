@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "DeviceSession.h"
+#include "LightingTraffic.h"
+
 #include "DeviceSessionHost.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
@@ -59,20 +60,21 @@ bool ReadColorPieces(uint8_t command, uint8_t* out) {
 }
 }  // namespace
 
-int DeviceSession::ColorImagePosition(int keyCode) const {
+int LightingTraffic::ColorImagePosition(int keyCode) const {
     // The colour image holds positions 0 to 127; the position table reaches 143.
-    int position = KeyPosition(keyCode);
+    auto it = m_keyCodePositions.find(keyCode);
+    int position = it == m_keyCodePositions.end() ? -1 : it->second;
     return position >= 0 && position < kColorPositions ? position : -1;
 }
 
-int DeviceSession::BrightnessWithinLayout(int brightness) const {
+int LightingTraffic::BrightnessWithinLayout(int brightness) const {
     // Rows stored before the layout was known (or made for another keyboard) may hold
     // more than this keyboard takes: they are clamped, not scaled, since a row holds the
     // slider's position and a position beyond the end is the end.
     return std::clamp(brightness, 0, m_shared.brightnessMax.load());
 }
 
-bool DeviceSession::SendLightMode() {
+bool LightingTraffic::SendLightMode() {
     int profile = m_shared.selectedProfiles.lighting;
     if (profile <= 0) return false;
     LightRecord light;
@@ -104,7 +106,7 @@ bool DeviceSession::SendLightMode() {
     return sent;
 }
 
-void DeviceSession::SendKeyColors() {
+void LightingTraffic::SendKeyColors() {
     m_host.DevicePause(100);
     int profile = m_shared.selectedProfiles.lighting;
     if (profile <= 0) return;
@@ -124,9 +126,9 @@ void DeviceSession::SendKeyColors() {
     SendEndReport();
 }
 
-bool DeviceSession::ReadLighting(int profile) {
-    // Key colours are placed by key position: without the position tables (see
-    // m_keyTableState) only the light mode is read.
+bool LightingTraffic::ReadLighting(int profile) {
+    // Key colours are placed by key position: without the position tables (see the
+    // session's KeyTableState) only the light mode is read.
     bool readColors = !m_positionKeyCodes.empty();
     SendBeginReport();
     KeyboardReport reply;
@@ -169,7 +171,7 @@ bool DeviceSession::ReadLighting(int profile) {
     return true;
 }
 
-bool DeviceSession::SendMusicFrame(const std::vector<LightingKeyColor>& keys) {
+bool LightingTraffic::SendMusicFrame(const std::vector<LightingKeyColor>& keys) {
     SendBeginReport();
     std::vector<uint8_t> image(kColorBufferBytes, 0);
     for (const LightingKeyColor& key : keys) {
@@ -188,7 +190,7 @@ bool DeviceSession::SendMusicFrame(const std::vector<LightingKeyColor>& keys) {
     return true;
 }
 
-bool DeviceSession::ReadLiveColors() {
+bool LightingTraffic::ReadLiveColors() {
     SendBeginReport();
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
     bool complete = ReadColorPieces(kReadLiveColors, colors.data());

@@ -8,18 +8,18 @@
 #include <cstring>
 #include <vector>
 
-#include "DeviceSession.h"
+#include "MacroImageWriter.h"
+
 #include "DeviceSessionHost.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
 #include "KeyCodeTable.h"
 #include "SettingsDatabase.h"
-#include "SharedDeviceState.h"
 #include "ShellServices.h"
 
 namespace {
 constexpr uint8_t kWriteMacros = 0x0D;
-constexpr int kOffsetTableBytes = DeviceSession::kMacroTableEntries * 2;
+constexpr int kOffsetTableBytes = MacroImageWriter::kMacroTableEntries * 2;
 
 constexpr uint8_t kStepPressed = 0x40;
 constexpr uint8_t kStepReleased = 0x80;   // with the last-step marker
@@ -78,8 +78,8 @@ MacroLayout LayOutMacros() {
     for (size_t i = 0; i < layout.macros.size(); ++i) {
         RecordList<MacroStepRecord> steps;
         db.GetMacroSteps(layout.macros[i]->macro_id, steps);
-        int bytes = static_cast<int>(steps.size()) * DeviceSession::kMacroStepBytes;
-        bool fits = i < static_cast<size_t>(DeviceSession::kMacroTableEntries) && bytes <= DeviceSession::kMacroImageBytes - layout.used;
+        int bytes = static_cast<int>(steps.size()) * MacroImageWriter::kMacroStepBytes;
+        bool fits = i < static_cast<size_t>(MacroImageWriter::kMacroTableEntries) && bytes <= MacroImageWriter::kMacroImageBytes - layout.used;
         layout.offsets.push_back(fits ? layout.used : 0);
         if (fits) layout.used += bytes;
         layout.steps.push_back(std::move(steps));
@@ -94,7 +94,7 @@ constexpr int kMacrosLeftOutText = 1741;
 constexpr size_t kListedMacroNames = 10;
 }  // namespace
 
-std::vector<MacroRecord> DeviceSession::BuildMacroImage(uint8_t* image, int* used) {
+std::vector<MacroRecord> MacroImageWriter::BuildMacroImage(uint8_t* image, int* used) {
     std::memset(image, 0, kMacroImageBytes);
     MacroLayout layout = LayOutMacros();
     std::vector<MacroRecord> leftOut;
@@ -116,7 +116,7 @@ std::vector<MacroRecord> DeviceSession::BuildMacroImage(uint8_t* image, int* use
     return leftOut;
 }
 
-std::map<int, std::pair<int, int>> DeviceSession::MacrosInImage() {
+std::map<int, std::pair<int, int>> MacroImageWriter::MacrosInImage() {
     MacroLayout layout = LayOutMacros();
     std::map<int, std::pair<int, int>> macros;
     for (size_t i = 0; i < layout.macros.size(); ++i) {
@@ -125,7 +125,7 @@ std::map<int, std::pair<int, int>> DeviceSession::MacrosInImage() {
     return macros;
 }
 
-int DeviceSession::SendMacros() {
+int MacroImageWriter::SendMacros() {
     SendBeginReport();
     std::vector<uint8_t> image(kMacroImageBytes, 0);
     int used = 0;
@@ -137,7 +137,7 @@ int DeviceSession::SendMacros() {
     return static_cast<int>(leftOut.size());
 }
 
-void DeviceSession::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {
+void MacroImageWriter::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {
     std::vector<int> ids;
     for (const MacroRecord& macro : leftOut) ids.push_back(macro.macro_id);
     // Every macro write would repeat the same news: it is told when it changes.

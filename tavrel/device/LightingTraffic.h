@@ -1,0 +1,62 @@
+// The lighting's traffic with the keyboard: the light mode in the settings block, the
+// per-key user colours, music frames and the live key colours. Keys are placed in the
+// colour image by the device session's key position tables.
+//
+// Threads. Belongs to the device session on the worker, which also writes the position
+// tables it reads; it holds no state of its own. The selected lighting profile, the light
+// mode and the brightness limit are read from SharedDeviceState.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class DeviceSessionHost;
+struct SharedDeviceState;
+
+// One key of the lighting page's keyboard picture as a music frame takes it: its key code
+// and its three colour bytes in their stored order.
+struct LightingKeyColor {
+    int keyCode = 0;
+    uint8_t color[3] = {};
+};
+
+class LightingTraffic {
+public:
+    static constexpr int kColorPositions = 128;  // positions a colour image holds
+
+    // `positionKeyCodes` (position → key code) and `keyCodePositions` (key code →
+    // position) are the session's tables; they outlive this part.
+    LightingTraffic(SharedDeviceState& shared, DeviceSessionHost& host, const std::map<int, int>& positionKeyCodes,
+                    const std::map<int, int>& keyCodePositions)
+        : m_shared(shared), m_host(host), m_positionKeyCodes(positionKeyCodes), m_keyCodePositions(keyCodePositions) {}
+    LightingTraffic(const LightingTraffic&) = delete;
+    LightingTraffic& operator=(const LightingTraffic&) = delete;
+
+    // The light mode of the lighting profile into the settings block. False when nothing
+    // was written (no profile or row, or the block could not be read).
+    bool SendLightMode();
+    // The lighting profile's key colours; the host is told the colours sent.
+    void SendKeyColors();
+    // The keyboard's light mode and key colours into the profile; false, with the
+    // database unchanged, unless every read was acknowledged.
+    bool ReadLighting(int profile);
+    // One music frame of these key colours; false when a piece was not acknowledged (the
+    // frame is left unfinished).
+    bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
+    // The keyboard's live key colours, handed to the host; false, with nothing handed,
+    // unless all pieces were acknowledged.
+    bool ReadLiveColors();
+    // A stored brightness within 0 and the layout's maximum (values above it are full
+    // brightness on this keyboard).
+    int BrightnessWithinLayout(int brightness) const;
+
+private:
+    // The key's position when a colour image holds it, else -1.
+    int ColorImagePosition(int keyCode) const;
+
+    SharedDeviceState& m_shared;
+    DeviceSessionHost& m_host;
+    const std::map<int, int>& m_positionKeyCodes;
+    const std::map<int, int>& m_keyCodePositions;
+};
