@@ -21,10 +21,16 @@ void RichEditTest::Open(bool layered) {
 }
 
 ScopedPaintRecorder::Picture RichEditTest::Paint() {
+    // The fields' own invalidations (the text services redraw a field on their own) are
+    // painted first; an ordinary window's picture is then the one whole paint UpdateWindow
+    // runs, not a later paint of one field's rectangle, which a slow machine can put
+    // inside the pump. A layered window paints after the pump.
+    PumpFor(20);
     ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
     ::UpdateWindow(dialog.Hwnd());
+    const ScopedPaintRecorder::Picture whole = ScopedPaintRecorder::Of(dialog.Hwnd());
     PumpFor(20);
-    return ScopedPaintRecorder::Of(dialog.Hwnd());
+    return dialog.Manager().IsLayered() ? ScopedPaintRecorder::Of(dialog.Hwnd()) : whole;
 }
 
 std::wstring RichEditTest::TempFile(const wchar_t* stem) {
