@@ -244,13 +244,13 @@ bool SettingsPage::Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result)
     if (!IsPageControl(ctrlId) || code != kClickCode) return false;
     const int value = static_cast<int>(wParam);
     switch (ctrlId) {
-    case kTickRateList: result = m_window.SetTickRate(value); return true;
-    case kDebounceList: result = m_window.SetDebounceLevel(value); return true;
-    case kReportRateList: result = m_window.SetReportRate(value); return true;
-    case kTachyonList: result = m_window.SetTachyonMode(value); return true;
+    case kTickRateList: result = m_window.Settings().SetTickRate(value); return true;
+    case kDebounceList: result = m_window.Settings().SetDebounceLevel(value); return true;
+    case kReportRateList: result = m_window.Settings().SetReportRate(value); return true;
+    case kTachyonList: result = m_window.Settings().SetTachyonMode(value); return true;
     case kProfileMenuButton: result = ShowProfileMenu(); return true;
-    case kRestoreButton: result = m_window.RestoreDefaults(); return true;
-    case kLanguageList: result = m_window.SetLanguage(value); return true;
+    case kRestoreButton: result = m_window.Settings().RestoreDefaults(); return true;
+    case kLanguageList: result = m_window.Settings().SetLanguage(value); return true;
     case kAutorunCheck: result = OnAutorunCheck(); return true;
     case kAutorunMinimizeCheck: result = OnAutorunMinimizeCheck(); return true;
     case kExitToTrayRadio:
@@ -297,6 +297,6 @@ LRESULT SettingsPage::OnExitModeRadio() {
 
 LRESULT SettingsPage::OpenLink(const CString& url) {
     // Only web pages are opened; any other address (or none) does nothing.
-    if (IsWebAddress(url)) m_window.OpenWebAddress(url);
+    if (IsWebAddress(url)) m_window.Settings().OpenWebAddress(url);
     return 1;
 }

@@ -94,6 +94,7 @@
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
 #include "KeyboardLayout.h"
+#include "KeyboardSettings.h"
 #include "KeyPageHost.h"
 #include "LightingPageHost.h"
 #include "MacroPageHost.h"
@@ -146,8 +147,12 @@ private:
     // The profile boxes, the profile commands and the profile files (UI thread; the
     // methods below of the same names hand their work to it).
     ProfileCommands m_profiles{*this, m_shared};
+    // The keyboard-wide settings, the settings dialog and the language (UI thread).
+    KeyboardSettings m_settings{*this};
+    friend class KeyboardSettings;
 
 public:
+    KeyboardSettings& Settings() { return m_settings; }
 
     // --- key maps, advanced keys and macros (worker thread; DeviceSession and
     // MacroImageWriter say what each does) ---
@@ -219,10 +224,6 @@ public:
     virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage();
     virtual void ComputeMusicSamplePoints();
-    // Worker: the four device settings of profile 0 into m_deviceSettings and the
-    // settings page's lists, the keyboard's firmware version into m_firmwareVersion and
-    // the page's version line (nothing on the page while it is not built).
-    virtual void LoadDeviceSettings();
     // The macro page's list again from the database (any thread; the controls change on
     // the UI thread).
     void LoadMacroList() override;
@@ -356,24 +357,6 @@ public:
     // The profile menu (items 101-103, message 1834) under a button of the window.
     void ShowProfileMenuAt(MControl* anchor);
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
-    // 1929-1937 of the settings dialog: the language, the four device settings, the
-    // defaults; answers 1.
-    virtual LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
-    // --- keyboard-wide settings (UI thread) ---
-    // Each stores its value in m_deviceSettings and in profile 0 of the database, then
-    // queues task 14 (a failed database write is not reported). 1.
-    LRESULT SetTickRate(int value);
-    LRESULT SetDebounceLevel(int value);
-    LRESULT SetReportRate(int value);
-    LRESULT SetTachyonMode(int value);
-    // The program's defaults; with a keyboard connected also a new settings database and
-    // the keyboard's factory reset (task 12) behind a wait dialog. 0 when no keyboard is
-    // connected, else 1.
-    LRESULT RestoreDefaults();
-    // "exit_mode" 0 and the lighting page's colour edits.
-    void ResetShellDefaults();
-    // Makes the language current, writes it to the registry and re-texts the window. 1.
-    LRESULT SetLanguage(int languageId);
     // Every text of the main window and its pages again from the current language, in
     // one pass on the UI thread; controls not built are passed over.
     virtual void ReloadTexts();
@@ -383,7 +366,6 @@ public:
     // --- settings page (SettingsPage, tavrel/pages/SettingsPage.cpp; the window's side
     // in KeyboardDlgSettingsPage.cpp; UI thread) ---
     Page& SettingsAboutPage() { return *m_settingsPage; }
-    virtual void OpenWebAddress(const CString& url);
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.
@@ -425,8 +407,6 @@ public:
     // Frees the picked record it is given (KeyPage says what it does).
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnKeyDroppedOnKeyboard();
-    // The settings dialog over the main window, with the current device settings. 1.
-    virtual LRESULT OpenSettingDialog();
     // Profile and macro files (UI thread; each asks for the file name with the common
     // file dialog). A file that fails its checks is refused whole with a message and
     // changes nothing.
@@ -480,9 +460,7 @@ public:
     // of a key in here are auto-repeats.
     std::set<int> m_heldKeys;
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
-    int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
     Visualizer m_visualizer;        // music lighting's spectrum frames
-    CString m_firmwareVersion;      // as the keyboard last told it (LoadDeviceSettings)
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
 
@@ -538,7 +516,6 @@ public:
     std::atomic<int>& m_debugMode = m_shared.debugMode;
     SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.selectedProfiles;
     int& m_keyboardProfileSlot = m_session.KeyboardProfileSlot();
-    bool m_restoreRunning = false;  // UI thread: RestoreDefaults runs, its wait dialog up
     // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
     // every change of the current profile or of the boxes' selection.
     void PublishSelectedProfiles() override;
@@ -672,7 +649,7 @@ protected:
         RefreshLightingPage();
         ComputeMusicSamplePoints();
     }
-    void ReloadDeviceSettings() override { LoadDeviceSettings(); }
+    void ReloadDeviceSettings() override { m_settings.LoadDeviceSettings(); }
     void ReloadMacros() override { LoadMacroList(); }
     void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override { PaintLightingKeys(colors); }
     // The desktop's foreground window, which decides whether the lighting page is
@@ -772,8 +749,6 @@ private:
     // exists; a request to end a dialog that is neither is stale and ignored.
     std::unique_ptr<WaitDlg> m_shownWaitDlg;
     UpdateTipDlg* m_liveUpdateDlg = nullptr;
-    // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
-    LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 
     WindowProperty m_instanceProperty;
     DeviceNotification m_deviceNotification;

@@ -67,7 +67,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kCh375EventMessage: return OnCh375Event(wParam);
     default: break;
     }
-    if (msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE) return OnSettingMessage(msg, wParam);
+    if (msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE) return m_settings.OnSettingMessage(msg, wParam);
     return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
@@ -108,7 +108,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     case kIdMinButton:
         OnMinimize();
         return 1;
-    case kIdSettingsButton: return OpenSettingDialog();
+    case kIdSettingsButton: return m_settings.OpenSettingDialog();
     case kIdProfileMenuButton: return ShowMainProfileMenu();
     default: break;
     }

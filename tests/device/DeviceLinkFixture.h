@@ -50,7 +50,7 @@ public:
     void RefreshPerformancePage() override { Note("RefreshPerformancePage"); }
     void RefreshLightingPage() override { Note("RefreshLightingPage"); }
     void ComputeMusicSamplePoints() override { Note("ComputeMusicSamplePoints"); }
-    void LoadDeviceSettings() override { Note("LoadDeviceSettings"); }
+    void ReloadDeviceSettings() override { Note("LoadDeviceSettings"); }
     void LoadMacroList() override { Note("LoadMacroList"); }
 
 protected:

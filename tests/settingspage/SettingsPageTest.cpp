@@ -50,13 +50,14 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 // profile the test names.
 class PageWindow : public KeyboardDlg {
 public:
-    PageWindow() : KeyboardDlg(ProgramPages()) {}
+    PageWindow() : KeyboardDlg(ProgramPages()) {
+        Settings().SetWebAddressOpener([this](const CString& url) { opened.push_back(url); });
+    }
     std::vector<CString> opened;
     int lightProfile = 0;
     using KeyboardDlg::SetControlTitle;
 
 protected:
-    void OpenWebAddress(const CString& url) override { opened.push_back(url); }
     int SelectedLightProfile() const override { return lightProfile; }
 };
 
@@ -266,7 +267,7 @@ TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfil
     // Loaded from another thread, as the worker loads them.
     std::atomic<bool> loaded{false};
     std::thread worker([&] {
-        dlg->LoadDeviceSettings();
+        dlg->Settings().LoadDeviceSettings();
         loaded = true;
     });
     EXPECT_TRUE(PumpUntil([&] { return loaded.load(); }));

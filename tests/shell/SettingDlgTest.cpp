@@ -483,7 +483,7 @@ TEST_F(SettingsWindowTest, SettingMessagesStoreTheValueAndQueueOneSend) {
         const size_t queued = dlg->QueuedTaskCount();
         EXPECT_EQ(::SendMessageW(window, c.msg, c.value, 0), 1);
         EXPECT_EQ(ConfigValue(c.key), CString(std::to_wstring(c.value).c_str()));
-        EXPECT_EQ(dlg->m_deviceSettings[c.place], static_cast<int>(c.value));
+        EXPECT_EQ(dlg->Settings().DeviceSettings()[c.place], static_cast<int>(c.value));
         EXPECT_EQ(dlg->QueuedTaskCount(), queued + 1);
     }
     // Messages of the range that nothing sends change nothing.
@@ -507,9 +507,9 @@ TEST_F(SettingsWindowTest, LoadingTheDeviceSettingsReadsNumbersAndTheFirmwareVer
     database.SetConfigValue(0, L"debounce_level", L"2");
     database.SetConfigValue(0, L"reporte_rate", L"4");
     database.SetConfigValue(0, L"perf_tachyon_mode", L"1x");
-    dlg->LoadDeviceSettings();
-    EXPECT_EQ(std::vector<int>(dlg->m_deviceSettings, dlg->m_deviceSettings + 4), (std::vector<int>{0, 2, 4, 1}));
-    EXPECT_FALSE(dlg->m_firmwareVersion.IsEmpty());
+    dlg->Settings().LoadDeviceSettings();
+    EXPECT_EQ(std::vector<int>(dlg->Settings().DeviceSettings().begin(), dlg->Settings().DeviceSettings().end()), (std::vector<int>{0, 2, 4, 1}));
+    EXPECT_FALSE(dlg->Settings().FirmwareVersion().IsEmpty());
 }
 
 TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDialog) {
@@ -635,7 +635,7 @@ TEST_F(RestoreRaceTest, ARestoreWaitsForTheRunningKeyMapWrite) {
         keyboard.ClearReceived();
         dlg->QueueTask(KeyboardDlg::kTaskSendKeyMaps);
         ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(kWriteMap).empty(); }));
-        EXPECT_EQ(dlg->RestoreDefaults(), 1);   // returns when the worker has ended the reset
+        EXPECT_EQ(dlg->Settings().RestoreDefaults(), 1);   // returns when the worker has ended the reset
         EXPECT_EQ(keyboard.ReceivedCommands(kFactoryReset).size(), 1u);
         if (MapWrittenBeforeTheReset() != expected) ++torn;
     }
@@ -667,5 +667,5 @@ TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {
     EXPECT_EQ(TitleOf(dlg.get(), 175), L"255");
     EXPECT_EQ(TitleOf(dlg.get(), 176), L"0");
     EXPECT_EQ(TitleOf(dlg.get(), 177), L"0");
-    EXPECT_EQ(dlg->RestoreDefaults(), 0);
+    EXPECT_EQ(dlg->Settings().RestoreDefaults(), 0);
 }

@@ -1,12 +1,16 @@
 // The main window's keyboard-wide settings: the settings dialog, the four device settings
 // (tick rate, debounce level, report rate, tachyon mode) stored in profile 0 and sent to
-// the keyboard, their loading after a connection, the UI language and restoring the
-// defaults.
+// the keyboard, their loading after a connection, the UI language, the settings page's
+// web links and restoring the defaults.
+#include "KeyboardSettings.h"
+
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "AppMessage.h"
 #include "FlagScope.h"
@@ -20,7 +24,7 @@
 #include "SettingsDatabase.h"
 
 namespace {
-// The four settings in m_deviceSettings order: their database key (profile 0) and the
+// The four settings in KeyboardSettings::DeviceSettings() order: their database key (profile 0) and the
 // settings page's list showing them.
 struct DeviceSettingSlot {
     const wchar_t* key;
@@ -33,15 +37,17 @@ constexpr int kSettingDialogWidth = 800;
 constexpr int kSettingDialogHeight = 700;
 }  // namespace
 
-LRESULT KeyboardDlg::OpenSettingDialog() {
+KeyboardSettings::KeyboardSettings(KeyboardDlg& window) : m_window(window) {}
+
+LRESULT KeyboardSettings::OpenSettingDialog() {
     auto dialog = std::make_unique<SettingDlg>();
-    dialog->SetDeviceInfo(m_entryName, m_firmwareVersion);
+    dialog->SetDeviceInfo(m_window.m_entryName, m_firmwareVersion);
     dialog->SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
-    dialog->SetSoftwareVersion(L"V" + m_softwareVersion);
-    dialog->SetWebsiteUrl(m_websiteUrl);
-    dialog->SetQueueTask([this](int task) { QueueTask(task); });
-    dialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
-    if (dialog->Create(m_hWnd, L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+    dialog->SetSoftwareVersion(L"V" + m_window.m_softwareVersion);
+    dialog->SetWebsiteUrl(m_window.m_websiteUrl);
+    dialog->SetQueueTask([this](int task) { m_window.QueueTask(task); });
+    dialog->SetOpenKeyTest([this] { m_window.OpenKeyTestDialog(); });
+    if (dialog->Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                        WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
         dialog->CenterWindow();
         dialog->ShowModal(SW_SHOW);
@@ -49,21 +55,21 @@ LRESULT KeyboardDlg::OpenSettingDialog() {
     return 1;
 }
 
-LRESULT KeyboardDlg::StoreDeviceSetting(int index, const wchar_t* key, int value) {
+LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
     m_deviceSettings[index] = value;
     CString text;
     text.Format(L"%d", value);
-    SettingsDatabase::GetInstance().SetConfigValue(0, key, text);
-    QueueTask(kTaskSendDeviceSettings);
+    SettingsDatabase::GetInstance().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
+    m_window.QueueTask(kTaskSendDeviceSettings);
     return 1;
 }
 
-LRESULT KeyboardDlg::SetTickRate(int value) { return StoreDeviceSetting(0, kDeviceSettingSlots[0].key, value); }
-LRESULT KeyboardDlg::SetDebounceLevel(int value) { return StoreDeviceSetting(1, kDeviceSettingSlots[1].key, value); }
-LRESULT KeyboardDlg::SetReportRate(int value) { return StoreDeviceSetting(2, kDeviceSettingSlots[2].key, value); }
-LRESULT KeyboardDlg::SetTachyonMode(int value) { return StoreDeviceSetting(3, kDeviceSettingSlots[3].key, value); }
+LRESULT KeyboardSettings::SetTickRate(int value) { return StoreDeviceSetting(0, value); }
+LRESULT KeyboardSettings::SetDebounceLevel(int value) { return StoreDeviceSetting(1, value); }
+LRESULT KeyboardSettings::SetReportRate(int value) { return StoreDeviceSetting(2, value); }
+LRESULT KeyboardSettings::SetTachyonMode(int value) { return StoreDeviceSetting(3, value); }
 
-void KeyboardDlg::LoadDeviceSettings() {
+void KeyboardSettings::LoadDeviceSettings() {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     std::array<int, 4> settings{};
     for (int i = 0; i < 4; ++i) {
@@ -75,49 +81,58 @@ void KeyboardDlg::LoadDeviceSettings() {
     if (version.IsEmpty()) version = L"0.0";
     // The values the settings dialog opens with and the settings page's controls belong
     // to the UI thread.
-    RunOnUiThread([this, settings, version] {
-        std::copy(settings.begin(), settings.end(), m_deviceSettings);
+    m_window.RunOnUiThread([this, settings, version] {
+        m_deviceSettings = settings;
         m_firmwareVersion = version;
-        if (!m_pSettingsPage) return;
+        MControl* page = m_window.m_pSettingsPage;
+        if (!page) return;
         for (int i = 0; i < 4; ++i) {
-            if (auto* list = dynamic_cast<MComboBox2*>(m_pSettingsPage->GetControl(kDeviceSettingSlots[i].pageList))) {
+            if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) {
                 list->SelectData(settings[i]);
             }
         }
-        if (auto* line = dynamic_cast<MControlFont*>(m_pSettingsPage->GetControl(kPageFirmwareVersion))) {
+        if (auto* line = dynamic_cast<MControlFont*>(page->GetControl(kPageFirmwareVersion))) {
             line->SetTitle(version);
         }
     });
 }
 
-void KeyboardDlg::ResetShellDefaults() {
+void KeyboardSettings::ResetShellDefaults() {
     WriteRegistryString(L"exit_mode", L"0");
-    ResetColorEdits();
+    m_window.ResetColorEdits();
 }
 
-LRESULT KeyboardDlg::RestoreDefaults() {
+LRESULT KeyboardSettings::RestoreDefaults() {
     // One restore at a time: the settings dialog stays usable while the wait dialog of a
     // restore runs, and a second restore would delete the database the first is
     // rebuilding the pages from.
     if (m_restoreRunning) return 0;
     const FlagScope running(m_restoreRunning);
     ResetShellDefaults();
-    if (!m_connected) return 0;
-    if (!ConnectedEntry()) return 1;
+    if (!m_window.m_connected) return 0;
+    if (!m_window.ConnectedEntry()) return 1;
     // The database and the layout are the worker's: task 12 makes them anew there, after
     // the task running now has ended, then resets the keyboard.
-    QueueTaskWithWaitDialogShown(kTaskFactoryReset);
+    m_window.QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     return 1;
 }
 
-LRESULT KeyboardDlg::SetLanguage(int languageId) {
+LRESULT KeyboardSettings::SetLanguage(int languageId) {
     g_nLanguageId = languageId;
     WriteRegistryLcid(languageId);
-    ReloadTexts();
+    m_window.ReloadTexts();
     return 1;
 }
 
-LRESULT KeyboardDlg::OnSettingMessage(UINT msg, WPARAM wParam) {
+void KeyboardSettings::OpenWebAddress(const CString& url) {
+    if (m_webAddressOpener) {
+        m_webAddressOpener(url);
+        return;
+    }
+    ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+LRESULT KeyboardSettings::OnSettingMessage(UINT msg, WPARAM wParam) {
     const int value = static_cast<int>(wParam);
     switch (msg) {
     case WM_SETTING_LANGUAGE: return SetLanguage(value);

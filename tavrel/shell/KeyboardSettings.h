@@ -1,0 +1,67 @@
+// The main window's keyboard-wide settings (UI thread unless said): the settings dialog,
+// the four device settings (tick rate, debounce level, report rate, tachyon mode) stored
+// in profile 0 of the settings database and sent to the keyboard, their loading after a
+// connection, the UI language, the settings page's web links and restoring the defaults.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+
+#include "CString.h"
+
+class KeyboardDlg;
+
+class KeyboardSettings {
+public:
+    // The window whose tasks, texts and settings page these settings use; it owns them.
+    explicit KeyboardSettings(KeyboardDlg& window);
+    KeyboardSettings(const KeyboardSettings&) = delete;
+    KeyboardSettings& operator=(const KeyboardSettings&) = delete;
+
+    // 1929-1937 of the settings dialog: the language, the four device settings, the
+    // defaults; answers 1.
+    LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
+    // The settings dialog over the main window, with the current device settings. 1.
+    LRESULT OpenSettingDialog();
+    // Each stores its value in DeviceSettings() and in profile 0 of the database, then
+    // queues task 14 (a failed database write is not reported). 1.
+    LRESULT SetTickRate(int value);
+    LRESULT SetDebounceLevel(int value);
+    LRESULT SetReportRate(int value);
+    LRESULT SetTachyonMode(int value);
+    // The program's defaults; with a keyboard connected also a new settings database and
+    // the keyboard's factory reset (task 12) behind a wait dialog. 0 when no keyboard is
+    // connected, else 1.
+    LRESULT RestoreDefaults();
+    // "exit_mode" 0 and the lighting page's colour edits.
+    void ResetShellDefaults();
+    // Makes the language current, writes it to the registry and re-texts the window. 1.
+    LRESULT SetLanguage(int languageId);
+    // Worker: the four device settings of profile 0 into DeviceSettings() and the
+    // settings page's lists, the keyboard's firmware version into FirmwareVersion() and
+    // the page's version line (nothing on the page while it is not built).
+    void LoadDeviceSettings();
+    // Opens a web address of the settings page's links (the shell's browser unless a
+    // replacement opener is set).
+    void OpenWebAddress(const CString& url);
+    using WebAddressOpener = std::function<void(const CString&)>;
+    void SetWebAddressOpener(WebAddressOpener opener) { m_webAddressOpener = std::move(opener); }
+
+    // Tick rate, debounce level, report rate, tachyon mode, as the settings dialog opens
+    // with them.
+    const std::array<int, 4>& DeviceSettings() const { return m_deviceSettings; }
+    // As the keyboard last told it (LoadDeviceSettings).
+    const CString& FirmwareVersion() const { return m_firmwareVersion; }
+
+private:
+    // Stores one device setting (index in m_deviceSettings) and queues task 14.
+    LRESULT StoreDeviceSetting(int index, int value);
+
+    KeyboardDlg& m_window;
+    std::array<int, 4> m_deviceSettings{};
+    CString m_firmwareVersion;
+    bool m_restoreRunning = false;   // RestoreDefaults runs, its wait dialog up
+    WebAddressOpener m_webAddressOpener;
+};
