@@ -107,6 +107,7 @@
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
 #include "WindowRegistrations.h"
+#include "WindowTexts.h"
 #include "WorkerHost.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
@@ -150,9 +151,13 @@ private:
     // The keyboard-wide settings, the settings dialog and the language (UI thread).
     KeyboardSettings m_settings{*this};
     friend class KeyboardSettings;
+    // The window's texts set again after a language change (UI thread).
+    WindowTexts m_texts{*this};
+    friend class WindowTexts;
 
 public:
     KeyboardSettings& Settings() { return m_settings; }
+    WindowTexts& Texts() { return m_texts; }
 
     // --- key maps, advanced keys and macros (worker thread; DeviceSession and
     // MacroImageWriter say what each does) ---
@@ -357,12 +362,6 @@ public:
     // The profile menu (items 101-103, message 1834) under a button of the window.
     void ShowProfileMenuAt(MControl* anchor);
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
-    // Every text of the main window and its pages again from the current language, in
-    // one pass on the UI thread; controls not built are passed over.
-    virtual void ReloadTexts();
-    // The lighting page's mode lists (152, 153) from the lighting profile's rows, the music
-    // mode lists (154, 155) and box 208, in the current language (UI thread).
-    void RebuildLightingTexts();
     // --- settings page (SettingsPage, tavrel/pages/SettingsPage.cpp; the window's side
     // in KeyboardDlgSettingsPage.cpp; UI thread) ---
     Page& SettingsAboutPage() { return *m_settingsPage; }

@@ -120,7 +120,7 @@ LRESULT KeyboardSettings::RestoreDefaults() {
 LRESULT KeyboardSettings::SetLanguage(int languageId) {
     g_nLanguageId = languageId;
     WriteRegistryLcid(languageId);
-    m_window.ReloadTexts();
+    m_window.Texts().ReloadTexts();
     return 1;
 }
 

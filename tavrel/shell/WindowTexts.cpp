@@ -2,6 +2,8 @@
 // current language file, by the same text ids the builders used, without rebuilding a
 // control. A control that is not built (a page still to come, a class the library does
 // not offer) is passed over.
+#include "WindowTexts.h"
+
 #include <windows.h>
 
 #include <initializer_list>
@@ -247,19 +249,21 @@ constexpr int kBackgroundData = 0;
 
 }  // namespace
 
-void KeyboardDlg::ReloadTexts() {
+WindowTexts::WindowTexts(KeyboardDlg& window) : m_window(window) {}
+
+void WindowTexts::ReloadTexts() {
     // 1. The close button tells what it does.
-    if (MControl* close = GetControl(kIdCloseButton)) {
+    if (MControl* close = m_window.GetControl(kIdCloseButton)) {
         close->SetTooltip(GetLanguageText(L"KB.DIALOG", ReadRegistryInt(L"exit_mode") == 2 ? 17 : 16));
     }
     // 2.-5. The frame, the device lists, the page tabs and the key assignment page.
-    ApplyAll(*this, FrameTexts());
-    ApplyAll(*this, KeyPageTexts());
+    ApplyAll(m_window, FrameTexts());
+    ApplyAll(m_window, KeyPageTexts());
 
     // 6. The profile names: every box gets the reference box's names in the new language.
     std::vector<MComboBoxBase*> boxes;
     for (UINT id : kProfileBoxes) {
-        if (auto* box = dynamic_cast<MComboBoxBase*>(GetControl(id))) boxes.push_back(box);
+        if (auto* box = dynamic_cast<MComboBoxBase*>(m_window.GetControl(id))) boxes.push_back(box);
     }
     if (!boxes.empty()) {
         MComboBoxBase* reference = boxes.front();
@@ -270,22 +274,22 @@ void KeyboardDlg::ReloadTexts() {
     }
 
     // 7. The other pages; the advanced-key list's mode texts are built from the texts.
-    ApplyAll(*this, AdvancedKeyPageTexts());
-    RefreshKeyAssignmentList();
+    ApplyAll(m_window, AdvancedKeyPageTexts());
+    m_window.RefreshKeyAssignmentList();
     RebuildLightingTexts();
-    ApplyAll(*this, LightingPageTexts());
-    ApplyAll(*this, PerformancePageTexts());
-    if (MControl* calibration = GetControl(kCalibrationButton)) {
+    ApplyAll(m_window, LightingPageTexts());
+    ApplyAll(m_window, PerformancePageTexts());
+    if (MControl* calibration = m_window.GetControl(kCalibrationButton)) {
         CString tooltip;
         tooltip.Format(L"%s,\n%s", static_cast<const wchar_t*>(GetLanguageText(L"KB.DIALOG", 506)),
                        static_cast<const wchar_t*>(GetLanguageText(L"KB.DIALOG", 507)));
         calibration->SetTooltip(tooltip);
     }
-    ApplyAll(*this, SettingsPageTexts());
-    ApplyAll(*this, MacroPageTexts());
+    ApplyAll(m_window, SettingsPageTexts());
+    ApplyAll(m_window, MacroPageTexts());
 
     // 8. The macro names.
-    if (auto* list = dynamic_cast<MListBox*>(GetControl(kMacroList))) {
+    if (auto* list = dynamic_cast<MListBox*>(m_window.GetControl(kMacroList))) {
         for (int i = 0; i < list->GetItemCount(); ++i) {
             const CString name = WithPrefixText(list->GetItemText(i), {L"New Macro", L"\u65B0\u5EFA\u5DE8\u96C6", L"\u65B0\u5EFA\u5B8F"}, kMacroPrefixText);
             list->ModifyItemString(i, name);
@@ -293,7 +297,7 @@ void KeyboardDlg::ReloadTexts() {
     }
 }
 
-void KeyboardDlg::RebuildLightingTexts() {
+void WindowTexts::RebuildLightingTexts() {
     // The rows are read first; the lists change on the UI thread, where the worker's
     // refresh of the same lists also runs, so the two never interleave.
     struct ModeItem {
@@ -302,7 +306,7 @@ void KeyboardDlg::RebuildLightingTexts() {
         int mode;
     };
     std::vector<ModeItem> items;
-    const int profile = SelectedLightProfile();
+    const int profile = m_window.SelectedLightProfile();
     if (profile > 0) {
         RecordList<LightRecord> rows;
         SettingsDatabase::GetInstance().GetLightsOfProfile(profile, rows);
@@ -310,25 +314,25 @@ void KeyboardDlg::RebuildLightingTexts() {
             if (UINT list = ModeListOf(row->mode)) items.push_back({list, GetLanguageText(L"KB.DIALOG", _wtoi(row->name)), row->mode});
         }
     }
-    RunOnUiThread([this, &items] {
-        auto* first = dynamic_cast<MListBoxEx*>(GetControl(kFirstModeList));
-        auto* second = dynamic_cast<MListBoxEx*>(GetControl(kSecondModeList));
+    m_window.RunOnUiThread([this, &items] {
+        auto* first = dynamic_cast<MListBoxEx*>(m_window.GetControl(kFirstModeList));
+        auto* second = dynamic_cast<MListBoxEx*>(m_window.GetControl(kSecondModeList));
         if (first) first->ClearList();
         if (second) second->ClearList();
         for (const ModeItem& item : items) {
             if (auto* list = item.list == kFirstModeList ? first : second) list->AddItem(item.text, item.mode, CString(), 0);
         }
-        if (first) first->SetCurData(m_lightMode);
+        if (first) first->SetCurData(m_window.m_lightMode);
         auto rebuild = [this](UINT id, const MusicEffect* effects, size_t count, int data) {
-            auto* list = dynamic_cast<MListBoxEx*>(GetControl(id));
+            auto* list = dynamic_cast<MListBoxEx*>(m_window.GetControl(id));
             if (!list) return;
             list->ClearList();
             for (size_t i = 0; i < count; ++i) list->AddItem(GetLanguageText(L"KB.DIALOG", effects[i].textId), data, CString(), effects[i].type);
         };
         rebuild(kForegroundList, kForegroundEffects, std::size(kForegroundEffects), kForegroundData);
         rebuild(kBackgroundList, kBackgroundEffects, std::size(kBackgroundEffects), kBackgroundData);
-        if (auto* background = dynamic_cast<MListBoxEx*>(GetControl(kBackgroundList))) background->SetSelectItem(0);
-        if (auto* box = dynamic_cast<MComboBoxBase*>(GetControl(kBackgroundBox))) {
+        if (auto* background = dynamic_cast<MListBoxEx*>(m_window.GetControl(kBackgroundList))) background->SetSelectItem(0);
+        if (auto* box = dynamic_cast<MComboBoxBase*>(m_window.GetControl(kBackgroundBox))) {
             for (size_t i = 0; i < std::size(kBackgroundEffects); ++i) {
                 box->SetItemText(static_cast<int>(i), GetLanguageText(L"KB.DIALOG", kBackgroundEffects[i].textId));
             }

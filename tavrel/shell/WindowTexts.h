@@ -1,0 +1,24 @@
+// The main window's texts set again after a language change (UI thread): the frame, the
+// pages, the profile and macro names and the lighting page's mode and music lists, by the
+// same text ids the builders used, without rebuilding a control.
+#pragma once
+
+class KeyboardDlg;
+
+class WindowTexts {
+public:
+    // The window whose controls get the texts; it owns these texts.
+    explicit WindowTexts(KeyboardDlg& window);
+    WindowTexts(const WindowTexts&) = delete;
+    WindowTexts& operator=(const WindowTexts&) = delete;
+
+    // Every text of the main window and its pages again from the current language, in
+    // one pass on the UI thread; controls not built are passed over.
+    void ReloadTexts();
+    // The lighting page's mode lists (152, 153) from the lighting profile's rows, the music
+    // mode lists (154, 155) and box 208, in the current language (UI thread).
+    void RebuildLightingTexts();
+
+private:
+    KeyboardDlg& m_window;
+};
