@@ -72,6 +72,8 @@ public:
 // layout's switch types.
 class PerformanceView : public Page {
 public:
+    // The control id of the page's keyboard picture, which the layout fills.
+    static constexpr UINT kPictureId = 260;
     // The fixed travel precision onto the sliders, the picture and the gauge (any thread).
     virtual void ApplyPrecision() = 0;
     // Live values of the keyboard's input reports (worker).
