@@ -46,7 +46,8 @@ function(project_test_program name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TEST_DIR}")
+  # The device layer's hidapi calls go to the simulated keyboard.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TEST_DIR}" HID_LIBRARY simkbd)
   target_link_libraries(${name} PRIVATE GTest::gmock_main ${ARGN})
   project_shared_runtime(${name})
   # Programs listed in SERIAL_TEST_PROGRAMS run their cases alone (see tests/CMakeLists.txt).

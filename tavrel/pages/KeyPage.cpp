@@ -92,6 +92,8 @@ KeyboardCtrl* KeyPage::Picture() const { return ControlOf<KeyboardCtrl>(kIdPictu
 
 // --- building and layout ---
 
+void KeyPage::Build(MControl* panel) { Build(dynamic_cast<MPanel*>(panel)); }
+
 void KeyPage::Build(MPanel* page) {
     if (!page) return;
     auto make = [&](const wchar_t* className, UINT id, BOOL visible, const CString& title = CString()) {

@@ -15,6 +15,7 @@
 
 #include "CRect.h"
 #include "KeyboardHook.h"
+#include "PageViews.h"
 
 class KeyPageHost;
 class KeyboardCtrl;
@@ -23,7 +24,7 @@ class MPanel;
 struct KeyMacroRecord;
 struct SharedDeviceState;
 
-class KeyPage {
+class KeyPage : public KeyView {
 public:
     KeyPage(KeyPageHost& host, SharedDeviceState& shared);
     KeyPage(const KeyPage&) = delete;
@@ -31,38 +32,44 @@ public:
 
     // The page's controls on its panel (the window's page 59), and their places.
     void Build(MPanel* page);
-    void Layout(CRect client);
+    void Layout(CRect client) override;
+    // Page: Build on the frame's panel.
+    void Build(MControl* panel) override;
 
     // The page's notifications: true when the id is the page's, with the handler's answer
     // in result.
     bool Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result);
+    bool Route(UINT ctrlId, UINT code, WPARAM wParam, LPARAM, LRESULT& result) override {
+        return Route(ctrlId, code, wParam, result);
+    }
     // WM_KEYPAGE_MENU: items 101-103 of the profile menu, 202-207 the layout presets.
     // Always 1.
-    LRESULT OnMenuCommand(LPARAM item);
+    LRESULT OnMenuCommand(LPARAM item) override;
     // WM_KEYFUNC_PICKED: the key-function popup's pick (a KeyFuncItemData the page frees)
     // into the capture field. Always 1.
-    LRESULT OnKeyFunctionPicked(WPARAM record);
+    LRESULT OnKeyFunctionPicked(WPARAM record) override;
     // WM_DROP_NOTIFY: the palette's or the catalogue's entry onto the key under the
     // pointer; 0 without a profile.
-    LRESULT OnKeyDroppedOnKeyboard();
+    LRESULT OnKeyDroppedOnKeyboard() override;
     // A key event of the capture field's hook: the key (as a HID usage) shown in the field.
-    void OnKeyCaptured(const InputEventInfo& event);
+    void OnKeyCaptured(const InputEventInfo& event) override;
 
     // The labels and types of every key on the four keyboard pictures, and the advanced-key
     // list with its counter, again from the database (any thread; the controls change on
     // the UI thread). Only the pictures that exist are touched.
-    void Refresh();
+    void Refresh() override;
     // The layer on both layer tab strips (this page's and the advanced-key page's),
     // without notifying (any thread).
-    void SelectLayer(int layer);
+    void SelectLayer(int layer) override;
 
     // The default rows of a new profile: each key of the page's picture as itself on
     // layer 0 and as the first function layer on layer 1; nothing when the profile has rows.
     void InitProfileKeyMap(int profile);
+    void InitProfile(int profile) override { InitProfileKeyMap(profile); }
     // Restores the default assignment of the key on the current layer; queues task 7.
-    void AssignKeyToSelected(int keyCode);
+    void AssignKeyToSelected(int keyCode) override;
     // Restores the default of every key row of the current layer; queues task 7.
-    void ResetKeyLayer();
+    void ResetKeyLayer() override;
 
     // The key last captured or picked (its HID usage and the name shown in the field), and
     // where the key-function popup opens (window coordinates).

@@ -29,7 +29,7 @@ namespace perf_page {
 
 // Control ids of the page.
 enum ControlId : unsigned {
-    kPicture = 260, kProfileLabel = 261, kProfileBox = 262, kProfileMenuButton = 263, kProfileTip = 264,
+    kPicture = PerformanceView::kPictureId, kProfileLabel = 261, kProfileBox = 262, kProfileMenuButton = 263, kProfileTip = 264,
     kPresetButton = 265, kImportButton = 267, kExportButton = 268, kSwitchTypeLabel = 269, kSwitchTypeBox = 270,
     kCalibrationButton = 271, kSeparator = 272, kSubTabs = 273, kTravelTab = 274, kSwitchTypeTab = 275,
     kCalibrationTab = 276, kHiddenArea = 277, kActuationLabel = 278, kGauge = 279, kLiveTravelLabel = 280,

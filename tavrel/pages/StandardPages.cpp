@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AdvancedKeyPage.h"
+#include "KeyPage.h"
 #include "KeyboardDlg.h"
 #include "LightingPage.h"
 #include "MacroPage.h"
@@ -15,6 +16,7 @@
 PageSet StandardPages::MakePages(const PageContext& context) const {
     KeyboardDlg& window = context.window;
     PageSet pages;
+    pages.keys = std::make_unique<KeyPage>(window, context.shared);
     pages.lighting = std::make_unique<LightingPage>(window, window, context.shared, context.visualizer);
     auto performance = std::make_unique<PerformancePage>(window, context.shared);
     pages.macros = std::make_unique<MacroPage>(window);

@@ -1,4 +1,4 @@
-// The program's pages for the main window: lighting with music, performance, macros,
+// The program's pages for the main window: key assignment, lighting with music, performance, macros,
 // advanced keys, settings and about. WinMain and the tests hand it to KeyboardDlg.
 #pragma once
 

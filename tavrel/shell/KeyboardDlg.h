@@ -112,7 +112,6 @@
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 
-class KeyPage;
 
 class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
                     public MacroPageHost,
@@ -552,9 +551,9 @@ public:
     void QueueProfileApply() override;
 
     // --- key assignment page (KeyPage, tavrel/pages/KeyPage*.cpp; the window's side in
-    // KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
-    KeyPage& KeyAssignmentPage() { return *m_keyPage; }
-    // AdvancedKeyPageHost: the key page's steps (KeyPage says what each does).
+    // tavrel/shell/KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
+    KeyView& KeyAssignmentPage() { return *m_keyPage; }
+    // AdvancedKeyPageHost: the key page's steps (KeyView says what each does).
     void AssignKeyToSelected(int keyCode) override;
     void ResetKeyLayer() override;
     // Items 101-103 of a profile menu (new, delete, rename); false for other items.
@@ -752,9 +751,8 @@ private:
     WindowProperty m_instanceProperty;
     DeviceNotification m_deviceNotification;
     Ch375Notification m_ch375Notification;
-    // The pages (made with the window: the key assignment page by the window itself, the
-    // others by its PageFactory; their controls by InitUI).
-    std::unique_ptr<KeyPage> m_keyPage;
+    // The pages (made with the window by its PageFactory; their controls by InitUI).
+    std::unique_ptr<KeyView> m_keyPage;
     std::unique_ptr<PerformanceView> m_perfPage;
     std::unique_ptr<MacroView> m_macroPage;
     std::unique_ptr<AdvancedKeyView> m_advancedPage;

@@ -4,13 +4,14 @@
 // changed on the UI thread.
 #include <windows.h>
 
+#include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
 #include "KeyboardLayout.h"
-#include "PerformancePage.h"
+#include "PageViews.h"
 
 namespace {
 // Ids of the pictures, in the order the layout fills them.
-constexpr UINT kPictureIds[] = {73, 108, 133, perf_page::kPicture};
+constexpr UINT kPictureIds[] = {73, 108, 133, PerformanceView::kPictureId};
 constexpr int kNewKeyColor = 0x232323;
 
 void FillPicture(KeyboardCtrl& picture, const KeyboardLayout& layout) {

@@ -8,7 +8,6 @@
 
 #include "CArea.h"
 #include "HidDeviceManager.h"
-#include "KeyPage.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MTabCtrl.h"
@@ -46,8 +45,9 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
-KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory) : m_keyPage(std::make_unique<KeyPage>(*this, m_shared)) {
+KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
+    m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);
     m_perfPage = std::move(pages.performance);
     m_macroPage = std::move(pages.macros);

@@ -14,6 +14,7 @@ struct SharedDeviceState;
 
 // The pages of one main window.
 struct PageSet {
+    std::unique_ptr<KeyView> keys;
     std::unique_ptr<LightingView> lighting;
     std::unique_ptr<PerformanceView> performance;
     std::unique_ptr<MacroView> macros;

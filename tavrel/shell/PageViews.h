@@ -21,6 +21,25 @@ struct MusicKeyMatrix {
     int columns = 0;
 };
 
+// The key assignment page: its steps that the window's callers, the device link's news
+// and the other pages ask for, and the window's events it answers. Its new profile's
+// rows are Page::InitProfile, its labels again Page::Refresh.
+class KeyView : public Page {
+public:
+    // The layer on both layer tab strips (this page's and the advanced-key page's),
+    // without notifying (any thread).
+    virtual void SelectLayer(int layer) = 0;
+    // Restores the default assignment of the key, or of every key, on the current layer;
+    // queues task 7.
+    virtual void AssignKeyToSelected(int keyCode) = 0;
+    virtual void ResetKeyLayer() = 0;
+    // A key event of the window's hook started by the page's capture field.
+    virtual void OnKeyCaptured(const InputEventInfo& event) = 0;
+    // WM_KEYFUNC_PICKED (the page frees the record) and WM_DROP_NOTIFY of the window.
+    virtual LRESULT OnKeyFunctionPicked(WPARAM record) = 0;
+    virtual LRESULT OnKeyDroppedOnKeyboard() = 0;
+};
+
 // The lighting page with its music tab. Key colours are (key code, colour word) pairs.
 class LightingView : public Page {
 public:
@@ -53,6 +72,8 @@ public:
 // layout's switch types.
 class PerformanceView : public Page {
 public:
+    // The control id of the page's keyboard picture, which the layout fills.
+    static constexpr UINT kPictureId = 260;
     // The fixed travel precision onto the sliders, the picture and the gauge (any thread).
     virtual void ApplyPrecision() = 0;
     // Live values of the keyboard's input reports (worker).

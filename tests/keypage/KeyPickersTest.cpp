@@ -374,7 +374,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     // Outside the popup: a key of the page's picture, on the screen.
     POINT outside = PointOfKey(0x29);   // Esc, above the popup
     ::ClientToScreen(window, &outside);
-    ASSERT_FALSE(::PtInRect(&dlg->KeyAssignmentPage().KeyFunctionPopupPlace(), outside));
+    ASSERT_FALSE(::PtInRect(&dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).KeyFunctionPopupPlace(), outside));
 
     // Opened by its button, the popup runs inside the click while a helper thread clicks
     // the key, then outside, and watches the slide.
@@ -387,7 +387,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     EXPECT_GT(driver.paintsWhileSliding.load(), 0) << "the main window paints while the popup slides";
     EXPECT_EQ(::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return field->GetTitle() == first.label; }));
-    EXPECT_EQ(dlg->KeyAssignmentPage().CapturedKey().code, first.usage);
+    EXPECT_EQ(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).CapturedKey().code, first.usage);
 
     // Its own popup: without a picked key nothing is posted; a pick posts one record.
     CustomKeyFuncCtrlDlg popup;

@@ -1,22 +1,21 @@
 // The main window's side of the key assignment page: the page's steps the frame, the
-// worker, the other pages and the tests call on the window, handed to KeyPage, and what
-// the page asks of the window (KeyPageHost): the layout's key names. The profile boxes'
-// events are the window's (its profiles) and are routed here beside the page's.
+// worker, the other pages and the tests call on the window, handed to the page through
+// KeyView, and what the page asks of the window (KeyPageHost): the layout's key names.
+// The profile boxes' events are the window's (its profiles) and are routed here beside
+// the page's.
 #include <windows.h>
 
 #include "AppMessage.h"
 #include "KeyCodeTable.h"
-#include "KeyPage.h"
 #include "KeyboardDlg.h"
-#include "MPanel.h"
 
-void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(dynamic_cast<MPanel*>(m_pKeyPage)); }
+void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(m_pKeyPage); }
 
 void KeyboardDlg::LayoutKeyPage(CRect client) { m_keyPage->Layout(client); }
 
 void KeyboardDlg::RefreshKeyAssignmentList() { m_keyPage->Refresh(); }
 
-void KeyboardDlg::InitProfileKeyMap(int profile) { m_keyPage->InitProfileKeyMap(profile); }
+void KeyboardDlg::InitProfileKeyMap(int profile) { m_keyPage->InitProfile(profile); }
 
 void KeyboardDlg::AssignKeyToSelected(int keyCode) { m_keyPage->AssignKeyToSelected(keyCode); }
 
@@ -40,7 +39,7 @@ LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM record) { return m_keyPage->OnKe
 LRESULT KeyboardDlg::OnKeyDroppedOnKeyboard() { return m_keyPage->OnKeyDroppedOnKeyboard(); }
 
 bool KeyboardDlg::RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
-    return RouteProfileBoxMessage(ctrlId, code, result) || m_keyPage->Route(ctrlId, code, wParam, result);
+    return RouteProfileBoxMessage(ctrlId, code, result) || m_keyPage->Route(ctrlId, code, wParam, 0, result);
 }
 
 bool KeyboardDlg::RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result) {
