@@ -427,21 +427,14 @@ public:
     virtual LRESULT OnKeyDroppedOnKeyboard();
     // The settings dialog over the main window, with the current device settings. 1.
     virtual LRESULT OpenSettingDialog();
-    // Profile and macro files (UI thread; each asks for the file name with the common
-    // file dialog). A file that fails its checks is refused whole with a message and
-    // changes nothing.
+    // Profile files (UI thread; each asks for the file name with the common file
+    // dialog). A file that fails its checks is refused whole with a message and changes
+    // nothing.
     LRESULT ImportProfileFile() override { return m_profiles.ImportFile(); }
     LRESULT ExportProfileFile() override { return m_profiles.ExportFile(); }
-    LRESULT ImportMacroFile() override;
-    LRESULT ExportMacroFile() override;
     // The clicks of the import and export buttons of the frame and the pages; 0 for any
     // other control.
     LRESULT OnFileButton(UINT ctrlId);
-    // Replaces the per-key colours of the lighting profile with preset item - 201 of the
-    // program's presets file (items 202-207) and sends the light mode.
-    void ApplyLightPreset(int item);
-    // The presets file beside the program.
-    virtual CString LightPresetsPath() const;
     // A new profile of that name with its default key map, performance, lighting and
     // configuration rows, made the active one; its id, 0 on failure.
     int CreateProfileWithDefaults(const CString& name) { return m_profiles.CreateWithDefaults(name); }
