@@ -80,7 +80,6 @@
 #include <utility>
 #include <vector>
 
-#include "AdvancedKeyPageHost.h"
 #include "CString.h"
 #include "DeviceEntry.h"
 #include "DeviceSession.h"
@@ -91,12 +90,12 @@
 #include "MacroRecord.h"
 #include "KeyPerfRecord.h"
 #include "KeyboardCtrl.h"
+#include "KeyCapture.h"
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
 #include "KeyboardLayout.h"
 #include "KeyPageHost.h"
 #include "LightingPageHost.h"
-#include "MacroPageHost.h"
 #include "MDialog.h"
 #include "PageFactory.h"
 #include "PageHost.h"
@@ -105,6 +104,7 @@
 #include "ScopedLock.h"
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
+#include "WindowPageHost.h"
 #include "WindowRegistrations.h"
 #include "WorkerHost.h"
 #include "WorkerTask.h"
@@ -113,8 +113,7 @@
 class KeyPage;
 
 class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
-                    public MacroPageHost,
-                    public AdvancedKeyPageHost, public KeyPageHost, public ProfileCommandsHost {
+                    public KeyPageHost, public ProfileCommandsHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -146,8 +145,14 @@ private:
     // The profile boxes, the profile commands and the profile files (UI thread; the
     // methods below of the same names hand their work to it).
     ProfileCommands m_profiles{*this, m_shared};
+    // The window's keyboard hook of the pages' captures and of key calibration.
+    KeyCapture m_capture{*this};
+    // The host the macro, performance and advanced-key pages are given.
+    WindowPageHost m_pagesHost{*this, m_capture, m_profiles};
 
 public:
+    WindowPageHost& PagesHost() { return m_pagesHost; }
+    KeyCapture& Capture() { return m_capture; }
 
     // --- key maps, advanced keys and macros (worker thread; DeviceSession and
     // MacroImageWriter say what each does) ---
@@ -214,7 +219,7 @@ public:
     // nothing, and the profiles reload only reads the key tables); the session's reload
     // asks for them through the host calls below ---
     virtual void LoadProfiles();
-    void RefreshKeyAssignmentList() override;
+    virtual void RefreshKeyAssignmentList();
     // The performance page from the database (called on the worker; runs on the UI thread).
     virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage();
@@ -387,7 +392,7 @@ public:
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.
-    void QueueTaskWithWaitDialogShown(int code) override;
+    void QueueTaskWithWaitDialogShown(int code);
     // The wait dialog of the last such task (UI thread).
     WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     virtual void CloseAllPopups();
@@ -406,10 +411,10 @@ public:
     // Handlers the pages fill (the answers the main window gives until they do).
     // WM_HOOKKEY of the main window's hook: decodes the key (modifiers as HID usages),
     // keeps the held keys (kind 0 for an auto-repeated press) and hands the event to the
-    // capture running (m_nCaptureMode). Answers 1, so the key is swallowed, except for a
+    // capture running (KeyCapture). Answers 1, so the key is swallowed, except for a
     // missing event (0).
     LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
-    // The captures of the main window's hook, by m_nCaptureMode: 1 macro recording, 2 the
+    // The captures of the main window's hook, by capture mode: 1 macro recording, 2 the
     // macro page's key-capture edit, 3 the key assignment page's capture edit.
     virtual void AppendRecordedStep(const InputEventInfo& event);
     virtual void OnMacroKeyCaptured(const InputEventInfo& event);
@@ -457,21 +462,11 @@ public:
     // --- macro page (MacroPage, tavrel/pages/MacroPage*.cpp; the window's side in
     // KeyboardDlgMacroPage.cpp; UI thread) ---
     MacroView& Macros() { return *m_macroPage; }
-    // MacroPageHost: the captures of the window's hook, the frame held still while a
-    // recording runs, the recording's clock.
-    void StartKeyCapture(int mode) override;
-    void RemoveKeyCaptureHook() override;
-    void EndKeyCapture() override;
-    void ForgetHeldKeys() override;
-    void EnableFrameControls(bool on) override;
-    LONGLONG MacroClockMs() const override;
+    // KeyPageHost: the key page's capture on the window's hook.
+    void StartKeyCapture(int mode) override { m_capture.Start(mode); }
+    void EndKeyCapture() override { m_capture.End(); }
 
     // Frame state.
-    int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
-    std::unique_ptr<KeyboardHook> m_pHook;   // the hook of the main window's captures
-    // Keys held down (codes as the main window's hook decodes them): a capture's presses
-    // of a key in here are auto-repeats.
-    std::set<int> m_heldKeys;
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     int m_deviceSettings[4] = {};   // tick rate, debounce level, report rate, tachyon mode
     Visualizer m_visualizer;        // music lighting's spectrum frames
@@ -571,9 +566,9 @@ public:
     // --- key assignment page (KeyPage, tavrel/pages/KeyPage*.cpp; the window's side in
     // KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
     KeyPage& KeyAssignmentPage() { return *m_keyPage; }
-    // AdvancedKeyPageHost: the key page's steps (KeyPage says what each does).
-    void AssignKeyToSelected(int keyCode) override;
-    void ResetKeyLayer() override;
+    // The key page's steps the advanced-key page asks for (KeyPage says what each does).
+    void AssignKeyToSelected(int keyCode);
+    void ResetKeyLayer();
     // Items 101-103 of a profile menu (new, delete, rename); false for other items.
     bool RunProfileMenuCommand(LPARAM item) override { return m_profiles.RunMenuCommand(item); }
     // Routes the notifications of the key page's controls and the profile boxes; false
@@ -585,7 +580,7 @@ public:
     PerformanceView& PerfPage() { return *m_perfPage; }
     // PageHost: the window itself; the calibration's keyboard hook.
     MDialog& PageWindow() override { return *this; }
-    void HoldKeysForCalibration(bool on) override;
+    void HoldKeysForCalibration(bool on) override { m_capture.HoldForCalibration(on); }
     // The window's fading message, centred low over the window (text of section
     // "KB.DIALOG").
     void ShowFadingMessage(int textId) override;
@@ -606,10 +601,9 @@ public:
     int m_flasherState = 0;
 
 protected:
-    // The profile chosen in the key assignment page's and the advanced-key page's
-    // profile boxes (the current profile while those pages are not built).
+    // The profile chosen in the key assignment page's profile box (the current profile
+    // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
-    int SelectedAdvancedProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[1], SelectedKeyProfile()); }
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;

@@ -269,7 +269,7 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
         ChooseRadio(c.delayRadio);
         if (c.fixedDelay) MacrosOf(*dlg).Controls().m_pFixedDelayEdit->SetControlTitle(c.fixedDelay);
         Click(kIdStartRecordButton);
-        ASSERT_EQ(dlg->m_nCaptureMode, 1);
+        ASSERT_EQ(dlg->Capture().Mode(), 1);
         EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
         EXPECT_FALSE(dlg->m_pPageTabs->IsEnabled());
         for (const auto& event : c.events) {
@@ -279,7 +279,7 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
         }
         EXPECT_EQ(ListRows(), c.rows);
         Click(kIdStopRecordButton);
-        EXPECT_EQ(dlg->m_nCaptureMode, 0);
+        EXPECT_EQ(dlg->Capture().Mode(), 0);
         EXPECT_TRUE(dlg->m_pPageTabs->IsEnabled());
         EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()), c.rows);
         ASSERT_TRUE(TasksDone());
@@ -317,7 +317,7 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, Text(360));
     EXPECT_EQ(boxes[0].message, Text(361));
-    EXPECT_EQ(dlg->m_nCaptureMode, 0);
+    EXPECT_EQ(dlg->Capture().Mode(), 0);
     EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
 
     // 306 stored steps: limit 18, a warning, then the recording runs to its 19th row.
@@ -327,14 +327,14 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     Click(kIdStartRecordButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, Text(362));
-    ASSERT_EQ(dlg->m_nCaptureMode, 1);
+    ASSERT_EQ(dlg->Capture().Mode(), 1);
     for (int i = 0; i < 18; ++i) {
         if (i % 2) Release('K');
         else Press('K');
     }
-    EXPECT_EQ(dlg->m_nCaptureMode, 1);
+    EXPECT_EQ(dlg->Capture().Mode(), 1);
     Press('L');
-    EXPECT_EQ(dlg->m_nCaptureMode, 0);
+    EXPECT_EQ(dlg->Capture().Mode(), 0);
     EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
     EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()).size(), 19u);
     ASSERT_EQ(boxes.size(), 2u);
@@ -434,12 +434,12 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
         MacrosOf(*dlg).Controls().m_pInsertPlaceBox->SetCurSel(c.where);
         // The key-capture edit opens: the hook catches C and names it in the edit.
         ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
-        ASSERT_EQ(dlg->m_nCaptureMode, 2);
+        ASSERT_EQ(dlg->Capture().Mode(), 2);
         Press('C');
         Release('C');
         dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
-        EXPECT_EQ(dlg->m_nCaptureMode, 0);
-        EXPECT_EQ(dlg->m_pHook, nullptr);
+        EXPECT_EQ(dlg->Capture().Mode(), 0);
+        EXPECT_EQ(dlg->Capture().Hook(), nullptr);
         EXPECT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), L"C");
         Click(kIdInsertStepButton);
         std::vector<CString> names;
