@@ -414,18 +414,13 @@ public:
     // capture running (KeyCapture). Answers 1, so the key is swallowed, except for a
     // missing event (0).
     LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
-    // The captures of the main window's hook, by capture mode: 1 macro recording, 2 the
-    // macro page's key-capture edit, 3 the key assignment page's capture edit.
-    virtual void AppendRecordedStep(const InputEventInfo& event);
-    virtual void OnMacroKeyCaptured(const InputEventInfo& event);
+    // The captures of the main window's hook, by capture mode: 1 macro recording and 2
+    // the macro page's key-capture edit (the macro page's), 3 the key assignment page's
+    // capture edit.
     virtual void OnKeyPageKeyCaptured(const InputEventInfo& event);
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM wParam, LPARAM lParam);
-    // The advanced-key page's editor: a new key of the type (1836) and the editor's apply
-    // (1837, the key's row id); AdvancedKeyPage says what each does.
-    virtual LRESULT OpenAdvancedKeyEditor(WPARAM type);
-    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM id);
     virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given (KeyPage says what it does).
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
@@ -443,9 +438,6 @@ public:
     // A new profile of that name with its default key map, performance, lighting and
     // configuration rows, made the active one; its id, 0 on failure.
     int CreateProfileWithDefaults(const CString& name) { return m_profiles.CreateWithDefaults(name); }
-    // The macro selected in the macro page's list, 0 when none; a row added to that list.
-    int SelectedMacroId();
-    void AddMacroListRow(const CString& name, int macroId);
     // The default rows of a new profile (key assignment, performance and lighting pages).
     void InitProfileKeyMap(int profile) override;
     // The layout's name of a key; the key-cap name of its code when the layout has none.

@@ -7,8 +7,8 @@ LRESULT KeyboardDlg::OnHookKeyEvent(WPARAM wParam, LPARAM lParam) {
     InputEventInfo event;
     if (!m_capture.Take(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), event)) return 1;
     switch (m_capture.Mode()) {
-    case MacroPageHost::kRecordingCapture: AppendRecordedStep(event); break;
-    case MacroPageHost::kKeyEditCapture: OnMacroKeyCaptured(event); break;
+    case MacroPageHost::kRecordingCapture: m_macroPage->AppendRecordedStep(event); break;
+    case MacroPageHost::kKeyEditCapture: m_macroPage->OnMacroKeyCaptured(event); break;
     case KeyPageHost::kKeyPageCapture: OnKeyPageKeyCaptured(event); break;
     default: break;
     }
