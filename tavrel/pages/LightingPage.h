@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CRect.h"
+#include "LightPresets.h"
 #include "LightingControls.h"
 #include "ScopedLock.h"
 #include "PageViews.h"
@@ -40,6 +41,8 @@ public:
     LightingControls& Controls() { return m_controls; }
     const LightingControls& Controls() const { return m_controls; }
     int SelectedTab() const { return m_lightTab; }
+    LightPresets& Presets() { return m_presets; }
+    void ApplyLightPreset(int item) override { m_presets.Apply(item); }
 
     // --- building and places (UI thread) ---
     // The page's controls in `panel` (the frame's lighting page); the music controls are
@@ -159,6 +162,7 @@ private:
     std::atomic<int>& m_lightMode;
     std::atomic<int>& m_lightFunc;
     std::atomic<int>& m_rgbKeyboard;
+    LightPresets m_presets{*this, m_window, m_lightProfile};
 
     LightingControls m_controls;
     int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)

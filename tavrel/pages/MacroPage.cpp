@@ -113,7 +113,7 @@ void ShowMessage(HWND owner, int titleId, int messageId) {
 
 using namespace macro_page;
 
-MacroPage::MacroPage(MacroPageHost& host) : m_host(host) {}
+MacroPage::MacroPage(MacroPageHost& host) : m_host(host), m_files(host, *this) {}
 
 HWND MacroPage::Window() const { return m_host.PageWindow().GetSafeHwnd(); }
 
@@ -384,8 +384,8 @@ LRESULT MacroPage::OnMessage(UINT ctrlId, UINT code, LPARAM lParam) {
     case kIdNewMacroButton: return AddMacro();
     case kIdDeleteMacroButton: return DeleteSelectedMacro();
     case kIdRememberMacroButton: return RememberSelectedMacro();
-    case kIdImportMacroButton: return m_host.ImportMacroFile();
-    case kIdExportMacroButton: return m_host.ExportMacroFile();
+    case kIdImportMacroButton: return m_files.Import();
+    case kIdExportMacroButton: return m_files.Export();
     case kIdRenameMacroButton: macro_list::OpenRename(m_controls); return 1;
     case kIdRecordedDelayRadio:
     case kIdNoDelayRadio:
@@ -413,8 +413,8 @@ LRESULT MacroPage::OnMenuCommand(LPARAM command) {
     case 600: AddMacro(); break;
     case 605: DeleteSelectedMacro(); break;
     case 606: RememberSelectedMacro(); break;
-    case 607: m_host.ImportMacroFile(); break;
-    case 608: m_host.ExportMacroFile(); break;
+    case 607: m_files.Import(); break;
+    case 608: m_files.Export(); break;
     case 609: macro_list::OpenRename(m_controls); break;
     case 610: CopySelectedMacro(); break;
     default: break;

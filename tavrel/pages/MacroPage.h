@@ -8,6 +8,7 @@
 
 #include "CString.h"
 #include "KeyboardHook.h"
+#include "MacroFiles.h"
 #include "MacroPageControls.h"
 #include "MPanel.h"
 #include "PageViews.h"
@@ -47,6 +48,9 @@ public:
     // The macro selected in the list, 0 when none; a row added to the list.
     int SelectedMacroId() override;
     void AddMacroListRow(const CString& name, int macroId) override;
+    // The macro files of the page's buttons and menu.
+    LRESULT ImportMacroFile() override { return m_files.Import(); }
+    LRESULT ExportMacroFile() override { return m_files.Export(); }
     // Resets the insertion and delay controls and shows the macro's settings and steps.
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
@@ -106,4 +110,5 @@ private:
 
     MacroPageHost& m_host;
     MacroPageControls m_controls;
+    MacroFiles m_files;
 };

@@ -1,5 +1,6 @@
 // The program's pages, each given what it holds of the window: the window as host of
-// its requests, the shared device state, and for the lighting page the visualizer. The
+// its requests (the window's page host for the macro, performance and advanced-key
+// pages), the shared device state, and for the lighting page the visualizer. The
 // advanced-key page reads the performance page's travel values.
 #include "StandardPages.h"
 
@@ -18,9 +19,10 @@ PageSet StandardPages::MakePages(const PageContext& context) const {
     PageSet pages;
     pages.keys = std::make_unique<KeyPage>(window, context.shared);
     pages.lighting = std::make_unique<LightingPage>(window, window, context.shared, context.visualizer);
-    auto performance = std::make_unique<PerformancePage>(window, context.shared);
-    pages.macros = std::make_unique<MacroPage>(window);
-    pages.advancedKeys = std::make_unique<AdvancedKeyPage>(window, window, context.shared, *performance);
+    WindowPageHost& host = window.PagesHost();
+    auto performance = std::make_unique<PerformancePage>(host, context.shared);
+    pages.macros = std::make_unique<MacroPage>(host);
+    pages.advancedKeys = std::make_unique<AdvancedKeyPage>(host, host, context.shared, *performance);
     pages.performance = std::move(performance);
     pages.settings = std::make_unique<SettingsPage>(window);
     return pages;

@@ -80,7 +80,6 @@
 #include <utility>
 #include <vector>
 
-#include "AdvancedKeyPageHost.h"
 #include "CString.h"
 #include "DeviceEntry.h"
 #include "DeviceSession.h"
@@ -91,13 +90,13 @@
 #include "MacroRecord.h"
 #include "KeyPerfRecord.h"
 #include "KeyboardCtrl.h"
+#include "KeyCapture.h"
 #include "KeyboardDef.h"
 #include "KeyboardHook.h"
 #include "KeyboardLayout.h"
 #include "KeyboardSettings.h"
 #include "KeyPageHost.h"
 #include "LightingPageHost.h"
-#include "MacroPageHost.h"
 #include "MDialog.h"
 #include "PageFactory.h"
 #include "PageHost.h"
@@ -106,6 +105,7 @@
 #include "ScopedLock.h"
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
+#include "WindowPageHost.h"
 #include "WindowRegistrations.h"
 #include "WindowTexts.h"
 #include "WorkerHost.h"
@@ -114,8 +114,7 @@
 
 
 class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
-                    public MacroPageHost,
-                    public AdvancedKeyPageHost, public KeyPageHost, public ProfileCommandsHost {
+                    public KeyPageHost, public ProfileCommandsHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -153,10 +152,16 @@ private:
     // The window's texts set again after a language change (UI thread).
     WindowTexts m_texts{*this};
     friend class WindowTexts;
+    // The window's keyboard hook of the pages' captures and of key calibration.
+    KeyCapture m_capture{*this};
+    // The host the macro, performance and advanced-key pages are given.
+    WindowPageHost m_pagesHost{*this, m_capture, m_profiles};
 
 public:
     KeyboardSettings& Settings() { return m_settings; }
     WindowTexts& Texts() { return m_texts; }
+    WindowPageHost& PagesHost() { return m_pagesHost; }
+    KeyCapture& Capture() { return m_capture; }
 
     // --- key maps, advanced keys and macros (worker thread; DeviceSession and
     // MacroImageWriter say what each does) ---
@@ -223,7 +228,7 @@ public:
     // nothing, and the profiles reload only reads the key tables); the session's reload
     // asks for them through the host calls below ---
     virtual void LoadProfiles();
-    void RefreshKeyAssignmentList() override;
+    virtual void RefreshKeyAssignmentList();
     // The performance page from the database (called on the worker; runs on the UI thread).
     virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage();
@@ -367,7 +372,7 @@ public:
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.
-    void QueueTaskWithWaitDialogShown(int code) override;
+    void QueueTaskWithWaitDialogShown(int code);
     // The wait dialog of the last such task (UI thread).
     WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     virtual void CloseAllPopups();
@@ -386,46 +391,31 @@ public:
     // Handlers the pages fill (the answers the main window gives until they do).
     // WM_HOOKKEY of the main window's hook: decodes the key (modifiers as HID usages),
     // keeps the held keys (kind 0 for an auto-repeated press) and hands the event to the
-    // capture running (m_nCaptureMode). Answers 1, so the key is swallowed, except for a
+    // capture running (KeyCapture). Answers 1, so the key is swallowed, except for a
     // missing event (0).
     LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
-    // The captures of the main window's hook, by m_nCaptureMode: 1 macro recording, 2 the
-    // macro page's key-capture edit, 3 the key assignment page's capture edit.
-    virtual void AppendRecordedStep(const InputEventInfo& event);
-    virtual void OnMacroKeyCaptured(const InputEventInfo& event);
+    // The captures of the main window's hook, by capture mode: 1 macro recording and 2
+    // the macro page's key-capture edit (the macro page's), 3 the key assignment page's
+    // capture edit.
     virtual void OnKeyPageKeyCaptured(const InputEventInfo& event);
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM wParam, LPARAM lParam);
-    // The advanced-key page's editor: a new key of the type (1836) and the editor's apply
-    // (1837, the key's row id); AdvancedKeyPage says what each does.
-    virtual LRESULT OpenAdvancedKeyEditor(WPARAM type);
-    virtual LRESULT OnAdvancedKeyEditorSaved(LPARAM id);
     virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given (KeyPage says what it does).
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnKeyDroppedOnKeyboard();
-    // Profile and macro files (UI thread; each asks for the file name with the common
-    // file dialog). A file that fails its checks is refused whole with a message and
-    // changes nothing.
+    // Profile files (UI thread; each asks for the file name with the common file
+    // dialog). A file that fails its checks is refused whole with a message and changes
+    // nothing.
     LRESULT ImportProfileFile() override { return m_profiles.ImportFile(); }
     LRESULT ExportProfileFile() override { return m_profiles.ExportFile(); }
-    LRESULT ImportMacroFile() override;
-    LRESULT ExportMacroFile() override;
     // The clicks of the import and export buttons of the frame and the pages; 0 for any
     // other control.
     LRESULT OnFileButton(UINT ctrlId);
-    // Replaces the per-key colours of the lighting profile with preset item - 201 of the
-    // program's presets file (items 202-207) and sends the light mode.
-    void ApplyLightPreset(int item);
-    // The presets file beside the program.
-    virtual CString LightPresetsPath() const;
     // A new profile of that name with its default key map, performance, lighting and
     // configuration rows, made the active one; its id, 0 on failure.
     int CreateProfileWithDefaults(const CString& name) { return m_profiles.CreateWithDefaults(name); }
-    // The macro selected in the macro page's list, 0 when none; a row added to that list.
-    int SelectedMacroId();
-    void AddMacroListRow(const CString& name, int macroId);
     // The default rows of a new profile (key assignment, performance and lighting pages).
     void InitProfileKeyMap(int profile) override;
     // The layout's name of a key; the key-cap name of its code when the layout has none.
@@ -442,21 +432,11 @@ public:
     // --- macro page (MacroPage, tavrel/pages/MacroPage*.cpp; the window's side in
     // KeyboardDlgMacroPage.cpp; UI thread) ---
     MacroView& Macros() { return *m_macroPage; }
-    // MacroPageHost: the captures of the window's hook, the frame held still while a
-    // recording runs, the recording's clock.
-    void StartKeyCapture(int mode) override;
-    void RemoveKeyCaptureHook() override;
-    void EndKeyCapture() override;
-    void ForgetHeldKeys() override;
-    void EnableFrameControls(bool on) override;
-    LONGLONG MacroClockMs() const override;
+    // KeyPageHost: the key page's capture on the window's hook.
+    void StartKeyCapture(int mode) override { m_capture.Start(mode); }
+    void EndKeyCapture() override { m_capture.End(); }
 
     // Frame state.
-    int m_nCaptureMode = 0;         // 0 none, 1 macro recording, 2 macro key edit, 3 key capture
-    std::unique_ptr<KeyboardHook> m_pHook;   // the hook of the main window's captures
-    // Keys held down (codes as the main window's hook decodes them): a capture's presses
-    // of a key in here are auto-repeats.
-    std::set<int> m_heldKeys;
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     Visualizer m_visualizer;        // music lighting's spectrum frames
     CString m_homeDisconnectedPicture;
@@ -553,9 +533,9 @@ public:
     // --- key assignment page (KeyPage, tavrel/pages/KeyPage*.cpp; the window's side in
     // tavrel/shell/KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
     KeyView& KeyAssignmentPage() { return *m_keyPage; }
-    // AdvancedKeyPageHost: the key page's steps (KeyView says what each does).
-    void AssignKeyToSelected(int keyCode) override;
-    void ResetKeyLayer() override;
+    // The key page's steps the advanced-key page asks for (KeyView says what each does).
+    void AssignKeyToSelected(int keyCode);
+    void ResetKeyLayer();
     // Items 101-103 of a profile menu (new, delete, rename); false for other items.
     bool RunProfileMenuCommand(LPARAM item) override { return m_profiles.RunMenuCommand(item); }
     // Routes the notifications of the key page's controls and the profile boxes; false
@@ -567,7 +547,7 @@ public:
     PerformanceView& PerfPage() { return *m_perfPage; }
     // PageHost: the window itself; the calibration's keyboard hook.
     MDialog& PageWindow() override { return *this; }
-    void HoldKeysForCalibration(bool on) override;
+    void HoldKeysForCalibration(bool on) override { m_capture.HoldForCalibration(on); }
     // The window's fading message, centred low over the window (text of section
     // "KB.DIALOG").
     void ShowFadingMessage(int textId) override;
@@ -588,10 +568,9 @@ public:
     int m_flasherState = 0;
 
 protected:
-    // The profile chosen in the key assignment page's and the advanced-key page's
-    // profile boxes (the current profile while those pages are not built).
+    // The profile chosen in the key assignment page's profile box (the current profile
+    // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
-    int SelectedAdvancedProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[1], SelectedKeyProfile()); }
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;

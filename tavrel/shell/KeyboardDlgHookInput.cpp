@@ -2,24 +2,14 @@
 // capture that runs.
 #include "KeyboardDlg.h"
 
-namespace {
-enum CaptureMode : int { kNoCapture = 0, kMacroRecording = 1, kMacroKeyEdit = 2, kKeyPageCapture = 3 };
-}  // namespace
-
 LRESULT KeyboardDlg::OnHookKeyEvent(WPARAM wParam, LPARAM lParam) {
     if (!lParam) return 0;
-    if (!IsHookKeyMessage(wParam)) return 1;
-    InputEventInfo event =
-        DecodeHookKeyEvent(KeyEventForm::kMainWindow, wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam));
-    if (event.released) {
-        m_heldKeys.erase(event.code);
-    } else {
-        event.kind = m_heldKeys.insert(event.code).second ? 2 : 0;
-    }
-    switch (m_nCaptureMode) {
-    case kMacroRecording: AppendRecordedStep(event); break;
-    case kMacroKeyEdit: OnMacroKeyCaptured(event); break;
-    case kKeyPageCapture: OnKeyPageKeyCaptured(event); break;
+    InputEventInfo event;
+    if (!m_capture.Take(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), event)) return 1;
+    switch (m_capture.Mode()) {
+    case MacroPageHost::kRecordingCapture: m_macroPage->AppendRecordedStep(event); break;
+    case MacroPageHost::kKeyEditCapture: m_macroPage->OnMacroKeyCaptured(event); break;
+    case KeyPageHost::kKeyPageCapture: OnKeyPageKeyCaptured(event); break;
     default: break;
     }
     return 1;

@@ -68,7 +68,7 @@ int KeyboardDlg::SelectedLightProfile() const { return m_lightingPage->SelectedP
 
 LRESULT KeyboardDlg::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     if (RunProfileMenuCommand(item)) return 1;   // 101-103: new, remove, rename
-    if (item >= 202 && item <= 207) ApplyLightPreset(static_cast<int>(item));
+    if (item >= 202 && item <= 207) m_lightingPage->ApplyLightPreset(static_cast<int>(item));
     return 1;
 }
 

@@ -35,8 +35,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_UPDATE_NOTICE: return OnUpdateNotice(wParam, lParam);
     case WM_KEYPAGE_MENU: return OnKeyPageMenuCommand(wParam, lParam);
-    case WM_OPEN_ADVKEY_EDITOR: return OpenAdvancedKeyEditor(wParam);
-    case WM_ADVKEY_SAVED: return OnAdvancedKeyEditorSaved(lParam);
+    case WM_OPEN_ADVKEY_EDITOR: return m_advancedPage->OpenAdvancedKeyEditor(static_cast<int>(wParam));
+    case WM_ADVKEY_SAVED: return m_advancedPage->OnAdvancedKeyEditorSaved(lParam);
     case WM_ADVPAGE_MENU: return m_advancedPage->OnMenuCommand(lParam);
     case WM_MACROPAGE_MENU: return m_macroPage->OnMenuCommand(lParam);
     case WM_PERFPAGE_MENU: return m_perfPage->OnMenuCommand(lParam);

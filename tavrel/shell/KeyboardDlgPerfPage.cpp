@@ -1,9 +1,8 @@
 // The main window's side of the performance page: the page's steps the worker, the
 // profile files and the tests call on the window, handed to the page through its
-// PerformanceView, the window's fading message and the keyboard hook of key calibration.
+// PerformanceView, and the window's fading message.
 #include <windows.h>
 
-#include "AppMessage.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 
@@ -23,14 +22,4 @@ void KeyboardDlg::ShowKeyCalibration(int keyCode, int travel, int calibration, i
 
 void KeyboardDlg::ShowFadingMessage(int textId) {
     SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
-}
-
-void KeyboardDlg::HoldKeysForCalibration(bool on) {
-    // The hook of a running capture gives way to the calibration's (a hook uninstalls
-    // when it goes).
-    m_pHook.reset();
-    if (!on) return;
-    m_pHook = std::make_unique<KeyboardHook>();
-    m_pHook->Subscribe(m_hWnd, WM_HOOKKEY_CALIBRATE);
-    m_pHook->Install();
 }

@@ -1,7 +1,7 @@
 // What the macro page asks of the main window beyond what every page asks: the window's
 // keyboard hook for the page's captures, the frame held still while a recording runs,
-// the macro files, the key page's list after a macro's label changed, the wait dialog
-// and the clock of the recorded pauses. The main window implements it.
+// the key page's list after a macro's label changed, the wait dialog and the clock of
+// the recorded pauses. The main window implements it.
 #pragma once
 
 #include <windows.h>
@@ -25,9 +25,6 @@ public:
     // The frame's controls (title buttons, model box, page tabs) and the settings page's
     // device boxes disabled (false) while a recording runs, and enabled again.
     virtual void EnableFrameControls(bool on) = 0;
-    // The macro file import and export (common file dialog).
-    virtual LRESULT ImportMacroFile() = 0;
-    virtual LRESULT ExportMacroFile() = 0;
     // The key assignment page's list again (labels of keys that play a macro).
     virtual void RefreshKeyAssignmentList() = 0;
     // Queues the task and shows the wait dialog until the worker has run it.

@@ -57,6 +57,9 @@ public:
     virtual void ResetColorEdits() = 0;
     // Every key of the page's picture black.
     virtual void ResetLightingKeyColors() = 0;
+    // Preset item - 201 of the program's presets file (items 202-207) as the profile's key
+    // colours, painted and sent with the light mode.
+    virtual void ApplyLightPreset(int item) = 0;
     // The worker's calls (LightingPage says which lock each takes).
     virtual void SetLightingKeyColor(int keyCode, int color) = 0;
     virtual void RedrawLightingPicture() = 0;
@@ -94,6 +97,9 @@ public:
     // The macro selected in the list, 0 when none; a row added to the list.
     virtual int SelectedMacroId() = 0;
     virtual void AddMacroListRow(const CString& name, int macroId) = 0;
+    // The macro file import and export (common file dialog). Always 1.
+    virtual LRESULT ImportMacroFile() = 0;
+    virtual LRESULT ExportMacroFile() = 0;
     // A key event of the window's hook: a recording's step, or the key-capture edit's key.
     virtual void AppendRecordedStep(const InputEventInfo& event) = 0;
     virtual void OnMacroKeyCaptured(const InputEventInfo& event) = 0;

@@ -414,7 +414,7 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
 
     // No profile in box 110: nothing opens.
     AdvancedPageOf(*dlg).Controls().profileBox->SetCurSel(AdvancedPageOf(*dlg).Controls().profileBox->AddItem(L"none", 0));
-    EXPECT_EQ(dlg->OpenAdvancedKeyEditor(ADVKEY_MT), 0);
+    EXPECT_EQ(AdvancedPageOf(*dlg).OpenAdvancedKeyEditor(ADVKEY_MT), 0);
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(TypeButtonsEnabled());
     AdvancedPageOf(*dlg).Controls().profileBox->SetCurSel(0);

@@ -16,23 +16,14 @@
 #include "ShellServices.h"
 #include "StorageTestSupport.h"
 
-// The main window with the lighting picture and the default rows of a new profile as
-// the pages give them, recorded.
+// The main window with the default rows of a new profile as the pages give them,
+// recorded.
 class FilesDlg : public KeyboardDlg {
 public:
-    FilesDlg() : KeyboardDlg(ProgramPages()) {}
+    explicit FilesDlg(const PageFactory& pages = ProgramPages()) : KeyboardDlg(pages) {}
     void InitProfileKeyMap(int profile) override;
     void InitProfilePerformance(int profile) override;
     void InitProfileLighting(int profile) override;
-    void SetLightingKeyColor(int keyCode, int color) override { painted.push_back({keyCode, color}); }
-    void ResetLightingKeyColors() override { ++resets; }
-    void ApplyLightMode(int event) override { lightModeEvents.push_back(event); }
-    CString LightPresetsPath() const override { return presetsPath.IsEmpty() ? KeyboardDlg::LightPresetsPath() : presetsPath; }
-
-    std::vector<std::pair<int, int>> painted;
-    int resets = 0;
-    std::vector<int> lightModeEvents;
-    CString presetsPath;
 };
 
 // A main window whose new profiles get the rows the pages give them: every light mode of

@@ -1,9 +1,36 @@
 // The lighting presets: a preset replaces the lighting profile's per-key colours, paints
 // the picture and sends the light mode; a bad presets file changes nothing.
+#include <memory>
+
 #include "FileCommandsFixture.h"
 #include "LightPresetFile.h"
+#include "../support/PageAccess.h"
 
 namespace {
+
+// The lighting page with what a preset paints and applies recorded.
+class RecordingLightingPage : public LightingPage {
+public:
+    using LightingPage::LightingPage;
+    void SetLightingKeyColor(int keyCode, int color) override { painted.push_back({keyCode, color}); }
+    void ResetLightingKeyColors() override { ++resets; }
+    void ApplyLightMode(int event) override { lightModeEvents.push_back(event); }
+
+    std::vector<std::pair<int, int>> painted;
+    int resets = 0;
+    std::vector<int> lightModeEvents;
+};
+
+// The program's pages with the recording lighting page.
+class RecordingLightingPages : public PageFactory {
+public:
+    PageSet MakePages(const PageContext& context) const override {
+        PageSet pages = ProgramPages().MakePages(context);
+        pages.lighting = std::make_unique<RecordingLightingPage>(context.window, context.window, context.shared,
+                                                                 context.visualizer);
+        return pages;
+    }
+};
 
 class LightPresetTest : public FileCommandsTest {
 protected:
@@ -24,7 +51,10 @@ protected:
         return rows;
     }
 
-    FilesDlg m_dlg;
+    RecordingLightingPages m_pages;
+    FilesDlg m_dlg{m_pages};
+    RecordingLightingPage& m_page = dynamic_cast<RecordingLightingPage&>(LightingPageOf(m_dlg));
+    LightPresets& m_presets = m_page.Presets();
     int m_profile = 0;
 };
 
@@ -32,37 +62,37 @@ TEST_F(LightPresetTest, ThePresetsShippedBesideTheProgramAreReadable) {
     for (int preset = 1; preset <= 6; ++preset) {
         std::vector<LightPresetKey> keys;
         std::wstring failure;
-        EXPECT_TRUE(ReadLightPreset(m_dlg.LightPresetsPath(), preset, keys, failure)) << preset;
+        EXPECT_TRUE(ReadLightPreset(m_presets.Path(), preset, keys, failure)) << preset;
         EXPECT_GT(keys.size(), 60u) << preset;
     }
 }
 
 TEST_F(LightPresetTest, PresetReplacesTheColoursPaintsTheKeysAndSendsTheMode) {
-    m_dlg.ApplyLightPreset(202);
+    m_presets.Apply(202);
     std::vector<LightPresetKey> keys;
     std::wstring failure;
-    ASSERT_TRUE(ReadLightPreset(m_dlg.LightPresetsPath(), 1, keys, failure));
+    ASSERT_TRUE(ReadLightPreset(m_presets.Path(), 1, keys, failure));
     const auto rows = Colours();
     ASSERT_EQ(rows.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(rows[i]->key_code, keys[i].keyCode);
         EXPECT_EQ(rows[i]->key_rgb, keys[i].color);
     }
-    EXPECT_EQ(m_dlg.resets, 1);
-    EXPECT_EQ(m_dlg.painted.size(), keys.size());
-    EXPECT_EQ(m_dlg.lightModeEvents, std::vector<int>{2});
+    EXPECT_EQ(m_page.resets, 1);
+    EXPECT_EQ(m_page.painted.size(), keys.size());
+    EXPECT_EQ(m_page.lightModeEvents, std::vector<int>{2});
     EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LightPresetTest, PresetWithoutItemsLeavesEveryKeyBlack) {
-    m_dlg.presetsPath = WriteFile(L"presets.xml",
-                                  "<?xml version=\"1.0\"?><preconfig_prpfile><key_light1/><key_light2></key_light2>"
-                                  "</preconfig_prpfile>");
-    m_dlg.ApplyLightPreset(203);
+    m_presets.UsePresetsFile(WriteFile(L"presets.xml",
+                                       "<?xml version=\"1.0\"?><preconfig_prpfile><key_light1/><key_light2></key_light2>"
+                                       "</preconfig_prpfile>"));
+    m_presets.Apply(203);
     EXPECT_TRUE(Colours().empty());
-    EXPECT_EQ(m_dlg.resets, 1);
-    EXPECT_TRUE(m_dlg.painted.empty());
-    EXPECT_EQ(m_dlg.lightModeEvents, std::vector<int>{2});
+    EXPECT_EQ(m_page.resets, 1);
+    EXPECT_TRUE(m_page.painted.empty());
+    EXPECT_EQ(m_page.lightModeEvents, std::vector<int>{2});
 }
 
 TEST_F(LightPresetTest, BadPresetsFilesChangeNothing) {
@@ -88,19 +118,19 @@ TEST_F(LightPresetTest, BadPresetsFilesChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Messages().clear();
-        m_dlg.presetsPath = c.text.empty() ? FilePath(L"absent.xml") : WriteFile(L"presets.xml", c.text);
-        m_dlg.ApplyLightPreset(c.item);
+        m_presets.UsePresetsFile(c.text.empty() ? FilePath(L"absent.xml") : WriteFile(L"presets.xml", c.text));
+        m_presets.Apply(c.item);
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], L"text 1723");
         EXPECT_EQ(Snapshot(), before);
-        EXPECT_EQ(m_dlg.resets, 0);
-        EXPECT_TRUE(m_dlg.painted.empty());
-        EXPECT_TRUE(m_dlg.lightModeEvents.empty());
+        EXPECT_EQ(m_page.resets, 0);
+        EXPECT_TRUE(m_page.painted.empty());
+        EXPECT_TRUE(m_page.lightModeEvents.empty());
     }
     // Items outside 202-207 do nothing at all.
     Messages().clear();
-    m_dlg.ApplyLightPreset(201);
-    m_dlg.ApplyLightPreset(208);
+    m_presets.Apply(201);
+    m_presets.Apply(208);
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -8,6 +8,7 @@
 
 #include "FileCommandsFixture.h"
 #include "MacroFile.h"
+#include "../support/PageAccess.h"
 #include "SafeDocumentSave.h"
 #include "../support/BenchmarkFigure.h"
 
@@ -67,7 +68,7 @@ TEST_F(MacroFileTest, ExportedMacroImportsAsASecondMacro) {
 
     FilesDlg dlg;
     AnswerDialogWith(path);
-    dlg.ImportMacroFile();
+    MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
     const int copy = NewestMacroId();
     ASSERT_NE(copy, original);
@@ -99,7 +100,7 @@ TEST_F(MacroFileTest, Utf16FileWithAByteOrderMarkImports) {
     bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     AnswerDialogWith(WriteFile(L"utf16.xml", bytes));
     FilesDlg dlg;
-    dlg.ImportMacroFile();
+    MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
     MacroRecord macro;
     ASSERT_TRUE(Db().GetMacro(NewestMacroId(), macro));
@@ -132,7 +133,7 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
     };
     // One window for the whole table: the window closes the database when it goes.
     FilesDlg dlg;
-    ExpectEachRefusedThenValidImports(files, kValidMacro, [&] { dlg.ImportMacroFile(); }, L"text 1721");
+    ExpectEachRefusedThenValidImports(files, kValidMacro, [&] { MacrosOf(dlg).ImportMacroFile(); }, L"text 1721");
 }
 
 // A macro whose values are all right but which has more steps than the keyboard holds is
@@ -148,13 +149,13 @@ TEST_F(MacroFileTest, AMacroWithTooManyStepsIsRefusedWithItsOwnMessage) {
     FilesDlg dlg;
     const std::string before = Snapshot();
     AnswerDialogWith(WriteFile(L"long.xml", withSteps(macro_checks::kMaxSteps + 1)));
-    dlg.ImportMacroFile();
+    MacrosOf(dlg).ImportMacroFile();
     EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"text 1735"}));
     EXPECT_EQ(Snapshot(), before);
 
     Messages().clear();
     AnswerDialogWith(WriteFile(L"longest.xml", withSteps(macro_checks::kMaxSteps)));
-    dlg.ImportMacroFile();
+    MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Db().CountMacroSteps(NewestMacroId()), macro_checks::kMaxSteps);
 }
@@ -177,7 +178,7 @@ TEST_F(MacroFileTest, DISABLED_RefusingA50MegabyteMacroFile) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    dlg.ImportMacroFile();
+    MacrosOf(dlg).ImportMacroFile();
     QueryPerformanceCounter(&end);
     PROCESS_MEMORY_COUNTERS memory{};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
@@ -190,9 +191,9 @@ TEST_F(MacroFileTest, CancelledOrMissingFileChangesNothingSilently) {
     const std::string before = Snapshot();
     FilesDlg dlg;
     AnswerDialogWith(CString());
-    dlg.ImportMacroFile();
+    MacrosOf(dlg).ImportMacroFile();
     AnswerDialogWith(FilePath(L"no-such-file.xml"));
-    dlg.ImportMacroFile();
+    MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Snapshot(), before);
 }

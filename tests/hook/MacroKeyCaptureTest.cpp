@@ -34,7 +34,7 @@ TEST_F(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
     FrontEdit edit;
     ASSERT_TRUE(edit.BringToFront());
     dlg->OnMessage(kIdKeyCaptureEdit, kEditShown, 0, 0);
-    ASSERT_EQ(dlg->m_nCaptureMode, 2);
+    ASSERT_EQ(dlg->Capture().Mode(), 2);
 
     const KeyStroke altDown{VK_LMENU, 56, false}, altUp{VK_LMENU, 56, true};
     const KeyStroke tabDown{VK_TAB, 15, false}, tabUp{VK_TAB, 15, true};
@@ -51,8 +51,8 @@ TEST_F(MacroKeyCaptureTest, OpenEditNamesAltTabAndKeepsKeysFromTheSystem) {
 
     // Closed: the hook is gone and keys reach the edit again.
     dlg->OnMessage(kIdKeyCaptureEdit, kEditHidden, 0, 0);
-    EXPECT_EQ(dlg->m_nCaptureMode, 0);
-    EXPECT_EQ(dlg->m_pHook, nullptr);
+    EXPECT_EQ(dlg->Capture().Mode(), 0);
+    EXPECT_EQ(dlg->Capture().Hook(), nullptr);
     InjectKeys(TypeLetter(L'B'));
     EXPECT_TRUE(PumpUntil([&] { return edit.Text() == L"b"; }, 3000));
     EXPECT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), L"A");

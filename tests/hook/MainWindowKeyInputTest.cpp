@@ -40,7 +40,7 @@ LRESULT SendHookEvent(KeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan,
 
 TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
     CapturingMainWindow window;   // no window, no worker
-    window.m_nCaptureMode = 3;
+    window.Capture().SetMode(3);
     struct Step {
         WPARAM message;
         DWORD vk, scan, flags;
@@ -66,7 +66,7 @@ TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
     EXPECT_EQ(window.OnHookKeyEvent(WM_KEYDOWN, 0), 0);   // no event
     KBDLLHOOKSTRUCT event = HookEvent('B', 48, 0);
     EXPECT_EQ(window.OnHookKeyEvent(WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&event)), 1);
-    window.m_nCaptureMode = 0;   // no capture: swallowed all the same, nobody told
+    window.Capture().SetMode(0);   // no capture: swallowed all the same, nobody told
     EXPECT_EQ(SendHookEvent(window, WM_KEYDOWN, 'C', 46, 0), 1);
     EXPECT_EQ(window.captured.size(), std::size(steps));
 }

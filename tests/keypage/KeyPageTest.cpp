@@ -104,16 +104,16 @@ TEST_F(KeyAssignmentTest, CapturedKeysAreStoredByTheirUsageOnTheSelectedKey) {
     SelectKey(10);
     for (const Case& c : cases) {
         Click(Centre(kCaptureField));   // opens the field: the hook is installed for it
-        ASSERT_EQ(dlg->m_nCaptureMode, 3);
-        ASSERT_NE(dlg->m_pHook, nullptr);
-        EXPECT_TRUE(dlg->m_pHook->IsInstalled());
+        ASSERT_EQ(dlg->Capture().Mode(), 3);
+        ASSERT_NE(dlg->Capture().Hook(), nullptr);
+        EXPECT_TRUE(dlg->Capture().Hook()->IsInstalled());
         HookKey(c.virtualKey, false);
         HookKey(c.virtualKey, true);
         if (c.name) EXPECT_EQ(field->GetTitle(), c.name);
         EXPECT_FALSE(field->GetTitle().IsEmpty()) << c.virtualKey;
         dlg->SetFocusControl(nullptr);   // the field closes: the hook goes
-        EXPECT_EQ(dlg->m_nCaptureMode, 0);
-        EXPECT_EQ(dlg->m_pHook, nullptr);
+        EXPECT_EQ(dlg->Capture().Mode(), 0);
+        EXPECT_EQ(dlg->Capture().Hook(), nullptr);
         Click(Centre(kApply));
         KeyMacroRecord row = Row(10);
         EXPECT_EQ(row.macro_type, c.type) << c.virtualKey;

@@ -402,7 +402,7 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
     ASSERT_EQ(dlg->m_lightMode, 0);
     std::vector<LightPresetKey> preset;
     std::wstring failure;
-    ASSERT_TRUE(ReadLightPreset(dlg->LightPresetsPath(), 3, preset, failure)) << failure;
+    ASSERT_TRUE(ReadLightPreset(LightingPageOf(*dlg).Presets().Path(), 3, preset, failure)) << failure;
     ASSERT_FALSE(preset.empty());
     // The menu reports its row as the lighting page's menu message.
     RecordList<UserLightRgbRecord> stored;

@@ -58,7 +58,7 @@ void MacroPageTest::SetUp() {
 
 void MacroPageTest::TearDown() {
     // The recording hook goes before the worker stops.
-    if (dlg) dlg->m_pHook.reset();
+    if (dlg) dlg->Capture().RemoveHook();
     MainWindowFixture::TearDown();
 }
 

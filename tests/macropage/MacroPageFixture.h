@@ -24,8 +24,9 @@ namespace macro_page_test {
 // A main window whose recording clock the test sets.
 class ClockedMainWindow : public KeyboardDlg {
 public:
-    ClockedMainWindow() : KeyboardDlg(ProgramPages()) {}
-    LONGLONG MacroClockMs() const override { return clock; }
+    ClockedMainWindow() : KeyboardDlg(ProgramPages()) {
+        PagesHost().UseMacroClock([this] { return clock; });
+    }
     LONGLONG clock = 100000;
 };
 

@@ -62,7 +62,7 @@ TEST_F(MacroPageTest, TenDefaultMacrosThenNewDeleteAndCopyNames) {
 
     // Copies of "M 3": "M 3 - 1", then "M 3 - 2", with the source's settings and steps.
     SelectMacroRow(2);
-    const int source = dlg->SelectedMacroId();
+    const int source = MacrosOf(*dlg).SelectedMacroId();
     StoreSteps(source, 4);
     Click(kIdRememberMacroButton);
     ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 610);
@@ -103,12 +103,12 @@ TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSe
     setSettings(below, 3, 3, 40);
     const std::vector<Step> aboveSteps = StoredSteps(above);
     ClickMacroRow(2);
-    ASSERT_EQ(dlg->SelectedMacroId(), below);
+    ASSERT_EQ(MacrosOf(*dlg).SelectedMacroId(), below);
     EXPECT_EQ(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->GetControlTitle(), L"40");
 
     ClickOn(kIdDeleteMacroButton);
     ASSERT_TRUE(TasksDone());
-    ASSERT_EQ(dlg->SelectedMacroId(), above);
+    ASSERT_EQ(MacrosOf(*dlg).SelectedMacroId(), above);
     EXPECT_EQ(ListRows(), aboveSteps);
     EXPECT_EQ(MacrosOf(*dlg).Controls().m_pPlayTimesEdit->GetControlTitle(), L"5");
     EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pRecordedDelayRadio->GetCheck());
@@ -127,13 +127,13 @@ TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSe
     ClickMacroRow(0);
     ClickOn(kIdDeleteMacroButton);
     ASSERT_TRUE(TasksDone());
-    EXPECT_EQ(dlg->SelectedMacroId(), 0);
+    EXPECT_EQ(MacrosOf(*dlg).SelectedMacroId(), 0);
     EXPECT_TRUE(ListRows().empty());
     EXPECT_EQ(MacrosOf(*dlg).Controls().m_pPlayTimesEdit->GetControlTitle(), L"1");
 }
 
 TEST_F(MacroPageTest, EnterStoresATypedStepDelayAndPausesStayInTheKeyboardsRange) {
-    const int macroId = dlg->SelectedMacroId();
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
     StoreSteps(macroId, 2);
     ClickMacroRow(0);
     ASSERT_EQ(ListRows().size(), 2u);
@@ -182,7 +182,7 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
     EXPECT_EQ(renameButton->GetTitle(), Text(343));
     EXPECT_NE(renameButton->GetTitle(), Text(33));   // not the profile command's text
     ClickMacroRow(1);
-    const int macroId = dlg->SelectedMacroId();
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
     struct RenameCase {
         const char* name;
         const wchar_t* typed;   // after the old name is erased
@@ -269,7 +269,7 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
         ChooseRadio(c.delayRadio);
         if (c.fixedDelay) MacrosOf(*dlg).Controls().m_pFixedDelayEdit->SetControlTitle(c.fixedDelay);
         Click(kIdStartRecordButton);
-        ASSERT_EQ(dlg->m_nCaptureMode, 1);
+        ASSERT_EQ(dlg->Capture().Mode(), 1);
         EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
         EXPECT_FALSE(dlg->m_pPageTabs->IsEnabled());
         for (const auto& event : c.events) {
@@ -279,9 +279,9 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
         }
         EXPECT_EQ(ListRows(), c.rows);
         Click(kIdStopRecordButton);
-        EXPECT_EQ(dlg->m_nCaptureMode, 0);
+        EXPECT_EQ(dlg->Capture().Mode(), 0);
         EXPECT_TRUE(dlg->m_pPageTabs->IsEnabled());
-        EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()), c.rows);
+        EXPECT_EQ(StoredSteps(MacrosOf(*dlg).SelectedMacroId()), c.rows);
         ASSERT_TRUE(TasksDone());
     }
 }
@@ -317,7 +317,7 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, Text(360));
     EXPECT_EQ(boxes[0].message, Text(361));
-    EXPECT_EQ(dlg->m_nCaptureMode, 0);
+    EXPECT_EQ(dlg->Capture().Mode(), 0);
     EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
 
     // 306 stored steps: limit 18, a warning, then the recording runs to its 19th row.
@@ -327,23 +327,23 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     Click(kIdStartRecordButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, Text(362));
-    ASSERT_EQ(dlg->m_nCaptureMode, 1);
+    ASSERT_EQ(dlg->Capture().Mode(), 1);
     for (int i = 0; i < 18; ++i) {
         if (i % 2) Release('K');
         else Press('K');
     }
-    EXPECT_EQ(dlg->m_nCaptureMode, 1);
+    EXPECT_EQ(dlg->Capture().Mode(), 1);
     Press('L');
-    EXPECT_EQ(dlg->m_nCaptureMode, 0);
+    EXPECT_EQ(dlg->Capture().Mode(), 0);
     EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
-    EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()).size(), 19u);
+    EXPECT_EQ(StoredSteps(MacrosOf(*dlg).SelectedMacroId()).size(), 19u);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].title, Text(360));
     EXPECT_EQ(boxes[1].message, Text(362));
 }
 
 TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
-    const int macroId = dlg->SelectedMacroId();
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
     // Keys of two profiles play the macro (the rows the profiles' default key maps gave
     // them, or new ones).
     for (int profile : {1, 2}) {
@@ -427,19 +427,19 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
     const wchar_t* rowNames[] = {L"A", L"B", L"D"};
     for (const InsertCase& c : cases) {
         SCOPED_TRACE(c.name);
-        db.DeleteMacroSteps(dlg->SelectedMacroId());
-        MacrosOf(*dlg).LoadMacroSteps(dlg->SelectedMacroId());
+        db.DeleteMacroSteps(MacrosOf(*dlg).SelectedMacroId());
+        MacrosOf(*dlg).LoadMacroSteps(MacrosOf(*dlg).SelectedMacroId());
         for (int i = 0; i < c.rows; ++i) MacrosOf(*dlg).Controls().m_pStepList->AddString(rowNames[i], 2, rowNames[i][0], 20);
         MacrosOf(*dlg).Controls().m_pStepList->SetCurSel(c.selected);
         MacrosOf(*dlg).Controls().m_pInsertPlaceBox->SetCurSel(c.where);
         // The key-capture edit opens: the hook catches C and names it in the edit.
         ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
-        ASSERT_EQ(dlg->m_nCaptureMode, 2);
+        ASSERT_EQ(dlg->Capture().Mode(), 2);
         Press('C');
         Release('C');
         dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
-        EXPECT_EQ(dlg->m_nCaptureMode, 0);
-        EXPECT_EQ(dlg->m_pHook, nullptr);
+        EXPECT_EQ(dlg->Capture().Mode(), 0);
+        EXPECT_EQ(dlg->Capture().Hook(), nullptr);
         EXPECT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), L"C");
         Click(kIdInsertStepButton);
         std::vector<CString> names;
@@ -453,7 +453,7 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
             EXPECT_EQ(rows[i + 1], (Step{L"C", 3, 'C', 10}));
             break;
         }
-        EXPECT_EQ(StoredSteps(dlg->SelectedMacroId()), rows);
+        EXPECT_EQ(StoredSteps(MacrosOf(*dlg).SelectedMacroId()), rows);
         ASSERT_TRUE(TasksDone());
     }
     // The pause mode with an empty edit does nothing.
@@ -464,7 +464,7 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
 }
 
 TEST_F(MacroPageTest, MovingDeletingAndClearingChangeOnlyTheList) {
-    const int macroId = dlg->SelectedMacroId();
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
     for (const wchar_t* name : {L"A", L"B", L"C"}) MacrosOf(*dlg).Controls().m_pStepList->AddString(name, 2, name[0], 20);
     auto names = [&] {
         std::wstring out;

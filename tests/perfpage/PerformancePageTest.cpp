@@ -388,7 +388,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     ASSERT_TRUE(Visible(kCalibrationTab));
     Click(kCalibrationButton);
     ASSERT_EQ(dlg->m_calibrationRunning, 1);
-    ASSERT_NE(dlg->m_pHook, nullptr);
+    ASSERT_NE(dlg->Capture().Hook(), nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfCheckMode);
     EXPECT_EQ(PerfPageOf(*dlg).Controls().liveTravel->GetCheck(), 1);
     EXPECT_EQ(Config(L"debug_mode"), L"0");
@@ -410,7 +410,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
 
     dlg->CloseAllPopups();
     EXPECT_EQ(dlg->m_calibrationRunning, 0);
-    EXPECT_EQ(dlg->m_pHook, nullptr);
+    EXPECT_EQ(dlg->Capture().Hook(), nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfMode);
     EXPECT_EQ(PerfPageOf(*dlg).Controls().liveTravel->GetCheck(), 0);
     for (UINT id : {34u, 57u, 260u, 279u, 298u}) EXPECT_TRUE(Enabled(id)) << id;

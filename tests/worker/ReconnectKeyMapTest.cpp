@@ -144,8 +144,8 @@ TEST_F(ReconnectKeyMapTest, DksThenMtSavedBeforeTheKeyMapWriteBothReachTheKeyboa
         std::fill(table.begin(), table.end(), 0);
     }
     dlg.m_advancedKeyMask = 0;
-    dlg.OnAdvancedKeyEditorSaved(dks);
-    dlg.OnAdvancedKeyEditorSaved(mt);
+    dlg.AdvancedPage().OnAdvancedKeyEditorSaved(dks);
+    dlg.AdvancedPage().OnAdvancedKeyEditorSaved(mt);
     EXPECT_EQ(dlg.m_advancedKeyMask, kSendDksTable | kSendSixByteTable);
     Step();
     EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 12), (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0, 0, 0}));

@@ -1,0 +1,58 @@
+#include "LightPresets.h"
+
+#include <string>
+#include <vector>
+
+#include "LightPresetFile.h"
+#include "MDialog.h"
+#include "Manager.h"
+#include "PageViews.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+
+namespace {
+
+constexpr int kPresetsFileBadText = 1723;
+constexpr int kImportTitleText = 1724;
+// The light mode applied after the colours, as its send event.
+constexpr int kSendLightMode = 2;
+
+void ShowPresetsFileBad(HWND owner) {
+    shell_services::ShowMessageBox(owner, shell_services::GetLanguageText(L"KB.DIALOG", kPresetsFileBadText),
+                                   shell_services::GetLanguageText(L"KB.DIALOG", kImportTitleText), 0);
+}
+
+}  // namespace
+
+CString LightPresets::Path() const { return m_path.IsEmpty() ? GetAppFolder() + L"profile\\default_light.xml" : m_path; }
+
+void LightPresets::Apply(int item) {
+    if (item < kFirstItem || item > kLastItem) return;
+    std::vector<LightPresetKey> keys;
+    std::wstring failure;
+    if (!ReadLightPreset(Path(), item - kFirstItem + 1, keys, failure)) {
+        ShowPresetsFileBad(m_window.GetSafeHwnd());
+        return;
+    }
+    const int profile = m_lightProfile;
+    std::vector<UserLightRgbRecord> rows;
+    for (const LightPresetKey& key : keys) {
+        UserLightRgbRecord row;
+        row.profile = row.userlight_id = profile;
+        row.key_code = key.keyCode;
+        row.key_rgb = key.color;
+        rows.push_back(row);
+    }
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    const bool stored = database.RunInOneTransaction([&] {
+        return database.DeleteUserLightColors(profile) &&
+               (rows.empty() || database.InsertUserLightColors(rows) == static_cast<int>(rows.size()));
+    });
+    if (!stored) {
+        ShowPresetsFileBad(m_window.GetSafeHwnd());
+        return;
+    }
+    m_page.ResetLightingKeyColors();
+    for (const LightPresetKey& key : keys) m_page.SetLightingKeyColor(key.keyCode, key.color);
+    m_page.ApplyLightMode(kSendLightMode);
+}

@@ -1,0 +1,40 @@
+// The lighting page's presets: items 202-207 of the page's preset menu replace the
+// lighting profile's per-key colours with a preset of the program's presets file, paint
+// them on the picture and send the light mode. A bad presets file, or a failed write,
+// changes nothing and is told with a message. UI thread.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "CString.h"
+
+class LightingView;
+class MDialog;
+
+class LightPresets {
+public:
+    static constexpr int kFirstItem = 202;
+    static constexpr int kLastItem = 207;
+
+    // `page` shows the colours and applies the light mode, `window` owns the messages,
+    // `lightProfile` is the profile the colours are stored for.
+    LightPresets(LightingView& page, MDialog& window, std::atomic<int>& lightProfile)
+        : m_page(page), m_window(window), m_lightProfile(lightProfile) {}
+    LightPresets(const LightPresets&) = delete;
+    LightPresets& operator=(const LightPresets&) = delete;
+
+    // Preset item - 201 of the presets file (items 202-207); other items do nothing.
+    void Apply(int item);
+    // The presets file: "profile\default_light.xml" beside the program unless another
+    // was given.
+    CString Path() const;
+    void UsePresetsFile(const CString& path) { m_path = path; }
+
+private:
+    LightingView& m_page;
+    MDialog& m_window;
+    std::atomic<int>& m_lightProfile;
+    CString m_path;   // empty: the file beside the program
+};

@@ -1,0 +1,84 @@
+#include "MacroFiles.h"
+
+#include <string>
+
+#include "FileDialog.h"
+#include "MDialog.h"
+#include "MacroFile.h"
+#include "PageHost.h"
+#include "PageViews.h"
+#include "SafeDocumentSave.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+
+namespace {
+
+constexpr int kNoMacroSelectedText = 340;
+constexpr int kExportMacroTitleText = 341;
+constexpr int kFileNotWrittenText = 1720;
+constexpr int kMacroFileRefusedText = 1721;
+constexpr int kImportTitleText = 1724;
+constexpr int kExportTitleText = 1725;
+constexpr int kMacroFileTooLongText = 1735;
+
+CString Text(int id) { return shell_services::GetLanguageText(L"KB.DIALOG", id); }
+
+void ShowFileMessage(HWND owner, int titleId, int messageId) {
+    shell_services::ShowMessageBox(owner, Text(messageId), Text(titleId), 0);
+}
+
+}  // namespace
+
+HWND MacroFiles::Window() const { return m_host.PageWindow().GetSafeHwnd(); }
+
+LRESULT MacroFiles::Export() {
+    const int macroId = m_list.SelectedMacroId();
+    if (macroId <= 0) {
+        // A plain system box: nothing else of the export runs.
+        ::MessageBoxW(Window(), Text(kNoMacroSelectedText).GetString(), Text(kExportMacroTitleText).GetString(), MB_OK);
+        return 1;
+    }
+    const CString path = file_dialog::AskForXmlFile(GetActiveWindow(), true, L"Macro (*.xml)");
+    if (path.IsEmpty()) return 1;
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    MacroRecord macro;
+    database.GetMacro(macroId, macro);
+    RecordList<MacroStepRecord> steps;
+    database.GetMacroSteps(macroId, steps);
+    XmlDocument document;
+    BuildMacroDocument(document, macro, steps);
+    if (!SaveDocumentWhole(document, path)) ShowFileMessage(Window(), kExportTitleText, kFileNotWrittenText);
+    return 1;
+}
+
+LRESULT MacroFiles::Import() {
+    const CString path = file_dialog::AskForXmlFile(GetActiveWindow(), false, L"Macros (*.xml)");
+    if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
+    MacroFileContent content;
+    std::wstring failure;
+    const MacroFileStatus status = ReadMacroFile(path, content, failure);
+    if (status == MacroFileStatus::kTooManySteps) {
+        CString message;
+        message.Format(Text(kMacroFileTooLongText).GetString(), macro_checks::kMaxSteps);
+        shell_services::ShowMessageBox(Window(), message, Text(kImportTitleText), 0);
+        return 1;
+    }
+    int macroId = 0;
+    if (status == MacroFileStatus::kRead) {
+        SettingsDatabase& database = SettingsDatabase::GetInstance();
+        const bool stored = database.RunInOneTransaction([&] {
+            macroId = database.InsertMacro(content.macro);
+            if (macroId <= 0) return false;
+            for (MacroStepRecord& step : content.steps) step.macro_id = macroId;
+            return content.steps.empty() || database.InsertMacroSteps(content.steps);
+        });
+        if (!stored) macroId = 0;
+    }
+    if (macroId <= 0) {
+        ShowFileMessage(Window(), kImportTitleText, kMacroFileRefusedText);
+        return 1;
+    }
+    // The keyboard gets the macro with the next macro send; the selection stays.
+    m_list.AddMacroListRow(content.macro.name, macroId);
+    return 1;
+}
