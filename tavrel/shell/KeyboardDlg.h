@@ -84,7 +84,6 @@
 #include "CString.h"
 #include "DeviceEntry.h"
 #include "DeviceSession.h"
-#include "DeviceSessionHost.h"
 #include "DeviceWorker.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
@@ -105,14 +104,15 @@
 #include "ScopedLock.h"
 #include "SharedDeviceState.h"
 #include "Visualizer.h"
+#include "WindowDeviceLink.h"
 #include "WindowRegistrations.h"
-#include "WorkerHost.h"
+#include "WindowWorkerLink.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 
 class KeyPage;
 
-class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
+class KeyboardDlg : public MDialog, public KeyboardDef, public LightingPageHost,
                     public MacroPageHost,
                     public AdvancedKeyPageHost, public KeyPageHost, public ProfileCommandsHost {
 public:
@@ -128,21 +128,39 @@ public:
     static constexpr int kDksSteps = DeviceSession::kDksSteps;
 
     // The pages are made by the factory the window's creator hands it.
-    explicit KeyboardDlg(const PageFactory& pages);
+    explicit KeyboardDlg(const PageFactory& pages) : KeyboardDlg(pages, PartMakers{}) {}
     // Stops the worker before any member goes; closes the settings database.
     ~KeyboardDlg() override;
     KeyboardDlg(const KeyboardDlg&) = delete;
     KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
+    // The window's answers to the device session and to the worker (their hosts).
+    WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
+    WindowWorkerLink& WorkerLink() { return *m_workerLink; }
+
+protected:
+    // Makers of the window's device and worker links; an empty one makes the standard
+    // link. A window whose tests replace what a link does hands its own.
+    struct PartMakers {
+        std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
+        std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
+    };
+    KeyboardDlg(const PageFactory& pages, const PartMakers& links);
+
 private:
+    friend class WindowDeviceLink;
+    friend class WindowWorkerLink;
+    // Made before the session and the worker, which keep them as their hosts.
+    std::unique_ptr<WindowDeviceLink> m_deviceLink;
+    std::unique_ptr<WindowWorkerLink> m_workerLink;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
     // The worker's keyboard session: key tables, key maps, advanced keys and macros. The
     // methods below of the same names hand their work to it.
-    DeviceSession m_session{m_shared, *this};
+    DeviceSession m_session{m_shared, *m_deviceLink};
     // The worker thread and its task queue; it alone runs the session.
-    DeviceWorker m_worker{m_session, m_shared, *this};
+    DeviceWorker m_worker{m_session, m_shared, *m_workerLink};
     // The profile boxes, the profile commands and the profile files (UI thread; the
     // methods below of the same names hand their work to it).
     ProfileCommands m_profiles{*this, m_shared};
@@ -249,7 +267,6 @@ public:
     // One step of the worker: one queued task, or the idle work (the worker thread's
     // step comes here).
     virtual void Run() { m_worker.Step(); }
-    void RunWorkerStep() override { Run(); }
     void FirstConnect() { m_worker.FirstConnect(); }
 
     // --- changes that did not reach the keyboard (worker thread only) ---
@@ -261,15 +278,8 @@ public:
     static int PendingSendsOfTask(int code) { return DeviceSession::PendingSendsOfTask(code); }
     void SendPendingChanges() { m_session.SendPendingChanges(m_selectedEntryId); }
 
-    // --- device table, connection and hot plug (the device session's; the window's
-    // side in tavrel/shell/KeyboardDlgDevices.cpp) ---
-    // Start-up (UI thread, the main window set): window property, tray icon, window icon,
-    // input method off, device table.
-    void InitTrayAndDevices();
-    // The device session's device table and the program configuration, then the
-    // window's device notifications.
-    void InitDeviceTable();
-    void RegisterDeviceNotifications();
+    // --- device table and connection (the device session's; the window's side in
+    // WindowDeviceLink) ---
     // Worker: opens every matching interface and sets the connected and ready flags.
     void ConnectDevice() { m_session.Connection().Connect(); }
     // Worker: applies the result of a connect to the window and the pages.
@@ -278,12 +288,6 @@ public:
     // Worker, first step of task 12 (DeviceSession says what it does); the music effect
     // list is refilled.
     bool RecreateSettingsDatabase() { return m_session.RecreateSettingsDatabase(); }
-    // UI thread: WM_DEVICECHANGE (event, broadcast header).
-    void OnDeviceChange(WPARAM event, LPARAM header);
-    // UI thread: the handlers of kWorkerUiMessage and kCh375EventMessage.
-    LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
-    void ApplyUiRequest(const WorkerUiRequest& request) override;
-    LRESULT OnCh375Event(WPARAM event);
 
     // --- configuration and layout ---
     // Reads the program configuration (the program folder's "config.xml") into the
@@ -298,22 +302,13 @@ public:
     // them; until then they do the device part or nothing) ---
     // Task 6: refresh the pages, then send everything of the current profile.
     void ApplyProfileToKeyboard() { m_worker.ApplyProfileToKeyboard(); }
-    void RefreshPagesForProfileApply() override;
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
-    void UpdateMusicLighting() override;
+    virtual void UpdateMusicLighting();
     // The fixed travel precision onto the sliders, the picture and the gauge (called on
     // the worker after a layout load; runs on the UI thread).
     virtual void ApplyPrecision();
     virtual void FillMusicEffectList();
-    // Tasks 16 to 20 (the update checks, downloads and flashes; OnlineUpdate says what
-    // each does). An answered check sets the settings page's version text and posts the
-    // notice.
-    void CheckSoftwareVersion() override { m_session.Updates().CheckSoftwareVersion(); }
-    void CheckFirmwareVersion() override { m_session.Updates().CheckFirmwareVersion(); }
-    void DownloadDriverPackage() override { m_session.Updates().DownloadDriverPackage(); }
-    void DownloadAndFlashFirmware() override { m_session.Updates().DownloadAndFlashFirmware(); }
-    void FlashBootLoaderFirmware() override { m_session.Updates().FlashBootLoaderFirmware(); }
 
 
     // --- the window (UI thread unless said otherwise) ---
@@ -630,56 +625,6 @@ protected:
     virtual void ShowKeyTravel(int keyCode, int travel);
     // The layer on both layer tab strips, without notifying.
     virtual void SelectKeyLayer(int layer);
-    // The fixed pauses of the command sequences and the keep-alive clock.
-    void DevicePause(DWORD milliseconds) override { Sleep(milliseconds); }
-    // The device session's notices: a message box over the main window.
-    void ShowDeviceNotice(const CString& message, const CString& title) override;
-    void DeviceEntryChosen(const CString& name) override;
-    void LayoutKeysLoaded(const KeyboardLayout& layout) override { FillKeyboardPictures(layout); }
-    void LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) override {
-        SetBrightnessMaximum(brightnessMaximum);
-        SetSpeedRange(speedMinimum, speedMaximum);
-    }
-    void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) override { SetSwitchTypeItems(items); }
-    // The device table and the connect's news, onto the window (DeviceSessionHost says
-    // when each comes).
-    void DeviceListCleared() override { ClearDeviceBox(); }
-    void DeviceListEntryAdded(const CString& name, int entryId) override { AddDeviceBoxItem(name, entryId); }
-    void DeviceListSelectionChanged(int entryId) override;
-    void KeyboardModelFound(const CString& productName) override;
-    void ConnectFinished() override;
-    void ConnectedLayoutLoaded() override { ApplyPrecision(); }
-    void SettingsDatabaseSwitched() override { FillMusicEffectList(); }
-    void KeyboardConnected() override;
-    void KeyboardDisconnected() override;
-    void KeyboardInterfaceArrived() override { QueueTask(kTaskDeviceArrived); }
-    void KeyboardInterfaceRemoved() override { QueueTask(kTaskDeviceRemoved); }
-    // The update checks' answers onto the settings page, and the notice posted.
-    void SoftwareVersionChecked(const CString& pageText, bool newer) override;
-    void FirmwareVersionChecked(const CString& pageText, bool newer) override;
-    HWND UpdateProgressWindow() const override { return m_mainWindow; }
-    ULONGLONG DeviceTickCount() const override { return GetTickCount64(); }
-    // The input reports' news, onto the pages (DeviceSessionHost says when each comes).
-    void KeyTravelReported(int keyCode, int travel) override { ShowKeyTravel(keyCode, travel); }
-    void KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) override {
-        ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
-    }
-    void KeyboardLayerChanged(int layer) override { MakeLayerCurrent(layer); }
-    void KeyPerformanceReloaded() override { RefreshPerformancePage(); }
-    void ReloadProfiles() override { LoadProfiles(); }
-    void KeyMapsReloaded() override { RefreshKeyAssignmentList(); }
-    void LightingReloaded() override {
-        RefreshLightingPage();
-        ComputeMusicSamplePoints();
-    }
-    void ReloadDeviceSettings() override { LoadDeviceSettings(); }
-    void ReloadMacros() override { LoadMacroList(); }
-    void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override { PaintLightingKeys(colors); }
-    // The desktop's foreground window, which decides whether the lighting page is
-    // covered.
-    HWND ForegroundWindow() const override { return GetForegroundWindow(); }
-    HWND WorkerWindow() const override { return m_mainWindow; }
-
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
     virtual void SetControlVisible(UiControl control, bool visible);
@@ -705,11 +650,6 @@ protected:
     virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
-    // Initialises the visualizer and starts its thread with analysis off.
-    void StartVisualizer() override { m_visualizer.StartWithAnalysisOff(); }
-    // The 1 ms timer resolution of an idle step on the lighting page.
-    void BeginTimerResolution() override;
-    void EndTimerResolution() override;
     // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
     // runs without one), its modal run over the main window until the worker ends it,
     // and its deletion.
@@ -764,7 +704,6 @@ private:
     void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0) { m_worker.RequestSimple(kind, value, value2); }
 
     // Online update.
-    void ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer);
     int ShowUpdateBox(int titleId, const CString& message, int style);
     void StartFirmwareTask(int task);
     bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
@@ -775,9 +714,6 @@ private:
     // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
     LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 
-    WindowProperty m_instanceProperty;
-    DeviceNotification m_deviceNotification;
-    Ch375Notification m_ch375Notification;
     // The pages (made with the window: the key assignment page by the window itself, the
     // others by its PageFactory; their controls by InitUI).
     std::unique_ptr<KeyPage> m_keyPage;

@@ -63,8 +63,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_PaintManager.OnLButtonUp(0, CPoint(cursor.x, cursor.y));
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     }
-    case kWorkerUiMessage: return OnWorkerUiMessage(wParam, lParam);
-    case kCh375EventMessage: return OnCh375Event(wParam);
+    case kWorkerUiMessage: return m_workerLink->OnWorkerUiMessage(wParam, lParam);
+    case kCh375EventMessage: return m_deviceLink->OnCh375Event(wParam);
     default: break;
     }
     if (msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE) return OnSettingMessage(msg, wParam);
@@ -75,7 +75,7 @@ LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
     const auto* broadcast = reinterpret_cast<const DEV_BROADCAST_HDR*>(header);
     if ((event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && broadcast &&
         broadcast->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
-        OnDeviceChange(event, header);
+        m_deviceLink->OnDeviceChange(event, header);
     }
     return 0;
 }

@@ -33,21 +33,6 @@ CString UpdateQuestion(const CString& version) {
 
 }  // namespace
 
-// --- the checks' answers (worker) ---
-
-void KeyboardDlg::SoftwareVersionChecked(const CString& pageText, bool newer) {
-    ShowVersionCheck(UiControl::kSoftwareVersionText, kSoftwareUpdateNotice, pageText, newer);
-}
-
-void KeyboardDlg::FirmwareVersionChecked(const CString& pageText, bool newer) {
-    ShowVersionCheck(UiControl::kFirmwareVersionText, kFirmwareUpdateNotice, pageText, newer);
-}
-
-void KeyboardDlg::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
-    RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
-    if (m_mainWindow) ::PostMessageW(m_mainWindow, kUpdateNoticeMessage, kind, newer ? 1 : 0);
-}
-
 // --- the notice (UI thread) ---
 
 int KeyboardDlg::ShowUpdateBox(int titleId, const CString& message, int style) {

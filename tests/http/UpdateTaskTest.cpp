@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -67,18 +68,14 @@ constexpr DWORD kTaskTimeoutMs = 60000;
 // recorded; the dialog's modal run pumps the thread's messages until the worker ends it.
 class UpdateDlg : public KeyboardDlg {
 public:
-    UpdateDlg() : KeyboardDlg(ProgramPages()) {}
+    UpdateDlg()
+        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<NoPauseLink>(w); },
+                                       .worker = [](KeyboardDlg& w) { return std::make_unique<CountingLink>(w); }}) {}
     std::vector<std::pair<UiControl, std::wstring>> titles;   // UI thread only
     std::vector<UpdateTipDlg*> shownDialogs, endedDialogs, deletedDialogs;
     std::function<void()> whileDialogShown;   // runs inside the dialog's modal run
     std::atomic<int> finishedTasks{0};
     int pendingDuringFlash = -1;
-
-    void CheckSoftwareVersion() override { Finish([this] { KeyboardDlg::CheckSoftwareVersion(); }); }
-    void CheckFirmwareVersion() override { Finish([this] { KeyboardDlg::CheckFirmwareVersion(); }); }
-    void DownloadDriverPackage() override { Finish([this] { KeyboardDlg::DownloadDriverPackage(); }); }
-    void DownloadAndFlashFirmware() override { Finish([this] { KeyboardDlg::DownloadAndFlashFirmware(); }); }
-    void FlashBootLoaderFirmware() override { Finish([this] { KeyboardDlg::FlashBootLoaderFirmware(); }); }
 
     UpdateTipDlg* RegisteredDialog() { return Worker().Tasks().RegisteredUpdateDialog(); }
     bool Ended(UpdateTipDlg* dialog) const {
@@ -102,9 +99,22 @@ protected:
     }
     void EndUpdateDialog(UpdateTipDlg* dialog) override { endedDialogs.push_back(dialog); }
     void DeleteUpdateDialog(UpdateTipDlg* dialog) override { deletedDialogs.push_back(dialog); }
-    void DevicePause(DWORD) override {}
 
 private:
+    struct NoPauseLink : WindowDeviceLink {
+        using WindowDeviceLink::WindowDeviceLink;
+        void DevicePause(DWORD) override {}
+    };
+    // Counts the update tasks that ran to their end.
+    struct CountingLink : WindowWorkerLink {
+        using WindowWorkerLink::WindowWorkerLink;
+        UpdateDlg& Dlg() const { return static_cast<UpdateDlg&>(Window()); }
+        void CheckSoftwareVersion() override { Dlg().Finish([this] { WindowWorkerLink::CheckSoftwareVersion(); }); }
+        void CheckFirmwareVersion() override { Dlg().Finish([this] { WindowWorkerLink::CheckFirmwareVersion(); }); }
+        void DownloadDriverPackage() override { Dlg().Finish([this] { WindowWorkerLink::DownloadDriverPackage(); }); }
+        void DownloadAndFlashFirmware() override { Dlg().Finish([this] { WindowWorkerLink::DownloadAndFlashFirmware(); }); }
+        void FlashBootLoaderFirmware() override { Dlg().Finish([this] { WindowWorkerLink::FlashBootLoaderFirmware(); }); }
+    };
     void Finish(const std::function<void()>& task) {
         task();
         ++finishedTasks;
@@ -161,7 +171,7 @@ protected:
     }
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
-            if (message == kWorkerUiMessage) return owner->OnWorkerUiMessage(wParam, lParam);
+            if (message == kWorkerUiMessage) return owner->WorkerLink().OnWorkerUiMessage(wParam, lParam);
             if (message == kUpdateNoticeMessage) return owner->OnUpdateNotice(wParam, lParam);
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -289,7 +299,7 @@ TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsi
 TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilentWithoutAnAnswer) {
     // The simulated keyboard, connected, reports release 0x0105.
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     dlg.ConnectDevice();
     manager.SetSelectedEntryId(kBuiltInEntryId);
     ASSERT_NE(manager.GetDevice(), nullptr);
