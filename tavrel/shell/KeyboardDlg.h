@@ -103,6 +103,7 @@
 #include "ProfileCommandsHost.h"
 #include "ScopedLock.h"
 #include "SharedDeviceState.h"
+#include "UpdateDialogs.h"
 #include "Visualizer.h"
 #include "WindowDeviceLink.h"
 #include "WindowRegistrations.h"
@@ -137,22 +138,27 @@ public:
     // The window's answers to the device session and to the worker (their hosts).
     WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
     WindowWorkerLink& WorkerLink() { return *m_workerLink; }
+    // The wait and update dialogs and the online update's notices (UI thread).
+    UpdateDialogs& Dialogs() { return *m_dialogs; }
 
 protected:
-    // Makers of the window's device and worker links; an empty one makes the standard
-    // link. A window whose tests replace what a link does hands its own.
+    // Makers of the window's device and worker links and of its dialogs; an empty one
+    // makes the standard part. A window whose tests replace what a part does hands its own.
     struct PartMakers {
         std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
         std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
+        std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
     };
-    KeyboardDlg(const PageFactory& pages, const PartMakers& links);
+    KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
 private:
     friend class WindowDeviceLink;
     friend class WindowWorkerLink;
+    friend class UpdateDialogs;
     // Made before the session and the worker, which keep them as their hosts.
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
+    std::unique_ptr<UpdateDialogs> m_dialogs;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -379,12 +385,8 @@ public:
     // in KeyboardDlgSettingsPage.cpp; UI thread) ---
     Page& SettingsAboutPage() { return *m_settingsPage; }
     virtual void OpenWebAddress(const CString& url);
-    // Queues the task with a new wait dialog registered for it and runs the dialog over
-    // the main window until the worker ends it. The dialog left from the task before is
-    // deleted first; this one stays until the next replaces it.
-    void QueueTaskWithWaitDialogShown(int code) override;
-    // The wait dialog of the last such task (UI thread).
-    WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
+    // The task behind a wait dialog (UpdateDialogs says what it does).
+    void QueueTaskWithWaitDialogShown(int code) override { m_dialogs->QueueTaskWithWaitDialogShown(code); }
     virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
@@ -592,20 +594,12 @@ public:
     // "KB.DIALOG").
     void ShowFadingMessage(int textId) override;
 
-    // --- online update (the window's side in tavrel/shell/KeyboardDlgUpdates.cpp) ---
-    // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
-    // user and queues the update task the user agrees to. Always 1.
-    LRESULT OnUpdateNotice(WPARAM kind, LPARAM answer);
+    // --- online update (the window's side in UpdateDialogs) ---
     // The versions the servers named last; empty until a query answers.
     CString LatestSoftwareVersion() { return m_session.Updates().LatestSoftwareVersion(); }
     CString LatestFirmwareVersion() { return m_session.Updates().LatestFirmwareVersion(); }
     // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
     std::atomic<int>& m_firmwarePending = m_shared.firmwarePending;
-    // The update dialog's display (UI thread): the flashing progress received, the
-    // progress shown and the flasher's state.
-    int m_updateProgress = 0;
-    int m_shownProgress = 0;
-    int m_flasherState = 0;
 
 protected:
     // The profile chosen in the key assignment page's and the advanced-key page's
@@ -637,9 +631,6 @@ protected:
     // Drops the open advanced-key editor (window and object, on the UI thread) and brings
     // the page back to idle; from another thread it runs on the UI thread.
     virtual void CloseAdvancedKeyEditor();
-    // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
-    virtual void EndWaitDialog(WaitDlg* dialog);
-    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
     // Filled from the thread that loads the layout. The four keyboard pictures (key
     // assignment, advanced keys, lighting, performance) are emptied and get the layout's
     // size, colour and keys (each with an empty text and the colour 0x232323); each
@@ -650,12 +641,6 @@ protected:
     virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
-    // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
-    // runs without one), its modal run over the main window until the worker ends it,
-    // and its deletion.
-    virtual UpdateTipDlg* NewUpdateDialog();
-    virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
-    virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
     // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
     // no colour is applied).
     virtual void ResetColorEdits();
@@ -703,14 +688,6 @@ private:
     }
     void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0) { m_worker.RequestSimple(kind, value, value2); }
 
-    // Online update.
-    int ShowUpdateBox(int titleId, const CString& message, int style);
-    void StartFirmwareTask(int task);
-    bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
-    // UI thread: the wait dialog of the last waited task, and the update dialog while it
-    // exists; a request to end a dialog that is neither is stale and ignored.
-    std::unique_ptr<WaitDlg> m_shownWaitDlg;
-    UpdateTipDlg* m_liveUpdateDlg = nullptr;
     // Stores one device setting (index in m_deviceSettings, database key) and queues 14.
     LRESULT StoreDeviceSetting(int index, const wchar_t* key, int value);
 

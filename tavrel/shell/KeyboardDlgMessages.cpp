@@ -33,7 +33,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TRAYEXIT:
         OnTrayExit(lParam);
         return 0;
-    case WM_UPDATE_NOTICE: return OnUpdateNotice(wParam, lParam);
+    case WM_UPDATE_NOTICE: return m_dialogs->OnUpdateNotice(wParam, lParam);
     case WM_KEYPAGE_MENU: return OnKeyPageMenuCommand(wParam, lParam);
     case WM_OPEN_ADVKEY_EDITOR: return OpenAdvancedKeyEditor(wParam);
     case WM_ADVKEY_SAVED: return OnAdvancedKeyEditorSaved(lParam);
@@ -43,8 +43,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LIGHTPAGE_MENU: return OnLightPageMenuCommand(wParam, lParam);
     case WM_KEYFUNC_PICKED: return OnKeyFunctionPicked(wParam);
     case WM_FLASH_PROGRESS:
-        m_updateProgress = static_cast<int>(wParam);
-        m_flasherState = Ch375Flasher::GetInstance().GetState();
+        m_dialogs->FlashProgressReceived(static_cast<int>(wParam), Ch375Flasher::GetInstance().GetState());
         return 1;
     case WM_ADVKEY_CANCELLED: return m_advancedPage->OnAdvancedKeyEditorClosed();
     case WM_ADVKEY_EDITOR_DONE:

@@ -46,9 +46,10 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
-KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& links)
-    : m_deviceLink(links.device ? links.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
-      m_workerLink(links.worker ? links.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
+KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
+    : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
+      m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
+      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
       m_keyPage(std::make_unique<KeyPage>(*this, m_shared)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_lightingPage = std::move(pages.lighting);

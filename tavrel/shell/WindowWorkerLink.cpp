@@ -44,10 +44,10 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
         m_window.CloseAdvancedKeyEditor();
         break;
     case WorkerUiRequest::kEndWaitDialog:
-        m_window.EndWaitDialog(request.waitDialog);
+        m_window.Dialogs().EndWaitDialog(request.waitDialog);
         break;
     case WorkerUiRequest::kEndUpdateDialog:
-        m_window.EndUpdateDialog(request.updateDialog);
+        m_window.Dialogs().EndUpdateDialog(request.updateDialog);
         break;
     case WorkerUiRequest::kStartTimer:
         if (window) ::SetTimer(window, static_cast<UINT_PTR>(request.value), static_cast<UINT>(request.value2), nullptr);

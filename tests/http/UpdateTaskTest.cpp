@@ -70,7 +70,8 @@ class UpdateDlg : public KeyboardDlg {
 public:
     UpdateDlg()
         : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<NoPauseLink>(w); },
-                                       .worker = [](KeyboardDlg& w) { return std::make_unique<CountingLink>(w); }}) {}
+                                       .worker = [](KeyboardDlg& w) { return std::make_unique<CountingLink>(w); },
+                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordedDialogs>(w); }}) {}
     std::vector<std::pair<UiControl, std::wstring>> titles;   // UI thread only
     std::vector<UpdateTipDlg*> shownDialogs, endedDialogs, deletedDialogs;
     std::function<void()> whileDialogShown;   // runs inside the dialog's modal run
@@ -84,11 +85,11 @@ public:
 
 protected:
     void SetControlTitle(UiControl control, const CString& text) override { titles.emplace_back(control, text.str()); }
-    UpdateTipDlg* NewUpdateDialog() override {
+    UpdateTipDlg* NewUpdateDialog() {
         // Never dereferenced: a distinct address per dialog is all the window needs.
         return reinterpret_cast<UpdateTipDlg*>(&m_dialogs[shownDialogs.size() % 4]);
     }
-    void ShowUpdateDialog(UpdateTipDlg* dialog) override {
+    void ShowUpdateDialog(UpdateTipDlg* dialog) {
         shownDialogs.push_back(dialog);
         // The hook stands in for the user's time with this dialog, which it then ends.
         if (auto hook = std::exchange(whileDialogShown, nullptr)) {
@@ -97,13 +98,22 @@ protected:
         }
         EXPECT_TRUE(PumpUntil([&] { return Ended(dialog); }, kTaskTimeoutMs));
     }
-    void EndUpdateDialog(UpdateTipDlg* dialog) override { endedDialogs.push_back(dialog); }
-    void DeleteUpdateDialog(UpdateTipDlg* dialog) override { deletedDialogs.push_back(dialog); }
+    void EndUpdateDialog(UpdateTipDlg* dialog) { endedDialogs.push_back(dialog); }
+    void DeleteUpdateDialog(UpdateTipDlg* dialog) { deletedDialogs.push_back(dialog); }
 
 private:
     struct NoPauseLink : WindowDeviceLink {
         using WindowDeviceLink::WindowDeviceLink;
         void DevicePause(DWORD) override {}
+    };
+    // The update dialog's steps recorded by this window.
+    struct RecordedDialogs : UpdateDialogs {
+        using UpdateDialogs::UpdateDialogs;
+        UpdateDlg& Dlg() const { return static_cast<UpdateDlg&>(Window()); }
+        UpdateTipDlg* NewUpdateDialog() override { return Dlg().NewUpdateDialog(); }
+        void ShowUpdateDialog(UpdateTipDlg* dialog) override { Dlg().ShowUpdateDialog(dialog); }
+        void EndUpdateDialog(UpdateTipDlg* dialog) override { Dlg().EndUpdateDialog(dialog); }
+        void DeleteUpdateDialog(UpdateTipDlg* dialog) override { Dlg().DeleteUpdateDialog(dialog); }
     };
     // Counts the update tasks that ran to their end.
     struct CountingLink : WindowWorkerLink {
@@ -172,7 +182,7 @@ protected:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
             if (message == kWorkerUiMessage) return owner->WorkerLink().OnWorkerUiMessage(wParam, lParam);
-            if (message == kUpdateNoticeMessage) return owner->OnUpdateNotice(wParam, lParam);
+            if (message == kUpdateNoticeMessage) return owner->Dialogs().OnUpdateNotice(wParam, lParam);
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -512,7 +522,7 @@ TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
         UpdateDlg notified;
         notified.m_firmwarePending = c.pending;
         g_questionAnswer = c.userAnswer;
-        EXPECT_EQ(notified.OnUpdateNotice(c.kind, c.answer), 1);
+        EXPECT_EQ(notified.Dialogs().OnUpdateNotice(c.kind, c.answer), 1);
         EXPECT_EQ(Titles(Boxes()), c.boxes);
         EXPECT_EQ(notified.QueuedTaskCount(), c.queued);
         EXPECT_TRUE(notified.shownDialogs.empty());
@@ -525,10 +535,10 @@ TEST_F(UpdateTaskTest, FirmwareNoticesWhileAnUpdateDialogRunsAreNotShown) {
     g_questionAnswer = IDOK;
     dlg.whileDialogShown = [this] {
         EXPECT_EQ(dlg.RegisteredDialog(), dlg.shownDialogs.back());
-        EXPECT_EQ(dlg.OnUpdateNotice(kBootLoaderWaitingNotice, 0), 1);
-        EXPECT_EQ(dlg.OnUpdateNotice(kFirmwareUpdateNotice, 1), 1);
+        EXPECT_EQ(dlg.Dialogs().OnUpdateNotice(kBootLoaderWaitingNotice, 0), 1);
+        EXPECT_EQ(dlg.Dialogs().OnUpdateNotice(kFirmwareUpdateNotice, 1), 1);
     };
-    dlg.OnUpdateNotice(kBootLoaderWaitingNotice, 0);
+    dlg.Dialogs().OnUpdateNotice(kBootLoaderWaitingNotice, 0);
 
     EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
     EXPECT_EQ(dlg.QueuedTaskCount(), 1u);

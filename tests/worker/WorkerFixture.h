@@ -42,7 +42,8 @@ class TestDlg : public KeyboardDlg {
 public:
     TestDlg()
         : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
-                                       .worker = [](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w); }}) {}
+                                       .worker = [](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w); },
+                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w); }}) {}
     std::vector<DWORD> pauses;
     std::vector<std::string> pageCalls;
     std::vector<std::pair<CString, int>> switchTypes;
@@ -119,8 +120,8 @@ protected:
     void SelectDeviceBoxItem(int id) override { Note("SelectDeviceBoxItem", std::to_wstring(id)); }
     void AddDeviceBoxItem(const CString& name, int id) override { Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id)); }
     void CloseAdvancedKeyEditor() override { Note("CloseAdvancedKeyEditor"); }
-    void EndWaitDialog(WaitDlg* dialog) override { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
-    void EndUpdateDialog(UpdateTipDlg* dialog) override { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
+    void EndWaitDialog(WaitDlg* dialog) { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
+    void EndUpdateDialog(UpdateTipDlg* dialog) { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
     void FillKeyboardPictures(const KeyboardLayout& layout) override {
         ++pictureClears;
         pictureKeys.clear();
@@ -152,6 +153,11 @@ private:
     struct RecordingDeviceLink : WindowDeviceLink {
         using WindowDeviceLink::WindowDeviceLink;
         void DevicePause(DWORD milliseconds) override { static_cast<TestDlg&>(Window()).DevicePause(milliseconds); }
+    };
+    struct RecordingDialogs : UpdateDialogs {
+        using UpdateDialogs::UpdateDialogs;
+        void EndWaitDialog(WaitDlg* dialog) override { static_cast<TestDlg&>(Window()).EndWaitDialog(dialog); }
+        void EndUpdateDialog(UpdateTipDlg* dialog) override { static_cast<TestDlg&>(Window()).EndUpdateDialog(dialog); }
     };
     struct RecordingWorkerLink : WindowWorkerLink {
         using WindowWorkerLink::WindowWorkerLink;
