@@ -83,7 +83,6 @@
 #include "CString.h"
 #include "DeviceEntry.h"
 #include "DeviceSession.h"
-#include "DeviceSessionHost.h"
 #include "DeviceWorker.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
@@ -104,17 +103,19 @@
 #include "ProfileCommandsHost.h"
 #include "ScopedLock.h"
 #include "SharedDeviceState.h"
+#include "UpdateDialogs.h"
 #include "Visualizer.h"
+#include "WindowDeviceLink.h"
 #include "WindowPageHost.h"
 #include "WindowRegistrations.h"
 #include "WindowTexts.h"
-#include "WorkerHost.h"
+#include "WindowWorkerLink.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 
 
-class KeyboardDlg : public MDialog, public KeyboardDef, public DeviceSessionHost, public WorkerHost, public LightingPageHost,
-                    public KeyPageHost, public ProfileCommandsHost {
+class KeyboardDlg : public MDialog, public KeyboardDef, public LightingPageHost, public KeyPageHost,
+                    public ProfileCommandsHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -128,21 +129,44 @@ public:
     static constexpr int kDksSteps = DeviceSession::kDksSteps;
 
     // The pages are made by the factory the window's creator hands it.
-    explicit KeyboardDlg(const PageFactory& pages);
+    explicit KeyboardDlg(const PageFactory& pages) : KeyboardDlg(pages, PartMakers{}) {}
     // Stops the worker before any member goes; closes the settings database.
     ~KeyboardDlg() override;
     KeyboardDlg(const KeyboardDlg&) = delete;
     KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
+    // The window's answers to the device session and to the worker (their hosts).
+    WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
+    WindowWorkerLink& WorkerLink() { return *m_workerLink; }
+    // The wait and update dialogs and the online update's notices (UI thread).
+    UpdateDialogs& Dialogs() { return *m_dialogs; }
+
+protected:
+    // Makers of the window's device and worker links and of its dialogs; an empty one
+    // makes the standard part. A window whose tests replace what a part does hands its own.
+    struct PartMakers {
+        std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
+        std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
+        std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
+    };
+    KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
+
 private:
+    friend class WindowDeviceLink;
+    friend class WindowWorkerLink;
+    friend class UpdateDialogs;
+    // Made before the session and the worker, which keep them as their hosts.
+    std::unique_ptr<WindowDeviceLink> m_deviceLink;
+    std::unique_ptr<WindowWorkerLink> m_workerLink;
+    std::unique_ptr<UpdateDialogs> m_dialogs;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
     // The worker's keyboard session: key tables, key maps, advanced keys and macros. The
     // methods below of the same names hand their work to it.
-    DeviceSession m_session{m_shared, *this};
+    DeviceSession m_session{m_shared, *m_deviceLink};
     // The worker thread and its task queue; it alone runs the session.
-    DeviceWorker m_worker{m_session, m_shared, *this};
+    DeviceWorker m_worker{m_session, m_shared, *m_workerLink};
     // The profile boxes, the profile commands and the profile files (UI thread; the
     // methods below of the same names hand their work to it).
     ProfileCommands m_profiles{*this, m_shared};
@@ -259,7 +283,6 @@ public:
     // One step of the worker: one queued task, or the idle work (the worker thread's
     // step comes here).
     virtual void Run() { m_worker.Step(); }
-    void RunWorkerStep() override { Run(); }
     void FirstConnect() { m_worker.FirstConnect(); }
 
     // --- changes that did not reach the keyboard (worker thread only) ---
@@ -271,15 +294,8 @@ public:
     static int PendingSendsOfTask(int code) { return DeviceSession::PendingSendsOfTask(code); }
     void SendPendingChanges() { m_session.SendPendingChanges(m_selectedEntryId); }
 
-    // --- device table, connection and hot plug (the device session's; the window's
-    // side in tavrel/shell/KeyboardDlgDevices.cpp) ---
-    // Start-up (UI thread, the main window set): window property, tray icon, window icon,
-    // input method off, device table.
-    void InitTrayAndDevices();
-    // The device session's device table and the program configuration, then the
-    // window's device notifications.
-    void InitDeviceTable();
-    void RegisterDeviceNotifications();
+    // --- device table and connection (the device session's; the window's side in
+    // WindowDeviceLink) ---
     // Worker: opens every matching interface and sets the connected and ready flags.
     void ConnectDevice() { m_session.Connection().Connect(); }
     // Worker: applies the result of a connect to the window and the pages.
@@ -288,12 +304,6 @@ public:
     // Worker, first step of task 12 (DeviceSession says what it does); the music effect
     // list is refilled.
     bool RecreateSettingsDatabase() { return m_session.RecreateSettingsDatabase(); }
-    // UI thread: WM_DEVICECHANGE (event, broadcast header).
-    void OnDeviceChange(WPARAM event, LPARAM header);
-    // UI thread: the handlers of kWorkerUiMessage and kCh375EventMessage.
-    LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
-    void ApplyUiRequest(const WorkerUiRequest& request) override;
-    LRESULT OnCh375Event(WPARAM event);
 
     // --- configuration and layout ---
     // Reads the program configuration (the program folder's "config.xml") into the
@@ -308,22 +318,13 @@ public:
     // them; until then they do the device part or nothing) ---
     // Task 6: refresh the pages, then send everything of the current profile.
     void ApplyProfileToKeyboard() { m_worker.ApplyProfileToKeyboard(); }
-    void RefreshPagesForProfileApply() override;
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
-    void UpdateMusicLighting() override;
+    virtual void UpdateMusicLighting();
     // The fixed travel precision onto the sliders, the picture and the gauge (called on
     // the worker after a layout load; runs on the UI thread).
     virtual void ApplyPrecision();
     virtual void FillMusicEffectList();
-    // Tasks 16 to 20 (the update checks, downloads and flashes; OnlineUpdate says what
-    // each does). An answered check sets the settings page's version text and posts the
-    // notice.
-    void CheckSoftwareVersion() override { m_session.Updates().CheckSoftwareVersion(); }
-    void CheckFirmwareVersion() override { m_session.Updates().CheckFirmwareVersion(); }
-    void DownloadDriverPackage() override { m_session.Updates().DownloadDriverPackage(); }
-    void DownloadAndFlashFirmware() override { m_session.Updates().DownloadAndFlashFirmware(); }
-    void FlashBootLoaderFirmware() override { m_session.Updates().FlashBootLoaderFirmware(); }
 
 
     // --- the window (UI thread unless said otherwise) ---
@@ -369,12 +370,8 @@ public:
     // --- settings page (SettingsPage, tavrel/pages/SettingsPage.cpp; the window's side
     // in KeyboardDlgSettingsPage.cpp; UI thread) ---
     Page& SettingsAboutPage() { return *m_settingsPage; }
-    // Queues the task with a new wait dialog registered for it and runs the dialog over
-    // the main window until the worker ends it. The dialog left from the task before is
-    // deleted first; this one stays until the next replaces it.
-    void QueueTaskWithWaitDialogShown(int code);
-    // The wait dialog of the last such task (UI thread).
-    WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
+    // The task behind a wait dialog (UpdateDialogs says what it does).
+    void QueueTaskWithWaitDialogShown(int code) { m_dialogs->QueueTaskWithWaitDialogShown(code); }
     virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
@@ -552,20 +549,12 @@ public:
     // "KB.DIALOG").
     void ShowFadingMessage(int textId) override;
 
-    // --- online update (the window's side in tavrel/shell/KeyboardDlgUpdates.cpp) ---
-    // UI thread: the handler of kUpdateNoticeMessage (kind, answer): asks or tells the
-    // user and queues the update task the user agrees to. Always 1.
-    LRESULT OnUpdateNotice(WPARAM kind, LPARAM answer);
+    // --- online update (the window's side in UpdateDialogs) ---
     // The versions the servers named last; empty until a query answers.
     CString LatestSoftwareVersion() { return m_session.Updates().LatestSoftwareVersion(); }
     CString LatestFirmwareVersion() { return m_session.Updates().LatestFirmwareVersion(); }
     // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
     std::atomic<int>& m_firmwarePending = m_shared.firmwarePending;
-    // The update dialog's display (UI thread): the flashing progress received, the
-    // progress shown and the flasher's state.
-    int m_updateProgress = 0;
-    int m_shownProgress = 0;
-    int m_flasherState = 0;
 
 protected:
     // The profile chosen in the key assignment page's profile box (the current profile
@@ -584,56 +573,6 @@ protected:
     virtual void ShowKeyTravel(int keyCode, int travel);
     // The layer on both layer tab strips, without notifying.
     virtual void SelectKeyLayer(int layer);
-    // The fixed pauses of the command sequences and the keep-alive clock.
-    void DevicePause(DWORD milliseconds) override { Sleep(milliseconds); }
-    // The device session's notices: a message box over the main window.
-    void ShowDeviceNotice(const CString& message, const CString& title) override;
-    void DeviceEntryChosen(const CString& name) override;
-    void LayoutKeysLoaded(const KeyboardLayout& layout) override { FillKeyboardPictures(layout); }
-    void LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) override {
-        SetBrightnessMaximum(brightnessMaximum);
-        SetSpeedRange(speedMinimum, speedMaximum);
-    }
-    void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) override { SetSwitchTypeItems(items); }
-    // The device table and the connect's news, onto the window (DeviceSessionHost says
-    // when each comes).
-    void DeviceListCleared() override { ClearDeviceBox(); }
-    void DeviceListEntryAdded(const CString& name, int entryId) override { AddDeviceBoxItem(name, entryId); }
-    void DeviceListSelectionChanged(int entryId) override;
-    void KeyboardModelFound(const CString& productName) override;
-    void ConnectFinished() override;
-    void ConnectedLayoutLoaded() override { ApplyPrecision(); }
-    void SettingsDatabaseSwitched() override { FillMusicEffectList(); }
-    void KeyboardConnected() override;
-    void KeyboardDisconnected() override;
-    void KeyboardInterfaceArrived() override { QueueTask(kTaskDeviceArrived); }
-    void KeyboardInterfaceRemoved() override { QueueTask(kTaskDeviceRemoved); }
-    // The update checks' answers onto the settings page, and the notice posted.
-    void SoftwareVersionChecked(const CString& pageText, bool newer) override;
-    void FirmwareVersionChecked(const CString& pageText, bool newer) override;
-    HWND UpdateProgressWindow() const override { return m_mainWindow; }
-    ULONGLONG DeviceTickCount() const override { return GetTickCount64(); }
-    // The input reports' news, onto the pages (DeviceSessionHost says when each comes).
-    void KeyTravelReported(int keyCode, int travel) override { ShowKeyTravel(keyCode, travel); }
-    void KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) override {
-        ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
-    }
-    void KeyboardLayerChanged(int layer) override { MakeLayerCurrent(layer); }
-    void KeyPerformanceReloaded() override { RefreshPerformancePage(); }
-    void ReloadProfiles() override { LoadProfiles(); }
-    void KeyMapsReloaded() override { RefreshKeyAssignmentList(); }
-    void LightingReloaded() override {
-        RefreshLightingPage();
-        ComputeMusicSamplePoints();
-    }
-    void ReloadDeviceSettings() override { m_settings.LoadDeviceSettings(); }
-    void ReloadMacros() override { LoadMacroList(); }
-    void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override { PaintLightingKeys(colors); }
-    // The desktop's foreground window, which decides whether the lighting page is
-    // covered.
-    HWND ForegroundWindow() const override { return GetForegroundWindow(); }
-    HWND WorkerWindow() const override { return m_mainWindow; }
-
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
     virtual void SetControlVisible(UiControl control, bool visible);
@@ -646,9 +585,6 @@ protected:
     // Drops the open advanced-key editor (window and object, on the UI thread) and brings
     // the page back to idle; from another thread it runs on the UI thread.
     virtual void CloseAdvancedKeyEditor();
-    // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
-    virtual void EndWaitDialog(WaitDlg* dialog);
-    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
     // Filled from the thread that loads the layout. The four keyboard pictures (key
     // assignment, advanced keys, lighting, performance) are emptied and get the layout's
     // size, colour and keys (each with an empty text and the colour 0x232323); each
@@ -659,17 +595,6 @@ protected:
     virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
-    // Initialises the visualizer and starts its thread with analysis off.
-    void StartVisualizer() override { m_visualizer.StartWithAnalysisOff(); }
-    // The 1 ms timer resolution of an idle step on the lighting page.
-    void BeginTimerResolution() override;
-    void EndTimerResolution() override;
-    // The update dialog of the firmware tasks (UI thread): a new dialog (none: the task
-    // runs without one), its modal run over the main window until the worker ends it,
-    // and its deletion.
-    virtual UpdateTipDlg* NewUpdateDialog();
-    virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
-    virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
     // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
     // no colour is applied).
     virtual void ResetColorEdits();
@@ -717,19 +642,6 @@ private:
     }
     void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0) { m_worker.RequestSimple(kind, value, value2); }
 
-    // Online update.
-    void ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer);
-    int ShowUpdateBox(int titleId, const CString& message, int style);
-    void StartFirmwareTask(int task);
-    bool m_updateDialogShown = false;  // UI thread: a firmware task's dialog runs
-    // UI thread: the wait dialog of the last waited task, and the update dialog while it
-    // exists; a request to end a dialog that is neither is stale and ignored.
-    std::unique_ptr<WaitDlg> m_shownWaitDlg;
-    UpdateTipDlg* m_liveUpdateDlg = nullptr;
-
-    WindowProperty m_instanceProperty;
-    DeviceNotification m_deviceNotification;
-    Ch375Notification m_ch375Notification;
     // The pages (made with the window by its PageFactory; their controls by InitUI).
     std::unique_ptr<KeyView> m_keyPage;
     std::unique_ptr<PerformanceView> m_perfPage;

@@ -33,7 +33,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TRAYEXIT:
         OnTrayExit(lParam);
         return 0;
-    case WM_UPDATE_NOTICE: return OnUpdateNotice(wParam, lParam);
+    case WM_UPDATE_NOTICE: return m_dialogs->OnUpdateNotice(wParam, lParam);
     case WM_KEYPAGE_MENU: return OnKeyPageMenuCommand(wParam, lParam);
     case WM_OPEN_ADVKEY_EDITOR: return m_advancedPage->OpenAdvancedKeyEditor(static_cast<int>(wParam));
     case WM_ADVKEY_SAVED: return m_advancedPage->OnAdvancedKeyEditorSaved(lParam);
@@ -43,8 +43,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LIGHTPAGE_MENU: return OnLightPageMenuCommand(wParam, lParam);
     case WM_KEYFUNC_PICKED: return OnKeyFunctionPicked(wParam);
     case WM_FLASH_PROGRESS:
-        m_updateProgress = static_cast<int>(wParam);
-        m_flasherState = Ch375Flasher::GetInstance().GetState();
+        m_dialogs->FlashProgressReceived(static_cast<int>(wParam), Ch375Flasher::GetInstance().GetState());
         return 1;
     case WM_ADVKEY_CANCELLED: return m_advancedPage->OnAdvancedKeyEditorClosed();
     case WM_ADVKEY_EDITOR_DONE:
@@ -63,8 +62,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_PaintManager.OnLButtonUp(0, CPoint(cursor.x, cursor.y));
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     }
-    case kWorkerUiMessage: return OnWorkerUiMessage(wParam, lParam);
-    case kCh375EventMessage: return OnCh375Event(wParam);
+    case kWorkerUiMessage: return m_workerLink->OnWorkerUiMessage(wParam, lParam);
+    case kCh375EventMessage: return m_deviceLink->OnCh375Event(wParam);
     default: break;
     }
     if (msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE) return m_settings.OnSettingMessage(msg, wParam);
@@ -75,7 +74,7 @@ LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
     const auto* broadcast = reinterpret_cast<const DEV_BROADCAST_HDR*>(header);
     if ((event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && broadcast &&
         broadcast->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
-        OnDeviceChange(event, header);
+        m_deviceLink->OnDeviceChange(event, header);
     }
     return 0;
 }

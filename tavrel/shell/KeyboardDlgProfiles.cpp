@@ -20,7 +20,7 @@ void KeyboardDlg::LoadProfiles() {
     ReadKeyTable();
     for (DWORD pause : {100u, 1000u}) {
         if (static_cast<int>(m_positionKeyCodes.size()) >= kKeyTableMinimumKeys) break;
-        DevicePause(pause);
+        m_deviceLink->DevicePause(pause);
         ReadKeyTable();
     }
 }

@@ -45,7 +45,10 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
-KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory) {
+KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
+    : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
+      m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
+      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);
@@ -88,7 +91,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     // The window moves by its own press handler alone; the paint manager starting a second
     // move loop for the same press would run one inside the other.
     EnableWndDrag(FALSE);
-    InitTrayAndDevices();
+    m_deviceLink->InitTrayAndDevices();
 
     if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
     SelectControlTab(UiControl::kMainTab, 0);
@@ -140,17 +143,6 @@ void KeyboardDlg::EndProgram() {
     SettingsDatabase::GetInstance().Close();
     m_trayIcon.Remove();
     g_exitFunction.load()(0);
-}
-
-void KeyboardDlg::ShowDeviceNotice(const CString& message, const CString& title) {
-    // From the worker the box is posted to the UI thread and the worker goes on.
-    shell_services::ShowMessageBox(m_mainWindow, message, title, 0);
-}
-
-void KeyboardDlg::DeviceEntryChosen(const CString& name) {
-    RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
-    // The name the settings dialog shows is the UI thread's.
-    RunOnUiThread([&] { m_entryName = name; });
 }
 
 bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {

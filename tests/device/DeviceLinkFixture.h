@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace device_link_test {
 
 class RecordingDlg : public KeyboardDlg {
 public:
-    RecordingDlg() : KeyboardDlg(ProgramPages()) {}
+    RecordingDlg() : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); }}) {}
     // Page and control calls in order; each page call notes how many reports the keyboard
     // had received by then.
     std::vector<std::string> calls;
@@ -50,7 +51,6 @@ public:
     void RefreshPerformancePage() override { Note("RefreshPerformancePage"); }
     void RefreshLightingPage() override { Note("RefreshLightingPage"); }
     void ComputeMusicSamplePoints() override { Note("ComputeMusicSamplePoints"); }
-    void ReloadDeviceSettings() override { Note("LoadDeviceSettings"); }
     void LoadMacroList() override { Note("LoadMacroList"); }
 
 protected:
@@ -62,8 +62,16 @@ protected:
     }
     void ShowKeyTravel(int key, int travel) override { travels.emplace_back(key, travel); }
     void SelectKeyLayer(int layer) override { selectedLayers.push_back(layer); }
-    void DevicePause(DWORD milliseconds) override { pauses.push_back(milliseconds); }
-    ULONGLONG DeviceTickCount() const override { return clock; }
+
+private:
+    // The session's pauses recorded and its clock the test's.
+    struct RecordingDeviceLink : WindowDeviceLink {
+        using WindowDeviceLink::WindowDeviceLink;
+        RecordingDlg& Dlg() const { return static_cast<RecordingDlg&>(Window()); }
+        void DevicePause(DWORD milliseconds) override { Dlg().pauses.push_back(milliseconds); }
+        ULONGLONG DeviceTickCount() const override { return Dlg().clock; }
+        void ReloadDeviceSettings() override { Dlg().Note("LoadDeviceSettings"); }
+    };
 
 private:
     void Note(const char* call) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -67,18 +68,15 @@ constexpr DWORD kTaskTimeoutMs = 60000;
 // recorded; the dialog's modal run pumps the thread's messages until the worker ends it.
 class UpdateDlg : public KeyboardDlg {
 public:
-    UpdateDlg() : KeyboardDlg(ProgramPages()) {}
+    UpdateDlg()
+        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<NoPauseLink>(w); },
+                                       .worker = [](KeyboardDlg& w) { return std::make_unique<CountingLink>(w); },
+                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordedDialogs>(w); }}) {}
     std::vector<std::pair<UiControl, std::wstring>> titles;   // UI thread only
     std::vector<UpdateTipDlg*> shownDialogs, endedDialogs, deletedDialogs;
     std::function<void()> whileDialogShown;   // runs inside the dialog's modal run
     std::atomic<int> finishedTasks{0};
     int pendingDuringFlash = -1;
-
-    void CheckSoftwareVersion() override { Finish([this] { KeyboardDlg::CheckSoftwareVersion(); }); }
-    void CheckFirmwareVersion() override { Finish([this] { KeyboardDlg::CheckFirmwareVersion(); }); }
-    void DownloadDriverPackage() override { Finish([this] { KeyboardDlg::DownloadDriverPackage(); }); }
-    void DownloadAndFlashFirmware() override { Finish([this] { KeyboardDlg::DownloadAndFlashFirmware(); }); }
-    void FlashBootLoaderFirmware() override { Finish([this] { KeyboardDlg::FlashBootLoaderFirmware(); }); }
 
     UpdateTipDlg* RegisteredDialog() { return Worker().Tasks().RegisteredUpdateDialog(); }
     bool Ended(UpdateTipDlg* dialog) const {
@@ -87,11 +85,11 @@ public:
 
 protected:
     void SetControlTitle(UiControl control, const CString& text) override { titles.emplace_back(control, text.str()); }
-    UpdateTipDlg* NewUpdateDialog() override {
+    UpdateTipDlg* NewUpdateDialog() {
         // Never dereferenced: a distinct address per dialog is all the window needs.
         return reinterpret_cast<UpdateTipDlg*>(&m_dialogs[shownDialogs.size() % 4]);
     }
-    void ShowUpdateDialog(UpdateTipDlg* dialog) override {
+    void ShowUpdateDialog(UpdateTipDlg* dialog) {
         shownDialogs.push_back(dialog);
         // The hook stands in for the user's time with this dialog, which it then ends.
         if (auto hook = std::exchange(whileDialogShown, nullptr)) {
@@ -100,11 +98,33 @@ protected:
         }
         EXPECT_TRUE(PumpUntil([&] { return Ended(dialog); }, kTaskTimeoutMs));
     }
-    void EndUpdateDialog(UpdateTipDlg* dialog) override { endedDialogs.push_back(dialog); }
-    void DeleteUpdateDialog(UpdateTipDlg* dialog) override { deletedDialogs.push_back(dialog); }
-    void DevicePause(DWORD) override {}
+    void EndUpdateDialog(UpdateTipDlg* dialog) { endedDialogs.push_back(dialog); }
+    void DeleteUpdateDialog(UpdateTipDlg* dialog) { deletedDialogs.push_back(dialog); }
 
 private:
+    struct NoPauseLink : WindowDeviceLink {
+        using WindowDeviceLink::WindowDeviceLink;
+        void DevicePause(DWORD) override {}
+    };
+    // The update dialog's steps recorded by this window.
+    struct RecordedDialogs : UpdateDialogs {
+        using UpdateDialogs::UpdateDialogs;
+        UpdateDlg& Dlg() const { return static_cast<UpdateDlg&>(Window()); }
+        UpdateTipDlg* NewUpdateDialog() override { return Dlg().NewUpdateDialog(); }
+        void ShowUpdateDialog(UpdateTipDlg* dialog) override { Dlg().ShowUpdateDialog(dialog); }
+        void EndUpdateDialog(UpdateTipDlg* dialog) override { Dlg().EndUpdateDialog(dialog); }
+        void DeleteUpdateDialog(UpdateTipDlg* dialog) override { Dlg().DeleteUpdateDialog(dialog); }
+    };
+    // Counts the update tasks that ran to their end.
+    struct CountingLink : WindowWorkerLink {
+        using WindowWorkerLink::WindowWorkerLink;
+        UpdateDlg& Dlg() const { return static_cast<UpdateDlg&>(Window()); }
+        void CheckSoftwareVersion() override { Dlg().Finish([this] { WindowWorkerLink::CheckSoftwareVersion(); }); }
+        void CheckFirmwareVersion() override { Dlg().Finish([this] { WindowWorkerLink::CheckFirmwareVersion(); }); }
+        void DownloadDriverPackage() override { Dlg().Finish([this] { WindowWorkerLink::DownloadDriverPackage(); }); }
+        void DownloadAndFlashFirmware() override { Dlg().Finish([this] { WindowWorkerLink::DownloadAndFlashFirmware(); }); }
+        void FlashBootLoaderFirmware() override { Dlg().Finish([this] { WindowWorkerLink::FlashBootLoaderFirmware(); }); }
+    };
     void Finish(const std::function<void()>& task) {
         task();
         ++finishedTasks;
@@ -161,8 +181,8 @@ protected:
     }
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
-            if (message == kWorkerUiMessage) return owner->OnWorkerUiMessage(wParam, lParam);
-            if (message == kUpdateNoticeMessage) return owner->OnUpdateNotice(wParam, lParam);
+            if (message == kWorkerUiMessage) return owner->WorkerLink().OnWorkerUiMessage(wParam, lParam);
+            if (message == kUpdateNoticeMessage) return owner->Dialogs().OnUpdateNotice(wParam, lParam);
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -289,7 +309,7 @@ TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsi
 TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilentWithoutAnAnswer) {
     // The simulated keyboard, connected, reports release 0x0105.
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     dlg.ConnectDevice();
     manager.SetSelectedEntryId(kBuiltInEntryId);
     ASSERT_NE(manager.GetDevice(), nullptr);
@@ -502,7 +522,7 @@ TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
         UpdateDlg notified;
         notified.m_firmwarePending = c.pending;
         g_questionAnswer = c.userAnswer;
-        EXPECT_EQ(notified.OnUpdateNotice(c.kind, c.answer), 1);
+        EXPECT_EQ(notified.Dialogs().OnUpdateNotice(c.kind, c.answer), 1);
         EXPECT_EQ(Titles(Boxes()), c.boxes);
         EXPECT_EQ(notified.QueuedTaskCount(), c.queued);
         EXPECT_TRUE(notified.shownDialogs.empty());
@@ -515,10 +535,10 @@ TEST_F(UpdateTaskTest, FirmwareNoticesWhileAnUpdateDialogRunsAreNotShown) {
     g_questionAnswer = IDOK;
     dlg.whileDialogShown = [this] {
         EXPECT_EQ(dlg.RegisteredDialog(), dlg.shownDialogs.back());
-        EXPECT_EQ(dlg.OnUpdateNotice(kBootLoaderWaitingNotice, 0), 1);
-        EXPECT_EQ(dlg.OnUpdateNotice(kFirmwareUpdateNotice, 1), 1);
+        EXPECT_EQ(dlg.Dialogs().OnUpdateNotice(kBootLoaderWaitingNotice, 0), 1);
+        EXPECT_EQ(dlg.Dialogs().OnUpdateNotice(kFirmwareUpdateNotice, 1), 1);
     };
-    dlg.OnUpdateNotice(kBootLoaderWaitingNotice, 0);
+    dlg.Dialogs().OnUpdateNotice(kBootLoaderWaitingNotice, 0);
 
     EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
     EXPECT_EQ(dlg.QueuedTaskCount(), 1u);

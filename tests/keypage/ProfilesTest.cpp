@@ -188,8 +188,8 @@ TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDial
         keyboard.ClearReceived();
         EXPECT_EQ(dlg->OnMessage(c.box, 2, c.index, 0), 1) << c.box;
         // The call returns once the worker has sent the profile and ended the wait dialog.
-        ASSERT_NE(dlg->ShownWaitDialog(), nullptr);
-        EXPECT_EQ(dlg->ShownWaitDialog()->GetSafeHwnd(), nullptr) << c.box;
+        ASSERT_NE(dlg->Dialogs().ShownWaitDialog(), nullptr);
+        EXPECT_EQ(dlg->Dialogs().ShownWaitDialog()->GetSafeHwnd(), nullptr) << c.box;
         EXPECT_FALSE(keyboard.ReceivedCommands(0x09).empty()) << c.box;
         ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, c.index);
         EXPECT_EQ(db.GetActiveProfile(), ids[c.index]) << c.box;

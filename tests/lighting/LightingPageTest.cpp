@@ -50,7 +50,7 @@ constexpr int kKeyA = 0x04;
 // A main window whose visualizer captures from a fake audio chain.
 class LightingWindow : public KeyboardDlg {
 public:
-    LightingWindow() : KeyboardDlg(ProgramPages()) {}
+    LightingWindow() : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w); }}) {}
     std::shared_ptr<FakeAudioSource> audio = std::make_shared<FakeAudioSource>();
     // The window counts as the one in front, and the lighting page reads the keyboard's
     // live colours; otherwise the desktop covers it and they are not read. Other
@@ -58,16 +58,20 @@ public:
     bool inFront = false;
     using KeyboardDlg::m_pHomeText;
 
-protected:
-    HWND ForegroundWindow() const override { return inFront ? GetSafeHwnd() : ::GetDesktopWindow(); }
-    void StartVisualizer() override {
-        std::shared_ptr<FakeAudioSource> source = audio;
-        m_visualizer.SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
-            *enumerator = NewFakeEnumerator(source);
-            return S_OK;
-        });
-        KeyboardDlg::StartVisualizer();
-    }
+private:
+    struct FakeAudioLink : WindowWorkerLink {
+        using WindowWorkerLink::WindowWorkerLink;
+        LightingWindow& Dlg() const { return static_cast<LightingWindow&>(Window()); }
+        HWND ForegroundWindow() const override { return Dlg().inFront ? Dlg().GetSafeHwnd() : ::GetDesktopWindow(); }
+        void StartVisualizer() override {
+            std::shared_ptr<FakeAudioSource> source = Dlg().audio;
+            Dlg().m_visualizer.SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
+                *enumerator = NewFakeEnumerator(source);
+                return S_OK;
+            });
+            WindowWorkerLink::StartVisualizer();
+        }
+    };
 };
 
 class LightingPageTest : public MainWindowFixture<LightingWindow> {

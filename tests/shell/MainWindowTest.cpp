@@ -280,10 +280,10 @@ TEST_F(MainWindowTest, FlashProgressClimbsOnePerTimerTickUpToTheLastValue) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SendMessageW(window, WM_FLASH_PROGRESS, 50, 0), 1);
-    EXPECT_EQ(dlg->m_updateProgress, 50);
+    EXPECT_EQ(dlg->Dialogs().ReceivedProgress(), 50);
     for (int tick = 1; tick <= 60; ++tick) {
         SendMessageW(window, WM_TIMER, KeyboardDlg::kUpdateTimerId, 0);
-        ASSERT_EQ(dlg->m_shownProgress, std::min(tick, 50)) << tick;
+        ASSERT_EQ(dlg->Dialogs().ShownProgress(), std::min(tick, 50)) << tick;
     }
 }
 

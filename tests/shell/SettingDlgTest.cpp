@@ -419,10 +419,13 @@ protected:
 // no seconds.
 class QuickResetDlg : public KeyboardDlg {
 public:
-    QuickResetDlg() : KeyboardDlg(ProgramPages()) {}
+    QuickResetDlg() : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<QuickLink>(w); }}) {}
 
-protected:
-    void DevicePause(DWORD) override {}
+private:
+    struct QuickLink : WindowDeviceLink {
+        using WindowDeviceLink::WindowDeviceLink;
+        void DevicePause(DWORD) override {}
+    };
 };
 
 class RestoreRaceTest : public ProgramWindowFixture<QuickResetDlg> {

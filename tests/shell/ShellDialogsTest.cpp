@@ -212,9 +212,6 @@ namespace {
 class ShellDlg : public KeyboardDlg {
 public:
     ShellDlg() : KeyboardDlg(ProgramPages()) {}
-    using KeyboardDlg::DeleteUpdateDialog;
-    using KeyboardDlg::NewUpdateDialog;
-    using KeyboardDlg::ShowUpdateDialog;
 };
 
 // The main window against the simulated keyboard.
@@ -236,7 +233,7 @@ TEST_F(ShellWindowTest, WaitDialogSitsCentredOnTopAndClosesWhenTheFactoryResetEn
     EXPECT_TRUE(seen.ExStyle() & WS_EX_TOOLWINDOW);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     // The dialog stays allocated until the next one replaces it; nothing refers to it.
-    EXPECT_NE(dlg->ShownWaitDialog(), nullptr);
+    EXPECT_NE(dlg->Dialogs().ShownWaitDialog(), nullptr);
     EXPECT_EQ(dlg->Worker().Tasks().RegisteredWaitDialog(), nullptr);
 }
 
@@ -331,7 +328,7 @@ TEST_F(ShellWindowTest, UpdateDialogFollowsTheFlashingProgressAndTheWorkerEndsIt
     // Connected first: a connection change closes the popups.
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    UpdateTipDlg* dialog = dlg->NewUpdateDialog();
+    UpdateTipDlg* dialog = dlg->Dialogs().NewUpdateDialog();
     dlg->RegisterUpdateDialog(dialog);
     std::vector<CString> shown;
     UiScript script({[&] {
@@ -351,12 +348,12 @@ TEST_F(ShellWindowTest, UpdateDialogFollowsTheFlashingProgressAndTheWorkerEndsIt
                          PostWorkerUiRequest(window, std::move(request));
                          return true;
                      }});
-    dlg->ShowUpdateDialog(dialog);
+    dlg->Dialogs().ShowUpdateDialog(dialog);
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(shown, (std::vector<CString>{L"Preparing: 1%", L"Preparing: 2%", L"Preparing: 3%", L"Preparing: 3%",
                                            L"Preparing: 3%"}));
     dlg->RegisterUpdateDialog(nullptr);
-    dlg->DeleteUpdateDialog(dialog);
+    dlg->Dialogs().DeleteUpdateDialog(dialog);
     // A late end request for the deleted dialog is ignored.
     auto late = std::make_unique<WorkerUiRequest>();
     late->kind = WorkerUiRequest::kEndUpdateDialog;

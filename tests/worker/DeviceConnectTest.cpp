@@ -46,7 +46,7 @@ public:
 }  // namespace
 
 TEST_F(WorkerTest, TheDeviceTableHoldsTheBuiltInKeyboard) {
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     ASSERT_EQ(dlg.m_deviceList.size(), 1u);
     EXPECT_EQ(dlg.m_deviceList[0].name, L"Koru");
     EXPECT_EQ(dlg.m_deviceList[0].id, 101);
@@ -93,7 +93,7 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         dlg.ClearCalls();
         dlg.Worker().ForgetFirstConnect();
         dlg.m_connected = dlg.m_ready = 0;
-        dlg.InitDeviceTable();
+        dlg.DeviceLink().InitDeviceTable();
         EXPECT_EQ(dlg.m_deviceBoxSelection, 0);
 
         dlg.QueueTask(1);
@@ -137,7 +137,7 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
 TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
     CreateProgramKey(L"101");
     keyboard.Unplug();
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     dlg.QueueTask(1);
     Step();
     EXPECT_EQ(dlg.m_connected, 0);
@@ -158,7 +158,7 @@ TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
 TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     CreateProgramKey(L"101");
     CreateMainWindow();
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     dlg.QueueTask(1);
     Step();
     Step();   // task 5
@@ -201,7 +201,7 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
 
 TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
     CreateMainWindow();
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     std::wstring command = CommandPath();
     std::wstring upper = command;
     for (auto& ch : upper) ch = towupper(ch);
@@ -240,7 +240,7 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
 TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
     ScanOnlyChip chip;
     CreateMainWindow();
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     ASSERT_NE(chip.routine, nullptr);
     chip.present = true;
     DWORD libraryThread = 0;
@@ -263,7 +263,7 @@ TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
     {
         worker_test::TestDlg other;
         other.m_mainWindow = window;
-        other.InitDeviceTable();
+        other.DeviceLink().InitDeviceTable();
         EXPECT_NE(chip.routine, nullptr);
     }
     EXPECT_EQ(chip.routine, nullptr);
@@ -271,7 +271,7 @@ TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
 
 TEST_F(WorkerTest, ACh375ChipEventLetsTheWorkerScanAndOnlyPosts) {
     CreateMainWindow();
-    dlg.InitDeviceTable();   // registers the notification routine for the window
+    dlg.DeviceLink().InitDeviceTable();   // registers the notification routine for the window
     OnCh375DeviceEvent(7);   // not an arrival or removal
     OnCh375DeviceEvent(3);
     EXPECT_EQ(dlg.QueuedTaskCount(), 0u);   // the routine only posted

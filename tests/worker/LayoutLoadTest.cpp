@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         WorkerTest::SetUp();
         layoutName.Format(L"worker-test-%lu", GetCurrentProcessId());
-        dlg.InitDeviceTable();
+        dlg.DeviceLink().InitDeviceTable();
     }
     void TearDown() override {
         DeleteFileW(LayoutPath());

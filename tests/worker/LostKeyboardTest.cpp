@@ -23,7 +23,7 @@ protected:
         CreateProgramKey(L"101");
         CreateMainWindow(true);
         dlg.foreground = window;   // the lighting page's live colours are wanted
-        dlg.InitDeviceTable();
+        dlg.DeviceLink().InitDeviceTable();
         dlg.m_currentProfile = kProfile;
         dlg.m_lightProfile = kProfile;
         dlg.PublishSelectedProfiles();

@@ -17,7 +17,7 @@ protected:
     void Connect() {
         CreateProgramKey(L"101");
         CreateMainWindow();
-        dlg.InitDeviceTable();
+        dlg.DeviceLink().InitDeviceTable();
         dlg.m_currentProfile = kProfile;
         dlg.PublishSelectedProfiles();
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);

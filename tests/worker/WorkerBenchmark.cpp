@@ -19,7 +19,7 @@ ULONGLONG ProcessCpuMs() {
 TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     CreateProgramKey(L"101");
     CreateMainWindow(true);
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     dlg.StartWorker();
     dlg.QueueTask(1);
     ASSERT_TRUE(PumpUntil([&] { return dlg.m_ready == 1 && dlg.QueuedTaskCount() == 0 && dlg.Called("SelectControlTab"); }));

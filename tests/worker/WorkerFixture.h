@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,7 +40,10 @@ struct HookCall {
 
 class TestDlg : public KeyboardDlg {
 public:
-    TestDlg() : KeyboardDlg(ProgramPages()) {}
+    TestDlg()
+        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
+                                       .worker = [](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w); },
+                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w); }}) {}
     std::vector<DWORD> pauses;
     std::vector<std::string> pageCalls;
     std::vector<std::pair<CString, int>> switchTypes;
@@ -92,11 +96,11 @@ public:
     void ApplyPrecision() override { Note("ApplyPrecision"); }
     void FillMusicEffectList() override { Note("FillMusicEffectList"); }
     void CloseAllPopups() override { Note("CloseAllPopups"); }
-    void CheckSoftwareVersion() override { UpdateTask(16); }
-    void CheckFirmwareVersion() override { UpdateTask(17); }
-    void DownloadDriverPackage() override { UpdateTask(18); }
-    void DownloadAndFlashFirmware() override { UpdateTask(19); }
-    void FlashBootLoaderFirmware() override { UpdateTask(20); }
+    void CheckSoftwareVersion() { UpdateTask(16); }
+    void CheckFirmwareVersion() { UpdateTask(17); }
+    void DownloadDriverPackage() { UpdateTask(18); }
+    void DownloadAndFlashFirmware() { UpdateTask(19); }
+    void FlashBootLoaderFirmware() { UpdateTask(20); }
     // The idle step's choice is under test here: every call sends the picture's frame
     // (sampling the visualizer has tests of its own).
     void UpdateMusicLighting() override {
@@ -116,8 +120,8 @@ protected:
     void SelectDeviceBoxItem(int id) override { Note("SelectDeviceBoxItem", std::to_wstring(id)); }
     void AddDeviceBoxItem(const CString& name, int id) override { Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id)); }
     void CloseAdvancedKeyEditor() override { Note("CloseAdvancedKeyEditor"); }
-    void EndWaitDialog(WaitDlg* dialog) override { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
-    void EndUpdateDialog(UpdateTipDlg* dialog) override { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
+    void EndWaitDialog(WaitDlg* dialog) { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
+    void EndUpdateDialog(UpdateTipDlg* dialog) { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
     void FillKeyboardPictures(const KeyboardLayout& layout) override {
         ++pictureClears;
         pictureKeys.clear();
@@ -134,14 +138,40 @@ protected:
         speedMax = maximum;
     }
     void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { switchTypes = items; }
-    void StartVisualizer() override { Note("StartVisualizer"); }
-    void BeginTimerResolution() override {
+    void StartVisualizer() { Note("StartVisualizer"); }
+    void BeginTimerResolution() {
         ++timerResolutionDepth;
         ++timerResolutionRaises;
     }
-    void EndTimerResolution() override { --timerResolutionDepth; }
-    void DevicePause(DWORD milliseconds) override { pauses.push_back(milliseconds); }
-    HWND ForegroundWindow() const override { return foreground ? *foreground : KeyboardDlg::ForegroundWindow(); }
+    void EndTimerResolution() { --timerResolutionDepth; }
+    void DevicePause(DWORD milliseconds) { pauses.push_back(milliseconds); }
+    HWND ForegroundWindow() const { return foreground ? *foreground : ::GetForegroundWindow(); }
+
+private:
+    // The device session's and the worker's calls of the window's environment (pauses,
+    // timer resolution, foreground, visualizer, update tasks), recorded by this window.
+    struct RecordingDeviceLink : WindowDeviceLink {
+        using WindowDeviceLink::WindowDeviceLink;
+        void DevicePause(DWORD milliseconds) override { static_cast<TestDlg&>(Window()).DevicePause(milliseconds); }
+    };
+    struct RecordingDialogs : UpdateDialogs {
+        using UpdateDialogs::UpdateDialogs;
+        void EndWaitDialog(WaitDlg* dialog) override { static_cast<TestDlg&>(Window()).EndWaitDialog(dialog); }
+        void EndUpdateDialog(UpdateTipDlg* dialog) override { static_cast<TestDlg&>(Window()).EndUpdateDialog(dialog); }
+    };
+    struct RecordingWorkerLink : WindowWorkerLink {
+        using WindowWorkerLink::WindowWorkerLink;
+        TestDlg& Dlg() const { return static_cast<TestDlg&>(Window()); }
+        void CheckSoftwareVersion() override { Dlg().CheckSoftwareVersion(); }
+        void CheckFirmwareVersion() override { Dlg().CheckFirmwareVersion(); }
+        void DownloadDriverPackage() override { Dlg().DownloadDriverPackage(); }
+        void DownloadAndFlashFirmware() override { Dlg().DownloadAndFlashFirmware(); }
+        void FlashBootLoaderFirmware() override { Dlg().FlashBootLoaderFirmware(); }
+        void StartVisualizer() override { Dlg().StartVisualizer(); }
+        void BeginTimerResolution() override { Dlg().BeginTimerResolution(); }
+        void EndTimerResolution() override { Dlg().EndTimerResolution(); }
+        HWND ForegroundWindow() const override { return Dlg().ForegroundWindow(); }
+    };
 
 private:
     static std::wstring Name(UiControl control) {
@@ -230,10 +260,10 @@ protected:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (owner) {
-            if (message == kWorkerUiMessage) return owner->OnWorkerUiMessage(wParam, lParam);
-            if (message == kCh375EventMessage) return owner->OnCh375Event(wParam);
+            if (message == kWorkerUiMessage) return owner->WorkerLink().OnWorkerUiMessage(wParam, lParam);
+            if (message == kCh375EventMessage) return owner->DeviceLink().OnCh375Event(wParam);
             if (message == WM_DEVICECHANGE) {
-                owner->OnDeviceChange(wParam, lParam);
+                owner->DeviceLink().OnDeviceChange(wParam, lParam);
                 return TRUE;
             }
         }

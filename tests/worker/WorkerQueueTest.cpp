@@ -131,7 +131,7 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
 }
 
 TEST_F(WorkerTest, FirstConnectRunsOncePerProcess) {
-    dlg.InitDeviceTable();
+    dlg.DeviceLink().InitDeviceTable();
     keyboard.Unplug();
     dlg.QueueTask(1);
     dlg.QueueTask(1);

@@ -24,7 +24,7 @@ int RecordBox(HWND, const CString& message, const CString& title, int style) {
 TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     CreateProgramKey(L"101");
     CreateMainWindow(true);
-    dlg.InitTrayAndDevices();
+    dlg.DeviceLink().InitTrayAndDevices();
     EXPECT_EQ(GetPropW(window, deviceName), reinterpret_cast<HANDLE>(1));
     EXPECT_EQ(dlg.m_trayIcon.Data().uID, 109u);
     EXPECT_EQ(dlg.m_trayIcon.Data().uCallbackMessage, 1690u);

@@ -1,0 +1,165 @@
+// The main window's wait and update dialogs: showing them for the worker's tasks, ending
+// them when the worker says so, the update notice, and the update dialog's progress
+// display (UI thread).
+#include "UpdateDialogs.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "OnlineUpdate.h"
+#include "ShellServices.h"
+#include "UpdateDownload.h"
+#include "UpdateTipDlg.h"
+#include "WaitDlg.h"
+
+namespace {
+
+// Texts of "KB.DIALOG".
+constexpr int kSoftwareUpdateTitleText = 1650;
+constexpr int kFirmwareUpdateTitleText = 1651;
+constexpr int kLatestVersionNoticeText = 1652;
+constexpr int kNewerVersionNoticeText = 1653;
+constexpr int kUpdateQuestionText = 1654;
+constexpr int kBootLoaderNoticeText = 1655;
+// The update dialog's stage texts: this id plus the flasher's state (0 to 10).
+constexpr int kFlashStageText = 1700;
+constexpr int kLastFlashState = 10;
+
+// Button styles of the message box.
+constexpr int kOkOnly = 0;
+constexpr int kOkCancel = 4;
+
+CString DialogText(int id) { return shell_services::GetLanguageText(L"KB.DIALOG", id); }
+
+CString UpdateQuestion(const CString& version) {
+    CString text;
+    text.Format(L"%s, %s", NewerVersionText(kNewerVersionNoticeText, version).GetString(),
+                DialogText(kUpdateQuestionText).GetString());
+    return text;
+}
+
+}  // namespace
+
+UpdateDialogs::UpdateDialogs(KeyboardDlg& window) : m_window(window) {}
+
+UpdateDialogs::~UpdateDialogs() = default;
+
+// --- the wait dialog ---
+
+void UpdateDialogs::QueueTaskWithWaitDialogShown(int code) {
+    // The new dialog is made before the old one goes, so a stale end request for the old
+    // one can never name the new one.
+    auto dialog = std::make_unique<WaitDlg>();
+    WaitDlg* shown = dialog.get();
+    m_shownWaitDlg = std::move(dialog);
+    // Registered before the worker can see the task: it ends this dialog when the task
+    // has run or was dropped, even before the dialog's window is up.
+    m_window.m_worker.Tasks().QueueWithWaitDialog(code, shown);
+    shown->ShowDialog(m_window.m_hWnd);
+    // A dialog closed some other way (the popups closed on a connection change) is
+    // withdrawn, so that the worker never ends a dialog that is gone.
+    m_window.m_worker.Tasks().WithdrawWaitDialog(shown);
+}
+
+void UpdateDialogs::EndWaitDialog(WaitDlg* dialog) {
+    if (dialog && dialog == m_shownWaitDlg.get()) dialog->End();
+}
+
+// --- the update dialog ---
+
+void UpdateDialogs::EndUpdateDialog(UpdateTipDlg* dialog) {
+    if (dialog && dialog == m_liveUpdateDlg) dialog->End();
+}
+
+UpdateTipDlg* UpdateDialogs::NewUpdateDialog() {
+    m_liveUpdateDlg = new UpdateTipDlg();
+    return m_liveUpdateDlg;
+}
+
+void UpdateDialogs::ShowUpdateDialog(UpdateTipDlg* dialog) {
+    if (dialog) dialog->ShowDialog(m_window.m_hWnd);
+}
+
+void UpdateDialogs::DeleteUpdateDialog(UpdateTipDlg* dialog) {
+    if (dialog == m_liveUpdateDlg) m_liveUpdateDlg = nullptr;
+    delete dialog;
+}
+
+void UpdateDialogs::FlashProgressReceived(int progress, int state) {
+    m_updateProgress = progress;
+    m_flasherState = state;
+}
+
+void UpdateDialogs::OnUpdateTimer() {
+    if (m_shownProgress < m_updateProgress) ++m_shownProgress;
+    UpdateTipDlg* dialog = m_window.m_worker.Tasks().RegisteredUpdateDialog();
+    // Only the UI thread deletes the dialog, and it withdraws it first.
+    if (!dialog) return;
+    int state = m_flasherState;
+    if (state < 0 || state > kLastFlashState) state = 0;
+    dialog->SetProgress(m_shownProgress, GetLanguageText(L"KB.DIALOG", kFlashStageText + state));
+}
+
+// --- the update notice ---
+
+int UpdateDialogs::ShowUpdateBox(int titleId, const CString& message, int style) {
+    return shell_services::ShowMessageBox(m_window.m_mainWindow, message, DialogText(titleId), style);
+}
+
+LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
+    OnlineUpdate& updates = m_window.m_session.Updates();
+    switch (kind) {
+    case kSoftwareUpdateNotice:
+        if (!answer) {
+            ShowUpdateBox(kSoftwareUpdateTitleText, DialogText(kLatestVersionNoticeText), kOkOnly);
+        } else if (ShowUpdateBox(kSoftwareUpdateTitleText, UpdateQuestion(updates.LatestSoftwareVersion()), kOkCancel) ==
+                   IDOK) {
+            m_window.QueueTask(kTaskDownloadDriver);
+        }
+        break;
+    case kFirmwareUpdateNotice:
+        if (!answer) {
+            ShowUpdateBox(kFirmwareUpdateTitleText, DialogText(kLatestVersionNoticeText), kOkOnly);
+        } else if (!m_updateDialogShown &&
+                   ShowUpdateBox(kFirmwareUpdateTitleText, UpdateQuestion(updates.LatestFirmwareVersion()), kOkCancel) ==
+                       IDOK) {
+            StartFirmwareTask(kTaskUpdateFirmware);
+        }
+        break;
+    case kBootLoaderWaitingNotice:
+        if (m_window.m_firmwarePending || m_updateDialogShown) break;
+        if (ShowUpdateBox(kFirmwareUpdateTitleText, DialogText(kBootLoaderNoticeText), kOkCancel) == IDOK) {
+            StartFirmwareTask(kTaskFlashBootLoader);
+        }
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void UpdateDialogs::StartFirmwareTask(int task) {
+    m_shownProgress = 0;
+    m_updateProgress = 0;
+    m_flasherState = 0;
+    UpdateTipDlg* dialog = NewUpdateDialog();
+    // The dialog is registered before the task is queued, so that the worker ends it
+    // even when the task is over before the dialog's window is up.
+    m_window.m_worker.Tasks().RegisterUpdateDialog(dialog);
+    m_window.QueueTask(task);
+    if (!dialog) return;
+    // Another firmware notice arriving while this dialog runs (its modal loop dispatches
+    // it) would register a second dialog in place of this one, which would then never
+    // be ended: such notices are not shown meanwhile.
+    m_updateDialogShown = true;
+    ShowUpdateDialog(dialog);
+    m_updateDialogShown = false;
+    // The worker ends the dialog through a posted request that the dialog's own modal
+    // loop handles, so once that loop is over nothing refers to it any more; a dialog
+    // that ended some other way is withdrawn before the worker takes it.
+    m_window.m_worker.Tasks().WithdrawUpdateDialog(dialog);
+    DeleteUpdateDialog(dialog);
+}

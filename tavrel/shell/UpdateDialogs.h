@@ -1,0 +1,75 @@
+// The main window's wait and update dialogs, and the online update's window side: the
+// wait dialog shown while a task runs, the update notice that asks the user and queues
+// the task agreed to, the update dialog that runs while a firmware task flashes with its
+// progress display, and the ends the worker asks for.
+//
+// The window owns it; everything here runs on the UI thread (the worker's requests to
+// end a dialog come through the window's posted requests).
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "CString.h"
+
+class KeyboardDlg;
+class UpdateTipDlg;
+class WaitDlg;
+
+class UpdateDialogs {
+public:
+    explicit UpdateDialogs(KeyboardDlg& window);
+    virtual ~UpdateDialogs();
+    UpdateDialogs(const UpdateDialogs&) = delete;
+    UpdateDialogs& operator=(const UpdateDialogs&) = delete;
+
+    // --- the wait dialog ---
+    // Queues the task with a new wait dialog registered for it and runs the dialog over
+    // the main window until the worker ends it. The dialog left from the task before is
+    // deleted first; this one stays until the next replaces it.
+    void QueueTaskWithWaitDialogShown(int code);
+    // The wait dialog of the last such task.
+    WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
+    // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
+    // A dialog that is not the one shown is stale and ignored.
+    virtual void EndWaitDialog(WaitDlg* dialog);
+    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
+
+    // --- the online update ---
+    // The handler of kUpdateNoticeMessage (kind, answer): asks or tells the user and
+    // queues the update task the user agrees to. Always 1.
+    LRESULT OnUpdateNotice(WPARAM kind, LPARAM answer);
+    // The flasher's progress message: the progress received and the flasher's state.
+    void FlashProgressReceived(int progress, int state);
+    // A tick of the update timer: the shown progress one step nearer the received one,
+    // onto the update dialog the worker has registered.
+    void OnUpdateTimer();
+    int ReceivedProgress() const { return m_updateProgress; }
+    int ShownProgress() const { return m_shownProgress; }
+
+    // The update dialog of the firmware tasks: a new dialog (none: the task runs without
+    // one), its modal run over the main window until the worker ends it, and its
+    // deletion.
+    virtual UpdateTipDlg* NewUpdateDialog();
+    virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
+    virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
+
+protected:
+    KeyboardDlg& Window() const { return m_window; }
+
+private:
+    int ShowUpdateBox(int titleId, const CString& message, int style);
+    void StartFirmwareTask(int task);
+
+    KeyboardDlg& m_window;
+    // The wait dialog of the last waited task, and the update dialog while it exists; a
+    // request to end a dialog that is neither is stale and ignored.
+    std::unique_ptr<WaitDlg> m_shownWaitDlg;
+    UpdateTipDlg* m_liveUpdateDlg = nullptr;
+    bool m_updateDialogShown = false;   // a firmware task's dialog runs
+    // The flashing progress received, the progress shown and the flasher's state.
+    int m_updateProgress = 0;
+    int m_shownProgress = 0;
+    int m_flasherState = 0;
+};

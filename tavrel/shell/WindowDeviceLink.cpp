@@ -1,0 +1,190 @@
+// The window's side of the device table and the connect: the tray and window icons at
+// start, the device notifications and the hot plug messages, and what the device session
+// tells the window.
+#include "WindowDeviceLink.h"
+
+#include <windows.h>
+#include <dbt.h>
+#include <imm.h>
+
+#include <cstddef>
+#include <cwchar>
+
+#include "Ch375Library.h"
+#include "KeyboardDlg.h"
+#include "MRender.h"
+#include "Manager.h"
+#include "ShellServices.h"
+#include "UpdateDownload.h"
+
+namespace {
+constexpr UINT kTrayIconId = 109;
+constexpr UINT kTrayCallbackMessage = WM_USER + 666;   // 1690
+constexpr WORD kWindowIconResource = 107;
+}  // namespace
+
+// --- start-up ---
+
+void WindowDeviceLink::InitTrayAndDevices() {
+    if (HWND window = m_window.m_mainWindow) {
+        CString deviceName = Manager::GetDeviceName();
+        m_instanceProperty.Set(window, deviceName, reinterpret_cast<HANDLE>(1));
+        HICON trayIcon = MRender::LoadIconFromFile(GetSkinFolder() + L"DeviceDriver.ico");
+        m_window.m_trayIcon.Add(window, kTrayIconId, kTrayCallbackMessage, trayIcon, deviceName);
+        if (HICON icon = LoadIconW(Manager::GetInstance(), MAKEINTRESOURCEW(kWindowIconResource))) {
+            ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
+        if (HIMC context = ImmGetContext(window)) {
+            ImmSetOpenStatus(context, FALSE);
+            ImmReleaseContext(window, context);
+        }
+        ImmAssociateContext(window, nullptr);
+    }
+    InitDeviceTable();
+}
+
+void WindowDeviceLink::InitDeviceTable() {
+    m_window.m_session.InitDeviceTable(GetAppFolder() + L"config.xml");
+    RegisterDeviceNotifications();
+}
+
+void WindowDeviceLink::RegisterDeviceNotifications() {
+    HWND window = m_window.m_mainWindow;
+    if (!window) return;
+    m_deviceNotification.Register(window);
+    m_ch375Notification.Register(window);
+}
+
+// --- hot plug (UI thread) ---
+
+void WindowDeviceLink::OnDeviceChange(WPARAM event, LPARAM header) {
+    if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE) return;
+    const auto* broadcast = reinterpret_cast<const DEV_BROADCAST_HDR*>(header);
+    if (!broadcast || broadcast->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE) return;
+    // The name fills the rest of the broadcast; never read past its stated size.
+    const auto* deviceInterface = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(broadcast);
+    constexpr size_t kNameOffset = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
+    if (broadcast->dbch_size <= kNameOffset) return;
+    size_t room = (broadcast->dbch_size - kNameOffset) / sizeof(wchar_t);
+    CString path(deviceInterface->dbcc_name, static_cast<int>(wcsnlen(deviceInterface->dbcc_name, room)));
+    m_window.m_session.Connection().InterfaceChanged(event == DBT_DEVICEARRIVAL, path);
+}
+
+LRESULT WindowDeviceLink::OnCh375Event(WPARAM event) {
+    if (event != kCh375DeviceArrived && event != kCh375DeviceRemoved) return 0;
+    m_window.QueueTask(kTaskScanCh375);
+    return 1;
+}
+
+// --- notices ---
+
+void WindowDeviceLink::ShowDeviceNotice(const CString& message, const CString& title) {
+    // From the worker the box is posted to the UI thread and the worker goes on.
+    shell_services::ShowMessageBox(m_window.m_mainWindow, message, title, 0);
+}
+
+// --- the keyboard's reports and a reload, onto the pages ---
+
+void WindowDeviceLink::KeyTravelReported(int keyCode, int travel) { m_window.ShowKeyTravel(keyCode, travel); }
+
+void WindowDeviceLink::KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) {
+    m_window.ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+}
+
+void WindowDeviceLink::KeyboardLayerChanged(int layer) { m_window.MakeLayerCurrent(layer); }
+
+void WindowDeviceLink::KeyPerformanceReloaded() { m_window.RefreshPerformancePage(); }
+
+void WindowDeviceLink::ReloadProfiles() { m_window.LoadProfiles(); }
+
+void WindowDeviceLink::KeyMapsReloaded() { m_window.RefreshKeyAssignmentList(); }
+
+void WindowDeviceLink::LightingReloaded() {
+    m_window.RefreshLightingPage();
+    m_window.ComputeMusicSamplePoints();
+}
+
+void WindowDeviceLink::ReloadDeviceSettings() { m_window.Settings().LoadDeviceSettings(); }
+
+void WindowDeviceLink::ReloadMacros() { m_window.LoadMacroList(); }
+
+void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) { m_window.PaintLightingKeys(colors); }
+
+// --- the device table and the connect ---
+
+void WindowDeviceLink::DeviceListCleared() { m_window.ClearDeviceBox(); }
+
+void WindowDeviceLink::DeviceListEntryAdded(const CString& name, int entryId) { m_window.AddDeviceBoxItem(name, entryId); }
+
+void WindowDeviceLink::DeviceListSelectionChanged(int entryId) {
+    m_window.RequestSimple(WorkerUiRequest::kSelectDevice, entryId);
+}
+
+void WindowDeviceLink::KeyboardModelFound(const CString& productName) {
+    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kModelCaption, 0, productName);
+}
+
+void WindowDeviceLink::ConnectFinished() { m_window.RequestSimple(WorkerUiRequest::kCloseAllPopups); }
+
+void WindowDeviceLink::ConnectedLayoutLoaded() { m_window.ApplyPrecision(); }
+
+void WindowDeviceLink::SettingsDatabaseSwitched() { m_window.FillMusicEffectList(); }
+
+void WindowDeviceLink::KeyboardConnected() {
+    m_window.RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kLoadingPicture);
+    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
+                            shell_services::GetLanguageText(L"KB.DIALOG", 821));
+    m_window.QueueTask(kTaskShowPages);
+}
+
+void WindowDeviceLink::KeyboardDisconnected() {
+    m_window.RequestControl(WorkerUiRequest::kSetVisible, UiControl::kMainTab, 0);
+    m_window.RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, 0);
+    m_window.RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"home_bkg.png");
+    m_window.RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 1);
+    m_window.RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
+    m_window.RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kNoKeyboardPicture);
+    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
+                            shell_services::GetLanguageText(L"KB.DIALOG", 820));
+}
+
+void WindowDeviceLink::KeyboardInterfaceArrived() { m_window.QueueTask(kTaskDeviceArrived); }
+
+void WindowDeviceLink::KeyboardInterfaceRemoved() { m_window.QueueTask(kTaskDeviceRemoved); }
+
+// --- the update checks' answers (worker) ---
+
+void WindowDeviceLink::SoftwareVersionChecked(const CString& pageText, bool newer) {
+    ShowVersionCheck(UiControl::kSoftwareVersionText, kSoftwareUpdateNotice, pageText, newer);
+}
+
+void WindowDeviceLink::FirmwareVersionChecked(const CString& pageText, bool newer) {
+    ShowVersionCheck(UiControl::kFirmwareVersionText, kFirmwareUpdateNotice, pageText, newer);
+}
+
+void WindowDeviceLink::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
+    m_window.RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
+    if (HWND window = m_window.m_mainWindow) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
+}
+
+HWND WindowDeviceLink::UpdateProgressWindow() const { return m_window.m_mainWindow; }
+
+// --- the loaded layout (worker) ---
+
+void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
+    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
+    // The name the settings dialog shows is the UI thread's.
+    m_window.RunOnUiThread([&] { m_window.m_entryName = name; });
+}
+
+void WindowDeviceLink::LayoutKeysLoaded(const KeyboardLayout& layout) { m_window.FillKeyboardPictures(layout); }
+
+void WindowDeviceLink::LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) {
+    m_window.SetBrightnessMaximum(brightnessMaximum);
+    m_window.SetSpeedRange(speedMinimum, speedMaximum);
+}
+
+void WindowDeviceLink::SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) {
+    m_window.SetSwitchTypeItems(items);
+}

@@ -1,0 +1,97 @@
+// The main window's answers to its device session (DeviceSessionHost): what the session
+// tells about the device table, the connect, the keyboard's reports, a reload and the
+// update checks, brought onto the window's controls and pages, and the window's side of
+// the device table (start-up, device notifications, hot plug).
+//
+// The window owns it and hands it to the session as its host. It runs on whichever
+// thread the session calls it from; every change of a control goes to the UI thread
+// through the window's requests (RequestControl, RequestSimple) or RunOnUiThread, as the
+// window's own calls do. It names no page: the pages are reached through the window.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "CString.h"
+#include "DeviceSessionHost.h"
+#include "WorkerUi.h"
+#include "WindowRegistrations.h"
+
+class KeyboardDlg;
+
+class WindowDeviceLink : public DeviceSessionHost {
+public:
+    explicit WindowDeviceLink(KeyboardDlg& window) : m_window(window) {}
+    virtual ~WindowDeviceLink() = default;
+    WindowDeviceLink(const WindowDeviceLink&) = delete;
+    WindowDeviceLink& operator=(const WindowDeviceLink&) = delete;
+
+    // --- start-up (UI thread, the main window set) ---
+    // Window property, tray icon, window icon, input method off, device table.
+    void InitTrayAndDevices();
+    // The device session's device table and the program configuration, then the
+    // window's device notifications.
+    void InitDeviceTable();
+
+    // --- hot plug (UI thread) ---
+    // WM_DEVICECHANGE (event, broadcast header).
+    void OnDeviceChange(WPARAM event, LPARAM header);
+    // kCh375EventMessage: a boot-loader arrival or removal queues the CH375 scan (1);
+    // another event is ignored (0).
+    LRESULT OnCh375Event(WPARAM event);
+
+    // --- DeviceSessionHost ---
+    void ShowDeviceNotice(const CString& message, const CString& title) override;
+    // The fixed pauses of the command sequences and the keep-alive clock.
+    void DevicePause(DWORD milliseconds) override { Sleep(milliseconds); }
+    ULONGLONG DeviceTickCount() const override { return GetTickCount64(); }
+    // The input reports' news, onto the pages.
+    void KeyTravelReported(int keyCode, int travel) override;
+    void KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) override;
+    void KeyboardLayerChanged(int layer) override;
+    void KeyPerformanceReloaded() override;
+    // A full reload, page by page.
+    void ReloadProfiles() override;
+    void KeyMapsReloaded() override;
+    void LightingReloaded() override;
+    void ReloadDeviceSettings() override;
+    void ReloadMacros() override;
+    void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override;
+    // The device table and the connect's news, onto the window.
+    void DeviceListCleared() override;
+    void DeviceListEntryAdded(const CString& name, int entryId) override;
+    void DeviceListSelectionChanged(int entryId) override;
+    void KeyboardModelFound(const CString& productName) override;
+    void ConnectFinished() override;
+    void ConnectedLayoutLoaded() override;
+    void SettingsDatabaseSwitched() override;
+    void KeyboardConnected() override;
+    void KeyboardDisconnected() override;
+    void KeyboardInterfaceArrived() override;
+    void KeyboardInterfaceRemoved() override;
+    // The update checks' answers onto the settings page, and the notice posted.
+    void SoftwareVersionChecked(const CString& pageText, bool newer) override;
+    void FirmwareVersionChecked(const CString& pageText, bool newer) override;
+    HWND UpdateProgressWindow() const override;
+    // The loaded layout onto the window.
+    void DeviceEntryChosen(const CString& name) override;
+    void LayoutKeysLoaded(const KeyboardLayout& layout) override;
+    void LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) override;
+    void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) override;
+
+protected:
+    KeyboardDlg& Window() const { return m_window; }
+
+private:
+    void RegisterDeviceNotifications();
+    // The check's text onto the settings page's version line, and the notice (kind,
+    // whether the servers offer a newer version) posted to the window.
+    void ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer);
+
+    KeyboardDlg& m_window;
+    WindowProperty m_instanceProperty;
+    DeviceNotification m_deviceNotification;
+    Ch375Notification m_ch375Notification;
+};

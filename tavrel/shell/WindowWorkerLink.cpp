@@ -1,0 +1,94 @@
+// The window's side of the keyboard worker (DeviceWorker): the window changes it asks
+// for, applied on the UI thread, and what its tasks ask of the window.
+#include "WindowWorkerLink.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <memory>
+
+#include "KeyboardDlg.h"
+#include "WindowDeviceLink.h"
+#include "WorkerUi.h"
+
+LRESULT WindowWorkerLink::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
+    if (KeyboardDlg::IsUiCallMessage(wParam)) return m_window.RunPostedUiCall(lParam);
+    std::unique_ptr<WorkerUiRequest> request(reinterpret_cast<WorkerUiRequest*>(lParam));
+    if (!request) return 0;
+    ApplyUiRequest(*request);
+    return 1;
+}
+
+void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
+    HWND window = m_window.m_mainWindow;
+    switch (request.kind) {
+    case WorkerUiRequest::kSetVisible:
+        m_window.SetControlVisible(request.control, request.value != 0);
+        break;
+    case WorkerUiRequest::kSetImage:
+        m_window.SetControlImage(request.control, request.text, request.value);
+        break;
+    case WorkerUiRequest::kSetTitle:
+        m_window.SetControlTitle(request.control, request.text);
+        break;
+    case WorkerUiRequest::kSelectTab:
+        m_window.SelectControlTab(request.control, request.value);
+        break;
+    case WorkerUiRequest::kSelectDevice:
+        m_window.SelectDeviceBoxItem(request.value);
+        break;
+    case WorkerUiRequest::kCloseAllPopups:
+        m_window.CloseAllPopups();
+        break;
+    case WorkerUiRequest::kCloseAdvancedKeyEditor:
+        m_window.CloseAdvancedKeyEditor();
+        break;
+    case WorkerUiRequest::kEndWaitDialog:
+        m_window.Dialogs().EndWaitDialog(request.waitDialog);
+        break;
+    case WorkerUiRequest::kEndUpdateDialog:
+        m_window.Dialogs().EndUpdateDialog(request.updateDialog);
+        break;
+    case WorkerUiRequest::kStartTimer:
+        if (window) ::SetTimer(window, static_cast<UINT_PTR>(request.value), static_cast<UINT>(request.value2), nullptr);
+        break;
+    case WorkerUiRequest::kKillTimer:
+        if (window) ::KillTimer(window, static_cast<UINT_PTR>(request.value));
+        break;
+    case WorkerUiRequest::kMessageBox:
+        worker_ui::ShowPostedMessageBox(request);
+        break;
+    }
+}
+
+void WindowWorkerLink::RunWorkerStep() { m_window.Run(); }
+
+bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_window.RunOnUiThread(work); }
+
+HWND WindowWorkerLink::WorkerWindow() const { return m_window.m_mainWindow; }
+
+void WindowWorkerLink::BeginTimerResolution() { timeBeginPeriod(1); }
+
+void WindowWorkerLink::EndTimerResolution() { timeEndPeriod(1); }
+
+void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_window.DeviceLink().DevicePause(milliseconds); }
+
+void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalysisOff(); }
+
+void WindowWorkerLink::UpdateMusicLighting() { m_window.UpdateMusicLighting(); }
+
+void WindowWorkerLink::RefreshPagesForProfileApply() {
+    m_window.RefreshKeyAssignmentList();
+    m_window.RefreshPerformancePage();
+    m_window.RefreshLightingPage();
+}
+
+void WindowWorkerLink::CheckSoftwareVersion() { m_window.m_session.Updates().CheckSoftwareVersion(); }
+
+void WindowWorkerLink::CheckFirmwareVersion() { m_window.m_session.Updates().CheckFirmwareVersion(); }
+
+void WindowWorkerLink::DownloadDriverPackage() { m_window.m_session.Updates().DownloadDriverPackage(); }
+
+void WindowWorkerLink::DownloadAndFlashFirmware() { m_window.m_session.Updates().DownloadAndFlashFirmware(); }
+
+void WindowWorkerLink::FlashBootLoaderFirmware() { m_window.m_session.Updates().FlashBootLoaderFirmware(); }

@@ -1,0 +1,60 @@
+// The main window's answers to its keyboard worker (WorkerHost): the window changes the
+// worker asks for, applied on the UI thread, the window's clock and foreground, and what
+// the worker's tasks ask of the window (a step, the visualizer, music lighting, the pages
+// refreshed for a profile apply, the online update's tasks).
+//
+// The window owns it and hands it to the worker as its host. Calls that touch a control
+// come on the UI thread (the worker posts them with RunOnUiThread or a posted request);
+// it names no page: the pages are reached through the window.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "WorkerHost.h"
+
+class KeyboardDlg;
+
+class WindowWorkerLink : public WorkerHost {
+public:
+    explicit WindowWorkerLink(KeyboardDlg& window) : m_window(window) {}
+    virtual ~WindowWorkerLink() = default;
+    WindowWorkerLink(const WindowWorkerLink&) = delete;
+    WindowWorkerLink& operator=(const WindowWorkerLink&) = delete;
+
+    // UI thread: the handler of kWorkerUiMessage (a posted RunOnUiThread call or a
+    // posted request, which it frees).
+    LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
+
+    // --- WorkerHost ---
+    void RunWorkerStep() override;
+    bool RunOnUiThread(const std::function<void()>& work) override;
+    void ApplyUiRequest(const WorkerUiRequest& request) override;
+    HWND WorkerWindow() const override;
+    // The desktop's foreground window, which decides whether the lighting page is
+    // covered.
+    HWND ForegroundWindow() const override { return GetForegroundWindow(); }
+    // The 1 ms timer resolution of an idle step on the lighting page.
+    void BeginTimerResolution() override;
+    void EndTimerResolution() override;
+    // The same pauses as the device session's (the window's device link gives them).
+    void DevicePause(DWORD milliseconds) override;
+    // Initialises the visualizer and starts its thread with analysis off.
+    void StartVisualizer() override;
+    void UpdateMusicLighting() override;
+    // Task 6: the key assignment, performance and lighting pages again.
+    void RefreshPagesForProfileApply() override;
+    // Tasks 16 to 20 (OnlineUpdate says what each does).
+    void CheckSoftwareVersion() override;
+    void CheckFirmwareVersion() override;
+    void DownloadDriverPackage() override;
+    void DownloadAndFlashFirmware() override;
+    void FlashBootLoaderFirmware() override;
+
+protected:
+    KeyboardDlg& Window() const { return m_window; }
+
+private:
+    KeyboardDlg& m_window;
+};
