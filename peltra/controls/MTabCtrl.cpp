@@ -223,10 +223,11 @@ CRect MTabCtrl::StripRect() const {
 
 namespace {
 
-// A page whose visibility changes is repainted (with erase) where it is or was.
+// A page whose visibility changes is repainted (with erase) where it is or was; a page
+// that goes keeps no drawing caches (SetVisible frees them).
 void ShowPage(MControl* page, BOOL show) {
     if (!page || !page->IsVisible() == !show) return;
-    page->SetControlVisible(show);
+    page->SetVisible(show, FALSE);
     page->UpdateControl(TRUE, TRUE);
 }
 
@@ -359,6 +360,9 @@ BOOL MTabCtrl::DrawSubControls(HDC& dc, CRect clip) {
             return 1;
         }
     }
+    // The two window-sized pictures of a slide are needed only while it runs.
+    m_slideFrom.Release();
+    m_slideTo.Release();
     return MControl::DrawSubControls(dc, clip);
 }
 

@@ -126,6 +126,19 @@ void MControl::SetVisible(BOOL visible) { SetVisible(visible, TRUE); }
 void MControl::SetVisible(BOOL visible, BOOL update) {
     if (!visible == !m_bVisible) return;
     SetControlVisible(visible);
+    // A hidden control and every control in it keep no drawing caches: they are drawn
+    // into new ones when shown again.
+    if (!visible) {
+        const auto release = [](const auto& self, MControl* control) -> void {
+            control->m_memSurface.Release();
+            control->m_animateSurface.Release();
+            control->m_bUpdate = 0;
+            control->m_bAnimateUpdate = 0;
+            ScopedLock lock(control->m_controlsLock);
+            for (MControl* child : control->m_controls) self(self, child);
+        };
+        release(release, this);
+    }
     if (update) UpdateControl(m_rect, TRUE, TRUE);
     if (m_pManager) m_pManager->RequestHoverRefresh(m_rect);
 }

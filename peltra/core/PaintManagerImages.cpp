@@ -1,28 +1,10 @@
-// Paint manager: the window's image cache, its background image and its private fonts.
-#include <shlwapi.h>
-
+// Paint manager: the window's image cache, its background image and its private fonts
+// (its own, and the program folder's that every window shares).
 #include "LibraryModule.h"
 #include "MRender.h"
 #include "Manager.h"
 #include "PaintManager.h"
-
-namespace {
-
-// The font files of the library's face in the program's "fonts" folder, each loaded
-// under the face name the library asks for.
-const struct {
-    const wchar_t* file;
-    const wchar_t* face;
-} kPrivateFonts[] = {
-    {L"AlibabaPuHuiTi-Regular.ttf", L"AlibabaPuHuiTi-Regular"},
-    {L"AlibabaPuHuiTi-SemiBold.ttf", L"AlibabaPuHuiTi-SemiBold"},
-    {L"AlibabaPuHuiTi-Bold.ttf", L"AlibabaPuHuiTi-Bold"},
-    {L"AlibabaPuHuiTi-ExtraBold.ttf", L"AlibabaPuHuiTi-ExtraBold"},
-    {L"AlibabaPuHuiTi-Medium.ttf", L"AlibabaPuHuiTi-Medium"},
-    {L"AlibabaPuHuiTi-Light.ttf", L"AlibabaPuHuiTi-Light"},
-};
-
-}  // namespace
+#include "ProgramFonts.h"
 
 // ---- Image cache ----
 
@@ -95,12 +77,9 @@ BOOL PaintManager::LoadBKImage(UINT resourceId, CString type) {
 // ---- Private fonts ----
 
 void PaintManager::LoadPrivateFonts() {
-    const CString folder = GetAppFolder();
-    for (const auto& font : kPrivateFonts) {
-        CString path;
-        path.Format(L"%s\\fonts\\%s", folder.GetString(), font.file);
-        if (::PathFileExistsW(path)) AddTempFont(font.face, path);
-    }
+    // The program folder's fonts are the process's: this window shares them with every
+    // other and they load when a face is first asked for.
+    ProgramFonts::Hold(this);
 }
 
 Gdiplus::FontFamily* PaintManager::StoreTempFont(const wchar_t* faceName,
@@ -149,10 +128,12 @@ Gdiplus::FontFamily* PaintManager::FindTempFont(const wchar_t* faceName) {
     if (faceName && *faceName) {
         auto found = m_fonts.find(CString(faceName));
         if (found != m_fonts.end()) return found->second.family.get();
+        if (Gdiplus::FontFamily* family = ProgramFonts::FindFor(this, faceName)) return family;
     }
     const CString defaultFace = Manager::GetFontName();
     auto found = m_fonts.find(defaultFace);
     if (found != m_fonts.end()) return found->second.family.get();
+    if (Gdiplus::FontFamily* family = ProgramFonts::FindFor(this, defaultFace)) return family;
     auto installed = std::make_unique<Gdiplus::FontFamily>(defaultFace);
     if (installed->GetLastStatus() != Gdiplus::Ok) return nullptr;
     Gdiplus::FontFamily* result = installed.get();
@@ -163,6 +144,7 @@ Gdiplus::FontFamily* PaintManager::FindTempFont(const wchar_t* faceName) {
 void PaintManager::ClearTempFont() {
     ScopedLock lock(m_fontsLock);
     m_fonts.clear();
+    ProgramFonts::Drop(this);
     for (HANDLE handle : m_gdiFonts) ::RemoveFontMemResourceEx(handle);
     m_gdiFonts.clear();
 }

@@ -1,6 +1,8 @@
 // Private fonts loaded from the program's "fonts" folder when a window is bound.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ControlTestSupport.h"
 #include "Manager.h"
 
@@ -53,6 +55,25 @@ TEST_F(PrivateFontTest, FacesFromTheFontsFolderDrawText) {
     // The face asked for is answered when it is loaded.
     EXPECT_NE(pm.FindTempFont(L"AlibabaPuHuiTi-Regular"), pm.FindTempFont(L"AlibabaPuHuiTi-ExtraBold"));
     EXPECT_EQ(pm.FindTempFont(L"AlibabaPuHuiTi-Regular"), pm.FindTempFont(L"AlibabaPuHuiTi-Regular"));
+}
+
+// The program folder's fonts are loaded once for the process: every window answers a
+// face with the same family, which stays usable while any window is left.
+TEST_F(PrivateFontTest, WindowsShareTheProgramFolderFonts) {
+    HostWindow first, second;
+    ASSERT_NE(nullptr, first.CreateHost());
+    ASSERT_NE(nullptr, second.CreateHost());
+    std::vector<Gdiplus::FontFamily*> shared;
+    for (const wchar_t* face : {L"AlibabaPuHuiTi-Regular", L"AlibabaPuHuiTi-Medium", L"AlibabaPuHuiTi-ExtraBold"}) {
+        SCOPED_TRACE(face);
+        Gdiplus::FontFamily* family = first.manager.FindTempFont(face);
+        ASSERT_NE(nullptr, family);
+        EXPECT_EQ(family, second.manager.FindTempFont(face)) << "each window loaded the face for itself";
+        shared.push_back(family);
+    }
+    EXPECT_TRUE(::DestroyWindow(first.Hwnd()));
+    for (Gdiplus::FontFamily* family : shared) EXPECT_GT(InkedPixels(family), 20);
+    EXPECT_EQ(shared[0], second.manager.FindTempFont(L"AlibabaPuHuiTi-Regular"));
 }
 
 TEST_F(PrivateFontTest, UnknownFaceFallsBackToTheDefaultFace) {

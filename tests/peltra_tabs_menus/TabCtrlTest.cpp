@@ -40,6 +40,36 @@ public:
     std::vector<UINT> keys;
 };
 
+// A control drawn through its drawing cache: a filled rectangle with a cross of another
+// colour. It counts how often it draws into the cache and tells whether it holds one.
+class CachedPicture : public MControl {
+public:
+    CachedPicture(MObject* parent, UINT id, CRect rect, COLORREF fill)
+        : MControl(parent, id, rect, TRUE, TRUE, TRUE), m_fill(fill) {}
+    void DrawControl(HDC& dc, CRect) override {
+        const int w = m_rect.Width();
+        const int h = m_rect.Height();
+        if (!m_bUpdate) {
+            UpdateMemDC(dc, w, h);
+            if (!m_memSurface.Dc()) return;
+            RECT all{0, 0, w, h}, across{0, h / 2 - 2, w, h / 2 + 2}, down{w / 2 - 2, 0, w / 2 + 2, h};
+            HBRUSH fill = ::CreateSolidBrush(m_fill), cross = ::CreateSolidBrush(RGB(250, 250, 250));
+            ::FillRect(m_memSurface.Dc(), &all, fill);
+            ::FillRect(m_memSurface.Dc(), &across, cross);
+            ::FillRect(m_memSurface.Dc(), &down, cross);
+            ::DeleteObject(fill);
+            ::DeleteObject(cross);
+            ++draws;
+        }
+        if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+    }
+    bool HoldsCache() const { return m_memSurface.Dc() != nullptr; }
+    int draws = 0;
+
+private:
+    COLORREF m_fill;
+};
+
 // Writes a PNG of w x h into the skin folder; its file name.
 std::wstring WriteSkinIcon(const wchar_t* name, int w, int h) {
     Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
@@ -390,6 +420,54 @@ TEST_F(TabCtrlTest, SelectingFromAnotherThreadNotifiesOnTheWindowsThread) {
 }
 
 // ---- Drawing ----
+
+// A page left behind, and a control hidden, keep no drawing cache; shown again they are
+// drawn into a new one and look as before.
+TEST_F(TabCtrlTest, HiddenPagesAndControlsReleaseTheirDrawingCacheAndDrawTheSameWhenShownAgain) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    ASSERT_NE(nullptr, strip);
+    std::vector<CachedPicture*> pictures;
+    const COLORREF fills[] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 60, 200)};
+    for (int i = 0; i < 3; ++i) {
+        auto* picture = new CachedPicture(pages[i], 90 + i, CRect(40, 80, 240, 200), fills[i]);
+        picture->SetManager(pages[i]->GetManager());
+        pages[i]->GetControls()->push_back(picture);
+        pictures.push_back(picture);
+    }
+    auto* loose = dialog.Adopt(new CachedPicture(&dialog, 95, CRect(520, 80, 680, 200), RGB(220, 180, 30)));
+    strip->SetSelectItem(0);
+    const WindowPicture before = PaintWindowPicture(dialog.Hwnd());
+    ASSERT_EQ(1, pictures[0]->draws);
+    ASSERT_TRUE(pictures[0]->HoldsCache());
+    ASSERT_TRUE(loose->HoldsCache());
+
+    strip->SetSelectItem(1);
+    PaintWindowPicture(dialog.Hwnd());
+    EXPECT_FALSE(pictures[0]->HoldsCache()) << "the page left behind kept its picture";
+    EXPECT_TRUE(pictures[1]->HoldsCache());
+    EXPECT_FALSE(pictures[2]->HoldsCache()) << "a page never shown has no picture";
+    loose->SetVisible(FALSE);
+    PaintWindowPicture(dialog.Hwnd());
+    EXPECT_FALSE(loose->HoldsCache()) << "the hidden control kept its picture";
+
+    strip->SetSelectItem(0);
+    loose->SetVisible(TRUE);
+    const WindowPicture after = PaintWindowPicture(dialog.Hwnd());
+    EXPECT_TRUE(SavePicturePng(after, L"tab_page_shown_again.png"));
+    EXPECT_EQ(2, pictures[0]->draws);
+    EXPECT_EQ(2, loose->draws);
+    ASSERT_EQ(before.cx, after.cx);
+    ASSERT_EQ(before.cy, after.cy);
+    int differing = 0;
+    for (int y = 0; y < after.cy; ++y)
+        for (int x = 0; x < after.cx; ++x) differing += before.Rgb(x, y) != after.Rgb(x, y);
+    EXPECT_EQ(0, differing) << "the page shown again looks different";
+    // The picture's pixels read back as 0xRRGGBB.
+    EXPECT_EQ(0xC82828u, after.Rgb(60, 100)) << "the first page's fill";
+    EXPECT_EQ(0xFAFAFAu, after.Rgb(140, 100)) << "the first page's cross";
+    EXPECT_EQ(0xDCB41Eu, after.Rgb(540, 100)) << "the shown control's fill";
+}
 
 TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {
     const std::wstring icon = WriteSkinIcon(L"tab_strip_icon_", 24, 24);

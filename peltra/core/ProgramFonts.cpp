@@ -1,0 +1,135 @@
+#include "ProgramFonts.h"
+
+#include "Manager.h"
+#include "UniqueHandle.h"
+
+namespace {
+
+// The font files of the library's faces in the program's "fonts" folder, each loaded
+// under the face name the library asks for.
+const struct {
+    const wchar_t* file;
+    const wchar_t* face;
+} kProgramFontFiles[] = {
+    {L"AlibabaPuHuiTi-Regular.ttf", L"AlibabaPuHuiTi-Regular"},
+    {L"AlibabaPuHuiTi-SemiBold.ttf", L"AlibabaPuHuiTi-SemiBold"},
+    {L"AlibabaPuHuiTi-Bold.ttf", L"AlibabaPuHuiTi-Bold"},
+    {L"AlibabaPuHuiTi-ExtraBold.ttf", L"AlibabaPuHuiTi-ExtraBold"},
+    {L"AlibabaPuHuiTi-Medium.ttf", L"AlibabaPuHuiTi-Medium"},
+    {L"AlibabaPuHuiTi-Light.ttf", L"AlibabaPuHuiTi-Light"},
+};
+
+// Font files are a few megabytes; a larger file is not one of ours.
+constexpr uint64_t kLargestFontFile = 64ull << 20;
+
+// Size and FNV-1a hash of a file's bytes; false when it cannot be read whole.
+bool HashFile(const CString& path, uint64_t& size, uint64_t& hash) {
+    KernelHandle file{::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+    if (!file) return false;
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(file.Get(), &length) || length.QuadPart <= 0 ||
+        static_cast<uint64_t>(length.QuadPart) > kLargestFontFile)
+        return false;
+    size = static_cast<uint64_t>(length.QuadPart);
+    hash = 14695981039346656037ull;
+    std::vector<unsigned char> chunk(1 << 16);
+    uint64_t total = 0;
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) return false;
+        if (read == 0) break;
+        for (DWORD i = 0; i < read; ++i) hash = (hash ^ chunk[i]) * 1099511628211ull;
+        total += read;
+    }
+    return total == size;
+}
+
+// Who holds the shared set. The holders' handles are taken out under the lock, so the
+// last one is dropped (and the set freed) outside it.
+struct Holders {
+    std::mutex lock;
+    std::weak_ptr<ProgramFonts> shared;
+    std::map<const void*, std::shared_ptr<ProgramFonts>> held;
+};
+
+Holders& TheHolders() {
+    static Holders* holders = new Holders;   // never freed: windows may go at exit
+    return *holders;
+}
+
+}  // namespace
+
+void ProgramFonts::Hold(const void* holder) {
+    Holders& holders = TheHolders();
+    std::lock_guard<std::mutex> hold(holders.lock);
+    if (holders.held.count(holder)) return;
+    std::shared_ptr<ProgramFonts> fonts = holders.shared.lock();
+    if (!fonts) {
+        fonts = std::make_shared<ProgramFonts>();
+        holders.shared = fonts;
+    }
+    holders.held[holder] = std::move(fonts);
+}
+
+void ProgramFonts::Drop(const void* holder) {
+    std::shared_ptr<ProgramFonts> dropped;
+    Holders& holders = TheHolders();
+    std::lock_guard<std::mutex> hold(holders.lock);
+    auto found = holders.held.find(holder);
+    if (found == holders.held.end()) return;
+    dropped = std::move(found->second);
+    holders.held.erase(found);
+}
+
+Gdiplus::FontFamily* ProgramFonts::FindFor(const void* holder, const wchar_t* faceName) {
+    std::shared_ptr<ProgramFonts> fonts;
+    {
+        Holders& holders = TheHolders();
+        std::lock_guard<std::mutex> hold(holders.lock);
+        auto found = holders.held.find(holder);
+        if (found == holders.held.end()) return nullptr;
+        fonts = found->second;
+    }
+    return fonts->Find(faceName);
+}
+
+ProgramFonts::~ProgramFonts() {
+    // Each family before the collection its face lives in.
+    m_faces.clear();
+    for (auto& file : m_files) file->family.reset();
+}
+
+Gdiplus::FontFamily* ProgramFonts::Find(const wchar_t* faceName) {
+    if (!faceName || !*faceName) return nullptr;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const CString face(faceName);
+    auto known = m_faces.find(face);
+    if (known != m_faces.end()) return known->second.get();
+    std::unique_ptr<Gdiplus::FontFamily> family;
+    for (const auto& font : kProgramFontFiles) {
+        if (face != font.face) continue;
+        CString path;
+        path.Format(L"%s\\fonts\\%s", GetAppFolder().GetString(), font.file);
+        if (Gdiplus::FontFamily* loaded = Load(path)) family.reset(loaded->Clone());
+        break;
+    }
+    Gdiplus::FontFamily* result = family.get();
+    m_faces[face] = std::move(family);
+    return result;
+}
+
+Gdiplus::FontFamily* ProgramFonts::Load(const CString& path) {
+    auto file = std::make_unique<LoadedFile>();
+    if (!HashFile(path, file->size, file->hash)) return nullptr;
+    for (const auto& loaded : m_files)
+        if (loaded->size == file->size && loaded->hash == file->hash) return loaded->family.get();
+    file->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
+    if (file->collection->AddFontFile(path) != Gdiplus::Ok || file->collection->GetFamilyCount() < 1) return nullptr;
+    file->family = std::make_unique<Gdiplus::FontFamily>();
+    INT found = 0;
+    if (file->collection->GetFamilies(1, file->family.get(), &found) != Gdiplus::Ok || found < 1) return nullptr;
+    Gdiplus::FontFamily* family = file->family.get();
+    m_files.push_back(std::move(file));
+    return family;
+}
