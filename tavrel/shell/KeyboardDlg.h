@@ -301,7 +301,7 @@ public:
     void RefreshPagesForProfileApply() override;
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
-    void UpdateMusicLighting() override;
+    bool UpdateMusicLighting() override;
     // The fixed travel precision onto the sliders, the picture and the gauge (called on
     // the worker after a layout load; runs on the UI thread).
     virtual void ApplyPrecision();

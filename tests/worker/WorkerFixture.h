@@ -98,10 +98,13 @@ public:
     void DownloadAndFlashFirmware() override { UpdateTask(19); }
     void FlashBootLoaderFirmware() override { UpdateTask(20); }
     // The idle step's choice is under test here: every call sends the picture's frame
-    // (sampling the visualizer has tests of its own).
-    void UpdateMusicLighting() override {
+    // (sampling the visualizer has tests of its own), and tells whether the visualizer
+    // captures as the test sets it.
+    std::atomic<bool> musicCapturing{true};
+    bool UpdateMusicLighting() override {
         Note("UpdateMusicLighting");
         SendMusicFrame();
+        return musicCapturing;
     }
 
 protected:
