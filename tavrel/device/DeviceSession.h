@@ -220,8 +220,9 @@ public:
 
     // --- the keyboard's own reports ---
     // One poll of the reports the keyboard sends on its own (key travel, layer change,
-    // reload request), with the keep-alive of the keyboard's calibration mode.
-    void PollInputReport();
+    // reload request), with the keep-alive of the keyboard's calibration mode. True when
+    // a report came.
+    bool PollInputReport();
     // Travel 0 to 40 of a key-travel report; -1 when its reference is 5 or less.
     static int TravelOfReport(const uint8_t* report);
 

@@ -35,7 +35,7 @@ int DeviceSession::TravelOfReport(const uint8_t* report) {
     return std::clamp(kFullTravel * raw / reference, 0, kFullTravel);
 }
 
-void DeviceSession::PollInputReport() {
+bool DeviceSession::PollInputReport() {
     uint8_t report[kKeyboardReportSize] = {};
     // A report an exchange read while it waited for its answer comes first.
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
@@ -44,7 +44,7 @@ void DeviceSession::PollInputReport() {
     switch (report[0]) {
     case kInputKeyTravel: {
         // Travel matters to the performance page only; elsewhere the poll ends here.
-        if (m_shared.shownPage != kPerformancePage) return;
+        if (m_shared.shownPage != kPerformancePage) return true;
         int key = KeyRecordToUsage(report[1], report[2], report[3]);
         int travel = TravelOfReport(report);
         if (key <= 0 || travel < 0) break;
@@ -82,4 +82,5 @@ void DeviceSession::PollInputReport() {
             SendCalibrationMode();
         }
     }
+    return report[0] != 0;
 }

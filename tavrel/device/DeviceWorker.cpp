@@ -1,5 +1,6 @@
 #include "DeviceWorker.h"
 
+#include <algorithm>
 
 #include "Ch375Flasher.h"
 #include "DeviceSession.h"
@@ -16,6 +17,12 @@ constexpr LONG kCoveredWidth = 1000;
 constexpr LONG kCoveredHeight = 8000;
 constexpr DWORD kArrivalPauseMs = 1000;
 constexpr DWORD kDialogPauseMs = 100;
+// The longest an idle step with nothing to do waits for a task: how late a window shown
+// again, or a window in front moved away, is followed.
+constexpr DWORD kQuietWaitMs = 100;
+// The wait after an input poll that found no report: how late the first report of the
+// keyboard (a layer change, the first travel of a pressed key) is read at most.
+constexpr DWORD kQuietPollWaitMs = 40;
 
 // Raises the system timer resolution for one idle step.
 class TimerResolutionScope {
@@ -44,6 +51,7 @@ void DeviceWorker::Stop() {
     // A step waiting for the UI thread gives up first, so the join cannot wait for a UI
     // thread that is itself waiting here.
     m_stopping = true;
+    m_tasks.Wake();
     StopThread();
     m_stopping = false;
 }
@@ -102,6 +110,9 @@ void DeviceWorker::RunTask(int code) {
     // failed under the task ends before its wait dialog does: no page takes a write
     // that never arrived for a finished one.
     if (m_shared.connected && m_shared.ready) {
+        // What the keyboard lights may change with the task: its live colours are read
+        // again at once.
+        if (code == kTaskSendLightMode || code == kTaskSendKeyColors || code == kTaskApplyProfile) m_liveColors.Restart();
         RunDeviceTask(code);
         if (HidDeviceManager::GetInstance().IsDeviceLost()) {
             m_session.PendingSends() |= DeviceSession::PendingSendsOfTask(code);
@@ -235,15 +246,48 @@ void DeviceWorker::ApplyProfileToKeyboard() {
 }
 
 void DeviceWorker::RunIdleStep() {
-    if (m_shared.lightFunc & kMusicLightingBit) m_host.UpdateMusicLighting();
+    // Music lighting follows the visualizer's frames at every step while it captures.
+    const bool music = (m_shared.lightFunc & kMusicLightingBit) != 0 && m_host.UpdateMusicLighting();
     HWND window = m_host.WorkerWindow();
-    if (!window || !::IsWindowVisible(window)) return;
-    if (m_shared.shownPage != kLightingPage) {
-        m_session.PollInputReport();
+    if (!window || !::IsWindowVisible(window)) {
+        // Hidden (in the tray): nothing is shown or polled. Without music lighting the
+        // step waits for a task instead of waking every period.
+        m_liveColors.Restart();
+        if (!music) WaitForTask(kQuietWaitMs);
         return;
     }
+    if (m_shared.shownPage != kLightingPage) {
+        m_liveColors.Restart();
+        // The keyboard keeps the reports it sends until they are read: after a poll that
+        // found none the step waits a while for a task before polling again, and while
+        // reports come (key travel) it polls at every step.
+        if (!m_session.PollInputReport() && !music) WaitForTask(kQuietPollWaitMs);
+        return;
+    }
+    const DWORD quiet = ReadLiveColorsIfDue();
+    if (quiet > 0 && !music) WaitForTask(quiet);
+}
+
+void DeviceWorker::WaitForTask(DWORD milliseconds) {
+    // Stop sets the flag before it wakes the queue: a wait begun after the wake returns
+    // at once, and none begins once the flag is seen.
+    if (!m_stopping) m_tasks.WaitForTask(milliseconds);
+}
+
+DWORD DeviceWorker::ReadLiveColorsIfDue() {
     TimerResolutionScope resolution(m_host);
-    if (!(m_shared.lightFunc & kNoLiveColorsBit) && LiveColorsWanted()) m_session.Lighting().ReadLiveColors();
+    const int lightFunc = m_shared.lightFunc;
+    m_liveColors.FollowLightMode(m_shared.lightMode, lightFunc);
+    if ((lightFunc & kNoLiveColorsBit) || !LiveColorsWanted()) {
+        m_liveColors.Restart();
+        return kQuietWaitMs;
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (!m_liveColors.Due(now)) return static_cast<DWORD>(std::min<ULONGLONG>(m_liveColors.MsUntilDue(now), kQuietWaitMs));
+    LightingTraffic& lighting = m_session.Lighting();
+    const bool complete = lighting.ReadLiveColors();
+    m_liveColors.Read(now, complete, complete && lighting.LiveColorsChanged());
+    return 0;
 }
 
 bool DeviceWorker::LiveColorsWanted() const {

@@ -1,6 +1,7 @@
 // The worker thread of the program: every keyboard exchange, connect, flash and update
 // runs here, one queued task per 10 ms step; a step that finds the queue empty feeds music
-// lighting, mirrors the live key colours on the lighting page or polls one input report.
+// lighting, mirrors the live key colours on the lighting page (as often as
+// LiveColorSchedule says) or polls one input report.
 //
 // Threads. The worker alone runs the device session; the UI thread queues tasks
 // (TaskQueue, under its lock) and starts and stops the thread. Everything else here is the
@@ -15,6 +16,7 @@
 
 #include "CString.h"
 #include "CThreadBasic.h"
+#include "LiveColorSchedule.h"
 #include "TaskQueue.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
@@ -42,6 +44,8 @@ public:
     bool Stopping() const { return m_stopping.load(); }
 
     TaskQueue& Tasks() { return m_tasks; }
+    // When the idle steps read the live colours (worker; tests make a read due).
+    LiveColorSchedule& LiveColors() { return m_liveColors; }
 
     // One step: one queued task, or the idle work.
     void Step();
@@ -70,6 +74,12 @@ private:
     void CloseWaitDialog();
     void CloseUpdateDialog();
     void RunIdleStep();
+    // On the lighting page: the live colours read when they are due; returns how long
+    // nothing is due (0 after a read).
+    DWORD ReadLiveColorsIfDue();
+    // An idle step with nothing to do waits up to this long for a task (not while
+    // stopping).
+    void WaitForTask(DWORD milliseconds);
     bool LiveColorsWanted() const;
     void ScanCh375();
 
@@ -77,6 +87,7 @@ private:
     SharedDeviceState& m_shared;
     WorkerHost& m_host;
     TaskQueue m_tasks;
+    LiveColorSchedule m_liveColors;   // worker only
     std::atomic<bool> m_stopping{false};
     bool m_firstConnectDone = false;   // worker only
 };

@@ -196,11 +196,15 @@ bool LightingTraffic::ReadLiveColors() {
     bool complete = ReadColorPieces(kReadLiveColors, colors.data());
     SendEndReport();
     if (!complete) return false;
+    m_liveColorsChanged = colors != m_lastLiveColors;
+    m_lastLiveColors.swap(colors);
+    // Every key goes to the host, changed or not: its picture may have been reset since
+    // the last read, and it redraws only what differs from what it shows.
     std::vector<std::pair<int, int>> shown;
     for (int p = 0; p < kColorPositions; ++p) {
         auto code = m_positionKeyCodes.find(p);
         if (code == m_positionKeyCodes.end() || code->second <= 0) continue;
-        shown.emplace_back(code->second, ColorAt(colors.data(), p));
+        shown.emplace_back(code->second, ColorAt(m_lastLiveColors.data(), p));
     }
     m_host.KeyColorsChanged(shown);
     return true;

@@ -3,7 +3,7 @@
 // colour image by the device session's key position tables.
 //
 // Threads. Belongs to the device session on the worker, which also writes the position
-// tables it reads; it holds no state of its own. The selected lighting profile, the light
+// tables it reads; its only state is the last live colour image read. The selected lighting profile, the light
 // mode and the brightness limit are read from SharedDeviceState.
 #pragma once
 
@@ -47,6 +47,9 @@ public:
     // The keyboard's live key colours, handed to the host; false, with nothing handed,
     // unless all pieces were acknowledged.
     bool ReadLiveColors();
+    // Whether the last complete live colour read differed from the one before it (the
+    // first read always does).
+    bool LiveColorsChanged() const { return m_liveColorsChanged; }
     // A stored brightness within 0 and the layout's maximum (values above it are full
     // brightness on this keyboard).
     int BrightnessWithinLayout(int brightness) const;
@@ -59,4 +62,6 @@ private:
     DeviceSessionHost& m_host;
     const std::map<int, int>& m_positionKeyCodes;
     const std::map<int, int>& m_keyCodePositions;
+    std::vector<uint8_t> m_lastLiveColors;   // empty until a complete read
+    bool m_liveColorsChanged = false;
 };

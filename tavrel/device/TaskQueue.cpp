@@ -1,16 +1,34 @@
 #include "TaskQueue.h"
 
 void TaskQueue::Queue(int code) {
-    ScopedLock lock(m_lock);
-    m_tasks.push_back(code);
+    {
+        ScopedLock lock(m_lock);
+        m_tasks.push_back(code);
+    }
+    Wake();
 }
 
 void TaskQueue::QueueWithWaitDialog(int code, WaitDlg* dialog) {
-    ScopedLock lock(m_lock);
-    m_waitDialog = dialog;
-    // The tasks still queued, and the one running now, come before this one.
-    m_waitDialogTask = m_tasksTaken + m_tasks.size();
-    m_tasks.push_back(code);
+    {
+        ScopedLock lock(m_lock);
+        m_waitDialog = dialog;
+        // The tasks still queued, and the one running now, come before this one.
+        m_waitDialogTask = m_tasksTaken + m_tasks.size();
+        m_tasks.push_back(code);
+    }
+    Wake();
+}
+
+bool TaskQueue::WaitForTask(DWORD milliseconds) {
+    if (!m_queued) {
+        Sleep(milliseconds);
+        return false;
+    }
+    return WaitForSingleObject(m_queued.Get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+void TaskQueue::Wake() {
+    if (m_queued) SetEvent(m_queued.Get());
 }
 
 void TaskQueue::RegisterUpdateDialog(UpdateTipDlg* dialog) {

@@ -5,10 +5,13 @@
 // first).
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <deque>
 
 #include "ScopedLock.h"
+#include "UniqueHandle.h"
 
 class WaitDlg;
 class UpdateTipDlg;
@@ -23,6 +26,12 @@ public:
     // Registers the update dialog that the firmware tasks close when they end.
     void RegisterUpdateDialog(UpdateTipDlg* dialog);
     size_t Count();
+    // Waits up to `milliseconds` for a task to be queued (or for Wake); true when one was
+    // queued or a wake asked for since the last wait. The worker's idle steps wait here
+    // when they have nothing to do, instead of waking every period.
+    bool WaitForTask(DWORD milliseconds);
+    // Ends a wait under way at once (the worker is being stopped).
+    void Wake();
     // The next task, which becomes the running one; false when the queue is empty.
     bool Take(int& code);
     // The registered wait dialog, withdrawn, when the running task is its own task or
@@ -48,4 +57,5 @@ private:
     size_t m_runningTask = 0;
     size_t m_waitDialogTask = 0;
     UpdateTipDlg* m_updateDialog = nullptr;
+    KernelHandle m_queued{CreateEventW(nullptr, FALSE, FALSE, nullptr)};   // auto-reset
 };

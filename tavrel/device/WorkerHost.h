@@ -32,8 +32,9 @@ public:
     // --- the pages' side of the tasks ---
     // The first connect starts the visualizer of music lighting.
     virtual void StartVisualizer() = 0;
-    // Idle with music lighting on: one music frame.
-    virtual void UpdateMusicLighting() = 0;
+    // Idle with music lighting on: one music frame. False when there is nothing to follow
+    // (no capture stream): the idle step may then wait like one without music.
+    virtual bool UpdateMusicLighting() = 0;
     // A profile apply refreshes the key assignment, performance and lighting pages before
     // the profile is sent.
     virtual void RefreshPagesForProfileApply() = 0;

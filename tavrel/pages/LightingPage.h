@@ -133,8 +133,9 @@ public:
     void ShowNoAudioDeviceLine(bool show);
     // Worker, idle with music lighting on: the no-audio line kept in step with the
     // visualizer, and the visualizer's front frame sampled at every key of the matrix
-    // into (key code, colour). False when there was nothing to sample; `lit` tells
-    // whether any sampled colour is not dark.
+    // into (key code, colour). False when there was nothing to sample: no capture, or no
+    // frame drawn since the last sample (a frame is taken once); `lit` tells whether any
+    // sampled colour is not dark.
     bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) override;
 
 private:
@@ -170,4 +171,5 @@ private:
     // under m_samplePointsLock).
     MusicSamplePoints m_samplePoints;
     mutable CriticalSection m_samplePointsLock;
+    unsigned m_lastSampledFrame = 0;   // the visualizer's frame count at the last sample (worker)
 };

@@ -247,10 +247,15 @@ bool LightingPage::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<st
         m_host.RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
     }
     if (!capturing) return false;
+    // The visualizer draws a frame about every 15 ms, the worker steps every 10 ms: a
+    // frame already sampled is neither sampled, drawn nor sent again.
+    const unsigned drawn = m_visualizer.FramesDrawn();
+    if (drawn == m_lastSampledFrame) return false;
     const int rows = std::min(matrix.rows, kMatrixRows);
     const int columns = std::min(matrix.columns, kMatrixColumns);
     const uint32_t* frame = m_visualizer.FrontFrame();
     if (rows <= 0 || columns <= 0 || !frame || !matrix.codes || !m_controls.picture) return false;
+    m_lastSampledFrame = drawn;
     const MusicSamplePoints points = SamplePoints();
     for (int r = 0; r < rows; ++r) {
         for (int col = 0; col < columns; ++col) {

@@ -320,7 +320,7 @@ public:
     void ApplyProfileToKeyboard() { m_worker.ApplyProfileToKeyboard(); }
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
-    virtual void UpdateMusicLighting();
+    virtual bool UpdateMusicLighting();
     // The fixed travel precision onto the sliders, the picture and the gauge (called on
     // the worker after a layout load; runs on the UI thread).
     virtual void ApplyPrecision();

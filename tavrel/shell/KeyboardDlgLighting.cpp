@@ -109,11 +109,14 @@ std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {
     return colors;
 }
 
-void KeyboardDlg::UpdateMusicLighting() {
+bool KeyboardDlg::UpdateMusicLighting() {
     std::vector<std::pair<int, int>> colors;
     bool lit = false;
-    if (!m_lightingPage->SampleMusicFrame({m_keyMatrix.data(), m_matrixRowCount, m_matrixColumnCount}, colors, lit)) return;
-    PaintLightingKeys(colors);
-    // Silence leaves the keyboard showing the last frame it received.
-    if (lit) SendMusicFrame();
+    if (m_lightingPage->SampleMusicFrame({m_keyMatrix.data(), m_matrixRowCount, m_matrixColumnCount}, colors, lit)) {
+        PaintLightingKeys(colors);
+        // Silence leaves the keyboard showing the last frame it received.
+        if (lit) SendMusicFrame();
+    }
+    // Without a capture stream no frame will come until a device appears.
+    return m_visualizer.IsCapturing();
 }

@@ -75,7 +75,7 @@ void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_window.DeviceLink().D
 
 void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalysisOff(); }
 
-void WindowWorkerLink::UpdateMusicLighting() { m_window.UpdateMusicLighting(); }
+bool WindowWorkerLink::UpdateMusicLighting() { return m_window.UpdateMusicLighting(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
     m_window.RefreshKeyAssignmentList();

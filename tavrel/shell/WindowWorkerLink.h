@@ -42,7 +42,7 @@ public:
     void DevicePause(DWORD milliseconds) override;
     // Initialises the visualizer and starts its thread with analysis off.
     void StartVisualizer() override;
-    void UpdateMusicLighting() override;
+    bool UpdateMusicLighting() override;
     // Task 6: the key assignment, performance and lighting pages again.
     void RefreshPagesForProfileApply() override;
     // Tasks 16 to 20 (OnlineUpdate says what each does).

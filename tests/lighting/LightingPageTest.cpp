@@ -57,6 +57,19 @@ public:
     // programs' windows on the shared screen decide nothing.
     bool inFront = false;
     using KeyboardDlg::m_pHomeText;
+    // What the worker did to the lighting picture: keys written, redraws asked for.
+    std::atomic<int> keyColorWrites{0};
+    std::atomic<int> pictureRedraws{0};
+
+protected:
+    void SetLightingKeyColor(int keyCode, int color) override {
+        ++keyColorWrites;
+        KeyboardDlg::SetLightingKeyColor(keyCode, color);
+    }
+    void RedrawLightingPicture() override {
+        ++pictureRedraws;
+        KeyboardDlg::RedrawLightingPicture();
+    }
 
 private:
     struct FakeAudioLink : WindowWorkerLink {
@@ -544,10 +557,19 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     ASSERT_TRUE(db.GetMusicLayer(profile, music));
     EXPECT_EQ(music.foremode, 6);
 
-    // Silence: a black frame, nothing sent.
+    // Silence: a black frame, nothing sent; once the picture shows it, its keys are
+    // neither written nor redrawn again (each frame is sampled once, and only keys that
+    // change are written).
     keyboard.ClearReceived();
     PumpFor(600);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
+    dlg->keyColorWrites = 0;
+    dlg->pictureRedraws = 0;
+    const unsigned silentFrames = dlg->m_visualizer.FramesDrawn();
+    PumpFor(600);
+    EXPECT_GT(dlg->m_visualizer.FramesDrawn(), silentFrames + 5) << "the visualizer draws the silence";
+    EXPECT_EQ(dlg->keyColorWrites, 0);
+    EXPECT_EQ(dlg->pictureRedraws, 0);
     // A tone: coloured keys and music frames.
     for (int i = 0; i < 40; ++i) dlg->audio->FeedValues(std::vector<float>(1024, i % 2 ? 0.9f : -0.9f), 64);
     ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDD).empty(); }));
@@ -692,6 +714,61 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
         PumpFor(100);
         ASSERT_TRUE(SavePicture(L"lighting_picture_worker_colours.png"));
         EXPECT_EQ(PixelAt(inside), static_cast<DWORD>(kGreen)) << std::hex << PixelAt(inside);
+    }
+}
+
+// The lighting page in front of a keyboard whose live colours stand still: a few reads a
+// second and no redraw; a key that changes colour is read and drawn about every two
+// screen frames; another page or the window in the tray reads nothing.
+TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreDrawn) {
+    OpenPage();
+    ClickLightTab(0);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+    dlg->inFront = true;
+    PumpFor(300);   // the first reads draw what the keyboard shows
+    auto reads = [&] { return keyboard.ReceivedCommands(0xDE).size() / 7; };
+
+    keyboard.ClearReceived();
+    dlg->pictureRedraws = 0;
+    PumpFor(1500);
+    EXPECT_LE(reads(), 6u) << "a still keyboard";
+    EXPECT_EQ(dlg->pictureRedraws, 0);
+
+    auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
+    const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 3;
+    keyboard.ClearReceived();
+    dlg->pictureRedraws = 0;
+    int drawnGreen = 0;
+    for (int i = 1; i <= 10; ++i) {
+        live[at + 1] = static_cast<uint8_t>(i * 25);   // the green of key A
+        ::PumpUntil([&] { return PictureColor(kKeyA) == (i * 25) << 8; }, 2000);
+        if (PictureColor(kKeyA) == (i * 25) << 8) ++drawnGreen;
+    }
+    EXPECT_EQ(drawnGreen, 10);
+    EXPECT_GE(dlg->pictureRedraws, 10);
+    EXPECT_LE(dlg->pictureRedraws, static_cast<int>(reads()));
+    ASSERT_TRUE(SavePicture(L"lighting_live_colour_changed.png"));
+    const CPoint corner = PointOfKey(kKeyA);
+    EXPECT_EQ(PixelAt(CPoint(corner.x + 3, corner.y + 3)), 250u << 8);
+
+    struct Elsewhere {
+        const char* name;
+        std::function<void()> go, back;
+    };
+    const Elsewhere places[] = {
+        {"another page", [&] { dlg->m_pPageTabs->SetSelectItem(0); }, [&] { dlg->m_pPageTabs->SetSelectItem(kLightingTab); }},
+        {"the tray", [&] { ::ShowWindow(window, SW_HIDE); }, [&] { ::ShowWindow(window, SW_SHOWNA); }},
+    };
+    for (const Elsewhere& place : places) {
+        SCOPED_TRACE(place.name);
+        place.go();
+        PumpFor(200);   // a read under way ends
+        keyboard.ClearReceived();
+        live[at + 1] ^= 0xFF;
+        PumpFor(500);
+        EXPECT_EQ(reads(), 0u);
+        place.back();
+        EXPECT_TRUE(::PumpUntil([&] { return reads() > 0; }, 5000));
     }
 }
 

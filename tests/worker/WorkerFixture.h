@@ -102,10 +102,13 @@ public:
     void DownloadAndFlashFirmware() { UpdateTask(19); }
     void FlashBootLoaderFirmware() { UpdateTask(20); }
     // The idle step's choice is under test here: every call sends the picture's frame
-    // (sampling the visualizer has tests of its own).
-    void UpdateMusicLighting() override {
+    // (sampling the visualizer has tests of its own), and tells whether the visualizer
+    // captures as the test sets it.
+    std::atomic<bool> musicCapturing{true};
+    bool UpdateMusicLighting() override {
         Note("UpdateMusicLighting");
         SendMusicFrame();
+        return musicCapturing;
     }
 
 protected:

@@ -227,6 +227,7 @@ TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
         dlg.foreground = c.foreground;
         keyboard.ClearReceived();
         dlg.timerResolutionRaises = 0;
+        dlg.Worker().LiveColors().Restart();   // a read is due (how often: IdlePacingTest)
         Step();
         EXPECT_EQ(!keyboard.ReceivedCommands(0xDE).empty(), c.reads);
         EXPECT_EQ(dlg.timerResolutionRaises, 1);

@@ -1,0 +1,165 @@
+// How often the idle worker does something: the live colours read as fast as they change
+// and rarely when they stand still, and idle steps with nothing to do waiting for a task
+// instead of waking every period.
+#include "WorkerFixture.h"
+
+#include <thread>
+
+#include "LiveColorSchedule.h"
+
+using worker_test::WorkerTest;
+
+namespace {
+constexpr uint64_t kChanging = LiveColorSchedule::kChangingIntervalMs;
+constexpr uint64_t kSteady = LiveColorSchedule::kSteadyIntervalMs;
+
+// The number of complete live colour reads the keyboard answered (seven pieces each).
+size_t LiveColorReads(simkbd::SimKeyboard& keyboard) { return keyboard.ReceivedCommands(0xDE).size() / 7; }
+}  // namespace
+
+TEST(LiveColorScheduleTest, StillAnswersLengthenTheWaitAndAChangeOrANewModeEndsIt) {
+    LiveColorSchedule schedule;
+    schedule.FollowLightMode(1, 0x3);
+    EXPECT_TRUE(schedule.Due(0)) << "the first read comes at once";
+    struct Step {
+        const char* name;
+        bool complete, changed;
+        uint64_t wait;   // until the next read is due
+    };
+    const Step steps[] = {
+        {"first answer", true, true, kChanging},
+        {"unchanged", true, false, 2 * kChanging},
+        {"unchanged again", true, false, 4 * kChanging},
+        {"unchanged", true, false, 8 * kChanging},
+        {"unchanged", true, false, 16 * kChanging},
+        {"unchanged, at the longest", true, false, kSteady},
+        {"unchanged, stays there", true, false, kSteady},
+        {"unanswered piece", false, false, kChanging},
+        {"unchanged after it", true, false, 2 * kChanging},
+        {"changed", true, true, kChanging},
+    };
+    uint64_t now = 1000;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(schedule.Due(now));
+        schedule.Read(now, step.complete, step.changed);
+        EXPECT_FALSE(schedule.Due(now + step.wait - 1));
+        EXPECT_EQ(schedule.MsUntilDue(now + 1), step.wait - 1);
+        EXPECT_TRUE(schedule.Due(now + step.wait));
+        now += step.wait;
+    }
+    // At the longest wait, a new mode (or new bits of the mode) makes a read due at once;
+    // the same mode again does not.
+    for (int i = 0; i < 6; ++i) schedule.Read(now, true, false);
+    schedule.FollowLightMode(1, 0x3);
+    EXPECT_FALSE(schedule.Due(now + 1));
+    schedule.FollowLightMode(2, 0x3);
+    EXPECT_TRUE(schedule.Due(now + 1));
+    schedule.Read(now, true, false);
+    schedule.FollowLightMode(2, 0x31);
+    EXPECT_TRUE(schedule.Due(now + 1));
+    schedule.Read(now, true, false);
+    schedule.Restart();
+    EXPECT_TRUE(schedule.Due(now + 1));
+}
+
+// The lighting page in front for 1.5 s: a keyboard whose colours stand still is read a
+// few times, one whose colours change at every step about every two screen frames.
+TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTheyChange) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    CreateMainWindow(true);
+    dlg.foreground = window;
+    dlg.m_connected = 1;
+    dlg.m_shownPage = KeyboardDlg::kLightingPage;
+    dlg.m_lightMode = 1;
+    dlg.m_lightFunc = 0x3;
+
+    auto runFor = [&](DWORD milliseconds, const std::function<void()>& eachStep) {
+        keyboard.ClearReceived();
+        const ULONGLONG end = GetTickCount64() + milliseconds;
+        while (GetTickCount64() < end) {
+            eachStep();
+            Step();
+            Sleep(KeyboardDlg::kWorkerPeriodMs);
+        }
+        Pump();
+        return LiveColorReads(keyboard);
+    };
+    // Still: reads at 0, 33, 99, 231, 495 and 1023 ms (each exchange takes time too).
+    const size_t still = runFor(1500, [] {});
+    EXPECT_GE(still, 2u);
+    EXPECT_LE(still, 8u);
+    // Changing at every step: a read every 33 ms at most, about 45 in 1.5 s (fewer where
+    // the steps themselves are slow).
+    auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 384);
+    uint8_t shade = 0;
+    const size_t changing = runFor(1500, [&] { live[0] = ++shade; });
+    EXPECT_GE(changing, 3 * still);
+    EXPECT_LE(changing, 1500 / kChanging + 2);
+}
+
+// With nothing to do the running worker waits for tasks: hidden to the tray, or on a
+// page whose input polls find no report, a few steps a second instead of one every
+// 10 ms; a queued task still runs at once.
+TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    CreateMainWindow(false);
+    dlg.foreground = window;
+    dlg.m_connected = 1;
+    dlg.m_lightFunc = 0x3;
+    dlg.m_shownPage = 1;
+    HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    dlg.onUpdateTask = [&](int) { SetEvent(ran); };
+    dlg.StartWorker();
+    struct Case {
+        const char* name;
+        bool visible;
+        int lightFunc;
+    };
+    const Case cases[] = {{"hidden to the tray", false, 0x3},
+                          {"a page without reports", true, 0x3},
+                          {"music lighting with nothing to capture", true, 0x200}};
+    dlg.musicCapturing = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(window, c.visible ? SW_SHOWNA : SW_HIDE);
+        dlg.m_lightFunc = c.lightFunc;
+        Sleep(200);
+        const int before = dlg.steps;
+        Sleep(1000);
+        EXPECT_LE(dlg.steps - before, 30) << "steps in one second";
+        dlg.QueueTask(KeyboardDlg::kTaskCheckSoftware);
+        EXPECT_EQ(WaitForSingleObject(ran, 20000), WAIT_OBJECT_0);
+    }
+    dlg.StopWorker();
+    CloseHandle(ran);
+}
+
+// The queue's wait ends when a task is queued from another thread or a wake is asked for,
+// and otherwise after its time.
+TEST(TaskQueueWaitTest, AQueuedTaskOrAWakeEndsTheWait) {
+    TaskQueue queue;
+    EXPECT_FALSE(queue.WaitForTask(20));
+    std::thread queuing([&] {
+        Sleep(50);
+        queue.Queue(16);
+    });
+    EXPECT_TRUE(queue.WaitForTask(60000));
+    queuing.join();
+    int code = 0;
+    EXPECT_TRUE(queue.Take(code));
+    EXPECT_EQ(code, 16);
+    std::thread waking([&] {
+        Sleep(50);
+        queue.Wake();
+    });
+    EXPECT_TRUE(queue.WaitForTask(60000));
+    waking.join();
+    EXPECT_FALSE(queue.WaitForTask(0)) << "a wake is taken once";
+}
