@@ -32,13 +32,13 @@ constexpr int kPerformancePage = 7;
 // A "t_config_data" value as an integer; 0 when the key has no row.
 int ConfigInt(int profile, const wchar_t* key) {
     CString value;
-    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+    SettingsDatabase::GetInstance().Profiles().GetConfigValue(profile, key, value);
     return _wtoi(value);
 }
 
 bool ConfigIsOne(int profile, const wchar_t* key) {
     CString value;
-    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+    SettingsDatabase::GetInstance().Profiles().GetConfigValue(profile, key, value);
     return value == L"1";
 }
 
@@ -101,7 +101,7 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
         DecodeKeyPerf(&table[p * kPerfRecordBytes], record);
         if (record.key_code > 0) rows.push_back(record);
     }
-    if (!rows.empty()) SettingsDatabase::GetInstance().UpdateKeyPerfs(rows);
+    if (!rows.empty()) SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(rows);
     return true;
 }
 
@@ -109,7 +109,7 @@ void DeviceSession::SendKeyPerformance() {
     int profile = m_shared.selectedProfiles.performance;
     if (profile <= 0) return;
     RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) == 0) return;
+    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) == 0) return;
 
     m_switchTypes.clear();
     std::vector<uint8_t> table(kPerfBufferBytes, 0);

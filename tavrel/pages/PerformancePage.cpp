@@ -37,7 +37,7 @@ CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
 CString ConfigText(int profile, const wchar_t* key) {
     CString value;
-    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+    SettingsDatabase::GetInstance().Profiles().GetConfigValue(profile, key, value);
     return value;
 }
 int ConfigValue(int profile, const wchar_t* key) { return ConfigNumber(ConfigText(profile, key)); }
@@ -340,7 +340,7 @@ void PerformancePage::Load() {
     m_shared.debugMode = liveTravel ? 1 : 0;
 
     RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
     if (KeyboardCtrl* picture = m_controls.picture) {
         const unsigned generation = picture->GetKeyListGeneration();
         for (const auto& row : rows) {
@@ -420,7 +420,7 @@ void WriteRows(const RecordList<KeyPerfRecord>& rows) {
     std::vector<KeyPerfRecord> records;
     records.reserve(rows.size());
     for (const auto& row : rows) records.push_back(*row);
-    SettingsDatabase::GetInstance().UpdateKeyPerfs(records);
+    SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(records);
 }
 
 }  // namespace
@@ -446,7 +446,7 @@ void PerformancePage::SavePerformanceEdits() {
         picture->SetKeyRapidTrigger(mode, press, release);
     }
     RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) > 0) {
+    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) > 0) {
         {
             KeyboardKeyLock lock(m_controls.picture);
             FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
@@ -462,7 +462,7 @@ void PerformancePage::SaveKeyPerformanceTable() {
     // The rows are read before the picture is locked: the worker's writes to the
     // picture never wait for the database.
     RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
     {
         KeyboardKeyLock lock(m_controls.picture);
         FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
@@ -481,7 +481,7 @@ void PerformancePage::SetSwitchTypeItems(const std::vector<std::pair<CString, in
 
 void PerformancePage::InitProfile(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.CountKeyPerfs(profile) > 0) return;
+    if (database.KeyPerfs().CountKeyPerfs(profile) > 0) return;
     std::vector<KeyPerfRecord> rows;
     if (KeyboardCtrl* picture = m_controls.picture) {
         KeyboardKeyLock lock(picture);
@@ -497,7 +497,7 @@ void PerformancePage::InitProfile(int profile) {
             rows.push_back(row);
         }
     }
-    if (!rows.empty()) database.InsertKeyPerfs(rows);
+    if (!rows.empty()) database.KeyPerfs().InsertKeyPerfs(rows);
 }
 
 // --- precision ---
@@ -616,7 +616,7 @@ void PerformancePage::ApplyPerformancePreset(int item) {
     auto store = [&](const wchar_t* key, int value) {
         CString text;
         text.Format(L"%d", value);
-        database.SetConfigValue(profile, key, text);
+        database.Profiles().SetConfigValue(profile, key, text);
     };
     for (CSwitchButton* toggle : {m_controls.continuous, m_controls.bottom}) {
         if (toggle) toggle->SetCheck(0);

@@ -70,9 +70,9 @@ LRESULT KeyboardDlg::ExportMacroFile() {
     if (path.IsEmpty()) return 1;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     MacroRecord macro;
-    database.GetMacro(macroId, macro);
+    database.Macros().GetMacro(macroId, macro);
     RecordList<MacroStepRecord> steps;
-    database.GetMacroSteps(macroId, steps);
+    database.Macros().GetMacroSteps(macroId, steps);
     XmlDocument document;
     BuildMacroDocument(document, macro, steps);
     if (!SaveDocumentWhole(document, path)) ShowFileMessage(m_hWnd, kExportTitleText, kFileNotWrittenText);
@@ -95,10 +95,10 @@ LRESULT KeyboardDlg::ImportMacroFile() {
     if (status == MacroFileStatus::kRead) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         const bool stored = database.RunInOneTransaction([&] {
-            macroId = database.InsertMacro(content.macro);
+            macroId = database.Macros().InsertMacro(content.macro);
             if (macroId <= 0) return false;
             for (MacroStepRecord& step : content.steps) step.macro_id = macroId;
-            return content.steps.empty() || database.InsertMacroSteps(content.steps);
+            return content.steps.empty() || database.Macros().InsertMacroSteps(content.steps);
         });
         if (!stored) macroId = 0;
     }
@@ -135,8 +135,8 @@ void KeyboardDlg::ApplyLightPreset(int item) {
     }
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     const bool stored = database.RunInOneTransaction([&] {
-        return database.DeleteUserLightColors(profile) &&
-               (rows.empty() || database.InsertUserLightColors(rows) == static_cast<int>(rows.size()));
+        return database.Lighting().DeleteUserLightColors(profile) &&
+               (rows.empty() || database.Lighting().InsertUserLightColors(rows) == static_cast<int>(rows.size()));
     });
     if (!stored) {
         ShowFileMessage(m_hWnd, kImportTitleText, kPresetsFileBadText);

@@ -53,7 +53,7 @@ LRESULT KeyboardDlg::StoreDeviceSetting(int index, const wchar_t* key, int value
     m_deviceSettings[index] = value;
     CString text;
     text.Format(L"%d", value);
-    SettingsDatabase::GetInstance().SetConfigValue(0, key, text);
+    SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, key, text);
     QueueTask(kTaskSendDeviceSettings);
     return 1;
 }
@@ -68,7 +68,7 @@ void KeyboardDlg::LoadDeviceSettings() {
     std::array<int, 4> settings{};
     for (int i = 0; i < 4; ++i) {
         CString value;
-        if (!database.GetConfigValue(0, kDeviceSettingSlots[i].key, value)) value.Empty();
+        if (!database.Profiles().GetConfigValue(0, kDeviceSettingSlots[i].key, value)) value.Empty();
         settings[i] = _wtoi(value);
     }
     CString version = HidDeviceManager::GetInstance().GetFirmwareVersion();

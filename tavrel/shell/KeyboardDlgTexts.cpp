@@ -305,7 +305,7 @@ void KeyboardDlg::RebuildLightingTexts() {
     const int profile = SelectedLightProfile();
     if (profile > 0) {
         RecordList<LightRecord> rows;
-        SettingsDatabase::GetInstance().GetLightsOfProfile(profile, rows);
+        SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);
         for (const auto& row : rows) {
             if (UINT list = ModeListOf(row->mode)) items.push_back({list, GetLanguageText(L"KB.DIALOG", _wtoi(row->name)), row->mode});
         }
