@@ -236,8 +236,9 @@ LRESULT ProfileCommands::ExportFile() {
     const CString path = file_dialog::AskForXmlFile(Owner(), true, L"Profile (*.xml)");
     if (path.IsEmpty()) return 1;
     XmlDocument document;
-    BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name);
-    if (!SaveDocumentWhole(document, path)) ShowFileMessage(Owner(), kExportTitleText, kFileNotWrittenText);
+    if (!BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name) ||
+        !SaveDocumentWhole(document, path))
+        ShowFileMessage(Owner(), kExportTitleText, kFileNotWrittenText);
     return 1;
 }
 

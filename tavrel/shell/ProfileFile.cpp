@@ -44,16 +44,15 @@ private:
 
 bool IsAdvancedKeyType(int type) { return type >= 14 && type <= 19; }
 
-void WriteAdvancedKeys(XmlDocument& document, SettingsDatabase& database, int profile) {
-    RecordList<MagneticKeyRecord> keys;
-    if (database.KeyAssignments().GetMagneticKeysOfProfile(profile, keys) <= 0) return;
+void WriteAdvancedKeys(XmlDocument& document, const ProfileSnapshot& profile) {
+    if (profile.advancedKeys.empty()) return;
     ElementWriter write(document);
     write.Add(L"adv_keys");
     document.EnterElement();
-    for (const auto& key : keys) {
-        write.Add(L"adv_item").Fields(*key);
-        RecordList<KeyItemRecord> steps;
-        if (database.KeyAssignments().GetKeyItems(key->macro_id, steps) <= 0) continue;
+    for (size_t i = 0; i < profile.advancedKeys.size(); ++i) {
+        write.Add(L"adv_item").Fields(*profile.advancedKeys[i]);
+        const RecordList<KeyItemRecord>& steps = profile.advancedKeySteps[i];
+        if (steps.empty()) continue;
         document.EnterElement();
         write.Add(L"dks_keys");
         document.EnterElement();
@@ -88,31 +87,25 @@ void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
     document.LeaveElement();
 }
 
-void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
+void WriteRows(XmlDocument& document, const ProfileSnapshot& profile) {
     ElementWriter write(document);
     write.Add(L"key_info");
     document.EnterElement();
-    RecordList<KeyMacroRecord> assignments;
-    database.KeyAssignments().GetKeyMacrosOfProfile(profile, assignments);
-    for (const auto& a : assignments) {
+    for (const auto& a : profile.keyMacros) {
         write.Add(L"item").Fields(*a);
     }
     document.LeaveElement();
 
     write.Add(L"perf_info");
     document.EnterElement();
-    RecordList<KeyPerfRecord> perfs;
-    database.KeyPerfs().GetKeyPerfs(profile, perfs);
-    for (const auto& p : perfs) {
+    for (const auto& p : profile.keyPerfs) {
         write.Add(L"item").Fields(*p);
     }
     document.LeaveElement();
 
     write.Add(L"light_mode");
     document.EnterElement();
-    RecordList<LightRecord> lights;
-    database.Lighting().GetLightsOfProfile(profile, lights);
-    for (const auto& l : lights) {
+    for (const auto& l : profile.lights) {
         if (l->mode == kLightModeNotShown) continue;
         write.Add(L"item").Fields(*l);
     }
@@ -120,9 +113,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
 
     write.Add(L"key_light");
     document.EnterElement();
-    RecordList<UserLightRgbRecord> colors;
-    database.Lighting().GetUserLightColors(profile, colors);
-    for (const auto& c : colors) {
+    for (const auto& c : profile.userLightColors) {
         write.Add(L"item").Text(L"key_name", KeyCodeTable::Instance().UsageToKeyName(c->key_code)).Fields(*c);
     }
     document.LeaveElement();
@@ -303,18 +294,23 @@ bool StoreSections(SettingsDatabase& database, const ProfileFileContent& content
 
 }  // namespace
 
-void BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int profile, const CString& name) {
+bool BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int profile, const CString& name) {
+    // The profile's rows come from one read: a failed read leaves the document unbuilt
+    // rather than written with empty sections.
+    ProfileSnapshot rows;
+    if (!database.ReadProfile(profile, rows)) return false;
     document.SetDocument(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     ElementWriter write(document);
     write.Add(L"profile");
     document.EnterElement();
     write.Add(L"info").Text(L"name", name);
     document.EnterElement();
-    WriteAdvancedKeys(document, database, profile);
+    WriteAdvancedKeys(document, rows);
     WriteMacros(document, database);
-    WriteRows(document, database, profile);
+    WriteRows(document, rows);
     document.LeaveElement();
     document.LeaveElement();
+    return true;
 }
 
 bool ReadProfileFile(const CString& path, ProfileFileContent& content, std::wstring& failure) {

@@ -185,6 +185,14 @@ TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
     EXPECT_EQ(Commands().size(), 4u);
 }
 
+TEST_F(PerformanceSettingsTest, DeviceSettingsAreNotBuiltFromValuesThatCannotBeRead) {
+    const std::vector<uint8_t> before = Memory(simkbd::kSettingsBlockMemory);
+    ASSERT_TRUE(db.Close());
+    EXPECT_FALSE(dlg.SendDeviceSettings());
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(Memory(simkbd::kSettingsBlockMemory), before);
+}
+
 TEST_F(PerformanceSettingsTest, CalibrationModeIsOneReportWithoutFrame) {
     dlg.m_calibrationRunning = 1;
     EXPECT_TRUE(dlg.SendCalibrationMode());

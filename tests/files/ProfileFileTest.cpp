@@ -92,7 +92,7 @@ protected:
     }
     CString ExportProfile(int profile, const wchar_t* name) {
         XmlDocument document;
-        BuildProfileDocument(document, Db(), profile, L"Source");
+        EXPECT_TRUE(BuildProfileDocument(document, Db(), profile, L"Source"));
         const CString path = FilePath(name);
         EXPECT_TRUE(SaveDocumentWhole(document, path));
         return path;
@@ -208,6 +208,26 @@ TEST_F(ProfileFileTest, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(Messages()[0], L"text 1722");
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Db().Profiles().GetActiveProfile(), 0);
+}
+
+TEST_F(ProfileFileTest, AProfileWhoseRowsCannotBeReadIsNotExportedWithEmptySections) {
+    FilesDlg dlg;
+    const int source = MakeSourceProfile(dlg);
+    XmlDocument whole;
+    ASSERT_TRUE(BuildProfileDocument(whole, Db(), source, L"Source"));
+    // Each table the document is made from, unreadable in turn: the document is refused
+    // instead of carrying that section empty.
+    for (const char* table : {"t_key_macro_data", "t_key_perf_data", "t_light_data", "t_userlightrgb_data",
+                              "t_magnetic_key_data", "t_key_item_data"}) {
+        SCOPED_TRACE(table);
+        const std::string hidden = std::string(table) + "_hidden";
+        ExecOn(DatabaseFile(), ("ALTER TABLE " + std::string(table) + " RENAME TO " + hidden).c_str());
+        XmlDocument document;
+        EXPECT_FALSE(BuildProfileDocument(document, Db(), source, L"Source"));
+        ExecOn(DatabaseFile(), ("ALTER TABLE " + hidden + " RENAME TO " + std::string(table)).c_str());
+    }
+    XmlDocument again;
+    EXPECT_TRUE(BuildProfileDocument(again, Db(), source, L"Source"));
 }
 
 TEST_F(ProfileFileTest, ANewProfileWhoseDefaultRowsCannotBeWrittenIsNotKeptHalfMade) {

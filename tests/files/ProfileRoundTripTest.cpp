@@ -253,7 +253,7 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
         const int profile = MakeEverythingProfile(dlg);
         ASSERT_FALSE(HasFailure());
         XmlDocument document;
-        BuildProfileDocument(document, Db(), profile, L"Everything");
+        EXPECT_TRUE(BuildProfileDocument(document, Db(), profile, L"Everything"));
         ASSERT_TRUE(SaveDocumentWhole(document, path));
         exported = ProfileRows(DatabaseFile(), profile);
     }

@@ -253,6 +253,20 @@ TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
     EXPECT_EQ(Gauge().GetTotal(), 175);
 }
 
+TEST_F(PerformancePageTest, AProfileThatCannotBeReadLeavesThePageAsItWas) {
+    auto& p = PerfPageOf(*dlg).Controls();
+    ASSERT_EQ(p.rapidTrigger->GetCheck(), 1);
+    ASSERT_EQ(p.bottom->GetCheck(), 1);
+    ASSERT_EQ(Gauge().GetCurKeyActuation(), 15);
+    // Nothing can be read: the page keeps the profile it showed instead of going blank.
+    ASSERT_TRUE(db.Close());
+    dlg->RefreshPerformancePage();
+    EXPECT_EQ(p.rapidTrigger->GetCheck(), 1);
+    EXPECT_EQ(p.bottom->GetCheck(), 1);
+    EXPECT_EQ(p.combinedSlider->GetProgress(), 3);
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 15);
+}
+
 TEST_F(PerformancePageTest, GaugeDraggedWithTheMouseFollowsAndWritesOnRelease) {
     Picture().SetKeyCheck(kKeyA, 1);
     Picture().SetKeyCheck(kKeyB, 1);
