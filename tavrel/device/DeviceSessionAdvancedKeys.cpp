@@ -61,11 +61,11 @@ struct AdvancedTables {
 void BuildDksEntry(uint8_t* entry, int advancedKeyId) {
     auto& db = SettingsDatabase::GetInstance();
     MagneticKeyRecord key;
-    if (!db.GetMagneticKey(advancedKeyId, key)) return;
+    if (!db.KeyAssignments().GetMagneticKey(advancedKeyId, key)) return;
     WriteLow16(entry, key.key1_value);
     WriteLow16(entry + 2, key.key2_value);
     RecordList<KeyItemRecord> steps;
-    db.GetKeyItems(advancedKeyId, steps);
+    db.KeyAssignments().GetKeyItems(advancedKeyId, steps);
     // An entry holds four steps; further steps would run into the next slot.
     size_t count = std::min<size_t>(steps.size(), DeviceSession::kDksSteps);
     for (size_t i = 0; i < count; ++i) {
@@ -77,7 +77,7 @@ void BuildDksEntry(uint8_t* entry, int advancedKeyId) {
 
 void BuildSixByteEntry(uint8_t* entry, const KeyMacroRecord& row) {
     MagneticKeyRecord key;
-    if (!SettingsDatabase::GetInstance().GetMagneticKey(row.macro_value, key)) return;
+    if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(row.macro_value, key)) return;
     if (key.macro_type != row.macro_type) return;
     switch (row.macro_type) {
     case 15:
@@ -104,7 +104,7 @@ void BuildSixByteEntry(uint8_t* entry, const KeyMacroRecord& row) {
 
 void BuildTglEntry(uint8_t* entry, int advancedKeyId) {
     MagneticKeyRecord key;
-    if (!SettingsDatabase::GetInstance().GetMagneticKey(advancedKeyId, key) || key.macro_type != 16) return;
+    if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(advancedKeyId, key) || key.macro_type != 16) return;
     WriteKeyRecord(entry, key.key1_value);
 }
 
@@ -179,7 +179,7 @@ int DeviceSession::SendAdvancedKeys() {
     std::vector<KeyMacroRecord> rows;
     for (int layer = 0; layer < 2; ++layer) {
         RecordList<KeyMacroRecord> layerRows;
-        SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, layerRows);
+        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
         for (const auto& row : layerRows) rows.push_back(*row);
     }
     return BuildAndSendAdvancedKeys(rows, due, m_keyboardProfileSlot);
@@ -190,7 +190,7 @@ int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) {
     if (profile <= 0) return 0;
     const int due = m_shared.advancedKeyMask.exchange(0);
     RecordList<KeyMacroRecord> layerRows;
-    SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, layerRows);
+    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
     std::vector<KeyMacroRecord> rows;
     int mask = 0;
     for (const auto& row : layerRows) {

@@ -81,7 +81,7 @@ KeyActionContext DeviceSession::EncoderContext() const {
     context.findPosition = [this](int keyCode) { return KeyPosition(keyCode); };
     context.findAdvancedKey = [](int id, int* type, int* reserved) {
         MagneticKeyRecord key;
-        if (!SettingsDatabase::GetInstance().GetMagneticKey(id, key)) return false;
+        if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(id, key)) return false;
         *type = key.macro_type;
         *reserved = key.reserved;
         return true;
@@ -155,7 +155,7 @@ void DeviceSession::ReadKeyTable(int entryId) {
         std::vector<uint8_t> layer1(kLayerImageBytes, 0);
         // Only a complete read makes the keyboard's layer-1 defaults: a partial set
         // would be taken for the whole one by every later reload.
-        if (db.GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults) == 0 &&
+        if (db.KeyAssignments().GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults) == 0 &&
             ReadKeyboardPieces(kReadDefaultMap, kLayerBytes, kMapPieces, kMapLastPiece, layer1.data())) {
             std::vector<KeyMacroRecord> rows;
             for (int p = 0; p < kMapPositions; ++p) {
@@ -168,7 +168,7 @@ void DeviceSession::ReadKeyTable(int entryId) {
                 DecodeKeyRecord(&layer1[p * 3], row);
                 if (row.macro_type > 0) rows.push_back(row);
             }
-            if (!rows.empty()) db.InsertKeyMacros(rows);
+            if (!rows.empty()) db.KeyAssignments().InsertKeyMacros(rows);
         }
         ReadKeyMap();
     }
@@ -188,7 +188,7 @@ void DeviceSession::ReadKeyMap() {
             auto code = m_positionKeyCodes.find(p);
             if (code == m_positionKeyCodes.end() || map[p * 3] == 0) continue;
             KeyMacroRecord row;
-            if (!db.GetKeyMacro(profile, layer, code->second, row)) continue;
+            if (!db.KeyAssignments().GetKeyMacro(profile, layer, code->second, row)) continue;
             // An advanced key is kept in the database alone: the keyboard's record cannot
             // describe it, and a record left from before an interrupted key-map write
             // would replace the key's assignment and orphan its advanced key.
@@ -197,14 +197,14 @@ void DeviceSession::ReadKeyMap() {
             if (row.macro_type > 0) changed.push_back(row);
         }
     }
-    if (!changed.empty()) db.UpdateKeyMacros(changed);
+    if (!changed.empty()) db.KeyAssignments().UpdateKeyMacros(changed);
 }
 
 void DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) const {
     auto& db = SettingsDatabase::GetInstance();
     auto encodeRows = [&](int rowProfile, int fnLayer) {
         RecordList<KeyMacroRecord> rows;
-        db.GetKeyMacrosOfLayer(rowProfile, fnLayer, rows);
+        db.KeyAssignments().GetKeyMacrosOfLayer(rowProfile, fnLayer, rows);
         for (const auto& row : rows) {
             if (row->macro_type == 0) continue;
             int position = KeyPosition(row->key_code);
@@ -258,7 +258,7 @@ bool DeviceSession::SendCurrentLayerKeyMap() {
     int profile = m_shared.selectedProfiles.key;
     if (profile > 0) {
         RecordList<KeyMacroRecord> rows;
-        SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, layer, rows);
+        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
         for (const auto& row : rows) {
             if (row->macro_type == 0) continue;
             int position = KeyPosition(row->key_code);

@@ -29,17 +29,15 @@ constexpr int kPerfLastPiece = 16;
 constexpr int kPerfBufferBytes = kPerfPieces * kKeyboardReportData;
 constexpr int kPerformancePage = 7;
 
-// A "t_config_data" value as an integer; 0 when the key has no row.
-int ConfigInt(int profile, const wchar_t* key) {
-    CString value;
-    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
-    return _wtoi(value);
+// A "t_config_data" value of the profile read, as an integer; 0 when the key has no row.
+int ConfigInt(const ProfileSnapshot& stored, const wchar_t* key) {
+    const CString* value = stored.ConfigValue(key);
+    return value ? _wtoi(*value) : 0;
 }
 
-bool ConfigIsOne(int profile, const wchar_t* key) {
-    CString value;
-    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
-    return value == L"1";
+bool ConfigIsOne(const ProfileSnapshot& stored, const wchar_t* key) {
+    const CString* value = stored.ConfigValue(key);
+    return value && *value == L"1";
 }
 
 int NineBits(uint8_t low, uint8_t high) { return (high & 1) * 256 + low + 1; }
@@ -101,7 +99,7 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
         DecodeKeyPerf(&table[p * kPerfRecordBytes], record);
         if (record.key_code > 0) rows.push_back(record);
     }
-    if (!rows.empty()) SettingsDatabase::GetInstance().UpdateKeyPerfs(rows);
+    if (!rows.empty()) SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(rows);
     return true;
 }
 
@@ -109,7 +107,7 @@ void DeviceSession::SendKeyPerformance() {
     int profile = m_shared.selectedProfiles.performance;
     if (profile <= 0) return;
     RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) == 0) return;
+    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) == 0) return;
 
     m_switchTypes.clear();
     std::vector<uint8_t> table(kPerfBufferBytes, 0);
@@ -128,6 +126,15 @@ void DeviceSession::SendKeyPerformance() {
 bool DeviceSession::SendDeviceSettings() {
     int profile = m_shared.selectedProfiles.performance;
     if (profile < 0) return false;
+    // The device-wide values (profile 0) and the page's profile, each in one read. A
+    // write built from values that could not be read would reset the keyboard's
+    // settings: nothing is sent then.
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    ProfileSnapshot device;
+    if (!database.ReadProfile(0, device)) return false;
+    ProfileSnapshot selected;
+    if (profile != 0 && !database.ReadProfile(profile, selected)) return false;
+    const ProfileSnapshot& page = profile != 0 ? selected : device;
 
     SendBeginReport();
     KeyboardReport reply;
@@ -139,21 +146,21 @@ bool DeviceSession::SendDeviceSettings() {
     }
     KeyboardReport write = SettingsWriteFromReply(reply);
     unsigned char* bytes = write.Bytes();
-    bytes[13] = static_cast<uint8_t>(ConfigInt(0, L"reporte_rate") + ConfigInt(0, L"tick_rate") * 16);
-    bytes[14] = static_cast<uint8_t>(ConfigInt(0, L"dead_zone"));
-    bytes[15] = static_cast<uint8_t>((ConfigIsOne(0, L"disable_win") ? 0x01 : 0) |
-                                     (ConfigIsOne(0, L"disable_alttab") ? 0x02 : 0) |
-                                     (ConfigIsOne(0, L"disable_altf4") ? 0x04 : 0));
+    bytes[13] = static_cast<uint8_t>(ConfigInt(device, L"reporte_rate") + ConfigInt(device, L"tick_rate") * 16);
+    bytes[14] = static_cast<uint8_t>(ConfigInt(device, L"dead_zone"));
+    bytes[15] = static_cast<uint8_t>((ConfigIsOne(device, L"disable_win") ? 0x01 : 0) |
+                                     (ConfigIsOne(device, L"disable_alttab") ? 0x02 : 0) |
+                                     (ConfigIsOne(device, L"disable_altf4") ? 0x04 : 0));
     int calibrationBit;
     int actuationCheck = 0;
     if (m_shared.calibrationRunning) {
         calibrationBit = 1;
-        actuationCheck = ConfigInt(0, L"actuation_check");
+        actuationCheck = ConfigInt(device, L"actuation_check");
     } else {
-        calibrationBit = m_shared.shownPage == kPerformancePage ? ConfigInt(profile, L"debug_mode") : 0;
+        calibrationBit = m_shared.shownPage == kPerformancePage ? ConfigInt(page, L"debug_mode") : 0;
     }
-    bytes[16] = static_cast<uint8_t>(ConfigInt(0, L"perf_tachyon_mode") | ConfigInt(profile, L"perf_bottomrapidtrigger_mode") * 2 |
-                                     0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(0, L"debounce_level") * 32);
+    bytes[16] = static_cast<uint8_t>(ConfigInt(device, L"perf_tachyon_mode") | ConfigInt(page, L"perf_bottomrapidtrigger_mode") * 2 |
+                                     0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(device, L"debounce_level") * 32);
     HidDeviceManager::GetInstance().ExchangeReport(write);
     m_host.DevicePause(400);
     SendEndReport();

@@ -79,7 +79,7 @@ bool LightingTraffic::SendLightMode() {
     if (profile <= 0) return false;
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
-    if (!SettingsDatabase::GetInstance().GetLight(profile, m_shared.lightMode, light)) return false;
+    if (!SettingsDatabase::GetInstance().Lighting().GetLight(profile, m_shared.lightMode, light)) return false;
 
     SendBeginReport();
     KeyboardReport reply;
@@ -114,7 +114,7 @@ void LightingTraffic::SendKeyColors() {
     SendBeginReport();
     std::vector<uint8_t> image(kColorBufferBytes, 0);
     RecordList<UserLightRgbRecord> colors;
-    SettingsDatabase::GetInstance().GetUserLightColors(profile, colors);
+    SettingsDatabase::GetInstance().Lighting().GetUserLightColors(profile, colors);
     std::vector<std::pair<int, int>> shown;
     for (const auto& color : colors) {
         int position = ColorImagePosition(color->key_code);
@@ -142,16 +142,16 @@ bool LightingTraffic::ReadLighting(int profile) {
     auto& db = SettingsDatabase::GetInstance();
     const unsigned char* r = reply.Bytes();
     int mode = r[kLightModeByte - 1];
-    db.SetActiveLightMode(profile, mode);
+    db.Lighting().SetActiveLightMode(profile, mode);
     LightRecord light;
-    if (db.GetLight(profile, mode, light)) {
+    if (db.Lighting().GetLight(profile, mode, light)) {
         light.brightness = r[17];
         light.speed = kLightSpeedTop - r[18];
         light.direction = r[19];
         light.colorful = r[20];
         light.colorindex = r[21];
         light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
-        db.UpdateLight(mode, light);
+        db.Lighting().UpdateLight(mode, light);
     }
     if (!readColors) return true;
 
@@ -167,7 +167,7 @@ bool LightingTraffic::ReadLighting(int profile) {
         rows.push_back(row);
     }
     // The stored colours go only together with a whole new set, in one transaction.
-    if (!rows.empty()) db.ReplaceUserLightColors(profile, rows);
+    if (!rows.empty()) db.Lighting().ReplaceUserLightColors(profile, rows);
     return true;
 }
 

@@ -74,10 +74,10 @@ struct MacroLayout {
 MacroLayout LayOutMacros() {
     auto& db = SettingsDatabase::GetInstance();
     MacroLayout layout;
-    db.GetAllMacros(layout.macros);
+    db.Macros().GetAllMacros(layout.macros);
     for (size_t i = 0; i < layout.macros.size(); ++i) {
         RecordList<MacroStepRecord> steps;
-        db.GetMacroSteps(layout.macros[i]->macro_id, steps);
+        db.Macros().GetMacroSteps(layout.macros[i]->macro_id, steps);
         int bytes = static_cast<int>(steps.size()) * MacroImageWriter::kMacroStepBytes;
         bool fits = i < static_cast<size_t>(MacroImageWriter::kMacroTableEntries) && bytes <= MacroImageWriter::kMacroImageBytes - layout.used;
         layout.offsets.push_back(fits ? layout.used : 0);

@@ -17,7 +17,7 @@ const wchar_t* TypeLabel(int type) {
 // The key's row as stored, or a row addressing it (profile, layer, key) when none is.
 KeyMacroRecord CurrentRow(SettingsDatabase& database, int profile, int layer, int keyCode) {
     KeyMacroRecord row;
-    if (!database.GetKeyMacro(profile, layer, keyCode, row)) row = KeyMacroRecord{};
+    if (!database.KeyAssignments().GetKeyMacro(profile, layer, keyCode, row)) row = KeyMacroRecord{};
     row.profile = profile;
     row.fn_layer = layer;
     row.key_code = keyCode;
@@ -112,13 +112,13 @@ KeyMacroRecord LayerZeroDefault(int profile, int keyCode) {
 int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int layer, int macroId) {
     constexpr int kDefaultLayerOffset = 100;
     RecordList<KeyMacroRecord> rows;
-    database.GetKeyMacrosOfProfile(profile, rows);
+    database.KeyAssignments().GetKeyMacrosOfProfile(profile, rows);
     int tables = 0;
     std::vector<KeyMacroRecord> restored;
     // A key is written back only when it has a row of its own on the layer.
     auto restoreOnLayerZero = [&](int keyCode) {
         KeyMacroRecord existing;
-        if (keyCode > 0 && database.GetKeyMacro(profile, 0, keyCode, existing))
+        if (keyCode > 0 && database.KeyAssignments().GetKeyMacro(profile, 0, keyCode, existing))
             restored.push_back(LayerZeroDefault(profile, keyCode));
     };
     for (const auto& stored : rows) {
@@ -127,7 +127,7 @@ int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int
         tables |= AdvancedKeyTableBit(row.macro_type);
         if (layer != 0) {
             KeyMacroRecord fallback;
-            if (!database.GetKeyMacro(1, layer + kDefaultLayerOffset, row.key_code, fallback)) {
+            if (!database.KeyAssignments().GetKeyMacro(1, layer + kDefaultLayerOffset, row.key_code, fallback)) {
                 fallback = KeyMacroRecord{};  // the keyboard's own default
             }
             fallback.profile = profile;
@@ -139,26 +139,26 @@ int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int
         if (IsKeyPairType(row.macro_type)) restoreOnLayerZero(PairPartner(row.key_code, row.macro_value2));
         restoreOnLayerZero(row.key_code);
     }
-    if (!restored.empty()) database.UpdateKeyMacros(restored);
+    if (!restored.empty()) database.KeyAssignments().UpdateKeyMacros(restored);
     return tables;
 }
 
 int StoreAdvancedKey(SettingsDatabase& database, int macroId, const MagneticKeyRecord& key,
                      const std::vector<DksStepRow>& steps) {
     if (macroId > 0) {
-        database.UpdateMagneticKey(macroId, key);
+        database.KeyAssignments().UpdateMagneticKey(macroId, key);
     } else {
-        macroId = database.InsertMagneticKey(key);
+        macroId = database.KeyAssignments().InsertMagneticKey(key);
     }
     if (key.macro_type != ADVKEY_DKS || macroId <= 0) return macroId;
-    database.DeleteKeyItems(macroId);
+    database.KeyAssignments().DeleteKeyItems(macroId);
     for (const DksStepRow& step : steps) {
         KeyItemRecord item;
         item.macro_id = macroId;
         item.trigger_state1 = step.actionMask;
         item.key_value = step.keyCode;
         item.key_name = step.name;
-        database.InsertKeyItem(item);
+        database.KeyAssignments().InsertKeyItem(item);
     }
     return macroId;
 }

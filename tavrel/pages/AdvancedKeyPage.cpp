@@ -228,7 +228,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyPicked(int code) {
     }
     if (keyValue <= 0) return 0;
     KeyMacroRecord row;   // a key without a row has no advanced function
-    SettingsDatabase::GetInstance().GetKeyMacro(profile, m_shared.currentLayer, keyValue, row);
+    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, keyValue, row);
     if (m_controls.list) m_controls.list->SetSelectValue(row.macro_value);
     if (picture) picture->SetAdvKeySelectFlag(0);
     if (IsKeyPairType(row.macro_type) && picture) {
@@ -249,7 +249,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyListEvent(int code) {
         if (profile < 1 || !m_controls.list) return 0;
         const int macroId = m_controls.list->GetMacroValue();
         MagneticKeyRecord key;
-        if (macroId <= 0 || !SettingsDatabase::GetInstance().GetMagneticKey(macroId, key)) return 1;
+        if (macroId <= 0 || !SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(macroId, key)) return 1;
         KeyboardCtrl* picture = m_controls.picture;
         if (picture) {
             picture->SetCurrentKeyValue(key.key_value);

@@ -101,7 +101,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
         if (picture) picture->ResetAllItemCheck(0);
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         MagneticKeyRecord key;
-        if (database.GetMagneticKey(macroId, key)) {
+        if (database.KeyAssignments().GetMagneticKey(macroId, key)) {
             KeyboardCtrl* performance = m_performance.Controls().picture;
             const AdvancedKeyBinding binding =
                 BindAdvancedKey(database, profile, m_shared.currentLayer, keyValue, macroId, key, [performance](int code) {
@@ -121,7 +121,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
                 }
                 m_performance.SaveKeyPerformanceTable();
             }
-            if (!binding.rows.empty()) database.UpdateKeyMacros(binding.rows);
+            if (!binding.rows.empty()) database.KeyAssignments().UpdateKeyMacros(binding.rows);
         }
     }
     m_host.QueueTask(kTaskSendKeyMaps);
@@ -140,7 +140,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorClosed() {
 }
 
 bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
-    if (macroId <= 0 || !SettingsDatabase::GetInstance().DeleteMagneticKey(macroId)) return false;
+    if (macroId <= 0 || !SettingsDatabase::GetInstance().KeyAssignments().DeleteMagneticKey(macroId)) return false;
     // An editor open on the deleted key could only store it again under a dead id.
     if (auto* editor = dynamic_cast<CustomKeyDKSDlg*>(m_editor.get()); editor && editor->MacroId() == macroId) {
         m_pickType = 0;
@@ -166,7 +166,7 @@ LRESULT AdvancedKeyPage::ResetAdvancedPageKey() {
     const int profile = m_keys.SelectedAdvancedProfile();
     for (int key : {PairFirstKey(keyValue), PairSecondKey(keyValue)}) {
         KeyMacroRecord row;
-        if (key <= 0 || profile < 1 || !SettingsDatabase::GetInstance().GetKeyMacro(profile, m_shared.currentLayer, key, row) ||
+        if (key <= 0 || profile < 1 || !SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, key, row) ||
             !IsAdvancedKeyType(row.macro_type))
             continue;
         // A key of an advanced key loses the advanced key as a whole: its stored row, and

@@ -498,7 +498,7 @@ void CustomKeyDKSDlg::ApplyAdvancedKey() {
 void CustomKeyDKSDlg::LoadAdvancedKey() {
     if (m_macroId <= 0) return;
     MagneticKeyRecord key;
-    if (!SettingsDatabase::GetInstance().GetMagneticKey(m_macroId, key)) return;
+    if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(m_macroId, key)) return;
     AdvancedKeySettings s;
     ReadAdvancedKeyColumns(key, s);
     if (auto* dks = Control<KeyDKSCtrl>(kIdDksSlots); dks && key.macro_type == ADVKEY_DKS) {
@@ -509,7 +509,7 @@ void CustomKeyDKSDlg::LoadAdvancedKey() {
         }
         // Step rows fill the slots there are rows for; the others keep their defaults.
         RecordList<KeyItemRecord> steps;
-        SettingsDatabase::GetInstance().GetKeyItems(m_macroId, steps);
+        SettingsDatabase::GetInstance().KeyAssignments().GetKeyItems(m_macroId, steps);
         for (int slot = 0; slot < kDksSlots && slot < static_cast<int>(steps.size()); ++slot) {
             dks->SetItemValue(slot, steps[slot]->key_name, steps[slot]->key_value, 0);
             dks->SetItemState(kFirstActionCell + 4 * slot, steps[slot]->trigger_state1);

@@ -181,7 +181,7 @@ void KeyPage::SetDefaultAssignment(KeyMacroRecord& row, int keyCode) {
 
 void KeyPage::InitProfileKeyMap(int profile) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    if (db.CountKeyMacros(profile) >= 1) return;
+    if (db.KeyAssignments().CountKeyMacros(profile) >= 1) return;
     KeyboardCtrl* picture = Picture();
     if (!picture) return;
     std::vector<KeyMacroRecord> records;
@@ -204,7 +204,7 @@ void KeyPage::InitProfileKeyMap(int profile) {
         records.push_back(first);
     }
     picture->LeaveCriSec();
-    if (!records.empty()) db.InsertKeyMacros(records);
+    if (!records.empty()) db.KeyAssignments().InsertKeyMacros(records);
 }
 
 void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
@@ -215,7 +215,7 @@ void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
     row.key_code = keyCode;
     if (layer != 0) {
         KeyMacroRecord keyboardDefault;
-        if (db.GetKeyMacro(kKeyboardDefaultsProfile, layer + kKeyboardDefaultLayerOffset, keyCode, keyboardDefault)) {
+        if (db.KeyAssignments().GetKeyMacro(kKeyboardDefaultsProfile, layer + kKeyboardDefaultLayerOffset, keyCode, keyboardDefault)) {
             row = keyboardDefault;
             row.profile = profile;
             row.fn_layer = layer;
@@ -230,12 +230,12 @@ void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
     if (row.macro_type == ADVKEY_RS || row.macro_type == ADVKEY_SOCD || row.macro_type == ADVKEY_OKS) {
         const int partner = PairPartner(row, keyCode);
         KeyMacroRecord other;
-        db.GetKeyMacro(profile, layer, partner, other);
+        db.KeyAssignments().GetKeyMacro(profile, layer, partner, other);
         other.profile = profile;
         other.fn_layer = layer;
         other.key_code = partner;
         SetDefaultAssignment(other, partner);
-        db.UpdateKeyMacro(other);
+        db.KeyAssignments().UpdateKeyMacro(other);
     }
     SetDefaultAssignment(row, keyCode);
 }
@@ -244,9 +244,9 @@ void KeyPage::AssignKeyToSelected(int keyCode) {
     const int profile = m_host.SelectedKeyProfile();
     if (profile > 0) {
         KeyMacroRecord row;
-        SettingsDatabase::GetInstance().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
+        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
         RestoreKeyDefault(profile, keyCode, row);
-        SettingsDatabase::GetInstance().UpdateKeyMacro(row);
+        SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
         Refresh();
     }
     m_host.QueueTask(kTaskSendKeyMaps);
@@ -261,10 +261,10 @@ LRESULT KeyPage::ConfirmResetKeyAssignments() {
 void KeyPage::ResetKeyLayer() {
     const int profile = m_host.SelectedKeyProfile();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0 && SettingsDatabase::GetInstance().GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows) > 0) {
+    if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows) > 0) {
         for (const auto& row : rows) {
             RestoreKeyDefault(profile, row->key_code, *row);
-            SettingsDatabase::GetInstance().UpdateKeyMacro(*row);
+            SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(*row);
         }
         Refresh();
     }
@@ -275,7 +275,7 @@ bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString
     const int profile = m_host.SelectedKeyProfile();
     if (profile <= 0) return false;
     KeyMacroRecord row;
-    SettingsDatabase::GetInstance().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
+    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
     row.profile = profile;
     row.fn_layer = m_shared.currentLayer;
     row.key_code = keyCode;
@@ -288,7 +288,7 @@ bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString
         row.macro_type = kDisabledKey;
         row.macro_value = 1;
     }
-    SettingsDatabase::GetInstance().UpdateKeyMacro(row);
+    SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
     return true;
 }
 
@@ -371,7 +371,7 @@ void KeyPage::ApplyLayoutPreset(int preset) {
     const int profile = m_host.SelectedKeyProfile();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0) db.GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows);
+    if (profile > 0) db.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows);
     for (const auto& row : rows) {
         const int code = row->key_code;
         row->macro_type = kKeyboardKey;
@@ -401,7 +401,7 @@ void KeyPage::ApplyLayoutPreset(int preset) {
                 row->macro_desc = KeyName(change->to);
             }
         }
-        db.UpdateKeyMacro(*row);
+        db.KeyAssignments().UpdateKeyMacro(*row);
     }
     Refresh();
     m_host.QueueTask(kTaskSendKeyMaps);

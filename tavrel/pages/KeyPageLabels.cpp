@@ -77,7 +77,7 @@ void KeyPage::Refresh() {
     });
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0) db.GetKeyMacrosOfLayer(profile, layer, rows);
+    if (profile > 0) db.KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
 
     // One row of the advanced-key list, read before the controls are touched.
     struct AdvancedRow {
@@ -90,10 +90,10 @@ void KeyPage::Refresh() {
     for (const auto& row : rows) {
         if (!IsAdvancedKeyType(row->macro_type)) continue;
         AdvancedRow entry{row.get(), MagneticKeyRecord(), {}};
-        if (!db.GetMagneticKey(row->macro_value, entry.key)) entry.key = MagneticKeyRecord();
+        if (!db.KeyAssignments().GetMagneticKey(row->macro_value, entry.key)) entry.key = MagneticKeyRecord();
         if (row->macro_type == ADVKEY_DKS) {
             RecordList<KeyItemRecord> steps;
-            db.GetKeyItems(entry.key.macro_id, steps);
+            db.KeyAssignments().GetKeyItems(entry.key.macro_id, steps);
             for (size_t i = 0; i < steps.size() && i < static_cast<size_t>(DeviceSession::kDksSteps); ++i) entry.stepNames.push_back(steps[i]->key_name);
             entry.listed = !steps.empty();
         }

@@ -170,7 +170,7 @@ LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
         show(kMacroHeading, TRUE);
         show(kMacroHeading + (kIdFirstHeadingPanel - kIdFirstHeading), TRUE);
         SettingsDatabase& db = SettingsDatabase::GetInstance();
-        entries = MacroCatalogue([&](int macroId) { return db.CountMacroSteps(macroId); });
+        entries = MacroCatalogue([&](int macroId) { return db.Macros().CountMacroSteps(macroId); });
     }
     for (const CatalogueEntry& entry : entries) list->AddKeyInfo(entry.group, entry.value, entry.text, CString(), entry.cell);
     list->SetSelectKeyValue(-1);

@@ -45,8 +45,8 @@ void LightPresets::Apply(int item) {
     }
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     const bool stored = database.RunInOneTransaction([&] {
-        return database.DeleteUserLightColors(profile) &&
-               (rows.empty() || database.InsertUserLightColors(rows) == static_cast<int>(rows.size()));
+        return database.Lighting().DeleteUserLightColors(profile) &&
+               (rows.empty() || database.Lighting().InsertUserLightColors(rows) == static_cast<int>(rows.size()));
     });
     if (!stored) {
         ShowPresetsFileBad(m_window.GetSafeHwnd());

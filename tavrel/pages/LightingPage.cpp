@@ -98,17 +98,17 @@ void LightingPage::RefreshLightingPage() {
         if (profile <= 0) return;
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         RecordList<LightRecord> rows;
-        database.GetLightsOfProfile(profile, rows);
+        database.Lighting().GetLightsOfProfile(profile, rows);
         for (const auto& row : rows) {
             MListBoxEx* list = InFirstEffectList(row->mode) ? c.effectList : InSecondEffectList(row->mode) ? c.effectList2 : nullptr;
             if (list) list->AddItem(Text(_wtoi(row->name)), row->mode, CString(), 0);
         }
         if (c.effectList && c.effectList->GetLightCount() > 0) c.effectList->SetSelectItem(0);
         if (c.effectList2 && c.effectList2->GetLightCount() > 0) c.effectList2->SetSelectItem(0);
-        m_lightMode = database.GetActiveLightMode(profile);
+        m_lightMode = database.Lighting().GetActiveLightMode(profile);
         SelectItemWithData(c.effectList, m_lightMode);
         CString enabled;
-        database.GetConfigValue(profile, L"enable_light", enabled);
+        database.Profiles().GetConfigValue(profile, L"enable_light", enabled);
         const bool on = enabled == L"1";
         if (c.lightSwitch) c.lightSwitch->SetCheck(on ? 1 : 0);
         if (!on) m_lightMode = kLightOffMode;
@@ -128,7 +128,7 @@ void LightingPage::ShowLightModeSettingsNow() {
     if (profile <= 0) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     LightRecord light;
-    if (!database.GetLight(profile, m_lightMode, light)) return;
+    if (!database.Lighting().GetLight(profile, m_lightMode, light)) return;
     const int func = light.config_func;
     m_lightFunc = func;
 
@@ -177,7 +177,7 @@ void LightingPage::ShowLightModeSettingsNow() {
             c.picture->SetLightModeColor(0, 0);
             if (m_rgbKeyboard) {
                 RecordList<UserLightRgbRecord> colors;
-                database.GetUserLightColors(profile, colors);
+                database.Lighting().GetUserLightColors(profile, colors);
                 for (const auto& key : colors) c.picture->SetKeyColor(key->key_code, static_cast<DWORD>(key->key_rgb));
             }
         } else {
@@ -205,7 +205,7 @@ void LightingPage::ApplyLightMode(int event) {
         case 2: m_lightMode = kMusicMode; break;
         default: m_lightMode = kPerKeyMode; break;
         }
-        database.SetActiveLightMode(m_lightProfile, m_lightMode);
+        database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
     }
     ShowLightModeSettingsNow();
     if (m_lightMode == kPerKeyMode) {
@@ -247,13 +247,13 @@ void LightingPage::OnLightSwitch() {
     if (!m_controls.lightSwitch) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (m_controls.lightSwitch->GetCheck()) {
-        const int active = database.GetActiveLightMode(m_lightProfile);
+        const int active = database.Lighting().GetActiveLightMode(m_lightProfile);
         // An active mode of "off" stored by an earlier version would keep lighting off.
         m_lightMode = active == kLightOffMode ? kFirstEffect : active;
-        if (active == kLightOffMode) database.SetActiveLightMode(m_lightProfile, m_lightMode);
-        database.SetConfigValue(m_lightProfile, L"enable_light", L"1");
+        if (active == kLightOffMode) database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
+        database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
     } else {
-        database.SetConfigValue(m_lightProfile, L"enable_light", L"0");
+        database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"0");
         m_lightMode = kLightOffMode;
     }
     ShowLightModeSettingsNow();
@@ -280,7 +280,7 @@ void LightingPage::StoreUserKeyColors() {
         row.key_rgb = color & 0xFFFFFF;
         rows.push_back(row);
     }
-    SettingsDatabase::GetInstance().ReplaceUserLightColors(m_lightProfile, rows);
+    SettingsDatabase::GetInstance().Lighting().ReplaceUserLightColors(m_lightProfile, rows);
     m_host.QueueKeyColorsSend();
 }
 
@@ -295,13 +295,13 @@ void LightingPage::ApplyLightColor(int color) {
     }
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     LightRecord light;
-    if (!database.GetLight(profile, m_lightMode, light)) return;
+    if (!database.Lighting().GetLight(profile, m_lightMode, light)) return;
     if (m_controls.picture) {
         m_controls.picture->SetLightModeColor(0, static_cast<DWORD>(color));
         m_controls.picture->UpdateControl(TRUE, FALSE);
     }
     light.color_value = color;
-    database.UpdateLight(m_lightMode, light);
+    database.Lighting().UpdateLight(m_lightMode, light);
     m_host.QueueLightModeSend();
 }
 
@@ -323,10 +323,10 @@ void LightingPage::TakeChosenColor(int color, bool typedInEdits) {
         m_controls.colorful->SetCheck(0);
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         LightRecord light;
-        if (database.GetLight(m_lightProfile, m_lightMode, light)) {
+        if (database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) {
             light.colorful = 0;
             light.color_value = color;
-            database.UpdateLight(m_lightMode, light);
+            database.Lighting().UpdateLight(m_lightMode, light);
             // Per-key colours send no light fields of their own below.
             if (m_lightFunc & kFuncPerKey) m_host.QueueLightModeSend();
         }
@@ -360,7 +360,7 @@ void LightingPage::OnLightPresetColorButton(UINT id) {
 void LightingPage::OnLightColorfulCheck(int event) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     LightRecord light;
-    if (!m_controls.colorful || !database.GetLight(m_lightProfile, m_lightMode, light)) return;
+    if (!m_controls.colorful || !database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
     light.colorful = m_controls.colorful->GetCheck() ? 1 : 0;
     if (!light.colorful) {
         // Cleared by the user: red; cleared by a colour chosen: the colour just stored.
@@ -369,7 +369,7 @@ void LightingPage::OnLightColorfulCheck(int event) {
         ShowColorInEdits(color);
         ApplyLightColor(color);
     }
-    database.UpdateLight(m_lightMode, light);
+    database.Lighting().UpdateLight(m_lightMode, light);
     m_host.QueueLightModeSend();
 }
 
@@ -378,27 +378,27 @@ void LightingPage::OnLightColorfulCheck(int event) {
 void LightingPage::OnLightBrightness() {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     LightRecord light;
-    if (!m_controls.brightness || !database.GetLight(m_lightProfile, m_lightMode, light)) return;
+    if (!m_controls.brightness || !database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
     light.brightness = m_controls.brightness->GetProgress();
-    database.UpdateLight(m_lightMode, light);
+    database.Lighting().UpdateLight(m_lightMode, light);
     m_host.QueueLightModeSend();
 }
 
 void LightingPage::OnLightSpeed() {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     LightRecord light;
-    if (!m_controls.speed || !database.GetLight(m_lightProfile, m_lightMode, light)) return;
+    if (!m_controls.speed || !database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
     light.speed = m_controls.speed->GetLevelValue();
-    database.UpdateLight(m_lightMode, light);
+    database.Lighting().UpdateLight(m_lightMode, light);
     m_host.QueueLightModeSend();
 }
 
 void LightingPage::OnLightDirection(UINT id) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     LightRecord light;
-    if (!database.GetLight(m_lightProfile, m_lightMode, light)) return;
+    if (!database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
     light.direction = id == kIdLightDirectionRight || id == kIdLightDirectionUp ? 1 : 0;
-    database.UpdateLight(m_lightMode, light);
+    database.Lighting().UpdateLight(m_lightMode, light);
     m_host.QueueLightModeSend();
 }
 
@@ -412,11 +412,11 @@ void LightingPage::SaveUserKeyColors(int event) {
 void LightingPage::ResetUserLightColors() {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (m_controls.picture) m_controls.picture->SetAllSelectColor(0);
-    database.DeleteUserLightColors(m_lightProfile);
-    database.SetConfigValue(m_lightProfile, L"enable_light", L"1");
+    database.Lighting().DeleteUserLightColors(m_lightProfile);
+    database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
     if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
-    database.SetActiveLightMode(m_lightProfile, kFirstEffect);
-    m_lightMode = database.GetActiveLightMode(m_lightProfile);
+    database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);
+    m_lightMode = database.Lighting().GetActiveLightMode(m_lightProfile);
     SelectItemWithData(m_controls.effectList, m_lightMode);
     ShowLightModeSettingsNow();
     m_host.QueueLightModeSend();

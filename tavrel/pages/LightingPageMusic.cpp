@@ -176,7 +176,7 @@ void LightingPage::LoadMusicSettingsNow(int profile) {
     if (c.musicAmplitude) c.musicAmplitude->SetLevelValue(kDefaultAmplitudeLevel);
     if (c.musicBackBrightness) c.musicBackBrightness->SetLevelValue(kDefaultBackBrightnessLevel);
     MusicLayerRecord music;
-    if (!SettingsDatabase::GetInstance().GetMusicLayer(profile, music)) return;
+    if (!SettingsDatabase::GetInstance().Lighting().GetMusicLayer(profile, music)) return;
     SelectEntryOfType(c.musicForeList, music.foremode);
     if (c.musicAmplitude) c.musicAmplitude->SetLevelValue(ClampLevel(music.fore_amplitude));
     if (c.musicBackBox) c.musicBackBox->SelectData(music.backmode);
@@ -199,9 +199,9 @@ namespace {
 void StoreMusicField(int profile, const std::function<void(MusicLayerRecord&)>& change) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     MusicLayerRecord music;
-    if (!database.GetMusicLayer(profile, music)) return;
+    if (!database.Lighting().GetMusicLayer(profile, music)) return;
     change(music);
-    database.UpdateMusicLayer(profile, music);
+    database.Lighting().UpdateMusicLayer(profile, music);
 }
 }  // namespace
 

@@ -42,9 +42,9 @@ LRESULT MacroFiles::Export() {
     if (path.IsEmpty()) return 1;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     MacroRecord macro;
-    database.GetMacro(macroId, macro);
+    database.Macros().GetMacro(macroId, macro);
     RecordList<MacroStepRecord> steps;
-    database.GetMacroSteps(macroId, steps);
+    database.Macros().GetMacroSteps(macroId, steps);
     XmlDocument document;
     BuildMacroDocument(document, macro, steps);
     if (!SaveDocumentWhole(document, path)) ShowFileMessage(Window(), kExportTitleText, kFileNotWrittenText);
@@ -67,10 +67,10 @@ LRESULT MacroFiles::Import() {
     if (status == MacroFileStatus::kRead) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         const bool stored = database.RunInOneTransaction([&] {
-            macroId = database.InsertMacro(content.macro);
+            macroId = database.Macros().InsertMacro(content.macro);
             if (macroId <= 0) return false;
             for (MacroStepRecord& step : content.steps) step.macro_id = macroId;
-            return content.steps.empty() || database.InsertMacroSteps(content.steps);
+            return content.steps.empty() || database.Macros().InsertMacroSteps(content.steps);
         });
         if (!stored) macroId = 0;
     }

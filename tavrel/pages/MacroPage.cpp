@@ -452,14 +452,14 @@ void MacroPage::LoadMacroListNow() {
     m_controls.EnableMacroEditor(0);
     auto& db = SettingsDatabase::GetInstance();
     RecordList<MacroRecord> macros;
-    db.GetAllMacros(macros);
+    db.Macros().GetAllMacros(macros);
     if (macros.empty()) {
         for (int i = 1; i <= kDefaultMacroCount; ++i) {
             CString name;
             name.Format(L"M %d", i);
-            db.AddMacro(name);
+            db.Macros().AddMacro(name);
         }
-        db.GetAllMacros(macros);
+        db.Macros().GetAllMacros(macros);
         if (macros.empty()) return;
     }
     for (const auto& macro : macros) macro_list::Add(m_controls, macro->name, macro->macro_id);
@@ -485,11 +485,11 @@ LRESULT MacroPage::OnMacroRenamed(int row) {
     if (macroId <= 0) return 0;
     auto& db = SettingsDatabase::GetInstance();
     MacroRecord macro;
-    if (!db.GetMacro(macroId, macro)) return 0;
+    if (!db.Macros().GetMacro(macroId, macro)) return 0;
     const CString name = macro_list::Text(m_controls, row);
     // A blank name, or one that cannot be stored, gives the row its stored name back.
     const bool blank = std::wcsspn(name, L" \t") == static_cast<size_t>(name.GetLength());
-    if (blank || !db.RenameMacro(macroId, name)) macro_list::SetText(m_controls, row, macro.name);
+    if (blank || !db.Macros().RenameMacro(macroId, name)) macro_list::SetText(m_controls, row, macro.name);
     return 1;
 }
 
@@ -517,7 +517,7 @@ void MacroPage::LoadMacroSteps(int macroId) {
 
     auto& db = SettingsDatabase::GetInstance();
     MacroRecord macro;
-    if (db.GetMacro(macroId, macro)) {
+    if (db.Macros().GetMacro(macroId, macro)) {
         SetEditNumber(m_controls.m_pPlayTimesEdit, macro.play_times);
         switch (macro.delay_type) {
         case 1: CheckOne({m_controls.m_pRecordedDelayRadio, m_controls.m_pNoDelayRadio, m_controls.m_pFixedDelayRadio}, m_controls.m_pRecordedDelayRadio); break;
@@ -532,7 +532,7 @@ void MacroPage::LoadMacroSteps(int macroId) {
     }
     if (!m_controls.m_pStepList) return;
     RecordList<MacroStepRecord> steps;
-    db.GetMacroSteps(macroId, steps);
+    db.Macros().GetMacroSteps(macroId, steps);
     for (const auto& step : steps) m_controls.m_pStepList->AddString(step->desc, step->type, step->value, step->delay_time);
 }
 
@@ -552,13 +552,13 @@ void MacroPage::SaveMacroSettings() {
     m_nRecordDelayType = delayType;
     m_nRecordDelayTime = delayTime;
     MacroRecord macro;
-    SettingsDatabase::GetInstance().GetMacro(macroId, macro);   // keeps the name
+    SettingsDatabase::GetInstance().Macros().GetMacro(macroId, macro);   // keeps the name
     macro.macro_id = macroId;
     macro.play_times = playTimes;
     macro.delay_type = delayType;
     macro.delay_time = delayTime;
     macro.link_count = playTimes;
-    SettingsDatabase::GetInstance().UpdateMacro(macro);
+    SettingsDatabase::GetInstance().Macros().UpdateMacro(macro);
     m_host.QueueTaskWithWaitDialogShown(kTaskSendMacros);
 }
 
@@ -568,7 +568,7 @@ LRESULT MacroPage::SaveMacroSteps() {
     const int macroId = SelectedMacroId();
     if (macroId < 1) return 0;
     auto& db = SettingsDatabase::GetInstance();
-    db.DeleteMacroSteps(macroId);
+    db.Macros().DeleteMacroSteps(macroId);
     std::vector<MacroStepRecord> steps;
     if (m_controls.m_pStepList) {
         for (const RecordItem* row : m_controls.m_pStepList->GetRecordItems()) {
@@ -586,7 +586,7 @@ LRESULT MacroPage::SaveMacroSteps() {
         RefreshMacroKeyLabels();
         return 1;
     }
-    db.InsertMacroSteps(steps);
+    db.Macros().InsertMacroSteps(steps);
     SaveMacroSettings();
     RefreshMacroKeyLabels();
     return 1;
@@ -596,16 +596,16 @@ void MacroPage::RefreshMacroKeyLabels() {
     const int macroId = SelectedMacroId();
     if (macroId > 0) {
         auto& db = SettingsDatabase::GetInstance();
-        const int count = db.CountMacroSteps(macroId);
+        const int count = db.Macros().CountMacroSteps(macroId);
         CString label;
         if (count == 0) label.Format(L"M%d", macroId);
         else label.Format(L"M%d\n(%d)", macroId, count);
         RecordList<KeyMacroRecord> keys;
-        db.GetAllKeyMacros(keys);
+        db.KeyAssignments().GetAllKeyMacros(keys);
         for (const auto& key : keys) {
             if (key->macro_type != kStepTypeMacroKey || key->macro_value != macroId) continue;
             key->macro_desc = label;
-            db.UpdateKeyMacro(*key);
+            db.KeyAssignments().UpdateKeyMacro(*key);
         }
     }
     m_host.RefreshKeyAssignmentList();
@@ -616,7 +616,7 @@ void MacroPage::RefreshMacroKeyLabels() {
 LRESULT MacroPage::AddMacro() {
     CString name;
     name.Format(L"%s %d", static_cast<const wchar_t*>(DialogText(331)), macro_list::Count(m_controls) + 1);
-    const int macroId = SettingsDatabase::GetInstance().AddMacro(name);
+    const int macroId = SettingsDatabase::GetInstance().Macros().AddMacro(name);
     if (macroId > 0) {
         macro_list::Select(m_controls, macro_list::Add(m_controls, name, macroId));
         LoadMacroSteps(macroId);
@@ -630,7 +630,7 @@ LRESULT MacroPage::DeleteSelectedMacro() {
     const int row = macro_list::Selected(m_controls);
     const int macroId = row < 0 ? 0 : macro_list::MacroId(m_controls, row);
     if (macroId <= 0) return 0;
-    if (SettingsDatabase::GetInstance().DeleteMacro(macroId)) {
+    if (SettingsDatabase::GetInstance().Macros().DeleteMacro(macroId)) {
         macro_list::Remove(m_controls, row);
         macro_list::Select(m_controls, row - 1);
         // The editor shows the macro now selected (none: empty steps, default settings),
@@ -657,20 +657,20 @@ LRESULT MacroPage::CopySelectedMacro() {
     if (m_nCopySourceMacro < 1) return 1;
     auto& db = SettingsDatabase::GetInstance();
     MacroRecord source;
-    if (!db.GetMacro(m_nCopySourceMacro, source)) return 1;
+    if (!db.Macros().GetMacro(m_nCopySourceMacro, source)) return 1;
     MacroRecord copy = source;
     copy.macro_id = 0;
     copy.name = MakeUniqueMacroName(source.name + L" -");
-    const int copyId = db.InsertMacro(copy);
+    const int copyId = db.Macros().InsertMacro(copy);
     if (copyId <= 0) return 1;
     macro_list::Add(m_controls, copy.name, copyId);
     RecordList<MacroStepRecord> steps;
-    db.GetMacroSteps(source.macro_id, steps);
+    db.Macros().GetMacroSteps(source.macro_id, steps);
     for (const auto& step : steps) {
         MacroStepRecord record = *step;
         record.record_id = 0;
         record.macro_id = copyId;
-        db.InsertMacroStep(record);
+        db.Macros().InsertMacroStep(record);
     }
     return 1;
 }

@@ -45,7 +45,7 @@ LONGLONG MacroPage::ElapsedSinceLastStep() {
 }
 
 LRESULT MacroPage::StartMacroRecording() {
-    m_nStepLimit = 2 * (kMacroMemoryEntries - macro_list::Count(m_controls) - SettingsDatabase::GetInstance().CountAllMacroSteps());
+    m_nStepLimit = 2 * (kMacroMemoryEntries - macro_list::Count(m_controls) - SettingsDatabase::GetInstance().Macros().CountAllMacroSteps());
     if (m_nStepLimit < kRefusedBelow) {
         ShowMessage(Window(), kLimitTitleText, kLimitRefusedText);
         return 0;

@@ -35,12 +35,12 @@ constexpr int kTabHeight = 40;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
-CString ConfigText(int profile, const wchar_t* key) {
-    CString value;
-    SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
-    return value;
+// A stored configuration value of the profile read; empty when it has no row.
+CString ConfigText(const ProfileSnapshot& stored, const wchar_t* key) {
+    const CString* value = stored.ConfigValue(key);
+    return value ? *value : CString();
 }
-int ConfigValue(int profile, const wchar_t* key) { return ConfigNumber(ConfigText(profile, key)); }
+int ConfigValue(const ProfileSnapshot& stored, const wchar_t* key) { return ConfigNumber(ConfigText(stored, key)); }
 
 MControl* Make(MPanel* panel, const wchar_t* className, UINT id, BOOL visible, const CString& title = CString()) {
     return panel ? panel->CreateControl(className, id, CRect(), title, visible, TRUE) : nullptr;
@@ -297,8 +297,16 @@ void PerformancePage::Refresh() {
 void PerformancePage::Load() {
     const int profile = SelectedProfile();
     if (profile <= 0) return;
-    if (m_controls.separate) m_controls.separate->SetCheck(ConfigValue(profile, L"perf_sensitivity_mode") != 1);
-    if (ConfigValue(profile, L"perf_rapidtrigger_mode") == 1) {
+    // The page's configuration values and key rows in one read. A profile that cannot
+    // be read leaves the page as it was rather than showing it empty.
+    ProfileSnapshot stored;
+    if (!SettingsDatabase::GetInstance().ReadProfile(profile, stored)) return;
+    Load(stored);
+}
+
+void PerformancePage::Load(const ProfileSnapshot& stored) {
+    if (m_controls.separate) m_controls.separate->SetCheck(ConfigValue(stored, L"perf_sensitivity_mode") != 1);
+    if (ConfigValue(stored, L"perf_rapidtrigger_mode") == 1) {
         if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(1);
         ShowRapidTriggerControls(true);
         OnSensitivitySwitch();
@@ -306,10 +314,10 @@ void PerformancePage::Load() {
         if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(0);
         ShowRapidTriggerControls(false);
     }
-    if (m_controls.continuous) m_controls.continuous->SetCheck(ConfigValue(profile, L"perf_continuerapidtrigger_mode") == 1);
-    if (m_controls.bottom) m_controls.bottom->SetCheck(ConfigValue(profile, L"perf_bottomrapidtrigger_mode") == 1);
+    if (m_controls.continuous) m_controls.continuous->SetCheck(ConfigValue(stored, L"perf_continuerapidtrigger_mode") == 1);
+    if (m_controls.bottom) m_controls.bottom->SetCheck(ConfigValue(stored, L"perf_bottomrapidtrigger_mode") == 1);
     KeyStrokeCtrl* gauge = m_controls.gauge;
-    if (gauge) gauge->SetCurKeyActuation(ConfigValue(profile, L"global_key_actuation"));
+    if (gauge) gauge->SetCurKeyActuation(ConfigValue(stored, L"global_key_actuation"));
     const struct {
         MSlider* slider;
         MControlFont* label;
@@ -318,32 +326,30 @@ void PerformancePage::Load() {
                    {m_controls.pressSlider, m_controls.pressValue, L"global_rt1_pos"},
                    {m_controls.releaseSlider, m_controls.releaseValue, L"global_rt2_pos"}};
     for (const auto& s : sliders) {
-        const int position = ConfigValue(profile, s.key);
+        const int position = ConfigValue(stored, s.key);
         if (s.slider) s.slider->SetProgress(position);
         if (s.label) s.label->SetTitle(TravelText(position, m_precision));
     }
-    const int switchType = ConfigValue(profile, L"switch_type");
+    const int switchType = ConfigValue(stored, L"switch_type");
     if (gauge) gauge->SetKeyStrokeInfo(switchType, SwitchTravel(switchType));
-    const bool deadZones = ConfigText(profile, L"dead_zone") == L"1";
+    const bool deadZones = ConfigText(stored, L"dead_zone") == L"1";
     if (m_controls.deadZone) m_controls.deadZone->SetCheck(deadZones ? 1 : 0);
     if (gauge) {
         gauge->ShowDeadZone(deadZones ? 1 : 0);
         // Stored dead zones beyond what the keyboard holds (older defaults) show as its most.
         if (deadZones)
-            gauge->SetDeadzoneValue(ClampDeadZone(ConfigValue(profile, L"dead_zone_topvalue")),
-                                    ClampDeadZone(ConfigValue(profile, L"dead_zone_bottomvalue")));
+            gauge->SetDeadzoneValue(ClampDeadZone(ConfigValue(stored, L"dead_zone_topvalue")),
+                                    ClampDeadZone(ConfigValue(stored, L"dead_zone_bottomvalue")));
         else gauge->SetDeadzoneValue(0, 0);
     }
-    const bool liveTravel = ConfigText(profile, L"debug_mode") == L"1";
+    const bool liveTravel = ConfigText(stored, L"debug_mode") == L"1";
     if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(liveTravel ? 1 : 0);
     if (gauge) gauge->ShowRelkeystroke(liveTravel ? 1 : 0);
     m_shared.debugMode = liveTravel ? 1 : 0;
 
-    RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
     if (KeyboardCtrl* picture = m_controls.picture) {
         const unsigned generation = picture->GetKeyListGeneration();
-        for (const auto& row : rows) {
+        for (const auto& row : stored.keyPerfs) {
             picture->SetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
                                     row->rt_release, ClampDeadZone(row->press_deadzone),
                                     ClampDeadZone(row->release_deadzone), row->deadzone_state);
@@ -420,7 +426,7 @@ void WriteRows(const RecordList<KeyPerfRecord>& rows) {
     std::vector<KeyPerfRecord> records;
     records.reserve(rows.size());
     for (const auto& row : rows) records.push_back(*row);
-    SettingsDatabase::GetInstance().UpdateKeyPerfs(records);
+    SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(records);
 }
 
 }  // namespace
@@ -446,7 +452,7 @@ void PerformancePage::SavePerformanceEdits() {
         picture->SetKeyRapidTrigger(mode, press, release);
     }
     RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows) > 0) {
+    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) > 0) {
         {
             KeyboardKeyLock lock(m_controls.picture);
             FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
@@ -462,7 +468,7 @@ void PerformancePage::SaveKeyPerformanceTable() {
     // The rows are read before the picture is locked: the worker's writes to the
     // picture never wait for the database.
     RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
     {
         KeyboardKeyLock lock(m_controls.picture);
         FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
@@ -481,7 +487,7 @@ void PerformancePage::SetSwitchTypeItems(const std::vector<std::pair<CString, in
 
 void PerformancePage::InitProfile(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.CountKeyPerfs(profile) > 0) return;
+    if (database.KeyPerfs().CountKeyPerfs(profile) > 0) return;
     std::vector<KeyPerfRecord> rows;
     if (KeyboardCtrl* picture = m_controls.picture) {
         KeyboardKeyLock lock(picture);
@@ -497,7 +503,7 @@ void PerformancePage::InitProfile(int profile) {
             rows.push_back(row);
         }
     }
-    if (!rows.empty()) database.InsertKeyPerfs(rows);
+    if (!rows.empty()) database.KeyPerfs().InsertKeyPerfs(rows);
 }
 
 // --- precision ---
@@ -616,7 +622,7 @@ void PerformancePage::ApplyPerformancePreset(int item) {
     auto store = [&](const wchar_t* key, int value) {
         CString text;
         text.Format(L"%d", value);
-        database.SetConfigValue(profile, key, text);
+        database.Profiles().SetConfigValue(profile, key, text);
     };
     for (CSwitchButton* toggle : {m_controls.continuous, m_controls.bottom}) {
         if (toggle) toggle->SetCheck(0);

@@ -23,6 +23,7 @@ class MControlFont;
 class MSlider;
 class MTabCtrl;
 class PageHost;
+struct ProfileSnapshot;
 struct SharedDeviceState;
 
 namespace perf_page {
@@ -119,7 +120,11 @@ public:
     int SelectedProfile() const override;
     // Load on the UI thread, from any thread (the worker waits for it).
     void Refresh() override;
+    // Shows the selected profile as stored; a profile that cannot be read leaves the
+    // page as it was.
     void Load();
+    // Shows the profile read (UI thread).
+    void Load(const ProfileSnapshot& stored);
     // The fixed travel precision onto the sliders, the picture and the gauge (any thread;
     // runs on the UI thread).
     void ApplyPrecision() override;

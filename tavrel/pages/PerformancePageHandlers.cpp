@@ -37,7 +37,7 @@ bool MessageBoxOpen() { return ::FindWindowW(L"MWindow", L"MessageBox") != nullp
 void Store(int profile, const wchar_t* key, int value) {
     CString text;
     text.Format(L"%d", value);
-    SettingsDatabase::GetInstance().SetConfigValue(profile, key, text);
+    SettingsDatabase::GetInstance().Profiles().SetConfigValue(profile, key, text);
 }
 
 int CheckedKeys(KeyboardCtrl* picture) { return picture ? picture->GetCheckItemCount() : 0; }

@@ -41,8 +41,8 @@ void KeyboardDlg::ComputeMusicSamplePoints() { m_lightingPage->ComputeMusicSampl
 
 void KeyboardDlg::InitProfileLighting(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.CountMusicLayers(profile) == 0) database.InsertMusicLayer(profile, L"Music", kMusicForegroundDefault);
-    if (database.CountLights(profile) > 0) return;
+    if (database.Lighting().CountMusicLayers(profile) == 0) database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault);
+    if (database.Lighting().CountLights(profile) > 0) return;
     database.RunInOneTransaction([&] {
         for (const DefaultLightRow& row : kDefaultLightRows) {
             LightRecord record;
@@ -57,11 +57,11 @@ void KeyboardDlg::InitProfileLighting(int profile) {
             record.color_value = 255;
             record.config_func = row.func;
             record.status = 0;
-            if (database.InsertLight(record) <= 0) return false;
+            if (database.Lighting().InsertLight(record) <= 0) return false;
         }
         return true;
     });
-    database.SetActiveLightMode(profile, kFirstEffect);
+    database.Lighting().SetActiveLightMode(profile, kFirstEffect);
 }
 
 int KeyboardDlg::SelectedLightProfile() const { return m_lightingPage->SelectedProfile(); }

@@ -59,7 +59,7 @@ LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
     m_deviceSettings[index] = value;
     CString text;
     text.Format(L"%d", value);
-    SettingsDatabase::GetInstance().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
+    SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
     m_window.QueueTask(kTaskSendDeviceSettings);
     return 1;
 }
@@ -74,7 +74,7 @@ void KeyboardSettings::LoadDeviceSettings() {
     std::array<int, 4> settings{};
     for (int i = 0; i < 4; ++i) {
         CString value;
-        if (!database.GetConfigValue(0, kDeviceSettingSlots[i].key, value)) value.Empty();
+        if (!database.Profiles().GetConfigValue(0, kDeviceSettingSlots[i].key, value)) value.Empty();
         settings[i] = _wtoi(value);
     }
     CString version = HidDeviceManager::GetInstance().GetFirmwareVersion();

@@ -67,7 +67,7 @@ int ProfileCommands::SelectedInBox(UINT boxId, int fallback) const {
 void ProfileCommands::Load() {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<ProfileRecord> profiles;
-    if (db.GetProfiles(profiles) <= 0) {
+    if (db.Profiles().GetProfiles(profiles) <= 0) {
         const CString prefix = ProfilePrefix();
         int first = 0;
         for (int n = 1; n <= 3; ++n) {
@@ -76,13 +76,13 @@ void ProfileCommands::Load() {
             const int id = CreateWithDefaults(name);
             if (!first) first = id;
         }
-        if (first > 0) db.SetActiveProfile(first);
+        if (first > 0) db.Profiles().SetActiveProfile(first);
     }
     // The list and the active profile are read on the UI thread too: a profile the user
     // chose or added while the worker got here is what the boxes show and what is current.
     m_host.RunOnUiThread([&] {
-        db.GetProfiles(profiles);
-        const int active = db.GetActiveProfile();
+        db.Profiles().GetProfiles(profiles);
+        const int active = db.Profiles().GetActiveProfile();
         m_shared.currentProfile = active;
         m_shared.lightProfile = active;
         for (MComboBox* box : Boxes()) {
@@ -102,18 +102,18 @@ int ProfileCommands::CreateWithDefaults(const CString& name) {
         ProfileRecord record;
         record.type = kProfileType;
         record.name = name;
-        profile = database.InsertProfile(record);
+        profile = database.Profiles().InsertProfile(record);
         if (profile <= 0) return false;
         m_host.InitProfileKeyMap(profile);
         m_host.InitProfilePerformance(profile);
         m_host.InitProfileLighting(profile);
-        return database.InsertDefaultConfig(profile) && database.SetActiveProfile(profile);
+        return database.InsertDefaultConfig(profile) && database.Profiles().SetActiveProfile(profile);
     });
     return stored ? profile : 0;
 }
 
 void ProfileCommands::MakeCurrent(int id) {
-    SettingsDatabase::GetInstance().SetActiveProfile(id);
+    SettingsDatabase::GetInstance().Profiles().SetActiveProfile(id);
     m_shared.currentProfile = id;
     m_shared.lightProfile = id;
 }
@@ -155,7 +155,7 @@ void ProfileCommands::Remove() {
     const int index = reference->GetCurSel();
     if (index < 0) return;
     const int id = static_cast<int>(reference->GetItemData(index));
-    if (!SettingsDatabase::GetInstance().DeleteProfile(id)) return;
+    if (!SettingsDatabase::GetInstance().Profiles().DeleteProfile(id)) return;
     std::vector<MComboBox*> boxes = Boxes();
     for (MComboBox* box : boxes) box->DeleteItem(index);
     const int next = reference->GetItemCount() > 1 ? index - 1 : 0;
@@ -201,13 +201,13 @@ int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
     const CString text = sender->GetTitleEx();
     if (text.IsEmpty()) {
         CString stored;
-        SettingsDatabase::GetInstance().GetProfileName(id, stored);
+        SettingsDatabase::GetInstance().Profiles().GetProfileName(id, stored);
         sender->SetItemText(k, stored);
         // The edit emptied the shown text; the selection shows the item's text again.
         sender->SetCurSel(sender->GetCurSel());
         return 0;
     }
-    SettingsDatabase::GetInstance().RenameProfile(id, text);
+    SettingsDatabase::GetInstance().Profiles().RenameProfile(id, text);
     for (MComboBox* box : Boxes()) box->SetItemText(box == reference ? j : k, text);
     return 1;
 }
@@ -236,8 +236,9 @@ LRESULT ProfileCommands::ExportFile() {
     const CString path = file_dialog::AskForXmlFile(Owner(), true, L"Profile (*.xml)");
     if (path.IsEmpty()) return 1;
     XmlDocument document;
-    BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name);
-    if (!SaveDocumentWhole(document, path)) ShowFileMessage(Owner(), kExportTitleText, kFileNotWrittenText);
+    if (!BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name) ||
+        !SaveDocumentWhole(document, path))
+        ShowFileMessage(Owner(), kExportTitleText, kFileNotWrittenText);
     return 1;
 }
 

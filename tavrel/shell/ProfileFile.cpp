@@ -44,16 +44,15 @@ private:
 
 bool IsAdvancedKeyType(int type) { return type >= 14 && type <= 19; }
 
-void WriteAdvancedKeys(XmlDocument& document, SettingsDatabase& database, int profile) {
-    RecordList<MagneticKeyRecord> keys;
-    if (database.GetMagneticKeysOfProfile(profile, keys) <= 0) return;
+void WriteAdvancedKeys(XmlDocument& document, const ProfileSnapshot& profile) {
+    if (profile.advancedKeys.empty()) return;
     ElementWriter write(document);
     write.Add(L"adv_keys");
     document.EnterElement();
-    for (const auto& key : keys) {
-        write.Add(L"adv_item").Fields(*key);
-        RecordList<KeyItemRecord> steps;
-        if (database.GetKeyItems(key->macro_id, steps) <= 0) continue;
+    for (size_t i = 0; i < profile.advancedKeys.size(); ++i) {
+        write.Add(L"adv_item").Fields(*profile.advancedKeys[i]);
+        const RecordList<KeyItemRecord>& steps = profile.advancedKeySteps[i];
+        if (steps.empty()) continue;
         document.EnterElement();
         write.Add(L"dks_keys");
         document.EnterElement();
@@ -71,11 +70,11 @@ void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
     write.Add(L"macro_info");
     document.EnterElement();
     RecordList<MacroRecord> macros;
-    database.GetAllMacros(macros);
+    database.Macros().GetAllMacros(macros);
     for (const auto& macro : macros) {
         write.Add(L"macro_item").Number(L"macro_id", macro->macro_id).Fields(*macro);
         RecordList<MacroStepRecord> steps;
-        if (database.GetMacroSteps(macro->macro_id, steps) <= 0) continue;
+        if (database.Macros().GetMacroSteps(macro->macro_id, steps) <= 0) continue;
         document.EnterElement();
         write.Add(L"record_item");
         document.EnterElement();
@@ -88,31 +87,25 @@ void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
     document.LeaveElement();
 }
 
-void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
+void WriteRows(XmlDocument& document, const ProfileSnapshot& profile) {
     ElementWriter write(document);
     write.Add(L"key_info");
     document.EnterElement();
-    RecordList<KeyMacroRecord> assignments;
-    database.GetKeyMacrosOfProfile(profile, assignments);
-    for (const auto& a : assignments) {
+    for (const auto& a : profile.keyMacros) {
         write.Add(L"item").Fields(*a);
     }
     document.LeaveElement();
 
     write.Add(L"perf_info");
     document.EnterElement();
-    RecordList<KeyPerfRecord> perfs;
-    database.GetKeyPerfs(profile, perfs);
-    for (const auto& p : perfs) {
+    for (const auto& p : profile.keyPerfs) {
         write.Add(L"item").Fields(*p);
     }
     document.LeaveElement();
 
     write.Add(L"light_mode");
     document.EnterElement();
-    RecordList<LightRecord> lights;
-    database.GetLightsOfProfile(profile, lights);
-    for (const auto& l : lights) {
+    for (const auto& l : profile.lights) {
         if (l->mode == kLightModeNotShown) continue;
         write.Add(L"item").Fields(*l);
     }
@@ -120,9 +113,7 @@ void WriteRows(XmlDocument& document, SettingsDatabase& database, int profile) {
 
     write.Add(L"key_light");
     document.EnterElement();
-    RecordList<UserLightRgbRecord> colors;
-    database.GetUserLightColors(profile, colors);
-    for (const auto& c : colors) {
+    for (const auto& c : profile.userLightColors) {
         write.Add(L"item").Text(L"key_name", KeyCodeTable::Instance().UsageToKeyName(c->key_code)).Fields(*c);
     }
     document.LeaveElement();
@@ -232,24 +223,24 @@ bool StoreLightModes(SettingsDatabase& database, const std::vector<LightRecord>&
     constexpr int kFirstEffect = 1;
     int active = kFirstEffect;
     RecordList<LightRecord> rows;
-    database.GetLightsOfProfile(profile, rows);
+    database.Lighting().GetLightsOfProfile(profile, rows);
     for (const auto& row : rows)
         if (row->status == 1) active = row->mode;
     for (const LightRecord& item : items) {
         LightRecord stored;
-        if (!database.GetLight(profile, item.mode, stored)) continue;
+        if (!database.Lighting().GetLight(profile, item.mode, stored)) continue;
         stored.brightness = item.brightness;
         stored.speed = item.speed;
         stored.direction = item.direction;
         stored.colorful = item.colorful;
         stored.colorindex = item.colorindex;
         stored.color_value = item.color_value;
-        if (!database.UpdateLight(item.mode, stored)) return false;
+        if (!database.Lighting().UpdateLight(item.mode, stored)) return false;
         if (item.status == 1) active = item.mode;
     }
     LightRecord chosen;
-    if (!database.GetLight(profile, active, chosen)) return true;   // a profile without light rows
-    return database.SetActiveLightMode(profile, active);
+    if (!database.Lighting().GetLight(profile, active, chosen)) return true;   // a profile without light rows
+    return database.Lighting().SetActiveLightMode(profile, active);
 }
 
 bool StoreSections(SettingsDatabase& database, const ProfileFileContent& content, int profile) {
@@ -259,25 +250,25 @@ bool StoreSections(SettingsDatabase& database, const ProfileFileContent& content
         key.profile = profile;
         key.name = CString();
         key.key_value = BoundKeyValue(content, entry);
-        const int id = database.InsertMagneticKey(key);
+        const int id = database.KeyAssignments().InsertMagneticKey(key);
         if (id <= 0) return false;
         newIds[entry.fileId] = id;
         for (KeyItemRecord step : entry.steps) {
             step.macro_id = id;
-            if (database.InsertKeyItem(step) <= 0) return false;
+            if (database.KeyAssignments().InsertKeyItem(step) <= 0) return false;
         }
     }
     for (const auto& entry : content.macros) {
         MacroRecord local;
         // Settings and steps go only to a macro that exists here under that id.
-        if (!database.GetMacro(entry.macro.macro_id, local)) continue;
+        if (!database.Macros().GetMacro(entry.macro.macro_id, local)) continue;
         MacroRecord updated = local;
         updated.play_times = entry.macro.play_times;
         updated.delay_type = entry.macro.delay_type;
         updated.delay_time = entry.macro.delay_time;
         updated.link_count = 0;
-        if (!database.UpdateMacro(updated) || !database.DeleteMacroSteps(local.macro_id)) return false;
-        if (!entry.steps.empty() && !database.InsertMacroSteps(entry.steps)) return false;
+        if (!database.Macros().UpdateMacro(updated) || !database.Macros().DeleteMacroSteps(local.macro_id)) return false;
+        if (!entry.steps.empty() && !database.Macros().InsertMacroSteps(entry.steps)) return false;
     }
     if (!content.assignments.empty()) {
         std::vector<KeyMacroRecord> rows = content.assignments;
@@ -285,36 +276,41 @@ bool StoreSections(SettingsDatabase& database, const ProfileFileContent& content
             row.profile = profile;
             if (IsAdvancedKeyType(row.macro_type)) row.macro_value = newIds[row.macro_value];
         }
-        if (!database.UpdateKeyMacros(rows)) return false;
+        if (!database.KeyAssignments().UpdateKeyMacros(rows)) return false;
     }
     if (!content.performance.empty()) {
         std::vector<KeyPerfRecord> rows = content.performance;
         for (KeyPerfRecord& row : rows) row.profile = profile;
-        if (!database.UpdateKeyPerfs(rows)) return false;
+        if (!database.KeyPerfs().UpdateKeyPerfs(rows)) return false;
     }
     if (!StoreLightModes(database, content.lightModes, profile)) return false;
     if (!content.keyColors.empty()) {
         std::vector<UserLightRgbRecord> rows = content.keyColors;
         for (UserLightRgbRecord& row : rows) row.profile = row.userlight_id = profile;
-        if (database.InsertUserLightColors(rows) != static_cast<int>(rows.size())) return false;
+        if (database.Lighting().InsertUserLightColors(rows) != static_cast<int>(rows.size())) return false;
     }
     return true;
 }
 
 }  // namespace
 
-void BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int profile, const CString& name) {
+bool BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int profile, const CString& name) {
+    // The profile's rows come from one read: a failed read leaves the document unbuilt
+    // rather than written with empty sections.
+    ProfileSnapshot rows;
+    if (!database.ReadProfile(profile, rows)) return false;
     document.SetDocument(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     ElementWriter write(document);
     write.Add(L"profile");
     document.EnterElement();
     write.Add(L"info").Text(L"name", name);
     document.EnterElement();
-    WriteAdvancedKeys(document, database, profile);
+    WriteAdvancedKeys(document, rows);
     WriteMacros(document, database);
-    WriteRows(document, database, profile);
+    WriteRows(document, rows);
     document.LeaveElement();
     document.LeaveElement();
+    return true;
 }
 
 bool ReadProfileFile(const CString& path, ProfileFileContent& content, std::wstring& failure) {

@@ -38,8 +38,9 @@ struct ProfileFileContent {
     std::vector<UserLightRgbRecord> keyColors;
 };
 
-// The document of a profile: name as the profile box shows it.
-void BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int profile, const CString& name);
+// The document of a profile: name as the profile box shows it. False, with the document
+// not to be saved, when the profile's rows could not be read.
+bool BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int profile, const CString& name);
 
 // Reads and checks a profile file. Sections are looked for in the order advanced keys,
 // macros, assignments, performance, light modes, key colours, each after the previous

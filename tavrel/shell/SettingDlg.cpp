@@ -321,9 +321,9 @@ void SettingDlg::SetInitialStates() {
     if (m_pProfileList) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         RecordList<ProfileRecord> profiles;
-        database.GetProfiles(profiles);
+        database.Profiles().GetProfiles(profiles);
         for (const auto& profile : profiles) m_pProfileList->AddItem(ProfileEntryText(profile->name), profile->profile);
-        m_nActiveProfile = database.GetActiveProfile();
+        m_nActiveProfile = database.Profiles().GetActiveProfile();
         m_pProfileList->SelectData(m_nActiveProfile);
     }
     if (IsAutorunRegistered()) {

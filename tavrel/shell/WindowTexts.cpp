@@ -309,7 +309,7 @@ void WindowTexts::RebuildLightingTexts() {
     const int profile = m_window.SelectedLightProfile();
     if (profile > 0) {
         RecordList<LightRecord> rows;
-        SettingsDatabase::GetInstance().GetLightsOfProfile(profile, rows);
+        SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);
         for (const auto& row : rows) {
             if (UINT list = ModeListOf(row->mode)) items.push_back({list, GetLanguageText(L"KB.DIALOG", _wtoi(row->name)), row->mode});
         }

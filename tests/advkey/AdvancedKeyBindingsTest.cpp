@@ -23,7 +23,7 @@ protected:
             for (int key : {4, 7, 22, 26, 29, 255}) rows.push_back(Row(kProfile, layer, key, 2, key, 0, 0, L"x"));
         }
         rows.push_back(Row(1, 101, 29, 5, 0x1234, 0, 0, L"Vol"));
-        ASSERT_TRUE(db.InsertKeyMacros(rows));
+        ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(rows));
     }
     static KeyMacroRecord Row(int profile, int layer, int key, int type, int value, int value2, int value3,
                               const wchar_t* desc) {
@@ -40,7 +40,7 @@ protected:
     }
     auto Stored(int layer, int key) {
         KeyMacroRecord r;
-        EXPECT_TRUE(db.GetKeyMacro(kProfile, layer, key, r));
+        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(kProfile, layer, key, r));
         return Fields(r);
     }
     static auto Expected(int layer, int key, int type, int value, int value2, int value3, const CString& desc) {
@@ -131,7 +131,7 @@ TEST_F(AdvancedKeyBindingsTest, OksKeyLeftOutKeepsThePartnerOfItsFormerPair) {
 TEST_F(AdvancedKeyBindingsTest, DeletingGivesTheKeysTheirDefaultsBack) {
     // RS pair 26+22 on layer 0; key 255 and 29 bound to one DKS key on layer 1, key 7 to MT.
     const int pair = MakeKeyPair(26, 255);
-    ASSERT_TRUE(db.UpdateKeyMacros({Row(kProfile, 0, 26, 17, 5, pair, 255, L"RS"),
+    ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacros({Row(kProfile, 0, 26, 17, 5, pair, 255, L"RS"),
                                     Row(kProfile, 0, 255, 17, 5, pair, 26, L"RS"),
                                     Row(kProfile, 1, 29, 14, 6, 0, 0, L"DKS"), Row(kProfile, 1, 4, 14, 6, 0, 0, L"DKS"),
                                     Row(kProfile, 1, 7, 15, 6, 0, 0, L"MT")}));
@@ -165,7 +165,7 @@ TEST_F(AdvancedKeyBindingsTest, StoringInsertsOrRewritesAndReplacesDksSteps) {
     key.key_value = 99;  // an edit never moves the key
     EXPECT_EQ(StoreAdvancedKey(db, id, key, {{L"C", 6, 1}}), id);
     MagneticKeyRecord stored;
-    ASSERT_TRUE(db.GetMagneticKey(id, stored));
+    ASSERT_TRUE(db.KeyAssignments().GetMagneticKey(id, stored));
     EXPECT_EQ(std::make_tuple(stored.key_value, stored.key1_value, std::wstring(stored.key1_name.str()),
                               std::wstring(stored.name.str())),
               std::make_tuple(4, 0x0505, std::wstring(L"C"), std::wstring(L"kept")));

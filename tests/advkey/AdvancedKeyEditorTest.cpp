@@ -103,7 +103,7 @@ protected:
     }
     MagneticKeyRecord Stored(int id) {
         MagneticKeyRecord key;
-        EXPECT_TRUE(SettingsDatabase::GetInstance().GetMagneticKey(id, key));
+        EXPECT_TRUE(SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(id, key));
         return key;
     }
     int StoreKey(int type, int keyValue, int key1, int key2, int reserved) {
@@ -114,7 +114,7 @@ protected:
         key.key1_value = key1;
         key.key2_value = key2;
         key.reserved = reserved;
-        return SettingsDatabase::GetInstance().InsertMagneticKey(key);
+        return SettingsDatabase::GetInstance().KeyAssignments().InsertMagneticKey(key);
     }
     int Checked(UINT first, int count) {
         for (int i = 0; i < count; ++i)
@@ -226,7 +226,7 @@ TEST_F(AdvancedKeyEditorTest, SingleKeyKindsNeedTheirKeyAndCancelTellsTheMainWin
     Click(CustomKeyDKSDlg::kIdCancel);
     EXPECT_EQ(host.posted.back(), std::make_pair(static_cast<UINT>(WM_ADVKEY_CANCELLED), LPARAM(0)));
     RecordList<MagneticKeyRecord> keys;
-    EXPECT_EQ(SettingsDatabase::GetInstance().GetMagneticKeysOfProfile(kProfile, keys), 0);
+    EXPECT_EQ(SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKeysOfProfile(kProfile, keys), 0);
 }
 
 TEST_F(AdvancedKeyEditorTest, StoredPairKeysLoadIntoTheirPanels) {

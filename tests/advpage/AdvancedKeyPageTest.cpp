@@ -127,7 +127,7 @@ protected:
         ProfileRecord record;
         record.type = 1;
         record.name = L"Adv";
-        profile = db.InsertProfile(record);
+        profile = db.Profiles().InsertProfile(record);
         ASSERT_GT(profile, 0);
         db.InsertDefaultConfig(profile);
         AddPlainKeys({kKeyA, kKeyB, kKeyC, kKeyD, kFnKey});
@@ -196,7 +196,7 @@ protected:
     }
     KeyMacroRecord Row(int layer, int code) {
         KeyMacroRecord row;
-        EXPECT_TRUE(db.GetKeyMacro(profile, layer, code, row)) << code;
+        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(profile, layer, code, row)) << code;
         return row;
     }
     int PictureActuation(int code) {
@@ -206,7 +206,7 @@ protected:
     }
     int RowActuation(int code) {
         RecordList<KeyPerfRecord> rows;
-        db.GetKeyPerfs(profile, rows);
+        db.KeyPerfs().GetKeyPerfs(profile, rows);
         for (const auto& row : rows) {
             if (row->key_code == code) return row->key_actuation;
         }
@@ -238,7 +238,7 @@ protected:
                 rows.push_back(row);
             }
         }
-        ASSERT_TRUE(db.InsertKeyMacros(rows));
+        ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(rows));
     }
     // A DKS, MT or TGL key on `code` (layer 0) sending the named keys (DKS: step rows).
     int StoreSingle(int type, int code, const std::vector<std::pair<int, std::wstring>>& sent) {
@@ -256,7 +256,7 @@ protected:
             }
             key.reserved = type == ADVKEY_MT ? 200 : 0;
         }
-        const int id = db.InsertMagneticKey(key);
+        const int id = db.KeyAssignments().InsertMagneticKey(key);
         if (type == ADVKEY_DKS) {
             for (const auto& [value, name] : sent) {
                 KeyItemRecord step;
@@ -264,14 +264,14 @@ protected:
                 step.trigger_state1 = 0x0FF;
                 step.key_value = value;
                 step.key_name = name.c_str();
-                db.InsertKeyItem(step);
+                db.KeyAssignments().InsertKeyItem(step);
             }
         }
         KeyMacroRecord row = Row(0, code);
         row.macro_type = type;
         row.macro_value = id;
         row.macro_desc = type == ADVKEY_DKS ? L"DKS" : type == ADVKEY_MT ? L"MT" : L"TGL";
-        db.UpdateKeyMacros({row});
+        db.KeyAssignments().UpdateKeyMacros({row});
         return id;
     }
     int StorePair(int type, int pair, int layer, int key1 = 0) {
@@ -281,7 +281,7 @@ protected:
         key.key_value = pair;
         key.key1_value = key1;
         key.reserved = 75;
-        const int id = db.InsertMagneticKey(key);
+        const int id = db.KeyAssignments().InsertMagneticKey(key);
         const int a = pair & 0xFFFF, b = pair >> 16;
         std::vector<KeyMacroRecord> rows;
         for (auto [code, partner] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -292,7 +292,7 @@ protected:
             row.macro_value3 = partner;
             rows.push_back(row);
         }
-        db.UpdateKeyMacros(rows);
+        db.KeyAssignments().UpdateKeyMacros(rows);
         return id;
     }
 };
@@ -327,7 +327,7 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     ClickEditor(CustomKeyDKSDlg::kIdApply);
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }));
     RecordList<MagneticKeyRecord> keys;
-    ASSERT_EQ(db.GetMagneticKeysOfProfile(profile, keys), 1);
+    ASSERT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 1);
     const int id = keys[0]->macro_id;
     EXPECT_EQ(keys[0]->reserved, 75);
     EXPECT_EQ(RowOf(Row(0, kKeyA)), std::make_tuple(ADVKEY_RS, id, pair, kKeyB, std::wstring(L"RS")));
@@ -385,7 +385,7 @@ TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNex
     clickWhereThePointerIs();
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }, 3000));
     RecordList<MagneticKeyRecord> keys;
-    EXPECT_EQ(db.GetMagneticKeysOfProfile(profile, keys), 1);
+    EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 1);
 }
 
 TEST_F(AdvancedKeyPageTest, ClosingTheMainWindowFreesItsOpenEditor) {
@@ -434,7 +434,7 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
     EXPECT_EQ(Picture().GetCurrentKeyValue(), 0);
     EXPECT_EQ(Editor(), nullptr);
     RecordList<MagneticKeyRecord> keys;
-    EXPECT_EQ(db.GetMagneticKeysOfProfile(profile, keys), 0);
+    EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 0);
 }
 
 TEST_F(AdvancedKeyPageTest, EitherKeyOfAStoredPairChecksBothAndOpensThePairsEditor) {
@@ -471,7 +471,7 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
     layerDefault.macro_type = 3;
     layerDefault.macro_value = 9;
     layerDefault.macro_desc = L"M9";
-    ASSERT_TRUE(db.InsertKeyMacros({layerDefault}));
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({layerDefault}));
     using Expected = std::tuple<int, int, int, int, std::wstring>;
     const struct {
         int layer;
@@ -490,7 +490,7 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
         dlg->m_advancedKeyMask = 0;
         EXPECT_EQ(dlg->OnMessage(adv_page::kList, 18, 0, 0), 1);
         MagneticKeyRecord gone;
-        EXPECT_FALSE(db.GetMagneticKey(id, gone));
+        EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(id, gone));
         EXPECT_EQ(AdvancedPageOf(*dlg).Controls().list->GetMacroValue(), 0);
         EXPECT_EQ(RowOf(Row(c.layer, kKeyA)), c.a);
         EXPECT_EQ(RowOf(Row(c.layer, kFnKey)), c.fn);
@@ -635,7 +635,7 @@ TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDele
     ASSERT_GE(socd, 0);
     ClickDeleteIcon(socd);
     MagneticKeyRecord gone;
-    EXPECT_FALSE(db.GetMagneticKey(ids.socd, gone));
+    EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(ids.socd, gone));
     EXPECT_EQ(RowOf(Row(0, kKeyH)), std::make_tuple(2, kKeyH, 0, 0, KeyName(kKeyH)));
     EXPECT_EQ(RowOf(Row(0, kKeyI)), std::make_tuple(2, kKeyI, 0, 0, KeyName(kKeyI)));
     EXPECT_EQ(List().GetItemCount(), 5);
@@ -690,7 +690,7 @@ TEST_F(AdvancedKeyListPageTest, ThePictureAndTheEditorFitTheWindowAndTheDksEdito
     // Apply keeps the key the DKS sits on in reserved.
     ClickEditor(CustomKeyDKSDlg::kIdApply);
     MagneticKeyRecord dks;
-    ASSERT_TRUE(db.GetMagneticKey(ids.dks, dks));
+    ASSERT_TRUE(db.KeyAssignments().GetMagneticKey(ids.dks, dks));
     EXPECT_EQ(dks.reserved, kKeyC);
 }
 
@@ -720,7 +720,7 @@ TEST_F(AdvancedKeyListPageTest, ResetKeyOnAnAdvancedKeyDeletesItWithItsBindingsA
         EXPECT_EQ(Editor(), nullptr);
         EXPECT_TRUE(TypeButtonsEnabled());
         MagneticKeyRecord gone;
-        EXPECT_FALSE(db.GetMagneticKey(c.id, gone));
+        EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(c.id, gone));
         for (int code : c.keys) EXPECT_EQ(RowOf(Row(0, code)), std::make_tuple(2, code, 0, 0, KeyName(code))) << code;
         EXPECT_EQ(List().GetItemCount(), --cards);
         ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
@@ -736,7 +736,7 @@ TEST_F(AdvancedKeyListPageTest, DeletingTheKeyOfTheOpenEditorClosesTheEditor) {
     PaintOf(Window());   // the list, shorter under the editor, drawn again
     ClickDeleteIcon(0);
     MagneticKeyRecord gone;
-    EXPECT_FALSE(db.GetMagneticKey(ids.dks, gone));
+    EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(ids.dks, gone));
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(TypeButtonsEnabled());
     EXPECT_EQ(RowOf(Row(0, kKeyC)), std::make_tuple(2, kKeyC, 0, 0, KeyName(kKeyC)));

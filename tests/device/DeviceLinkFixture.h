@@ -167,7 +167,7 @@ protected:
     void StoreProfile(bool keys) {
         InsertLight(3, 1, 2, 1, 0, 1, 0x010203);
         InsertLight(5, 2, 1, 0, 1, 2, 0x040506);
-        ASSERT_TRUE(db.SetActiveLightMode(kProfile, 5));
+        ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, 5));
         std::vector<KeyMacroRecord> assignments;
         std::vector<UserLightRgbRecord> colors;
         std::vector<KeyPerfRecord> perfs;
@@ -189,10 +189,10 @@ protected:
             perfs.push_back(p);
         }
         if (keys) {
-            ASSERT_TRUE(db.InsertKeyMacros(assignments));
+            ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(assignments));
         }
-        ASSERT_GT(db.InsertUserLightColors(colors), 0);
-        ASSERT_TRUE(db.InsertKeyPerfs(perfs));
+        ASSERT_GT(db.Lighting().InsertUserLightColors(colors), 0);
+        ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(perfs));
     }
     int InsertLight(int mode, int brightness, int speed, int direction, int colorful, int colorindex, int color) {
         LightRecord light;
@@ -205,7 +205,7 @@ protected:
         light.colorful = colorful;
         light.colorindex = colorindex;
         light.color_value = color;
-        return db.InsertLight(light);
+        return db.Lighting().InsertLight(light);
     }
 };
 

@@ -20,16 +20,16 @@ protected:
     std::string Snapshot() {
         std::ostringstream out;
         RecordList<LightRecord> lights;
-        db.GetLightsOfProfile(kProfile, lights);
+        db.Lighting().GetLightsOfProfile(kProfile, lights);
         for (const auto& l : lights) {
             out << "light " << l->mode << ' ' << l->brightness << ' ' << l->speed << ' ' << l->direction << ' ' << l->colorful << ' '
                 << l->colorindex << ' ' << l->color_value << ' ' << l->status << '\n';
         }
         RecordList<UserLightRgbRecord> colors;
-        db.GetUserLightColors(kProfile, colors);
+        db.Lighting().GetUserLightColors(kProfile, colors);
         for (const auto& c : colors) out << "color " << c->key_code << ' ' << c->key_rgb << '\n';
         RecordList<KeyPerfRecord> perfs;
-        db.GetKeyPerfs(kProfile, perfs);
+        db.KeyPerfs().GetKeyPerfs(kProfile, perfs);
         for (const auto& p : perfs) {
             out << "perf " << p->key_code << ' ' << p->switch_type << ' ' << p->key_mode << ' ' << p->key_actuation << ' ' << p->rt_press << ' '
                 << p->rt_release << ' ' << p->deadzone_state << ' ' << p->press_deadzone << ' ' << p->release_deadzone << '\n';

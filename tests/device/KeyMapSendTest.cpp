@@ -66,7 +66,7 @@ protected:
         r.macro_value = value;
         r.macro_value2 = value2;
         r.macro_value3 = value3;
-        ASSERT_TRUE(db.InsertKeyMacros({r}));
+        ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({r}));
     }
     int AdvancedKey(int type, int key1, int key2, int reserved, std::vector<std::pair<int, int>> steps = {}) {
         MagneticKeyRecord key;
@@ -75,13 +75,13 @@ protected:
         key.key1_value = key1;
         key.key2_value = key2;
         key.reserved = reserved;
-        int id = db.InsertMagneticKey(key);
+        int id = db.KeyAssignments().InsertMagneticKey(key);
         for (auto [usage, trigger] : steps) {
             KeyItemRecord step;
             step.macro_id = id;
             step.key_value = usage;
             step.trigger_state1 = trigger;
-            db.InsertKeyItem(step);
+            db.KeyAssignments().InsertKeyItem(step);
         }
         return id;
     }
@@ -104,7 +104,7 @@ TEST_F(KeyMapSendTest, ReadKeyTableBuildsPositionsFromTheDefaultMap) {
     EXPECT_EQ(dlg.m_positionKeyCodes.count(Position(0, 1)), 0u);
     // The keyboard's layer-1 defaults land in profile 1, layer 101.
     RecordList<KeyMacroRecord> defaults;
-    db.GetKeyMacrosOfLayer(1, 101, defaults);
+    db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, defaults);
     ASSERT_EQ(defaults.size(), 7u);
     auto commands = Commands();
     EXPECT_EQ(commands.front(), 0x01);
@@ -125,14 +125,14 @@ TEST_F(KeyMapSendTest, ReadKeyMapImportsTheKeyboardsAssignmentsIntoExistingRows)
     dlg.ReadKeyTable();
 
     KeyMacroRecord row;
-    ASSERT_TRUE(db.GetKeyMacro(2, 0, 0x04, row));
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(2, 0, 0x04, row));
     EXPECT_EQ(row.macro_type, 2);
     EXPECT_EQ(row.macro_value, 0x05);
     EXPECT_EQ(row.macro_value2, 0x02);
     EXPECT_EQ(row.macro_desc, L"B");
-    ASSERT_TRUE(db.GetKeyMacro(2, 0, 0x29, row));
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(2, 0, 0x29, row));
     EXPECT_EQ(row.macro_type, 1);               // advanced keys are never imported
-    EXPECT_FALSE(db.GetKeyMacro(2, 0, 0x05, row));  // no row is created
+    EXPECT_FALSE(db.KeyAssignments().GetKeyMacro(2, 0, 0x05, row));  // no row is created
 }
 
 TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
@@ -173,7 +173,7 @@ TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
 TEST_F(KeyMapSendTest, KeyPlayingAMacroBeyondTheKeyboardsTableKeepsItsDefault) {
     dlg.ReadKeyTable();
     int ids[33] = {};
-    for (int i = 0; i < 33; ++i) ids[i] = db.AddMacro(CString(L"m") + CString(std::to_wstring(i)));
+    for (int i = 0; i < 33; ++i) ids[i] = db.Macros().AddMacro(CString(L"m") + CString(std::to_wstring(i)));
     Assign(0, 0x04, 3, ids[31]);   // A plays the 32nd macro
     Assign(0, 0x05, 3, ids[32]);   // B plays the 33rd
     ASSERT_TRUE(dlg.SendKeyMaps());
@@ -365,10 +365,10 @@ TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
         const DWORD start = ::GetTickCount();
         while (::GetTickCount() - start < 200) {
             MagneticKeyRecord key;
-            ASSERT_TRUE(db.GetMagneticKey(dks, key));
+            ASSERT_TRUE(db.KeyAssignments().GetMagneticKey(dks, key));
             value = (value + 1) & 0x7FFF;
             key.key1_value = value;
-            ASSERT_TRUE(db.UpdateMagneticKey(dks, key));
+            ASSERT_TRUE(db.KeyAssignments().UpdateMagneticKey(dks, key));
             dlg.m_advancedKeyMask.fetch_or(kSendDksTable);
             ::Sleep(0);
         }

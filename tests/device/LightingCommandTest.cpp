@@ -20,7 +20,7 @@ protected:
         r.userlight_id = kProfile;
         r.key_code = keyCode;
         r.key_rgb = color;
-        ASSERT_EQ(db.InsertUserLightColors({r}), 1);
+        ASSERT_EQ(db.Lighting().InsertUserLightColors({r}), 1);
     }
 };
 }  // namespace
@@ -107,27 +107,27 @@ TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
 TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
     InsertLight(3, 1, 1, 1, 0, 0, 0);
     InsertLight(5, 2, 2, 2, 2, 2, 2);
-    ASSERT_TRUE(db.SetActiveLightMode(kProfile, 5));
+    ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, 5));
     StoreColor(0x04, 0x010101);
     StoreColor(0xF5, 0x020202);     // a key the keyboard does not have
     Setting(19) = 1;                // reply byte 18 = 1 is speed 3
 
     EXPECT_TRUE(dlg.ReadLighting(kProfile));
 
-    EXPECT_EQ(db.GetActiveLightMode(kProfile), 3);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(kProfile), 3);
     LightRecord light;
-    ASSERT_TRUE(db.GetLight(kProfile, 3, light));
+    ASSERT_TRUE(db.Lighting().GetLight(kProfile, 3, light));
     EXPECT_EQ(light.brightness, 4);
     EXPECT_EQ(light.speed, 3);
     EXPECT_EQ(light.direction, 0);
     EXPECT_EQ(light.colorful, 1);
     EXPECT_EQ(light.colorindex, 0);
     EXPECT_EQ(light.color_value, 0xFFFFFF);
-    ASSERT_TRUE(db.GetLight(kProfile, 5, light));
+    ASSERT_TRUE(db.Lighting().GetLight(kProfile, 5, light));
     EXPECT_EQ(light.brightness, 2);
 
     RecordList<UserLightRgbRecord> colors;
-    ASSERT_EQ(db.GetUserLightColors(kProfile, colors), static_cast<int>(std::count_if(dlg.m_positionKeyCodes.begin(), dlg.m_positionKeyCodes.end(), [](const auto& p) { return p.first < 128; })));
+    ASSERT_EQ(db.Lighting().GetUserLightColors(kProfile, colors), static_cast<int>(std::count_if(dlg.m_positionKeyCodes.begin(), dlg.m_positionKeyCodes.end(), [](const auto& p) { return p.first < 128; })));
     std::map<int, int> byKey;
     for (const auto& c : colors) byKey[c->key_code] = c->key_rgb;
     int a = PositionOf(0x04);

@@ -18,7 +18,7 @@ class MacroImageTest : public DeviceLinkTest {
 protected:
     void AddMacros(const std::vector<Macro>& macros) {
         for (const Macro& macro : macros) {
-            int id = db.AddMacro(L"m");
+            int id = db.Macros().AddMacro(L"m");
             ASSERT_GT(id, 0);
             std::vector<MacroStepRecord> steps;
             for (size_t i = 0; i < macro.size(); ++i) {
@@ -31,7 +31,7 @@ protected:
                 steps.push_back(r);
             }
             if (!steps.empty()) {
-                ASSERT_TRUE(db.InsertMacroSteps(steps));
+                ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
             }
         }
     }

@@ -36,7 +36,7 @@ protected:
         DeviceLinkTest::TearDown();
     }
     int AddMacro(const wchar_t* name, int stepCount) {
-        int id = db.AddMacro(name);
+        int id = db.Macros().AddMacro(name);
         std::vector<MacroStepRecord> steps;
         for (int i = 0; i < stepCount; ++i) {
             MacroStepRecord s;
@@ -47,7 +47,7 @@ protected:
             s.delay_time = 5;
             steps.push_back(s);
         }
-        EXPECT_TRUE(db.InsertMacroSteps(steps));
+        EXPECT_TRUE(db.Macros().InsertMacroSteps(steps));
         return id;
     }
     void Assign(int layer, int keyCode, int macroId) {
@@ -57,21 +57,21 @@ protected:
         r.key_code = keyCode;
         r.macro_type = 3;
         r.macro_value = macroId;
-        ASSERT_TRUE(db.InsertKeyMacros({r}));
+        ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({r}));
     }
     // Macros, their steps and the profile's assignments, as text.
     std::string Snapshot() {
         std::ostringstream out;
         RecordList<MacroRecord> macros;
-        db.GetAllMacros(macros);
+        db.Macros().GetAllMacros(macros);
         for (const auto& m : macros) {
             RecordList<MacroStepRecord> steps;
-            db.GetMacroSteps(m->macro_id, steps);
+            db.Macros().GetMacroSteps(m->macro_id, steps);
             out << "macro " << m->macro_id << ' ' << m->link_count << ' ' << steps.size() << '\n';
         }
         for (int layer : {0, 1}) {
             RecordList<KeyMacroRecord> rows;
-            db.GetKeyMacrosOfLayer(kProfile, layer, rows);
+            db.KeyAssignments().GetKeyMacrosOfLayer(kProfile, layer, rows);
             for (const auto& r : rows) out << "key " << layer << ' ' << r->key_code << ' ' << r->macro_type << ' ' << r->macro_value << '\n';
         }
         return out.str();
@@ -115,7 +115,7 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
     dlg.SendMacros();
     EXPECT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(Snapshot(), before);
-    ASSERT_TRUE(db.DeleteMacro(ids[1]));
+    ASSERT_TRUE(db.Macros().DeleteMacro(ids[1]));
     EXPECT_EQ(dlg.SendMacros(), 0);
     AddMacro(L"M34", 2);
     EXPECT_EQ(dlg.SendMacros(), 1);

@@ -20,7 +20,7 @@ protected:
     }
     std::map<int, KeyPerfRecord> StoredPerfs() {
         RecordList<KeyPerfRecord> rows;
-        db.GetKeyPerfs(kProfile, rows);
+        db.KeyPerfs().GetKeyPerfs(kProfile, rows);
         std::map<int, KeyPerfRecord> out;
         for (const auto& r : rows) out[r->key_code] = *r;
         return out;
@@ -65,7 +65,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     for (const PerfCase& c : cases) rows.push_back(Perf(c.keyCode, c.written));
     AddHighPositionKey(0x68, 130);
     rows.push_back(Perf(0x68, {4, 0, 99, 9, 9, 0, 0, 0}));
-    ASSERT_TRUE(db.InsertKeyPerfs(rows));
+    ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(rows));
 
     dlg.SendKeyPerformance();
 
@@ -87,7 +87,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     // Read back into rows that hold something else.
     std::vector<KeyPerfRecord> blank;
     for (const PerfCase& c : cases) blank.push_back(Perf(c.keyCode, {0, 0, 0, 0, 0, 0, 0, 0}));
-    ASSERT_TRUE(db.UpdateKeyPerfs(blank));
+    ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(blank));
     keyboard.ClearReceived();
 
     EXPECT_TRUE(dlg.ReadKeyPerformance(kProfile));
@@ -154,8 +154,8 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
         SCOPED_TRACE(testing::Message() << "case " << i);
         Memory(simkbd::kSettingsBlockMemory) = factory;
         CString previous;
-        ASSERT_TRUE(db.GetConfigValue(c.profile, c.key, previous));
-        db.SetConfigValue(c.profile, c.key, c.value);
+        ASSERT_TRUE(db.Profiles().GetConfigValue(c.profile, c.key, previous));
+        db.Profiles().SetConfigValue(c.profile, c.key, c.value);
         dlg.m_shownPage = c.page;
         dlg.m_calibrationRunning = c.calibrating;
         keyboard.ClearReceived();
@@ -169,7 +169,7 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
             if (k >= 13 && k <= 16) continue;
             EXPECT_EQ(block[simkbd::SettingsBlockIndex(k)], factory[simkbd::SettingsBlockIndex(k)]) << "byte " << k;
         }
-        db.SetConfigValue(c.profile, c.key, previous);
+        db.Profiles().SetConfigValue(c.profile, c.key, previous);
     }
     EXPECT_EQ(dlg.pauses, std::vector<DWORD>(cases.size(), 400));
 }
@@ -183,6 +183,14 @@ TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
     dlg.PublishSelectedProfiles();
     EXPECT_TRUE(dlg.SendDeviceSettings());
     EXPECT_EQ(Commands().size(), 4u);
+}
+
+TEST_F(PerformanceSettingsTest, DeviceSettingsAreNotBuiltFromValuesThatCannotBeRead) {
+    const std::vector<uint8_t> before = Memory(simkbd::kSettingsBlockMemory);
+    ASSERT_TRUE(db.Close());
+    EXPECT_FALSE(dlg.SendDeviceSettings());
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(Memory(simkbd::kSettingsBlockMemory), before);
 }
 
 TEST_F(PerformanceSettingsTest, CalibrationModeIsOneReportWithoutFrame) {
@@ -207,7 +215,7 @@ TEST_F(PerformanceSettingsTest, FactoryResetRestoresTheKeyboardAndReloadsEveryth
     Memory(simkbd::kKeyMapMemory)[PositionOf(0x04) * 3 + 2] = 0x05;
     Memory(simkbd::kSettingsBlockMemory)[simkbd::SettingsBlockIndex(17)] = 9;
     Memory(simkbd::kPerformanceMemory)[PositionOf(0x04) * 8 + 2] = 0x10;
-    ASSERT_TRUE(db.InsertKeyPerfs({Perf(0x04, {0, 0, 77, 5, 5, 0, 0, 0})}));
+    ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs({Perf(0x04, {0, 0, 77, 5, 5, 0, 0, 0})}));
     InsertLight(3, 1, 1, 1, 1, 1, 1);
 
     dlg.FactoryReset();
@@ -225,7 +233,7 @@ TEST_F(PerformanceSettingsTest, FactoryResetRestoresTheKeyboardAndReloadsEveryth
     // The reload took the keyboard's factory state into the database.
     EXPECT_EQ(StoredPerfs().at(0x04).key_actuation, 200);
     LightRecord light;
-    ASSERT_TRUE(db.GetLight(kProfile, 3, light));
+    ASSERT_TRUE(db.Lighting().GetLight(kProfile, 3, light));
     EXPECT_EQ(light.brightness, 4);
-    EXPECT_EQ(db.GetActiveLightMode(kProfile), 3);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(kProfile), 3);
 }

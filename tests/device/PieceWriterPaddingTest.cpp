@@ -41,13 +41,13 @@ protected:
         key.macro_type = type;
         key.key1_value = key1;
         key.key2_value = key2;
-        int id = db.InsertMagneticKey(key);
+        int id = db.KeyAssignments().InsertMagneticKey(key);
         for (size_t i = 0; i < stepKeys.size(); ++i) {
             KeyItemRecord step;
             step.macro_id = id;
             step.key_value = stepKeys[i];
             step.trigger_state1 = 0x0101 * static_cast<int>(i + 1);
-            db.InsertKeyItem(step);
+            db.KeyAssignments().InsertKeyItem(step);
         }
         return id;
     }
@@ -80,7 +80,7 @@ TEST_F(PieceWriterPaddingTest, AdvancedKeyTablesFilledToTheirEndCarryNothingAfte
     for (int i = 32; i < 60; ++i) rows.push_back(Row(0, codes[i], 15, mt));
     for (int i = 0; i < 14; ++i) rows.push_back(Row(1, codes[i], 15, mt));
     for (int i = 14; i < 56; ++i) rows.push_back(Row(1, codes[i], 16, tgl));
-    ASSERT_TRUE(db.InsertKeyMacros(rows));
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(rows));
 
     struct Table {
         uint8_t command;
@@ -130,7 +130,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  c.key_rgb = 0xC0FFEE;
                  colors.push_back(c);
              }
-             ASSERT_GT(db.InsertUserLightColors(colors), 0);
+             ASSERT_GT(db.Lighting().InsertUserLightColors(colors), 0);
              dlg.SendKeyColors();
          }},
         {"music frame", 0xDD,
@@ -148,12 +148,12 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  p.switch_type = 1, p.key_actuation = 40, p.rt_press = 3, p.rt_release = 3;
                  perfs.push_back(p);
              }
-             ASSERT_TRUE(db.InsertKeyPerfs(perfs));
+             ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(perfs));
              dlg.SendKeyPerformance();
          }},
         {"macros", 0x0D,
          [&] {
-             int id = db.AddMacro(L"m");
+             int id = db.Macros().AddMacro(L"m");
              std::vector<MacroStepRecord> steps;
              for (int i = 0; i < 13; ++i) {   // 64 + 52 bytes: the third piece declares 4
                  MacroStepRecord s;
@@ -164,7 +164,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  s.delay_time = 9;
                  steps.push_back(s);
              }
-             ASSERT_TRUE(db.InsertMacroSteps(steps));
+             ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
              dlg.SendMacros();
          }},
     };

@@ -82,7 +82,7 @@ protected:
     // report that reached the keyboard once, in order.
     std::vector<simkbd::Report> Writes() {
         keyboard.ClearReceived();
-        dlg.m_lightMode = db.GetActiveLightMode(kProfile);
+        dlg.m_lightMode = db.Lighting().GetActiveLightMode(kProfile);
         EXPECT_TRUE(dlg.SendLightMode());
         EXPECT_TRUE(dlg.SendDeviceSettings());
         EXPECT_TRUE(dlg.SendKeyMaps());
@@ -176,7 +176,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
         if (position < KeyboardDlg::kColorPositions) want[code] = ColorAt(keyboardColors, position);
     }
     RecordList<UserLightRgbRecord> rows;
-    db.GetUserLightColors(kProfile, rows);
+    db.Lighting().GetUserLightColors(kProfile, rows);
     std::map<int, int> got;
     for (const auto& r : rows) got[r->key_code] = r->key_rgb;
     EXPECT_EQ(got, want);

@@ -18,7 +18,7 @@ void FilesDlg::InitProfileKeyMap(int profile) {
             rows.push_back(row);
         }
     }
-    SettingsDatabase::GetInstance().InsertKeyMacros(rows);
+    SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
 }
 
 void FilesDlg::InitProfilePerformance(int profile) {
@@ -30,7 +30,7 @@ void FilesDlg::InitProfilePerformance(int profile) {
         row.key_actuation = 15;
         rows.push_back(row);
     }
-    SettingsDatabase::GetInstance().InsertKeyPerfs(rows);
+    SettingsDatabase::GetInstance().KeyPerfs().InsertKeyPerfs(rows);
 }
 
 void FilesDlg::InitProfileLighting(int profile) {
@@ -39,7 +39,7 @@ void FilesDlg::InitProfileLighting(int profile) {
         row.profile = profile;
         row.mode = mode;
         row.status = mode == 1 ? 1 : 0;
-        SettingsDatabase::GetInstance().InsertLight(row);
+        SettingsDatabase::GetInstance().Lighting().InsertLight(row);
     }
 }
 
@@ -55,7 +55,7 @@ void FullProfileDlg::InitProfileKeyMap(int profile) {
         layerOne.macro_value = 1;
         rows.push_back(layerOne);
     }
-    SettingsDatabase::GetInstance().InsertKeyMacros(rows);
+    SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
 }
 
 void FullProfileDlg::InitProfilePerformance(int profile) {
@@ -70,7 +70,7 @@ void FullProfileDlg::InitProfilePerformance(int profile) {
         row.rt_release = 5;
         rows.push_back(row);
     }
-    SettingsDatabase::GetInstance().InsertKeyPerfs(rows);
+    SettingsDatabase::GetInstance().KeyPerfs().InsertKeyPerfs(rows);
 }
 
 void FileCommandsTest::SetUp() {

@@ -43,11 +43,11 @@ protected:
         old.profile = old.userlight_id = m_profile;
         old.key_code = 200;
         old.key_rgb = 0x123456;
-        Db().InsertUserLightColors({old});
+        Db().Lighting().InsertUserLightColors({old});
     }
     RecordList<UserLightRgbRecord> Colours() {
         RecordList<UserLightRgbRecord> rows;
-        Db().GetUserLightColors(m_profile, rows);
+        Db().Lighting().GetUserLightColors(m_profile, rows);
         return rows;
     }
 

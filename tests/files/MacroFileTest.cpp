@@ -23,7 +23,7 @@ protected:
         macro.delay_type = 3;
         macro.delay_time = 250;
         macro.link_count = 2;
-        const int id = Db().InsertMacro(macro);
+        const int id = Db().Macros().InsertMacro(macro);
         for (int i = 0; i < steps; ++i) {
             MacroStepRecord step;
             step.macro_id = id;
@@ -32,15 +32,15 @@ protected:
             step.value = 4 + i;
             step.delay_time = 10 * i;
             step.desc.Format(L"step %d", i);
-            Db().InsertMacroStep(step);
+            Db().Macros().InsertMacroStep(step);
         }
         return id;
     }
     CString Export(int macroId, const wchar_t* name) {
         MacroRecord macro;
-        Db().GetMacro(macroId, macro);
+        Db().Macros().GetMacro(macroId, macro);
         RecordList<MacroStepRecord> steps;
-        Db().GetMacroSteps(macroId, steps);
+        Db().Macros().GetMacroSteps(macroId, steps);
         XmlDocument document;
         BuildMacroDocument(document, macro, steps);
         const CString path = FilePath(name);
@@ -49,7 +49,7 @@ protected:
     }
     int NewestMacroId() {
         RecordList<MacroRecord> macros;
-        Db().GetAllMacros(macros);
+        Db().Macros().GetAllMacros(macros);
         return macros.empty() ? 0 : macros.back()->macro_id;
     }
 };
@@ -73,16 +73,16 @@ TEST_F(MacroFileTest, ExportedMacroImportsAsASecondMacro) {
     const int copy = NewestMacroId();
     ASSERT_NE(copy, original);
     MacroRecord a, b;
-    Db().GetMacro(original, a);
-    Db().GetMacro(copy, b);
+    Db().Macros().GetMacro(original, a);
+    Db().Macros().GetMacro(copy, b);
     EXPECT_EQ(b.name, a.name);
     EXPECT_EQ(b.play_times, 3);
     EXPECT_EQ(b.delay_type, 3);
     EXPECT_EQ(b.delay_time, 250);
     EXPECT_EQ(b.link_count, 0);
     RecordList<MacroStepRecord> stepsA, stepsB;
-    Db().GetMacroSteps(original, stepsA);
-    ASSERT_EQ(Db().GetMacroSteps(copy, stepsB), 12);
+    Db().Macros().GetMacroSteps(original, stepsA);
+    ASSERT_EQ(Db().Macros().GetMacroSteps(copy, stepsB), 12);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(stepsB[i]->record_index, i);
         EXPECT_EQ(stepsB[i]->type, stepsA[i]->type);
@@ -103,9 +103,9 @@ TEST_F(MacroFileTest, Utf16FileWithAByteOrderMarkImports) {
     MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
     MacroRecord macro;
-    ASSERT_TRUE(Db().GetMacro(NewestMacroId(), macro));
+    ASSERT_TRUE(Db().Macros().GetMacro(NewestMacroId(), macro));
     EXPECT_EQ(macro.name, CString(L"宏一"));
-    EXPECT_EQ(Db().CountMacroSteps(macro.macro_id), 1);
+    EXPECT_EQ(Db().Macros().CountMacroSteps(macro.macro_id), 1);
 }
 
 TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
@@ -157,7 +157,7 @@ TEST_F(MacroFileTest, AMacroWithTooManyStepsIsRefusedWithItsOwnMessage) {
     AnswerDialogWith(WriteFile(L"longest.xml", withSteps(macro_checks::kMaxSteps)));
     MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Db().CountMacroSteps(NewestMacroId()), macro_checks::kMaxSteps);
+    EXPECT_EQ(Db().Macros().CountMacroSteps(NewestMacroId()), macro_checks::kMaxSteps);
 }
 
 // How long the import takes to refuse a 50 MB file, and what the process holds then.

@@ -20,12 +20,12 @@ protected:
         macro.name = L"Shared macro";
         macro.play_times = 1;
         macro.delay_type = 1;
-        m_macroId = Db().InsertMacro(macro);
+        m_macroId = Db().Macros().InsertMacro(macro);
         MacroStepRecord step;
         step.macro_id = m_macroId;
         step.type = 2;
         step.value = 4;
-        Db().InsertMacroStep(step);
+        Db().Macros().InsertMacroStep(step);
         for (int kind = 14; kind <= 19; ++kind) {
             MagneticKeyRecord key;
             key.profile = profile;
@@ -36,7 +36,7 @@ protected:
             key.key2_value = kind >= 17 ? 0x000A000A : 40 + kind;
             key.key1_name = L"K1";
             key.key2_name = L"K2";
-            m_advIds.push_back(Db().InsertMagneticKey(key));
+            m_advIds.push_back(Db().KeyAssignments().InsertMagneticKey(key));
         }
         for (int i = 0; i < 2; ++i) {
             KeyItemRecord item;
@@ -44,7 +44,7 @@ protected:
             item.trigger_state1 = 0x11 + i;
             item.key_value = 30 + i;
             item.key_name = L"S";
-            Db().InsertKeyItem(item);
+            Db().KeyAssignments().InsertKeyItem(item);
         }
         std::vector<KeyMacroRecord> assignments;
         for (int k = 0; k < 6; ++k) {
@@ -63,7 +63,7 @@ protected:
         playsMacro.macro_value = m_macroId;
         playsMacro.macro_desc = L"M";
         assignments.push_back(playsMacro);
-        EXPECT_TRUE(Db().UpdateKeyMacros(assignments));
+        EXPECT_TRUE(Db().KeyAssignments().UpdateKeyMacros(assignments));
         std::vector<KeyPerfRecord> perf(1);
         perf[0].profile = profile;
         perf[0].key_code = 7;
@@ -72,27 +72,27 @@ protected:
         perf[0].key_actuation = 60;
         perf[0].rt_press = 5;
         perf[0].rt_release = 7;
-        EXPECT_TRUE(Db().UpdateKeyPerfs(perf));
+        EXPECT_TRUE(Db().KeyPerfs().UpdateKeyPerfs(perf));
         LightRecord hidden;
         hidden.profile = profile;
         hidden.mode = 255;
-        Db().InsertLight(hidden);
+        Db().Lighting().InsertLight(hidden);
         LightRecord wave;
-        Db().GetLight(profile, 2, wave);
+        Db().Lighting().GetLight(profile, 2, wave);
         wave.brightness = 77;
         wave.speed = 3;
         wave.color_value = 0x00FF00;
-        Db().UpdateLight(2, wave);
+        Db().Lighting().UpdateLight(2, wave);
         UserLightRgbRecord colour;
         colour.profile = colour.userlight_id = profile;
         colour.key_code = 4;
         colour.key_rgb = 0x332211;
-        Db().InsertUserLightColors({colour});
+        Db().Lighting().InsertUserLightColors({colour});
         return profile;
     }
     CString ExportProfile(int profile, const wchar_t* name) {
         XmlDocument document;
-        BuildProfileDocument(document, Db(), profile, L"Source");
+        EXPECT_TRUE(BuildProfileDocument(document, Db(), profile, L"Source"));
         const CString path = FilePath(name);
         EXPECT_TRUE(SaveDocumentWhole(document, path));
         return path;
@@ -114,45 +114,45 @@ TEST_F(ProfileFileTest, ExportedProfileImportsAsANewCurrentProfile) {
     AnswerDialogWith(path);
     dlg.ImportProfileFile();
     EXPECT_TRUE(Messages().empty());
-    const int imported = Db().GetActiveProfile();
+    const int imported = Db().Profiles().GetActiveProfile();
     ASSERT_NE(imported, source);
     CString name;
-    Db().GetProfileName(imported, name);
+    Db().Profiles().GetProfileName(imported, name);
     EXPECT_EQ(name, CString(L"Source"));
 
     RecordList<MagneticKeyRecord> keys;
-    ASSERT_EQ(Db().GetMagneticKeysOfProfile(imported, keys), 6);
+    ASSERT_EQ(Db().KeyAssignments().GetMagneticKeysOfProfile(imported, keys), 6);
     for (int k = 0; k < 6; ++k) {
         const MagneticKeyRecord& key = *keys[k];
         EXPECT_EQ(std::count(m_advIds.begin(), m_advIds.end(), key.macro_id), 0) << "renumbered";
         // The bound key rebuilt from the assignments: the key code, or the pair's second value.
         EXPECT_EQ(key.key_value, key.macro_type <= 16 ? 4 + k : 60 + k) << "kind " << key.macro_type;
         KeyMacroRecord assignment;
-        ASSERT_TRUE(Db().GetKeyMacro(imported, 0, 4 + k, assignment));
+        ASSERT_TRUE(Db().KeyAssignments().GetKeyMacro(imported, 0, 4 + k, assignment));
         EXPECT_EQ(assignment.macro_type, 14 + k);
         EXPECT_EQ(assignment.macro_value, key.macro_id) << "points at the key made from the same file";
     }
     RecordList<KeyItemRecord> steps;
-    ASSERT_EQ(Db().GetKeyItems(keys[0]->macro_id, steps), 2);
+    ASSERT_EQ(Db().KeyAssignments().GetKeyItems(keys[0]->macro_id, steps), 2);
     EXPECT_EQ(steps[1]->trigger_state1, 0x12);
     KeyMacroRecord playsMacro;
-    ASSERT_TRUE(Db().GetKeyMacro(imported, 0, 10, playsMacro));
+    ASSERT_TRUE(Db().KeyAssignments().GetKeyMacro(imported, 0, 10, playsMacro));
     EXPECT_EQ(playsMacro.macro_value, m_macroId);
     RecordList<KeyPerfRecord> perf;
-    Db().GetKeyPerfs(imported, perf);
+    Db().KeyPerfs().GetKeyPerfs(imported, perf);
     const auto seven = std::find_if(perf.begin(), perf.end(), [](const auto& p) { return p->key_code == 7; });
     ASSERT_NE(seven, perf.end());
     EXPECT_EQ((*seven)->key_actuation, 60);
     EXPECT_EQ((*seven)->switch_type, 3);
     LightRecord wave;
-    ASSERT_TRUE(Db().GetLight(imported, 2, wave));
+    ASSERT_TRUE(Db().Lighting().GetLight(imported, 2, wave));
     EXPECT_EQ(wave.brightness, 77);
     EXPECT_EQ(wave.color_value, 0x00FF00);
     RecordList<UserLightRgbRecord> colours;
-    ASSERT_EQ(Db().GetUserLightColors(imported, colours), 1);
+    ASSERT_EQ(Db().Lighting().GetUserLightColors(imported, colours), 1);
     EXPECT_EQ(colours[0]->key_rgb, 0x332211);
     MacroRecord macro;
-    Db().GetMacro(m_macroId, macro);
+    Db().Macros().GetMacro(m_macroId, macro);
     EXPECT_EQ(macro.name, CString(L"Shared macro")) << "the local name stays";
     EXPECT_EQ(macro.link_count, 0);
 }
@@ -207,7 +207,27 @@ TEST_F(ProfileFileTest, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], L"text 1722");
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(Db().GetActiveProfile(), 0);
+    EXPECT_EQ(Db().Profiles().GetActiveProfile(), 0);
+}
+
+TEST_F(ProfileFileTest, AProfileWhoseRowsCannotBeReadIsNotExportedWithEmptySections) {
+    FilesDlg dlg;
+    const int source = MakeSourceProfile(dlg);
+    XmlDocument whole;
+    ASSERT_TRUE(BuildProfileDocument(whole, Db(), source, L"Source"));
+    // Each table the document is made from, unreadable in turn: the document is refused
+    // instead of carrying that section empty.
+    for (const char* table : {"t_key_macro_data", "t_key_perf_data", "t_light_data", "t_userlightrgb_data",
+                              "t_magnetic_key_data", "t_key_item_data"}) {
+        SCOPED_TRACE(table);
+        const std::string hidden = std::string(table) + "_hidden";
+        ExecOn(DatabaseFile(), ("ALTER TABLE " + std::string(table) + " RENAME TO " + hidden).c_str());
+        XmlDocument document;
+        EXPECT_FALSE(BuildProfileDocument(document, Db(), source, L"Source"));
+        ExecOn(DatabaseFile(), ("ALTER TABLE " + hidden + " RENAME TO " + std::string(table)).c_str());
+    }
+    XmlDocument again;
+    EXPECT_TRUE(BuildProfileDocument(again, Db(), source, L"Source"));
 }
 
 TEST_F(ProfileFileTest, ANewProfileWhoseDefaultRowsCannotBeWrittenIsNotKeptHalfMade) {
@@ -220,7 +240,7 @@ TEST_F(ProfileFileTest, ANewProfileWhoseDefaultRowsCannotBeWrittenIsNotKeptHalfM
     FilesDlg dlg;
     EXPECT_EQ(dlg.CreateProfileWithDefaults(L"Half made"), 0);
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(Db().GetActiveProfile(), 0);
+    EXPECT_EQ(Db().Profiles().GetActiveProfile(), 0);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ protected:
         ASSERT_GT(macroId, 0);
         const AdvancedKeyBinding binding =
             BindAdvancedKey(Db(), profile, c.layer, keyValue, macroId, key, [&](int code) { return PerfOf(profile, code).key_mode; });
-        ASSERT_TRUE(Db().UpdateKeyMacros(binding.rows));
+        ASSERT_TRUE(Db().KeyAssignments().UpdateKeyMacros(binding.rows));
         std::vector<KeyPerfRecord> perf;
         for (const KeyPerfChange& change : binding.perf) {
             KeyPerfRecord row = PerfOf(profile, change.keyCode);
@@ -140,11 +140,11 @@ protected:
             row.key_actuation = change.actuation;
             perf.push_back(row);
         }
-        if (!perf.empty()) ASSERT_TRUE(Db().UpdateKeyPerfs(perf));
+        if (!perf.empty()) ASSERT_TRUE(Db().KeyPerfs().UpdateKeyPerfs(perf));
     }
     KeyPerfRecord PerfOf(int profile, int code) {
         RecordList<KeyPerfRecord> rows;
-        Db().GetKeyPerfs(profile, rows);
+        Db().KeyPerfs().GetKeyPerfs(profile, rows);
         for (const auto& row : rows)
             if (row->key_code == code) return *row;
         ADD_FAILURE() << "no performance row for key " << code;
@@ -152,19 +152,19 @@ protected:
     }
     void Remap(int profile, int layer, int code, int type, int value, int value2, const wchar_t* desc) {
         KeyMacroRecord row;
-        ASSERT_TRUE(Db().GetKeyMacro(profile, layer, code, row)) << code;
+        ASSERT_TRUE(Db().KeyAssignments().GetKeyMacro(profile, layer, code, row)) << code;
         row.macro_type = type;
         row.macro_value = value;
         row.macro_value2 = value2;
         row.macro_desc = desc;
-        ASSERT_TRUE(Db().UpdateKeyMacro(row));
+        ASSERT_TRUE(Db().KeyAssignments().UpdateKeyMacro(row));
     }
     int AddMacro(const wchar_t* name, int steps) {
         MacroRecord macro;
         macro.name = name;
         macro.play_times = 1;
         macro.delay_type = 1;
-        const int id = Db().InsertMacro(macro);
+        const int id = Db().Macros().InsertMacro(macro);
         for (int i = 0; i < steps; ++i) {
             MacroStepRecord step;
             step.macro_id = id;
@@ -173,7 +173,7 @@ protected:
             step.value = 4 + i;
             step.delay_time = 10 * i;
             step.desc = L"step";
-            Db().InsertMacroStep(step);
+            Db().Macros().InsertMacroStep(step);
         }
         return id;
     }
@@ -208,17 +208,17 @@ protected:
             row.macro_value = code == 40 ? 0x1FF : code;
             keyboardDefaults.push_back(row);
         }
-        EXPECT_TRUE(Db().InsertKeyMacros(keyboardDefaults));
+        EXPECT_TRUE(Db().KeyAssignments().InsertKeyMacros(keyboardDefaults));
         // Continuous rapid trigger and dead zones on one key.
         KeyPerfRecord perf = PerfOf(profile, 35);
         perf.key_mode = 2;
         perf.deadzone_state = 1;
         perf.press_deadzone = 2;
         perf.release_deadzone = 38;
-        EXPECT_TRUE(Db().UpdateKeyPerfs({perf}));
+        EXPECT_TRUE(Db().KeyPerfs().UpdateKeyPerfs({perf}));
         // Every light mode with settings of its own; mode 7 active.
         RecordList<LightRecord> lights;
-        Db().GetLightsOfProfile(profile, lights);
+        Db().Lighting().GetLightsOfProfile(profile, lights);
         for (const auto& light : lights) {
             if (light->mode == 255) continue;
             LightRecord changed = *light;
@@ -228,9 +228,9 @@ protected:
             changed.colorful = (light->mode + 1) % 2;
             changed.colorindex = light->mode % 7;
             changed.color_value = (0x030201 * (light->mode + 1)) & 0xFFFFFF;
-            EXPECT_TRUE(Db().UpdateLight(light->mode, changed));
+            EXPECT_TRUE(Db().Lighting().UpdateLight(light->mode, changed));
         }
-        EXPECT_TRUE(Db().SetActiveLightMode(profile, 7));
+        EXPECT_TRUE(Db().Lighting().SetActiveLightMode(profile, 7));
         // A colour on every key.
         std::vector<UserLightRgbRecord> colours;
         for (int key = FullProfileDlg::kFirstKey; key <= FullProfileDlg::kLastKey; ++key) {
@@ -240,7 +240,7 @@ protected:
             colour.key_rgb = (key * 0x010305) & 0xFFFFFF;
             colours.push_back(colour);
         }
-        EXPECT_EQ(Db().InsertUserLightColors(colours), static_cast<int>(colours.size()));
+        EXPECT_EQ(Db().Lighting().InsertUserLightColors(colours), static_cast<int>(colours.size()));
         return profile;
     }
 };
@@ -253,7 +253,7 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
         const int profile = MakeEverythingProfile(dlg);
         ASSERT_FALSE(HasFailure());
         XmlDocument document;
-        BuildProfileDocument(document, Db(), profile, L"Everything");
+        EXPECT_TRUE(BuildProfileDocument(document, Db(), profile, L"Everything"));
         ASSERT_TRUE(SaveDocumentWhole(document, path));
         exported = ProfileRows(DatabaseFile(), profile);
     }
@@ -276,12 +276,12 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
     AnswerDialogWith(path);
     dlg.ImportProfileFile();
     EXPECT_EQ(Messages(), std::vector<std::wstring>{}) << "the import refused the program's own file";
-    const int imported = Db().GetActiveProfile();
+    const int imported = Db().Profiles().GetActiveProfile();
     ASSERT_GT(imported, 0);
     const CString freshFile = SettingsDatabase::DatabasePath(fresh.Path(), L"files");
     EXPECT_EQ(ProfileRows(freshFile, imported), exported);
     RecordList<KeyMacroRecord> keyboardDefaults;
-    EXPECT_EQ(Db().GetKeyMacrosOfLayer(imported, 101, keyboardDefaults), 0) << "layer-101 rows are skipped";
+    EXPECT_EQ(Db().KeyAssignments().GetKeyMacrosOfLayer(imported, 101, keyboardDefaults), 0) << "layer-101 rows are skipped";
     Db().Close();
 }
 
@@ -314,9 +314,9 @@ TEST_F(FileCommandsTest, AfterAnImportExactlyOneLightModeIsActive) {
         AnswerDialogWith(WriteFile(L"lights.xml", FileWithLightModes(c.items)));
         dlg.ImportProfileFile();
         ASSERT_TRUE(Messages().empty());
-        const int imported = Db().GetActiveProfile();
+        const int imported = Db().Profiles().GetActiveProfile();
         RecordList<LightRecord> lights;
-        Db().GetLightsOfProfile(imported, lights);
+        Db().Lighting().GetLightsOfProfile(imported, lights);
         std::vector<int> active;
         for (const auto& light : lights)
             if (light->status == 1) active.push_back(light->mode);

@@ -132,7 +132,7 @@ protected:
     }
     KeyMacroRecord Row(int code, int layer = 0) {
         KeyMacroRecord row;
-        EXPECT_TRUE(db.GetKeyMacro(profile, layer, code, row)) << code;
+        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(profile, layer, code, row)) << code;
         return row;
     }
     void Store(int code, int layer, int type, int value, int value2, const wchar_t* desc) {
@@ -141,7 +141,7 @@ protected:
         row.macro_value = value;
         row.macro_value2 = value2;
         row.macro_desc = desc;
-        ASSERT_TRUE(db.UpdateKeyMacro(row));
+        ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacro(row));
     }
     CString LabelOf(int code) {
         for (const KEY_INFO* key : picture->GetKeyItems()) {

@@ -41,7 +41,7 @@ TEST_F(KeyAssignmentTest, ResetRestoresDefaultsKeyPairsAndTheKeyboardsOwnLayerDe
     keyboardDefault.macro_type = 6;
     keyboardDefault.macro_value = 0xE9;
     keyboardDefault.macro_desc = L"Vol+";
-    db.InsertKeyMacros({keyboardDefault});
+    db.KeyAssignments().InsertKeyMacros({keyboardDefault});
     dlg->m_currentLayer = 1;
     Store(6, 1, 3, 2, 0, L"M2");
     Store(7, 1, 3, 2, 0, L"M2");
@@ -56,9 +56,9 @@ TEST_F(KeyAssignmentTest, ResetRestoresDefaultsKeyPairsAndTheKeyboardsOwnLayerDe
         EXPECT_EQ(row.macro_desc, e.desc) << e.code;
     }
     // A profile with rows gets no default rows again.
-    const int rows = db.CountKeyMacros(profile);
+    const int rows = db.KeyAssignments().CountKeyMacros(profile);
     dlg->InitProfileKeyMap(profile);
-    EXPECT_EQ(db.CountKeyMacros(profile), rows);
+    EXPECT_EQ(db.KeyAssignments().CountKeyMacros(profile), rows);
     ASSERT_TRUE(WorkerIdle());
 }
 

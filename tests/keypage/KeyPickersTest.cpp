@@ -219,7 +219,7 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
     // The macro tab: macro 7 with twelve steps, and macro 15 that does not exist.
     std::vector<MacroStepRecord> steps(12);
     for (MacroStepRecord& step : steps) step.macro_id = 7;
-    ASSERT_TRUE(db.InsertMacroSteps(steps));
+    ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
     ChooseFunctionTab(2);
     EXPECT_FALSE(dlg->GetControl(98)->IsVisible());
     EXPECT_TRUE(dlg->GetControl(102)->IsVisible());
@@ -349,7 +349,7 @@ TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysN
     Store(9, 0, 2, 9, 0xE1, L"Shift F");
     KeyMacroRecord row = Row(9);
     row.macro_value3 = 5;
-    ASSERT_TRUE(db.UpdateKeyMacro(row));
+    ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacro(row));
     auto dropAt = [&](POINT client) {
         POINT screen = client;
         ::ClientToScreen(window, &screen);

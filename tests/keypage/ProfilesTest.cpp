@@ -18,7 +18,7 @@ CString DefaultName(int n) { return Prefix() + Named(L" %d", n); }
 
 std::vector<int> ProfileIds() {
     RecordList<ProfileRecord> profiles;
-    SettingsDatabase::GetInstance().GetProfiles(profiles);
+    SettingsDatabase::GetInstance().Profiles().GetProfiles(profiles);
     std::vector<int> ids;
     for (const auto& p : profiles) ids.push_back(p->profile);
     return ids;
@@ -53,7 +53,7 @@ TEST_F(KeyPageTest, FreshDatabaseHasThreeDefaultProfilesTheFirstActiveInEveryBox
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, 0);
     const std::vector<int> ids = ProfileIds();
     ASSERT_EQ(ids.size(), 3u);
-    EXPECT_EQ(db.GetActiveProfile(), ids[0]);
+    EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[0]);
     EXPECT_EQ(dlg->m_currentProfile, ids[0]);
     EXPECT_EQ(dlg->m_lightProfile, ids[0]);
     EXPECT_EQ(dlg->SelectedKeyProfile(), ids[0]);
@@ -62,29 +62,29 @@ TEST_F(KeyPageTest, FreshDatabaseHasThreeDefaultProfilesTheFirstActiveInEveryBox
     for (int id : ids) {
         for (int layer : {0, 1}) {
             RecordList<KeyMacroRecord> rows;
-            EXPECT_EQ(db.GetKeyMacrosOfLayer(id, layer, rows), keys) << id << " " << layer;
+            EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(id, layer, rows), keys) << id << " " << layer;
         }
     }
     KeyMacroRecord row;
-    ASSERT_TRUE(db.GetKeyMacro(ids[1], 0, 4, row));
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(ids[1], 0, 4, row));
     EXPECT_EQ(row.macro_type, 2);
     EXPECT_EQ(row.macro_value, 4);
-    ASSERT_TRUE(db.GetKeyMacro(ids[1], 1, 4, row));
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(ids[1], 1, 4, row));
     EXPECT_EQ(row.macro_type, 12);
     EXPECT_EQ(row.macro_value, 1);
     CString value;
-    EXPECT_TRUE(db.GetConfigValue(ids[2], L"enable_light", value));
+    EXPECT_TRUE(db.Profiles().GetConfigValue(ids[2], L"enable_light", value));
 }
 
 TEST_F(KeyPageTest, StoredNamesAreShownWithTheLanguagesWordAndReloadKeepsThem) {
     const std::vector<int> ids = ProfileIds();
-    db.RenameProfile(ids[1], L"Profile 2x");
-    db.RenameProfile(ids[2], L"profile 3");
+    db.Profiles().RenameProfile(ids[1], L"Profile 2x");
+    db.Profiles().RenameProfile(ids[2], L"profile 3");
     dlg->QueueTask(KeyboardDlg::kTaskShowPages);   // the reload of every page
     ASSERT_TRUE(PumpUntil([&] { return Box(75)->GetItemText(2) == L"profile 3"; }, 30000));
     ExpectBoxes({DefaultName(1), Prefix() + L" 2x", L"profile 3"}, 0);
     CString stored;
-    db.GetProfileName(ids[1], stored);
+    db.Profiles().GetProfileName(ids[1], stored);
     EXPECT_EQ(stored, L"Profile 2x");
 }
 
@@ -93,7 +93,7 @@ TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFills
     dlg->RemoveProfile();
     ExpectBoxes({DefaultName(2), DefaultName(3)}, 0);
     EXPECT_EQ(ProfileIds(), (std::vector<int>{ids[1], ids[2]}));
-    EXPECT_EQ(db.GetActiveProfile(), ids[1]);
+    EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[1]);
     EXPECT_EQ(dlg->m_currentProfile, ids[1]);
     EXPECT_EQ(dlg->profileApplies, 1);
 
@@ -101,9 +101,9 @@ TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFills
     ExpectBoxes({DefaultName(2), DefaultName(3), DefaultName(1)}, 2);
     const int created = ProfileIds().back();
     EXPECT_GT(created, ids[2]);
-    EXPECT_EQ(db.GetActiveProfile(), created);
+    EXPECT_EQ(db.Profiles().GetActiveProfile(), created);
     EXPECT_EQ(dlg->m_lightProfile, created);
-    EXPECT_GT(db.CountKeyMacros(created), 0);
+    EXPECT_GT(db.KeyAssignments().CountKeyMacros(created), 0);
     EXPECT_EQ(dlg->profileApplies, 2);
     ASSERT_TRUE(WorkerIdle());
 }
@@ -133,7 +133,7 @@ TEST_F(KeyPageTest, ChoosingAProfileInABoxMakesItCurrentEverywhereAndSendsIt) {
     SendMessageW(window, WM_NULL, 0, 0);
     EXPECT_EQ(dlg->OnMessage(49, 2, 2, 0), 1);   // the box's notification of a chosen item
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, 2);
-    EXPECT_EQ(db.GetActiveProfile(), ids[2]);
+    EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[2]);
     EXPECT_EQ(dlg->m_currentProfile, ids[2]);
     // Task 6 writes the profile: the key maps (0x09) among the rest.
     EXPECT_TRUE(PumpUntil(
@@ -162,12 +162,12 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     rename(L"Gaming");
     ExpectBoxes({L"Gaming", DefaultName(2), DefaultName(3)}, 0);
     CString stored;
-    db.GetProfileName(ids[0], stored);
+    db.Profiles().GetProfileName(ids[0], stored);
     EXPECT_EQ(stored, L"Gaming");
     rename(L"");
     ExpectBoxes({L"Gaming", DefaultName(2), DefaultName(3)}, 0);
     EXPECT_EQ(frameBox->GetTitleEx(), L"Gaming");
-    db.GetProfileName(ids[0], stored);
+    db.Profiles().GetProfileName(ids[0], stored);
     EXPECT_EQ(stored, L"Gaming");
     // A page without a profile box opens nothing.
     dlg->m_shownPage = 0;
@@ -192,7 +192,7 @@ TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDial
         EXPECT_EQ(dlg->Dialogs().ShownWaitDialog()->GetSafeHwnd(), nullptr) << c.box;
         EXPECT_FALSE(keyboard.ReceivedCommands(0x09).empty()) << c.box;
         ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, c.index);
-        EXPECT_EQ(db.GetActiveProfile(), ids[c.index]) << c.box;
+        EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[c.index]) << c.box;
         EXPECT_EQ(dlg->SelectedPerformanceProfile(), ids[c.index]) << c.box;
     }
     // The performance page's profile menu makes a new profile.
@@ -242,7 +242,7 @@ TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) 
         }
         }
         PumpFor(rounds % 7);
-        const int active = db.GetActiveProfile();
+        const int active = db.Profiles().GetActiveProfile();
         bool together = dlg->m_currentProfile == active && dlg->m_lightProfile == active &&
                         dlg->m_selectedProfiles.key == active && dlg->m_selectedProfiles.performance == active;
         for (auto [id, box] : Boxes()) together = together && box->GetCurData() == active;

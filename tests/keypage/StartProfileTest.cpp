@@ -22,7 +22,7 @@ using LightRow = std::tuple<int, int, int, int, int, int, int, int>;
 // A profile's assignments of the layers the pages edit, without ids.
 std::vector<AssignmentRow> Assignments(SettingsDatabase& db, int profile) {
     RecordList<KeyMacroRecord> rows;
-    db.GetKeyMacrosOfProfile(profile, rows);
+    db.KeyAssignments().GetKeyMacrosOfProfile(profile, rows);
     std::vector<AssignmentRow> out;
     for (const auto& r : rows) {
         if (r->fn_layer >= 100) continue;
@@ -35,7 +35,7 @@ std::vector<AssignmentRow> Assignments(SettingsDatabase& db, int profile) {
 
 std::vector<PerfRow> Performance(SettingsDatabase& db, int profile) {
     RecordList<KeyPerfRecord> rows;
-    db.GetKeyPerfs(profile, rows);
+    db.KeyPerfs().GetKeyPerfs(profile, rows);
     std::vector<PerfRow> out;
     for (const auto& p : rows) {
         out.emplace_back(p->key_code, p->switch_type, p->key_mode, p->key_actuation, p->rt_press, p->rt_release,
@@ -47,7 +47,7 @@ std::vector<PerfRow> Performance(SettingsDatabase& db, int profile) {
 
 std::vector<LightRow> Lights(SettingsDatabase& db, int profile) {
     RecordList<LightRecord> rows;
-    db.GetLightsOfProfile(profile, rows);
+    db.Lighting().GetLightsOfProfile(profile, rows);
     std::vector<LightRow> out;
     for (const auto& l : rows) {
         out.emplace_back(l->mode, l->brightness, l->speed, l->direction, l->colorful, l->colorindex, l->color_value,
@@ -72,7 +72,7 @@ TEST_F(KeyAssignmentTest, ANewProfileNamesItsKeysAsTheLayoutDoesWhateverThePictu
     ASSERT_GT(fresh, 0);
     for (const LayoutKey& key : layout.keys) {
         KeyMacroRecord row;
-        ASSERT_TRUE(db.GetKeyMacro(fresh, 0, key.code, row)) << key.code;
+        ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(fresh, 0, key.code, row)) << key.code;
         EXPECT_EQ(row.macro_type, 2) << key.code;
         EXPECT_EQ(row.macro_value, key.code) << key.code;
         EXPECT_EQ(row.macro_desc, key.name) << key.code;
@@ -81,10 +81,10 @@ TEST_F(KeyAssignmentTest, ANewProfileNamesItsKeysAsTheLayoutDoesWhateverThePictu
 }
 
 TEST_F(KeyPageTest, TheStartProfileExportsToAFileThatImportsAsAnEqualProfile) {
-    const int start = db.GetActiveProfile();
+    const int start = db.Profiles().GetActiveProfile();
     ASSERT_EQ(start, 1);
     RecordList<KeyMacroRecord> keyboardDefaults;
-    ASSERT_GT(db.GetKeyMacrosOfLayer(1, 101, keyboardDefaults), 0) << "the keyboard's own layer defaults";
+    ASSERT_GT(db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, keyboardDefaults), 0) << "the keyboard's own layer defaults";
 
     const CString path = dataFolder + L"start-profile.xml";
     file_dialog::SetAskFunction([&](HWND, bool, const wchar_t*) { return path; });
@@ -93,12 +93,12 @@ TEST_F(KeyPageTest, TheStartProfileExportsToAFileThatImportsAsAnEqualProfile) {
     file_dialog::SetAskFunction(nullptr);
     EXPECT_EQ(g_boxes.size(), 0u) << "the import refused the file";
 
-    const int imported = db.GetActiveProfile();
+    const int imported = db.Profiles().GetActiveProfile();
     ASSERT_NE(imported, start);
     EXPECT_EQ(Assignments(db, imported), Assignments(db, start));
     EXPECT_EQ(Performance(db, imported), Performance(db, start));
     EXPECT_EQ(Lights(db, imported), Lights(db, start));
     RecordList<KeyMacroRecord> skipped;
-    EXPECT_EQ(db.GetKeyMacrosOfLayer(imported, 101, skipped), 0) << "the keyboard's defaults are not imported";
+    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(imported, 101, skipped), 0) << "the keyboard's defaults are not imported";
     ASSERT_TRUE(WorkerIdle());
 }

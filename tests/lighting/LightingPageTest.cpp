@@ -119,7 +119,7 @@ protected:
         ProfileRecord record;
         record.type = 1;
         record.name = name;
-        const int id = db.InsertProfile(record);
+        const int id = db.Profiles().InsertProfile(record);
         if (id <= 0) return 0;
         dlg->InitProfileLighting(id);
         db.InsertDefaultConfig(id);
@@ -186,7 +186,7 @@ protected:
     }
     LightRecord Light(int mode) {
         LightRecord light;
-        EXPECT_TRUE(db.GetLight(profile, mode, light)) << mode;
+        EXPECT_TRUE(db.Lighting().GetLight(profile, mode, light)) << mode;
         return light;
     }
     // Paints the window and saves its picture, kept as the last one; false when none came.
@@ -209,7 +209,7 @@ protected:
     }
     std::map<int, int> StoredKeyColors() {
         RecordList<UserLightRgbRecord> colors;
-        db.GetUserLightColors(profile, colors);
+        db.Lighting().GetUserLightColors(profile, colors);
         std::map<int, int> out;
         for (const auto& key : colors) out[key->key_code] = key->key_rgb;
         return out;
@@ -248,7 +248,7 @@ protected:
 
 TEST_F(LightingPageTest, NewProfileGetsTheDefaultRowsOnceAndAMusicRow) {
     RecordList<LightRecord> rows;
-    db.GetLightsOfProfile(profile, rows);
+    db.Lighting().GetLightsOfProfile(profile, rows);
     std::vector<std::tuple<std::wstring, int, int>> got;
     for (const auto& row : rows) {
         got.emplace_back(std::wstring(row->name), row->mode, row->config_func);
@@ -266,22 +266,22 @@ TEST_F(LightingPageTest, NewProfileGetsTheDefaultRowsOnceAndAMusicRow) {
     expected.emplace_back(L"0", 255, 0);
     EXPECT_EQ(got, expected);
     MusicLayerRecord music;
-    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    ASSERT_TRUE(db.Lighting().GetMusicLayer(profile, music));
     EXPECT_EQ(music.name, L"Music");
     EXPECT_EQ(music.foremode, 2);
     EXPECT_EQ(music.fore_amplitude, 3);
     EXPECT_EQ(music.backb_right, 5);
 
     // A profile that has light rows gets nothing but the music row check.
-    db.SetActiveLightMode(profile, 7);
+    db.Lighting().SetActiveLightMode(profile, 7);
     dlg->InitProfileLighting(profile);
-    EXPECT_EQ(db.CountLights(profile), 25);
-    EXPECT_EQ(db.CountMusicLayers(profile), 1);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 7);
+    EXPECT_EQ(db.Lighting().CountLights(profile), 25);
+    EXPECT_EQ(db.Lighting().CountMusicLayers(profile), 1);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 7);
 }
 
 TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
-    db.SetActiveLightMode(profile, 15);
+    db.Lighting().SetActiveLightMode(profile, 15);
     OpenPage();
     std::vector<int> first, second;
     for (int i = 0; i < Light().effectList->GetLightCount(); ++i) first.push_back(Light().effectList->GetItemData(i));
@@ -298,8 +298,8 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
 
     for (const wchar_t* value : {L"0", L"", L"yes"}) {
         SCOPED_TRACE(testing::Message() << "enable_light \"" << static_cast<const wchar_t*>(value) << "\"");
-        db.SetConfigValue(profile, L"enable_light", L"1");
-        db.SetConfigValue(profile, L"enable_light", value);
+        db.Profiles().SetConfigValue(profile, L"enable_light", L"1");
+        db.Profiles().SetConfigValue(profile, L"enable_light", value);
         dlg->RefreshLightingPage();
         EXPECT_EQ(Light().lightSwitch->GetCheck(), 0);
         EXPECT_EQ(dlg->m_lightMode, 255);
@@ -328,7 +328,7 @@ TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
     OpenPage();
     ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 7), 50);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 7);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 7);
     EXPECT_TRUE(Light().directions[2]->IsVisible());   // mode 7 moves up or down
     EXPECT_FALSE(Light().directions[0]->IsVisible());
     ASSERT_TRUE(SettingBecomes(17, 7));
@@ -388,7 +388,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     OpenPage();
     ClickLightTab(3);
     ASSERT_EQ(dlg->m_lightMode, 0);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 0);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
     ASSERT_TRUE(SavePicture(L"lighting_page_tab3.png"));
     const CPoint keyA = PointOfKey(kKeyA);
     ASSERT_GE(keyA.x, 0);
@@ -397,7 +397,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     Click(swatch);
 
     RecordList<UserLightRgbRecord> colors;
-    db.GetUserLightColors(profile, colors);
+    db.Lighting().GetUserLightColors(profile, colors);
     int keyAColor = -1, others = 0;
     for (const auto& key : colors) {
         if (key->key_code == kKeyA) keyAColor = key->key_rgb;
@@ -423,11 +423,11 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
     ASSERT_FALSE(preset.empty());
     // The menu reports its row as the lighting page's menu message.
     RecordList<UserLightRgbRecord> stored;
-    db.GetUserLightColors(profile, stored);
+    db.Lighting().GetUserLightColors(profile, stored);
     EXPECT_TRUE(stored.empty());
     ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, 204);
     stored.clear();
-    db.GetUserLightColors(profile, stored);
+    db.Lighting().GetUserLightColors(profile, stored);
     ASSERT_EQ(stored.size(), preset.size());
     std::map<int, int> shown;
     for (KEY_INFO* key : Light().picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);
@@ -454,24 +454,24 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     ASSERT_EQ(Light().lightSwitch->GetCheck(), 0);
     EXPECT_TRUE(SettingBecomes(17, 255));
     CString enabled;
-    db.GetConfigValue(profile, L"enable_light", enabled);
+    db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
     EXPECT_EQ(enabled, L"0");
 
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
     EXPECT_EQ(dlg->m_lightMode, 255);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 1) << "the active row stays while off";
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1) << "the active row stays while off";
 
     Click(Light().lightSwitch);
     EXPECT_EQ(dlg->m_lightMode, 1);
     EXPECT_TRUE(SettingBecomes(17, 1));
-    db.GetConfigValue(profile, L"enable_light", enabled);
+    db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
     EXPECT_EQ(enabled, L"1");
     // A stored active mode of "off" falls back to the first effect.
-    db.SetActiveLightMode(profile, 255);
+    db.Lighting().SetActiveLightMode(profile, 255);
     Click(Light().lightSwitch);
     Click(Light().lightSwitch);
     EXPECT_EQ(dlg->m_lightMode, 1);
-    EXPECT_EQ(db.GetActiveLightMode(profile), 1);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1);
 }
 
 TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
@@ -549,12 +549,12 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     EXPECT_EQ(dlg->m_visualizer.m_nAmplitude, 500);
     EXPECT_EQ(dlg->m_visualizer.m_nBackBrightness, 100);
     MusicLayerRecord music;
-    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    ASSERT_TRUE(db.Lighting().GetMusicLayer(profile, music));
     EXPECT_EQ(music.fore_amplitude, 3);
     EXPECT_EQ(music.backb_right, 5);
     ClickListItem(Light().musicForeList, 5, 30);   // type 6, white bars
     EXPECT_EQ(dlg->m_visualizer.m_nDrawMode, 6);
-    ASSERT_TRUE(db.GetMusicLayer(profile, music));
+    ASSERT_TRUE(db.Lighting().GetMusicLayer(profile, music));
     EXPECT_EQ(music.foremode, 6);
 
     // Silence: a black frame, nothing sent; once the picture shows it, its keys are
@@ -596,7 +596,7 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
 // A fresh database takes the keyboard's own per-key colours at the connect; a click on a
 // key then paints it in the chosen colour, which is stored and sent.
 TEST_F(LightingPageTest, PerKeyClicksGiveTheChosenColourOverTheColoursReadFromTheKeyboard) {
-    UseProfile(db.GetActiveProfile());
+    UseProfile(db.Profiles().GetActiveProfile());
     OpenPage();
     ClickLightTab(3);
     ASSERT_EQ(dlg->m_lightMode, 0);
@@ -692,7 +692,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
              row.profile = row.userlight_id = profile;
              row.key_code = kKeyA;
              row.key_rgb = kGreen;
-             ASSERT_TRUE(db.ReplaceUserLightColors(profile, {row}));
+             ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(profile, {row}));
              dlg->QueueTask(KeyboardDlg::kTaskSendKeyColors);
          }},
     };

@@ -149,7 +149,7 @@ std::vector<Step> MacroPageTest::ListRows() {
 
 std::vector<Step> MacroPageTest::StoredSteps(int macroId) {
     RecordList<MacroStepRecord> steps;
-    db.GetMacroSteps(macroId, steps);
+    db.Macros().GetMacroSteps(macroId, steps);
     std::vector<Step> out;
     for (const auto& step : steps) out.push_back({step->desc, step->type, step->value, step->delay_time});
     return out;
@@ -167,7 +167,7 @@ void MacroPageTest::StoreSteps(int macroId, int count) {
         step.desc = L"Q";
         steps.push_back(step);
     }
-    ASSERT_TRUE(db.InsertMacroSteps(steps));
+    ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
 }
 
 std::vector<CString> MacroPageTest::MacroNames() {

@@ -93,11 +93,11 @@ TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSe
     StoreSteps(below, 2);
     auto setSettings = [&](int macroId, int playTimes, int delayType, int delayTime) {
         MacroRecord macro;
-        ASSERT_TRUE(db.GetMacro(macroId, macro));
+        ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
         macro.play_times = macro.link_count = playTimes;
         macro.delay_type = delayType;
         macro.delay_time = delayTime;
-        ASSERT_TRUE(db.UpdateMacro(macro));
+        ASSERT_TRUE(db.Macros().UpdateMacro(macro));
     };
     setSettings(above, 5, 1, 10);
     setSettings(below, 3, 3, 40);
@@ -119,7 +119,7 @@ TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveSoSavingItKeepsItsStepsAndSe
     ASSERT_TRUE(TasksDone());
     EXPECT_EQ(StoredSteps(above), aboveSteps);
     MacroRecord macro;
-    ASSERT_TRUE(db.GetMacro(above, macro));
+    ASSERT_TRUE(db.Macros().GetMacro(above, macro));
     EXPECT_EQ(macro.play_times, 5);
     EXPECT_EQ(macro.delay_type, 1);
 
@@ -170,7 +170,7 @@ TEST_F(MacroPageTest, EnterStoresATypedStepDelayAndPausesStayInTheKeyboardsRange
     ClickOn(kIdSaveMacroButton);
     ASSERT_TRUE(TasksDone());
     MacroRecord macro;
-    ASSERT_TRUE(db.GetMacro(macroId, macro));
+    ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
     EXPECT_EQ(macro.delay_type, 3);
     EXPECT_EQ(macro.delay_time, 65535);
     EXPECT_EQ(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->GetControlTitle(), L"65535");
@@ -201,7 +201,7 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
         PressEnter();
         EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 1), c.kept);
         MacroRecord macro;
-        ASSERT_TRUE(db.GetMacro(macroId, macro));
+        ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
         EXPECT_EQ(macro.name, c.kept);
     }
     EXPECT_EQ(macro_list::Selected(MacrosOf(*dlg).Controls()), 1);
@@ -215,7 +215,7 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
     dlg->LoadMacroList();
     EXPECT_FALSE(::IsWindowVisible(editor));
     MacroRecord macro;
-    ASSERT_TRUE(db.GetMacro(macroId, macro));
+    ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
     EXPECT_EQ(macro.name, L"Kept");
     EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 1), L"Kept");
     ClickMacroRow(1);
@@ -321,7 +321,7 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
 
     // 306 stored steps: limit 18, a warning, then the recording runs to its 19th row.
-    db.DeleteMacroSteps(other);
+    db.Macros().DeleteMacroSteps(other);
     StoreSteps(other, 306);
     boxes.clear();
     Click(kIdStartRecordButton);
@@ -348,19 +348,19 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
     // them, or new ones).
     for (int profile : {1, 2}) {
         KeyMacroRecord key;
-        const bool stored = db.GetKeyMacro(profile, 0, 'J', key);
+        const bool stored = db.KeyAssignments().GetKeyMacro(profile, 0, 'J', key);
         key.profile = profile;
         key.fn_layer = 0;
         key.key_code = 'J';
         key.macro_type = 3;
         key.macro_value = macroId;
         key.macro_desc = L"old";
-        ASSERT_TRUE(stored ? db.UpdateKeyMacro(key) : db.InsertKeyMacros({key}));
+        ASSERT_TRUE(stored ? db.KeyAssignments().UpdateKeyMacro(key) : db.KeyAssignments().InsertKeyMacros({key}));
     }
     auto labels = [&] {
         std::vector<CString> out;
         RecordList<KeyMacroRecord> rows;
-        db.GetAllKeyMacros(rows);
+        db.KeyAssignments().GetAllKeyMacros(rows);
         for (const auto& row : rows) {
             if (row->macro_type == 3 && row->macro_value == macroId) out.push_back(row->macro_desc);
         }
@@ -380,7 +380,7 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
         MacrosOf(*dlg).Controls().m_pPlayTimesEdit->SetControlTitle(c.typed);
         Click(kIdSaveMacroButton);
         MacroRecord macro;
-        ASSERT_TRUE(db.GetMacro(macroId, macro));
+        ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
         EXPECT_EQ(macro.play_times, c.stored);
         EXPECT_EQ(macro.link_count, c.stored);
         EXPECT_EQ(macro.name, L"M 1");
@@ -427,7 +427,7 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
     const wchar_t* rowNames[] = {L"A", L"B", L"D"};
     for (const InsertCase& c : cases) {
         SCOPED_TRACE(c.name);
-        db.DeleteMacroSteps(MacrosOf(*dlg).SelectedMacroId());
+        db.Macros().DeleteMacroSteps(MacrosOf(*dlg).SelectedMacroId());
         MacrosOf(*dlg).LoadMacroSteps(MacrosOf(*dlg).SelectedMacroId());
         for (int i = 0; i < c.rows; ++i) MacrosOf(*dlg).Controls().m_pStepList->AddString(rowNames[i], 2, rowNames[i][0], 20);
         MacrosOf(*dlg).Controls().m_pStepList->SetCurSel(c.selected);

@@ -124,7 +124,7 @@ protected:
         ProfileRecord record;
         record.type = 1;
         record.name = L"Perf";
-        profile = db.InsertProfile(record);
+        profile = db.Profiles().InsertProfile(record);
         ASSERT_GT(profile, 0);
         db.InsertDefaultConfig(profile);
         dlg->InitProfilePerformance(profile);
@@ -155,10 +155,10 @@ protected:
     }
     CString Config(const wchar_t* key) {
         CString value;
-        SettingsDatabase::GetInstance().GetConfigValue(profile, key, value);
+        SettingsDatabase::GetInstance().Profiles().GetConfigValue(profile, key, value);
         return value;
     }
-    void SetConfig(const wchar_t* key, const wchar_t* value) { SettingsDatabase::GetInstance().SetConfigValue(profile, key, value); }
+    void SetConfig(const wchar_t* key, const wchar_t* value) { SettingsDatabase::GetInstance().Profiles().SetConfigValue(profile, key, value); }
     int KeyActuation(int code) {
         int type = 0, rt = 0, actuation = -1, press = 0, release = 0, top = 0, bottom = 0, state = 0;
         Picture().GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
@@ -167,7 +167,7 @@ protected:
     // The stored row of a key: actuation.
     int RowActuation(int code) {
         RecordList<KeyPerfRecord> rows;
-        SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+        SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
         for (const auto& row : rows) {
             if (row->key_code == code) return row->key_actuation;
         }
@@ -251,6 +251,20 @@ TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
     EXPECT_EQ(p.pressSlider->GetProgress(), 3);
     EXPECT_EQ(KeyActuation(kKeyA), 15);
     EXPECT_EQ(Gauge().GetTotal(), 175);
+}
+
+TEST_F(PerformancePageTest, AProfileThatCannotBeReadLeavesThePageAsItWas) {
+    auto& p = PerfPageOf(*dlg).Controls();
+    ASSERT_EQ(p.rapidTrigger->GetCheck(), 1);
+    ASSERT_EQ(p.bottom->GetCheck(), 1);
+    ASSERT_EQ(Gauge().GetCurKeyActuation(), 15);
+    // Nothing can be read: the page keeps the profile it showed instead of going blank.
+    ASSERT_TRUE(db.Close());
+    dlg->RefreshPerformancePage();
+    EXPECT_EQ(p.rapidTrigger->GetCheck(), 1);
+    EXPECT_EQ(p.bottom->GetCheck(), 1);
+    EXPECT_EQ(p.combinedSlider->GetProgress(), 3);
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 15);
 }
 
 TEST_F(PerformancePageTest, GaugeDraggedWithTheMouseFollowsAndWritesOnRelease) {
@@ -356,7 +370,7 @@ TEST_F(PerformancePageTest, SwitchTypeGoesToTheCheckedKeysAndTheKeyboardNotToThe
     EXPECT_EQ(type, before);   // an unchecked key keeps its switch
     EXPECT_EQ(Config(L"switch_type"), pageValue);
     RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
     for (const auto& row : rows) {
         if (row->key_code == kKeyA) {
             EXPECT_EQ(row->switch_type, chosen);
@@ -462,7 +476,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
 
     // Larger values stored before are shown and sent as that most.
     RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().GetKeyPerfs(profile, rows);
+    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
     std::vector<KeyPerfRecord> changed;
     for (const auto& row : rows) {
         if (row->key_code != kKeyB) continue;
@@ -473,7 +487,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
         changed.push_back(wide);
     }
     ASSERT_EQ(changed.size(), 1u);
-    ASSERT_TRUE(SettingsDatabase::GetInstance().UpdateKeyPerfs(changed));
+    ASSERT_TRUE(SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(changed));
     SetConfig(L"dead_zone_bottomvalue", L"38");
     dlg->RefreshPerformancePage();
     EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
@@ -489,7 +503,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
 TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaults) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyPerfRecord> stored;
-    ASSERT_GT(db.GetKeyPerfs(profile, stored), 0);
+    ASSERT_GT(db.KeyPerfs().GetKeyPerfs(profile, stored), 0);
     std::vector<KeyPerfRecord> rows;
     for (const auto& row : stored) {
         KeyPerfRecord changed = *row;
@@ -498,7 +512,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
         changed.rt_release = 9;
         rows.push_back(changed);
     }
-    ASSERT_TRUE(db.UpdateKeyPerfs(rows));
+    ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(rows));
     dlg->RefreshPerformancePage();
     ASSERT_EQ(KeyActuation(kKeyA), 50);
 
@@ -525,7 +539,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
 
     RecordList<KeyPerfRecord> after;
     ASSERT_TRUE(db.IsOpened());
-    ASSERT_EQ(db.GetKeyPerfs(profile, after), static_cast<int>(rows.size()));
+    ASSERT_EQ(db.KeyPerfs().GetKeyPerfs(profile, after), static_cast<int>(rows.size()));
     int defaults = 0;
     for (const auto& row : after) {
         if (row->key_actuation != 50 || row->rt_press != 7 || row->rt_release != 9) ++defaults;

@@ -263,7 +263,7 @@ TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfil
         {L"reporte_rate", L"4", kReportRateList, 4},
         {L"perf_tachyon_mode", L"1", kTachyonList, 1},
     };
-    for (const auto& c : cases) database.SetConfigValue(0, c.key, c.stored);
+    for (const auto& c : cases) database.Profiles().SetConfigValue(0, c.key, c.stored);
     // Loaded from another thread, as the worker loads them.
     std::atomic<bool> loaded{false};
     std::thread worker([&] {
@@ -358,7 +358,7 @@ TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
         const size_t queued = dlg->QueuedTaskCount();
         EXPECT_EQ(dlg->OnMessage(l.id, kClick, l.value, 0), 1);
         CString stored;
-        SettingsDatabase::GetInstance().GetConfigValue(0, l.key, stored);
+        SettingsDatabase::GetInstance().Profiles().GetConfigValue(0, l.key, stored);
         EXPECT_EQ(stored, CString(std::to_wstring(l.value).c_str()));
         EXPECT_EQ(dlg->QueuedTaskCount(), queued + 1);
     }
@@ -459,14 +459,14 @@ TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
     ProfileRecord profile;
     profile.type = 1;
     profile.name = L"Lights";
-    dlg->lightProfile = database.InsertProfile(profile);
+    dlg->lightProfile = database.Profiles().InsertProfile(profile);
     ASSERT_GT(dlg->lightProfile, 0);
     for (auto [name, mode] : {std::pair{L"662", 0}, {L"0", 255}, {L"663", 1}, {L"677", 15}, {L"682", 20}}) {
         LightRecord light;
         light.profile = dlg->lightProfile;
         light.name = name;
         light.mode = mode;
-        ASSERT_GT(database.InsertLight(light), 0);
+        ASSERT_GT(database.Lighting().InsertLight(light), 0);
     }
     auto* lightingPage = dynamic_cast<MPanel*>(dlg->m_pLightingPage);
     ASSERT_NE(lightingPage, nullptr);

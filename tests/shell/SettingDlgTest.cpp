@@ -410,7 +410,7 @@ class SettingsWindowTest : public ProgramWindowFixture<KeyboardDlg> {
 protected:
     CString ConfigValue(const wchar_t* key) {
         CString value = L"<missing>";
-        SettingsDatabase::GetInstance().GetConfigValue(0, key, value);
+        SettingsDatabase::GetInstance().Profiles().GetConfigValue(0, key, value);
         return value;
     }
 };
@@ -454,13 +454,13 @@ protected:
     // Key A of the active profile's function layer becomes Shift+B.
     void AssignOnTheFunctionLayer() {
         KeyMacroRecord row;
-        row.profile = SettingsDatabase::GetInstance().GetActiveProfile();
+        row.profile = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
         row.fn_layer = 1;
         row.key_code = 0x04;
         row.macro_type = 2;
         row.macro_value = 0x05;
         row.macro_value2 = 0xE1;
-        ASSERT_TRUE(SettingsDatabase::GetInstance().InsertKeyMacros({row}));
+        ASSERT_TRUE(SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros({row}));
     }
 };
 
@@ -506,10 +506,10 @@ TEST_F(SettingsWindowTest, LoadingTheDeviceSettingsReadsNumbersAndTheFirmwareVer
     ASSERT_NE(window, nullptr);
     dlg->StopWorker();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    database.SetConfigValue(0, L"tick_rate", L"fast");
-    database.SetConfigValue(0, L"debounce_level", L"2");
-    database.SetConfigValue(0, L"reporte_rate", L"4");
-    database.SetConfigValue(0, L"perf_tachyon_mode", L"1x");
+    database.Profiles().SetConfigValue(0, L"tick_rate", L"fast");
+    database.Profiles().SetConfigValue(0, L"debounce_level", L"2");
+    database.Profiles().SetConfigValue(0, L"reporte_rate", L"4");
+    database.Profiles().SetConfigValue(0, L"perf_tachyon_mode", L"1x");
     dlg->Settings().LoadDeviceSettings();
     EXPECT_EQ(std::vector<int>(dlg->Settings().DeviceSettings().begin(), dlg->Settings().DeviceSettings().end()), (std::vector<int>{0, 2, 4, 1}));
     EXPECT_FALSE(dlg->Settings().FirmwareVersion().IsEmpty());
@@ -520,7 +520,7 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     WriteRegistryString(L"exit_mode", L"1");
-    SettingsDatabase::GetInstance().SetConfigValue(0, L"restore_marker", L"1");
+    SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, L"restore_marker", L"1");
     bool waitSeen = false;
     bool settingsClosed = false;
     UiScript script({[&] {
@@ -554,7 +554,7 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     EXPECT_EQ(ReadRegistryInt(L"exit_mode"), 0);
     EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
     CString marker = L"<missing>";
-    SettingsDatabase::GetInstance().GetConfigValue(0, L"restore_marker", marker);
+    SettingsDatabase::GetInstance().Profiles().GetConfigValue(0, L"restore_marker", marker);
     EXPECT_NE(marker, L"1");   // a new database with its default rows only
     EXPECT_FALSE(keyboard.Received().empty());
     // The lighting page after the restore: its colour edits read red.
@@ -647,7 +647,7 @@ TEST_F(RestoreRaceTest, ARestoreWaitsForTheRunningKeyMapWrite) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     ASSERT_TRUE(database.IsOpened());
     KeyMacroRecord row;
-    EXPECT_FALSE(database.GetKeyMacro(database.GetActiveProfile(), 1, 0x04, row) && row.macro_type == 2);
+    EXPECT_FALSE(database.KeyAssignments().GetKeyMacro(database.Profiles().GetActiveProfile(), 1, 0x04, row) && row.macro_type == 2);
 }
 
 TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {

@@ -21,7 +21,7 @@ inline void FillProfile(SettingsDatabase& db, int profile) {
     ProfileRecord row;
     row.type = 1;
     row.name = L"Bench";
-    ASSERT_EQ(profile, db.InsertProfile(row));
+    ASSERT_EQ(profile, db.Profiles().InsertProfile(row));
     db.InsertDefaultConfig(profile);
     std::vector<KeyMacroRecord> macros;
     std::vector<KeyPerfRecord> perfs;
@@ -47,31 +47,31 @@ inline void FillProfile(SettingsDatabase& db, int profile) {
         colour.key_rgb = key * 0x010203;
         colours.push_back(colour);
     }
-    ASSERT_TRUE(db.InsertKeyMacros(macros));
-    ASSERT_TRUE(db.InsertKeyPerfs(perfs));
-    ASSERT_EQ(kFullProfileKeys, db.InsertUserLightColors(colours));
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(macros));
+    ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(perfs));
+    ASSERT_EQ(kFullProfileKeys, db.Lighting().InsertUserLightColors(colours));
     for (int mode = 1; mode <= kFullProfileLightModes; ++mode) {
         LightRecord light;
         light.profile = profile;
         light.name = L"mode";
         light.mode = mode;
         light.status = mode == 1;
-        ASSERT_GT(db.InsertLight(light), 0);
+        ASSERT_GT(db.Lighting().InsertLight(light), 0);
     }
     for (int i = 0; i < kFullProfileAdvancedKeys; ++i) {
         MagneticKeyRecord advanced;
         advanced.profile = profile;
         advanced.name = L"advanced";
         advanced.key_value = i + 1;
-        const int id = db.InsertMagneticKey(advanced);
+        const int id = db.KeyAssignments().InsertMagneticKey(advanced);
         ASSERT_GT(id, 0);
         for (int step = 0; step < kFullProfileStepsPerKey; ++step) {
             KeyItemRecord item;
             item.macro_id = id;
             item.key_value = step;
             item.key_name = L"step";
-            ASSERT_GT(db.InsertKeyItem(item), 0);
+            ASSERT_GT(db.KeyAssignments().InsertKeyItem(item), 0);
         }
     }
-    ASSERT_GT(db.InsertMusicLayer(profile, L"music", 1), 0);
+    ASSERT_GT(db.Lighting().InsertMusicLayer(profile, L"music", 1), 0);
 }

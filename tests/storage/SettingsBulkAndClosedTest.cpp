@@ -40,30 +40,30 @@ struct BulkCase {
 const BulkCase kBulkCases[] = {
     {"InsertKeyMacros", nullptr,
      "CREATE TRIGGER refuse BEFORE INSERT ON t_key_macro_data WHEN NEW.key_code = 99 BEGIN SELECT RAISE(ABORT, 'no'); END",
-     [](SettingsDatabase& db, int m) { return db.InsertKeyMacros({Key(4, 2), Key(m, 2), Key(5, 2)}); },
+     [](SettingsDatabase& db, int m) { return db.KeyAssignments().InsertKeyMacros({Key(4, 2), Key(m, 2), Key(5, 2)}); },
      "SELECT count(*) FROM t_key_macro_data"},
     {"UpdateKeyMacros",
-     [](SettingsDatabase& db) { ASSERT_TRUE(db.InsertKeyMacros({Key(4, 2), Key(99, 2), Key(7, 2), Key(5, 2)})); },
+     [](SettingsDatabase& db) { ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({Key(4, 2), Key(99, 2), Key(7, 2), Key(5, 2)})); },
      "CREATE TRIGGER refuse BEFORE UPDATE ON t_key_macro_data WHEN NEW.key_code = 99 BEGIN SELECT RAISE(ABORT, 'no'); END",
-     [](SettingsDatabase& db, int m) { return db.UpdateKeyMacros({Key(4, 6), Key(m, 6), Key(5, 6)}); },
+     [](SettingsDatabase& db, int m) { return db.KeyAssignments().UpdateKeyMacros({Key(4, 6), Key(m, 6), Key(5, 6)}); },
      "SELECT count(*) FROM t_key_macro_data WHERE macro_type = 6"},
     {"InsertKeyPerfs", nullptr,
      "CREATE TRIGGER refuse BEFORE INSERT ON t_key_perf_data WHEN NEW.key_code = 99 BEGIN SELECT RAISE(ABORT, 'no'); END",
-     [](SettingsDatabase& db, int m) { return db.InsertKeyPerfs({Perf(4, 1), Perf(m, 1), Perf(5, 1)}); },
+     [](SettingsDatabase& db, int m) { return db.KeyPerfs().InsertKeyPerfs({Perf(4, 1), Perf(m, 1), Perf(5, 1)}); },
      "SELECT count(*) FROM t_key_perf_data"},
     {"UpdateKeyPerfs",
-     [](SettingsDatabase& db) { ASSERT_TRUE(db.InsertKeyPerfs({Perf(4, 0), Perf(99, 0), Perf(7, 0), Perf(5, 0)})); },
+     [](SettingsDatabase& db) { ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs({Perf(4, 0), Perf(99, 0), Perf(7, 0), Perf(5, 0)})); },
      "CREATE TRIGGER refuse BEFORE UPDATE ON t_key_perf_data WHEN NEW.key_code = 99 BEGIN SELECT RAISE(ABORT, 'no'); END",
-     [](SettingsDatabase& db, int m) { return db.UpdateKeyPerfs({Perf(4, 2), Perf(m, 2), Perf(5, 2)}); },
+     [](SettingsDatabase& db, int m) { return db.KeyPerfs().UpdateKeyPerfs({Perf(4, 2), Perf(m, 2), Perf(5, 2)}); },
      "SELECT count(*) FROM t_key_perf_data WHERE key_mode = 2"},
     {"InsertMacroSteps", nullptr,
      "CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.record_index = 99 BEGIN SELECT RAISE(ABORT, 'no'); END",
-     [](SettingsDatabase& db, int m) { return db.InsertMacroSteps({Step(0), Step(m), Step(1)}); },
+     [](SettingsDatabase& db, int m) { return db.Macros().InsertMacroSteps({Step(0), Step(m), Step(1)}); },
      "SELECT count(*) FROM t_macrorecord"},
     {"InsertUserLightColors", nullptr,
      "CREATE TRIGGER refuse BEFORE INSERT ON t_userlightrgb_data WHEN NEW.key_code = 99 BEGIN SELECT RAISE(ABORT, 'no'); "
      "END",
-     [](SettingsDatabase& db, int m) { return db.InsertUserLightColors({{0, 1, 1, 4, 1}, {0, 1, 1, m, 2}, {0, 1, 1, 5, 3}}) == 3; },
+     [](SettingsDatabase& db, int m) { return db.Lighting().InsertUserLightColors({{0, 1, 1, 4, 1}, {0, 1, 1, m, 2}, {0, 1, 1, 5, 3}}) == 3; },
      "SELECT count(*) FROM t_userlightrgb_data"},
 };
 
@@ -108,62 +108,62 @@ TEST_F(OpenDatabaseTest, EveryMethodFailsQuietlyWhileClosed) {
     RecordList<LightRecord> lights;
     RecordList<UserLightRgbRecord> colours;
     const std::pair<const char*, std::function<int()>> calls[] = {
-        {"CountKeyMacros", [&] { return db.CountKeyMacros(0); }},
-        {"InsertKeyMacros", [&] { return int(db.InsertKeyMacros({key})); }},
-        {"InsertKeyMacros empty", [&] { return int(db.InsertKeyMacros({})); }},
-        {"UpdateKeyMacro", [&] { return int(db.UpdateKeyMacro(key)); }},
-        {"UpdateKeyMacros", [&] { return int(db.UpdateKeyMacros({key})); }},
-        {"GetKeyMacro", [&] { return int(db.GetKeyMacro(0, 0, 0, key)); }},
-        {"GetKeyMacrosOfLayer", [&] { return db.GetKeyMacrosOfLayer(0, 0, keys) + int(keys.size()); }},
-        {"GetKeyMacrosOfProfile", [&] { return db.GetKeyMacrosOfProfile(0, keys); }},
-        {"GetAllKeyMacros", [&] { return db.GetAllKeyMacros(keys); }},
-        {"InsertMagneticKey", [&] { return db.InsertMagneticKey(magnetic); }},
-        {"GetMagneticKeysOfProfile", [&] { return db.GetMagneticKeysOfProfile(0, magnetics); }},
-        {"GetMagneticKey", [&] { return int(db.GetMagneticKey(1, magnetic)); }},
-        {"UpdateMagneticKey", [&] { return int(db.UpdateMagneticKey(1, magnetic)); }},
-        {"DeleteMagneticKey", [&] { return int(db.DeleteMagneticKey(1)); }},
-        {"InsertKeyItem", [&] { return db.InsertKeyItem(item); }},
-        {"DeleteKeyItems", [&] { return int(db.DeleteKeyItems(1)); }},
-        {"GetKeyItems", [&] { return db.GetKeyItems(1, items); }},
-        {"SetConfigValue", [&] { return int(db.SetConfigValue(0, L"version", L"2")); }},
-        {"GetConfigValue", [&] { return int(db.GetConfigValue(0, L"version", text)) + text.GetLength(); }},
-        {"InsertProfile", [&] { return db.InsertProfile(profile); }},
-        {"DeleteProfile", [&] { return int(db.DeleteProfile(1)); }},
-        {"RenameProfile", [&] { return int(db.RenameProfile(1, L"x")); }},
-        {"GetProfileName", [&] { return int(db.GetProfileName(1, text)) + text.GetLength(); }},
-        {"GetProfiles", [&] { return db.GetProfiles(profiles); }},
-        {"SetActiveProfile", [&] { return int(db.SetActiveProfile(1)); }},
-        {"GetActiveProfile", [&] { return db.GetActiveProfile(); }},
-        {"CountKeyPerfs", [&] { return db.CountKeyPerfs(0); }},
-        {"InsertKeyPerfs", [&] { return int(db.InsertKeyPerfs({KeyPerfRecord{}})); }},
-        {"UpdateKeyPerfs", [&] { return int(db.UpdateKeyPerfs({KeyPerfRecord{}})); }},
-        {"GetKeyPerfs", [&] { return db.GetKeyPerfs(0, perfs); }},
-        {"AddMacro", [&] { return db.AddMacro(L"M 1"); }},
-        {"InsertMacro", [&] { return db.InsertMacro(macro); }},
-        {"UpdateMacro", [&] { return int(db.UpdateMacro(macro)); }},
-        {"DeleteMacro", [&] { return int(db.DeleteMacro(1)); }},
-        {"GetMacro", [&] { return int(db.GetMacro(1, macro)); }},
-        {"GetAllMacros", [&] { return db.GetAllMacros(macros); }},
-        {"InsertMacroStep", [&] { return db.InsertMacroStep(step); }},
-        {"InsertMacroSteps", [&] { return int(db.InsertMacroSteps({step})); }},
-        {"GetMacroSteps", [&] { return db.GetMacroSteps(1, steps); }},
-        {"DeleteMacroSteps", [&] { return int(db.DeleteMacroSteps(1)); }},
-        {"CountAllMacroSteps", [&] { return db.CountAllMacroSteps(); }},
-        {"CountMacroSteps", [&] { return db.CountMacroSteps(1); }},
-        {"CountLights", [&] { return db.CountLights(0); }},
-        {"InsertLight", [&] { return db.InsertLight(light); }},
-        {"UpdateLight", [&] { return int(db.UpdateLight(0, light)); }},
-        {"SetActiveLightMode", [&] { return int(db.SetActiveLightMode(0, 0)); }},
-        {"GetActiveLightMode", [&] { return db.GetActiveLightMode(0); }},
-        {"GetLight", [&] { return int(db.GetLight(0, 0, light)); }},
-        {"GetLightsOfProfile", [&] { return db.GetLightsOfProfile(0, lights); }},
-        {"InsertUserLightColors", [&] { return db.InsertUserLightColors({UserLightRgbRecord{}}); }},
-        {"DeleteUserLightColors", [&] { return int(db.DeleteUserLightColors(0)); }},
-        {"GetUserLightColors", [&] { return db.GetUserLightColors(0, colours); }},
-        {"CountMusicLayers", [&] { return db.CountMusicLayers(0); }},
-        {"InsertMusicLayer", [&] { return db.InsertMusicLayer(0, L"Music", 1); }},
-        {"GetMusicLayer", [&] { return int(db.GetMusicLayer(0, layer)); }},
-        {"UpdateMusicLayer", [&] { return int(db.UpdateMusicLayer(0, layer)); }},
+        {"CountKeyMacros", [&] { return db.KeyAssignments().CountKeyMacros(0); }},
+        {"InsertKeyMacros", [&] { return int(db.KeyAssignments().InsertKeyMacros({key})); }},
+        {"InsertKeyMacros empty", [&] { return int(db.KeyAssignments().InsertKeyMacros({})); }},
+        {"UpdateKeyMacro", [&] { return int(db.KeyAssignments().UpdateKeyMacro(key)); }},
+        {"UpdateKeyMacros", [&] { return int(db.KeyAssignments().UpdateKeyMacros({key})); }},
+        {"GetKeyMacro", [&] { return int(db.KeyAssignments().GetKeyMacro(0, 0, 0, key)); }},
+        {"GetKeyMacrosOfLayer", [&] { return db.KeyAssignments().GetKeyMacrosOfLayer(0, 0, keys) + int(keys.size()); }},
+        {"GetKeyMacrosOfProfile", [&] { return db.KeyAssignments().GetKeyMacrosOfProfile(0, keys); }},
+        {"GetAllKeyMacros", [&] { return db.KeyAssignments().GetAllKeyMacros(keys); }},
+        {"InsertMagneticKey", [&] { return db.KeyAssignments().InsertMagneticKey(magnetic); }},
+        {"GetMagneticKeysOfProfile", [&] { return db.KeyAssignments().GetMagneticKeysOfProfile(0, magnetics); }},
+        {"GetMagneticKey", [&] { return int(db.KeyAssignments().GetMagneticKey(1, magnetic)); }},
+        {"UpdateMagneticKey", [&] { return int(db.KeyAssignments().UpdateMagneticKey(1, magnetic)); }},
+        {"DeleteMagneticKey", [&] { return int(db.KeyAssignments().DeleteMagneticKey(1)); }},
+        {"InsertKeyItem", [&] { return db.KeyAssignments().InsertKeyItem(item); }},
+        {"DeleteKeyItems", [&] { return int(db.KeyAssignments().DeleteKeyItems(1)); }},
+        {"GetKeyItems", [&] { return db.KeyAssignments().GetKeyItems(1, items); }},
+        {"SetConfigValue", [&] { return int(db.Profiles().SetConfigValue(0, L"version", L"2")); }},
+        {"GetConfigValue", [&] { return int(db.Profiles().GetConfigValue(0, L"version", text)) + text.GetLength(); }},
+        {"InsertProfile", [&] { return db.Profiles().InsertProfile(profile); }},
+        {"DeleteProfile", [&] { return int(db.Profiles().DeleteProfile(1)); }},
+        {"RenameProfile", [&] { return int(db.Profiles().RenameProfile(1, L"x")); }},
+        {"GetProfileName", [&] { return int(db.Profiles().GetProfileName(1, text)) + text.GetLength(); }},
+        {"GetProfiles", [&] { return db.Profiles().GetProfiles(profiles); }},
+        {"SetActiveProfile", [&] { return int(db.Profiles().SetActiveProfile(1)); }},
+        {"GetActiveProfile", [&] { return db.Profiles().GetActiveProfile(); }},
+        {"CountKeyPerfs", [&] { return db.KeyPerfs().CountKeyPerfs(0); }},
+        {"InsertKeyPerfs", [&] { return int(db.KeyPerfs().InsertKeyPerfs({KeyPerfRecord{}})); }},
+        {"UpdateKeyPerfs", [&] { return int(db.KeyPerfs().UpdateKeyPerfs({KeyPerfRecord{}})); }},
+        {"GetKeyPerfs", [&] { return db.KeyPerfs().GetKeyPerfs(0, perfs); }},
+        {"AddMacro", [&] { return db.Macros().AddMacro(L"M 1"); }},
+        {"InsertMacro", [&] { return db.Macros().InsertMacro(macro); }},
+        {"UpdateMacro", [&] { return int(db.Macros().UpdateMacro(macro)); }},
+        {"DeleteMacro", [&] { return int(db.Macros().DeleteMacro(1)); }},
+        {"GetMacro", [&] { return int(db.Macros().GetMacro(1, macro)); }},
+        {"GetAllMacros", [&] { return db.Macros().GetAllMacros(macros); }},
+        {"InsertMacroStep", [&] { return db.Macros().InsertMacroStep(step); }},
+        {"InsertMacroSteps", [&] { return int(db.Macros().InsertMacroSteps({step})); }},
+        {"GetMacroSteps", [&] { return db.Macros().GetMacroSteps(1, steps); }},
+        {"DeleteMacroSteps", [&] { return int(db.Macros().DeleteMacroSteps(1)); }},
+        {"CountAllMacroSteps", [&] { return db.Macros().CountAllMacroSteps(); }},
+        {"CountMacroSteps", [&] { return db.Macros().CountMacroSteps(1); }},
+        {"CountLights", [&] { return db.Lighting().CountLights(0); }},
+        {"InsertLight", [&] { return db.Lighting().InsertLight(light); }},
+        {"UpdateLight", [&] { return int(db.Lighting().UpdateLight(0, light)); }},
+        {"SetActiveLightMode", [&] { return int(db.Lighting().SetActiveLightMode(0, 0)); }},
+        {"GetActiveLightMode", [&] { return db.Lighting().GetActiveLightMode(0); }},
+        {"GetLight", [&] { return int(db.Lighting().GetLight(0, 0, light)); }},
+        {"GetLightsOfProfile", [&] { return db.Lighting().GetLightsOfProfile(0, lights); }},
+        {"InsertUserLightColors", [&] { return db.Lighting().InsertUserLightColors({UserLightRgbRecord{}}); }},
+        {"DeleteUserLightColors", [&] { return int(db.Lighting().DeleteUserLightColors(0)); }},
+        {"GetUserLightColors", [&] { return db.Lighting().GetUserLightColors(0, colours); }},
+        {"CountMusicLayers", [&] { return db.Lighting().CountMusicLayers(0); }},
+        {"InsertMusicLayer", [&] { return db.Lighting().InsertMusicLayer(0, L"Music", 1); }},
+        {"GetMusicLayer", [&] { return int(db.Lighting().GetMusicLayer(0, layer)); }},
+        {"UpdateMusicLayer", [&] { return int(db.Lighting().UpdateMusicLayer(0, layer)); }},
     };
     for (const auto& [name, call] : calls) EXPECT_EQ(call(), 0) << name;
     EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master"), "32");
@@ -177,19 +177,19 @@ TEST_F(OpenDatabaseTest, TwoThreadsWritingAtOnceKeepEveryRow) {
             std::vector<KeyMacroRecord> rows;
             for (int code = 0; code < 10; ++code) rows.push_back(Key(code, 2));
             for (auto& r : rows) r.fn_layer = layer;
-            EXPECT_TRUE(db.InsertKeyMacros(rows));
+            EXPECT_TRUE(db.KeyAssignments().InsertKeyMacros(rows));
             RecordList<KeyMacroRecord> read;
-            EXPECT_EQ(db.GetKeyMacrosOfLayer(1, layer, read), 10);
+            EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, layer, read), 10);
         }
     });
     std::thread macros([this] {
         for (int i = 0; i < kRounds; ++i) {
-            int id = db.AddMacro(L"M");
+            int id = db.Macros().AddMacro(L"M");
             EXPECT_GT(id, 0);
             std::vector<MacroStepRecord> steps(4);
             for (auto& s : steps) s.macro_id = id;
-            EXPECT_TRUE(db.InsertMacroSteps(steps));
-            EXPECT_TRUE(db.SetConfigValue(0, L"tick_rate", CString(L'0' + i % 10)));
+            EXPECT_TRUE(db.Macros().InsertMacroSteps(steps));
+            EXPECT_TRUE(db.Profiles().SetConfigValue(0, L"tick_rate", CString(L'0' + i % 10)));
         }
     });
     keys.join();

@@ -26,20 +26,20 @@ TEST_F(OpenDatabaseTest, KeyAssignmentsRoundTrip) {
         layer0.push_back(KeyMacro(1, 0, 4 + i, 2, 4 + i, texts[i]));
         layer1.push_back(KeyMacro(1, 1, 4 + i, 12, 1, texts[texts.size() - 1 - i]));
     }
-    ASSERT_TRUE(db.InsertKeyMacros(layer0));
-    ASSERT_TRUE(db.InsertKeyMacros(layer1));
-    ASSERT_TRUE(db.InsertKeyMacros({KeyMacro(2, 0, 4, 2, 4, L"A")}));
-    EXPECT_TRUE(db.InsertKeyMacros({}));
-    EXPECT_EQ(db.CountKeyMacros(1), 2 * static_cast<int>(texts.size()));
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(layer0));
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(layer1));
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({KeyMacro(2, 0, 4, 2, 4, L"A")}));
+    EXPECT_TRUE(db.KeyAssignments().InsertKeyMacros({}));
+    EXPECT_EQ(db.KeyAssignments().CountKeyMacros(1), 2 * static_cast<int>(texts.size()));
 
     RecordList<KeyMacroRecord> rows;
     rows.push_back(std::make_unique<KeyMacroRecord>());  // an earlier call's record: replaced
-    ASSERT_EQ(db.GetKeyMacrosOfLayer(1, 0, rows), static_cast<int>(layer0.size()));
+    ASSERT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, 0, rows), static_cast<int>(layer0.size()));
     EXPECT_EQ(FieldsOf(rows), FieldsOf(layer0));
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a->key_id < b->key_id; }));
-    EXPECT_EQ(db.GetKeyMacrosOfProfile(1, rows), 2 * static_cast<int>(texts.size()));
-    EXPECT_EQ(db.GetAllKeyMacros(rows), 2 * static_cast<int>(texts.size()) + 1);
-    EXPECT_EQ(db.GetKeyMacrosOfLayer(1, 5, rows), 0);
+    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfProfile(1, rows), 2 * static_cast<int>(texts.size()));
+    EXPECT_EQ(db.KeyAssignments().GetAllKeyMacros(rows), 2 * static_cast<int>(texts.size()) + 1);
+    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, 5, rows), 0);
     EXPECT_TRUE(rows.empty());
 
     // Update: bulk for layer 1, one row for layer 0.
@@ -48,24 +48,24 @@ TEST_F(OpenDatabaseTest, KeyAssignmentsRoundTrip) {
         r.macro_value = 0x0183;
         r.macro_desc = L"Player";
     }
-    ASSERT_TRUE(db.UpdateKeyMacros(layer1));
+    ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacros(layer1));
     KeyMacroRecord changed = KeyMacro(1, 0, 5, 3, 7, texts[1]);
-    ASSERT_TRUE(db.UpdateKeyMacro(changed));
+    ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacro(changed));
     layer0[1] = changed;
-    db.GetKeyMacrosOfLayer(1, 0, rows);
+    db.KeyAssignments().GetKeyMacrosOfLayer(1, 0, rows);
     EXPECT_EQ(FieldsOf(rows), FieldsOf(layer0));
-    db.GetKeyMacrosOfLayer(1, 1, rows);
+    db.KeyAssignments().GetKeyMacrosOfLayer(1, 1, rows);
     EXPECT_EQ(FieldsOf(rows), FieldsOf(layer1));
 
     KeyMacroRecord one;
-    ASSERT_TRUE(db.GetKeyMacro(1, 0, 5, one));
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(1, 0, 5, one));
     EXPECT_EQ(Fields(one), Fields(changed));
     // A key without a row: not found, record kept; an update of it inserts nothing.
     KeyMacroRecord kept = KeyMacro(9, 9, 9, 9, 9, L"kept");
-    EXPECT_FALSE(db.GetKeyMacro(1, 0, 99, kept));
+    EXPECT_FALSE(db.KeyAssignments().GetKeyMacro(1, 0, 99, kept));
     EXPECT_EQ(Fields(kept), Fields(KeyMacro(9, 9, 9, 9, 9, L"kept")));
-    EXPECT_TRUE(db.UpdateKeyMacro(KeyMacro(1, 0, 99, 2, 1, L"x")));
-    EXPECT_EQ(db.CountKeyMacros(1), 2 * static_cast<int>(texts.size()));
+    EXPECT_TRUE(db.KeyAssignments().UpdateKeyMacro(KeyMacro(1, 0, 99, 2, 1, L"x")));
+    EXPECT_EQ(db.KeyAssignments().CountKeyMacros(1), 2 * static_cast<int>(texts.size()));
 }
 
 TEST_F(OpenDatabaseTest, AdvancedKeysAndStepsRoundTrip) {
@@ -83,9 +83,9 @@ TEST_F(OpenDatabaseTest, AdvancedKeysAndStepsRoundTrip) {
     key.key1_name = texts[2];
     key.key2_name = texts[4];
     key.reserved = 120;
-    int id = db.InsertMagneticKey(key);
+    int id = db.KeyAssignments().InsertMagneticKey(key);
     ASSERT_GT(id, 0);
-    int other = db.InsertMagneticKey(MagneticKeyRecord{});
+    int other = db.KeyAssignments().InsertMagneticKey(MagneticKeyRecord{});
     ASSERT_GT(other, id);
 
     std::vector<KeyItemRecord> steps;
@@ -98,18 +98,18 @@ TEST_F(OpenDatabaseTest, AdvancedKeysAndStepsRoundTrip) {
         step.trigger_state4 = 1 << i;
         step.key_value = 0xE0 + i;
         step.key_name = texts[i];
-        EXPECT_GT(db.InsertKeyItem(step), 0);
+        EXPECT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
         steps.push_back(step);
     }
 
     MagneticKeyRecord read;
-    ASSERT_TRUE(db.GetMagneticKey(id, read));
+    ASSERT_TRUE(db.KeyAssignments().GetMagneticKey(id, read));
     EXPECT_EQ(read.macro_id, id);
     MagneticKeyRecord expected = key;
     expected.key1_value2 = expected.key2_value2 = 0;
     EXPECT_EQ(Fields(read), Fields(expected));
     RecordList<KeyItemRecord> items;
-    ASSERT_EQ(db.GetKeyItems(id, items), static_cast<int>(steps.size()));
+    ASSERT_EQ(db.KeyAssignments().GetKeyItems(id, items), static_cast<int>(steps.size()));
     EXPECT_EQ(FieldsOf(items), FieldsOf(steps));  // insertion order, key_value2 read as 0
 
     // The update writes the two keys, their names and reserved only, chosen by the id
@@ -124,18 +124,18 @@ TEST_F(OpenDatabaseTest, AdvancedKeysAndStepsRoundTrip) {
     update.key1_name = L"Space";
     update.key2_name = texts[1];
     update.reserved = -5;
-    ASSERT_TRUE(db.UpdateMagneticKey(id, update));
+    ASSERT_TRUE(db.KeyAssignments().UpdateMagneticKey(id, update));
     expected.key1_value = 0x2C;
     expected.key2_value = 0x28;
     expected.key1_name = L"Space";
     expected.key2_name = texts[1];
     expected.reserved = -5;
     RecordList<MagneticKeyRecord> keys;
-    ASSERT_EQ(db.GetMagneticKeysOfProfile(3, keys), 1);
+    ASSERT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(3, keys), 1);
     EXPECT_EQ(Fields(*keys[0]), Fields(expected));
 
-    EXPECT_TRUE(db.DeleteMagneticKey(id));
-    EXPECT_FALSE(db.GetMagneticKey(id, read));
-    EXPECT_EQ(db.GetKeyItems(id, items), 0);
-    EXPECT_TRUE(db.GetMagneticKey(other, read));
+    EXPECT_TRUE(db.KeyAssignments().DeleteMagneticKey(id));
+    EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(id, read));
+    EXPECT_EQ(db.KeyAssignments().GetKeyItems(id, items), 0);
+    EXPECT_TRUE(db.KeyAssignments().GetMagneticKey(other, read));
 }

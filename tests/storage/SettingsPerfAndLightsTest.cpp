@@ -39,22 +39,22 @@ LightRecord Light(int profile, int mode, const CString& name) {
 TEST_F(OpenDatabaseTest, KeyPerformanceRoundTrip) {
     std::vector<KeyPerfRecord> rows;
     for (int key = 4; key < 40; ++key) rows.push_back(Perf(1, key, key));
-    ASSERT_TRUE(db.InsertKeyPerfs(rows));
-    ASSERT_TRUE(db.InsertKeyPerfs({Perf(2, 4, 1)}));
-    EXPECT_EQ(db.CountKeyPerfs(1), static_cast<int>(rows.size()));
+    ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(rows));
+    ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs({Perf(2, 4, 1)}));
+    EXPECT_EQ(db.KeyPerfs().CountKeyPerfs(1), static_cast<int>(rows.size()));
 
     RecordList<KeyPerfRecord> read;
-    ASSERT_EQ(db.GetKeyPerfs(1, read), static_cast<int>(rows.size()));
+    ASSERT_EQ(db.KeyPerfs().GetKeyPerfs(1, read), static_cast<int>(rows.size()));
     EXPECT_EQ(FieldsOf(read), FieldsOf(rows));
 
     // One record of the update has no row: the others are written, nothing is added.
     std::vector<KeyPerfRecord> update = {Perf(1, 4, 500), Perf(1, 200, 1), Perf(1, 39, -3)};
-    ASSERT_TRUE(db.UpdateKeyPerfs(update));
+    ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(update));
     rows.front() = update[0];
     rows.back() = update[2];
-    db.GetKeyPerfs(1, read);
+    db.KeyPerfs().GetKeyPerfs(1, read);
     EXPECT_EQ(FieldsOf(read), FieldsOf(rows));
-    EXPECT_EQ(db.GetKeyPerfs(3, read), 0);
+    EXPECT_EQ(db.KeyPerfs().GetKeyPerfs(3, read), 0);
 }
 
 TEST_F(OpenDatabaseTest, LightModesRoundTripAndActiveMode) {
@@ -62,13 +62,13 @@ TEST_F(OpenDatabaseTest, LightModesRoundTripAndActiveMode) {
     std::vector<LightRecord> lights;
     for (int mode = 0; mode < static_cast<int>(names.size()); ++mode) {
         lights.push_back(Light(1, mode, names[mode]));
-        EXPECT_GT(db.InsertLight(lights.back()), 0);
+        EXPECT_GT(db.Lighting().InsertLight(lights.back()), 0);
     }
-    ASSERT_GT(db.InsertLight(Light(2, 3, L"other")), 0);
-    EXPECT_EQ(db.CountLights(1), static_cast<int>(lights.size()));
+    ASSERT_GT(db.Lighting().InsertLight(Light(2, 3, L"other")), 0);
+    EXPECT_EQ(db.Lighting().CountLights(1), static_cast<int>(lights.size()));
 
     RecordList<LightRecord> read;
-    ASSERT_EQ(db.GetLightsOfProfile(1, read), static_cast<int>(lights.size()));
+    ASSERT_EQ(db.Lighting().GetLightsOfProfile(1, read), static_cast<int>(lights.size()));
     EXPECT_EQ(FieldsOf(read), FieldsOf(lights));
 
     // The update is chosen by the record's profile and the mode argument; the record's
@@ -76,52 +76,52 @@ TEST_F(OpenDatabaseTest, LightModesRoundTripAndActiveMode) {
     LightRecord change = Light(1, 77, L"not written");
     change.brightness = 4;
     change.speed = 0;
-    ASSERT_TRUE(db.UpdateLight(3, change));
+    ASSERT_TRUE(db.Lighting().UpdateLight(3, change));
     LightRecord expected = change;
     expected.mode = 3;
     expected.name = names[3];
     LightRecord one;
-    ASSERT_TRUE(db.GetLight(1, 3, one));
+    ASSERT_TRUE(db.Lighting().GetLight(1, 3, one));
     EXPECT_EQ(Fields(one), Fields(expected));
     LightRecord kept = Light(5, 5, L"kept");
-    EXPECT_FALSE(db.GetLight(1, 99, kept));
+    EXPECT_FALSE(db.Lighting().GetLight(1, 99, kept));
     EXPECT_EQ(Fields(kept), Fields(Light(5, 5, L"kept")));
 
-    ASSERT_TRUE(db.SetActiveLightMode(1, 2));
-    ASSERT_TRUE(db.SetActiveLightMode(1, 4));
-    ASSERT_TRUE(db.SetActiveLightMode(2, 3));
-    EXPECT_EQ(db.GetActiveLightMode(1), 4);
+    ASSERT_TRUE(db.Lighting().SetActiveLightMode(1, 2));
+    ASSERT_TRUE(db.Lighting().SetActiveLightMode(1, 4));
+    ASSERT_TRUE(db.Lighting().SetActiveLightMode(2, 3));
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(1), 4);
     EXPECT_EQ(Scalar("SELECT group_concat(mode) FROM t_light_data WHERE profile = 1 AND status = 1"), "4");
     // A mode the profile has no row for: reported, and the active mode stays.
-    EXPECT_FALSE(db.SetActiveLightMode(1, 99));
-    EXPECT_EQ(db.GetActiveLightMode(1), 4);
-    EXPECT_EQ(db.GetActiveLightMode(2), 3);
+    EXPECT_FALSE(db.Lighting().SetActiveLightMode(1, 99));
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(1), 4);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(2), 3);
 }
 
 TEST_F(OpenDatabaseTest, UserColoursReplaceOneProfilesSet) {
     std::vector<UserLightRgbRecord> colours;
     for (int key = 4; key < 104; ++key) colours.push_back({0, 1, 1, key, key * 0x010101});
-    ASSERT_EQ(db.InsertUserLightColors(colours), static_cast<int>(colours.size()));
-    ASSERT_EQ(db.InsertUserLightColors({{0, 2, 2, 4, 0xFF}}), 1);
-    EXPECT_EQ(db.InsertUserLightColors({}), 0);
+    ASSERT_EQ(db.Lighting().InsertUserLightColors(colours), static_cast<int>(colours.size()));
+    ASSERT_EQ(db.Lighting().InsertUserLightColors({{0, 2, 2, 4, 0xFF}}), 1);
+    EXPECT_EQ(db.Lighting().InsertUserLightColors({}), 0);
 
     RecordList<UserLightRgbRecord> read;
-    ASSERT_EQ(db.GetUserLightColors(1, read), static_cast<int>(colours.size()));
+    ASSERT_EQ(db.Lighting().GetUserLightColors(1, read), static_cast<int>(colours.size()));
     EXPECT_EQ(FieldsOf(read), FieldsOf(colours));
-    ASSERT_TRUE(db.DeleteUserLightColors(1));
-    EXPECT_EQ(db.GetUserLightColors(1, read), 0);
-    EXPECT_EQ(db.GetUserLightColors(2, read), 1);
+    ASSERT_TRUE(db.Lighting().DeleteUserLightColors(1));
+    EXPECT_EQ(db.Lighting().GetUserLightColors(1, read), 0);
+    EXPECT_EQ(db.Lighting().GetUserLightColors(2, read), 1);
 }
 
 TEST_F(OpenDatabaseTest, ReplacingAColourSetTouchesOnlyTheRowsThatDiffer) {
-    ASSERT_EQ(db.InsertUserLightColors({{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x20}, {0, 1, 1, 6, 0x30}, {0, 2, 2, 4, 0xFF}}), 4);
+    ASSERT_EQ(db.Lighting().InsertUserLightColors({{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x20}, {0, 1, 1, 6, 0x30}, {0, 2, 2, 4, 0xFF}}), 4);
     const char* kRows = "SELECT * FROM t_userlightrgb_data ORDER BY rowid";
     // Key 4 as it was, key 5 recoloured, key 6 gone, key 7 new; the set of userlight 2 stays.
-    ASSERT_TRUE(db.ReplaceUserLightColors(1, {{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x21}, {0, 1, 1, 7, 0x40}}));
+    ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(1, {{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x21}, {0, 1, 1, 7, 0x40}}));
     const std::vector<std::string> replaced = {"1|1|1|4|16", "2|1|1|5|33", "4|2|2|4|255", "5|1|1|7|64"};
     EXPECT_EQ(QueryRows(File(), kRows), replaced);
     // The same set again writes nothing.
-    ASSERT_TRUE(db.ReplaceUserLightColors(1, {{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x21}, {0, 1, 1, 7, 0x40}}));
+    ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(1, {{0, 1, 1, 4, 0x10}, {0, 1, 1, 5, 0x21}, {0, 1, 1, 7, 0x40}}));
     EXPECT_EQ(QueryRows(File(), kRows), replaced);
     EXPECT_EQ(Scalar("SELECT seq FROM sqlite_sequence WHERE name = 't_userlightrgb_data'"), "5");
 
@@ -129,7 +129,7 @@ TEST_F(OpenDatabaseTest, ReplacingAColourSetTouchesOnlyTheRowsThatDiffer) {
     // recolourings included.
     ExecOn(File(), "CREATE TRIGGER refuse_key BEFORE INSERT ON t_userlightrgb_data WHEN NEW.key_code = 99 "
                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_FALSE(db.ReplaceUserLightColors(1, {{0, 1, 1, 5, 0x22}, {0, 1, 1, 99, 0x50}}));
+    EXPECT_FALSE(db.Lighting().ReplaceUserLightColors(1, {{0, 1, 1, 5, 0x22}, {0, 1, 1, 99, 0x50}}));
     EXPECT_EQ(QueryRows(File(), kRows), replaced);
 }
 
@@ -137,11 +137,11 @@ TEST_F(OpenDatabaseTest, MusicLayerRoundTrip) {
     int profile = 10;
     for (const CString& name : AwkwardTexts()) {
         ++profile;
-        EXPECT_EQ(db.CountMusicLayers(profile), 0);
-        int id = db.InsertMusicLayer(profile, name, 2);
+        EXPECT_EQ(db.Lighting().CountMusicLayers(profile), 0);
+        int id = db.Lighting().InsertMusicLayer(profile, name, 2);
         ASSERT_GT(id, 0);
         MusicLayerRecord layer;
-        ASSERT_TRUE(db.GetMusicLayer(profile, layer));
+        ASSERT_TRUE(db.Lighting().GetMusicLayer(profile, layer));
         EXPECT_EQ(layer.layer_id, id);
         MusicLayerRecord expected;
         expected.profile = profile;
@@ -159,13 +159,13 @@ TEST_F(OpenDatabaseTest, MusicLayerRoundTrip) {
         change.fore_amplitude = -1;
         change.backmode = 1;
         change.backb_right = 9;
-        ASSERT_TRUE(db.UpdateMusicLayer(profile, change));
-        ASSERT_TRUE(db.GetMusicLayer(profile, layer));
+        ASSERT_TRUE(db.Lighting().UpdateMusicLayer(profile, change));
+        ASSERT_TRUE(db.Lighting().GetMusicLayer(profile, layer));
         change.name = name;
         EXPECT_EQ(Fields(layer), Fields(change));
     }
     MusicLayerRecord kept;
     kept.name = L"kept";
-    EXPECT_FALSE(db.GetMusicLayer(999, kept));
+    EXPECT_FALSE(db.Lighting().GetMusicLayer(999, kept));
     EXPECT_EQ(kept.name, L"kept");
 }

@@ -59,20 +59,20 @@ TEST_F(ProfileReadTest, HoldsTheRowsTheSingleReadersGiveForThatProfileOnly) {
     FillProfile(db, 1);
     FillProfile(db, 2);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(db.SetConfigValue(2, L"version", L"2.5"));
-    ASSERT_TRUE(db.SetActiveLightMode(2, 3));
+    ASSERT_TRUE(db.Profiles().SetConfigValue(2, L"version", L"2.5"));
+    ASSERT_TRUE(db.Lighting().SetActiveLightMode(2, 3));
     for (int profile : {2, 0}) {
         SCOPED_TRACE(profile);
         ProfileSnapshot read;
         ASSERT_TRUE(db.ReadProfile(profile, read));
         CString name;
-        EXPECT_EQ(read.hasProfileRow, db.GetProfileName(profile, name));
+        EXPECT_EQ(read.hasProfileRow, db.Profiles().GetProfileName(profile, name));
         EXPECT_EQ(read.name, name);
         size_t configRows = 0;
         for (const DefaultConfigRow& row : kDefaultConfig) {
             CString value;
             const CString key = Utf8ToWide(row.key);
-            const bool stored = db.GetConfigValue(profile, key, value);
+            const bool stored = db.Profiles().GetConfigValue(profile, key, value);
             ASSERT_EQ(read.ConfigValue(key) != nullptr, stored) << row.key;
             if (stored) {
                 EXPECT_EQ(*read.ConfigValue(key), value) << row.key;
@@ -81,29 +81,29 @@ TEST_F(ProfileReadTest, HoldsTheRowsTheSingleReadersGiveForThatProfileOnly) {
         }
         EXPECT_EQ(read.config.size(), configRows);
         RecordList<KeyMacroRecord> macros;
-        db.GetKeyMacrosOfProfile(profile, macros);
+        db.KeyAssignments().GetKeyMacrosOfProfile(profile, macros);
         EXPECT_EQ(FieldsOf(read.keyMacros), FieldsOf(macros));
         RecordList<KeyPerfRecord> perfs;
-        db.GetKeyPerfs(profile, perfs);
+        db.KeyPerfs().GetKeyPerfs(profile, perfs);
         EXPECT_EQ(FieldsOf(read.keyPerfs), FieldsOf(perfs));
         RecordList<LightRecord> lights;
-        db.GetLightsOfProfile(profile, lights);
+        db.Lighting().GetLightsOfProfile(profile, lights);
         EXPECT_EQ(FieldsOf(read.lights), FieldsOf(lights));
-        EXPECT_EQ(read.activeLightMode, db.GetActiveLightMode(profile));
+        EXPECT_EQ(read.activeLightMode, db.Lighting().GetActiveLightMode(profile));
         RecordList<UserLightRgbRecord> colours;
-        db.GetUserLightColors(profile, colours);
+        db.Lighting().GetUserLightColors(profile, colours);
         EXPECT_EQ(FieldsOf(read.userLightColors), FieldsOf(colours));
         RecordList<MagneticKeyRecord> advanced;
-        db.GetMagneticKeysOfProfile(profile, advanced);
+        db.KeyAssignments().GetMagneticKeysOfProfile(profile, advanced);
         EXPECT_EQ(FieldsOf(read.advancedKeys), FieldsOf(advanced));
         ASSERT_EQ(read.advancedKeySteps.size(), advanced.size());
         for (size_t i = 0; i < advanced.size(); ++i) {
             RecordList<KeyItemRecord> steps;
-            db.GetKeyItems(advanced[i]->macro_id, steps);
+            db.KeyAssignments().GetKeyItems(advanced[i]->macro_id, steps);
             EXPECT_EQ(FieldsOf(read.advancedKeySteps[i]), FieldsOf(steps));
         }
         MusicLayerRecord music;
-        EXPECT_EQ(read.hasMusicLayer, db.GetMusicLayer(profile, music));
+        EXPECT_EQ(read.hasMusicLayer, db.Lighting().GetMusicLayer(profile, music));
         EXPECT_EQ(Fields(read.musicLayer), Fields(music));
         EXPECT_TRUE(OtherConnectionCanCommit()) << "the read lock was kept";
     }
@@ -135,7 +135,7 @@ TEST_F(ProfileReadTest, ReadThatFailsPartWayLeavesNothingHalfReadAndNoLock) {
         ExpectStale(snapshot);
         EXPECT_TRUE(OtherConnectionCanCommit()) << "the read lock was kept";
         const std::string name = "after " + std::to_string(round);
-        const int macro = db.AddMacro(Utf8ToWide(name.c_str()));
+        const int macro = db.Macros().AddMacro(Utf8ToWide(name.c_str()));
         EXPECT_GT(macro, 0);
         EXPECT_EQ(Scalar("SELECT name FROM t_macro_data WHERE macro_id = " + std::to_string(macro)), name);
         ASSERT_TRUE(db.Close());

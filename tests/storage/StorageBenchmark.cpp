@@ -63,25 +63,25 @@ TEST_F(StorageProfileBenchmark, DISABLED_ReadingEveryRowOfOneProfile) {
     for (int round = 0; round < rounds; ++round) {
         rows = 0;
         CString name, value;
-        rows += db.GetProfileName(2, name);
-        for (const DefaultConfigRow& config : kDefaultConfig) rows += db.GetConfigValue(2, CString(config.key), value);
+        rows += db.Profiles().GetProfileName(2, name);
+        for (const DefaultConfigRow& config : kDefaultConfig) rows += db.Profiles().GetConfigValue(2, CString(config.key), value);
         RecordList<KeyMacroRecord> macros;
-        rows += db.GetKeyMacrosOfProfile(2, macros);
+        rows += db.KeyAssignments().GetKeyMacrosOfProfile(2, macros);
         RecordList<KeyPerfRecord> perfs;
-        rows += db.GetKeyPerfs(2, perfs);
+        rows += db.KeyPerfs().GetKeyPerfs(2, perfs);
         RecordList<LightRecord> lights;
-        rows += db.GetLightsOfProfile(2, lights);
-        rows += db.GetActiveLightMode(2) > 0;
+        rows += db.Lighting().GetLightsOfProfile(2, lights);
+        rows += db.Lighting().GetActiveLightMode(2) > 0;
         RecordList<UserLightRgbRecord> colours;
-        rows += db.GetUserLightColors(2, colours);
+        rows += db.Lighting().GetUserLightColors(2, colours);
         RecordList<MagneticKeyRecord> advanced;
-        rows += db.GetMagneticKeysOfProfile(2, advanced);
+        rows += db.KeyAssignments().GetMagneticKeysOfProfile(2, advanced);
         for (const auto& key : advanced) {
             RecordList<KeyItemRecord> items;
-            rows += db.GetKeyItems(key->macro_id, items);
+            rows += db.KeyAssignments().GetKeyItems(key->macro_id, items);
         }
         MusicLayerRecord music;
-        rows += db.GetMusicLayer(2, music);
+        rows += db.Lighting().GetMusicLayer(2, music);
     }
     const double ms = (NowMs() - start) / rounds;
     EXPECT_EQ(kFullProfileRows, rows);

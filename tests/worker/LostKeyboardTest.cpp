@@ -72,14 +72,14 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
         {"key-map write", 5,
          [&] {
              KeyMacroRecord row;
-             const bool stored = database.GetKeyMacro(kProfile, 0, kKeyA, row);
+             const bool stored = database.KeyAssignments().GetKeyMacro(kProfile, 0, kKeyA, row);
              row.profile = kProfile;
              row.fn_layer = 0;
              row.key_code = kKeyA;
              row.macro_type = 2;
              row.macro_value = kKeyB;
              row.macro_value2 = 0;
-             ASSERT_TRUE(stored ? database.UpdateKeyMacro(row) : database.InsertKeyMacros({row}));
+             ASSERT_TRUE(stored ? database.KeyAssignments().UpdateKeyMacro(row) : database.KeyAssignments().InsertKeyMacros({row}));
              dlg.QueueTaskWithWaitDialog(KeyboardDlg::kTaskSendKeyMaps, kWaitDialog);
          },
          [&] {
@@ -95,14 +95,14 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
          }},
         {"macro save", 2,
          [&] {
-             const int id = database.AddMacro(L"m");
+             const int id = database.Macros().AddMacro(L"m");
              ASSERT_GT(id, 0);
              MacroStepRecord press;
              press.macro_id = id;
              press.type = 2;
              press.value = 'A';
              press.delay_time = 10;
-             ASSERT_TRUE(database.InsertMacroSteps({press}));
+             ASSERT_TRUE(database.Macros().InsertMacroSteps({press}));
              dlg.QueueTaskWithWaitDialog(KeyboardDlg::kTaskSendMacros, kWaitDialog);
          },
          [&] {
@@ -111,7 +111,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
          }},
         {"effect change", 2,
          [&] {
-             database.SetActiveLightMode(kProfile, 7);
+             database.Lighting().SetActiveLightMode(kProfile, 7);
              dlg.m_lightMode = 7;
              dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
          },
@@ -167,7 +167,7 @@ TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextC
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
     Step();
     ASSERT_EQ(dlg.m_connected, 0);
-    db.SetActiveLightMode(kProfile, 9);
+    db.Lighting().SetActiveLightMode(kProfile, 9);
     dlg.m_lightMode = 9;
     dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
     dlg.QueueTask(KeyboardDlg::kTaskFactoryReset);
@@ -181,5 +181,5 @@ TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextC
     Step();
     EXPECT_EQ(keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(17)], 9);
     EXPECT_EQ(dlg.m_pendingSends, 0);
-    EXPECT_EQ(db.GetActiveLightMode(kProfile), 9) << "the keyboard read back after the send";
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(kProfile), 9) << "the keyboard read back after the send";
 }

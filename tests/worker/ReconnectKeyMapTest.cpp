@@ -32,13 +32,13 @@ protected:
         key.macro_type = type;
         key.key1_value = key1;
         key.key2_value = key2;
-        int id = db.InsertMagneticKey(key);
+        int id = db.KeyAssignments().InsertMagneticKey(key);
         for (size_t i = 0; i < stepKeys.size(); ++i) {
             KeyItemRecord step;
             step.macro_id = id;
             step.key_value = stepKeys[i];
             step.trigger_state1 = static_cast<int>(i + 1);
-            db.InsertKeyItem(step);
+            db.KeyAssignments().InsertKeyItem(step);
         }
         return id;
     }
@@ -50,12 +50,12 @@ protected:
         r.macro_type = type;
         r.macro_value = value;
         r.macro_value3 = partner;
-        ASSERT_TRUE(db.InsertKeyMacros({r}));
+        ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({r}));
     }
     // The key rows of the profile's layer 0, as text.
     std::vector<std::string> Rows() {
         RecordList<KeyMacroRecord> rows;
-        db.GetKeyMacrosOfLayer(kProfile, 0, rows);
+        db.KeyAssignments().GetKeyMacrosOfLayer(kProfile, 0, rows);
         std::vector<std::string> out;
         for (const auto& r : rows) {
             out.push_back(std::to_string(r->key_code) + ' ' + std::to_string(r->macro_type) + ' ' + std::to_string(r->macro_value) + ' ' +

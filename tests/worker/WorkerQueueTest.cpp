@@ -94,7 +94,9 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1001)));
     EXPECT_EQ(dlg.pauses.back(), 100u);
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), nullptr);
-    // A task without a wait dialog leaves a registered one alone.
+    // A task without a wait dialog leaves a registered one alone. The settings it
+    // writes (0x06) are built from the settings database.
+    ASSERT_TRUE(db.Open(dataFolder, L"101"));
     dlg.QueueTaskWithWaitDialog(14, FakeWaitDialog(2));
     dlg.ClearCalls();
     Step();

@@ -46,7 +46,7 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     row.macro_type = 2;
     row.macro_value = 0x05;
     row.macro_value2 = 0xE1;
-    ASSERT_TRUE(db.InsertKeyMacros({row}));
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({row}));
     // The step after which the keyboard holds the new record (watched on the worker).
     const int at = simkbd::DefaultLayoutPosition(3, 1) * 3;
     std::atomic<int> arrivedAt{0};

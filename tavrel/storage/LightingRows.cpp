@@ -1,5 +1,5 @@
 // Light modes, per-key colours and music lighting of the settings database.
-#include "SettingsDatabase.h"
+#include "LightingRows.h"
 
 #include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
@@ -15,14 +15,14 @@ constexpr int kMusicSel = 0;
 
 }  // namespace
 
-int SettingsDatabase::CountLights(int profile) {
+int LightingRows::CountLights(int profile) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "select count(*) FROM t_light_data WHERE profile = ?");
     query.Int(profile);
     return query.ReadInt();
 }
 
-int SettingsDatabase::InsertLight(const LightRecord& r) {
+int LightingRows::InsertLight(const LightRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, \t\t\t\t\t "
@@ -32,7 +32,7 @@ int SettingsDatabase::InsertLight(const LightRecord& r) {
     return query.Insert();
 }
 
-bool SettingsDatabase::UpdateLight(int mode, const LightRecord& r) {
+bool LightingRows::UpdateLight(int mode, const LightRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, colorindex = "
@@ -42,7 +42,7 @@ bool SettingsDatabase::UpdateLight(int mode, const LightRecord& r) {
     return query.Run();
 }
 
-bool SettingsDatabase::SetActiveLightMode(int profile, int mode) {
+bool LightingRows::SetActiveLightMode(int profile, int mode) {
     ScopedLock lock(m_lock);
     // Both updates or neither: a failure or a missing mode keeps the previous choice.
     SQLiteAutoTransaction transaction(&m_db);
@@ -55,28 +55,28 @@ bool SettingsDatabase::SetActiveLightMode(int profile, int mode) {
     return transaction.End();
 }
 
-int SettingsDatabase::GetActiveLightMode(int profile) {
+int LightingRows::GetActiveLightMode(int profile) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kActiveLightMode);
     query.Int(profile).Int(1);
     return query.ReadInt();
 }
 
-bool SettingsDatabase::GetLight(int profile, int mode, LightRecord& record) {
+bool LightingRows::GetLight(int profile, int mode, LightRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
     query.Int(profile).Int(mode);
     return ReadFirst(query, record);
 }
 
-int SettingsDatabase::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
+int LightingRows::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kLightsOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }
 
-int SettingsDatabase::InsertUserLightColors(const std::vector<UserLightRgbRecord>& records) {
+int LightingRows::InsertUserLightColors(const std::vector<UserLightRgbRecord>& records) {
     ScopedLock lock(m_lock);
     bool written = WriteAll(m_db,
                             "INSERT INTO t_userlightrgb_data(profile, userlight_id, key_code, key_rgb) "
@@ -85,14 +85,14 @@ int SettingsDatabase::InsertUserLightColors(const std::vector<UserLightRgbRecord
     return written ? static_cast<int>(records.size()) : 0;
 }
 
-bool SettingsDatabase::DeleteUserLightColors(int userlightId) {
+bool LightingRows::DeleteUserLightColors(int userlightId) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "DELETE FROM t_userlightrgb_data WHERE userlight_id = ?");
     query.Int(userlightId);
     return query.Run();
 }
 
-bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector<UserLightRgbRecord>& records) {
+bool LightingRows::ReplaceUserLightColors(int userlightId, const std::vector<UserLightRgbRecord>& records) {
     ScopedLock lock(m_lock);
     SQLiteAutoTransaction transaction(&m_db);
     RecordList<UserLightRgbRecord> stored;
@@ -127,21 +127,21 @@ bool SettingsDatabase::ReplaceUserLightColors(int userlightId, const std::vector
     return transaction.End();
 }
 
-int SettingsDatabase::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
+int LightingRows::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kUserLightColors);
     query.Int(userlightId);
     return ReadAll(query, records);
 }
 
-int SettingsDatabase::CountMusicLayers(int profile) {
+int LightingRows::CountMusicLayers(int profile) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "select count(*) FROM t_musiclayer_data WHERE profile = ?");
     query.Int(profile);
     return query.ReadInt();
 }
 
-int SettingsDatabase::InsertMusicLayer(int profile, const CString& name, int foremode) {
+int LightingRows::InsertMusicLayer(int profile, const CString& name, int foremode) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "INSERT INTO t_musiclayer_data(profile, name, deviceindex, foremode, fore_amplitude, backmode, "
@@ -151,14 +151,14 @@ int SettingsDatabase::InsertMusicLayer(int profile, const CString& name, int for
     return query.Insert();
 }
 
-bool SettingsDatabase::GetMusicLayer(int profile, MusicLayerRecord& record) {
+bool LightingRows::GetMusicLayer(int profile, MusicLayerRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kMusicLayerOfProfile);
     query.Int(profile);
     return ReadFirst(query, record);
 }
 
-bool SettingsDatabase::UpdateMusicLayer(int profile, const MusicLayerRecord& r) {
+bool LightingRows::UpdateMusicLayer(int profile, const MusicLayerRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, backmode= ?, "

@@ -1,5 +1,5 @@
 // Configuration values and profiles of the settings database.
-#include "SettingsDatabase.h"
+#include "ProfileConfigRows.h"
 
 #include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
@@ -10,14 +10,14 @@ constexpr int kProgramProfileType = 1;
 
 }  // namespace
 
-bool SettingsDatabase::SetConfigValue(int profile, const CString& key, const CString& value) {
+bool ProfileConfigRows::SetConfigValue(int profile, const CString& key, const CString& value) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "UPDATE t_config_data SET value = ? WHERE profile = ? and key = ?");
     query.Text(value).Int(profile).Text(key);
     return query.Run() && m_db.Changes() > 0;
 }
 
-bool SettingsDatabase::GetConfigValue(int profile, const CString& key, CString& value) {
+bool ProfileConfigRows::GetConfigValue(int profile, const CString& key, CString& value) {
     ScopedLock lock(m_lock);
     value.Empty();
     SettingsQuery query(m_db, profile_read_sql::kConfigValue);
@@ -27,7 +27,7 @@ bool SettingsDatabase::GetConfigValue(int profile, const CString& key, CString& 
     return true;
 }
 
-int SettingsDatabase::InsertProfile(const ProfileRecord& record) {
+int ProfileConfigRows::InsertProfile(const ProfileRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "INSERT INTO t_profile_data(type, name, status) VALUES (?, ?, ?);");
     ProfileRecord inactive = record;   // made active only by SetActiveProfile
@@ -36,21 +36,21 @@ int SettingsDatabase::InsertProfile(const ProfileRecord& record) {
     return query.Insert();
 }
 
-bool SettingsDatabase::DeleteProfile(int profile) {
+bool ProfileConfigRows::DeleteProfile(int profile) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "DELETE FROM t_profile_data WHERE profile = ?");
     query.Int(profile);
     return query.Run();
 }
 
-bool SettingsDatabase::RenameProfile(int profile, const CString& name) {
+bool ProfileConfigRows::RenameProfile(int profile, const CString& name) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "UPDATE t_profile_data SET name = ? WHERE profile = ?");
     query.Text(name).Int(profile);
     return query.Run();
 }
 
-bool SettingsDatabase::GetProfileName(int profile, CString& name) {
+bool ProfileConfigRows::GetProfileName(int profile, CString& name) {
     ScopedLock lock(m_lock);
     name.Empty();
     SettingsQuery query(m_db, profile_read_sql::kProfileName);
@@ -60,14 +60,14 @@ bool SettingsDatabase::GetProfileName(int profile, CString& name) {
     return true;
 }
 
-int SettingsDatabase::GetProfiles(RecordList<ProfileRecord>& records) {
+int ProfileConfigRows::GetProfiles(RecordList<ProfileRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_profile_data WHERE type = ?");
     query.Int(kProgramProfileType);
     return ReadAll(query, records);
 }
 
-bool SettingsDatabase::SetActiveProfile(int profile) {
+bool ProfileConfigRows::SetActiveProfile(int profile) {
     ScopedLock lock(m_lock);
     // Both updates or neither: a failure or an unknown id keeps the previous choice.
     SQLiteAutoTransaction transaction(&m_db);
@@ -80,7 +80,7 @@ bool SettingsDatabase::SetActiveProfile(int profile) {
     return transaction.End();
 }
 
-int SettingsDatabase::GetActiveProfile() {
+int ProfileConfigRows::GetActiveProfile() {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT profile FROM t_profile_data WHERE type = ? AND status = ?");
     query.Int(kProgramProfileType).Int(1);

@@ -1,5 +1,5 @@
 // Key assignments, advanced keys and advanced-key steps of the settings database.
-#include "SettingsDatabase.h"
+#include "KeyAssignmentRows.h"
 
 #include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
@@ -16,14 +16,14 @@ void BindKeyMacroUpdate(SettingsQuery& query, const KeyMacroRecord& r) {
 
 }  // namespace
 
-int SettingsDatabase::CountKeyMacros(int profile) {
+int KeyAssignmentRows::CountKeyMacros(int profile) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "select count(*) FROM t_key_macro_data WHERE profile = ?");
     query.Int(profile);
     return query.ReadInt();
 }
 
-bool SettingsDatabase::InsertKeyMacros(const std::vector<KeyMacroRecord>& records) {
+bool KeyAssignmentRows::InsertKeyMacros(const std::vector<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     return WriteAll(m_db,
                     "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, macro_type, macro_value, \t\t\t\t\t\t\t"
@@ -31,46 +31,46 @@ bool SettingsDatabase::InsertKeyMacros(const std::vector<KeyMacroRecord>& record
                     records, [](SettingsQuery& query, const KeyMacroRecord& r) { query.Fields(r); });
 }
 
-bool SettingsDatabase::UpdateKeyMacro(const KeyMacroRecord& record) {
+bool KeyAssignmentRows::UpdateKeyMacro(const KeyMacroRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, kUpdateKeyMacro);
     BindKeyMacroUpdate(query, record);
     return query.Run();
 }
 
-bool SettingsDatabase::UpdateKeyMacros(const std::vector<KeyMacroRecord>& records) {
+bool KeyAssignmentRows::UpdateKeyMacros(const std::vector<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     return WriteAll(m_db, kUpdateKeyMacro, records, BindKeyMacroUpdate);
 }
 
-bool SettingsDatabase::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroRecord& record) {
+bool KeyAssignmentRows::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
     query.Int(profile).Int(fnLayer).Int(keyCode);
     return ReadFirst(query, record);
 }
 
-int SettingsDatabase::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records) {
+int KeyAssignmentRows::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
     query.Int(profile).Int(fnLayer);
     return ReadAll(query, records);
 }
 
-int SettingsDatabase::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
+int KeyAssignmentRows::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kKeyMacrosOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }
 
-int SettingsDatabase::GetAllKeyMacros(RecordList<KeyMacroRecord>& records) {
+int KeyAssignmentRows::GetAllKeyMacros(RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data");
     return ReadAll(query, records);
 }
 
-int SettingsDatabase::InsertMagneticKey(const MagneticKeyRecord& r) {
+int KeyAssignmentRows::InsertMagneticKey(const MagneticKeyRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "INSERT INTO t_magnetic_key_data(profile, name, key_value, fn_layer, macro_type, key1_value, "
@@ -79,21 +79,21 @@ int SettingsDatabase::InsertMagneticKey(const MagneticKeyRecord& r) {
     return query.Insert();
 }
 
-int SettingsDatabase::GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records) {
+int KeyAssignmentRows::GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kMagneticKeysOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }
 
-bool SettingsDatabase::GetMagneticKey(int macroId, MagneticKeyRecord& record) {
+bool KeyAssignmentRows::GetMagneticKey(int macroId, MagneticKeyRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_magnetic_key_data WHERE macro_id = ?");
     query.Int(macroId);
     return ReadFirst(query, record);
 }
 
-bool SettingsDatabase::UpdateMagneticKey(int macroId, const MagneticKeyRecord& r) {
+bool KeyAssignmentRows::UpdateMagneticKey(int macroId, const MagneticKeyRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "UPDATE t_magnetic_key_data SET key1_value = ?, key2_value = ?, key1_name = ?, key2_name = ?, "
@@ -102,7 +102,7 @@ bool SettingsDatabase::UpdateMagneticKey(int macroId, const MagneticKeyRecord& r
     return query.Run();
 }
 
-bool SettingsDatabase::DeleteMagneticKey(int macroId) {
+bool KeyAssignmentRows::DeleteMagneticKey(int macroId) {
     ScopedLock lock(m_lock);
     bool deleted;
     {
@@ -115,7 +115,7 @@ bool SettingsDatabase::DeleteMagneticKey(int macroId) {
     return deleted;
 }
 
-int SettingsDatabase::InsertKeyItem(const KeyItemRecord& r) {
+int KeyAssignmentRows::InsertKeyItem(const KeyItemRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "INSERT INTO t_key_item_data(macro_id, trigger_state1, trigger_state2, trigger_state3, "
@@ -124,14 +124,14 @@ int SettingsDatabase::InsertKeyItem(const KeyItemRecord& r) {
     return query.Insert();
 }
 
-bool SettingsDatabase::DeleteKeyItems(int macroId) {
+bool KeyAssignmentRows::DeleteKeyItems(int macroId) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "DELETE FROM t_key_item_data WHERE macro_id = ?");
     query.Int(macroId);
     return query.Run();
 }
 
-int SettingsDatabase::GetKeyItems(int macroId, RecordList<KeyItemRecord>& records) {
+int KeyAssignmentRows::GetKeyItems(int macroId, RecordList<KeyItemRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kKeyItems);
     query.Int(macroId);

@@ -1,17 +1,17 @@
 // Key performance rows of the settings database.
-#include "SettingsDatabase.h"
+#include "KeyPerfRows.h"
 
 #include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
 
-int SettingsDatabase::CountKeyPerfs(int profile) {
+int KeyPerfRows::CountKeyPerfs(int profile) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "select count(*) FROM t_key_perf_data WHERE profile = ?");
     query.Int(profile);
     return query.ReadInt();
 }
 
-bool SettingsDatabase::InsertKeyPerfs(const std::vector<KeyPerfRecord>& records) {
+bool KeyPerfRows::InsertKeyPerfs(const std::vector<KeyPerfRecord>& records) {
     ScopedLock lock(m_lock);
     return WriteAll(m_db,
                     "INSERT INTO t_key_perf_data(profile, key_code, switch_type, key_mode, key_actuation, \t\t\t\t\t"
@@ -20,7 +20,7 @@ bool SettingsDatabase::InsertKeyPerfs(const std::vector<KeyPerfRecord>& records)
                     records, [](SettingsQuery& query, const KeyPerfRecord& r) { query.Fields(r); });
 }
 
-bool SettingsDatabase::UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records) {
+bool KeyPerfRows::UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records) {
     ScopedLock lock(m_lock);
     return WriteAll(m_db,
                     "UPDATE t_key_perf_data SET switch_type = ?, key_mode = ?, key_actuation = ?, \t\t\t\t"
@@ -31,7 +31,7 @@ bool SettingsDatabase::UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records)
                     });
 }
 
-int SettingsDatabase::GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records) {
+int KeyPerfRows::GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kKeyPerfsOfProfile);
     query.Int(profile);

@@ -1,5 +1,5 @@
 // Macros and macro steps of the settings database.
-#include "SettingsDatabase.h"
+#include "MacroRows.h"
 
 #include "SettingsQuery.h"
 
@@ -19,7 +19,7 @@ void BindMacroStep(SettingsQuery& query, const MacroStepRecord& r) {
 
 }  // namespace
 
-int SettingsDatabase::AddMacro(const CString& name) {
+int MacroRows::AddMacro(const CString& name) {
     MacroRecord record;
     record.play_times = 1;
     record.delay_type = 1;
@@ -27,14 +27,14 @@ int SettingsDatabase::AddMacro(const CString& name) {
     return InsertMacro(record);
 }
 
-int SettingsDatabase::InsertMacro(const MacroRecord& r) {
+int MacroRows::InsertMacro(const MacroRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, kInsertMacro);
     query.Fields(r);
     return query.Insert();
 }
 
-bool SettingsDatabase::UpdateMacro(const MacroRecord& r) {
+bool MacroRows::UpdateMacro(const MacroRecord& r) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db,
                         "UPDATE t_macro_data SET play_times = ?, delay_type = ?, \t\t\t\t\t delay_time = ?, "
@@ -43,14 +43,14 @@ bool SettingsDatabase::UpdateMacro(const MacroRecord& r) {
     return query.Run();
 }
 
-bool SettingsDatabase::RenameMacro(int macroId, const CString& name) {
+bool MacroRows::RenameMacro(int macroId, const CString& name) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
     query.Text(name).Int(macroId);
     return query.Run();
 }
 
-bool SettingsDatabase::DeleteMacro(int macroId) {
+bool MacroRows::DeleteMacro(int macroId) {
     ScopedLock lock(m_lock);
     SQLiteAutoTransaction transaction(&m_db);
     SettingsQuery query(m_db, "DELETE FROM t_macro_data WHERE macro_id = ?");
@@ -69,52 +69,52 @@ bool SettingsDatabase::DeleteMacro(int macroId) {
     return transaction.End();
 }
 
-bool SettingsDatabase::GetMacro(int macroId, MacroRecord& record) {
+bool MacroRows::GetMacro(int macroId, MacroRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macro_data WHERE macro_id = ?");
     query.Int(macroId);
     return ReadFirst(query, record);
 }
 
-int SettingsDatabase::GetAllMacros(RecordList<MacroRecord>& records) {
+int MacroRows::GetAllMacros(RecordList<MacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macro_data");
     return ReadAll(query, records);
 }
 
-int SettingsDatabase::InsertMacroStep(const MacroStepRecord& record) {
+int MacroRows::InsertMacroStep(const MacroStepRecord& record) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, kInsertMacroStep);
     BindMacroStep(query, record);
     return query.Insert();
 }
 
-bool SettingsDatabase::InsertMacroSteps(const std::vector<MacroStepRecord>& records) {
+bool MacroRows::InsertMacroSteps(const std::vector<MacroStepRecord>& records) {
     ScopedLock lock(m_lock);
     return WriteAll(m_db, kInsertMacroStep, records, BindMacroStep);
 }
 
-int SettingsDatabase::GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records) {
+int MacroRows::GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
     query.Int(macroId);
     return ReadAll(query, records);
 }
 
-bool SettingsDatabase::DeleteMacroSteps(int macroId) {
+bool MacroRows::DeleteMacroSteps(int macroId) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "DELETE FROM t_macrorecord WHERE macro_id = ?");
     query.Int(macroId);
     return query.Run();
 }
 
-int SettingsDatabase::CountAllMacroSteps() {
+int MacroRows::CountAllMacroSteps() {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "select count(*) FROM t_macrorecord");
     return query.ReadInt();
 }
 
-int SettingsDatabase::CountMacroSteps(int macroId) {
+int MacroRows::CountMacroSteps(int macroId) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "select count(*) FROM t_macrorecord WHERE macro_id = ?");
     query.Int(macroId);
