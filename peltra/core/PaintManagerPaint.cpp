@@ -10,6 +10,7 @@
 #include "LayeredSurface.h"
 #include "MControl.h"
 #include "MRender.h"
+#include "PaintArea.h"
 #include "PaintManager.h"
 #include "WindowSurface.h"
 
@@ -126,36 +127,51 @@ BOOL PaintManager::OnPaint() {
     if (!m_hWnd || !::IsWindow(m_hWnd)) return 0;
     if (::IsIconic(m_hWnd)) return 1;
     ApplyPendingUpdates();
-    RECT pending;
-    if (!::GetUpdateRect(m_hWnd, &pending, FALSE)) return 0;
-    // The update region itself, not only its bounding rectangle: a control between two
-    // invalidated places is left as it is on the screen (the paint DC is clipped to the
-    // region, so nothing outside it is copied to the screen).
-    GdiObject<HRGN> region(::CreateRectRgn(0, 0, 0, 0));
-    if (region && ::GetUpdateRgn(m_hWnd, region.Get(), FALSE) <= NULLREGION) region.Reset();
-
     CRect client;
     ::GetClientRect(m_hWnd, &client);
     const int cx = client.Width();
     const int cy = client.Height();
+    // The update region itself, not only its bounding rectangle: a control between two
+    // invalidated places is left as it is on the screen (the paint DC is clipped to the
+    // region, so nothing outside it is copied to the screen). A layered window has no
+    // partial update: it is drawn whole.
+    PaintArea area;
+    if (m_bLayered) {
+        RECT pending;
+        if (!::GetUpdateRect(m_hWnd, &pending, FALSE)) return 0;
+        area.TakeAll(client);
+    } else if (!area.TakeUpdateRegion(m_hWnd, client)) {
+        return 0;
+    }
+    if (!m_bLayered) AddStaleControls(area);
+
     PaintScope paint(m_hWnd);
     CRect update = paint.Update();
     update &= client;
-    WindowDc windowDc(m_hWnd);
+    // The window's own DC only where the layered push needs it; an ordinary window's
+    // surface is made compatible with the paint DC.
+    std::unique_ptr<WindowDc> windowDc;
+    if (m_bLayered) windowDc = std::make_unique<WindowDc>(m_hWnd);
+    HDC reference = windowDc ? windowDc->Dc() : paint.Dc();
     if (!m_surface) m_surface = std::make_unique<WindowSurface>();
-    if (!m_surface->Prepare(windowDc.Dc(), cx, cy)) return 1;
+    // A new surface (first paint, another size) is drawn whole: later partial paints and
+    // the controls' caches take their pixels from it.
+    if (!m_surface->Bits() || m_surface->Differs(cx, cy)) area.TakeAll(client);
+    if (!m_surface->Prepare(reference, cx, cy)) return 1;
     BYTE* bits = m_surface->Bits();
     HDC dc = m_surface->Dc();
+    const std::vector<CRect> parts = area.Rects(client);
     {
         SavedDcState saved(dc);
-        // A layered window has no partial update: it is drawn whole.
         const CRect clip = m_bLayered ? client : update;
         // The kept surface still holds the last paint. A background image may leave
         // pixels uncovered or blend over them, so what is drawn starts from
         // transparent pixels as on a new surface; the plain background covers all.
-        if (m_bLayered || m_pBkImage) FillPixels(bits, cx, cy, m_bLayered && m_pBkImage ? client : update, 0);
-        DrawBackground(bits, cx, cy);
-        DrawControlsIn(dc, clip, m_bLayered ? nullptr : region.Get());
+        if (m_bLayered || m_pBkImage) {
+            for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
+        }
+        DrawBackground(bits, cx, cy, parts, area.Region());
+        DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
         DrawCaret(dc, clip);
         ::GdiFlush();
         if (m_bLayered) {
@@ -173,7 +189,7 @@ BOOL PaintManager::OnPaint() {
     if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, update);
 
     if (m_bLayered) {
-        PushLayeredSurface(m_hWnd, windowDc.Dc(), dc, cx, cy);
+        PushLayeredSurface(m_hWnd, windowDc->Dc(), dc, cx, cy);
     } else {
         ::BitBlt(paint.Dc(), update.left, update.top, update.Width(), update.Height(), dc, update.left, update.top,
                  SRCCOPY);
@@ -181,19 +197,60 @@ BOOL PaintManager::OnPaint() {
     return 1;
 }
 
-void PaintManager::DrawBackground(BYTE* bits, int cx, int cy) {
+void PaintManager::AddStaleControls(PaintArea& area) {
+    std::vector<CRect> stale;
+    const auto collect = [&](const std::vector<MControl*>& list) {
+        for (MControl* entry : list) {
+            if (!entry || !entry->IsVisible() || entry->GetUpdate()) continue;
+            const CRect rect = entry->GetRect();
+            if (!rect.IsRectEmpty() && area.Meets(rect)) stale.push_back(rect);
+        }
+    };
+    {
+        ScopedLock lock(m_areasLock);
+        collect(m_areas);
+    }
+    {
+        ScopedLock lock(m_controlsLock);
+        collect(m_controls);
+    }
+    for (const CRect& rect : stale) area.Add(rect);
+}
+
+void PaintManager::DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region) {
     if (m_pBkImage) {
         SurfaceGraphics graphics(bits, cx, cy);
-        DrawBackImage(graphics.Get(), CRect(0, 0, cx, cy));
+        if (region) {
+            Gdiplus::Region clip(region);
+            graphics.Get().SetClip(&clip);
+            DrawBackImage(graphics.Get(), CRect(0, 0, cx, cy));
+        } else {
+            for (const CRect& part : parts) {
+                graphics.Get().SetClip(Gdiplus::Rect(part.left, part.top, part.Width(), part.Height()));
+                DrawBackImage(graphics.Get(), CRect(0, 0, cx, cy));
+            }
+        }
         return;
     }
-    // A 1-pixel frame around the fill; each pixel is written once.
+    // A 1-pixel frame around the fill; each pixel is written once, and only inside the
+    // parts.
     const Gdiplus::ARGB frame = Opaque(m_clrFrame).GetValue();
-    FillPixels(bits, cx, cy, CRect(0, 0, cx, 1), frame);
-    FillPixels(bits, cx, cy, CRect(0, cy - 1, cx, cy), frame);
-    FillPixels(bits, cx, cy, CRect(0, 1, 1, cy - 1), frame);
-    FillPixels(bits, cx, cy, CRect(cx - 1, 1, cx, cy - 1), frame);
-    FillPixels(bits, cx, cy, CRect(1, 1, cx - 1, cy - 1), Opaque(m_clrFill).GetValue());
+    const Gdiplus::ARGB fill = Opaque(m_clrFill).GetValue();
+    const struct {
+        CRect piece;
+        Gdiplus::ARGB colour;
+    } pieces[] = {{CRect(0, 0, cx, 1), frame},
+                  {CRect(0, cy - 1, cx, cy), frame},
+                  {CRect(0, 1, 1, cy - 1), frame},
+                  {CRect(cx - 1, 1, cx, cy - 1), frame},
+                  {CRect(1, 1, cx - 1, cy - 1), fill}};
+    for (const CRect& part : parts) {
+        for (const auto& piece : pieces) {
+            CRect inside = piece.piece;
+            inside &= part;
+            FillPixels(bits, cx, cy, inside, piece.colour);
+        }
+    }
 }
 
 void PaintManager::ReleaseSurfaceOfOtherSize() {
@@ -213,12 +270,9 @@ void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect rect) {
 
 void PaintManager::DrawControl(HDC& dc, CRect clip) { DrawControlsIn(dc, clip, nullptr); }
 
-void PaintManager::DrawControlsIn(HDC& dc, const CRect& clip, HRGN region) {
+void PaintManager::DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area) {
     const auto draw = [&](MControl* entry) {
-        if (region) {
-            const RECT place = entry->GetRect();
-            if (!::RectInRegion(region, &place)) return;
-        }
+        if (area && !area->Meets(entry->GetRect())) return;
         entry->Draw(dc, clip);
     };
     {

@@ -28,6 +28,7 @@ class MControl;
 class MObject;
 class MRichEdit;
 class MWindow;
+class PaintArea;
 class WindowSurface;
 
 // One cached image of a window: controls copy the image pointer and the cell size and
@@ -298,10 +299,14 @@ protected:
     bool OnWindowThread() const;
     void MarkControlsAbove(MControl* control, const CRect& rect, CRect& area);
     void ApplyPendingUpdates();
-    void DrawBackground(BYTE* bits, int cx, int cy);
-    // The areas, then the controls, each drawn with `clip` when its rect meets `region`
-    // (every one meeting `clip` when there is no region).
-    void DrawControlsIn(HDC& dc, const CRect& clip, HRGN region);
+    // The plain background or the background image, in the parts only (region: the
+    // same parts as a region, NULL when they are one rectangle).
+    void DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region);
+    // Grows the area by the rects of the controls it meets whose caches are stale.
+    void AddStaleControls(PaintArea& area);
+    // The areas, then the controls, each drawn with `clip` when its rect meets `area`
+    // (every one meeting `clip` when there is no area).
+    void DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area);
     // Frees the kept off-screen surface when the client area has another size now.
     void ReleaseSurfaceOfOtherSize();
     void DrawMessageOverlay(Gdiplus::Graphics& graphics);

@@ -112,6 +112,40 @@ TEST_F(PaintTest, PartOfAGrownWindowIsPaintedOverTheKeptSurface) {
     }
 }
 
+// A partial paint fills the background and draws the controls only in the update
+// region (two separate places here): inside it every pixel is the one a whole repaint
+// gives, with the plain background and with a background image, and outside it the kept
+// surface still holds the last paint (a control away from the region is not filled over).
+TEST_F(PaintTest, PartialPaintRedrawsOnlyTheUpdateRegionAsAWholePaintDoes) {
+    for (bool image : {false, true}) {
+        ScopedPaintCapture capture;
+        PaintHost host;
+        ASSERT_NE(nullptr, host.Open(CRect(0, 0, 300, 200)));
+        if (image) {
+            const std::wstring file = WriteSkinPng(L"paint_partial_", 120, 90, 0xC0336699);
+            ASSERT_TRUE(host.manager.LoadBKImage(CString(file.c_str())));
+        }
+        auto* away = new SolidControl(&host, 1, CRect(20, 20, 60, 60), kCorner);
+        auto* crossed = new SolidControl(&host, 2, CRect(200, 20, 260, 80), RGB(10, 200, 30));
+        host.manager.AddControl(away);
+        host.manager.AddControl(crossed);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        const std::vector<DWORD> whole = Captured().pixels;
+        const int awayDraws = away->draws;
+        for (const RECT place : {RECT{190, 10, 230, 50}, RECT{100, 120, 140, 160}})
+            ::InvalidateRect(host.Hwnd(), &place, FALSE);
+        PaintNow(host.Hwnd());
+        const PaintCapture& shot = Captured();
+        ASSERT_EQ(whole.size(), shot.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != shot.pixels[i];
+        EXPECT_EQ(0u, differing) << (image ? "background image" : "plain background");
+        EXPECT_EQ(awayDraws, away->draws);
+        EXPECT_EQ(PixelOf(kCorner), shot.Rgb(40, 40));
+    }
+}
+
 TEST_F(PaintTest, TranslucentBackgroundOfALayeredWindowIsTheSameAtEveryPaint) {
     ScopedPaintCapture capture;
     const std::wstring file = WriteSkinPng(L"paint_glass_", 60, 40, 0x80204060);
