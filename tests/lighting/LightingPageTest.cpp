@@ -724,9 +724,13 @@ TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreD
     OpenPage();
     ClickLightTab(0);
     ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
-    dlg->inFront = true;
-    PumpFor(300);   // the first reads draw what the keyboard shows
     auto reads = [&] { return keyboard.ReceivedCommands(0xDE).size() / 7; };
+    keyboard.ClearReceived();
+    dlg->inFront = true;
+    // The first read after the page comes into view draws what the keyboard shows; the
+    // worker notices the view at its next step, which a loaded machine can delay.
+    ASSERT_TRUE(PumpUntil([&] { return reads() >= 1; }, 5000));
+    PumpFor(300);
 
     keyboard.ClearReceived();
     dlg->pictureRedraws = 0;
