@@ -19,7 +19,7 @@
 // worker.
 // - The UI thread runs every window message, control notification and timer; it alone
 //   creates, changes and destroys controls and dialogs.
-// - The worker thread runs Run every 10 ms (all keyboard traffic). It reaches controls,
+// - The worker thread runs its step (DeviceWorker::Step) every 10 ms (all keyboard traffic). It reaches controls,
 //   and every value the UI thread owns, only through RunOnUiThread (directly, or through
 //   the requests of RequestUi), which runs the change on the UI thread and waits; the
 //   wait ends when the worker is being stopped, so StopWorker never deadlocks with it.
@@ -187,66 +187,19 @@ public:
     WindowPageHost& PagesHost() { return m_pagesHost; }
     KeyCapture& Capture() { return m_capture; }
 
-    // --- key maps, advanced keys and macros (worker thread; DeviceSession and
-    // MacroImageWriter say what each does) ---
-    // Reads the default map of the loaded layout's keyboard (m_selectedEntryId).
-    void ReadKeyTable() { m_session.ReadKeyTable(m_selectedEntryId); }
-    void ReadKeyMap() { m_session.ReadKeyMap(); }
-    // Task 7.
-    bool SendKeyMaps() { return m_session.SendKeyMaps(); }
-    // Task 23.
-    bool SendCurrentLayerKeyMap() { return m_session.SendCurrentLayerKeyMap(); }
-    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const { m_session.DecodeKeyRecord(bytes, record); }
-    bool EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const {
-        return m_session.EncodeKeyAssignment(position, image, record);
-    }
-    int SendAdvancedKeys() { return m_session.SendAdvancedKeys(); }
-    int SendCurrentLayerAdvancedKeys(int layer) { return m_session.SendCurrentLayerAdvancedKeys(layer); }
+    // The keyboard's traffic (key maps, advanced keys, macros, lighting, key
+    // performance, device settings, input reports, the device table, the layout) is the
+    // device session's: callers use Session() and Worker().
     static constexpr int kMacroImageBytes = MacroImageWriter::kMacroImageBytes;
     static constexpr int kMacroTableEntries = MacroImageWriter::kMacroTableEntries;
     static constexpr int kMacroStepBytes = MacroImageWriter::kMacroStepBytes;
-    // Task 8.
-    int SendMacros() { return m_session.Macros().SendMacros(); }
-    static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used) {
-        return MacroImageWriter::BuildMacroImage(image, used);
-    }
-    static std::map<int, std::pair<int, int>> MacrosInImage() { return MacroImageWriter::MacrosInImage(); }
-
-    // --- lighting (worker thread; LightingTraffic says what each does) ---
     static constexpr int kColorPositions = LightingTraffic::kColorPositions;
-    // Task 9.
-    bool SendLightMode() { return m_session.Lighting().SendLightMode(); }
-    // Task 10.
-    void SendKeyColors() { m_session.Lighting().SendKeyColors(); }
-    bool ReadLighting(int profile) { return m_session.Lighting().ReadLighting(profile); }
-    // One music frame from the lighting picture's key colours.
-    bool SendMusicFrame() { return m_session.Lighting().SendMusicFrame(GetLightingKeyColors()); }
-    // The keyboard's live key colours onto the lighting picture.
-    bool ReadLiveColors() { return m_session.Lighting().ReadLiveColors(); }
+    static constexpr int kPerfRecordBytes = DeviceSession::kPerfRecordBytes;
+
+    // --- lighting ---
     // Key colours (key code, colour word) from the worker onto the lighting picture, and
     // a redraw asked for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
-
-    // --- key performance, device settings, calibration, factory reset (worker thread;
-    // DeviceSession says what each does) ---
-    static constexpr int kPerfRecordBytes = DeviceSession::kPerfRecordBytes;
-    static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) { DeviceSession::EncodeKeyPerf(record, bytes); }
-    static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) { DeviceSession::DecodeKeyPerf(bytes, record); }
-    bool ReadKeyPerformance(int profile) { return m_session.ReadKeyPerformance(profile); }
-    // Task 13.
-    void SendKeyPerformance() { m_session.SendKeyPerformance(); }
-    // Task 14.
-    bool SendDeviceSettings() { return m_session.SendDeviceSettings(); }
-    bool SendCalibrationMode() { return m_session.SendCalibrationMode(); }
-    // The keyboard's factory reset, then a full reload (task 12, after
-    // RecreateSettingsDatabase).
-    void FactoryReset() { m_session.FactoryReset(); }
-
-    // --- input reports (worker thread) ---
-    void PollInputReport() { m_session.PollInputReport(); }
-    static int TravelOfReport(const uint8_t* report) { return DeviceSession::TravelOfReport(report); }
-    // Every page again from the keyboard and the database.
-    void ReloadAllPages() { m_session.ReloadAll(); }
 
     // --- pages the reload refreshes (the pages define them; until then they do
     // nothing, and the profiles reload only reads the key tables); the session's reload
@@ -271,19 +224,12 @@ public:
     static constexpr int kMatrixRows = DeviceSession::kMatrixRows;
     static constexpr int kMatrixColumns = DeviceSession::kMatrixColumns;
 
+    // The worker thread with its task queue, and the device session it runs (its key
+    // tables, key maps, lighting, connection, layout and online update).
     DeviceWorker& Worker() { return m_worker; }
-    void StartWorker() { m_worker.Start(); }
-    void StopWorker() { m_worker.Stop(); }
-    bool IsThreadRunning() const { return m_worker.IsThreadRunning(); }
+    DeviceSession& Session() { return m_session; }
     // Appends a task code (any thread).
     void QueueTask(int code) override { m_worker.Tasks().Queue(code); }
-    void QueueTaskWithWaitDialog(int code, WaitDlg* dialog) { m_worker.Tasks().QueueWithWaitDialog(code, dialog); }
-    void RegisterUpdateDialog(UpdateTipDlg* dialog) { m_worker.Tasks().RegisterUpdateDialog(dialog); }
-    size_t QueuedTaskCount() { return m_worker.Tasks().Count(); }
-    // One step of the worker: one queued task, or the idle work (the worker thread's
-    // step comes here).
-    virtual void Run() { m_worker.Step(); }
-    void FirstConnect() { m_worker.FirstConnect(); }
 
     // --- changes that did not reach the keyboard (worker thread only) ---
     // DeviceSession keeps them and says when a change becomes pending.
@@ -291,33 +237,13 @@ public:
     int& m_pendingSends = m_session.PendingSends();
     // A connect found the keyboard in this run (the device session's connection).
     bool& m_keyboardWasConnected = m_session.Connection().KeyboardWasConnected();
-    static int PendingSendsOfTask(int code) { return DeviceSession::PendingSendsOfTask(code); }
-    void SendPendingChanges() { m_session.SendPendingChanges(m_selectedEntryId); }
 
-    // --- device table and connection (the device session's; the window's side in
-    // WindowDeviceLink) ---
-    // Worker: opens every matching interface and sets the connected and ready flags.
-    void ConnectDevice() { m_session.Connection().Connect(); }
-    // Worker: applies the result of a connect to the window and the pages.
-    void OnConnectionChanged() { m_session.ApplyConnectResult(); }
-    std::optional<DeviceEntry> ConnectedEntry() const { return m_session.ConnectedEntry(); }
-    // Worker, first step of task 12 (DeviceSession says what it does); the music effect
-    // list is refilled.
-    bool RecreateSettingsDatabase() { return m_session.RecreateSettingsDatabase(); }
-
-    // --- configuration and layout ---
-    // Reads the program configuration (the program folder's "config.xml") into the
-    // version and the addresses; an address that is not http or https is left out.
-    void ReadProgramConfig(const CString& path) { ReadSoftwareConfig(path, m_session.Software()); }
-    // The device session's layout load (worker) of the device table's entry.
-    bool LoadLayout(int entryId) { return m_session.LoadLayout(entryId); }
+    // --- layout ---
     // Why the last LoadLayout failed; empty after a success.
     CString& m_layoutError = m_session.Layout().error;
 
     // --- page and shell functions the worker calls (the pages and the shell override
     // them; until then they do the device part or nothing) ---
-    // Task 6: refresh the pages, then send everything of the current profile.
-    void ApplyProfileToKeyboard() { m_worker.ApplyProfileToKeyboard(); }
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
     virtual bool UpdateMusicLighting();
@@ -464,7 +390,6 @@ public:
     int& m_defaultSpeed = m_session.Layout().defaultSpeed;
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
     std::atomic<int>& m_brightnessMax = m_shared.brightnessMax;
-    int BrightnessWithinLayout(int brightness) const { return m_session.Lighting().BrightnessWithinLayout(brightness); }
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns>& m_keyMatrix = m_session.Layout().keyMatrix;
     int& m_matrixRowCount = m_session.Layout().matrixRowCount;
@@ -550,9 +475,6 @@ public:
     void ShowFadingMessage(int textId) override;
 
     // --- online update (the window's side in UpdateDialogs) ---
-    // The versions the servers named last; empty until a query answers.
-    CString LatestSoftwareVersion() { return m_session.Updates().LatestSoftwareVersion(); }
-    CString LatestFirmwareVersion() { return m_session.Updates().LatestFirmwareVersion(); }
     // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
     std::atomic<int>& m_firmwarePending = m_shared.firmwarePending;
 
@@ -633,14 +555,6 @@ private:
     void BringBack();
     MControl* FrameControl(UiControl control) const;
     bool m_frameBuilt = false;   // InitUI has made the frame's controls
-
-    int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
-
-    // Window changes: applied at once on the window's thread, else run there (DeviceWorker).
-    void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString()) {
-        m_worker.RequestControl(kind, control, value, text);
-    }
-    void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0) { m_worker.RequestSimple(kind, value, value2); }
 
     // The pages (made with the window by its PageFactory; their controls by InitUI).
     std::unique_ptr<KeyView> m_keyPage;

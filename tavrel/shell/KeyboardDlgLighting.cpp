@@ -49,7 +49,7 @@ void KeyboardDlg::InitProfileLighting(int profile) {
             record.profile = profile;
             record.name.Format(L"%d", row.name);
             record.mode = row.mode;
-            record.brightness = BrightnessWithinLayout(kDefaultBrightnessMax);
+            record.brightness = m_session.Lighting().BrightnessWithinLayout(kDefaultBrightnessMax);
             record.speed = 4;
             record.direction = 0;
             record.colorful = 1;
@@ -115,7 +115,7 @@ bool KeyboardDlg::UpdateMusicLighting() {
     if (m_lightingPage->SampleMusicFrame({m_keyMatrix.data(), m_matrixRowCount, m_matrixColumnCount}, colors, lit)) {
         PaintLightingKeys(colors);
         // Silence leaves the keyboard showing the last frame it received.
-        if (lit) SendMusicFrame();
+        if (lit) m_session.Lighting().SendMusicFrame(GetLightingKeyColors());
     }
     // Without a capture stream no frame will come until a device appears.
     return m_visualizer.IsCapturing();

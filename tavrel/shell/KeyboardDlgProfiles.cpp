@@ -17,17 +17,17 @@ void KeyboardDlg::LoadProfiles() {
     MakeLayerCurrent(0);
     m_profiles.Load();
     // A key table read that found too few keys is tried twice more.
-    ReadKeyTable();
+    m_session.ReadKeyTable(m_session.Layout().entryId);
     for (DWORD pause : {100u, 1000u}) {
         if (static_cast<int>(m_positionKeyCodes.size()) >= kKeyTableMinimumKeys) break;
         m_deviceLink->DevicePause(pause);
-        ReadKeyTable();
+        m_session.ReadKeyTable(m_session.Layout().entryId);
     }
 }
 
 void KeyboardDlg::QueueProfileApply() {
     // Without a window or a worker nobody could end the dialog: the task is only queued.
-    if (m_hWnd && IsThreadRunning())
+    if (m_hWnd && Worker().IsThreadRunning())
         QueueTaskWithWaitDialogShown(kTaskApplyProfile);
     else
         QueueTask(kTaskApplyProfile);

@@ -61,7 +61,7 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
 }
 
 KeyboardDlg::~KeyboardDlg() {
-    StopWorker();
+    Worker().Stop();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.IsOpened()) database.Close();
     m_trayIcon.Remove();
@@ -110,7 +110,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     }
 
     SetMTimer(kMultimediaTimerMs);
-    if (!IsThreadRunning()) StartWorker();
+    if (!Worker().IsThreadRunning()) Worker().Start();
     QueueTask(kTaskFirstConnect);
 
     // A keyboard already waiting in its boot loader is offered the update. The probe
@@ -127,19 +127,19 @@ BOOL KeyboardDlg::OnInitDialog() {
 
 BOOL KeyboardDlg::OnDestroy() {
     // Nothing of the window object may go while a worker step still runs.
-    StopWorker();
+    Worker().Stop();
     return MDialog::OnDestroy();
 }
 
 BOOL KeyboardDlg::DestroyWindow() {
-    StopWorker();
+    Worker().Stop();
     m_trayIcon.Remove();
     m_session.Connection().Clear();
     return MWindow::DestroyWindow();
 }
 
 void KeyboardDlg::EndProgram() {
-    StopWorker();
+    Worker().Stop();
     SettingsDatabase::GetInstance().Close();
     m_trayIcon.Remove();
     g_exitFunction.load()(0);

@@ -110,7 +110,7 @@ LRESULT KeyboardSettings::RestoreDefaults() {
     const FlagScope running(m_restoreRunning);
     ResetShellDefaults();
     if (!m_window.m_connected) return 0;
-    if (!m_window.ConnectedEntry()) return 1;
+    if (!m_window.Session().ConnectedEntry()) return 1;
     // The database and the layout are the worker's: task 12 makes them anew there, after
     // the task running now has ended, then resets the keyboard.
     m_window.QueueTaskWithWaitDialogShown(kTaskFactoryReset);

@@ -118,34 +118,34 @@ void WindowDeviceLink::DeviceListCleared() { m_window.ClearDeviceBox(); }
 void WindowDeviceLink::DeviceListEntryAdded(const CString& name, int entryId) { m_window.AddDeviceBoxItem(name, entryId); }
 
 void WindowDeviceLink::DeviceListSelectionChanged(int entryId) {
-    m_window.RequestSimple(WorkerUiRequest::kSelectDevice, entryId);
+    m_window.Worker().RequestSimple(WorkerUiRequest::kSelectDevice, entryId);
 }
 
 void WindowDeviceLink::KeyboardModelFound(const CString& productName) {
-    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kModelCaption, 0, productName);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kModelCaption, 0, productName);
 }
 
-void WindowDeviceLink::ConnectFinished() { m_window.RequestSimple(WorkerUiRequest::kCloseAllPopups); }
+void WindowDeviceLink::ConnectFinished() { m_window.Worker().RequestSimple(WorkerUiRequest::kCloseAllPopups); }
 
 void WindowDeviceLink::ConnectedLayoutLoaded() { m_window.ApplyPrecision(); }
 
 void WindowDeviceLink::SettingsDatabaseSwitched() { m_window.FillMusicEffectList(); }
 
 void WindowDeviceLink::KeyboardConnected() {
-    m_window.RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kLoadingPicture);
-    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kLoadingPicture);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
                             shell_services::GetLanguageText(L"KB.DIALOG", 821));
     m_window.QueueTask(kTaskShowPages);
 }
 
 void WindowDeviceLink::KeyboardDisconnected() {
-    m_window.RequestControl(WorkerUiRequest::kSetVisible, UiControl::kMainTab, 0);
-    m_window.RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, 0);
-    m_window.RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"home_bkg.png");
-    m_window.RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 1);
-    m_window.RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
-    m_window.RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kNoKeyboardPicture);
-    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetVisible, UiControl::kMainTab, 0);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, 0);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"home_bkg.png");
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 1);
+    m_window.Worker().RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kNoKeyboardPicture);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
                             shell_services::GetLanguageText(L"KB.DIALOG", 820));
 }
 
@@ -164,7 +164,7 @@ void WindowDeviceLink::FirmwareVersionChecked(const CString& pageText, bool newe
 }
 
 void WindowDeviceLink::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
-    m_window.RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
     if (HWND window = m_window.m_mainWindow) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 
@@ -173,7 +173,7 @@ HWND WindowDeviceLink::UpdateProgressWindow() const { return m_window.m_mainWind
 // --- the loaded layout (worker) ---
 
 void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
-    m_window.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
     // The name the settings dialog shows is the UI thread's.
     m_window.RunOnUiThread([&] { m_window.m_entryName = name; });
 }

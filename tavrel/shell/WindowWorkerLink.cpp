@@ -61,7 +61,7 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
     }
 }
 
-void WindowWorkerLink::RunWorkerStep() { m_window.Run(); }
+void WindowWorkerLink::RunWorkerStep() { m_window.Worker().Step(); }
 
 bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_window.RunOnUiThread(work); }
 

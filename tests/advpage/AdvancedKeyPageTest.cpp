@@ -111,7 +111,7 @@ protected:
         ASSERT_NE(Open(), nullptr);
         // Connected and the pages shown (the start view hidden).
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
+            return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
         }));
         PumpFor(100);
         ASSERT_NE(AdvancedPageOf(*dlg).Controls().picture, nullptr);
@@ -141,7 +141,7 @@ protected:
         // The profile the worker sends the advanced keys of.
         dlg->m_currentProfile = profile;
         dlg->PublishSelectedProfiles();
-        PumpUntil([&] { return dlg->QueuedTaskCount() == 0; });
+        PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; });
         keyboard.ClearReceived();
     }
     void TearDown() override {
@@ -342,7 +342,7 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     }
     EXPECT_NE(PictureActuation(kKeyC), 75);
     ASSERT_TRUE(PumpUntil([&] {
-        return dlg->QueuedTaskCount() == 0 && KeyboardActuation(kKeyA) == 75 && KeyboardActuation(kKeyB) == 75 &&
+        return dlg->Worker().Tasks().Count() == 0 && KeyboardActuation(kKeyA) == 75 && KeyboardActuation(kKeyB) == 75 &&
                dlg->m_advancedKeyMask == 0;
     }));
     EXPECT_EQ(SixByteEntry(kKeyA), (std::vector<int>{0x10, 0, kKeyA, 0x10, 0, kKeyB}));
@@ -494,7 +494,7 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
         EXPECT_EQ(AdvancedPageOf(*dlg).Controls().list->GetMacroValue(), 0);
         EXPECT_EQ(RowOf(Row(c.layer, kKeyA)), c.a);
         EXPECT_EQ(RowOf(Row(c.layer, kFnKey)), c.fn);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
     }
 }
 
@@ -640,7 +640,7 @@ TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDele
     EXPECT_EQ(RowOf(Row(0, kKeyI)), std::make_tuple(2, kKeyI, 0, 0, KeyName(kKeyI)));
     EXPECT_EQ(List().GetItemCount(), 5);
     EXPECT_EQ(CounterText(), L"05");
-    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
 }
 
 TEST_F(AdvancedKeyListPageTest, ThePictureAndTheEditorFitTheWindowAndTheDksEditorWritesItsSlots) {
@@ -723,7 +723,7 @@ TEST_F(AdvancedKeyListPageTest, ResetKeyOnAnAdvancedKeyDeletesItWithItsBindingsA
         EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(c.id, gone));
         for (int code : c.keys) EXPECT_EQ(RowOf(Row(0, code)), std::make_tuple(2, code, 0, 0, KeyName(code))) << code;
         EXPECT_EQ(List().GetItemCount(), --cards);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
     }
 }
 
@@ -740,7 +740,7 @@ TEST_F(AdvancedKeyListPageTest, DeletingTheKeyOfTheOpenEditorClosesTheEditor) {
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(TypeButtonsEnabled());
     EXPECT_EQ(RowOf(Row(0, kKeyC)), std::make_tuple(2, kKeyC, 0, 0, KeyName(kKeyC)));
-    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
 }
 
 TEST_F(AdvancedKeyListPageTest, DragsOverTheWindowLeaveThePickingAlone) {

@@ -45,7 +45,7 @@ public:
         Note("LoadProfiles");
         // The device link's part of loading the profiles; the profiles themselves are
         // the pages' (tested with them).
-        if (readKeyTableOnProfiles) ReadKeyTable();
+        if (readKeyTableOnProfiles) Session().ReadKeyTable(Session().Layout().entryId);
     }
     void RefreshKeyAssignmentList() override { Note("RefreshKeyAssignmentList"); }
     void RefreshPerformancePage() override { Note("RefreshPerformancePage"); }
@@ -109,7 +109,7 @@ protected:
         dlg.m_currentProfile = kProfile;
         dlg.m_lightProfile = kProfile;
         dlg.PublishSelectedProfiles();
-        dlg.ReadKeyTable();
+        dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
         keyboard.ClearReceived();
     }
     void TearDown() override {

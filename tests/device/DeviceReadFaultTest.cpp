@@ -55,7 +55,7 @@ protected:
 }  // namespace
 
 TEST_F(DeviceReadFaultTest, ReadLightingChangesNothingWithoutEveryAcknowledgement) {
-    auto read = [&] { return dlg.ReadLighting(kProfile); };
+    auto read = [&] { return dlg.Session().Lighting().ReadLighting(kProfile); };
     ExpectUnchangedForEachPiece(0x05, 0, 1, read);
     ExpectUnchangedForEachPiece(0x0A, 0, 7, read);
     // Complete, the same read changes the database.
@@ -65,7 +65,7 @@ TEST_F(DeviceReadFaultTest, ReadLightingChangesNothingWithoutEveryAcknowledgemen
 }
 
 TEST_F(DeviceReadFaultTest, ReadKeyPerformanceChangesNothingWithoutEveryAcknowledgement) {
-    auto read = [&] { return dlg.ReadKeyPerformance(kProfile); };
+    auto read = [&] { return dlg.Session().ReadKeyPerformance(kProfile); };
     ExpectUnchangedForEachPiece(0xA0, 0, 19, read);
     const std::string before = Snapshot();
     EXPECT_TRUE(read());
@@ -75,7 +75,7 @@ TEST_F(DeviceReadFaultTest, ReadKeyPerformanceChangesNothingWithoutEveryAcknowle
 TEST_F(DeviceReadFaultTest, NoSettingsBlockIsWrittenFromAFailedRead) {
     const std::vector<uint8_t> block = Memory(simkbd::kSettingsBlockMemory);
     dlg.m_lightMode = 3;
-    const std::vector<std::function<bool()>> writes = {[&] { return dlg.SendLightMode(); }, [&] { return dlg.SendDeviceSettings(); }};
+    const std::vector<std::function<bool()>> writes = {[&] { return dlg.Session().Lighting().SendLightMode(); }, [&] { return dlg.Session().SendDeviceSettings(); }};
     for (const auto& write : writes) {
         keyboard.DropAck(0x05, 0, 3);
         keyboard.ClearReceived();

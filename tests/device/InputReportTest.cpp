@@ -11,7 +11,7 @@ class InputReportTest : public DeviceLinkTest {
 protected:
     void Poll(const std::vector<uint8_t>& report) {
         keyboard.QueueInput(report);
-        dlg.PollInputReport();
+        dlg.Session().PollInputReport();
     }
 };
 }  // namespace
@@ -40,7 +40,7 @@ TEST_F(InputReportTest, TravelFromATableOfRawReadings) {
         SCOPED_TRACE(testing::Message() << "raw " << c.raw << " reference " << c.reference);
         dlg.travels.clear();
         Poll(simkbd::KeyTravelInput(0x10, 0x00, 0x04, c.raw, c.reference));
-        EXPECT_EQ(KeyboardDlg::TravelOfReport(simkbd::KeyTravelInput(0x10, 0, 4, c.raw, c.reference).data()), c.travel);
+        EXPECT_EQ(DeviceSession::TravelOfReport(simkbd::KeyTravelInput(0x10, 0, 4, c.raw, c.reference).data()), c.travel);
         if (c.travel < 0) {
             EXPECT_TRUE(dlg.travels.empty());
         } else {
@@ -100,7 +100,7 @@ TEST_F(InputReportTest, ReloadRequestRunsTheFullReload) {
 TEST_F(InputReportTest, NothingReadChangesNothing) {
     dlg.m_shownPage = kPerformancePage;
     dlg.m_debugMode = 1;
-    dlg.PollInputReport();
+    dlg.Session().PollInputReport();
     Poll({0xAA, 0x05});
     Poll({0x7F, 1, 2});
     EXPECT_TRUE(dlg.calls.empty());
@@ -120,7 +120,7 @@ TEST_F(InputReportTest, CalibrationKeepAliveGoesOutNoMoreOftenThanEvery1900Ms) {
     const std::vector<Tick> ticks = {{1000, 0}, {2000, 0}, {2900, 0}, {2901, 1}, {2950, 1}, {4801, 1}, {4802, 2}, {4803, 2}};
     for (const Tick& t : ticks) {
         dlg.clock = t.clock;
-        dlg.PollInputReport();
+        dlg.Session().PollInputReport();
         EXPECT_EQ(keyboard.ReceivedCommands(0xA8).size(), t.keepAlives) << "at " << t.clock;
     }
     EXPECT_EQ(Commands(), (std::vector<int>{0xA8, 0xA8}));

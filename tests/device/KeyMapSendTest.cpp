@@ -96,7 +96,7 @@ protected:
 }  // namespace
 
 TEST_F(KeyMapSendTest, ReadKeyTableBuildsPositionsFromTheDefaultMap) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(0, 0)), 0x29);      // Esc
     EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(4, 0)), 0xE1);      // left shift from its bit
     EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(5, 5)), 255);       // Fn
@@ -122,7 +122,7 @@ TEST_F(KeyMapSendTest, ReadKeyMapImportsTheKeyboardsAssignmentsIntoExistingRows)
     Assign(0, 0x04, 0, 0);
     Assign(0, 0x29, 1, 0);
 
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
 
     KeyMacroRecord row;
     ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(2, 0, 0x04, row));
@@ -136,13 +136,13 @@ TEST_F(KeyMapSendTest, ReadKeyMapImportsTheKeyboardsAssignmentsIntoExistingRows)
 }
 
 TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(0, 0x04, 2, 0x05, 0xE1);        // A becomes Shift+B
     Assign(0, 0x29, 5, 4);                  // Esc: left double click
     Assign(1, 0x3A, 6, 0x0183);             // layer 1 F1: player
     keyboard.ClearReceived();
 
-    ASSERT_TRUE(dlg.SendKeyMaps());
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
 
     // Warm cache, no advanced keys: begin, ten pieces per layer, end.
     auto received = keyboard.Received();
@@ -171,12 +171,12 @@ TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
 }
 
 TEST_F(KeyMapSendTest, KeyPlayingAMacroBeyondTheKeyboardsTableKeepsItsDefault) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     int ids[33] = {};
     for (int i = 0; i < 33; ++i) ids[i] = db.Macros().AddMacro(CString(L"m") + CString(std::to_wstring(i)));
     Assign(0, 0x04, 3, ids[31]);   // A plays the 32nd macro
     Assign(0, 0x05, 3, ids[32]);   // B plays the 33rd
-    ASSERT_TRUE(dlg.SendKeyMaps());
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
     const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
     int a = Position(3, 1) * 3, b = Position(4, 5) * 3;
     EXPECT_EQ(std::vector<int>(map.begin() + a, map.begin() + a + 2), (std::vector<int>{0x70, 31}));
@@ -184,10 +184,10 @@ TEST_F(KeyMapSendTest, KeyPlayingAMacroBeyondTheKeyboardsTableKeepsItsDefault) {
 }
 
 TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     dlg.m_defaultMapCache.fill(0);
     keyboard.ClearReceived();
-    ASSERT_TRUE(dlg.SendKeyMaps());
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
     auto commands = Commands();
     ASSERT_EQ(commands.size(), 32u);
     EXPECT_EQ(commands[0], 0x01);
@@ -196,25 +196,25 @@ TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
 }
 
 TEST_F(KeyMapSendTest, IncompleteDefaultMapReadWritesNoKeyMap) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     dlg.m_defaultMapCache.fill(0);
     keyboard.DropAck(0x07, 4, 3);   // the 64-byte exchange sends three times
     keyboard.ClearReceived();
-    EXPECT_FALSE(dlg.SendKeyMaps());
+    EXPECT_FALSE(dlg.Session().SendKeyMaps());
     auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x09), 0);
     EXPECT_EQ(commands.back(), 0x02);
     // The keyboard still holds its own defaults, and the next write reads the map again.
     EXPECT_EQ(keyboard.Memory(simkbd::kKeyMapMemory, 1024)[Position(0, 0) * 3 + 2], 0x29);
     keyboard.ClearReceived();
-    EXPECT_TRUE(dlg.SendKeyMaps());
+    EXPECT_TRUE(dlg.Session().SendKeyMaps());
     commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x07), 10);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x09), 20);
 }
 
 TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 30}, {0xE1, 300}, {0x06, 5}});
     int mt = AdvancedKey(15, 0xE0, 0x04, 200);
     int rs = AdvancedKey(17, 0x04, 0x07, 0);
@@ -227,7 +227,7 @@ TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
     dlg.m_advancedKeyMask = kSendAllAdvancedTables;
     keyboard.ClearReceived();
 
-    ASSERT_TRUE(dlg.SendKeyMaps());
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
 
     EXPECT_EQ(dlg.m_dksSlots.at(0x1E), 0);
     EXPECT_EQ(dlg.m_dksSlots.at(256 + 0x1E), 1);
@@ -263,7 +263,7 @@ TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
 }
 
 TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{4, 1}, {5, 2}, {6, 3}, {7, 4}, {8, 5}, {9, 6}});
     // 33 DKS keys on layer 0: the keyboard's table holds 32.
     std::vector<int> codes;
@@ -273,7 +273,7 @@ TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
     dlg.m_advancedKeyMask = kSendDksTable;
     keyboard.ClearReceived();
 
-    EXPECT_EQ(dlg.SendAdvancedKeys(), 1);
+    EXPECT_EQ(dlg.Session().SendAdvancedKeys(), 1);
     EXPECT_EQ(dlg.m_dksSlots.size(), 32u);
     const auto& table = keyboard.Memory(simkbd::kDksTableMemory, 3072);
     // The fifth step did not spill into slot 1, which starts with its own key1.
@@ -282,23 +282,23 @@ TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
 }
 
 TEST_F(KeyMapSendTest, MaskZeroSendsOnlyTheFrame) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(0, 0x04, 16, AdvancedKey(16, 0x04, 0, 0));
     dlg.m_advancedKeyMask = 0;
     keyboard.ClearReceived();
-    dlg.SendAdvancedKeys();
+    dlg.Session().SendAdvancedKeys();
     EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x02}));
 }
 
 TEST_F(KeyMapSendTest, CurrentLayerVariantUsesTheFullSlotKeysAndCombinesTheMask) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     int tgl = AdvancedKey(16, 0x04, 0, 0);
     int oks = AdvancedKey(19, 0x05, 0x06, 0);
     Assign(1, 0x04, 16, tgl);
     Assign(1, 0x05, 19, oks, 0, 0x06);
     dlg.m_currentLayer = 1;
     keyboard.ClearReceived();
-    ASSERT_TRUE(dlg.SendCurrentLayerKeyMap());
+    ASSERT_TRUE(dlg.Session().SendCurrentLayerKeyMap());
     EXPECT_EQ(dlg.m_tglSlots.at(256 + 0x04), 0);
     EXPECT_EQ(dlg.m_sixByteSlots.at(256 + 0x05), 0);
     EXPECT_EQ(keyboard.ReceivedCommands(0xA7).size(), 3u);
@@ -310,15 +310,15 @@ TEST_F(KeyMapSendTest, CurrentLayerVariantUsesTheFullSlotKeysAndCombinesTheMask)
 }
 
 TEST_F(KeyMapSendTest, ATableNotFullyAcknowledgedStaysDue) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(0, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}}));
     Assign(0, 0x05, 16, AdvancedKey(16, 0x06, 0, 0));
     dlg.m_advancedKeyMask = kSendAllAdvancedTables;
     keyboard.DropAck(0xA3, 13, 2);   // the last DKS piece, sent twice
-    dlg.SendAdvancedKeys();
+    dlg.Session().SendAdvancedKeys();
     EXPECT_EQ(dlg.m_advancedKeyMask, kSendDksTable);
     keyboard.ClearReceived();
-    dlg.SendAdvancedKeys();
+    dlg.Session().SendAdvancedKeys();
     EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xA7).empty());
     EXPECT_EQ(dlg.m_advancedKeyMask, 0);
@@ -327,11 +327,11 @@ TEST_F(KeyMapSendTest, ATableNotFullyAcknowledgedStaysDue) {
 // The pages mark a table due for the kinds they changed; the current-layer write sends the
 // kinds of its own rows and leaves the other kinds due.
 TEST_F(KeyMapSendTest, CurrentLayerWriteLeavesTheOtherKindsDue) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(1, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}}));
     dlg.m_currentLayer = 1;
     dlg.m_advancedKeyMask = kSendTglTable | kSendDksTable;
-    ASSERT_TRUE(dlg.SendCurrentLayerKeyMap());
+    ASSERT_TRUE(dlg.Session().SendCurrentLayerKeyMap());
     EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
     EXPECT_EQ(dlg.m_advancedKeyMask, kSendTglTable);
 }
@@ -340,7 +340,7 @@ TEST_F(KeyMapSendTest, CurrentLayerWriteLeavesTheOtherKindsDue) {
 // writes the due tables: once both have stopped, the keyboard holds the last change. Each
 // round ends with the worker idle and nothing due.
 TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     const int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}});
     Assign(0, 0x04, 14, dks);
     dlg.m_advancedKeyMask = 0;
@@ -349,7 +349,7 @@ TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
         while (!stop) {
             writing = true;
             const bool due = dlg.m_advancedKeyMask.load() != 0;
-            if (due) dlg.SendAdvancedKeys();
+            if (due) dlg.Session().SendAdvancedKeys();
             writing = false;
             if (!due) ::Sleep(1);
         }

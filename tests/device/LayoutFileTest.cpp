@@ -20,7 +20,7 @@ TEST(LayoutFileTest, KeysMatchTheKeyboardsDefaultMap) {
     manager.OpenAllDevices();
     manager.SetOpen(true);
     KeyboardDlg dlg{ProgramPages()};   // no profile: reading the key table imports nothing
-    dlg.ReadKeyTable();
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     ASSERT_GT(dlg.m_positionKeyCodes.size(), 60u);
 
     XmlDocument layout;

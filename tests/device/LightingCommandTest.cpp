@@ -30,7 +30,7 @@ TEST_F(LightingCommandTest, SendLightModeWritesTheLightFieldsAndKeepsTheRestOfTh
     dlg.m_lightMode = 5;
     const std::vector<uint8_t> before = Memory(simkbd::kSettingsBlockMemory);
 
-    EXPECT_TRUE(dlg.SendLightMode());
+    EXPECT_TRUE(dlg.Session().Lighting().SendLightMode());
 
     EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x02}));
     EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{400}));
@@ -59,20 +59,20 @@ TEST_F(LightingCommandTest, BrightnessIsSentWithinTheLayoutsMaximum) {
         dlg.m_brightnessMax = c.maximum;
         InsertLight(++mode, c.stored, 1, 0, 0, 0, 0xFF);
         dlg.m_lightMode = mode;
-        ASSERT_TRUE(dlg.SendLightMode());
+        ASSERT_TRUE(dlg.Session().Lighting().SendLightMode());
         EXPECT_EQ(Setting(18), c.sent);
     }
 }
 
 TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
     dlg.m_lightMode = 9;   // no row of this mode
-    EXPECT_FALSE(dlg.SendLightMode());
+    EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     dlg.m_lightProfile = 0;
     dlg.PublishSelectedProfiles();
     InsertLight(9, 1, 1, 1, 1, 1, 1);
-    EXPECT_FALSE(dlg.SendLightMode());
+    EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     StoreColor(0x04, 0x111111);
-    dlg.SendKeyColors();
+    dlg.Session().Lighting().SendKeyColors();
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -85,7 +85,7 @@ TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
     StoreColor(0x69, 0x00888888);
     StoreColor(0xF5, 0x00999999);   // no position at all
 
-    dlg.SendKeyColors();
+    dlg.Session().Lighting().SendKeyColors();
 
     EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100}));
     EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, PositionOf(0x04)), (std::vector<int>{0x56, 0x34, 0x12}));
@@ -112,7 +112,7 @@ TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
     StoreColor(0xF5, 0x020202);     // a key the keyboard does not have
     Setting(19) = 1;                // reply byte 18 = 1 is speed 3
 
-    EXPECT_TRUE(dlg.ReadLighting(kProfile));
+    EXPECT_TRUE(dlg.Session().Lighting().ReadLighting(kProfile));
 
     EXPECT_EQ(db.Lighting().GetActiveLightMode(kProfile), 3);
     LightRecord light;
@@ -142,7 +142,7 @@ TEST_F(LightingCommandTest, MusicFrameCarriesThePictureColoursAndStopsAtAMissing
     AddHighPositionKey(0x68, 130);
     dlg.lightingKeys = {{0x04, {1, 2, 3}}, {0x29, {4, 5, 6}}, {0x68, {9, 9, 9}}, {0xF5, {7, 7, 7}}};
 
-    EXPECT_TRUE(dlg.SendMusicFrame());
+    EXPECT_TRUE(dlg.Session().Lighting().SendMusicFrame(dlg.lightingKeys));
 
     EXPECT_EQ(ColorBytes(simkbd::kMusicFrameMemory, PositionOf(0x04)), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ColorBytes(simkbd::kMusicFrameMemory, PositionOf(0x29)), (std::vector<int>{4, 5, 6}));
@@ -153,7 +153,7 @@ TEST_F(LightingCommandTest, MusicFrameCarriesThePictureColoursAndStopsAtAMissing
 
     keyboard.ClearReceived();
     keyboard.DropAck(0xDD, 3, 2);   // the 65-byte exchange sends twice
-    EXPECT_FALSE(dlg.SendMusicFrame());
+    EXPECT_FALSE(dlg.Session().Lighting().SendMusicFrame(dlg.lightingKeys));
     auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x02), 0);
     EXPECT_EQ(commands.back(), 0xDD);
@@ -164,7 +164,7 @@ TEST_F(LightingCommandTest, LiveColoursReachThePictureOnlyFromACompleteRead) {
     auto& live = Memory(simkbd::kLiveColorsMemory);
     for (size_t i = 0; i < 384; ++i) live[i] = static_cast<uint8_t>(i * 7);
 
-    EXPECT_TRUE(dlg.ReadLiveColors());
+    EXPECT_TRUE(dlg.Session().Lighting().ReadLiveColors());
     int a = PositionOf(0x04);
     EXPECT_EQ(dlg.pictureColors.at(0x04), live[a * 3] | (live[a * 3 + 1] << 8) | (live[a * 3 + 2] << 16));
     EXPECT_EQ(dlg.pictureColors.size(), static_cast<size_t>(std::count_if(dlg.m_positionKeyCodes.begin(), dlg.m_positionKeyCodes.end(), [](const auto& p) { return p.first < 128; })));
@@ -175,7 +175,7 @@ TEST_F(LightingCommandTest, LiveColoursReachThePictureOnlyFromACompleteRead) {
     dlg.pictureColors.clear();
     keyboard.ClearReceived();
     keyboard.DropAck(0xDE, 3, 3);
-    EXPECT_FALSE(dlg.ReadLiveColors());
+    EXPECT_FALSE(dlg.Session().Lighting().ReadLiveColors());
     EXPECT_TRUE(dlg.pictureColors.empty());
     EXPECT_EQ(dlg.redraws, 1);
     EXPECT_EQ(Pieces(0xDE).size(), 6u);   // pieces 0 to 2 once, piece 3 three times

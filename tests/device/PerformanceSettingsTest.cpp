@@ -67,7 +67,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     rows.push_back(Perf(0x68, {4, 0, 99, 9, 9, 0, 0, 0}));
     ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(rows));
 
-    dlg.SendKeyPerformance();
+    dlg.Session().SendKeyPerformance();
 
     EXPECT_EQ(Pieces(0xA1), ExpectedPieces(19, 16));
     auto commands = Commands();
@@ -90,7 +90,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(blank));
     keyboard.ClearReceived();
 
-    EXPECT_TRUE(dlg.ReadKeyPerformance(kProfile));
+    EXPECT_TRUE(dlg.Session().ReadKeyPerformance(kProfile));
 
     EXPECT_EQ(Pieces(0xA0), ExpectedPieces(19, 16));
     auto stored = StoredPerfs();
@@ -106,16 +106,16 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
 
     // A record without dead zones keeps the state held from the previous read.
     dlg.m_keyPerfs[PositionOf(0x08)].deadzone_state = 1;
-    EXPECT_TRUE(dlg.ReadKeyPerformance(kProfile));
+    EXPECT_TRUE(dlg.Session().ReadKeyPerformance(kProfile));
     EXPECT_EQ(StoredPerfs().at(0x08).deadzone_state, 1);
     EXPECT_EQ(StoredPerfs().at(0x04).deadzone_state, 0);
 }
 
 TEST_F(PerformanceSettingsTest, PerformanceWriteNeedsAProfileWithRows) {
-    dlg.SendKeyPerformance();   // profile 2 has no rows
+    dlg.Session().SendKeyPerformance();   // profile 2 has no rows
     dlg.m_currentProfile = 0;
     dlg.PublishSelectedProfiles();
-    dlg.SendKeyPerformance();
+    dlg.Session().SendKeyPerformance();
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -160,7 +160,7 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
         dlg.m_calibrationRunning = c.calibrating;
         keyboard.ClearReceived();
 
-        EXPECT_TRUE(dlg.SendDeviceSettings());
+        EXPECT_TRUE(dlg.Session().SendDeviceSettings());
 
         EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x02}));
         EXPECT_EQ(Settings13To16(), c.bytes13To16);
@@ -177,28 +177,28 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
 TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
     dlg.m_currentProfile = -1;
     dlg.PublishSelectedProfiles();
-    EXPECT_FALSE(dlg.SendDeviceSettings());
+    EXPECT_FALSE(dlg.Session().SendDeviceSettings());
     EXPECT_TRUE(Commands().empty());
     dlg.m_currentProfile = 0;
     dlg.PublishSelectedProfiles();
-    EXPECT_TRUE(dlg.SendDeviceSettings());
+    EXPECT_TRUE(dlg.Session().SendDeviceSettings());
     EXPECT_EQ(Commands().size(), 4u);
 }
 
 TEST_F(PerformanceSettingsTest, DeviceSettingsAreNotBuiltFromValuesThatCannotBeRead) {
     const std::vector<uint8_t> before = Memory(simkbd::kSettingsBlockMemory);
     ASSERT_TRUE(db.Close());
-    EXPECT_FALSE(dlg.SendDeviceSettings());
+    EXPECT_FALSE(dlg.Session().SendDeviceSettings());
     EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(Memory(simkbd::kSettingsBlockMemory), before);
 }
 
 TEST_F(PerformanceSettingsTest, CalibrationModeIsOneReportWithoutFrame) {
     dlg.m_calibrationRunning = 1;
-    EXPECT_TRUE(dlg.SendCalibrationMode());
+    EXPECT_TRUE(dlg.Session().SendCalibrationMode());
     EXPECT_EQ(Memory(simkbd::kCalibrationMemory)[0], 1);
     dlg.m_calibrationRunning = 0;
-    EXPECT_TRUE(dlg.SendCalibrationMode());
+    EXPECT_TRUE(dlg.Session().SendCalibrationMode());
     EXPECT_EQ(Memory(simkbd::kCalibrationMemory)[0], 0);
     auto received = keyboard.Received();
     ASSERT_EQ(received.size(), 2u);
@@ -218,7 +218,7 @@ TEST_F(PerformanceSettingsTest, FactoryResetRestoresTheKeyboardAndReloadsEveryth
     ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs({Perf(0x04, {0, 0, 77, 5, 5, 0, 0, 0})}));
     InsertLight(3, 1, 1, 1, 1, 1, 1);
 
-    dlg.FactoryReset();
+    dlg.Session().FactoryReset();
 
     auto received = keyboard.Received();
     ASSERT_FALSE(received.empty());

@@ -94,7 +94,7 @@ TEST_F(PieceWriterPaddingTest, AdvancedKeyTablesFilledToTheirEndCarryNothingAfte
         keyboard.ClearReceived();
         dlg.m_keyboardProfileSlot = slot;
         dlg.m_advancedKeyMask = kSendAllAdvancedTables;
-        EXPECT_EQ(dlg.SendAdvancedKeys(), 0);
+        EXPECT_EQ(dlg.Session().SendAdvancedKeys(), 0);
         for (const Table& t : tables) {
             SCOPED_TRACE(testing::Message() << "command " << std::hex << int(t.command));
             auto pieces = ExpectedPieces(t.pieces, t.lastLength);
@@ -119,7 +119,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
         std::function<void()> write;
     };
     const std::vector<Case> cases = {
-        {"key maps", 0x09, [&] { ASSERT_TRUE(dlg.SendKeyMaps()); }},
+        {"key maps", 0x09, [&] { ASSERT_TRUE(dlg.Session().SendKeyMaps()); }},
         {"user colours", 0x0B,
          [&] {
              std::vector<UserLightRgbRecord> colors;
@@ -131,12 +131,12 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  colors.push_back(c);
              }
              ASSERT_GT(db.Lighting().InsertUserLightColors(colors), 0);
-             dlg.SendKeyColors();
+             dlg.Session().Lighting().SendKeyColors();
          }},
         {"music frame", 0xDD,
          [&] {
              for (int code : KeyCodes()) dlg.lightingKeys.push_back({code, {1, 2, 3}});
-             EXPECT_TRUE(dlg.SendMusicFrame());
+             EXPECT_TRUE(dlg.Session().Lighting().SendMusicFrame(dlg.lightingKeys));
          }},
         {"key performance", 0xA1,
          [&] {
@@ -149,7 +149,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  perfs.push_back(p);
              }
              ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(perfs));
-             dlg.SendKeyPerformance();
+             dlg.Session().SendKeyPerformance();
          }},
         {"macros", 0x0D,
          [&] {
@@ -165,7 +165,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  steps.push_back(s);
              }
              ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
-             dlg.SendMacros();
+             dlg.Session().Macros().SendMacros();
          }},
     };
     for (const Case& c : cases) {

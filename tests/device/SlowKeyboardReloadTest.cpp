@@ -65,7 +65,7 @@ protected:
         DeviceLinkTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StoreProfile(true));
         // From here on the database holds what the keyboard holds.
-        dlg.ReloadAllPages();
+        dlg.Session().ReloadAll();
         ASSERT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
         stored = Tables();
         positions = dlg.m_positionKeyCodes;
@@ -83,9 +83,9 @@ protected:
     std::vector<simkbd::Report> Writes() {
         keyboard.ClearReceived();
         dlg.m_lightMode = db.Lighting().GetActiveLightMode(kProfile);
-        EXPECT_TRUE(dlg.SendLightMode());
-        EXPECT_TRUE(dlg.SendDeviceSettings());
-        EXPECT_TRUE(dlg.SendKeyMaps());
+        EXPECT_TRUE(dlg.Session().Lighting().SendLightMode());
+        EXPECT_TRUE(dlg.Session().SendDeviceSettings());
+        EXPECT_TRUE(dlg.Session().SendKeyMaps());
         std::vector<simkbd::Report> out;
         for (const auto& r : keyboard.Received()) {
             if (r.bytes[2] != 0x06 && r.bytes[2] != 0x09) continue;
@@ -118,7 +118,7 @@ TEST_P(SlowKeyboardCaseTest, ReloadKeepsEveryRowAndWritesCarryTheirOwnReplies) {
         const std::pair<uint8_t, int> twice[] = {{0x01, 0}, {0x07, 3}, {0x08, 12}, {0x02, 0}, {0xA0, 5}, {0x05, 0}, {0x0A, 6}};
         for (auto [command, piece] : twice) keyboard.DuplicateAnswer(command, piece);
     }
-    dlg.ReloadAllPages();
+    dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     EXPECT_EQ(Tables(), stored);
@@ -148,7 +148,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     const std::map<int, int> keyCodePositions = dlg.m_keyCodePositions;
     dlg.m_keyCodePositions.clear();   // as loading the keyboard's layout again leaves it
     keyboard.DropAck(0x07, 3, 3);     // all three sends of the 64-byte exchange
-    dlg.ReloadAllPages();
+    dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kKept);
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     EXPECT_EQ(dlg.m_keyCodePositions, keyCodePositions);
@@ -158,7 +158,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     // need the positions are skipped, and no default map is left for the key map writes.
     dlg.m_selectedEntryId = kEntry + 1;
     keyboard.DropAck(0x07, 3, 3);
-    dlg.ReloadAllPages();
+    dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kNotRead);
     EXPECT_TRUE(dlg.m_positionKeyCodes.empty());
     EXPECT_TRUE(dlg.m_keyCodePositions.empty());
@@ -168,7 +168,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     // Complete again, with colours of its own on the keyboard.
     std::vector<uint8_t>& keyboardColors = Memory(simkbd::kUserColorsMemory);
     for (size_t i = 0; i < 384; ++i) keyboardColors[i] = static_cast<uint8_t>(i * 7);
-    dlg.ReloadAllPages();
+    dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     std::map<int, int> want;
@@ -198,7 +198,7 @@ TEST_F(SlowKeyboardReloadTest, AKeyboardThatStopsAnsweringPartWayChangesNoRow) {
         readMap(c);
         if (c.piece == 14) c.keyboard.SetSilent(true);   // the fifth piece of layer 1 never comes
     });
-    dlg.ReloadAllPages();
+    dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     EXPECT_EQ(Tables(), stored);
 }
@@ -215,8 +215,8 @@ TEST_F(SlowKeyboardReloadTest, ALayerChangeDuringAnExchangeReachesTheNextPoll) {
         std::vector<std::pair<int, int>> pieces;
     };
     const Case cases[] = {
-        {"key map write", 0x09, [&] { return dlg.SendKeyMaps(); }, keyMapPieces},
-        {"colour read", 0x0A, [&] { return dlg.ReadLighting(kProfile); }, ExpectedPieces(7, 48)},
+        {"key map write", 0x09, [&] { return dlg.Session().SendKeyMaps(); }, keyMapPieces},
+        {"colour read", 0x0A, [&] { return dlg.Session().Lighting().ReadLighting(kProfile); }, ExpectedPieces(7, 48)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +227,7 @@ TEST_F(SlowKeyboardReloadTest, ALayerChangeDuringAnExchangeReachesTheNextPoll) {
         EXPECT_TRUE(c.run());
         EXPECT_EQ(Pieces(c.command), c.pieces);
         EXPECT_EQ(dlg.m_currentLayer, 0);
-        dlg.PollInputReport();
+        dlg.Session().PollInputReport();
         EXPECT_EQ(dlg.m_currentLayer, 1);
         EXPECT_EQ(dlg.selectedLayers, (std::vector<int>{1}));
     }

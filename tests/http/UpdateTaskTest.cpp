@@ -158,7 +158,7 @@ protected:
         dlg.m_firmwareUrl = server.Url("/fw/");
     }
     void TearDown() override {
-        dlg.StopWorker();
+        dlg.Worker().Stop();
         if (window) DestroyWindow(window);
         OwnDeviceTest::TearDown();
     }
@@ -177,7 +177,7 @@ protected:
         ASSERT_NE(window, nullptr);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dlg));
         dlg.m_mainWindow = window;
-        dlg.StartWorker();
+        dlg.Worker().Start();
     }
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
@@ -279,11 +279,11 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
         RunTask(KeyboardDlg::kTaskCheckSoftware, ++tasks);
 
         ExpectCheckShown(UiControl::kSoftwareVersionText, c.pageText, c.box, c.style);
-        EXPECT_EQ(dlg.LatestSoftwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
+        EXPECT_EQ(dlg.Session().Updates().LatestSoftwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
     }
     // Cancel (every question above) queued no download.
     PumpPending();
-    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
     EXPECT_EQ(dlg.finishedTasks, tasks);
 }
 
@@ -310,7 +310,7 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilen
     // The simulated keyboard, connected, reports release 0x0105.
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
     dlg.DeviceLink().InitDeviceTable();
-    dlg.ConnectDevice();
+    dlg.Session().Connection().Connect();
     manager.SetSelectedEntryId(kBuiltInEntryId);
     ASSERT_NE(manager.GetDevice(), nullptr);
     ASSERT_EQ(manager.GetReleaseNumber(), 0x0105);
@@ -344,10 +344,10 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilen
 
         EXPECT_EQ(server.Requests().size(), requestsBefore + (c.firmwareServer ? 1 : 0));
         ExpectCheckShown(UiControl::kFirmwareVersionText, c.pageText, c.box, c.style);
-        EXPECT_EQ(dlg.LatestFirmwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
+        EXPECT_EQ(dlg.Session().Updates().LatestFirmwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
     }
     PumpPending();
-    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
     EXPECT_TRUE(dlg.shownDialogs.empty());
 }
 
@@ -470,7 +470,7 @@ TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFir
     SimBootLoader& boot = SimBootLoader::Instance();
     EXPECT_TRUE(boot.Finished());
     EXPECT_TRUE(StartsWith(boot.Flash(), image));
-    EXPECT_EQ(dlg.LatestFirmwareVersion(), L"107");
+    EXPECT_EQ(dlg.Session().Updates().LatestFirmwareVersion(), L"107");
     EXPECT_EQ(dlg.m_entryFolder, L"Vexa");
     EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.at(0)));
     EXPECT_FALSE(PathExists(WorkFile(L"firmware-107.bin")));
@@ -524,7 +524,7 @@ TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
         g_questionAnswer = c.userAnswer;
         EXPECT_EQ(notified.Dialogs().OnUpdateNotice(c.kind, c.answer), 1);
         EXPECT_EQ(Titles(Boxes()), c.boxes);
-        EXPECT_EQ(notified.QueuedTaskCount(), c.queued);
+        EXPECT_EQ(notified.Worker().Tasks().Count(), c.queued);
         EXPECT_TRUE(notified.shownDialogs.empty());
     }
 }
@@ -541,7 +541,7 @@ TEST_F(UpdateTaskTest, FirmwareNoticesWhileAnUpdateDialogRunsAreNotShown) {
     dlg.Dialogs().OnUpdateNotice(kBootLoaderWaitingNotice, 0);
 
     EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
-    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
     EXPECT_EQ(dlg.shownDialogs.size(), 1u);
     EXPECT_EQ(dlg.deletedDialogs, dlg.shownDialogs);
     // The dialog ended without the worker: it is withdrawn, so the task ends no freed dialog.
@@ -568,7 +568,7 @@ TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) 
     dlg.m_firmwareUrl = CString();
     g_logLines.clear();
     program_log::SetLogSink(&RecordLogLine);
-    dlg.ReadProgramConfig(config);
+    ReadSoftwareConfig(config, dlg.Session().Software());
     program_log::SetLogSink(nullptr);
 
     EXPECT_TRUE(dlg.m_upgradeUrl.IsEmpty()) << dlg.m_upgradeUrl.str();

@@ -50,7 +50,7 @@ TEST_F(KeyPageTest, DISABLED_SwitchingTheProfileInTheFrameBox) {
         const double took = NowMs() - start;
         total += took;
         worst = std::max(worst, took);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }, 30000));
     }
     ReportFigure("profile_switch_mean", total / kSwitches, "ms");
     ReportFigure("profile_switch_worst", worst, "ms");

@@ -214,7 +214,7 @@ TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDial
 TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) {
     // The test's thread stands in for the worker (the only thread that talks to the
     // keyboard), reloading the profiles again and again.
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0}, noProfile{0};
     std::thread worker([&] {

@@ -106,8 +106,8 @@ protected:
         // Connected, and the pages shown (the first page chosen).
         ASSERT_TRUE(PumpUntil([&] {
             return dlg->m_ready.load() && !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible() &&
-                   dlg->QueuedTaskCount() == 0 && db.IsOpened();
-        })) << dlg->m_ready.load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->QueuedTaskCount()
+                   dlg->Worker().Tasks().Count() == 0 && db.IsOpened();
+        })) << dlg->m_ready.load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->Worker().Tasks().Count()
             << db.IsOpened();
         ASSERT_NE(Light().profileBox, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return db.IsOpened(); }));
@@ -702,7 +702,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
         dlg->inFront = false;
         PumpFor(100);   // a live colour reading under way ends
         ClickLightTab(c.tab);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
         PumpFor(600);   // the mode's own sending and drawing are over
         ASSERT_TRUE(SavePicture(L"lighting_picture_before.png"));
         const CPoint corner = PointOfKey(kKeyA);
@@ -723,7 +723,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
 TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreDrawn) {
     OpenPage();
     ClickLightTab(0);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
     auto reads = [&] { return keyboard.ReceivedCommands(0xDE).size() / 7; };
     keyboard.ClearReceived();
     dlg->inFront = true;

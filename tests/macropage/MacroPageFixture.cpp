@@ -47,7 +47,7 @@ void MacroPageTest::SetUp() {
     ASSERT_NE(Open(), nullptr);
     // Connected, pages loaded (the ten default macros listed) and nothing left to do.
     ASSERT_TRUE(PumpUntil([&] {
-        return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && macro_list::Count(MacrosOf(*dlg).Controls()) == 10;
+        return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0 && macro_list::Count(MacrosOf(*dlg).Controls()) == 10;
     }));
     ASSERT_NE(dlg->m_pPageTabs, nullptr);
     dlg->m_pPageTabs->SetSelectItem(kMacroTab);
@@ -137,7 +137,7 @@ LRESULT MacroPageTest::SendKey(WPARAM message, DWORD vk, DWORD scan, DWORD flags
 }
 
 bool MacroPageTest::TasksDone() {
-    return PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }, 30000) && (PumpFor(100), true);
+    return PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }, 30000) && (PumpFor(100), true);
 }
 
 std::vector<Step> MacroPageTest::ListRows() {

@@ -401,7 +401,7 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
     Click(kIdStepClearButton);
     Click(kIdSaveMacroButton);
     EXPECT_TRUE(StoredSteps(macroId).empty());
-    EXPECT_EQ(dlg->QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg->Worker().Tasks().Count(), 0u);
     label.Format(L"M%d", macroId);
     EXPECT_EQ(labels(), (std::vector<CString>{label, label}));
     ASSERT_TRUE(TasksDone());
@@ -498,7 +498,7 @@ TEST_F(MacroPageTest, MovingDeletingAndClearingChangeOnlyTheList) {
     Click(kIdStepClearButton);
     EXPECT_TRUE(ListRows().empty());
     EXPECT_TRUE(StoredSteps(macroId).empty());
-    EXPECT_EQ(dlg->QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg->Worker().Tasks().Count(), 0u);
     // Another macro and back: the unsaved changes are gone.
     SelectMacroRow(1);
     SelectMacroRow(0);

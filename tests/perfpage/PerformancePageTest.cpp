@@ -102,7 +102,7 @@ protected:
         shell_services::SetShowMessageBox(&RecordMessageBox);
 
         ASSERT_NE(Open(), nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0; }));
         // The start view covers the pages until the worker has loaded them.
         ASSERT_TRUE(PumpUntil([&] {
             MControl* startView = dlg->GetControl(kIdHomePanel);
@@ -116,7 +116,7 @@ protected:
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
             if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
         }
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kPerformancePage && dlg->QueuedTaskCount() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
         PumpFor(100);
 
         // A profile of its own, named by the page's profile box as the profile list does.
@@ -392,7 +392,7 @@ TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
     EXPECT_EQ(Gauge().GetCurKeyActuation(), 26);
     EXPECT_EQ(RowActuation(kKeyA), 26);
     EXPECT_EQ(RowActuation(kKeyB), 26);
-    ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyB) == 26 && dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyB) == 26 && dlg->Worker().Tasks().Count() == 0; }));
 }
 
 TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePopups) {
@@ -472,7 +472,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
         const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
         return (table[static_cast<size_t>(dlg->m_keyCodePositions.at(code)) * 8 + 7] >> 1) & 0x1F;
     };
-    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0 && keyboardBottom(kKeyA) == 31; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && keyboardBottom(kKeyA) == 31; }));
 
     // Larger values stored before are shown and sent as that most.
     RecordList<KeyPerfRecord> rows;
@@ -494,7 +494,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     Picture().GetKeyPerfInfo(kKeyB, type, rt, actuation, press, release, top, bottom, state);
     EXPECT_EQ(bottom, 31);
     PerfPageOf(*dlg).SaveKeyPerformanceTable();
-    ASSERT_TRUE(PumpUntil([&] { return dlg->QueuedTaskCount() == 0 && keyboardBottom(kKeyB) == 31; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && keyboardBottom(kKeyB) == 31; }));
 }
 
 // Saves of the picture on the UI thread while another thread reloads the layout as the
@@ -520,7 +520,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     std::atomic<int> reloads{0};
     std::thread reloader([&] {
         while (!stop) {
-            dlg->LoadLayout(101);
+            dlg->Session().LoadLayout(101);
             dlg->RefreshPerformancePage();
             ++reloads;
         }

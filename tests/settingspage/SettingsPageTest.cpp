@@ -90,7 +90,7 @@ protected:
 TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     ASSERT_NE(dlg->m_pSettingsPage, nullptr);
     EXPECT_FALSE(dlg->m_pSettingsPage->IsVisible());
     // Every control of the page, with the class it is made of.
@@ -224,7 +224,7 @@ TEST_F(SettingsPageTest, FirstStatesFollowTheLanguageTheRunValueAndTheExitMode) 
         WriteRegistryString(L"exit_mode", c.exitMode);
         PageWindow window;
         ASSERT_NE(window.CreateMainWindow(), nullptr);
-        window.StopWorker();
+        window.Worker().Stop();
         MControl* page = window.m_pSettingsPage;
         ASSERT_NE(page, nullptr);
         auto* language = dynamic_cast<MComboBox*>(page->GetControl(kLanguageList));
@@ -249,7 +249,7 @@ TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfil
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     // The simulated keyboard's version as the device link formats it.
     EXPECT_EQ(TitleOf(PageControl(kFirmwareVersion)), L"V1.05(2024-03-07)");
     const struct {
@@ -303,7 +303,7 @@ TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfil
 TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     auto* autorun = dynamic_cast<CCheckButton*>(PageControl(kAutorunCheck));
     auto* minimize = dynamic_cast<CCheckButton*>(PageControl(kAutorunMinimizeCheck));
     auto* toTray = dynamic_cast<CCheckButton*>(PageControl(kExitToTrayRadio));
@@ -355,12 +355,12 @@ TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
                  {kReportRateList, L"reporte_rate", 3}, {kTachyonList, L"perf_tachyon_mode", 1}};
     for (const auto& l : lists) {
         SCOPED_TRACE(l.id);
-        const size_t queued = dlg->QueuedTaskCount();
+        const size_t queued = dlg->Worker().Tasks().Count();
         EXPECT_EQ(dlg->OnMessage(l.id, kClick, l.value, 0), 1);
         CString stored;
         SettingsDatabase::GetInstance().Profiles().GetConfigValue(0, l.key, stored);
         EXPECT_EQ(stored, CString(std::to_wstring(l.value).c_str()));
-        EXPECT_EQ(dlg->QueuedTaskCount(), queued + 1);
+        EXPECT_EQ(dlg->Worker().Tasks().Count(), queued + 1);
     }
 
     // The links: three open their page, the community link is only shown.
@@ -432,7 +432,7 @@ CString ReadText(MDialog& window, const Expected& e) {
 TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     ShowPage(dlg->m_pKeyPage, L"key_page_1033.png");
 

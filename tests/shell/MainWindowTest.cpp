@@ -47,7 +47,7 @@ KeyboardDlg* g_exitingWindow = nullptr;
 void RecordExit(UINT) {
     ++g_exit.calls;
     if (g_exitingWindow) {
-        g_exit.workerRunning = g_exitingWindow->IsThreadRunning();
+        g_exit.workerRunning = g_exitingWindow->Worker().IsThreadRunning();
         g_exit.trayShown = g_exitingWindow->m_trayIcon.IsShown();
     }
     g_exit.databaseOpen = SettingsDatabase::GetInstance().IsOpened();
@@ -58,19 +58,25 @@ DWORD RgbOf(const Gdiplus::Color& color) { return color.GetValue() & 0x00FFFFFF;
 // A main window whose worker step can be made to wait for the UI thread.
 class TestMainWindow : public KeyboardDlg {
 public:
-    TestMainWindow() : KeyboardDlg(ProgramPages()) {}
+    TestMainWindow()
+        : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<ArmedWorkerLink>(w); }}) {}
     // Runs on the worker, once, after Arm.
     void Arm(std::function<void()> step) {
         m_step = std::move(step);
         m_armed = true;
     }
-    void Run() override {
-        if (m_armed.exchange(false)) m_step();
-        KeyboardDlg::Run();
-    }
     using KeyboardDlg::m_pHomeText;
 
 private:
+    // The worker's steps, each after the armed step when there is one.
+    struct ArmedWorkerLink : WindowWorkerLink {
+        using WindowWorkerLink::WindowWorkerLink;
+        void RunWorkerStep() override {
+            auto& window = static_cast<TestMainWindow&>(Window());
+            if (window.m_armed.exchange(false)) window.m_step();
+            WindowWorkerLink::RunWorkerStep();
+        }
+    };
     std::function<void()> m_step;
     std::atomic<bool> m_armed{false};
 };
@@ -90,7 +96,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    bool Connected() { return PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }); }
+    bool Connected() { return PumpUntil([&] { return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0; }); }
 };
 }  // namespace
 
@@ -103,7 +109,7 @@ TEST_F(MainWindowTest, OpensTheStartViewMarkedForTheSecondInstanceWithTrayIcon) 
     EXPECT_EQ(rect.bottom - rect.top, 850);
     EXPECT_NE(GetPropW(window, deviceName), nullptr);
     EXPECT_TRUE(dlg->m_trayIcon.IsShown());
-    EXPECT_TRUE(dlg->IsThreadRunning());
+    EXPECT_TRUE(dlg->Worker().IsThreadRunning());
     wchar_t title[128] = {};
     GetWindowTextW(window, title, 128);
     EXPECT_EQ(deviceName, title);
@@ -185,7 +191,7 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.window)));
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pPageTabs->IsVisible();
+            return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pPageTabs->IsVisible();
         }));
         PumpUntil([] { return false; }, 200);   // what the connection posted has been handled
         bool seen = false;
@@ -290,18 +296,18 @@ TEST_F(MainWindowTest, FlashProgressClimbsOnePerTimerTickUpToTheLastValue) {
 TEST_F(MainWindowTest, OnlyInterfaceNotificationsReachTheDeviceLink) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();   // the queue stays as the notifications leave it
-    size_t before = dlg->QueuedTaskCount();
+    dlg->Worker().Stop();   // the queue stays as the notifications leave it
+    size_t before = dlg->Worker().Tasks().Count();
     DEV_BROADCAST_VOLUME volume{sizeof(volume), DBT_DEVTYP_VOLUME};
     EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume)), 0);
     EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume)), 0);
     EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0);
-    EXPECT_EQ(dlg->QueuedTaskCount(), before);
+    EXPECT_EQ(dlg->Worker().Tasks().Count(), before);
 }
 
 TEST(MainWindowPagesTest, PerformancePageQueuesTheSettingsOnEnteringAndLeaving) {
     TestMainWindow dlg;   // no window, no worker: the queue only fills
-    size_t queued = dlg.QueuedTaskCount();
+    size_t queued = dlg.Worker().Tasks().Count();
     struct Step {
         int tab;
         int page;
@@ -311,8 +317,8 @@ TEST(MainWindowPagesTest, PerformancePageQueuesTheSettingsOnEnteringAndLeaving) 
     for (const Step& step : {Step{0, 1, 0}, Step{1, 7, 1}, Step{3, 3, 1}, Step{1, 7, 1}, Step{4, 4, 1}, Step{9, 0, 0}}) {
         EXPECT_EQ(dlg.OnPageTabSelected(step.tab), 1);
         EXPECT_EQ(dlg.m_shownPage.load(), step.page) << step.tab;
-        EXPECT_EQ(dlg.QueuedTaskCount() - queued, step.added) << step.tab;
-        queued = dlg.QueuedTaskCount();
+        EXPECT_EQ(dlg.Worker().Tasks().Count() - queued, step.added) << step.tab;
+        queued = dlg.Worker().Tasks().Count();
     }
     EXPECT_EQ(dlg.m_restoreTab.load(), 4);   // a tab without a page leaves the restored tab
 }
@@ -372,7 +378,7 @@ TEST_F(MainWindowTest, StoppingTheWorkerEndsAUiCallThatWaits) {
     ASSERT_TRUE(holding);
     Sleep(100);
     EXPECT_EQ(state.load(), 1);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     EXPECT_EQ(state.load(), 3);
     DispatchMessageW(&held);   // too late: the call is dropped, not run
     EXPECT_FALSE(ran);
@@ -400,14 +406,14 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNoDatabaseIsReportedOnceAndANewOneUsed
     g_boxes.clear();
     shell_services::SetShowMessageBox(&RecordBox);
     ASSERT_NE(Open(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0; }));
     ASSERT_TRUE(PumpUntil([&] { return !g_boxes.empty(); }));
     EXPECT_NE(g_boxes[0].find(std::wstring(path.GetString()) + L".not-a-database"), std::wstring::npos) << g_boxes[0];
     EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
 
     // A reconnect opens the new database: nothing more to tell.
     dlg->QueueTask(KeyboardDlg::kTaskReconnect);
-    PumpUntil([&] { return dlg->QueuedTaskCount() == 0; });
+    PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; });
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(g_boxes.size(), 1u);
     shell_services::SetShowMessageBox(nullptr);

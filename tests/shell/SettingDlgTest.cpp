@@ -469,7 +469,7 @@ protected:
 TEST_F(SettingsWindowTest, SettingMessagesStoreTheValueAndQueueOneSend) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();   // the queue stays as the messages leave it
+    dlg->Worker().Stop();   // the queue stays as the messages leave it
     struct Case {
         UINT msg;
         const wchar_t* key;
@@ -483,18 +483,18 @@ TEST_F(SettingsWindowTest, SettingMessagesStoreTheValueAndQueueOneSend) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msg);
-        const size_t queued = dlg->QueuedTaskCount();
+        const size_t queued = dlg->Worker().Tasks().Count();
         EXPECT_EQ(::SendMessageW(window, c.msg, c.value, 0), 1);
         EXPECT_EQ(ConfigValue(c.key), CString(std::to_wstring(c.value).c_str()));
         EXPECT_EQ(dlg->Settings().DeviceSettings()[c.place], static_cast<int>(c.value));
-        EXPECT_EQ(dlg->QueuedTaskCount(), queued + 1);
+        EXPECT_EQ(dlg->Worker().Tasks().Count(), queued + 1);
     }
     // Messages of the range that nothing sends change nothing.
-    const size_t queued = dlg->QueuedTaskCount();
+    const size_t queued = dlg->Worker().Tasks().Count();
     for (UINT msg : {1926u, 1930u, 1935u}) {
         EXPECT_EQ(::SendMessageW(window, msg, 5, 0), 1);
     }
-    EXPECT_EQ(dlg->QueuedTaskCount(), queued);
+    EXPECT_EQ(dlg->Worker().Tasks().Count(), queued);
     // The language: current at once and kept in the registry.
     EXPECT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, 2052, 0), 1);
     EXPECT_EQ(g_nLanguageId, 2052);
@@ -504,7 +504,7 @@ TEST_F(SettingsWindowTest, SettingMessagesStoreTheValueAndQueueOneSend) {
 TEST_F(SettingsWindowTest, LoadingTheDeviceSettingsReadsNumbersAndTheFirmwareVersion) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     database.Profiles().SetConfigValue(0, L"tick_rate", L"fast");
     database.Profiles().SetConfigValue(0, L"debounce_level", L"2");
@@ -653,7 +653,7 @@ TEST_F(RestoreRaceTest, ARestoreWaitsForTheRunningKeyMapWrite) {
 TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {
     HWND window = dlg->CreateMainWindow();
     ASSERT_NE(window, nullptr);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     dlg->m_connected = 0;
     WriteRegistryString(L"exit_mode", L"1");
     // The lighting page's colour edits go back to red.

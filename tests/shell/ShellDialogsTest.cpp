@@ -329,7 +329,7 @@ TEST_F(ShellWindowTest, UpdateDialogFollowsTheFlashingProgressAndTheWorkerEndsIt
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     UpdateTipDlg* dialog = dlg->Dialogs().NewUpdateDialog();
-    dlg->RegisterUpdateDialog(dialog);
+    dlg->Worker().Tasks().RegisterUpdateDialog(dialog);
     std::vector<CString> shown;
     UiScript script({[&] {
                          if (!FindDialogWindow(L"UpdateTipDlg")) return false;
@@ -352,7 +352,7 @@ TEST_F(ShellWindowTest, UpdateDialogFollowsTheFlashingProgressAndTheWorkerEndsIt
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(shown, (std::vector<CString>{L"Preparing: 1%", L"Preparing: 2%", L"Preparing: 3%", L"Preparing: 3%",
                                            L"Preparing: 3%"}));
-    dlg->RegisterUpdateDialog(nullptr);
+    dlg->Worker().Tasks().RegisterUpdateDialog(nullptr);
     dlg->Dialogs().DeleteUpdateDialog(dialog);
     // A late end request for the deleted dialog is ignored.
     auto late = std::make_unique<WorkerUiRequest>();
@@ -366,7 +366,7 @@ TEST_F(ShellWindowTest, ABoxTheWorkerAsksForShowsOnTheUiThreadWithItsTexts) {
     HWND window = dlg->CreateMainWindow();
     ASSERT_NE(window, nullptr);
     ::ShowWindow(window, SW_SHOW);
-    dlg->StopWorker();
+    dlg->Worker().Stop();
     CString title, message;
     DWORD boxThread = 0;
     UiScript script({[&] {

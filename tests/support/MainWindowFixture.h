@@ -54,7 +54,7 @@ protected:
     bool WaitConnected(const std::function<bool()>& alsoDone = nullptr, DWORD timeoutMs = 30000) {
         return PumpUntil(
             [&] {
-                return dlg->m_ready.load() && dlg->QueuedTaskCount() == 0 && dlg->m_pPageTabs && dlg->m_pPageTabs->IsVisible() &&
+                return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pPageTabs && dlg->m_pPageTabs->IsVisible() &&
                        (!alsoDone || alsoDone());
             },
             timeoutMs);
@@ -68,13 +68,13 @@ protected:
     }
     // Waits until the worker has run what was queued.
     bool WorkerIdle(DWORD timeoutMs = 30000) {
-        return PumpUntil([&] { return dlg->QueuedTaskCount() == 0; }, timeoutMs);
+        return PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }, timeoutMs);
     }
     // The worker stopped and the window destroyed (the tear-down's first step, which a
     // test may take earlier).
     void CloseMainWindow() {
         if (!dlg) return;
-        dlg->StopWorker();
+        dlg->Worker().Stop();
         if (HWND hwnd = dlg->GetSafeHwnd()) ::DestroyWindow(hwnd);
         dlg.reset();
         window = nullptr;

@@ -117,7 +117,7 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         EXPECT_TRUE(dlg.Called("CloseAllPopups"));
         EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #821"));
         EXPECT_TRUE(dlg.Called("StartVisualizer"));
-        EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+        EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
 
         // Task 5 reloads the pages and shows them.
         dlg.m_restoreTab = 2;
@@ -143,7 +143,7 @@ TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
     EXPECT_EQ(dlg.m_connected, 0);
     EXPECT_EQ(dlg.m_ready, 0);
     EXPECT_EQ(dlg.m_interfaceTable[0].present, 0);
-    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
     EXPECT_FALSE(db.IsOpened());
     EXPECT_TRUE(dlg.Called("CloseAllPopups"));
     EXPECT_TRUE(dlg.Called("SetControlVisible", L"tab 0"));
@@ -169,10 +169,10 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     keyboard.Unplug();
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
     EXPECT_EQ(dlg.m_interfaceTable[0].present, 0);
-    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
     // A second removal of an interface no longer present queues nothing.
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
-    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
     dlg.pauses.clear();
     dlg.ClearCalls();
     Step();
@@ -184,7 +184,7 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     // Arrival: the command interface (65-byte reports) brings the keyboard back.
     keyboard.Plug();
     SendDeviceChange(DBT_DEVICEARRIVAL, CommandPath());
-    ASSERT_EQ(dlg.QueuedTaskCount(), 1u);
+    ASSERT_EQ(dlg.Worker().Tasks().Count(), 1u);
     dlg.pauses.clear();
     dlg.pageCalls.clear();
     Step();
@@ -196,7 +196,7 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     Step();   // task 5: the pages are reloaded from the keyboard
     EXPECT_EQ(dlg.pageCalls.front(), "LoadProfiles");
     EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());
-    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
 }
 
 TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
@@ -224,17 +224,17 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
         keyboard.SetReportLengths(simkbd::CommandInterfacePath(), c.inputLength, c.outputLength);
         dlg.m_bootLoaderVid = dlg.m_bootLoaderPid = 0;
         SendDeviceChange(DBT_DEVICEARRIVAL, c.path);
-        EXPECT_EQ(dlg.QueuedTaskCount(), c.queued);
+        EXPECT_EQ(dlg.Worker().Tasks().Count(), c.queued);
         EXPECT_EQ(dlg.m_bootLoaderVid, c.bootLoader ? 0xFEED : 0);
         EXPECT_EQ(dlg.m_bootLoaderPid, c.bootLoader ? 0x0E70 : 0);
-        while (dlg.QueuedTaskCount()) Step();   // empties the queue (task 2 reconnects)
+        while (dlg.Worker().Tasks().Count()) Step();   // empties the queue (task 2 reconnects)
     }
     EXPECT_EQ(simkbd::OpenDeviceCount(), 1);   // the checks closed what they opened
     // Other events and other broadcasts are ignored.
     SendDeviceChange(DBT_DEVICEQUERYREMOVE, command);
     DEV_BROADCAST_HDR volume{sizeof(DEV_BROADCAST_HDR), DBT_DEVTYP_VOLUME, 0};
     SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
-    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
 }
 
 TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
@@ -251,7 +251,7 @@ TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
     library.join();
     EXPECT_TRUE(chip.scanThreads.empty());   // the library's thread only posted
     Pump();
-    ASSERT_EQ(dlg.QueuedTaskCount(), 1u);
+    ASSERT_EQ(dlg.Worker().Tasks().Count(), 1u);
     Step();
     EXPECT_FALSE(chip.scanThreads.empty());
     for (DWORD thread : chip.scanThreads) EXPECT_NE(thread, libraryThread);
@@ -274,9 +274,9 @@ TEST_F(WorkerTest, ACh375ChipEventLetsTheWorkerScanAndOnlyPosts) {
     dlg.DeviceLink().InitDeviceTable();   // registers the notification routine for the window
     OnCh375DeviceEvent(7);   // not an arrival or removal
     OnCh375DeviceEvent(3);
-    EXPECT_EQ(dlg.QueuedTaskCount(), 0u);   // the routine only posted
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);   // the routine only posted
     Pump();
-    EXPECT_EQ(dlg.QueuedTaskCount(), 1u);
+    EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
     Step();   // no chip behind the stand-in: no notice
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, window, 0, 0, PM_NOREMOVE));

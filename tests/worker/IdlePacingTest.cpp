@@ -116,7 +116,7 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     dlg.m_shownPage = 1;
     HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     dlg.onUpdateTask = [&](int) { SetEvent(ran); };
-    dlg.StartWorker();
+    dlg.Worker().Start();
     struct Case {
         const char* name;
         bool visible;
@@ -137,7 +137,7 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
         dlg.QueueTask(KeyboardDlg::kTaskCheckSoftware);
         EXPECT_EQ(WaitForSingleObject(ran, 20000), WAIT_OBJECT_0);
     }
-    dlg.StopWorker();
+    dlg.Worker().Stop();
     CloseHandle(ran);
 }
 

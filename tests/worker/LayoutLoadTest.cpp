@@ -49,7 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
-    ASSERT_TRUE(dlg.LoadLayout(101)) << dlg.m_layoutError.GetString();
+    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.m_layoutError.GetString();
     EXPECT_EQ(dlg.m_layoutError, L"");
     EXPECT_EQ(dlg.pictureClears, 1);
     EXPECT_GT(dlg.pictureWidth, 0);
@@ -70,7 +70,7 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
     manager.SetOpen(true);
     manager.SetSelectedEntryId(101);
     KeyboardDlg reader{ProgramPages()};
-    reader.ReadKeyTable();
+    reader.Session().ReadKeyTable(reader.Session().Layout().entryId);
     ASSERT_GT(reader.m_positionKeyCodes.size(), 60u);
     std::set<int> pictureCodes;
     for (const auto& key : dlg.pictureKeys) {
@@ -93,7 +93,7 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
 TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
     UseLayout(Layout("", "bk_color=\"FFFFFFFF\" width=\"900\" height=\"300\" row_count=\"2\" col_count=\"14\"",
                      Key("29", "1_3") + Key("E1", "3_12", "rect_left=\"5\"") + Key("04", "9_1") + Key("105", "2_40")));
-    ASSERT_TRUE(dlg.LoadLayout(101)) << dlg.m_layoutError.GetString();
+    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.m_layoutError.GetString();
     EXPECT_EQ(dlg.pictureColor, 0x7FFFFFFF);   // saturates
     EXPECT_EQ(dlg.pictureWidth, 900);
     EXPECT_EQ(dlg.m_matrixColumnCount, 14);
@@ -117,7 +117,7 @@ TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
     EXPECT_EQ(stored, (std::map<int, int>{{35, 0x29}, {3 * 32 + 12, 0xE1}}));
 
     UseLayout(Layout("<light rgb_keyboard=\"0\" default_mode=\"7\" brightness_max=\"9\"/>\r\n", "bk_color=\"ABCDEF\"", ""));
-    ASSERT_TRUE(dlg.LoadLayout(101));
+    ASSERT_TRUE(dlg.Session().LoadLayout(101));
     EXPECT_EQ(dlg.pictureColor, 0xABCDEF);
     EXPECT_EQ(dlg.m_rgbKeyboard, 0);
     EXPECT_EQ(dlg.m_defaultLightMode, 7);
@@ -127,7 +127,7 @@ TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
 }
 
 TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
-    ASSERT_TRUE(dlg.LoadLayout(101));
+    ASSERT_TRUE(dlg.Session().LoadLayout(101));
     const auto keys = dlg.pictureKeys.size();
     const auto matrix = dlg.m_keyMatrix;
     const int clears = dlg.pictureClears;
@@ -167,7 +167,7 @@ TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
         }
         dlg.switchTypes.clear();
         db.Close();
-        EXPECT_FALSE(dlg.LoadLayout(101));
+        EXPECT_FALSE(dlg.Session().LoadLayout(101));
         EXPECT_NE(dlg.m_layoutError.Find(c.errorMentions), -1) << dlg.m_layoutError.GetString();
         EXPECT_EQ(dlg.pictureKeys.size(), keys);
         EXPECT_EQ(dlg.pictureClears, clears);
@@ -176,13 +176,13 @@ TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
         EXPECT_TRUE(db.IsOpened());               // the database is switched all the same
         EXPECT_EQ(dlg.switchTypes.size(), 2u);    // and the switch types are filled
     }
-    EXPECT_FALSE(dlg.LoadLayout(55));   // no such entry
+    EXPECT_FALSE(dlg.Session().LoadLayout(55));   // no such entry
 }
 
 TEST_F(LayoutTest, NumbersAtTheirBoundsAreAccepted) {
     UseLayout(Layout("", "width=\"20000\" height=\"0\" row_count=\"255\" col_count=\"0\"",
                      Key("29", "1_3", "rect_left=\"20000\" rect_top=\"20000\" rect_width=\"20000\" rect_height=\"0\"")));
-    ASSERT_TRUE(dlg.LoadLayout(101)) << dlg.m_layoutError.GetString();
+    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.m_layoutError.GetString();
     EXPECT_EQ(dlg.pictureWidth, 20000);
     EXPECT_EQ(dlg.m_matrixRowCount, 255);
     ASSERT_EQ(dlg.pictureKeys.size(), 1u);
@@ -195,9 +195,9 @@ TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {
     other.name = L"Other";
     other.id = 102;
     dlg.m_deviceList.push_back(other);
-    ASSERT_TRUE(dlg.LoadLayout(101));
+    ASSERT_TRUE(dlg.Session().LoadLayout(101));
     EXPECT_FALSE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));   // open
-    ASSERT_TRUE(dlg.LoadLayout(102));
+    ASSERT_TRUE(dlg.Session().LoadLayout(102));
     EXPECT_EQ(dlg.m_selectedEntryId, 102);
     EXPECT_EQ(dlg.m_entryName, L"Other");
     EXPECT_TRUE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));    // closed
@@ -219,7 +219,7 @@ TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
     std::atomic<int> loads{0};
     std::thread worker([&] {
         for (int i = 0; !stop; ++i) {
-            dlg.LoadLayout(i % 2 ? 102 : 101);
+            dlg.Session().LoadLayout(i % 2 ? 102 : 101);
             ++loads;
         }
     });

@@ -80,7 +80,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
              row.macro_value = kKeyB;
              row.macro_value2 = 0;
              ASSERT_TRUE(stored ? database.KeyAssignments().UpdateKeyMacro(row) : database.KeyAssignments().InsertKeyMacros({row}));
-             dlg.QueueTaskWithWaitDialog(KeyboardDlg::kTaskSendKeyMaps, kWaitDialog);
+             dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskSendKeyMaps, kWaitDialog);
          },
          [&] {
              KeyMacroRecord row;
@@ -90,7 +90,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
              row.macro_value = kKeyB;
              std::array<uint8_t, 3 * KeyboardDlg::kKeyPositions> image{};
              const int position = dlg.m_keyCodePositions.at(kKeyA);
-             ASSERT_TRUE(dlg.EncodeKeyAssignment(position, image.data(), row));
+             ASSERT_TRUE(dlg.Session().EncodeKeyAssignment(position, image.data(), row));
              EXPECT_EQ(KeyMapRecord(kKeyA), (std::array<uint8_t, 3>{image[position * 3], image[position * 3 + 1], image[position * 3 + 2]}));
          }},
         {"macro save", 2,
@@ -103,7 +103,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
              press.value = 'A';
              press.delay_time = 10;
              ASSERT_TRUE(database.Macros().InsertMacroSteps({press}));
-             dlg.QueueTaskWithWaitDialog(KeyboardDlg::kTaskSendMacros, kWaitDialog);
+             dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskSendMacros, kWaitDialog);
          },
          [&] {
              const auto& image = sim.Memory(simkbd::kMacroImageMemory, 3584);

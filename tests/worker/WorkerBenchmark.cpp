@@ -20,9 +20,9 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     CreateProgramKey(L"101");
     CreateMainWindow(true);
     dlg.DeviceLink().InitDeviceTable();
-    dlg.StartWorker();
+    dlg.Worker().Start();
     dlg.QueueTask(1);
-    ASSERT_TRUE(PumpUntil([&] { return dlg.m_ready == 1 && dlg.QueuedTaskCount() == 0 && dlg.Called("SelectControlTab"); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.m_ready == 1 && dlg.Worker().Tasks().Count() == 0 && dlg.Called("SelectControlTab"); }));
     // Key assignment, advanced keys, macros, lighting and performance.
     for (int page : {1, 2, 3, 4, 7}) {
         dlg.m_shownPage = page;
@@ -37,5 +37,5 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
         ReportFigure("worker_idle_steps_page_" + std::to_string(page),
                      1000.0 * (dlg.steps - steps) / static_cast<double>(elapsed), "steps/s");
     }
-    dlg.StopWorker();
+    dlg.Worker().Stop();
 }

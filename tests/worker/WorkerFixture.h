@@ -80,16 +80,17 @@ public:
     // windows of other programs on the shared display then decide nothing.
     std::optional<HWND> foreground;
 
-    void Run() override {
+    // The worker's step (the recording worker link hands every step here).
+    void RunStep() {
         ++steps;
-        KeyboardDlg::Run();
+        Worker().Step();
         if (afterStep) afterStep();
     }
     void LoadProfiles() override {
         pageCalls.push_back("LoadProfiles");
         // The device link's part of loading the profiles; the profiles themselves are
         // the pages' (tested with them).
-        ReadKeyTable();
+        Session().ReadKeyTable(Session().Layout().entryId);
     }
     void RefreshKeyAssignmentList() override { pageCalls.push_back("RefreshKeyAssignmentList"); }
     void LoadMacroList() override { pageCalls.push_back("LoadMacroList"); }
@@ -107,7 +108,7 @@ public:
     std::atomic<bool> musicCapturing{true};
     bool UpdateMusicLighting() override {
         Note("UpdateMusicLighting");
-        SendMusicFrame();
+        Session().Lighting().SendMusicFrame(GetLightingKeyColors());
         return musicCapturing;
     }
 
@@ -174,6 +175,7 @@ private:
         void BeginTimerResolution() override { Dlg().BeginTimerResolution(); }
         void EndTimerResolution() override { Dlg().EndTimerResolution(); }
         HWND ForegroundWindow() const override { return Dlg().ForegroundWindow(); }
+        void RunWorkerStep() override { Dlg().RunStep(); }
     };
 
 private:
@@ -222,7 +224,7 @@ protected:
         shell_services::SetGetLanguageText(&TestLanguageText);
     }
     void TearDown() override {
-        dlg.StopWorker();
+        dlg.Worker().Stop();
         if (window) DestroyWindow(window);
         OwnDeviceTest::TearDown();
     }
@@ -291,7 +293,7 @@ protected:
         return std::wstring(path.begin(), path.end());
     }
     // Runs one worker step on the test thread.
-    void Step() { dlg.Run(); }
+    void Step() { dlg.RunStep(); }
 };
 
 }  // namespace worker_test

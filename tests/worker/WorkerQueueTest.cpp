@@ -25,7 +25,7 @@ TEST_F(WorkerTest, TasksReachTheStepInOrderOnePerStep) {
     std::vector<size_t> left;
     for (int i = 0; i < 8; ++i) {
         Step();
-        left.push_back(dlg.QueuedTaskCount());
+        left.push_back(dlg.Worker().Tasks().Count());
     }
     EXPECT_EQ(left, (std::vector<size_t>{6, 5, 4, 3, 2, 1, 0, 0}));
     // Duplicates run once each; 11 and unknown codes are removed and do nothing.
@@ -51,9 +51,9 @@ TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "code " << c.code << " connected " << connected << " ready " << ready);
             dlg.ClearCalls();
-            dlg.QueueTaskWithWaitDialog(c.code, FakeWaitDialog(c.code));
+            dlg.Worker().Tasks().QueueWithWaitDialog(c.code, FakeWaitDialog(c.code));
             Step();
-            EXPECT_EQ(dlg.QueuedTaskCount(), 0u);
+            EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
             EXPECT_EQ(dlg.Called("EndWaitDialog", std::to_wstring(0x1000 + c.code)), c.closesWaitDialog);
             EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), c.closesWaitDialog ? nullptr : FakeWaitDialog(c.code));
             dlg.Worker().Tasks().WithdrawWaitDialog(FakeWaitDialog(c.code));
@@ -69,7 +69,7 @@ TEST_F(WorkerTest, AWaitDialogWaitsForItsOwnTaskNotForTheTasksAheadOfIt) {
     dlg.m_connected = 0;
     dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
     dlg.QueueTask(KeyboardDlg::kTaskApplyProfile);
-    dlg.QueueTaskWithWaitDialog(KeyboardDlg::kTaskFactoryReset, FakeWaitDialog(12));
+    dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskFactoryReset, FakeWaitDialog(12));
     Step();
     Step();
     EXPECT_FALSE(dlg.Called("EndWaitDialog"));
@@ -88,7 +88,7 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     dlg.m_ready = 1;
     keyboard.ClearReceived();
 
-    dlg.QueueTaskWithWaitDialog(23, FakeWaitDialog(1));
+    dlg.Worker().Tasks().QueueWithWaitDialog(23, FakeWaitDialog(1));
     Step();
     EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());   // the default map was read
     EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1001)));
@@ -97,7 +97,7 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     // A task without a wait dialog leaves a registered one alone. The settings it
     // writes (0x06) are built from the settings database.
     ASSERT_TRUE(db.Open(dataFolder, L"101"));
-    dlg.QueueTaskWithWaitDialog(14, FakeWaitDialog(2));
+    dlg.Worker().Tasks().QueueWithWaitDialog(14, FakeWaitDialog(2));
     dlg.ClearCalls();
     Step();
     EXPECT_FALSE(keyboard.ReceivedCommands(0x06).empty());
@@ -111,7 +111,7 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
         SCOPED_TRACE(code);
         bool timerRunning = false;
         dlg.onUpdateTask = [&](int) { timerRunning = KillTimer(window, KeyboardDlg::kUpdateTimerId) != FALSE; };
-        dlg.RegisterUpdateDialog(FakeUpdateDialog(code));
+        dlg.Worker().Tasks().RegisterUpdateDialog(FakeUpdateDialog(code));
         dlg.pauses.clear();
         dlg.ClearCalls();
         dlg.QueueTask(code);
@@ -124,7 +124,7 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
         EXPECT_EQ(dlg.Worker().Tasks().RegisteredUpdateDialog(), nullptr);
     }
     // The checks and the driver download have no timer and no dialog to end.
-    dlg.RegisterUpdateDialog(FakeUpdateDialog(1));
+    dlg.Worker().Tasks().RegisterUpdateDialog(FakeUpdateDialog(1));
     dlg.ClearCalls();
     for (int code : {16, 17, 18}) dlg.QueueTask(code);
     for (int i = 0; i < 3; ++i) Step();
@@ -246,13 +246,13 @@ TEST_F(WorkerTest, StoppingWaitsForTheTaskUnderWay) {
         Sleep(1500);   // longer than a bounded wait would give it
         finished = true;
     };
-    dlg.StartWorker();
+    dlg.Worker().Start();
     EXPECT_FALSE(dlg.Worker().StartThread(KeyboardDlg::kWorkerPeriodMs));   // already running
     EXPECT_EQ(dlg.Worker().m_period, 10);
     EXPECT_EQ(dlg.Worker().m_loopFlag, 1);
     dlg.QueueTask(16);
     ASSERT_EQ(WaitForSingleObject(entered, 20000), WAIT_OBJECT_0);
-    dlg.StopWorker();
+    dlg.Worker().Stop();
     EXPECT_TRUE(finished);
     EXPECT_EQ(WaitForSingleObject(dlg.Worker().m_endEvent.Get(), 0), WAIT_OBJECT_0);
     CloseHandle(entered);

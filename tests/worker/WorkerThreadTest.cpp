@@ -32,10 +32,10 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
 
     dlg.m_currentProfile = 2;
     dlg.PublishSelectedProfiles();
-    dlg.StartWorker();
+    dlg.Worker().Start();
     dlg.QueueTask(1);
     // Connected, ready and the pages shown (task 5 done).
-    ASSERT_TRUE(PumpUntil([&] { return dlg.Called("SelectControlTab", L"tab 0") && dlg.QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.Called("SelectControlTab", L"tab 0") && dlg.Worker().Tasks().Count() == 0; }));
     ASSERT_EQ(dlg.m_ready, 1);
 
     // The key assignment page: A becomes Shift+B in profile 2, layer 0.
@@ -57,9 +57,9 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     };
     int queuedAt = dlg.steps;
     WaitDlg* wait = reinterpret_cast<WaitDlg*>(static_cast<UINT_PTR>(0x77));
-    dlg.QueueTaskWithWaitDialog(7, wait);
+    dlg.Worker().Tasks().QueueWithWaitDialog(7, wait);
     ASSERT_TRUE(PumpUntil([&] { return dlg.Called("EndWaitDialog", L"119"); }));
-    dlg.StopWorker();
+    dlg.Worker().Stop();
     ASSERT_NE(arrivedAt, 0);
     EXPECT_LE(arrivedAt - queuedAt, 3);
     DWORD uiThread = GetCurrentThreadId();
@@ -81,11 +81,11 @@ TEST_F(WorkerTest, MessageBoxesOfWorkerTasksAreShownOnTheUiThread) {
         answers.push_back(shell_services::ShowMessageBox(window, L"message", L"title", 0));
         answers.push_back(shell_services::ShowMessageBox(window, L"question", L"title", 4));
     };
-    dlg.StartWorker();
+    dlg.Worker().Start();
     dlg.QueueTask(18);
     // The worker went on without waiting for the boxes.
     ASSERT_TRUE(PumpUntil([&] { return g_boxes.size() == 2; }));
-    dlg.StopWorker();
+    dlg.Worker().Stop();
     EXPECT_EQ(answers, (std::vector<int>{IDOK, IDCANCEL}));
     EXPECT_EQ(g_boxes[0].message, L"message");
     EXPECT_EQ(g_boxes[0].title, L"title");
