@@ -107,6 +107,7 @@
 #include "Visualizer.h"
 #include "WindowDeviceLink.h"
 #include "WindowPageHost.h"
+#include "WindowPages.h"
 #include "WindowRegistrations.h"
 #include "WindowTexts.h"
 #include "WindowWorkerLink.h"
@@ -138,6 +139,8 @@ public:
     // The window's answers to the device session and to the worker (their hosts).
     WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
     WindowWorkerLink& WorkerLink() { return *m_workerLink; }
+    // The pages as the device session, the worker and the frame reach them.
+    WindowPages& Pages() { return *m_pages; }
     // The wait and update dialogs and the online update's notices (UI thread).
     UpdateDialogs& Dialogs() { return *m_dialogs; }
 
@@ -148,6 +151,7 @@ protected:
         std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
         std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
         std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
+        std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages;
     };
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
@@ -155,10 +159,12 @@ private:
     friend class WindowDeviceLink;
     friend class WindowWorkerLink;
     friend class UpdateDialogs;
+    friend class WindowPages;
     // Made before the session and the worker, which keep them as their hosts.
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
     std::unique_ptr<UpdateDialogs> m_dialogs;
+    std::unique_ptr<WindowPages> m_pages;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -248,17 +254,8 @@ public:
     // Every page again from the keyboard and the database.
     void ReloadAllPages() { m_session.ReloadAll(); }
 
-    // --- pages the reload refreshes (the pages define them; until then they do
-    // nothing, and the profiles reload only reads the key tables); the session's reload
-    // asks for them through the host calls below ---
-    virtual void LoadProfiles();
-    virtual void RefreshKeyAssignmentList();
-    // The performance page from the database (called on the worker; runs on the UI thread).
-    virtual void RefreshPerformancePage();
-    virtual void RefreshLightingPage();
-    virtual void ComputeMusicSamplePoints();
-    // The macro page's list again from the database (any thread; the controls change on
-    // the UI thread).
+    // The lighting page's host and the profile commands' host: the pages' answers.
+    void ComputeMusicSamplePoints() override;
     void LoadMacroList() override;
 
 
@@ -321,10 +318,6 @@ public:
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark.
     virtual bool UpdateMusicLighting();
-    // The fixed travel precision onto the sliders, the picture and the gauge (called on
-    // the worker after a layout load; runs on the UI thread).
-    virtual void ApplyPrecision();
-    virtual void FillMusicEffectList();
 
 
     // --- the window (UI thread unless said otherwise) ---
@@ -372,7 +365,6 @@ public:
     Page& SettingsAboutPage() { return *m_settingsPage; }
     // The task behind a wait dialog (UpdateDialogs says what it does).
     void QueueTaskWithWaitDialogShown(int code) { m_dialogs->QueueTaskWithWaitDialogShown(code); }
-    virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
     void EndProgram();
@@ -582,22 +574,6 @@ protected:
     virtual void SelectDeviceBoxItem(int entryId);
     virtual void ClearDeviceBox();
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
-    // Drops the open advanced-key editor (window and object, on the UI thread) and brings
-    // the page back to idle; from another thread it runs on the UI thread.
-    virtual void CloseAdvancedKeyEditor();
-    // Filled from the thread that loads the layout. The four keyboard pictures (key
-    // assignment, advanced keys, lighting, performance) are emptied and get the layout's
-    // size, colour and keys (each with an empty text and the colour 0x232323); each
-    // picture's key-list lock is held across its whole refill, so the UI thread sees
-    // either the old keys or all the new ones.
-    virtual void FillKeyboardPictures(const KeyboardLayout& layout);
-    virtual void SetBrightnessMaximum(int maximum);
-    virtual void SetSpeedRange(int minimum, int maximum);
-    // Empties the switch-type box, adds the items (text, data) and selects the first.
-    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
-    // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
-    // no colour is applied).
-    virtual void ResetColorEdits();
 
 private:
     // --- profiles and the key page ---

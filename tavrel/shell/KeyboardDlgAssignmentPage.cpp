@@ -13,8 +13,6 @@ void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(m_pKeyPage); }
 
 void KeyboardDlg::LayoutKeyPage(CRect client) { m_keyPage->Layout(client); }
 
-void KeyboardDlg::RefreshKeyAssignmentList() { m_keyPage->Refresh(); }
-
 void KeyboardDlg::InitProfileKeyMap(int profile) { m_keyPage->InitProfile(profile); }
 
 void KeyboardDlg::AssignKeyToSelected(int keyCode) { m_keyPage->AssignKeyToSelected(keyCode); }

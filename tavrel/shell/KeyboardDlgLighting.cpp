@@ -35,7 +35,7 @@ void KeyboardDlg::QueueLightModeSend() { QueueTask(kTaskSendLightMode); }
 
 void KeyboardDlg::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
 
-void KeyboardDlg::ComputeMusicSamplePoints() { m_lightingPage->ComputeMusicSamplePoints(m_matrixRowCount, m_matrixColumnCount); }
+void KeyboardDlg::ComputeMusicSamplePoints() { m_pages->ComputeMusicSamplePoints(); }
 
 // --- profiles ---
 
@@ -76,17 +76,7 @@ LRESULT KeyboardDlg::OnLightPageMenuCommand(WPARAM, LPARAM item) {
 
 void KeyboardDlg::ApplyLightMode(int event) { m_lightingPage->ApplyLightMode(event); }
 
-void KeyboardDlg::ResetColorEdits() { m_lightingPage->ResetColorEdits(); }
-
 // --- the worker's and the profile files' calls ---
-
-void KeyboardDlg::RefreshLightingPage() { m_lightingPage->Refresh(); }
-
-void KeyboardDlg::SetBrightnessMaximum(int maximum) { m_lightingPage->SetBrightnessMaximum(maximum); }
-
-void KeyboardDlg::SetSpeedRange(int minimum, int maximum) { m_lightingPage->SetSpeedRange(minimum, maximum); }
-
-void KeyboardDlg::FillMusicEffectList() { m_lightingPage->FillMusicEffectList(); }
 
 void KeyboardDlg::ResetLightingKeyColors() { m_lightingPage->ResetLightingKeyColors(); }
 

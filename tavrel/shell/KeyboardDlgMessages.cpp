@@ -22,7 +22,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     case WM_COMMAND:
         if (wParam != kTrayExitCommand) return MDialog::OnWindowMessage(msg, wParam, lParam);
-        CloseAllPopups();
+        m_pages->CloseAllPopups();
         EndProgram();
         return 0;
     case WM_DEVICECHANGE:

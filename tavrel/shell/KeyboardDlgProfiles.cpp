@@ -13,18 +13,6 @@ void KeyboardDlg::PublishSelectedProfiles() {
     m_selectedProfiles.performance = SelectedPerformanceProfile();
 }
 
-void KeyboardDlg::LoadProfiles() {
-    MakeLayerCurrent(0);
-    m_profiles.Load();
-    // A key table read that found too few keys is tried twice more.
-    ReadKeyTable();
-    for (DWORD pause : {100u, 1000u}) {
-        if (static_cast<int>(m_positionKeyCodes.size()) >= kKeyTableMinimumKeys) break;
-        m_deviceLink->DevicePause(pause);
-        ReadKeyTable();
-    }
-}
-
 void KeyboardDlg::QueueProfileApply() {
     // Without a window or a worker nobody could end the dialog: the task is only queued.
     if (m_hWnd && IsThreadRunning())

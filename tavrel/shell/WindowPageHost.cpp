@@ -58,7 +58,7 @@ void WindowPageHost::EnableFrameControls(bool on) {
     }
 }
 
-void WindowPageHost::RefreshKeyAssignmentList() { m_window.RefreshKeyAssignmentList(); }
+void WindowPageHost::RefreshKeyAssignmentList() { m_window.Pages().RefreshKeyAssignmentList(); }
 
 void WindowPageHost::QueueTaskWithWaitDialogShown(int code) { m_window.QueueTaskWithWaitDialogShown(code); }
 

@@ -23,7 +23,9 @@ namespace device_link_test {
 
 class RecordingDlg : public KeyboardDlg {
 public:
-    RecordingDlg() : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); }}) {}
+    RecordingDlg()
+        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
+                                       .pages = [](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w); }}) {}
     // Page and control calls in order; each page call notes how many reports the keyboard
     // had received by then.
     std::vector<std::string> calls;
@@ -41,17 +43,17 @@ public:
     std::vector<int> selectedLayers;
     bool readKeyTableOnProfiles = true;
 
-    void LoadProfiles() override {
+    void LoadProfiles() {
         Note("LoadProfiles");
         // The device link's part of loading the profiles; the profiles themselves are
         // the pages' (tested with them).
         if (readKeyTableOnProfiles) ReadKeyTable();
     }
-    void RefreshKeyAssignmentList() override { Note("RefreshKeyAssignmentList"); }
-    void RefreshPerformancePage() override { Note("RefreshPerformancePage"); }
-    void RefreshLightingPage() override { Note("RefreshLightingPage"); }
-    void ComputeMusicSamplePoints() override { Note("ComputeMusicSamplePoints"); }
-    void LoadMacroList() override { Note("LoadMacroList"); }
+    void RefreshKeyAssignmentList() { Note("RefreshKeyAssignmentList"); }
+    void RefreshPerformancePage() { Note("RefreshPerformancePage"); }
+    void RefreshLightingPage() { Note("RefreshLightingPage"); }
+    void ComputeMusicSamplePoints() { Note("ComputeMusicSamplePoints"); }
+    void LoadMacroList() { Note("LoadMacroList"); }
 
 protected:
     void SetLightingKeyColor(int keyCode, int color) override { pictureColors[keyCode] = color; }
@@ -71,6 +73,17 @@ private:
         void DevicePause(DWORD milliseconds) override { Dlg().pauses.push_back(milliseconds); }
         ULONGLONG DeviceTickCount() const override { return Dlg().clock; }
         void ReloadDeviceSettings() override { Dlg().Note("LoadDeviceSettings"); }
+    };
+    // The pages' calls of the device link, recorded by this window.
+    struct RecordingPages : WindowPages {
+        using WindowPages::WindowPages;
+        RecordingDlg& Dlg() const { return static_cast<RecordingDlg&>(Window()); }
+        void LoadProfiles() override { Dlg().LoadProfiles(); }
+        void RefreshKeyAssignmentList() override { Dlg().RefreshKeyAssignmentList(); }
+        void RefreshPerformancePage() override { Dlg().RefreshPerformancePage(); }
+        void RefreshLightingPage() override { Dlg().RefreshLightingPage(); }
+        void ComputeMusicSamplePoints() override { Dlg().ComputeMusicSamplePoints(); }
+        void LoadMacroList() override { Dlg().LoadMacroList(); }
     };
 
 private:

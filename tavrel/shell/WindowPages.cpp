@@ -1,0 +1,114 @@
+// The pages' side of the device link: each call handed to its page through the page's
+// view (PageViews.h), and the four keyboard pictures filled from the loaded layout.
+#include "WindowPages.h"
+
+#include <windows.h>
+
+#include "KeyboardCtrl.h"
+#include "KeyboardDlg.h"
+#include "KeyboardLayout.h"
+#include "PageViews.h"
+
+namespace {
+// Ids of the pictures, in the order the layout fills them.
+constexpr UINT kPictureIds[] = {73, 108, 133, PerformanceView::kPictureId};
+constexpr int kNewKeyColor = 0x232323;
+
+void FillPicture(KeyboardCtrl& picture, const KeyboardLayout& layout) {
+    // A save on the UI thread reads the keys under this lock: it never finds the picture
+    // half filled.
+    KeyboardKeyLock lock(&picture);
+    picture.ClearItem();
+    if (layout.hasKeyboard) {
+        picture.SetWidthAndHeight(layout.width, layout.height);
+        picture.SetKeyboardColor(static_cast<DWORD>(layout.backgroundColor));
+    }
+    for (const LayoutKey& key : layout.keys)
+        picture.AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), CString(), kNewKeyColor);
+}
+
+// Popups of the program, found by window name.
+constexpr const wchar_t* kClosedPopups[] = {L"CloseWindowTipDlg", L"CustomKeyDKSDlg", L"CustomKeyDKSTipsDlg",
+                                           L"CustomKeyStrokeDlg", L"StrokeCheckDlg", L"StrokeTestDlg", L"CustomKeyDlg"};
+
+HWND FindPopup(const wchar_t* name) { return FindWindowW(L"MWindow", name); }
+void PostClose(const wchar_t* name, WPARAM result = 0) {
+    if (HWND popup = FindPopup(name)) ::PostMessageW(popup, WM_CLOSE, result, 0);
+}
+void HidePopup(const wchar_t* name) {
+    if (HWND popup = FindPopup(name)) ::ShowWindow(popup, SW_HIDE);
+}
+}  // namespace
+
+// --- a reload ---
+
+void WindowPages::LoadProfiles() {
+    KeyboardDlg& window = m_window;
+    window.MakeLayerCurrent(0);
+    window.m_profiles.Load();
+    // A key table read that found too few keys is tried twice more.
+    window.ReadKeyTable();
+    for (DWORD pause : {100u, 1000u}) {
+        if (static_cast<int>(window.m_positionKeyCodes.size()) >= KeyboardDlg::kKeyTableMinimumKeys) break;
+        window.DeviceLink().DevicePause(pause);
+        window.ReadKeyTable();
+    }
+}
+
+void WindowPages::RefreshKeyAssignmentList() { m_window.KeyAssignmentPage().Refresh(); }
+
+void WindowPages::RefreshPerformancePage() { m_window.PerfPage().Refresh(); }
+
+void WindowPages::RefreshLightingPage() { m_window.m_lightingPage->Refresh(); }
+
+void WindowPages::ComputeMusicSamplePoints() {
+    m_window.m_lightingPage->ComputeMusicSamplePoints(m_window.m_matrixRowCount, m_window.m_matrixColumnCount);
+}
+
+void WindowPages::LoadMacroList() { m_window.Macros().Refresh(); }
+
+// --- the loaded layout and the settings database ---
+
+void WindowPages::FillKeyboardPictures(const KeyboardLayout& layout) {
+    for (UINT id : kPictureIds) {
+        if (auto* picture = dynamic_cast<KeyboardCtrl*>(m_window.GetControl(id))) FillPicture(*picture, layout);
+    }
+}
+
+void WindowPages::ApplyPrecision() { m_window.PerfPage().ApplyPrecision(); }
+
+void WindowPages::FillMusicEffectList() { m_window.m_lightingPage->FillMusicEffectList(); }
+
+void WindowPages::SetBrightnessMaximum(int maximum) { m_window.m_lightingPage->SetBrightnessMaximum(maximum); }
+
+void WindowPages::SetSpeedRange(int minimum, int maximum) { m_window.m_lightingPage->SetSpeedRange(minimum, maximum); }
+
+void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
+    m_window.RunOnUiThread([&] { m_window.PerfPage().SetSwitchTypeItems(items); });
+}
+
+void WindowPages::ResetColorEdits() { m_window.m_lightingPage->ResetColorEdits(); }
+
+// --- popups ---
+
+void WindowPages::CloseAdvancedKeyEditor() { m_window.AdvancedPage().CloseAdvancedKeyEditor(); }
+
+void WindowPages::CloseAllPopups() {
+    for (const wchar_t* name : kClosedPopups) PostClose(name);
+    if (m_window.m_ready) PostClose(L"MessageBox", IDCANCEL);
+    PostClose(L"WaitDlg");
+    PostClose(L"Menu Window");
+    HidePopup(L"KeyboardTip Window");
+    HidePopup(L"ComboWnd");
+    PostClose(L"SettingDlg");
+    PostClose(L"UpdateTipDlg");
+    // The key test and the key-function popup belong to the keyboard that went.
+    PostClose(L"KeyTestDlg");
+    PostClose(L"CustomKeyFuncCtrlDlg");
+    CloseAdvancedKeyEditor();
+    // A running key calibration ends, and the keyboard is told so.
+    if (m_window.m_calibrationRunning) {
+        m_window.PerfPage().CancelCalibration();
+        m_window.QueueTask(kTaskSendCalibrationMode);
+    }
+}
