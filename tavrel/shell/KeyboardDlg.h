@@ -226,12 +226,9 @@ public:
     void SendKeyColors() { m_session.Lighting().SendKeyColors(); }
     bool ReadLighting(int profile) { return m_session.Lighting().ReadLighting(profile); }
     // One music frame from the lighting picture's key colours.
-    bool SendMusicFrame() { return m_session.Lighting().SendMusicFrame(GetLightingKeyColors()); }
+    bool SendMusicFrame() { return m_session.Lighting().SendMusicFrame(m_pages->GetLightingKeyColors()); }
     // The keyboard's live key colours onto the lighting picture.
     bool ReadLiveColors() { return m_session.Lighting().ReadLiveColors(); }
-    // Key colours (key code, colour word) from the worker onto the lighting picture, and
-    // a redraw asked for when a key it shows changed colour.
-    void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
 
     // --- key performance, device settings, calibration, factory reset (worker thread;
     // DeviceSession says what each does) ---
@@ -315,9 +312,6 @@ public:
     // them; until then they do the device part or nothing) ---
     // Task 6: refresh the pages, then send everything of the current profile.
     void ApplyProfileToKeyboard() { m_worker.ApplyProfileToKeyboard(); }
-    // Idle with music lighting on: the visualizer's frame onto the lighting picture's
-    // keys, and a music frame to the keyboard unless every sampled colour is dark.
-    virtual bool UpdateMusicLighting();
 
 
     // --- the window (UI thread unless said otherwise) ---
@@ -486,9 +480,6 @@ public:
     // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
     // every change of the current profile or of the boxes' selection.
     void PublishSelectedProfiles() override;
-    // Any thread: the layer becomes the current one and both layer tab strips show it;
-    // the change runs on the UI thread, which owns the current layer.
-    void MakeLayerCurrent(int layer);
 
     // The device session's tables under the names the pages and tests use (worker's).
     using KeyTableState = DeviceSession::KeyTableState;
@@ -556,15 +547,6 @@ protected:
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;
     virtual int SelectedPerformanceProfile() const;
-    // Controls the device link shows keyboard data on; nothing while they are not built.
-    virtual void SetLightingKeyColor(int keyCode, int color);
-    virtual void RedrawLightingPicture();
-    virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
-    virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
-    // Live travel on the key travel graphic and the performance picture.
-    virtual void ShowKeyTravel(int keyCode, int travel);
-    // The layer on both layer tab strips, without notifying.
-    virtual void SelectKeyLayer(int layer);
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
     virtual void SetControlVisible(UiControl control, bool visible);

@@ -19,15 +19,6 @@ void KeyboardDlg::AssignKeyToSelected(int keyCode) { m_keyPage->AssignKeyToSelec
 
 void KeyboardDlg::ResetKeyLayer() { m_keyPage->ResetKeyLayer(); }
 
-void KeyboardDlg::SelectKeyLayer(int layer) { m_keyPage->SelectLayer(layer); }
-
-void KeyboardDlg::MakeLayerCurrent(int layer) {
-    RunOnUiThread([this, layer] {
-        m_currentLayer = layer;
-        SelectKeyLayer(layer);
-    });
-}
-
 void KeyboardDlg::OnKeyPageKeyCaptured(const InputEventInfo& event) { m_keyPage->OnKeyCaptured(event); }
 
 LRESULT KeyboardDlg::OnKeyPageMenuCommand(WPARAM, LPARAM item) { return m_keyPage->OnMenuCommand(item); }

@@ -80,33 +80,3 @@ void KeyboardDlg::ApplyLightMode(int event) { m_lightingPage->ApplyLightMode(eve
 
 void KeyboardDlg::ResetLightingKeyColors() { m_lightingPage->ResetLightingKeyColors(); }
 
-void KeyboardDlg::SetLightingKeyColor(int keyCode, int color) { m_lightingPage->SetLightingKeyColor(keyCode, color); }
-
-void KeyboardDlg::RedrawLightingPicture() {
-    // A hidden page draws its keys anew when it is shown.
-    if (m_shownPage != kLightingPage) return;
-    m_lightingPage->RedrawLightingPicture();
-}
-
-std::vector<LightingKeyColor> KeyboardDlg::GetLightingKeyColors() const {
-    std::vector<LightingKeyColor> colors;
-    for (const auto& [keyCode, color] : m_lightingPage->LightingKeyColors()) {
-        LightingKeyColor entry;
-        entry.keyCode = keyCode;
-        for (int i = 0; i < 3; ++i) entry.color[i] = static_cast<uint8_t>((color >> (8 * i)) & 0xFF);
-        colors.push_back(entry);
-    }
-    return colors;
-}
-
-bool KeyboardDlg::UpdateMusicLighting() {
-    std::vector<std::pair<int, int>> colors;
-    bool lit = false;
-    if (m_lightingPage->SampleMusicFrame({m_keyMatrix.data(), m_matrixRowCount, m_matrixColumnCount}, colors, lit)) {
-        PaintLightingKeys(colors);
-        // Silence leaves the keyboard showing the last frame it received.
-        if (lit) SendMusicFrame();
-    }
-    // Without a capture stream no frame will come until a device appears.
-    return m_visualizer.IsCapturing();
-}

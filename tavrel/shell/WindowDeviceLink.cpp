@@ -86,13 +86,13 @@ void WindowDeviceLink::ShowDeviceNotice(const CString& message, const CString& t
 
 // --- the keyboard's reports and a reload, onto the pages ---
 
-void WindowDeviceLink::KeyTravelReported(int keyCode, int travel) { m_window.ShowKeyTravel(keyCode, travel); }
+void WindowDeviceLink::KeyTravelReported(int keyCode, int travel) { m_window.Pages().ShowKeyTravel(keyCode, travel); }
 
 void WindowDeviceLink::KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) {
-    m_window.ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+    m_window.Pages().ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
 }
 
-void WindowDeviceLink::KeyboardLayerChanged(int layer) { m_window.MakeLayerCurrent(layer); }
+void WindowDeviceLink::KeyboardLayerChanged(int layer) { m_window.Pages().MakeLayerCurrent(layer); }
 
 void WindowDeviceLink::KeyPerformanceReloaded() { m_window.Pages().RefreshPerformancePage(); }
 
@@ -109,7 +109,7 @@ void WindowDeviceLink::ReloadDeviceSettings() { m_window.Settings().LoadDeviceSe
 
 void WindowDeviceLink::ReloadMacros() { m_window.Pages().LoadMacroList(); }
 
-void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) { m_window.PaintLightingKeys(colors); }
+void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) { m_window.Pages().PaintLightingKeys(colors); }
 
 // --- the device table and the connect ---
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
 #include "KeyboardLayout.h"
@@ -44,7 +46,7 @@ void HidePopup(const wchar_t* name) {
 
 void WindowPages::LoadProfiles() {
     KeyboardDlg& window = m_window;
-    window.MakeLayerCurrent(0);
+    MakeLayerCurrent(0);
     window.m_profiles.Load();
     // A key table read that found too few keys is tried twice more.
     window.ReadKeyTable();
@@ -88,6 +90,72 @@ void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>&
 }
 
 void WindowPages::ResetColorEdits() { m_window.m_lightingPage->ResetColorEdits(); }
+
+// --- the keyboard's live values ---
+
+void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colors) {
+    // A redraw rebuilds the whole picture: it is asked for only when a key the picture
+    // shows changes colour (with no key shown there is nothing to compare).
+    std::map<int, int> shown;
+    for (const LightingKeyColor& key : GetLightingKeyColors()) shown[key.keyCode] = key.color[0] | key.color[1] << 8 | key.color[2] << 16;
+    // Only the keys whose colour differs are written.
+    bool changed = shown.empty();
+    for (const auto& [code, color] : colors) {
+        const auto at = shown.find(code);
+        if (at != shown.end() && at->second == (color & 0xFFFFFF)) continue;
+        if (at != shown.end()) changed = true;
+        SetLightingKeyColor(code, color);
+    }
+    if (changed) RedrawLightingPicture();
+}
+
+void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_window.m_lightingPage->SetLightingKeyColor(keyCode, color); }
+
+void WindowPages::RedrawLightingPicture() {
+    // A hidden page draws its keys anew when it is shown.
+    if (m_window.m_shownPage != KeyboardDlg::kLightingPage) return;
+    m_window.m_lightingPage->RedrawLightingPicture();
+}
+
+std::vector<LightingKeyColor> WindowPages::GetLightingKeyColors() const {
+    std::vector<LightingKeyColor> colors;
+    for (const auto& [keyCode, color] : m_window.m_lightingPage->LightingKeyColors()) {
+        LightingKeyColor entry;
+        entry.keyCode = keyCode;
+        for (int i = 0; i < 3; ++i) entry.color[i] = static_cast<uint8_t>((color >> (8 * i)) & 0xFF);
+        colors.push_back(entry);
+    }
+    return colors;
+}
+
+bool WindowPages::UpdateMusicLighting() {
+    KeyboardDlg& window = m_window;
+    std::vector<std::pair<int, int>> colors;
+    bool lit = false;
+    if (window.m_lightingPage->SampleMusicFrame({window.m_keyMatrix.data(), window.m_matrixRowCount, window.m_matrixColumnCount},
+                                                colors, lit)) {
+        PaintLightingKeys(colors);
+        // Silence leaves the keyboard showing the last frame it received.
+        if (lit) window.SendMusicFrame();
+    }
+    // Without a capture stream no frame will come until a device appears.
+    return window.m_visualizer.IsCapturing();
+}
+
+void WindowPages::ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) {
+    m_window.PerfPage().ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+}
+
+void WindowPages::ShowKeyTravel(int keyCode, int travel) { m_window.PerfPage().ShowKeyTravel(keyCode, travel); }
+
+void WindowPages::SelectKeyLayer(int layer) { m_window.KeyAssignmentPage().SelectLayer(layer); }
+
+void WindowPages::MakeLayerCurrent(int layer) {
+    m_window.RunOnUiThread([this, layer] {
+        m_window.m_currentLayer = layer;
+        SelectKeyLayer(layer);
+    });
+}
 
 // --- popups ---
 

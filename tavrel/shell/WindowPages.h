@@ -1,6 +1,7 @@
 // The main window's pages as the device session, the worker and the frame reach them:
 // each page refreshed or filled again after a reload, a layout load or a profile apply,
-// the popups closed. The window owns it; it reaches the pages through the window, and
+// the keyboard's live values (key colours, music frames, travel, calibration, layer)
+// shown on the pictures, the popups closed. The window owns it; it reaches the pages through the window, and
 // names no page class (PageViews.h). A call from the worker that changes a control runs
 // on the UI thread (RunOnUiThread) where the page does not do so itself.
 #pragma once
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "LightingTraffic.h"
 
 class KeyboardDlg;
 struct KeyboardLayout;
@@ -52,6 +54,29 @@ public:
     // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
     // no colour is applied).
     virtual void ResetColorEdits();
+
+    // --- the keyboard's live values onto the pictures (worker unless said) ---
+    // Key colours (key code, colour word) onto the lighting picture, and a redraw asked
+    // for when a key it shows changed colour.
+    void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
+    // One key's colour on the lighting picture, a redraw of the picture (nothing while
+    // the page is hidden: it draws its keys anew when shown), and the picture's keys
+    // with their colours.
+    virtual void SetLightingKeyColor(int keyCode, int color);
+    virtual void RedrawLightingPicture();
+    virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
+    // Idle with music lighting on: the visualizer's frame onto the lighting picture's
+    // keys, and a music frame to the keyboard unless every sampled colour is dark. False
+    // while the visualizer has no capture stream.
+    virtual bool UpdateMusicLighting();
+    virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
+    // Live travel on the key travel graphic and the performance picture.
+    virtual void ShowKeyTravel(int keyCode, int travel);
+    // The layer on both layer tab strips, without notifying (UI thread).
+    virtual void SelectKeyLayer(int layer);
+    // Any thread: the layer becomes the current one and both layer tab strips show it;
+    // the change runs on the UI thread, which owns the current layer.
+    void MakeLayerCurrent(int layer);
 
     // --- popups (UI thread unless said) ---
     // Drops the open advanced-key editor (window and object, on the UI thread) and brings

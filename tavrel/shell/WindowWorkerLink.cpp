@@ -75,7 +75,7 @@ void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_window.DeviceLink().D
 
 void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalysisOff(); }
 
-bool WindowWorkerLink::UpdateMusicLighting() { return m_window.UpdateMusicLighting(); }
+bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
     m_window.Pages().RefreshKeyAssignmentList();

@@ -55,16 +55,6 @@ public:
     void ComputeMusicSamplePoints() { Note("ComputeMusicSamplePoints"); }
     void LoadMacroList() { Note("LoadMacroList"); }
 
-protected:
-    void SetLightingKeyColor(int keyCode, int color) override { pictureColors[keyCode] = color; }
-    void RedrawLightingPicture() override { ++redraws; }
-    std::vector<LightingKeyColor> GetLightingKeyColors() const override { return lightingKeys; }
-    void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {
-        calibrations.push_back({key, travel, calibration, combined, difference});
-    }
-    void ShowKeyTravel(int key, int travel) override { travels.emplace_back(key, travel); }
-    void SelectKeyLayer(int layer) override { selectedLayers.push_back(layer); }
-
 private:
     // The session's pauses recorded and its clock the test's.
     struct RecordingDeviceLink : WindowDeviceLink {
@@ -84,6 +74,15 @@ private:
         void RefreshLightingPage() override { Dlg().RefreshLightingPage(); }
         void ComputeMusicSamplePoints() override { Dlg().ComputeMusicSamplePoints(); }
         void LoadMacroList() override { Dlg().LoadMacroList(); }
+        // The live values the pictures would show.
+        void SetLightingKeyColor(int keyCode, int color) override { Dlg().pictureColors[keyCode] = color; }
+        void RedrawLightingPicture() override { ++Dlg().redraws; }
+        std::vector<LightingKeyColor> GetLightingKeyColors() const override { return Dlg().lightingKeys; }
+        void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {
+            Dlg().calibrations.push_back({key, travel, calibration, combined, difference});
+        }
+        void ShowKeyTravel(int key, int travel) override { Dlg().travels.emplace_back(key, travel); }
+        void SelectKeyLayer(int layer) override { Dlg().selectedLayers.push_back(layer); }
     };
 
 private:

@@ -50,7 +50,9 @@ constexpr int kKeyA = 0x04;
 // A main window whose visualizer captures from a fake audio chain.
 class LightingWindow : public KeyboardDlg {
 public:
-    LightingWindow() : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w); }}) {}
+    LightingWindow()
+        : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w); },
+                                       .pages = [](KeyboardDlg& w) { return std::make_unique<CountingPages>(w); }}) {}
     std::shared_ptr<FakeAudioSource> audio = std::make_shared<FakeAudioSource>();
     // The window counts as the one in front, and the lighting page reads the keyboard's
     // live colours; otherwise the desktop covers it and they are not read. Other
@@ -61,17 +63,20 @@ public:
     std::atomic<int> keyColorWrites{0};
     std::atomic<int> pictureRedraws{0};
 
-protected:
-    void SetLightingKeyColor(int keyCode, int color) override {
-        ++keyColorWrites;
-        KeyboardDlg::SetLightingKeyColor(keyCode, color);
-    }
-    void RedrawLightingPicture() override {
-        ++pictureRedraws;
-        KeyboardDlg::RedrawLightingPicture();
-    }
-
 private:
+    // The lighting picture's key writes and redraws counted.
+    struct CountingPages : WindowPages {
+        using WindowPages::WindowPages;
+        LightingWindow& Dlg() const { return static_cast<LightingWindow&>(Window()); }
+        void SetLightingKeyColor(int keyCode, int color) override {
+            ++Dlg().keyColorWrites;
+            WindowPages::SetLightingKeyColor(keyCode, color);
+        }
+        void RedrawLightingPicture() override {
+            ++Dlg().pictureRedraws;
+            WindowPages::RedrawLightingPicture();
+        }
+    };
     struct FakeAudioLink : WindowWorkerLink {
         using WindowWorkerLink::WindowWorkerLink;
         LightingWindow& Dlg() const { return static_cast<LightingWindow&>(Window()); }

@@ -106,7 +106,7 @@ public:
     // (sampling the visualizer has tests of its own), and tells whether the visualizer
     // captures as the test sets it.
     std::atomic<bool> musicCapturing{true};
-    bool UpdateMusicLighting() override {
+    bool UpdateMusicLighting() {
         Note("UpdateMusicLighting");
         SendMusicFrame();
         return musicCapturing;
@@ -178,6 +178,7 @@ private:
         void SetBrightnessMaximum(int maximum) override { Dlg().SetBrightnessMaximum(maximum); }
         void SetSpeedRange(int minimum, int maximum) override { Dlg().SetSpeedRange(minimum, maximum); }
         void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { Dlg().SetSwitchTypeItems(items); }
+        bool UpdateMusicLighting() override { return Dlg().UpdateMusicLighting(); }
     };
     struct RecordingWorkerLink : WindowWorkerLink {
         using WindowWorkerLink::WindowWorkerLink;
