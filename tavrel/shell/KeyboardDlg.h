@@ -95,7 +95,6 @@
 #include "KeyboardLayout.h"
 #include "KeyboardSettings.h"
 #include "KeyPageHost.h"
-#include "LightingPageHost.h"
 #include "MDialog.h"
 #include "PageFactory.h"
 #include "PageHost.h"
@@ -106,6 +105,7 @@
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
 #include "WindowDeviceLink.h"
+#include "WindowLightingHost.h"
 #include "WindowPageHost.h"
 #include "WindowPages.h"
 #include "WindowRegistrations.h"
@@ -115,8 +115,7 @@
 #include "WorkerUi.h"
 
 
-class KeyboardDlg : public MDialog, public KeyboardDef, public LightingPageHost, public KeyPageHost,
-                    public ProfileCommandsHost {
+class KeyboardDlg : public MDialog, public KeyboardDef, public KeyPageHost, public ProfileCommandsHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -141,6 +140,8 @@ public:
     WindowWorkerLink& WorkerLink() { return *m_workerLink; }
     // The pages as the device session, the worker and the frame reach them.
     WindowPages& Pages() { return *m_pages; }
+    // The lighting page's host.
+    WindowLightingHost& LightingHost() { return *m_lightingHost; }
     // The wait and update dialogs and the online update's notices (UI thread).
     UpdateDialogs& Dialogs() { return *m_dialogs; }
 
@@ -152,6 +153,7 @@ protected:
         std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
         std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
         std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages;
+        std::function<std::unique_ptr<WindowLightingHost>(KeyboardDlg&)> lighting;
     };
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
@@ -160,11 +162,13 @@ private:
     friend class WindowWorkerLink;
     friend class UpdateDialogs;
     friend class WindowPages;
+    friend class WindowLightingHost;
     // Made before the session and the worker, which keep them as their hosts.
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
     std::unique_ptr<UpdateDialogs> m_dialogs;
     std::unique_ptr<WindowPages> m_pages;
+    std::unique_ptr<WindowLightingHost> m_lightingHost;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -251,8 +255,7 @@ public:
     // Every page again from the keyboard and the database.
     void ReloadAllPages() { m_session.ReloadAll(); }
 
-    // The lighting page's host and the profile commands' host: the pages' answers.
-    void ComputeMusicSamplePoints() override;
+    // The profile commands' host: the macro page's list again.
     void LoadMacroList() override;
 
 
@@ -384,7 +387,6 @@ public:
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given (KeyPage says what it does).
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnKeyDroppedOnKeyboard();
@@ -405,10 +407,6 @@ public:
     CString LayoutKeyName(int keyCode) const override;
     void InitProfilePerformance(int profile) override;
     void InitProfileLighting(int profile) override;
-    // The lighting page: every key of its picture black; the light mode of the selected
-    // tab applied (event 2: sent to the keyboard).
-    virtual void ResetLightingKeyColors();
-    virtual void ApplyLightMode(int event);
     // After an imported profile was stored: shown in the profile boxes, made current and
     // sent to the keyboard.
     virtual void ShowImportedProfile(const CString& name, int profile) { m_profiles.ShowImported(name, profile); }
@@ -543,9 +541,7 @@ protected:
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
-    // The profiles of the lighting and performance pages' boxes.
-    // The lighting page's is the selection of its profile box 135 (0 without one).
-    virtual int SelectedLightProfile() const;
+    // The profile of the performance page's box.
     virtual int SelectedPerformanceProfile() const;
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
@@ -577,16 +573,11 @@ private:
     void InitTitleButtons();
     // The page id of a tab of the page tab strip; kNoPage for an index without a tab.
     int PageIdOfTab(int tabIndex) const;
-    // Entering the page whose switch does more than show it.
-    void EnterLightingPage();
     // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
     // window's side in KeyboardDlgLighting.cpp) ---
 public:
     std::unique_ptr<LightingView> m_lightingPage;
 private:
-    // LightingPageHost: tasks 9 and 10 queued for the page.
-    void QueueLightModeSend() override;
-    void QueueKeyColorsSend() override;
     // Shows the window again and brings it to the front (tray click, second start).
     void BringBack();
     MControl* FrameControl(UiControl control) const;

@@ -1,7 +1,5 @@
-// The main window's side of the lighting page: the page's host (tasks 9 and 10, the music
-// sampling points of the loaded layout), the lighting rows of a new profile, the page's
-// menu commands, and the window's lighting members that the worker and the profile files
-// call, each handed to the page through its LightingView.
+// The lighting rows of a new profile (the profile commands' host; the lighting page's own
+// host is WindowLightingHost).
 #include <windows.h>
 
 #include "KeyboardDlg.h"
@@ -29,16 +27,6 @@ static_assert(LightingView::kMatrixRows == KeyboardDlg::kMatrixRows && LightingV
               "the page samples the window's key matrix");
 }  // namespace
 
-// --- the page's host ---
-
-void KeyboardDlg::QueueLightModeSend() { QueueTask(kTaskSendLightMode); }
-
-void KeyboardDlg::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
-
-void KeyboardDlg::ComputeMusicSamplePoints() { m_pages->ComputeMusicSamplePoints(); }
-
-// --- profiles ---
-
 void KeyboardDlg::InitProfileLighting(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.Lighting().CountMusicLayers(profile) == 0) database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault);
@@ -63,20 +51,4 @@ void KeyboardDlg::InitProfileLighting(int profile) {
     });
     database.Lighting().SetActiveLightMode(profile, kFirstEffect);
 }
-
-int KeyboardDlg::SelectedLightProfile() const { return m_lightingPage->SelectedProfile(); }
-
-LRESULT KeyboardDlg::OnLightPageMenuCommand(WPARAM, LPARAM item) {
-    if (RunProfileMenuCommand(item)) return 1;   // 101-103: new, remove, rename
-    if (item >= 202 && item <= 207) m_lightingPage->ApplyLightPreset(static_cast<int>(item));
-    return 1;
-}
-
-// --- the frame's calls ---
-
-void KeyboardDlg::ApplyLightMode(int event) { m_lightingPage->ApplyLightMode(event); }
-
-// --- the worker's and the profile files' calls ---
-
-void KeyboardDlg::ResetLightingKeyColors() { m_lightingPage->ResetLightingKeyColors(); }
 

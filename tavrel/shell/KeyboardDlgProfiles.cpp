@@ -9,7 +9,7 @@ MComboBox* KeyboardDlg::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(Bu
 void KeyboardDlg::PublishSelectedProfiles() {
     m_selectedProfiles.key = SelectedKeyProfile();
     m_selectedProfiles.advanced = m_pagesHost.SelectedAdvancedProfile();
-    m_selectedProfiles.lighting = SelectedLightProfile();
+    m_selectedProfiles.lighting = m_lightingHost->SelectedLightProfile();
     m_selectedProfiles.performance = SelectedPerformanceProfile();
 }
 

@@ -306,7 +306,7 @@ void WindowTexts::RebuildLightingTexts() {
         int mode;
     };
     std::vector<ModeItem> items;
-    const int profile = m_window.SelectedLightProfile();
+    const int profile = m_window.LightingHost().SelectedLightProfile();
     if (profile > 0) {
         RecordList<LightRecord> rows;
         SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);
