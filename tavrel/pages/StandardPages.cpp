@@ -1,6 +1,6 @@
 // The program's pages, each given what it holds of the window: the window as host of
 // its requests (the window's page host for the macro, performance and advanced-key
-// pages), the shared device state, and for the lighting page the visualizer. The
+// pages, its lighting host for the lighting page), the shared device state, and for the lighting page the visualizer. The
 // advanced-key page reads the performance page's travel values.
 #include "StandardPages.h"
 
@@ -18,7 +18,7 @@ PageSet StandardPages::MakePages(const PageContext& context) const {
     KeyboardDlg& window = context.window;
     PageSet pages;
     pages.keys = std::make_unique<KeyPage>(window, context.shared);
-    pages.lighting = std::make_unique<LightingPage>(window, window, context.shared, context.visualizer);
+    pages.lighting = std::make_unique<LightingPage>(window.LightingHost(), window, context.shared, context.visualizer);
     WindowPageHost& host = window.PagesHost();
     auto performance = std::make_unique<PerformancePage>(host, context.shared);
     pages.macros = std::make_unique<MacroPage>(host);

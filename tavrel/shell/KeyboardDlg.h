@@ -95,7 +95,6 @@
 #include "KeyboardLayout.h"
 #include "KeyboardSettings.h"
 #include "KeyPageHost.h"
-#include "LightingPageHost.h"
 #include "MDialog.h"
 #include "PageFactory.h"
 #include "PageHost.h"
@@ -106,7 +105,9 @@
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
 #include "WindowDeviceLink.h"
+#include "WindowLightingHost.h"
 #include "WindowPageHost.h"
+#include "WindowPages.h"
 #include "WindowRegistrations.h"
 #include "WindowTexts.h"
 #include "WindowWorkerLink.h"
@@ -114,8 +115,7 @@
 #include "WorkerUi.h"
 
 
-class KeyboardDlg : public MDialog, public KeyboardDef, public LightingPageHost, public KeyPageHost,
-                    public ProfileCommandsHost {
+class KeyboardDlg : public MDialog, public KeyboardDef, public KeyPageHost, public ProfileCommandsHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -138,6 +138,10 @@ public:
     // The window's answers to the device session and to the worker (their hosts).
     WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
     WindowWorkerLink& WorkerLink() { return *m_workerLink; }
+    // The pages as the device session, the worker and the frame reach them.
+    WindowPages& Pages() { return *m_pages; }
+    // The lighting page's host.
+    WindowLightingHost& LightingHost() { return *m_lightingHost; }
     // The wait and update dialogs and the online update's notices (UI thread).
     UpdateDialogs& Dialogs() { return *m_dialogs; }
 
@@ -148,6 +152,8 @@ protected:
         std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
         std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
         std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
+        std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages;
+        std::function<std::unique_ptr<WindowLightingHost>(KeyboardDlg&)> lighting;
     };
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
@@ -155,10 +161,14 @@ private:
     friend class WindowDeviceLink;
     friend class WindowWorkerLink;
     friend class UpdateDialogs;
+    friend class WindowPages;
+    friend class WindowLightingHost;
     // Made before the session and the worker, which keep them as their hosts.
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
     std::unique_ptr<UpdateDialogs> m_dialogs;
+    std::unique_ptr<WindowPages> m_pages;
+    std::unique_ptr<WindowLightingHost> m_lightingHost;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -196,22 +206,7 @@ public:
     static constexpr int kColorPositions = LightingTraffic::kColorPositions;
     static constexpr int kPerfRecordBytes = DeviceSession::kPerfRecordBytes;
 
-    // --- lighting ---
-    // Key colours (key code, colour word) from the worker onto the lighting picture, and
-    // a redraw asked for when a key it shows changed colour.
-    void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
-
-    // --- pages the reload refreshes (the pages define them; until then they do
-    // nothing, and the profiles reload only reads the key tables); the session's reload
-    // asks for them through the host calls below ---
-    virtual void LoadProfiles();
-    virtual void RefreshKeyAssignmentList();
-    // The performance page from the database (called on the worker; runs on the UI thread).
-    virtual void RefreshPerformancePage();
-    virtual void RefreshLightingPage();
-    virtual void ComputeMusicSamplePoints();
-    // The macro page's list again from the database (any thread; the controls change on
-    // the UI thread).
+    // The profile commands' host: the macro page's list again.
     void LoadMacroList() override;
 
 
@@ -244,13 +239,6 @@ public:
 
     // --- page and shell functions the worker calls (the pages and the shell override
     // them; until then they do the device part or nothing) ---
-    // Idle with music lighting on: the visualizer's frame onto the lighting picture's
-    // keys, and a music frame to the keyboard unless every sampled colour is dark.
-    virtual bool UpdateMusicLighting();
-    // The fixed travel precision onto the sliders, the picture and the gauge (called on
-    // the worker after a layout load; runs on the UI thread).
-    virtual void ApplyPrecision();
-    virtual void FillMusicEffectList();
 
 
     // --- the window (UI thread unless said otherwise) ---
@@ -298,7 +286,6 @@ public:
     Page& SettingsAboutPage() { return *m_settingsPage; }
     // The task behind a wait dialog (UpdateDialogs says what it does).
     void QueueTaskWithWaitDialogShown(int code) { m_dialogs->QueueTaskWithWaitDialogShown(code); }
-    virtual void CloseAllPopups();
     // Ends the program: stops the worker, closes the settings database, removes the
     // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
     void EndProgram();
@@ -324,7 +311,6 @@ public:
     // Runs the key test dialog over the main window, which stays enabled; answers 1.
     LRESULT OpenKeyTestDialog();
     virtual LRESULT OnKeyPageMenuCommand(WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM lParam);
     // Frees the picked record it is given (KeyPage says what it does).
     virtual LRESULT OnKeyFunctionPicked(WPARAM record);
     virtual LRESULT OnKeyDroppedOnKeyboard();
@@ -345,10 +331,6 @@ public:
     CString LayoutKeyName(int keyCode) const override;
     void InitProfilePerformance(int profile) override;
     void InitProfileLighting(int profile) override;
-    // The lighting page: every key of its picture black; the light mode of the selected
-    // tab applied (event 2: sent to the keyboard).
-    virtual void ResetLightingKeyColors();
-    virtual void ApplyLightMode(int event);
     // After an imported profile was stored: shown in the profile boxes, made current and
     // sent to the keyboard.
     virtual void ShowImportedProfile(const CString& name, int profile) { m_profiles.ShowImported(name, profile); }
@@ -419,9 +401,6 @@ public:
     // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
     // every change of the current profile or of the boxes' selection.
     void PublishSelectedProfiles() override;
-    // Any thread: the layer becomes the current one and both layer tab strips show it;
-    // the change runs on the UI thread, which owns the current layer.
-    void MakeLayerCurrent(int layer);
 
     // The device session's tables under the names the pages and tests use (worker's).
     using KeyTableState = DeviceSession::KeyTableState;
@@ -482,19 +461,8 @@ protected:
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
-    // The profiles of the lighting and performance pages' boxes.
-    // The lighting page's is the selection of its profile box 135 (0 without one).
-    virtual int SelectedLightProfile() const;
+    // The profile of the performance page's box.
     virtual int SelectedPerformanceProfile() const;
-    // Controls the device link shows keyboard data on; nothing while they are not built.
-    virtual void SetLightingKeyColor(int keyCode, int color);
-    virtual void RedrawLightingPicture();
-    virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
-    virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
-    // Live travel on the key travel graphic and the performance picture.
-    virtual void ShowKeyTravel(int keyCode, int travel);
-    // The layer on both layer tab strips, without notifying.
-    virtual void SelectKeyLayer(int layer);
     // --- controls the device link changes; the window's controls implement them. The
     // first group runs on the UI thread only (the worker posts them) ---
     virtual void SetControlVisible(UiControl control, bool visible);
@@ -504,22 +472,6 @@ protected:
     virtual void SelectDeviceBoxItem(int entryId);
     virtual void ClearDeviceBox();
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
-    // Drops the open advanced-key editor (window and object, on the UI thread) and brings
-    // the page back to idle; from another thread it runs on the UI thread.
-    virtual void CloseAdvancedKeyEditor();
-    // Filled from the thread that loads the layout. The four keyboard pictures (key
-    // assignment, advanced keys, lighting, performance) are emptied and get the layout's
-    // size, colour and keys (each with an empty text and the colour 0x232323); each
-    // picture's key-list lock is held across its whole refill, so the UI thread sees
-    // either the old keys or all the new ones.
-    virtual void FillKeyboardPictures(const KeyboardLayout& layout);
-    virtual void SetBrightnessMaximum(int maximum);
-    virtual void SetSpeedRange(int minimum, int maximum);
-    // Empties the switch-type box, adds the items (text, data) and selects the first.
-    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
-    // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
-    // no colour is applied).
-    virtual void ResetColorEdits();
 
 private:
     // --- profiles and the key page ---
@@ -541,16 +493,11 @@ private:
     void InitTitleButtons();
     // The page id of a tab of the page tab strip; kNoPage for an index without a tab.
     int PageIdOfTab(int tabIndex) const;
-    // Entering the page whose switch does more than show it.
-    void EnterLightingPage();
     // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
     // window's side in KeyboardDlgLighting.cpp) ---
 public:
     std::unique_ptr<LightingView> m_lightingPage;
 private:
-    // LightingPageHost: tasks 9 and 10 queued for the page.
-    void QueueLightModeSend() override;
-    void QueueKeyColorsSend() override;
     // Shows the window again and brings it to the front (tray click, second start).
     void BringBack();
     MControl* FrameControl(UiControl control) const;

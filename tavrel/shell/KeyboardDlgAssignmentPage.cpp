@@ -13,22 +13,11 @@ void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(m_pKeyPage); }
 
 void KeyboardDlg::LayoutKeyPage(CRect client) { m_keyPage->Layout(client); }
 
-void KeyboardDlg::RefreshKeyAssignmentList() { m_keyPage->Refresh(); }
-
 void KeyboardDlg::InitProfileKeyMap(int profile) { m_keyPage->InitProfile(profile); }
 
 void KeyboardDlg::AssignKeyToSelected(int keyCode) { m_keyPage->AssignKeyToSelected(keyCode); }
 
 void KeyboardDlg::ResetKeyLayer() { m_keyPage->ResetKeyLayer(); }
-
-void KeyboardDlg::SelectKeyLayer(int layer) { m_keyPage->SelectLayer(layer); }
-
-void KeyboardDlg::MakeLayerCurrent(int layer) {
-    RunOnUiThread([this, layer] {
-        m_currentLayer = layer;
-        SelectKeyLayer(layer);
-    });
-}
 
 void KeyboardDlg::OnKeyPageKeyCaptured(const InputEventInfo& event) { m_keyPage->OnKeyCaptured(event); }
 

@@ -23,18 +23,6 @@ constexpr int kLeftPanelWidth = 230;
 constexpr UINT kDrawTextCentre = 1;    // DT_CENTER
 constexpr UINT kDrawTextVCentre = 4;   // DT_VCENTER
 
-// Popups of the program, found by window name.
-constexpr const wchar_t* kClosedPopups[] = {L"CloseWindowTipDlg", L"CustomKeyDKSDlg", L"CustomKeyDKSTipsDlg",
-                                           L"CustomKeyStrokeDlg", L"StrokeCheckDlg", L"StrokeTestDlg", L"CustomKeyDlg"};
-
-HWND FindPopup(const wchar_t* name) { return FindWindowW(L"MWindow", name); }
-void PostClose(const wchar_t* name, WPARAM result = 0) {
-    if (HWND popup = FindPopup(name)) ::PostMessageW(popup, WM_CLOSE, result, 0);
-}
-void HidePopup(const wchar_t* name) {
-    if (HWND popup = FindPopup(name)) ::ShowWindow(popup, SW_HIDE);
-}
-
 void Place(MControl* control, int left, int top, int right, int bottom) {
     if (control) control->SetRect(CRect(left, top, right, bottom));
 }
@@ -251,26 +239,6 @@ BOOL KeyboardDlg::OnLButtonDown(UINT flags, CPoint pt) {
     ::ReleaseCapture();
     ::PostMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
     return 0;
-}
-
-void KeyboardDlg::CloseAllPopups() {
-    for (const wchar_t* name : kClosedPopups) PostClose(name);
-    if (m_ready) PostClose(L"MessageBox", IDCANCEL);
-    PostClose(L"WaitDlg");
-    PostClose(L"Menu Window");
-    HidePopup(L"KeyboardTip Window");
-    HidePopup(L"ComboWnd");
-    PostClose(L"SettingDlg");
-    PostClose(L"UpdateTipDlg");
-    // The key test and the key-function popup belong to the keyboard that went.
-    PostClose(L"KeyTestDlg");
-    PostClose(L"CustomKeyFuncCtrlDlg");
-    CloseAdvancedKeyEditor();
-    // A running key calibration ends, and the keyboard is told so.
-    if (m_calibrationRunning) {
-        m_perfPage->CancelCalibration();
-        QueueTask(kTaskSendCalibrationMode);
-    }
 }
 
 // --- controls the device link changes (UI thread) ---

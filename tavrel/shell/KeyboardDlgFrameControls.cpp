@@ -142,7 +142,3 @@ void KeyboardDlg::InitTitleButtons() {
         }
     }
 }
-void KeyboardDlg::EnterLightingPage() {
-    // The mode of the selected lighting tab is stored and sent each time the page opens.
-    ApplyLightMode(2);
-}

@@ -2,4 +2,4 @@
 // commands ask for. What the page asks of the window is WindowPageHost's.
 #include "KeyboardDlg.h"
 
-void KeyboardDlg::LoadMacroList() { m_macroPage->Refresh(); }
+void KeyboardDlg::LoadMacroList() { m_pages->LoadMacroList(); }

@@ -22,7 +22,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     case WM_COMMAND:
         if (wParam != kTrayExitCommand) return MDialog::OnWindowMessage(msg, wParam, lParam);
-        CloseAllPopups();
+        m_pages->CloseAllPopups();
         EndProgram();
         return 0;
     case WM_DEVICECHANGE:
@@ -40,7 +40,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ADVPAGE_MENU: return m_advancedPage->OnMenuCommand(lParam);
     case WM_MACROPAGE_MENU: return m_macroPage->OnMenuCommand(lParam);
     case WM_PERFPAGE_MENU: return m_perfPage->OnMenuCommand(lParam);
-    case WM_LIGHTPAGE_MENU: return OnLightPageMenuCommand(wParam, lParam);
+    case WM_LIGHTPAGE_MENU: return m_lightingHost->OnLightPageMenuCommand(wParam, lParam);
     case WM_KEYFUNC_PICKED: return OnKeyFunctionPicked(wParam);
     case WM_FLASH_PROGRESS:
         m_dialogs->FlashProgressReceived(static_cast<int>(wParam), Ch375Flasher::GetInstance().GetState());
@@ -134,7 +134,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     case kMacroPage:
         if (m_pLowerArea) m_pLowerArea->SetVisible(FALSE);
         break;
-    case kLightPage: EnterLightingPage(); break;
+    case kLightPage: m_lightingHost->EnterLightingPage(); break;
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
     default: break;
     }

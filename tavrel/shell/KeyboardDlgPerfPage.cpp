@@ -8,17 +8,7 @@
 
 int KeyboardDlg::SelectedPerformanceProfile() const { return m_perfPage->SelectedProfile(); }
 
-void KeyboardDlg::RefreshPerformancePage() { m_perfPage->Refresh(); }
-
 void KeyboardDlg::InitProfilePerformance(int profile) { m_perfPage->InitProfile(profile); }
-
-void KeyboardDlg::ApplyPrecision() { m_perfPage->ApplyPrecision(); }
-
-void KeyboardDlg::ShowKeyTravel(int keyCode, int travel) { m_perfPage->ShowKeyTravel(keyCode, travel); }
-
-void KeyboardDlg::ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) {
-    m_perfPage->ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
-}
 
 void KeyboardDlg::ShowFadingMessage(int textId) {
     SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));

@@ -9,20 +9,8 @@ MComboBox* KeyboardDlg::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(Bu
 void KeyboardDlg::PublishSelectedProfiles() {
     m_selectedProfiles.key = SelectedKeyProfile();
     m_selectedProfiles.advanced = m_pagesHost.SelectedAdvancedProfile();
-    m_selectedProfiles.lighting = SelectedLightProfile();
+    m_selectedProfiles.lighting = m_lightingHost->SelectedLightProfile();
     m_selectedProfiles.performance = SelectedPerformanceProfile();
-}
-
-void KeyboardDlg::LoadProfiles() {
-    MakeLayerCurrent(0);
-    m_profiles.Load();
-    // A key table read that found too few keys is tried twice more.
-    m_session.ReadKeyTable(m_session.Layout().entryId);
-    for (DWORD pause : {100u, 1000u}) {
-        if (static_cast<int>(m_positionKeyCodes.size()) >= kKeyTableMinimumKeys) break;
-        m_deviceLink->DevicePause(pause);
-        m_session.ReadKeyTable(m_session.Layout().entryId);
-    }
 }
 
 void KeyboardDlg::QueueProfileApply() {

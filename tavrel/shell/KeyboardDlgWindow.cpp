@@ -48,7 +48,9 @@ void DeleteIfPresent(const CString& path) {
 KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
     : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
       m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
-      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)) {
+      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
+      m_pages(parts.pages ? parts.pages(*this) : std::make_unique<WindowPages>(*this)),
+      m_lightingHost(parts.lighting ? parts.lighting(*this) : std::make_unique<WindowLightingHost>(*this)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);

@@ -99,7 +99,7 @@ void KeyboardSettings::LoadDeviceSettings() {
 
 void KeyboardSettings::ResetShellDefaults() {
     WriteRegistryString(L"exit_mode", L"0");
-    m_window.ResetColorEdits();
+    m_window.Pages().ResetColorEdits();
 }
 
 LRESULT KeyboardSettings::RestoreDefaults() {

@@ -86,30 +86,30 @@ void WindowDeviceLink::ShowDeviceNotice(const CString& message, const CString& t
 
 // --- the keyboard's reports and a reload, onto the pages ---
 
-void WindowDeviceLink::KeyTravelReported(int keyCode, int travel) { m_window.ShowKeyTravel(keyCode, travel); }
+void WindowDeviceLink::KeyTravelReported(int keyCode, int travel) { m_window.Pages().ShowKeyTravel(keyCode, travel); }
 
 void WindowDeviceLink::KeyCalibrationReported(int keyCode, int travel, int calibration, int combined, int difference) {
-    m_window.ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+    m_window.Pages().ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
 }
 
-void WindowDeviceLink::KeyboardLayerChanged(int layer) { m_window.MakeLayerCurrent(layer); }
+void WindowDeviceLink::KeyboardLayerChanged(int layer) { m_window.Pages().MakeLayerCurrent(layer); }
 
-void WindowDeviceLink::KeyPerformanceReloaded() { m_window.RefreshPerformancePage(); }
+void WindowDeviceLink::KeyPerformanceReloaded() { m_window.Pages().RefreshPerformancePage(); }
 
-void WindowDeviceLink::ReloadProfiles() { m_window.LoadProfiles(); }
+void WindowDeviceLink::ReloadProfiles() { m_window.Pages().LoadProfiles(); }
 
-void WindowDeviceLink::KeyMapsReloaded() { m_window.RefreshKeyAssignmentList(); }
+void WindowDeviceLink::KeyMapsReloaded() { m_window.Pages().RefreshKeyAssignmentList(); }
 
 void WindowDeviceLink::LightingReloaded() {
-    m_window.RefreshLightingPage();
-    m_window.ComputeMusicSamplePoints();
+    m_window.Pages().RefreshLightingPage();
+    m_window.Pages().ComputeMusicSamplePoints();
 }
 
 void WindowDeviceLink::ReloadDeviceSettings() { m_window.Settings().LoadDeviceSettings(); }
 
-void WindowDeviceLink::ReloadMacros() { m_window.LoadMacroList(); }
+void WindowDeviceLink::ReloadMacros() { m_window.Pages().LoadMacroList(); }
 
-void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) { m_window.PaintLightingKeys(colors); }
+void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) { m_window.Pages().PaintLightingKeys(colors); }
 
 // --- the device table and the connect ---
 
@@ -127,9 +127,9 @@ void WindowDeviceLink::KeyboardModelFound(const CString& productName) {
 
 void WindowDeviceLink::ConnectFinished() { m_window.Worker().RequestSimple(WorkerUiRequest::kCloseAllPopups); }
 
-void WindowDeviceLink::ConnectedLayoutLoaded() { m_window.ApplyPrecision(); }
+void WindowDeviceLink::ConnectedLayoutLoaded() { m_window.Pages().ApplyPrecision(); }
 
-void WindowDeviceLink::SettingsDatabaseSwitched() { m_window.FillMusicEffectList(); }
+void WindowDeviceLink::SettingsDatabaseSwitched() { m_window.Pages().FillMusicEffectList(); }
 
 void WindowDeviceLink::KeyboardConnected() {
     m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kLoadingPicture);
@@ -178,13 +178,13 @@ void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
     m_window.RunOnUiThread([&] { m_window.m_entryName = name; });
 }
 
-void WindowDeviceLink::LayoutKeysLoaded(const KeyboardLayout& layout) { m_window.FillKeyboardPictures(layout); }
+void WindowDeviceLink::LayoutKeysLoaded(const KeyboardLayout& layout) { m_window.Pages().FillKeyboardPictures(layout); }
 
 void WindowDeviceLink::LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) {
-    m_window.SetBrightnessMaximum(brightnessMaximum);
-    m_window.SetSpeedRange(speedMinimum, speedMaximum);
+    m_window.Pages().SetBrightnessMaximum(brightnessMaximum);
+    m_window.Pages().SetSpeedRange(speedMinimum, speedMaximum);
 }
 
 void WindowDeviceLink::SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) {
-    m_window.SetSwitchTypeItems(items);
+    m_window.Pages().SetSwitchTypeItems(items);
 }

@@ -15,25 +15,7 @@ constexpr UINT kAdvancedProfileBox = ProfileCommands::kBoxIds[1];
 }  // namespace
 
 WindowPageHost::WindowPageHost(KeyboardDlg& window, KeyCapture& capture, const ProfileCommands& profiles)
-    : m_window(window), m_capture(capture), m_profiles(profiles) {}
-
-PageHost& WindowPageHost::Window() const { return m_window; }
-
-MDialog& WindowPageHost::PageWindow() { return Window().PageWindow(); }
-
-void WindowPageHost::QueueTask(int code) { Window().QueueTask(code); }
-
-bool WindowPageHost::RunOnUiThread(const std::function<void()>& work) { return Window().RunOnUiThread(work); }
-
-void WindowPageHost::ShowFadingMessage(int textId) { Window().ShowFadingMessage(textId); }
-
-bool WindowPageHost::RunProfileMenuCommand(LPARAM item) { return Window().RunProfileMenuCommand(item); }
-
-LRESULT WindowPageHost::ImportProfileFile() { return Window().ImportProfileFile(); }
-
-LRESULT WindowPageHost::ExportProfileFile() { return Window().ExportProfileFile(); }
-
-void WindowPageHost::HoldKeysForCalibration(bool on) { m_capture.HoldForCalibration(on); }
+    : WindowPageAnswers(window), m_window(window), m_capture(capture), m_profiles(profiles) {}
 
 void WindowPageHost::StartKeyCapture(int mode) { m_capture.Start(mode); }
 
@@ -58,7 +40,7 @@ void WindowPageHost::EnableFrameControls(bool on) {
     }
 }
 
-void WindowPageHost::RefreshKeyAssignmentList() { m_window.RefreshKeyAssignmentList(); }
+void WindowPageHost::RefreshKeyAssignmentList() { m_window.Pages().RefreshKeyAssignmentList(); }
 
 void WindowPageHost::QueueTaskWithWaitDialogShown(int code) { m_window.QueueTaskWithWaitDialogShown(code); }
 

@@ -1,8 +1,8 @@
 // The main window's answers to the macro, performance and advanced-key pages: the window
 // owns this host and hands it to them. What every page asks (PageHost) goes to the
-// window's own answers; the captures to the window's KeyCapture; the advanced-key page's
-// profile to the window's profile boxes; the key page's steps to the window. It knows
-// no page class. UI thread unless said.
+// window's own answers (WindowPageAnswers); the captures to the window's KeyCapture; the
+// advanced-key page's profile to the window's profile boxes; the key page's steps to the
+// window. It knows no page class. UI thread unless said.
 #pragma once
 
 #include <windows.h>
@@ -11,26 +11,17 @@
 
 #include "AdvancedKeyPageHost.h"
 #include "MacroPageHost.h"
+#include "WindowPageAnswers.h"
 
 class KeyCapture;
 class KeyboardDlg;
 class ProfileCommands;
 
-class WindowPageHost final : public MacroPageHost, public AdvancedKeyPageHost {
+class WindowPageHost final : public WindowPageAnswers, public MacroPageHost, public AdvancedKeyPageHost {
 public:
     WindowPageHost(KeyboardDlg& window, KeyCapture& capture, const ProfileCommands& profiles);
     WindowPageHost(const WindowPageHost&) = delete;
     WindowPageHost& operator=(const WindowPageHost&) = delete;
-
-    // PageHost: the window's own answers (any thread where PageHost says so).
-    MDialog& PageWindow() override;
-    void QueueTask(int code) override;
-    bool RunOnUiThread(const std::function<void()>& work) override;
-    void ShowFadingMessage(int textId) override;
-    bool RunProfileMenuCommand(LPARAM item) override;
-    LRESULT ImportProfileFile() override;
-    LRESULT ExportProfileFile() override;
-    void HoldKeysForCalibration(bool on) override;
 
     // MacroPageHost (MacroPageHost says what each does).
     void StartKeyCapture(int mode) override;
@@ -50,8 +41,6 @@ public:
     void ResetKeyLayer() override;
 
 private:
-    PageHost& Window() const;
-
     KeyboardDlg& m_window;
     KeyCapture& m_capture;
     const ProfileCommands& m_profiles;

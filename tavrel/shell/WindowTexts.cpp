@@ -275,7 +275,7 @@ void WindowTexts::ReloadTexts() {
 
     // 7. The other pages; the advanced-key list's mode texts are built from the texts.
     ApplyAll(m_window, AdvancedKeyPageTexts());
-    m_window.RefreshKeyAssignmentList();
+    m_window.Pages().RefreshKeyAssignmentList();
     RebuildLightingTexts();
     ApplyAll(m_window, LightingPageTexts());
     ApplyAll(m_window, PerformancePageTexts());
@@ -306,7 +306,7 @@ void WindowTexts::RebuildLightingTexts() {
         int mode;
     };
     std::vector<ModeItem> items;
-    const int profile = m_window.SelectedLightProfile();
+    const int profile = m_window.LightingHost().SelectedLightProfile();
     if (profile > 0) {
         RecordList<LightRecord> rows;
         SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);

@@ -38,10 +38,10 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
         m_window.SelectDeviceBoxItem(request.value);
         break;
     case WorkerUiRequest::kCloseAllPopups:
-        m_window.CloseAllPopups();
+        m_window.Pages().CloseAllPopups();
         break;
     case WorkerUiRequest::kCloseAdvancedKeyEditor:
-        m_window.CloseAdvancedKeyEditor();
+        m_window.Pages().CloseAdvancedKeyEditor();
         break;
     case WorkerUiRequest::kEndWaitDialog:
         m_window.Dialogs().EndWaitDialog(request.waitDialog);
@@ -75,12 +75,12 @@ void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_window.DeviceLink().D
 
 void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalysisOff(); }
 
-bool WindowWorkerLink::UpdateMusicLighting() { return m_window.UpdateMusicLighting(); }
+bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
-    m_window.RefreshKeyAssignmentList();
-    m_window.RefreshPerformancePage();
-    m_window.RefreshLightingPage();
+    m_window.Pages().RefreshKeyAssignmentList();
+    m_window.Pages().RefreshPerformancePage();
+    m_window.Pages().RefreshLightingPage();
 }
 
 void WindowWorkerLink::CheckSoftwareVersion() { m_window.m_session.Updates().CheckSoftwareVersion(); }

@@ -63,11 +63,10 @@ void CloseMessageBox() {
     g_openBox.reset();
 }
 
-// The main window, with its page-leave step for the tests.
+// The main window with the program's pages.
 class AdvMainWindow : public KeyboardDlg {
 public:
     AdvMainWindow() : KeyboardDlg(ProgramPages()) {}
-    using KeyboardDlg::CloseAdvancedKeyEditor;
 };
 
 // The last paint of a window's full width (the part of the editor below the main
@@ -137,7 +136,7 @@ protected:
         for (UINT id : KeyboardDlg::kProfileBoxIds) {
             if (auto* box = dynamic_cast<MComboBox*>(dlg->GetControl(id))) box->SetCurSel(box->AddItem(L"Adv", profile));
         }
-        dlg->RefreshPerformancePage();
+        dlg->Pages().RefreshPerformancePage();
         // The profile the worker sends the advanced keys of.
         dlg->m_currentProfile = profile;
         dlg->PublishSelectedProfiles();
@@ -429,7 +428,7 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
     EXPECT_EQ(AdvancedPageOf(*dlg).PickType(), 0);
     EXPECT_TRUE(CheckedKeys().empty());
     // Idle: a key without an advanced function is not picked and nothing opens.
-    dlg->CloseAdvancedKeyEditor();
+    dlg->Pages().CloseAdvancedKeyEditor();
     ClickKey(kKeyB);
     EXPECT_EQ(Picture().GetCurrentKeyValue(), 0);
     EXPECT_EQ(Editor(), nullptr);
@@ -444,7 +443,7 @@ TEST_F(AdvancedKeyPageTest, EitherKeyOfAStoredPairChecksBothAndOpensThePairsEdit
     for (int code : {kKeyA, kKeyC}) Picture().SetKeyItemInfo(code, L"SOCD", ADVKEY_SOCD, L"SOCD");
     for (int code : {kKeyC, kKeyA}) {
         SCOPED_TRACE(code);
-        dlg->CloseAdvancedKeyEditor();
+        dlg->Pages().CloseAdvancedKeyEditor();
         ClickKey(code);
         EXPECT_EQ(CheckedKeys(), (std::set<int>{kKeyA, kKeyC}));
         ASSERT_NE(Editor(), nullptr);
@@ -453,7 +452,7 @@ TEST_F(AdvancedKeyPageTest, EitherKeyOfAStoredPairChecksBothAndOpensThePairsEdit
         EXPECT_FALSE(TypeButtonsEnabled());
     }
     // The list opens it as well, with its keys checked.
-    dlg->CloseAdvancedKeyEditor();
+    dlg->Pages().CloseAdvancedKeyEditor();
     AdvancedPageOf(*dlg).Controls().list->AddItem1(L"A", L"C", ADVKEY_SOCD, id, L"", id);
     AdvancedPageOf(*dlg).Controls().list->SetSelectValue(id);
     EXPECT_EQ(dlg->OnMessage(adv_page::kList, 2, 0, 0), 1);
@@ -572,7 +571,7 @@ protected:
         ids.rs = StorePair(ADVKEY_RS, kKeyF | (kKeyG << 16), 0);
         ids.socd = StorePair(ADVKEY_SOCD, kKeyH | (kKeyI << 16), 0, 16);
         ids.oks = StorePair(ADVKEY_OKS, kKeyJ | (kKeyK << 16), 0, 33);
-        dlg->RefreshKeyAssignmentList();
+        dlg->Pages().RefreshKeyAssignmentList();
         PumpFor(30);
         return ids;
     }
@@ -745,7 +744,7 @@ TEST_F(AdvancedKeyListPageTest, DeletingTheKeyOfTheOpenEditorClosesTheEditor) {
 
 TEST_F(AdvancedKeyListPageTest, DragsOverTheWindowLeaveThePickingAlone) {
     const int id = StorePair(ADVKEY_SOCD, kKeyA | (kKeyC << 16), 0);
-    dlg->RefreshKeyAssignmentList();
+    dlg->Pages().RefreshKeyAssignmentList();
     MTabCtrl* tabs = dlg->m_pPageTabs;
     auto show = [&](int page) {
         for (int i = 0; i < tabs->GetItemCount(); ++i)
@@ -773,7 +772,7 @@ struct HelpWindowDriver {
     static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         if (ran || !::FindWindowW(L"MWindow", L"CustomKeyDKSTipsDlg")) return;
         ran = true;
-        window->CloseAllPopups();
+        window->Pages().CloseAllPopups();
         editorAlive = ::IsWindow(editor) != FALSE;
         editorShown = ::IsWindowVisible(editor) != FALSE;
         editorReleased = AdvancedPageOf(*window).Editor() == nullptr;
@@ -806,7 +805,7 @@ TEST_F(AdvancedKeyListPageTest, AConnectionChangeUnderTheEditorsOwnModalLoopClos
     editor = Editor()->GetSafeHwnd();
     bool aliveInBox = false;
     CustomKeyDKSDlg::SetChoiceMessage([&](HWND, const CString&, const CString&) {
-        dlg->CloseAllPopups();
+        dlg->Pages().CloseAllPopups();
         aliveInBox = ::IsWindow(editor) && !::IsWindowVisible(editor);
     });
     ClickKey(kKeyB);
@@ -823,7 +822,7 @@ TEST_F(AdvancedKeyListPageTest, TheOksEditorSpeaksTheInterfacesLanguageAndWrites
     for (int language : {1033, 2052}) {
         SCOPED_TRACE(language);
         ASSERT_EQ(::SendMessageW(Window(), WM_SETTING_LANGUAGE, language, 0), 1);
-        dlg->CloseAdvancedKeyEditor();
+        dlg->Pages().CloseAdvancedKeyEditor();
         ClickKey(kKeyJ);
         ASSERT_NE(Editor(), nullptr);
         ASSERT_EQ(Editor()->Kind(), kEditOks);

@@ -23,7 +23,9 @@ namespace device_link_test {
 
 class RecordingDlg : public KeyboardDlg {
 public:
-    RecordingDlg() : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); }}) {}
+    RecordingDlg()
+        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
+                                       .pages = [](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w); }}) {}
     // Page and control calls in order; each page call notes how many reports the keyboard
     // had received by then.
     std::vector<std::string> calls;
@@ -41,27 +43,17 @@ public:
     std::vector<int> selectedLayers;
     bool readKeyTableOnProfiles = true;
 
-    void LoadProfiles() override {
+    void LoadProfiles() {
         Note("LoadProfiles");
         // The device link's part of loading the profiles; the profiles themselves are
         // the pages' (tested with them).
         if (readKeyTableOnProfiles) Session().ReadKeyTable(Session().Layout().entryId);
     }
-    void RefreshKeyAssignmentList() override { Note("RefreshKeyAssignmentList"); }
-    void RefreshPerformancePage() override { Note("RefreshPerformancePage"); }
-    void RefreshLightingPage() override { Note("RefreshLightingPage"); }
-    void ComputeMusicSamplePoints() override { Note("ComputeMusicSamplePoints"); }
-    void LoadMacroList() override { Note("LoadMacroList"); }
-
-protected:
-    void SetLightingKeyColor(int keyCode, int color) override { pictureColors[keyCode] = color; }
-    void RedrawLightingPicture() override { ++redraws; }
-    std::vector<LightingKeyColor> GetLightingKeyColors() const override { return lightingKeys; }
-    void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {
-        calibrations.push_back({key, travel, calibration, combined, difference});
-    }
-    void ShowKeyTravel(int key, int travel) override { travels.emplace_back(key, travel); }
-    void SelectKeyLayer(int layer) override { selectedLayers.push_back(layer); }
+    void RefreshKeyAssignmentList() { Note("RefreshKeyAssignmentList"); }
+    void RefreshPerformancePage() { Note("RefreshPerformancePage"); }
+    void RefreshLightingPage() { Note("RefreshLightingPage"); }
+    void ComputeMusicSamplePoints() { Note("ComputeMusicSamplePoints"); }
+    void LoadMacroList() { Note("LoadMacroList"); }
 
 private:
     // The session's pauses recorded and its clock the test's.
@@ -71,6 +63,26 @@ private:
         void DevicePause(DWORD milliseconds) override { Dlg().pauses.push_back(milliseconds); }
         ULONGLONG DeviceTickCount() const override { return Dlg().clock; }
         void ReloadDeviceSettings() override { Dlg().Note("LoadDeviceSettings"); }
+    };
+    // The pages' calls of the device link, recorded by this window.
+    struct RecordingPages : WindowPages {
+        using WindowPages::WindowPages;
+        RecordingDlg& Dlg() const { return static_cast<RecordingDlg&>(Window()); }
+        void LoadProfiles() override { Dlg().LoadProfiles(); }
+        void RefreshKeyAssignmentList() override { Dlg().RefreshKeyAssignmentList(); }
+        void RefreshPerformancePage() override { Dlg().RefreshPerformancePage(); }
+        void RefreshLightingPage() override { Dlg().RefreshLightingPage(); }
+        void ComputeMusicSamplePoints() override { Dlg().ComputeMusicSamplePoints(); }
+        void LoadMacroList() override { Dlg().LoadMacroList(); }
+        // The live values the pictures would show.
+        void SetLightingKeyColor(int keyCode, int color) override { Dlg().pictureColors[keyCode] = color; }
+        void RedrawLightingPicture() override { ++Dlg().redraws; }
+        std::vector<LightingKeyColor> GetLightingKeyColors() const override { return Dlg().lightingKeys; }
+        void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {
+            Dlg().calibrations.push_back({key, travel, calibration, combined, difference});
+        }
+        void ShowKeyTravel(int key, int travel) override { Dlg().travels.emplace_back(key, travel); }
+        void SelectKeyLayer(int layer) override { Dlg().selectedLayers.push_back(layer); }
     };
 
 private:

@@ -194,7 +194,7 @@ TEST_F(KeyAssignmentTest, LabelsShowOnThePictureAndThePageIsDrawn) {
     Store(20, 0, 6, 0xE9, 0, L"Vol+");
     Store(26, 0, 3, 7, 0, L"M7\n(12)");
     Store(8, 0, 12, 0x1FF, 0, L"FN1");
-    dlg->RefreshKeyAssignmentList();
+    dlg->Pages().RefreshKeyAssignmentList();
     EXPECT_EQ(LabelOf(20), L"Vol+");
     EXPECT_EQ(LabelOf(8), L"FN1");
     for (const KEY_INFO* key : picture->GetKeyItems()) {

@@ -219,7 +219,7 @@ TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) 
     std::atomic<int> reloads{0}, noProfile{0};
     std::thread worker([&] {
         while (!stop) {
-            dlg->LoadProfiles();
+            dlg->Pages().LoadProfiles();
             ++reloads;
             for (int i = 0; i < 200; ++i) {
                 const auto& seen = dlg->m_selectedProfiles;

@@ -50,7 +50,9 @@ constexpr int kKeyA = 0x04;
 // A main window whose visualizer captures from a fake audio chain.
 class LightingWindow : public KeyboardDlg {
 public:
-    LightingWindow() : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w); }}) {}
+    LightingWindow()
+        : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w); },
+                                       .pages = [](KeyboardDlg& w) { return std::make_unique<CountingPages>(w); }}) {}
     std::shared_ptr<FakeAudioSource> audio = std::make_shared<FakeAudioSource>();
     // The window counts as the one in front, and the lighting page reads the keyboard's
     // live colours; otherwise the desktop covers it and they are not read. Other
@@ -61,17 +63,20 @@ public:
     std::atomic<int> keyColorWrites{0};
     std::atomic<int> pictureRedraws{0};
 
-protected:
-    void SetLightingKeyColor(int keyCode, int color) override {
-        ++keyColorWrites;
-        KeyboardDlg::SetLightingKeyColor(keyCode, color);
-    }
-    void RedrawLightingPicture() override {
-        ++pictureRedraws;
-        KeyboardDlg::RedrawLightingPicture();
-    }
-
 private:
+    // The lighting picture's key writes and redraws counted.
+    struct CountingPages : WindowPages {
+        using WindowPages::WindowPages;
+        LightingWindow& Dlg() const { return static_cast<LightingWindow&>(Window()); }
+        void SetLightingKeyColor(int keyCode, int color) override {
+            ++Dlg().keyColorWrites;
+            WindowPages::SetLightingKeyColor(keyCode, color);
+        }
+        void RedrawLightingPicture() override {
+            ++Dlg().pictureRedraws;
+            WindowPages::RedrawLightingPicture();
+        }
+    };
     struct FakeAudioLink : WindowWorkerLink {
         using WindowWorkerLink::WindowWorkerLink;
         LightingWindow& Dlg() const { return static_cast<LightingWindow&>(Window()); }
@@ -131,7 +136,7 @@ protected:
         return id;
     }
     void OpenPage() {
-        dlg->RefreshLightingPage();
+        dlg->Pages().RefreshLightingPage();
         dlg->m_pPageTabs->SetSelectItem(kLightingTab);
         ASSERT_TRUE(PumpUntil([&] { return dlg->m_pLightingPage->IsVisible() != FALSE; }));
     }
@@ -300,7 +305,7 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
         SCOPED_TRACE(testing::Message() << "enable_light \"" << static_cast<const wchar_t*>(value) << "\"");
         db.Profiles().SetConfigValue(profile, L"enable_light", L"1");
         db.Profiles().SetConfigValue(profile, L"enable_light", value);
-        dlg->RefreshLightingPage();
+        dlg->Pages().RefreshLightingPage();
         EXPECT_EQ(Light().lightSwitch->GetCheck(), 0);
         EXPECT_EQ(dlg->m_lightMode, 255);
         EXPECT_FALSE(Light().brightness->IsVisible());
@@ -489,19 +494,19 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
         SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns);
         dlg->m_matrixRowCount = c.rows;
         dlg->m_matrixColumnCount = c.columns;
-        dlg->ComputeMusicSamplePoints();
+        dlg->Pages().ComputeMusicSamplePoints();
         const LightingPage::MusicSamplePoints points = Page().SamplePoints();
         EXPECT_EQ(std::vector<int>(points.rows.begin(), points.rows.end()), c.rowPoints);
         EXPECT_EQ(std::vector<int>(points.columns.begin(), points.columns.begin() + 4), c.columnPoints);
     }
     dlg->m_matrixColumnCount = 16;
     dlg->m_matrixRowCount = 6;
-    dlg->ComputeMusicSamplePoints();
+    dlg->Pages().ComputeMusicSamplePoints();
     EXPECT_EQ(Page().SamplePoints().columns[15], 225);
     EXPECT_EQ(Page().SamplePoints().columns[16], 0);
     // No matrix: the points stay as they were.
     dlg->m_matrixRowCount = 0;
-    dlg->ComputeMusicSamplePoints();
+    dlg->Pages().ComputeMusicSamplePoints();
     EXPECT_EQ(Page().SamplePoints().rows[0], 7);
 }
 
@@ -511,12 +516,12 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
 TEST_F(LightingPageTest, SamplePointsComputedOnBothThreadsAreNeverSeenHalfWritten) {
     dlg->m_matrixRowCount = 8;
     dlg->m_matrixColumnCount = 32;
-    dlg->ComputeMusicSamplePoints();
+    dlg->Pages().ComputeMusicSamplePoints();
     const LightingPage::MusicSamplePoints expected = Page().SamplePoints();
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
     std::thread reload([&] {
-        while (!stop) dlg->ComputeMusicSamplePoints();
+        while (!stop) dlg->Pages().ComputeMusicSamplePoints();
     });
     std::thread sampler([&] {
         while (!stop) {

@@ -212,7 +212,7 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
     HWND editor = ::GetFocus();
     Type(std::wstring(macro_list::Text(MacrosOf(*dlg).Controls(), 1).GetLength(), L'\b').c_str());
     Type(L"Kept");
-    dlg->LoadMacroList();
+    dlg->Pages().LoadMacroList();
     EXPECT_FALSE(::IsWindowVisible(editor));
     MacroRecord macro;
     ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));

@@ -131,7 +131,7 @@ protected:
         ASSERT_NE(PerfPageOf(*dlg).Controls().profileBox, nullptr);
         PerfPageOf(*dlg).Controls().profileBox->SetCurSel(PerfPageOf(*dlg).Controls().profileBox->AddItem(L"Perf", profile));
         dlg->PublishSelectedProfiles();
-        dlg->RefreshPerformancePage();
+        dlg->Pages().RefreshPerformancePage();
     }
     void TearDown() override {
         CloseMessageBox();
@@ -236,7 +236,7 @@ TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
         SCOPED_TRACE(static_cast<const wchar_t*>(CString(c.deadZone)));
         SetConfig(L"dead_zone", c.deadZone);
         SetConfig(L"perf_rapidtrigger_mode", c.rapidTrigger);
-        dlg->RefreshPerformancePage();
+        dlg->Pages().RefreshPerformancePage();
         EXPECT_EQ(p.deadZone->GetCheck(), c.deadZoneChecked);
         EXPECT_EQ(Gauge().GetTopDeadZone(), c.top);
         EXPECT_EQ(Gauge().GetUsableEnd(), c.usableEnd);
@@ -246,7 +246,7 @@ TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
 
     // The fixed precision applied again changes no position and no key.
     p.combinedSlider->SetProgress(75);
-    for (int i = 0; i < 2; ++i) dlg->ApplyPrecision();
+    for (int i = 0; i < 2; ++i) dlg->Pages().ApplyPrecision();
     EXPECT_EQ(p.combinedSlider->GetProgress(), 75);
     EXPECT_EQ(p.pressSlider->GetProgress(), 3);
     EXPECT_EQ(KeyActuation(kKeyA), 15);
@@ -260,7 +260,7 @@ TEST_F(PerformancePageTest, AProfileThatCannotBeReadLeavesThePageAsItWas) {
     ASSERT_EQ(Gauge().GetCurKeyActuation(), 15);
     // Nothing can be read: the page keeps the profile it showed instead of going blank.
     ASSERT_TRUE(db.Close());
-    dlg->RefreshPerformancePage();
+    dlg->Pages().RefreshPerformancePage();
     EXPECT_EQ(p.rapidTrigger->GetCheck(), 1);
     EXPECT_EQ(p.bottom->GetCheck(), 1);
     EXPECT_EQ(p.combinedSlider->GetProgress(), 3);
@@ -422,7 +422,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     InjectKeys(TypeLetter('Q'));
     EXPECT_EQ(edit.Text(), L"");
 
-    dlg->CloseAllPopups();
+    dlg->Pages().CloseAllPopups();
     EXPECT_EQ(dlg->m_calibrationRunning, 0);
     EXPECT_EQ(dlg->Capture().Hook(), nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfMode);
@@ -489,7 +489,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     ASSERT_EQ(changed.size(), 1u);
     ASSERT_TRUE(SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(changed));
     SetConfig(L"dead_zone_bottomvalue", L"38");
-    dlg->RefreshPerformancePage();
+    dlg->Pages().RefreshPerformancePage();
     EXPECT_EQ(Gauge().GetUsableEnd(), 175 - 31);
     Picture().GetKeyPerfInfo(kKeyB, type, rt, actuation, press, release, top, bottom, state);
     EXPECT_EQ(bottom, 31);
@@ -513,7 +513,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
         rows.push_back(changed);
     }
     ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(rows));
-    dlg->RefreshPerformancePage();
+    dlg->Pages().RefreshPerformancePage();
     ASSERT_EQ(KeyActuation(kKeyA), 50);
 
     std::atomic<bool> stop{false};
@@ -521,7 +521,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     std::thread reloader([&] {
         while (!stop) {
             dlg->Session().LoadLayout(101);
-            dlg->RefreshPerformancePage();
+            dlg->Pages().RefreshPerformancePage();
             ++reloads;
         }
     });

@@ -50,15 +50,19 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 // profile the test names.
 class PageWindow : public KeyboardDlg {
 public:
-    PageWindow() : KeyboardDlg(ProgramPages()) {
+    PageWindow() : KeyboardDlg(ProgramPages(), {.lighting = [](KeyboardDlg& w) { return std::make_unique<NamedProfileHost>(w); }}) {
         Settings().SetWebAddressOpener([this](const CString& url) { opened.push_back(url); });
     }
     std::vector<CString> opened;
     int lightProfile = 0;
     using KeyboardDlg::SetControlTitle;
 
-protected:
-    int SelectedLightProfile() const override { return lightProfile; }
+private:
+    // The lighting page's profile is the one the test names.
+    struct NamedProfileHost : WindowLightingHost {
+        using WindowLightingHost::WindowLightingHost;
+        int SelectedLightProfile() const override { return static_cast<const class PageWindow&>(MainWindow()).lightProfile; }
+    };
 };
 
 class SettingsPageTest : public ProgramWindowFixture<PageWindow> {

@@ -43,7 +43,8 @@ public:
     TestDlg()
         : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
                                        .worker = [](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w); },
-                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w); }}) {}
+                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w); },
+                                       .pages = [](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w); }}) {}
     std::vector<DWORD> pauses;
     std::vector<std::string> pageCalls;
     std::vector<std::pair<CString, int>> switchTypes;
@@ -86,17 +87,17 @@ public:
         Worker().Step();
         if (afterStep) afterStep();
     }
-    void LoadProfiles() override {
+    void LoadProfiles() {
         pageCalls.push_back("LoadProfiles");
         // The device link's part of loading the profiles; the profiles themselves are
         // the pages' (tested with them).
         Session().ReadKeyTable(Session().Layout().entryId);
     }
-    void RefreshKeyAssignmentList() override { pageCalls.push_back("RefreshKeyAssignmentList"); }
-    void LoadMacroList() override { pageCalls.push_back("LoadMacroList"); }
-    void ApplyPrecision() override { Note("ApplyPrecision"); }
-    void FillMusicEffectList() override { Note("FillMusicEffectList"); }
-    void CloseAllPopups() override { Note("CloseAllPopups"); }
+    void RefreshKeyAssignmentList() { pageCalls.push_back("RefreshKeyAssignmentList"); }
+    void LoadMacroList() { pageCalls.push_back("LoadMacroList"); }
+    void ApplyPrecision() { Note("ApplyPrecision"); }
+    void FillMusicEffectList() { Note("FillMusicEffectList"); }
+    void CloseAllPopups() { Note("CloseAllPopups"); }
     void CheckSoftwareVersion() { UpdateTask(16); }
     void CheckFirmwareVersion() { UpdateTask(17); }
     void DownloadDriverPackage() { UpdateTask(18); }
@@ -106,7 +107,7 @@ public:
     // (sampling the visualizer has tests of its own), and tells whether the visualizer
     // captures as the test sets it.
     std::atomic<bool> musicCapturing{true};
-    bool UpdateMusicLighting() override {
+    bool UpdateMusicLighting() {
         Note("UpdateMusicLighting");
         Session().Lighting().SendMusicFrame(GetLightingKeyColors());
         return musicCapturing;
@@ -123,10 +124,10 @@ protected:
     void SelectControlTab(UiControl control, int index) override { Note("SelectControlTab", Name(control) + L" " + std::to_wstring(index)); }
     void SelectDeviceBoxItem(int id) override { Note("SelectDeviceBoxItem", std::to_wstring(id)); }
     void AddDeviceBoxItem(const CString& name, int id) override { Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id)); }
-    void CloseAdvancedKeyEditor() override { Note("CloseAdvancedKeyEditor"); }
+    void CloseAdvancedKeyEditor() { Note("CloseAdvancedKeyEditor"); }
     void EndWaitDialog(WaitDlg* dialog) { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
     void EndUpdateDialog(UpdateTipDlg* dialog) { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
-    void FillKeyboardPictures(const KeyboardLayout& layout) override {
+    void FillKeyboardPictures(const KeyboardLayout& layout) {
         ++pictureClears;
         pictureKeys.clear();
         if (layout.hasKeyboard) {
@@ -136,12 +137,12 @@ protected:
         }
         for (const LayoutKey& key : layout.keys) pictureKeys.push_back({key.name, key.desc, key.code, key.rect});
     }
-    void SetBrightnessMaximum(int maximum) override { brightnessMax = maximum; }
-    void SetSpeedRange(int minimum, int maximum) override {
+    void SetBrightnessMaximum(int maximum) { brightnessMax = maximum; }
+    void SetSpeedRange(int minimum, int maximum) {
         speedMin = minimum;
         speedMax = maximum;
     }
-    void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { switchTypes = items; }
+    void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) { switchTypes = items; }
     void StartVisualizer() { Note("StartVisualizer"); }
     void BeginTimerResolution() {
         ++timerResolutionDepth;
@@ -162,6 +163,23 @@ private:
         using UpdateDialogs::UpdateDialogs;
         void EndWaitDialog(WaitDlg* dialog) override { static_cast<TestDlg&>(Window()).EndWaitDialog(dialog); }
         void EndUpdateDialog(UpdateTipDlg* dialog) override { static_cast<TestDlg&>(Window()).EndUpdateDialog(dialog); }
+    };
+    // The device link's and the worker's calls of the pages, recorded by this window.
+    struct RecordingPages : WindowPages {
+        using WindowPages::WindowPages;
+        TestDlg& Dlg() const { return static_cast<TestDlg&>(Window()); }
+        void LoadProfiles() override { Dlg().LoadProfiles(); }
+        void RefreshKeyAssignmentList() override { Dlg().RefreshKeyAssignmentList(); }
+        void LoadMacroList() override { Dlg().LoadMacroList(); }
+        void ApplyPrecision() override { Dlg().ApplyPrecision(); }
+        void FillMusicEffectList() override { Dlg().FillMusicEffectList(); }
+        void CloseAllPopups() override { Dlg().CloseAllPopups(); }
+        void CloseAdvancedKeyEditor() override { Dlg().CloseAdvancedKeyEditor(); }
+        void FillKeyboardPictures(const KeyboardLayout& layout) override { Dlg().FillKeyboardPictures(layout); }
+        void SetBrightnessMaximum(int maximum) override { Dlg().SetBrightnessMaximum(maximum); }
+        void SetSpeedRange(int minimum, int maximum) override { Dlg().SetSpeedRange(minimum, maximum); }
+        void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { Dlg().SetSwitchTypeItems(items); }
+        bool UpdateMusicLighting() override { return Dlg().UpdateMusicLighting(); }
     };
     struct RecordingWorkerLink : WindowWorkerLink {
         using WindowWorkerLink::WindowWorkerLink;

@@ -1,0 +1,22 @@
+#include "WindowLightingHost.h"
+
+#include "KeyboardDlg.h"
+
+void WindowLightingHost::QueueLightModeSend() { QueueTask(kTaskSendLightMode); }
+
+void WindowLightingHost::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
+
+void WindowLightingHost::ComputeMusicSamplePoints() { MainWindow().Pages().ComputeMusicSamplePoints(); }
+
+int WindowLightingHost::SelectedLightProfile() const { return MainWindow().m_lightingPage->SelectedProfile(); }
+
+LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
+    if (RunProfileMenuCommand(item)) return 1;   // 101-103: new, remove, rename
+    if (item >= 202 && item <= 207) MainWindow().m_lightingPage->ApplyLightPreset(static_cast<int>(item));
+    return 1;
+}
+
+void WindowLightingHost::EnterLightingPage() {
+    // Event 2: the mode is applied and sent to the keyboard.
+    MainWindow().m_lightingPage->ApplyLightMode(2);
+}

@@ -1,0 +1,32 @@
+// The main window's answers to the lighting page (LightingPageHost): the worker's lighting
+// sends, the music sampling points of the loaded layout, and the window's side of the
+// page: its profile, its menu commands, and what entering the page does. The window owns
+// it and hands it to the page. UI thread unless said.
+#pragma once
+
+#include <windows.h>
+
+#include "LightingPageHost.h"
+#include "WindowPageAnswers.h"
+
+class KeyboardDlg;
+
+class WindowLightingHost : public WindowPageAnswers, public LightingPageHost {
+public:
+    explicit WindowLightingHost(KeyboardDlg& window) : WindowPageAnswers(window) {}
+    virtual ~WindowLightingHost() = default;
+
+    // LightingPageHost: tasks 9 and 10 queued (any thread), the sampling points worked
+    // out again.
+    void QueueLightModeSend() override;
+    void QueueKeyColorsSend() override;
+    void ComputeMusicSamplePoints() override;
+
+    // The selection of the page's profile box 135 (0 without one).
+    virtual int SelectedLightProfile() const;
+    // The page's profile menu: items 101-103 (new, remove, rename) and the presets
+    // 202-207; answers 1.
+    LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM item);
+    // The mode of the selected lighting tab is stored and sent each time the page opens.
+    void EnterLightingPage();
+};

@@ -1,0 +1,21 @@
+#include "WindowPageAnswers.h"
+
+#include "KeyboardDlg.h"
+
+PageHost& WindowPageAnswers::Window() const { return m_window; }
+
+MDialog& WindowPageAnswers::PageWindow() { return Window().PageWindow(); }
+
+void WindowPageAnswers::QueueTask(int code) { Window().QueueTask(code); }
+
+bool WindowPageAnswers::RunOnUiThread(const std::function<void()>& work) { return Window().RunOnUiThread(work); }
+
+void WindowPageAnswers::ShowFadingMessage(int textId) { Window().ShowFadingMessage(textId); }
+
+bool WindowPageAnswers::RunProfileMenuCommand(LPARAM item) { return Window().RunProfileMenuCommand(item); }
+
+LRESULT WindowPageAnswers::ImportProfileFile() { return Window().ImportProfileFile(); }
+
+LRESULT WindowPageAnswers::ExportProfileFile() { return Window().ExportProfileFile(); }
+
+void WindowPageAnswers::HoldKeysForCalibration(bool on) { Window().HoldKeysForCalibration(on); }

@@ -1,0 +1,38 @@
+// What every page asks of the main window (PageHost), answered by the window itself: the
+// page hosts the window hands its pages (WindowPageHost, WindowLightingHost) start from
+// it and add what their pages ask beyond it. UI thread unless PageHost says otherwise.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "PageHost.h"
+
+class KeyboardDlg;
+
+class WindowPageAnswers : public virtual PageHost {
+public:
+    explicit WindowPageAnswers(KeyboardDlg& window) : m_window(window) {}
+    WindowPageAnswers(const WindowPageAnswers&) = delete;
+    WindowPageAnswers& operator=(const WindowPageAnswers&) = delete;
+
+    MDialog& PageWindow() override;
+    void QueueTask(int code) override;
+    bool RunOnUiThread(const std::function<void()>& work) override;
+    void ShowFadingMessage(int textId) override;
+    bool RunProfileMenuCommand(LPARAM item) override;
+    LRESULT ImportProfileFile() override;
+    LRESULT ExportProfileFile() override;
+    void HoldKeysForCalibration(bool on) override;
+
+protected:
+    ~WindowPageAnswers() = default;
+    KeyboardDlg& MainWindow() const { return m_window; }
+
+private:
+    // The window's own PageHost answers.
+    PageHost& Window() const;
+
+    KeyboardDlg& m_window;
+};

@@ -1,0 +1,182 @@
+// The pages' side of the device link: each call handed to its page through the page's
+// view (PageViews.h), and the four keyboard pictures filled from the loaded layout.
+#include "WindowPages.h"
+
+#include <windows.h>
+
+#include <map>
+
+#include "KeyboardCtrl.h"
+#include "KeyboardDlg.h"
+#include "KeyboardLayout.h"
+#include "PageViews.h"
+
+namespace {
+// Ids of the pictures, in the order the layout fills them.
+constexpr UINT kPictureIds[] = {73, 108, 133, PerformanceView::kPictureId};
+constexpr int kNewKeyColor = 0x232323;
+
+void FillPicture(KeyboardCtrl& picture, const KeyboardLayout& layout) {
+    // A save on the UI thread reads the keys under this lock: it never finds the picture
+    // half filled.
+    KeyboardKeyLock lock(&picture);
+    picture.ClearItem();
+    if (layout.hasKeyboard) {
+        picture.SetWidthAndHeight(layout.width, layout.height);
+        picture.SetKeyboardColor(static_cast<DWORD>(layout.backgroundColor));
+    }
+    for (const LayoutKey& key : layout.keys)
+        picture.AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), CString(), kNewKeyColor);
+}
+
+// Popups of the program, found by window name.
+constexpr const wchar_t* kClosedPopups[] = {L"CloseWindowTipDlg", L"CustomKeyDKSDlg", L"CustomKeyDKSTipsDlg",
+                                           L"CustomKeyStrokeDlg", L"StrokeCheckDlg", L"StrokeTestDlg", L"CustomKeyDlg"};
+
+HWND FindPopup(const wchar_t* name) { return FindWindowW(L"MWindow", name); }
+void PostClose(const wchar_t* name, WPARAM result = 0) {
+    if (HWND popup = FindPopup(name)) ::PostMessageW(popup, WM_CLOSE, result, 0);
+}
+void HidePopup(const wchar_t* name) {
+    if (HWND popup = FindPopup(name)) ::ShowWindow(popup, SW_HIDE);
+}
+}  // namespace
+
+// --- a reload ---
+
+void WindowPages::LoadProfiles() {
+    KeyboardDlg& window = m_window;
+    MakeLayerCurrent(0);
+    window.m_profiles.Load();
+    // A key table read that found too few keys is tried twice more.
+    window.Session().ReadKeyTable(window.Session().Layout().entryId);
+    for (DWORD pause : {100u, 1000u}) {
+        if (static_cast<int>(window.m_positionKeyCodes.size()) >= KeyboardDlg::kKeyTableMinimumKeys) break;
+        window.DeviceLink().DevicePause(pause);
+        window.Session().ReadKeyTable(window.Session().Layout().entryId);
+    }
+}
+
+void WindowPages::RefreshKeyAssignmentList() { m_window.KeyAssignmentPage().Refresh(); }
+
+void WindowPages::RefreshPerformancePage() { m_window.PerfPage().Refresh(); }
+
+void WindowPages::RefreshLightingPage() { m_window.m_lightingPage->Refresh(); }
+
+void WindowPages::ComputeMusicSamplePoints() {
+    m_window.m_lightingPage->ComputeMusicSamplePoints(m_window.m_matrixRowCount, m_window.m_matrixColumnCount);
+}
+
+void WindowPages::LoadMacroList() { m_window.Macros().Refresh(); }
+
+// --- the loaded layout and the settings database ---
+
+void WindowPages::FillKeyboardPictures(const KeyboardLayout& layout) {
+    for (UINT id : kPictureIds) {
+        if (auto* picture = dynamic_cast<KeyboardCtrl*>(m_window.GetControl(id))) FillPicture(*picture, layout);
+    }
+}
+
+void WindowPages::ApplyPrecision() { m_window.PerfPage().ApplyPrecision(); }
+
+void WindowPages::FillMusicEffectList() { m_window.m_lightingPage->FillMusicEffectList(); }
+
+void WindowPages::SetBrightnessMaximum(int maximum) { m_window.m_lightingPage->SetBrightnessMaximum(maximum); }
+
+void WindowPages::SetSpeedRange(int minimum, int maximum) { m_window.m_lightingPage->SetSpeedRange(minimum, maximum); }
+
+void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
+    m_window.RunOnUiThread([&] { m_window.PerfPage().SetSwitchTypeItems(items); });
+}
+
+void WindowPages::ResetColorEdits() { m_window.m_lightingPage->ResetColorEdits(); }
+
+// --- the keyboard's live values ---
+
+void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colors) {
+    // A redraw rebuilds the whole picture: it is asked for only when a key the picture
+    // shows changes colour (with no key shown there is nothing to compare).
+    std::map<int, int> shown;
+    for (const LightingKeyColor& key : GetLightingKeyColors()) shown[key.keyCode] = key.color[0] | key.color[1] << 8 | key.color[2] << 16;
+    // Only the keys whose colour differs are written.
+    bool changed = shown.empty();
+    for (const auto& [code, color] : colors) {
+        const auto at = shown.find(code);
+        if (at != shown.end() && at->second == (color & 0xFFFFFF)) continue;
+        if (at != shown.end()) changed = true;
+        SetLightingKeyColor(code, color);
+    }
+    if (changed) RedrawLightingPicture();
+}
+
+void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_window.m_lightingPage->SetLightingKeyColor(keyCode, color); }
+
+void WindowPages::RedrawLightingPicture() {
+    // A hidden page draws its keys anew when it is shown.
+    if (m_window.m_shownPage != KeyboardDlg::kLightingPage) return;
+    m_window.m_lightingPage->RedrawLightingPicture();
+}
+
+std::vector<LightingKeyColor> WindowPages::GetLightingKeyColors() const {
+    std::vector<LightingKeyColor> colors;
+    for (const auto& [keyCode, color] : m_window.m_lightingPage->LightingKeyColors()) {
+        LightingKeyColor entry;
+        entry.keyCode = keyCode;
+        for (int i = 0; i < 3; ++i) entry.color[i] = static_cast<uint8_t>((color >> (8 * i)) & 0xFF);
+        colors.push_back(entry);
+    }
+    return colors;
+}
+
+bool WindowPages::UpdateMusicLighting() {
+    KeyboardDlg& window = m_window;
+    std::vector<std::pair<int, int>> colors;
+    bool lit = false;
+    if (window.m_lightingPage->SampleMusicFrame({window.m_keyMatrix.data(), window.m_matrixRowCount, window.m_matrixColumnCount},
+                                                colors, lit)) {
+        PaintLightingKeys(colors);
+        // Silence leaves the keyboard showing the last frame it received.
+        if (lit) window.SendMusicFrame();
+    }
+    // Without a capture stream no frame will come until a device appears.
+    return window.m_visualizer.IsCapturing();
+}
+
+void WindowPages::ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) {
+    m_window.PerfPage().ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+}
+
+void WindowPages::ShowKeyTravel(int keyCode, int travel) { m_window.PerfPage().ShowKeyTravel(keyCode, travel); }
+
+void WindowPages::SelectKeyLayer(int layer) { m_window.KeyAssignmentPage().SelectLayer(layer); }
+
+void WindowPages::MakeLayerCurrent(int layer) {
+    m_window.RunOnUiThread([this, layer] {
+        m_window.m_currentLayer = layer;
+        SelectKeyLayer(layer);
+    });
+}
+
+// --- popups ---
+
+void WindowPages::CloseAdvancedKeyEditor() { m_window.AdvancedPage().CloseAdvancedKeyEditor(); }
+
+void WindowPages::CloseAllPopups() {
+    for (const wchar_t* name : kClosedPopups) PostClose(name);
+    if (m_window.m_ready) PostClose(L"MessageBox", IDCANCEL);
+    PostClose(L"WaitDlg");
+    PostClose(L"Menu Window");
+    HidePopup(L"KeyboardTip Window");
+    HidePopup(L"ComboWnd");
+    PostClose(L"SettingDlg");
+    PostClose(L"UpdateTipDlg");
+    // The key test and the key-function popup belong to the keyboard that went.
+    PostClose(L"KeyTestDlg");
+    PostClose(L"CustomKeyFuncCtrlDlg");
+    CloseAdvancedKeyEditor();
+    // A running key calibration ends, and the keyboard is told so.
+    if (m_window.m_calibrationRunning) {
+        m_window.PerfPage().CancelCalibration();
+        m_window.QueueTask(kTaskSendCalibrationMode);
+    }
+}

@@ -1,0 +1,94 @@
+// The main window's pages as the device session, the worker and the frame reach them:
+// each page refreshed or filled again after a reload, a layout load or a profile apply,
+// the keyboard's live values (key colours, music frames, travel, calibration, layer)
+// shown on the pictures, the popups closed. The window owns it; it reaches the pages through the window, and
+// names no page class (PageViews.h). A call from the worker that changes a control runs
+// on the UI thread (RunOnUiThread) where the page does not do so itself.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "CString.h"
+#include "LightingTraffic.h"
+
+class KeyboardDlg;
+struct KeyboardLayout;
+
+class WindowPages {
+public:
+    explicit WindowPages(KeyboardDlg& window) : m_window(window) {}
+    virtual ~WindowPages() = default;
+    WindowPages(const WindowPages&) = delete;
+    WindowPages& operator=(const WindowPages&) = delete;
+
+    // --- a reload, page by page (any thread; the session's reload asks for them) ---
+    // The profiles again, with the key table read they need (a read that found too few
+    // keys is tried twice more); the layer goes back to the first.
+    virtual void LoadProfiles();
+    virtual void RefreshKeyAssignmentList();
+    // The performance page from the database (called on the worker; runs on the UI thread).
+    virtual void RefreshPerformancePage();
+    virtual void RefreshLightingPage();
+    // The music tab's sampling points for the loaded layout's matrix.
+    virtual void ComputeMusicSamplePoints();
+    // The macro page's list again from the database (any thread; the controls change on
+    // the UI thread).
+    virtual void LoadMacroList();
+
+    // --- the loaded layout and the settings database onto the pages ---
+    // Filled from the thread that loads the layout. The four keyboard pictures (key
+    // assignment, advanced keys, lighting, performance) are emptied and get the layout's
+    // size, colour and keys (each with an empty text and the colour 0x232323); each
+    // picture's key-list lock is held across its whole refill, so the UI thread sees
+    // either the old keys or all the new ones.
+    virtual void FillKeyboardPictures(const KeyboardLayout& layout);
+    // The fixed travel precision onto the sliders, the picture and the gauge (called on
+    // the worker after a layout load; runs on the UI thread).
+    virtual void ApplyPrecision();
+    virtual void FillMusicEffectList();
+    virtual void SetBrightnessMaximum(int maximum);
+    virtual void SetSpeedRange(int minimum, int maximum);
+    // Empties the switch-type box, adds the items (text, data) and selects the first.
+    virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
+    // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
+    // no colour is applied).
+    virtual void ResetColorEdits();
+
+    // --- the keyboard's live values onto the pictures (worker unless said) ---
+    // Key colours (key code, colour word) onto the lighting picture, and a redraw asked
+    // for when a key it shows changed colour.
+    void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
+    // One key's colour on the lighting picture, a redraw of the picture (nothing while
+    // the page is hidden: it draws its keys anew when shown), and the picture's keys
+    // with their colours.
+    virtual void SetLightingKeyColor(int keyCode, int color);
+    virtual void RedrawLightingPicture();
+    virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
+    // Idle with music lighting on: the visualizer's frame onto the lighting picture's
+    // keys, and a music frame to the keyboard unless every sampled colour is dark. False
+    // while the visualizer has no capture stream.
+    virtual bool UpdateMusicLighting();
+    virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
+    // Live travel on the key travel graphic and the performance picture.
+    virtual void ShowKeyTravel(int keyCode, int travel);
+    // The layer on both layer tab strips, without notifying (UI thread).
+    virtual void SelectKeyLayer(int layer);
+    // Any thread: the layer becomes the current one and both layer tab strips show it;
+    // the change runs on the UI thread, which owns the current layer.
+    void MakeLayerCurrent(int layer);
+
+    // --- popups (UI thread unless said) ---
+    // Drops the open advanced-key editor (window and object, on the UI thread) and brings
+    // the page back to idle; from another thread it runs on the UI thread.
+    virtual void CloseAdvancedKeyEditor();
+    // Closes the program's popups and the advanced-key editor, and ends a running key
+    // calibration (the keyboard is told so).
+    virtual void CloseAllPopups();
+
+protected:
+    KeyboardDlg& Window() const { return m_window; }
+
+private:
+    KeyboardDlg& m_window;
+};
