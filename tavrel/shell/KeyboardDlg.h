@@ -251,16 +251,23 @@ public:
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
+    // When the pages are built: right after the window's first paint, before
+    // CreateMainWindow returns; or once the message loop runs (WM_BUILD_PAGES), or sooner
+    // when a page, the worker or a program message needs them (ShowMainWindow's choice).
+    enum class PageBuilding { kBeforeReturn, kInMessageLoop };
     // The window of ShowMainWindow, created, centred and shown with the show command but
-    // not yet run. It appears only once it is built, and is drawn as it appears: a window
+    // not yet run. Its frame appears once it is made, and is drawn as it appears (a window
     // left to the message loop's paint would stay black while the worker's first calls
-    // keep the loop busy.
-    HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL);
+    // keep the loop busy); the pages are built after that first paint.
+    HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, PageBuilding building = PageBuilding::kBeforeReturn);
+    // Builds and places the pages once the window has been shown; nothing before.
+    void BuildPages();
+    bool PagesBuilt() const { return m_pagesBuilt; }
     BOOL OnInitDialog() override;
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     // The key assignment page's layout step and builder (the other pages are Pages,
-    // built and placed by InitUI and UISize after it).
+    // built by BuildPages and placed by UISize after it).
     virtual void LayoutKeyPage(CRect client);
     virtual void BuildKeyPage();
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -502,6 +509,8 @@ private:
     void BringBack();
     MControl* FrameControl(UiControl control) const;
     bool m_frameBuilt = false;   // InitUI has made the frame's controls
+    bool m_pagesDue = false;     // the window has been shown: BuildPages builds
+    bool m_pagesBuilt = false;   // BuildPages has built the pages
 
     // The pages (made with the window by its PageFactory; their controls by InitUI).
     std::unique_ptr<KeyView> m_keyPage;

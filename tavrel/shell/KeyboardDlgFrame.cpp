@@ -144,13 +144,7 @@ void KeyboardDlg::InitUI(CRect client) {
         if (decoration) decoration->SetRresponse(FALSE);
     }
     m_frameBuilt = true;
-
-    BuildKeyPage();
-    m_advancedPage->Build(m_pAdvancedKeyPage);
-    m_macroPage->Build(m_pMacroPage);
-    m_lightingPage->Build(m_pLightingPage);
-    m_perfPage->Build(m_pPerformancePage);
-    m_settingsPage->Build(m_pSettingsPage);
+    // The pages follow the first paint (BuildPages).
     UISize(client);
 }
 
@@ -183,6 +177,7 @@ void KeyboardDlg::UISize(CRect client) {
     Place(m_pHomePicture, pictureX, pictureY, pictureX + 178, pictureY + 178);
     const int textX = (width - 600) / 2;
     Place(m_pHomeText, textX, pictureY + 160, textX + 600, pictureY + 220);
+    if (!m_pagesBuilt) return;
     LayoutKeyPage(client);
     if (m_pAdvancedKeyPage) m_advancedPage->Layout(client);
     m_macroPage->Layout(client);

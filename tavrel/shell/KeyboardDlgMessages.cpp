@@ -16,7 +16,11 @@ constexpr UINT kClickCode = 2;
 }  // namespace
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The program's own messages (the worker's calls, hook keys, page menus, settings)
+    // may reach a page: it is built first if the posted build has not run yet.
+    if (msg >= WM_HOOKKEY && msg <= WM_BUILD_PAGES) BuildPages();
     switch (msg) {
+    case WM_BUILD_PAGES: return 1;
     case WM_INPUT:
         m_advancedPage->OnRawInput(lParam);
         return MDialog::OnWindowMessage(msg, wParam, lParam);
@@ -85,6 +89,9 @@ void KeyboardDlg::OnTrayExit(LPARAM lParam) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
+    // A control's notification after the first paint may lead to a page (a file button, a
+    // profile choice): the pages are built first if the posted build has not run yet.
+    BuildPages();
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
     if (RouteKeyPageMessage(ctrlId, code, wParam, routed)) return routed;
@@ -123,8 +130,9 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     case kAdvancedKeyPage: m_advancedPage->Leave(); break;
     default: break;
     }
-    // Entering the page of the tab.
+    // Entering the page of the tab, built first when the switch comes before the posted build.
     int id = PageIdOfTab(tabIndex);
+    if (id != kNoPage) BuildPages();
     switch (id) {
     case kNoPage:
         if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "AppMessage.h"
 #include "CArea.h"
 #include "HidDeviceManager.h"
 #include "KeyboardDlg.h"
@@ -72,19 +73,41 @@ KeyboardDlg::~KeyboardDlg() {
 void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
 
 UINT KeyboardDlg::ShowMainWindow(int showCommand) {
-    if (!CreateMainWindow(showCommand)) return static_cast<UINT>(-1);
+    if (!CreateMainWindow(showCommand, PageBuilding::kInMessageLoop)) return static_cast<UINT>(-1);
     return ShowModal(showCommand);
 }
 
-HWND KeyboardDlg::CreateMainWindow(int showCommand) {
+HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
     HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                          CRect(0, 0, kWindowWidth, kWindowHeight));
     if (!window) return nullptr;
     GiveWindowRegion(window, CreateRoundRectRgn(2, 2, kWindowWidth, kWindowHeight, kCornerEllipse, kCornerEllipse));
     CenterWindow();
     ::ShowWindow(window, showCommand);
+    // The frame is painted first, then the pages are built; the worker's connection
+    // fills them after.
     if (::IsWindowVisible(window)) ::UpdateWindow(window);
+    m_pagesDue = true;
+    if (building == PageBuilding::kBeforeReturn) {
+        BuildPages();
+    } else {
+        ::PostMessageW(window, WM_BUILD_PAGES, 0, 0);
+    }
     return window;
+}
+
+void KeyboardDlg::BuildPages() {
+    if (!m_pagesDue || !m_frameBuilt || m_pagesBuilt) return;
+    m_pagesBuilt = true;
+    BuildKeyPage();
+    m_advancedPage->Build(m_pAdvancedKeyPage);
+    m_macroPage->Build(m_pMacroPage);
+    m_lightingPage->Build(m_pLightingPage);
+    m_perfPage->Build(m_pPerformancePage);
+    m_settingsPage->Build(m_pSettingsPage);
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    UISize(client);
 }
 
 BOOL KeyboardDlg::OnInitDialog() {
@@ -150,6 +173,7 @@ void KeyboardDlg::EndProgram() {
 bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
     HWND window = m_mainWindow;
     if (IsOnWindowThread(window)) {
+        BuildPages();   // the work may fill a page
         work();
         return true;
     }

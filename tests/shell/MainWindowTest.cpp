@@ -254,6 +254,77 @@ TEST_F(MainWindowTest, TheWindowIsDrawnAsItAppearsAndSaysLoadingUntilNoKeyboardI
     keyboard.Plug();
 }
 
+namespace {
+// Whether the main window had its pages when its first picture was painted.
+const KeyboardDlg* g_paintedWindow = nullptr;
+bool g_pagesAtFirstPaint = true;
+void NoteFirstPaintAndPages(PaintManager* manager, HDC surface, const BYTE* bits, int cx, int cy, const CRect& area) {
+    if (g_creationPaints == 0 && g_paintedWindow) g_pagesAtFirstPaint = g_paintedWindow->PagesBuilt();
+    NoteCreationPaint(manager, surface, bits, cx, cy, area);
+}
+
+// The tab strip shown over the start view, as the connection shows it, and a real click
+// on the tab (60 high from y = 95); the click is sent, so it is handled before anything
+// posted.
+void ShowTabsAndClickTab(KeyboardDlg& window, HWND hwnd, int tab) {
+    window.m_pHomePanel->SetVisible(FALSE);
+    window.m_pPageTabs->SetVisible(TRUE);
+    const LPARAM where = MAKELPARAM(115, 125 + 60 * tab);
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, where);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, where);
+}
+}  // namespace
+
+// The frame (title bar, left panel, start view) is painted before any page is built; the
+// pages follow once the message loop runs. A page switch that comes before that builds
+// the pages first and shows the page as it looks when built in the usual order.
+TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsThePageWhole) {
+    keyboard.Unplug();   // nothing fills the pages: both pictures of the page compare
+    g_creationPaints = 0;
+    g_firstPaint = WindowPicture();
+    g_paintedWindow = dlg.get();
+    g_pagesAtFirstPaint = true;
+    PaintManager::SetPaintObserver(&NoteFirstPaintAndPages);
+    HWND window = dlg->CreateMainWindow(SW_SHOWNORMAL, KeyboardDlg::PageBuilding::kInMessageLoop);
+    PaintManager::SetPaintObserver(nullptr);
+    g_paintedWindow = nullptr;
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(g_creationPaints, 1);
+    ASSERT_EQ(g_firstPaint.cx, 1600);
+    EXPECT_FALSE(g_pagesAtFirstPaint) << "the pages were built before the first paint";
+    EXPECT_FALSE(dlg->PagesBuilt());
+    // The title bar and the left panel are drawn, not black.
+    EXPECT_EQ(g_firstPaint.Rgb(100, 600), RgbOf(Manager::m_left_bkcolor));
+    EXPECT_GT(g_firstPaint.ColourCount(CRect(0, 0, 1600, 60)), 2u);
+    EXPECT_EQ(g_firstPaint.CountColour(CRect(0, 2, 1600, 60), 0), 0u);
+    ASSERT_TRUE(SavePicturePng(g_firstPaint, L"main_window_first_paint.png"));
+
+    // The performance page asked for before the posted build ran.
+    ShowTabsAndClickTab(*dlg, window, 1);
+    EXPECT_TRUE(dlg->PagesBuilt());
+    EXPECT_EQ(dlg->m_shownPage.load(), KeyboardDlg::kPerformancePage);
+    ASSERT_TRUE(dlg->m_pPerformancePage->IsVisible());
+    EXPECT_FALSE(dlg->m_pPerformancePage->GetRect().IsRectEmpty());
+    const WindowPicture early = SaveWindowPicture(window, L"main_window_early_page_switch.png");
+
+    // The same page after the start has run its course (no keyboard: the start view is
+    // back), reached again the same way.
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomeText->GetTitle() == L"Please connect the keyboard"; }));
+    ShowTabsAndClickTab(*dlg, window, 0);
+    ShowTabsAndClickTab(*dlg, window, 1);
+    const WindowPicture settled = PaintWindowPicture(window);
+    ASSERT_EQ(early.cx, settled.cx);
+    const CRect page = dlg->m_pPerformancePage->GetRect();
+    EXPECT_GT(early.ColourCount(page), 20u) << "the page is not drawn";
+    size_t differing = 0;
+    for (int y = page.top; y < page.bottom; ++y) {
+        for (int x = page.left; x < page.right; ++x) differing += early.Rgb(x, y) != settled.Rgb(x, y);
+    }
+    EXPECT_LT(differing, static_cast<size_t>(page.Width()) * page.Height() / 100) << "the early page differs from the built one";
+    keyboard.Plug();
+}
+
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
