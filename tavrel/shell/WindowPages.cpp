@@ -136,7 +136,7 @@ bool WindowPages::UpdateMusicLighting() {
                                                 colors, lit)) {
         PaintLightingKeys(colors);
         // Silence leaves the keyboard showing the last frame it received.
-        if (lit) window.SendMusicFrame();
+        if (lit) window.Session().Lighting().SendMusicFrame(GetLightingKeyColors());
     }
     // Without a capture stream no frame will come until a device appears.
     return window.m_visualizer.IsCapturing();
