@@ -126,6 +126,8 @@ void MControl::SetVisible(BOOL visible) { SetVisible(visible, TRUE); }
 void MControl::SetVisible(BOOL visible, BOOL update) {
     if (!visible == !m_bVisible) return;
     SetControlVisible(visible);
+    // A fast-timer control in what is shown now may have work again.
+    if (visible) WakeFastTimer();
     // A hidden control and every control in it keep no drawing caches: they are drawn
     // into new ones when shown again.
     if (!visible) {
@@ -242,6 +244,19 @@ void MControl::RemoveAllControl() {
 
 void MControl::AddMTimer() {
     if (m_pManager) m_pManager->AddMTimer(this);
+}
+
+void MControl::SetFastTimerWork(BOOL work) {
+    if (m_pManager) m_pManager->SetFastTimerWork(this, work);
+}
+
+void MControl::WakeFastTimer() {
+    if (m_pManager) m_pManager->WakeFastTimer();
+}
+
+void MControl::SetRunTimer(BOOL run) {
+    m_bRunTimer = run;
+    if (run) WakeFastTimer();
 }
 
 // ---- Tooltip, cursor, focus ----

@@ -39,7 +39,9 @@ PaintManager::PaintManager() : CIDropTarget(nullptr) {
 }
 
 PaintManager::~PaintManager() {
-    // No tick may reach this object once its destruction has begun.
+    // No tick may reach this object once its destruction has begun, and no wake starts
+    // the fast timer again.
+    ForgetFastTimer();
     MTimer::KillTimer();
     if (m_hTooltipWnd && ::IsWindow(m_hTooltipWnd)) ::DestroyWindow(m_hTooltipWnd);
     m_hTooltipWnd = nullptr;
@@ -122,7 +124,13 @@ void PaintManager::DestroyData() {
     m_nBkWidth = m_nBkHeight = 0;
     if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
     m_hDC = nullptr;
+    // The controls go: no wake may start the fast timer again, and no answer of theirs stays.
+    ForgetFastTimer();
     MTimer::KillTimer();
+    {
+        ScopedLock idle(m_idleFastTimersLock);
+        m_idleFastTimers.clear();
+    }
     ClearTimers();
     ClearAreaControls();
     ClearControls();

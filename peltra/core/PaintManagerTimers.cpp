@@ -5,24 +5,94 @@
 #include "MControl.h"
 #include "PaintManager.h"
 
-void PaintManager::SetMTimer(UINT period) { m_uMTimerId = MTimer::SetTimer(period, L"", 0); }
+// The fast timer's system timer is started and stopped under m_fastTimerRunLock, but
+// never killed while that lock is held on the UI thread: a kill waits for a tick in
+// progress, and a tick may be waiting for the lock to put the timer to sleep.
+// A second SetMTimer starts a further timer; the manager follows the newest only.
+void PaintManager::SetMTimer(UINT period) {
+    ScopedLock lock(m_fastTimerRunLock);
+    m_uFastTimerPeriod = period;
+    m_uMTimerId = MTimer::SetTimer(period, L"", 0);
+}
 
-int PaintManager::KillMTimer(UINT id) { return MTimer::KillTimer(id); }
+UINT PaintManager::ForgetFastTimer() {
+    ScopedLock lock(m_fastTimerRunLock);
+    m_uFastTimerPeriod = 0;
+    return m_uMTimerId.exchange(0);
+}
 
-void PaintManager::KillMTimer() { MTimer::KillTimer(); }
+int PaintManager::KillMTimer(UINT id) {
+    {
+        ScopedLock lock(m_fastTimerRunLock);
+        if (id != 0 && id == m_uMTimerId.load()) {
+            m_uFastTimerPeriod = 0;
+            m_uMTimerId = 0;
+        }
+    }
+    return MTimer::KillTimer(id);
+}
+
+void PaintManager::KillMTimer() {
+    ForgetFastTimer();
+    MTimer::KillTimer();
+}
+
+void PaintManager::WakeFastTimer() {
+    m_bFastTimerWoken = true;
+    ScopedLock lock(m_fastTimerRunLock);
+    if (m_uFastTimerPeriod == 0 || m_uMTimerId.load() != 0) return;
+    m_uMTimerId = MTimer::SetTimer(m_uFastTimerPeriod, L"", 0);
+}
+
+void PaintManager::SetFastTimerWork(MControl* control, BOOL work) {
+    bool began = false;
+    {
+        ScopedLock lock(m_idleFastTimersLock);
+        auto it = std::find(m_idleFastTimers.begin(), m_idleFastTimers.end(), control);
+        if (!work && it == m_idleFastTimers.end()) m_idleFastTimers.push_back(control);
+        if (work && it != m_idleFastTimers.end()) {
+            m_idleFastTimers.erase(it);
+            began = true;
+        }
+    }
+    // A control never said idle already kept the timer awake.
+    if (began) WakeFastTimer();
+}
+
+bool PaintManager::HasFastTimerWork(const MControl* control) {
+    ScopedLock lock(m_idleFastTimersLock);
+    return std::find(m_idleFastTimers.begin(), m_idleFastTimers.end(), control) == m_idleFastTimers.end();
+}
+
+void PaintManager::SleepFastTimer(UINT id) {
+    ScopedLock lock(m_fastTimerRunLock);
+    // A wake after this tick began, or a timer replaced meanwhile, keeps it running.
+    if (m_bFastTimerWoken.load() || m_uMTimerId.load() != id) return;
+    m_uMTimerId = 0;
+    // From the timer's own tick: the kill does not wait for the tick to end.
+    MTimer::KillTimer(id);
+}
 
 // Runs on the multimedia timer thread. A control's tick only changes its state and
 // asks for a repaint; the paint itself happens on the UI thread. A change of the list
-// waiting for the lock goes first: the tick is skipped or cut short.
+// waiting for the lock goes first: the tick is skipped or cut short, and the timer stays
+// awake for the next one.
 void PaintManager::OnMTimer(UINT id) {
     if (id == 0 || id != m_uMTimerId) return;
+    ++m_uFastTimerTicks;
+    const bool woken = m_bFastTimerWoken.exchange(false);
     if (m_fastTimerEditors.load() > 0) return;
-    ScopedLock lock(m_fastTimerLock);
-    for (MControl* control : m_fastTimers) {
-        if (m_fastTimerEditors.load() > 0) break;
-        if (!control->IsRunTimer() || !control->IsVisible() || !control->IsParentVisible()) continue;
-        if (control->OnTimer()) control->InvalidateRect(nullptr, FALSE);
+    bool work = false;
+    {
+        ScopedLock lock(m_fastTimerLock);
+        for (MControl* control : m_fastTimers) {
+            if (m_fastTimerEditors.load() > 0) return;
+            if (!control->IsRunTimer() || !control->IsVisible() || !control->IsParentVisible()) continue;
+            if (control->OnTimer()) control->InvalidateRect(nullptr, FALSE);
+            if (HasFastTimerWork(control)) work = true;
+        }
     }
+    if (!work && !woken) SleepFastTimer(id);
 }
 
 namespace {
@@ -47,8 +117,11 @@ private:
 }  // namespace
 
 BOOL PaintManager::AddMTimer(MControl* control) {
-    FastTimerListEdit edit(m_fastTimerEditors, m_fastTimerLock);
-    m_fastTimers.push_back(control);
+    {
+        FastTimerListEdit edit(m_fastTimerEditors, m_fastTimerLock);
+        m_fastTimers.push_back(control);
+    }
+    WakeFastTimer();
     return 1;
 }
 
@@ -56,6 +129,11 @@ size_t PaintManager::EraseFastTimers(const std::function<bool(MControl*)>& doome
     FastTimerListEdit edit(m_fastTimerEditors, m_fastTimerLock);
     const size_t before = m_fastTimers.size();
     m_fastTimers.erase(std::remove_if(m_fastTimers.begin(), m_fastTimers.end(), doomed), m_fastTimers.end());
+    // A control off the list keeps no answer: a later control at its address starts afresh.
+    ScopedLock idle(m_idleFastTimersLock);
+    std::erase_if(m_idleFastTimers, [this](const MControl* control) {
+        return std::find(m_fastTimers.begin(), m_fastTimers.end(), control) == m_fastTimers.end();
+    });
     return before - m_fastTimers.size();
 }
 

@@ -17,7 +17,8 @@ public:
     BatteryCtrl(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled);
     ~BatteryCtrl() override;
 
-    // Registers the gauge with the window's fast timer (its ticks change nothing).
+    // Registers the gauge with the window's fast timer; its ticks change nothing, so it
+    // never keeps the timer awake.
     void InitControl(PaintManager* manager) override;
     void DrawControl(HDC& dc, CRect clip) override;
     using MControlFont::SetImage;

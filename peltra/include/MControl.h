@@ -163,11 +163,17 @@ public:
     BOOL GetDblClk() const { return m_bDblClk; }
     BOOL IsFocused() const { return m_bFocused; }
     BOOL GetUpdate() const { return m_bUpdate; }
-    void SetRunTimer(BOOL run) { m_bRunTimer = run; }
+    // Starting the timer wakes the window's fast timer.
+    void SetRunTimer(BOOL run);
     BOOL IsRunTimer() const { return m_bRunTimer; }
 
     // Fast-timer ticks from the window's multimedia timer.
     void AddMTimer();
+    // Tells the window's fast timer whether this fast-timer control has work (it animates
+    // or has a change pending); a control never told so always has. Work that begins wakes
+    // the timer, which sleeps while no running, visible control has any.
+    void SetFastTimerWork(BOOL work);
+    void WakeFastTimer();
 
     // Tooltip and cursor.
     void SetTooltip(const wchar_t* text) { m_strTooltip = text; }

@@ -216,11 +216,20 @@ public:
     int SetAirBladderMsg(const wchar_t* text, POINT pt, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode);
     int ShowAirBladder(BOOL show, int key);
 
-    // Timers.
+    // Timers. The fast timer ticks the fast-timer controls at the period SetMTimer gives;
+    // its system timer sleeps after a tick in which no running, visible control had work,
+    // so an idle window is not woken, and WakeFastTimer (any thread) starts it again when
+    // work may have begun. A control has work unless it said otherwise with
+    // SetFastTimerWork (any thread; work that begins wakes the timer).
     void SetMTimer(UINT period);
     int KillMTimer(UINT id);
     void KillMTimer();
     void OnMTimer(UINT id) override;
+    void WakeFastTimer();
+    void SetFastTimerWork(MControl* control, BOOL work);
+    // Whether the fast timer's system timer runs now, and its ticks so far.
+    BOOL IsFastTimerAwake() const { return m_uMTimerId.load() != 0 ? 1 : 0; }
+    UINT GetFastTimerTicks() const { return m_uFastTimerTicks.load(); }
     BOOL AddMTimer(MControl* control);
     BOOL DeleteFSTimer(MControl* control);
     BOOL SetTimer(MControl* control, UINT key, UINT elapse);
@@ -295,6 +304,11 @@ protected:
     void RemoveFastTimerSubtree(MControl* root);
     // Removes the fast-timer entries the predicate picks; returns how many went.
     size_t EraseFastTimers(const std::function<bool(MControl*)>& doomed);
+    bool HasFastTimerWork(const MControl* control);
+    // Stops the fast timer from its own tick unless a wake came meanwhile.
+    void SleepFastTimer(UINT id);
+    // Forgets the fast timer's system timer and period; the id to kill, 0 for none.
+    UINT ForgetFastTimer();
     // Painting helpers.
     bool OnWindowThread() const;
     void MarkControlsAbove(MControl* control, const CRect& rect, CRect& area);
@@ -371,7 +385,18 @@ protected:
     int m_nMsgProgressTarget = 0;
     CString m_strMsgFont = L"AlibabaPuHuiTi-ExtraBold";
     CRect m_rcMsg;
+    // The fast timer's system timer (0 while it sleeps) and the period it runs at (0
+    // when the window wants no fast timer); changed under m_fastTimerRunLock.
     std::atomic<UINT> m_uMTimerId{0};
+    UINT m_uFastTimerPeriod = 0;
+    CriticalSection m_fastTimerRunLock;
+    // Set by a wake: the tick that sees it does not let the timer sleep.
+    std::atomic<bool> m_bFastTimerWoken{false};
+    std::atomic<UINT> m_uFastTimerTicks{0};
+    // Fast-timer controls that said they have no work, under their own lock (the tick
+    // holds the fast-timer lock while a control changes its answer).
+    std::vector<const MControl*> m_idleFastTimers;
+    CriticalSection m_idleFastTimersLock;
     UINT m_uLastControlTimerId = 4096;
     BOOL m_bMouseTracking = 0;
     BOOL m_bLButtonDown = 0;

@@ -38,6 +38,8 @@ BatteryCtrl::~BatteryCtrl() { m_pImage = nullptr; }
 void BatteryCtrl::InitControl(PaintManager* manager) {
     MControlFont::InitControl(manager);
     AddMTimer();
+    // Its ticks change nothing: it never keeps the fast timer awake.
+    SetFastTimerWork(FALSE);
 }
 
 BOOL BatteryCtrl::SetImage(const wchar_t* file, int) {

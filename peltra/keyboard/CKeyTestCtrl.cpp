@@ -1,5 +1,6 @@
 #include "CKeyTestCtrl.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ControlCache.h"
@@ -51,12 +52,15 @@ void CKeyTestCtrl::AddKey(CString name, int code) {
 }
 
 void CKeyTestCtrl::RemoveKey(int code) {
-    ScopedLock lock(m_listLock);
-    for (KeyTestItem* row : m_rows) {
-        if (row->code != code || row->alpha != kHeldAlpha) continue;
-        row->alpha = kFadeStartAlpha;
-        return;
+    {
+        ScopedLock lock(m_listLock);
+        auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                [code](const KeyTestItem* item) { return item->code == code && item->alpha == kHeldAlpha; });
+        if (row == m_rows.end()) return;
+        (*row)->alpha = kFadeStartAlpha;
     }
+    // The fade runs on the window's fast timer.
+    SetFastTimerWork(TRUE);
 }
 
 void CKeyTestCtrl::ClearList() {
@@ -79,11 +83,16 @@ std::vector<KeyTestItem> CKeyTestCtrl::GetRows() {
 // Runs on the multimedia-timer thread. The repaint request is made after the list lock
 // is released: the UI thread paints holding the window's lists and then takes the list
 // lock, so asking for a repaint under it could wait on the UI thread the other way round.
+// Once no row fades, the fast timer may sleep until a key is released.
 BOOL CKeyTestCtrl::OnControlTimer() {
     if (!m_nRun || !m_bVisible) return 0;
+    bool fading = false;
     {
         ScopedLock lock(m_listLock);
-        if (m_rows.empty()) return 1;
+        if (m_rows.empty()) {
+            SetFastTimerWork(FALSE);
+            return 1;
+        }
         for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
             KeyTestItem* row = *it;
             if (row->alpha == kHeldAlpha) continue;
@@ -95,7 +104,9 @@ BOOL CKeyTestCtrl::OnControlTimer() {
                 break;
             }
         }
+        fading = std::any_of(m_rows.begin(), m_rows.end(), [](const KeyTestItem* row) { return row->alpha != kHeldAlpha; });
     }
+    SetFastTimerWork(fading ? TRUE : FALSE);
     RequestRepaint();
     return 1;
 }

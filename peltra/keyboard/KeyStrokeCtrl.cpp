@@ -256,6 +256,7 @@ BOOL KeyStrokeCtrl::OnControlScroll(int, UINT direction, CPoint pt) {
     m_dwUiThread = ::GetCurrentThreadId();
     m_dwLastWheel = std::max<DWORD>(1, ::GetTickCount());
     if (m_pManager) m_pManager->SetTimer(this, kWheelTimerKey, kWheelTimerPeriodMs);
+    SetFastTimerWork(TRUE);
     SendMessageW(kNotifyMoved, 0, m_nActuation);
     RequestRepaint();
     return 1;
@@ -274,8 +275,10 @@ BOOL KeyStrokeCtrl::OnControlTimer() {
         SendMessageW(kNotifyFinished, 0, 0);
         return 1;
     }
-    if (!m_nRun || !m_bVisible || last == 0) return 0;
-    return 1;
+    // The fast timer: repaints while a wheel change is pending, and may sleep without one.
+    const bool pending = m_nRun && m_bVisible && last != 0;
+    SetFastTimerWork(pending ? TRUE : FALSE);
+    return pending ? 1 : 0;
 }
 
 // ---- Drawing ----

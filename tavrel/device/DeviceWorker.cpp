@@ -20,6 +20,10 @@ constexpr DWORD kDialogPauseMs = 100;
 // The longest an idle step with nothing to do waits for a task: how late a window shown
 // again, or a window in front moved away, is followed.
 constexpr DWORD kQuietWaitMs = 100;
+// The longest a step waits for a task while the window is hidden (in the tray) or no
+// keyboard is connected: nothing is polled then, a task or the window shown again
+// (WakeIdleWait) ends the wait at once.
+constexpr DWORD kHiddenWaitMs = 1000;
 // The wait after an input poll that found no report: how late the first report of the
 // keyboard (a layer change, the first travel of a pressed key) is read at most.
 constexpr DWORD kQuietPollWaitMs = 40;
@@ -64,7 +68,11 @@ void DeviceWorker::Step() {
         RunTask(code);
         return;
     }
-    if (!m_shared.connected) return;
+    if (!m_shared.connected) {
+        // Only a task (an arrival, a reconnect) has work for a step without a keyboard.
+        WaitForTask(kHiddenWaitMs);
+        return;
+    }
     RunIdleStep();
     if (HidDeviceManager::GetInstance().IsDeviceLost()) ReconnectAfterPause();
 }
@@ -251,9 +259,10 @@ void DeviceWorker::RunIdleStep() {
     HWND window = m_host.WorkerWindow();
     if (!window || !::IsWindowVisible(window)) {
         // Hidden (in the tray): nothing is shown or polled. Without music lighting the
-        // step waits for a task instead of waking every period.
+        // step waits for a task, or for the window shown again, instead of waking every
+        // period.
         m_liveColors.Restart();
-        if (!music) WaitForTask(kQuietWaitMs);
+        if (!music) WaitForTask(kHiddenWaitMs);
         return;
     }
     if (m_shared.shownPage != kLightingPage) {
@@ -267,6 +276,8 @@ void DeviceWorker::RunIdleStep() {
     const DWORD quiet = ReadLiveColorsIfDue();
     if (quiet > 0 && !music) WaitForTask(quiet);
 }
+
+void DeviceWorker::WakeIdleWait() { m_tasks.Wake(); }
 
 void DeviceWorker::WaitForTask(DWORD milliseconds) {
     // Stop sets the flag before it wakes the queue: a wait begun after the wake returns

@@ -44,6 +44,8 @@ public:
     bool Stopping() const { return m_stopping.load(); }
 
     TaskQueue& Tasks() { return m_tasks; }
+    // Ends an idle step's wait at once (the window was shown again); any thread.
+    void WakeIdleWait();
     // When the idle steps read the live colours (worker; tests make a read due).
     LiveColorSchedule& LiveColors() { return m_liveColors; }
 

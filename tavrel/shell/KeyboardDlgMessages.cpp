@@ -66,6 +66,11 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_PaintManager.OnLButtonUp(0, CPoint(cursor.x, cursor.y));
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     }
+    case WM_WINDOWPOSCHANGED:
+        // Shown again (from the tray): the worker's idle wait ends, so the shown page is
+        // followed at once.
+        if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) Worker().WakeIdleWait();
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
     case kWorkerUiMessage: return m_workerLink->OnWorkerUiMessage(wParam, lParam);
     case kCh375EventMessage: return m_deviceLink->OnCh375Event(wParam);
     default: break;

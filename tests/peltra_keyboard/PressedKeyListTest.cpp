@@ -202,4 +202,26 @@ TEST_F(PressedKeyListTest, RealFastTimerFadesWhileTheUiThreadAddsRemovesAndPaint
     dialog.DestroyWindow();
 }
 
+// Held rows need no ticks: the window's fast timer sleeps and nothing is repainted
+// until a key is released and its row fades.
+TEST_F(PressedKeyListTest, AListWithNoFadingRowIsNotRepaintedUntilAKeyIsReleased) {
+    CKeyTestCtrl* list = OpenList(400, 150);
+    ASSERT_NE(nullptr, list);
+    dialog.SetMTimer(16);
+    list->AddKey(L"Shift", 225);
+    const auto repaintsOverASecond = [&] {
+        PumpFor(300);
+        const int before = dialog.repaints;
+        PumpFor(1000);
+        return dialog.repaints - before;
+    };
+    EXPECT_LE(repaintsOverASecond(), 2) << "repainted with nothing fading";
+    list->AddKey(L"A", 4);
+    list->RemoveKey(4);
+    EXPECT_TRUE(PumpUntil([&] { return list->GetRows().size() <= 1; }, 5000)) << "the released key did not fade out";
+    EXPECT_LE(repaintsOverASecond(), 2) << "repainted once the fade was over";
+    ASSERT_EQ(1u, list->GetRows().size());
+    dialog.DestroyWindow();
+}
+
 }  // namespace

@@ -105,6 +105,72 @@ TEST_F(PaintTest, FastTimerTicksVisibleRunningControlsAboutSixtyTimesASecond) {
     EXPECT_EQ(afterKill, animated->ticks);
 }
 
+// The fast timer's system timer sleeps after a tick in which no running, visible control
+// had work, and a control's work that begins, a control shown or registered, wakes it.
+TEST_F(PaintTest, FastTimerSleepsWhileNoControlHasWorkAndWakesWhenWorkBegins) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open());
+    auto* fading = new SolidControl(&host, 1, CRect(10, 10, 30, 30), kGreen);
+    auto* battery = new SolidControl(&host, 2, CRect(40, 10, 60, 30), kGreen);
+    for (SolidControl* control : {fading, battery}) {
+        host.manager.AddControl(control);
+        control->SetRunTimer(TRUE);
+        control->AddMTimer();
+    }
+    battery->SetFastTimerWork(FALSE);
+    // The fading control works for ten ticks, then says it is done.
+    std::atomic<int> workLeft{10};
+    fading->onTick = [&] {
+        if (--workLeft <= 0) fading->SetFastTimerWork(FALSE);
+    };
+    const auto ticksOver = [&](DWORD ms) {
+        const UINT before = host.manager.GetFastTimerTicks();
+        Pump(&host.manager, ms);
+        return host.manager.GetFastTimerTicks() - before;
+    };
+    host.manager.SetMTimer(16);
+    EXPECT_GE(ticksOver(500), 10u);
+    EXPECT_GE(fading->ticks.load(), 10);
+    EXPECT_EQ(0u, ticksOver(1000)) << "the timer ticks with no work";
+    EXPECT_FALSE(host.manager.IsFastTimerAwake());
+
+    // Each wake from a sleeping timer: what is set up first (work the timer must not
+    // wake for), then what wakes it; the control works ten ticks and the timer sleeps again.
+    struct Wake {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> wake;
+    };
+    const Wake wakes[] = {
+        {"work begins", [] {}, [&] { fading->SetFastTimerWork(TRUE); }},
+        {"the control shown",
+         [&] {
+             fading->SetVisible(FALSE);
+             fading->SetFastTimerWork(TRUE);
+         },
+         [&] { fading->SetVisible(TRUE); }},
+        {"the control's timer run",
+         [&] {
+             fading->SetRunTimer(FALSE);
+             fading->SetFastTimerWork(TRUE);
+         },
+         [&] { fading->SetRunTimer(TRUE); }},
+    };
+    for (const Wake& wake : wakes) {
+        workLeft = 0;
+        wake.prepare();
+        EXPECT_LE(ticksOver(500), 2u) << wake.what << ": woken for work not shown or not run";
+        ASSERT_FALSE(host.manager.IsFastTimerAwake()) << wake.what;
+        workLeft = 10;
+        const int before = fading->ticks;
+        wake.wake();
+        EXPECT_GE(ticksOver(500), 10u) << wake.what;
+        EXPECT_GE(fading->ticks - before, 10) << wake.what;
+        EXPECT_LE(ticksOver(500), 2u) << wake.what << ": still awake once the work is done";
+    }
+    host.manager.KillMTimer();
+}
+
 TEST_F(PaintTest, ControlDeletedWhileTheTimerTicksIsNeverTickedAgain) {
     g_lateTicks = 0;
     auto host = std::make_unique<PaintHost>();

@@ -1,7 +1,8 @@
 // Benchmark (disabled; tools/bench.sh runs it): the real Tavrel.exe against the
 // simulated keyboard, left alone on each page in turn and then hidden to the tray. The
 // CPU time of the program's process and of the wineserver comes from the system
-// (/proc), as a share of one core over each page's 20 s; the program's resident memory
+// (/proc), as a share of one core over each page's 20 s, with the program's wake-ups
+// per second (its threads' voluntary context switches); the program's resident memory
 // 10 s after its start and after every page was shown.
 #include <windows.h>
 
@@ -54,12 +55,16 @@ protected:
     void MeasureIdle(const std::string& name, int program, int server) {
         const double start = NowSeconds();
         const double programStart = UnixCpuSeconds(program), serverStart = UnixCpuSeconds(server);
+        const double wakeUpsStart = UnixWakeUps(program);
         Sleep(kPageMeasureMs);
         const double programEnd = UnixCpuSeconds(program), serverEnd = UnixCpuSeconds(server);
+        const double wakeUpsEnd = UnixWakeUps(program);
         const double seconds = NowSeconds() - start;
         ASSERT_GE(programStart, 0);
         ASSERT_GE(programEnd, 0) << name << ": the program is gone";
         ReportFigure("idle_cpu_" + name + "_program", 100.0 * (programEnd - programStart) / seconds, "%");
+        if (wakeUpsStart >= 0 && wakeUpsEnd >= 0)
+            ReportFigure("idle_wakeups_" + name + "_program", (wakeUpsEnd - wakeUpsStart) / seconds, "/s");
         if (serverStart >= 0 && serverEnd >= 0)
             ReportFigure("idle_cpu_" + name + "_wineserver", 100.0 * (serverEnd - serverStart) / seconds, "%");
     }

@@ -88,6 +88,24 @@ double UnixCpuSeconds(int pid) {
     return fields ? ticks / kTicksPerSecond : -1;
 }
 
+double UnixWakeUps(int pid) {
+    const std::string tasks = ProcPath(pid, "task");
+    WIN32_FIND_DATAA entry{};
+    HANDLE search = FindFirstFileA(("Z:" + tasks + "/*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    double switches = 0;
+    do {
+        if (std::atoi(entry.cFileName) <= 0) continue;
+        std::istringstream status(ReadProcFile(tasks + "/" + entry.cFileName + "/status"));
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) switches += std::atof(line.c_str() + 24);
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return switches;
+}
+
 double UnixResidentMegabytes(int pid) {
     std::istringstream status(ReadProcFile(ProcPath(pid, "status")));
     std::string line;

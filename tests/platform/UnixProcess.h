@@ -13,5 +13,9 @@ int FindOwnWineServer();
 // User and system CPU time of the process and all its threads, in seconds; negative
 // when it cannot be read.
 double UnixCpuSeconds(int pid);
+// The times the process's threads went to sleep and were woken again (the voluntary
+// context switches of every thread): a count of wake-ups that does not depend on the
+// machine's load; negative when it cannot be read.
+double UnixWakeUps(int pid);
 // Resident memory of the process in megabytes; negative when it cannot be read.
 double UnixResidentMegabytes(int pid);

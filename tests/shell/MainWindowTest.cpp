@@ -65,7 +65,10 @@ public:
         m_step = std::move(step);
         m_armed = true;
     }
+    // The worker's steps so far.
+    std::atomic<int> steps{0};
     using KeyboardDlg::m_pHomeText;
+    const PaintManager& Painter() const { return m_PaintManager; }
 
 private:
     // The worker's steps, each after the armed step when there is one.
@@ -73,6 +76,7 @@ private:
         using WindowWorkerLink::WindowWorkerLink;
         void RunWorkerStep() override {
             auto& window = static_cast<TestMainWindow&>(Window());
+            ++window.steps;
             if (window.m_armed.exchange(false)) window.m_step();
             WindowWorkerLink::RunWorkerStep();
         }
@@ -351,6 +355,83 @@ TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
     EXPECT_EQ(g_exit.calls, 2);
     SendMessageW(window, WM_COMMAND, 100, 0);
     EXPECT_EQ(g_exit.calls, 3);
+}
+
+// Left alone, the window wakes for nothing: its 16 ms fast timer sleeps on every page and
+// in the tray, as no control there animates, and starts again for a control that does.
+TEST_F(MainWindowTest, TheFastTimerSleepsOnEveryStillPageAndInTheTray) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pPageTabs->IsVisible() != FALSE; }));
+    const auto ticksOverASecond = [&] {
+        PumpFor(500);   // what the page's first reads bring settles
+        const UINT before = dlg->Painter().GetFastTimerTicks();
+        PumpFor(1000);
+        return dlg->Painter().GetFastTimerTicks() - before;
+    };
+    // A still window may be woken now and then (a page shown, a control made visible),
+    // each wake costing a tick or two; a timer that never sleeps ticks about 60 times.
+    constexpr UINT kStillTicks = 6;
+    const struct {
+        int tab;
+        int page;
+    } pages[] = {{0, KeyboardDlg::kKeyPage}, {1, KeyboardDlg::kPerformancePage}, {2, KeyboardDlg::kAdvancedKeyPage},
+                 {3, KeyboardDlg::kMacroPage}, {4, KeyboardDlg::kLightPage}};
+    for (const auto& page : pages) {
+        // The page tabs down the left panel, 60 high from y = 95.
+        const LPARAM at = MAKELPARAM(115, 125 + 60 * page.tab);
+        PostMessageW(window, WM_MOUSEMOVE, 0, at);
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(window, WM_LBUTTONUP, 0, at);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == page.page; })) << page.tab;
+        EXPECT_LE(ticksOverASecond(), kStillTicks) << "page tab " << page.tab;
+    }
+
+    WriteRegistryString(L"exit_mode", L"1");
+    EXPECT_EQ(dlg->OnMessage(kIdCloseButton, 2, 0, 0), 1);
+    ASSERT_FALSE(IsWindowVisible(window));
+    EXPECT_LE(ticksOverASecond(), kStillTicks) << "in the tray";
+    EXPECT_FALSE(dlg->Painter().IsFastTimerAwake());
+}
+
+// Hidden to the tray, or with no keyboard, the worker polls nothing: a step waits for a
+// task, and the window shown again ends the wait at once.
+TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTheWindowShown) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    // Connected, with the pages read from the keyboard and shown.
+    ASSERT_TRUE(WaitConnected());
+    PumpFor(500);
+    const auto stepsOver = [&](DWORD ms) {
+        const int before = dlg->steps;
+        PumpFor(ms);
+        return dlg->steps - before;
+    };
+    // Shown, a step polls the keyboard every 50 ms or so.
+    EXPECT_GE(stepsOver(1000), 8);
+
+    WriteRegistryString(L"exit_mode", L"1");
+    EXPECT_EQ(dlg->OnMessage(kIdCloseButton, 2, 0, 0), 1);
+    ASSERT_FALSE(IsWindowVisible(window));
+    PumpFor(300);
+    EXPECT_LE(stepsOver(2000), 4) << "in the tray";
+    // Shown from the tray: the next step runs at once, not when the wait runs out.
+    PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);
+    const int hidden = dlg->steps;
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
+    EXPECT_TRUE(PumpUntil([&] { return dlg->steps - hidden >= 3; }, 400)) << "not woken when shown";
+
+    // Unplugged (no removal message reaches the worker's wait): it waits for the arrival.
+    keyboard.Unplug();
+    dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_connected.load() && dlg->QueuedTaskCount() == 0; }));
+    PumpFor(300);
+    EXPECT_LE(stepsOver(2000), 4) << "without a keyboard";
+    // Plugged in again: the arrival's task ends the wait.
+    keyboard.Plug();
+    dlg->QueueTask(KeyboardDlg::kTaskDeviceArrived);
+    EXPECT_TRUE(PumpUntil([&] { return dlg->m_connected.load(); }, 5000));
 }
 
 TEST_F(MainWindowTest, FlashProgressClimbsOnePerTimerTickUpToTheLastValue) {
