@@ -24,7 +24,7 @@
 #include "AdvancedKeyType.h"
 #include "KeyboardBackdrop.h"
 #include "KeyboardPerfKeys.h"
-#include "KeyboardTextStamps.h"
+#include "KeyboardStamps.h"
 #include "CRect.h"
 #include "CString.h"
 #include "MPanel.h"
@@ -348,6 +348,11 @@ protected:
     // A text or a number ("%0.2f") of a performance key, centred in the box.
     void DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const CString& text, Gdiplus::Font* font,
                       Gdiplus::RectF box, const Gdiplus::SolidBrush& brush);
+    // A shape of a performance key: laid from the kept stamps into the canvas, or drawn by
+    // draw(g, body) where there is none (see KeyboardStamps::Lay).
+    template <class DrawShape>
+    void LayPerfShape(Gdiplus::Graphics& g, const PerfInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
+                      const CRect& body, int margin, bool stretchable, DrawShape draw);
     void DrawPerfNumber(Gdiplus::Graphics& g, const PerfInk& ink, double value, Gdiplus::Font* font,
                         Gdiplus::RectF box, const Gdiplus::SolidBrush& brush);
     // The look of the performance picture and of one key now; the caller of PerfKeyLookOf
@@ -440,7 +445,7 @@ protected:
     PictureCanvas m_canvas;
     // What the last performance-mode redraw drew.
     PerfDrawnLooks m_perfDrawn;
-    KeyboardTextStamps m_textStamps;
+    KeyboardStamps m_stamps;
 
     friend struct KeyboardCtrlLayout;
 };

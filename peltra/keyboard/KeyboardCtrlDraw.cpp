@@ -19,6 +19,9 @@ constexpr int kEnterCode = 40;
 constexpr int kTallEnterHeight = 50;  // a cap taller than this is a two-row Enter
 constexpr int kFullLiveTravel = 40;
 constexpr wchar_t kReadingFace[] = L"AlibabaPuHuiTi-Light";
+// The shapes of the performance keys as the picture keeps them drawn.
+enum PerfShape { kCapShape = 1, kEnterShape, kFillShape, kMarkedFrameShape, kDotShape };
+constexpr int kEnterReach = 17;  // the two-row Enter's upper half and pen, left of the key
 
 Gdiplus::Color OpaqueFromColorref(DWORD c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -112,10 +115,17 @@ void KeyboardCtrl::DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const 
     brush.GetColor(&colour);
     const CRect place(static_cast<int>(box.X), static_cast<int>(box.Y), static_cast<int>(box.GetRight()),
                       static_cast<int>(box.GetBottom()));
-    if (ink.canvas && m_textStamps.Draw(*ink.canvas, std::wstring(text.GetString(), text.GetLength()), font, place,
+    if (ink.canvas && m_stamps.Draw(*ink.canvas, std::wstring(text.GetString(), text.GetLength()), font, place,
                                         m_centerFormat.get(), colour, ink.clip))
         return;
     DrawLabel(g, text, font, box, m_centerFormat.get(), &brush);
+}
+
+template <class DrawShape>
+void KeyboardCtrl::LayPerfShape(Gdiplus::Graphics& g, const PerfInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
+                                const CRect& body, int margin, bool stretchable, DrawShape draw) {
+    if (ink.canvas && m_stamps.Lay(*ink.canvas, kind, a, b, body, margin, stretchable, ink.clip, draw)) return;
+    draw(g, body);
 }
 
 void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const PerfInk& ink, double value, Gdiplus::Font* font,
@@ -400,32 +410,68 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INF
     const Gdiplus::SolidBrush &releaseText = ink.releaseText, &deadTop = ink.deadTop, &deadBottom = ink.deadBottom;
     const double step = m_precision[1] / 100.0;
     const CRect cap = GetRealRect(CRect(key->rect));
-    const float x = F(cap.left), y = F(cap.top), w = F(cap.Width()), h = F(cap.Height());
+    const float x = F(cap.left), y = F(cap.top), w = F(cap.Width());
     const int live = key->liveTravel;
     const bool tallEnter = IsTallEnter(*key, cap);
+    const auto cell = [this](Gdiplus::Color fill, Gdiplus::Color pen) {
+        return [this, fill, pen](Gdiplus::Graphics& s, const CRect& at) {
+            DrawRoundRectange(s, F(at.left), F(at.top), F(at.Width()), F(at.Height()), 0.0f, fill, 2.0f, pen);
+        };
+    };
+    const auto fillOf = [](const Gdiplus::SolidBrush& brush) {
+        return [&brush](Gdiplus::Graphics& s, const CRect& at) {
+            s.FillRectangle(&brush, F(at.left), F(at.top), F(at.Width()), F(at.Height()));
+        };
+    };
+    const auto enter = [](Gdiplus::Color fill, Gdiplus::Color edge) {
+        return [fill, edge](Gdiplus::Graphics& s, const CRect& at) { DrawEnterShape(s, at, fill, edge); };
+    };
+    // The plain cap of a key at rest and of an unchecked key.
+    const auto plainCap = [&](Gdiplus::Color fill, Gdiplus::Color edge) {
+        if (tallEnter)
+            LayPerfShape(g, ink, kEnterShape, fill.GetValue(), edge.GetValue(), cap, kEnterReach, false, enter(fill, edge));
+        else
+            LayPerfShape(g, ink, kCapShape, fill.GetValue(), edge.GetValue(), cap, 2, true, cell(fill, edge));
+    };
     if (key->checked) {
         if (live < 1) {
-            if (tallEnter)
-                DrawEnterShape(g, cap, border, bk);
-            else
-                DrawRoundRectange(g, x, y, w, h, 0.0f, border, 2.0f, bk);
+            plainCap(border, bk);
         } else {
-            DrawRectange(g, x, y, w, h, Gdiplus::Color(0xFF00A1E3), Manager::m_actuation_color, true,
-                         cap.Height() * live / kFullLiveTravel);
+            // Filled in the actuation colour, the light band down to the travel, a 1-pixel
+            // frame and the corner mark.
+            const Gdiplus::Color mark(0xFF00A1E3), fill = Manager::m_actuation_color;
+            const int band = cap.Height() * live / kFullLiveTravel;
+            const Gdiplus::SolidBrush fillBrush(fill), bandBrush(Gdiplus::Color(0xFFC8C8C8));
+            LayPerfShape(g, ink, kFillShape, fill.GetValue(), 0, cap, 1, true, fillOf(fillBrush));
+            if (band > 0)
+                LayPerfShape(g, ink, kFillShape, 0xFFC8C8C8, 0, CRect(cap.left, cap.top, cap.right, cap.top + band), 1,
+                             true, fillOf(bandBrush));
+            LayPerfShape(g, ink, kMarkedFrameShape, mark.GetValue(), 0, cap, 2, false, [mark](Gdiplus::Graphics& s, const CRect& at) {
+                const float fx = F(at.left), fy = F(at.top), fw = F(at.Width()), fh = F(at.Height());
+                Gdiplus::Pen outline(mark, 1.0f);
+                s.DrawRectangle(&outline, fx + 1, fy + 1, fw - 1, fh - 1);
+                const Gdiplus::PointF triangle[] = {{fx + fw - 10, fy + 1}, {fx + fw, fy + 1}, {fx + fw, fy + 10}};
+                Gdiplus::SolidBrush markBrush(mark);
+                s.FillPolygon(&markBrush, triangle, 3);
+            });
         }
     } else {
-        if (tallEnter)
-            DrawEnterShape(g, cap, bk, border);
-        else
-            DrawRoundRectange(g, x, y, w, h, 0.0f, bk, 2.0f, border);
-        if (live > 0)
-            DrawRoundRectange(g, x + 1, y + 1, w - 2, F((cap.Height() - 2) * live / kFullLiveTravel), 0.0f,
-                              Gdiplus::Color(0xFF646464), 2.0f, Gdiplus::Color(0xFFC8C8C8));
+        plainCap(bk, border);
+        if (live > 0) {
+            const CRect bar(cap.left + 1, cap.top + 1, cap.right - 1,
+                            cap.top + 1 + (cap.Height() - 2) * live / kFullLiveTravel);
+            LayPerfShape(g, ink, kCapShape, 0xFF646464, 0xFFC8C8C8, bar, 2, true,
+                         cell(Gdiplus::Color(0xFF646464), Gdiplus::Color(0xFFC8C8C8)));
+        }
     }
     if (key->deadZoneState) {
-        if (key->topDeadZone > 0) g.FillRectangle(&deadTop, x, y, w, F(key->topDeadZone));
+        if (key->topDeadZone > 0)
+            LayPerfShape(g, ink, kFillShape, Manager::m_deadtop_color.GetValue(), 0,
+                         CRect(cap.left, cap.top, cap.right, cap.top + key->topDeadZone), 1, true, fillOf(deadTop));
         if (key->bottomDeadZone > 0)
-            g.FillRectangle(&deadBottom, x, F(cap.bottom - key->bottomDeadZone + 1), w, F(key->bottomDeadZone));
+            LayPerfShape(g, ink, kFillShape, Manager::m_deadbottom_color.GetValue(), 0,
+                         CRect(cap.left, cap.bottom - key->bottomDeadZone + 1, cap.right, cap.bottom + 1), 1, true,
+                         fillOf(deadBottom));
     }
     DrawPerfText(g, ink, LabelOf(*key), labelFont, Gdiplus::RectF(x + 1, y + 1, w, 15.0f),
                  key->checked ? selectText : normalText);
@@ -441,8 +487,12 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INF
         DrawPerfNumber(g, ink, step * key->releaseSensitivity, readingFont,
                        Gdiplus::RectF(F(cap.right - 25), F(cap.bottom - 10), 25.0f, 10.0f), releaseText);
     }
-    Gdiplus::SolidBrush dot(SwitchDotColor(key->switchType));
-    g.FillEllipse(&dot, x, y + 1, 8.0f, 8.0f);
+    const Gdiplus::Color dotColour = SwitchDotColor(key->switchType);
+    LayPerfShape(g, ink, kDotShape, dotColour.GetValue(), 0, CRect(cap.left, cap.top + 1, cap.left + 8, cap.top + 9), 1,
+                 false, [dotColour](Gdiplus::Graphics& s, const CRect& at) {
+                     Gdiplus::SolidBrush dot(dotColour);
+                     s.FillEllipse(&dot, F(at.left), F(at.top), 8.0f, 8.0f);
+                 });
 }
 
 void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
