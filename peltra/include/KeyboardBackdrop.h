@@ -17,40 +17,45 @@
 
 #include "CString.h"
 #include "MControl.h"
+#include "PictureCanvas.h"
 
 class KeyboardBackdrop {
 public:
     // The next redraw takes the pixels beneath and stretches the image again.
     void Stale() { m_stale = true; }
 
-    // Puts the backdrop into `picture` (w x h, which holds the window's pixels under the
-    // control): the kept one when it is current, else one made from those pixels and the
-    // image stretched over them.
-    void DrawInto(HDC picture, int w, int h, Gdiplus::Image* image) {
-        if (m_stale.exchange(false) || !m_kept.Bitmap() || w != m_kept.Width() || h != m_kept.Height() ||
-            image != m_image)
-            Build(picture, w, h, image);
-        if (m_kept.Bitmap()) {
-            ::BitBlt(picture, 0, 0, w, h, m_kept.Dc(), 0, 0, SRCCOPY);
+    // Whether the kept backdrop is the one a redraw of a w x h picture of `image` uses.
+    bool Current(int w, int h, Gdiplus::Image* image) const {
+        return !m_stale && m_kept.Ready() && w == m_kept.Width() && h == m_kept.Height() && image == m_image;
+    }
+
+    // Puts the backdrop into `picture`: the kept one when it is current, else one made
+    // from `beneath` (the window's pixels under the control, the picture's size) with
+    // the image stretched over them.
+    void DrawInto(PictureCanvas& picture, HDC beneath, Gdiplus::Image* image) {
+        const int w = picture.Width(), h = picture.Height();
+        if (m_stale.exchange(false) || !Current(w, h, image)) Build(beneath, w, h, image);
+        if (m_kept.Ready()) {
+            picture.CopyAll(m_kept);
             return;
         }
-        // No memory for a kept backdrop: the image straight into the picture.
-        if (image) Gdiplus::Graphics(picture).DrawImage(image, 0, 0, w, h);
+        // No memory for a kept backdrop: made straight in the picture.
+        picture.CopyFrom(beneath);
+        if (image) Gdiplus::Graphics(picture.Bitmap()).DrawImage(image, 0, 0, w, h);
     }
+
+    // Puts the kept backdrop's pixels of `part` back into the picture.
+    void Restore(PictureCanvas& picture, const CRect& part) const { picture.CopyPart(m_kept, part); }
 
 private:
-    void Build(HDC picture, int w, int h, Gdiplus::Image* image) {
-        m_kept.Prepare(picture, w, h, false);
+    void Build(HDC beneath, int w, int h, Gdiplus::Image* image) {
         m_image = image;
-        if (!m_kept.Dc() || !m_kept.Bitmap()) {
-            m_kept.Release();
-            return;
-        }
-        ::BitBlt(m_kept.Dc(), 0, 0, w, h, picture, 0, 0, SRCCOPY);
-        if (image) Gdiplus::Graphics(m_kept.Dc()).DrawImage(image, 0, 0, w, h);
+        if (!m_kept.Prepare(w, h)) return;
+        m_kept.CopyFrom(beneath);
+        if (image) Gdiplus::Graphics(m_kept.Bitmap()).DrawImage(image, 0, 0, w, h);
     }
 
-    ControlSurface m_kept;
+    PictureCanvas m_kept;
     Gdiplus::Image* m_image = nullptr;
     // Set by other threads too (the worker's repaint requests reach the control there).
     std::atomic<bool> m_stale{true};

@@ -23,6 +23,8 @@
 
 #include "AdvancedKeyType.h"
 #include "KeyboardBackdrop.h"
+#include "KeyboardPerfKeys.h"
+#include "KeyboardStamps.h"
 #include "CRect.h"
 #include "CString.h"
 #include "MPanel.h"
@@ -328,6 +330,8 @@ protected:
     void RecomputeOffset();
     // Draws the background image and the keys of the current mode into the picture.
     void DrawPicture(HDC dc, int width, int height);
+    // The keys of the current mode over the backdrop.
+    void DrawKeys(Gdiplus::Graphics& graphics, int width, int height);
     // The keys in each mode; each holds the key-list lock for its walk. The int
     // arguments are not used for drawing.
     void DrawNoneMode(Gdiplus::Graphics& g, int& width, int& height);
@@ -336,6 +340,29 @@ protected:
     void DrawLightMode(Gdiplus::Graphics& g, int width, int height);
     void DrawUserLightMode(Gdiplus::Graphics& g, int width, int height);
     void DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height);
+    // One key of the performance mode with the redraw's fonts and brushes; the caller
+    // holds the key-list lock.
+    struct PerfInk;
+    PerfInk PerfInkNow();
+    void DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INFO& key);
+    // A text or a number ("%0.2f") of a performance key, centred in the box.
+    void DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const CString& text, Gdiplus::Font* font,
+                      Gdiplus::RectF box, const Gdiplus::SolidBrush& brush);
+    // A shape of a performance key: laid from the kept stamps into the canvas, or drawn by
+    // draw(g, body) where there is none (see KeyboardStamps::Lay).
+    template <class DrawShape>
+    void LayPerfShape(Gdiplus::Graphics& g, const PerfInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
+                      const CRect& body, int margin, bool stretchable, DrawShape draw);
+    void DrawPerfNumber(Gdiplus::Graphics& g, const PerfInk& ink, double value, Gdiplus::Font* font,
+                        Gdiplus::RectF box, const Gdiplus::SolidBrush& brush);
+    // The look of the performance picture and of one key now; the caller of PerfKeyLookOf
+    // holds the key-list lock.
+    PerfPictureLook PerfPictureLookNow(int width, int height);
+    PerfKeyLook PerfKeyLookOf(const KEY_INFO& key);
+    // Draws again in the canvas, over the kept backdrop, only the keys whose look changed
+    // since the last redraw (and the neighbours reaching into their places); false when
+    // the picture must be drawn whole.
+    bool RedrawChangedPerfKeys(int width, int height);
     void DrawPerfCheckMode(Gdiplus::Graphics& g, int& width, int& height);
     // The picture's font of the face (the control's, else the library's when empty) and
     // size in the control's style, made once; null when the face cannot be had.
@@ -414,6 +441,11 @@ protected:
     // The keyboard image over the pixels beneath, stretched once per size.
     KeyboardBackdrop m_backdrop;
     KeyboardFonts m_fonts;
+    // Where the picture is drawn before it is copied to the control's cache.
+    PictureCanvas m_canvas;
+    // What the last performance-mode redraw drew.
+    PerfDrawnLooks m_perfDrawn;
+    KeyboardStamps m_stamps;
 
     friend struct KeyboardCtrlLayout;
 };

@@ -3,7 +3,9 @@
 // with the keyboard image stretched over them, made again only for another size, image
 // or place), then the keys of the current mode. Fonts are made once per face and size;
 // the theme colours of Manager are read at every redraw.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "../core/ControlCache.h"
@@ -17,6 +19,9 @@ constexpr int kEnterCode = 40;
 constexpr int kTallEnterHeight = 50;  // a cap taller than this is a two-row Enter
 constexpr int kFullLiveTravel = 40;
 constexpr wchar_t kReadingFace[] = L"AlibabaPuHuiTi-Light";
+// The shapes of the performance keys as the picture keeps them drawn.
+enum PerfShape { kCapShape = 1, kEnterShape, kFillShape, kMarkedFrameShape, kDotShape };
+constexpr int kEnterReach = 17;  // the two-row Enter's upper half and pen, left of the key
 
 Gdiplus::Color OpaqueFromColorref(DWORD c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -66,9 +71,88 @@ Gdiplus::Color SwitchDotColor(int switchType) {
     }
 }
 
+// The pixels of the rectangles once each: the rectangles of their union.
+std::vector<CRect> NonOverlapping(const std::vector<CRect>& rects) {
+    GdiObject<HRGN> all(::CreateRectRgn(0, 0, 0, 0));
+    bool ok = static_cast<bool>(all);
+    for (const CRect& rect : rects) {
+        GdiObject<HRGN> one(::CreateRectRgnIndirect(&rect));
+        ok = ok && one && ::CombineRgn(all.Get(), all.Get(), one.Get(), RGN_OR) != ERROR;
+    }
+    const DWORD size = ok ? ::GetRegionData(all.Get(), 0, nullptr) : 0;
+    std::vector<BYTE> data(size);
+    if (size == 0 || ::GetRegionData(all.Get(), size, reinterpret_cast<RGNDATA*>(data.data())) != size) {
+        // Without GDI memory for a region: their bounding rectangle.
+        CRect bounds;
+        for (const CRect& rect : rects) bounds |= rect;
+        return {bounds};
+    }
+    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+    return std::vector<CRect>(first, first + header->rdh.nCount);
+}
+
 }  // namespace
 
+// The fonts and brushes of one performance-mode redraw, made once for all its keys.
+struct KeyboardCtrl::PerfInk {
+    Gdiplus::Font* labelFont;
+    Gdiplus::Font* actuationFont;
+    Gdiplus::Font* readingFont;
+    Gdiplus::SolidBrush selectText{Manager::m_select_color}, normalText{Manager::m_normal_color};
+    Gdiplus::SolidBrush actuationText{Manager::m_actuation_color}, pressText{Manager::m_deadtop_color};
+    Gdiplus::SolidBrush releaseText{Gdiplus::Color(0xFF8E44AD)};
+    Gdiplus::SolidBrush deadTop{Manager::m_deadtop_color}, deadBottom{Manager::m_deadbottom_color};
+    // The canvas the texts are stamped into (none: drawn by GDI+), and the parts of it
+    // being drawn (none: all of it).
+    PictureCanvas* canvas = nullptr;
+    std::vector<CRect> clip;
+};
+
+void KeyboardCtrl::DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const CString& text, Gdiplus::Font* font,
+                                Gdiplus::RectF box, const Gdiplus::SolidBrush& brush) {
+    Gdiplus::Color colour;
+    brush.GetColor(&colour);
+    const CRect place(static_cast<int>(box.X), static_cast<int>(box.Y), static_cast<int>(box.GetRight()),
+                      static_cast<int>(box.GetBottom()));
+    if (ink.canvas && m_stamps.Draw(*ink.canvas, std::wstring(text.GetString(), text.GetLength()), font, place,
+                                        m_centerFormat.get(), colour, ink.clip))
+        return;
+    DrawLabel(g, text, font, box, m_centerFormat.get(), &brush);
+}
+
+template <class DrawShape>
+void KeyboardCtrl::LayPerfShape(Gdiplus::Graphics& g, const PerfInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
+                                const CRect& body, int margin, bool stretchable, DrawShape draw) {
+    if (ink.canvas && m_stamps.Lay(*ink.canvas, kind, a, b, body, margin, stretchable, ink.clip, draw)) return;
+    draw(g, body);
+}
+
+void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const PerfInk& ink, double value, Gdiplus::Font* font,
+                                  Gdiplus::RectF box, const Gdiplus::SolidBrush& brush) {
+    char narrow[32];
+    std::snprintf(narrow, sizeof narrow, "%0.2f", value);
+    DrawPerfText(g, ink, CString(narrow), font, box, brush);
+}
+
+KeyboardCtrl::PerfInk KeyboardCtrl::PerfInkNow() {
+    return PerfInk{FontOf(GetTextFont(), 12.0f), FontOf(GetTextFont(), 10.0f), FontOf(kReadingFace, 9.0f)};
+}
+
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
+    const int w = m_rect.Width(), h = m_rect.Height();
+    if (!GetUpdate() && m_nMode == PerfMode && m_perfDrawn.valid && m_memSurface.Dc() && m_memSurface.Width() == w &&
+        m_memSurface.Height() == h) {
+        // Valid from here on: a key changed while this redraw runs asks for another.
+        UpdateMemDC(dc, w, h);
+        if (RedrawChangedPerfKeys(w, h)) {
+            ::BitBlt(m_memSurface.Dc(), 0, 0, w, h, m_canvas.Dc(), 0, 0, SRCCOPY);
+            ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+            return;
+        }
+        m_bUpdate = 0;
+    }
+    m_perfDrawn.valid = false;
     DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) { DrawPicture(memory, w, h); });
 }
 
@@ -78,8 +162,22 @@ Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {
 }
 
 void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
-    m_backdrop.DrawInto(dc, width, height, m_pKeyboardImage);
-    Gdiplus::Graphics graphics(dc);
+    // Drawn in the canvas and copied out once; without memory for one, straight into dc.
+    if (!m_canvas.Prepare(width, height)) {
+        if (m_pKeyboardImage) Gdiplus::Graphics(dc).DrawImage(m_pKeyboardImage, 0, 0, width, height);
+        Gdiplus::Graphics graphics(dc);
+        DrawKeys(graphics, width, height);
+        return;
+    }
+    m_backdrop.DrawInto(m_canvas, dc, m_pKeyboardImage);
+    {
+        Gdiplus::Graphics graphics(m_canvas.Bitmap());
+        DrawKeys(graphics, width, height);
+    }
+    ::BitBlt(dc, 0, 0, width, height, m_canvas.Dc(), 0, 0, SRCCOPY);
+}
+
+void KeyboardCtrl::DrawKeys(Gdiplus::Graphics& graphics, int width, int height) {
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     switch (m_nMode) {
@@ -213,64 +311,188 @@ void KeyboardCtrl::DrawLightMode(Gdiplus::Graphics& g, int, int) {
     }
 }
 
-void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int&, int&) {
-    Gdiplus::Font* labelFont = FontOf(GetTextFont(), 12.0f);
-    Gdiplus::Font* actuationFont = FontOf(GetTextFont(), 10.0f);
-    Gdiplus::Font* readingFont = FontOf(kReadingFace, 9.0f);
-    const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
-    Gdiplus::SolidBrush selectText(Manager::m_select_color), normalText(Manager::m_normal_color);
-    Gdiplus::SolidBrush actuationText(Manager::m_actuation_color), pressText(Manager::m_deadtop_color);
-    Gdiplus::SolidBrush releaseText(Gdiplus::Color(0xFF8E44AD));
-    Gdiplus::SolidBrush deadTop(Manager::m_deadtop_color), deadBottom(Manager::m_deadbottom_color);
-    const double step = m_precision[1] / 100.0;
+void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height) {
+    m_perfDrawn.picture = PerfPictureLookNow(width, height);
+    PerfInk ink = PerfInkNow();
+    // The picture is drawn in the canvas whenever there is one.
+    if (m_canvas.Ready()) ink.canvas = &m_canvas;
     ScopedLock lock(m_keyLock);
+    m_perfDrawn.keys.clear();
     for (KEY_INFO* key : m_keys) {
-        const CRect cap = GetRealRect(CRect(key->rect));
-        const float x = F(cap.left), y = F(cap.top), w = F(cap.Width()), h = F(cap.Height());
-        const int live = key->liveTravel;
-        const bool tallEnter = IsTallEnter(*key, cap);
-        if (key->checked) {
-            if (live < 1) {
-                if (tallEnter)
-                    DrawEnterShape(g, cap, border, bk);
-                else
-                    DrawRoundRectange(g, x, y, w, h, 0.0f, border, 2.0f, bk);
-            } else {
-                DrawRectange(g, x, y, w, h, Gdiplus::Color(0xFF00A1E3), Manager::m_actuation_color, true,
-                             cap.Height() * live / kFullLiveTravel);
-            }
-        } else {
-            if (tallEnter)
-                DrawEnterShape(g, cap, bk, border);
-            else
-                DrawRoundRectange(g, x, y, w, h, 0.0f, bk, 2.0f, border);
-            if (live > 0)
-                DrawRoundRectange(g, x + 1, y + 1, w - 2, F((cap.Height() - 2) * live / kFullLiveTravel), 0.0f,
-                                  Gdiplus::Color(0xFF646464), 2.0f, Gdiplus::Color(0xFFC8C8C8));
-        }
-        if (key->deadZoneState) {
-            if (key->topDeadZone > 0) g.FillRectangle(&deadTop, x, y, w, F(key->topDeadZone));
-            if (key->bottomDeadZone > 0)
-                g.FillRectangle(&deadBottom, x, F(cap.bottom - key->bottomDeadZone + 1), w, F(key->bottomDeadZone));
-        }
-        DrawLabel(g, LabelOf(*key), labelFont, Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
-                 key->checked ? &selectText : &normalText);
-        // A stored actuation below the keyboard's minimum is raised to it in the record.
-        if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
-        DrawFormatted(g, "%0.2f", step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 16, w, 16.0f),
-                      m_centerFormat.get(), &actuationText);
-        if ((key->rapidTrigger & 0x0F) != 0) {
-            if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];
-            if (key->releaseSensitivity < m_precision[4]) key->releaseSensitivity = m_precision[4];
-            DrawFormatted(g, "%0.2f", step * key->pressSensitivity, readingFont,
-                          Gdiplus::RectF(x + 1, F(cap.bottom - 10), 25.0f, 10.0f), m_centerFormat.get(), &pressText);
-            DrawFormatted(g, "%0.2f", step * key->releaseSensitivity, readingFont,
-                          Gdiplus::RectF(F(cap.right - 25), F(cap.bottom - 10), 25.0f, 10.0f), m_centerFormat.get(),
-                          &releaseText);
-        }
-        Gdiplus::SolidBrush dot(SwitchDotColor(key->switchType));
-        g.FillEllipse(&dot, x, y + 1, 8.0f, 8.0f);
+        DrawPerfKey(g, ink, *key);
+        m_perfDrawn.keys.push_back(PerfKeyLookOf(*key));
     }
+    m_perfDrawn.valid = true;
+}
+
+PerfPictureLook KeyboardCtrl::PerfPictureLookNow(int width, int height) {
+    PerfPictureLook look;
+    look.precision.assign(std::begin(m_precision.value), std::end(m_precision.value));
+    look.colours = {Manager::m_keyboard_bkcolor.GetValue(), Manager::m_keyboard_bordercolor.GetValue(),
+                    Manager::m_select_color.GetValue(),     Manager::m_normal_color.GetValue(),
+                    Manager::m_actuation_color.GetValue(),  Manager::m_deadtop_color.GetValue(),
+                    Manager::m_deadbottom_color.GetValue()};
+    look.face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    look.style = static_cast<int>(GetFontStyle());
+    look.size = CSize(width, height);
+    return look;
+}
+
+PerfKeyLook KeyboardCtrl::PerfKeyLookOf(const KEY_INFO& key) {
+    PerfKeyLook look;
+    look.key = &key;
+    look.cap = GetRealRect(CRect(key.rect));
+    look.label = LabelOf(key);
+    look.tallEnter = IsTallEnter(key, look.cap);
+    look.checked = key.checked;
+    look.liveTravel = key.liveTravel;
+    look.deadZoneState = key.deadZoneState;
+    look.topDeadZone = key.topDeadZone;
+    look.bottomDeadZone = key.bottomDeadZone;
+    look.actuation = key.actuation;
+    look.rapidTrigger = key.rapidTrigger;
+    look.pressSensitivity = key.pressSensitivity;
+    look.releaseSensitivity = key.releaseSensitivity;
+    look.switchType = key.switchType;
+    return look;
+}
+
+bool KeyboardCtrl::RedrawChangedPerfKeys(int width, int height) {
+    if (!m_canvas.Ready() || m_canvas.Width() != width || m_canvas.Height() != height) return false;
+    if (!m_backdrop.Current(width, height, m_pKeyboardImage)) return false;
+    if (!(PerfPictureLookNow(width, height) == m_perfDrawn.picture)) return false;
+    ScopedLock lock(m_keyLock);
+    if (m_keys.size() != m_perfDrawn.keys.size()) return false;
+    // The places to draw again: where each changed key was and where it is now.
+    std::vector<CRect> places;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const PerfKeyLook now = PerfKeyLookOf(*m_keys[i]);
+        if (now == m_perfDrawn.keys[i]) continue;
+        places.push_back(m_perfDrawn.keys[i].Reach());
+        places.push_back(now.Reach());
+    }
+    // With most keys changed the whole picture is cheaper than the clipped keys.
+    if (places.size() > m_keys.size()) return false;
+    if (places.empty()) return true;
+    PerfInk ink = PerfInkNow();
+    ink.canvas = &m_canvas;
+    ink.clip = NonOverlapping(places);
+    for (const CRect& place : ink.clip) m_backdrop.Restore(m_canvas, place);
+    Gdiplus::Region clip;
+    clip.MakeEmpty();
+    for (const CRect& place : ink.clip) clip.Union(Gdiplus::Rect(place.left, place.top, place.Width(), place.Height()));
+    Gdiplus::Graphics g(m_canvas.Bitmap());
+    g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    g.SetClip(&clip);
+    // Every key reaching into a place, in list order as a whole redraw stacks them.
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const CRect reach = PerfKeyLookOf(*m_keys[i]).Reach();
+        const bool meets = std::any_of(places.begin(), places.end(), [&](const CRect& place) {
+            CRect common;
+            return common.IntersectRect(&reach, &place);
+        });
+        if (!meets) continue;
+        DrawPerfKey(g, ink, *m_keys[i]);
+        m_perfDrawn.keys[i] = PerfKeyLookOf(*m_keys[i]);
+    }
+    return true;
+}
+
+void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INFO& keyInfo) {
+    KEY_INFO* key = &keyInfo;
+    Gdiplus::Font* labelFont = ink.labelFont;
+    Gdiplus::Font* actuationFont = ink.actuationFont;
+    Gdiplus::Font* readingFont = ink.readingFont;
+    const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
+    const Gdiplus::SolidBrush &selectText = ink.selectText, &normalText = ink.normalText;
+    const Gdiplus::SolidBrush &actuationText = ink.actuationText, &pressText = ink.pressText;
+    const Gdiplus::SolidBrush &releaseText = ink.releaseText, &deadTop = ink.deadTop, &deadBottom = ink.deadBottom;
+    const double step = m_precision[1] / 100.0;
+    const CRect cap = GetRealRect(CRect(key->rect));
+    const float x = F(cap.left), y = F(cap.top), w = F(cap.Width());
+    const int live = key->liveTravel;
+    const bool tallEnter = IsTallEnter(*key, cap);
+    const auto cell = [this](Gdiplus::Color fill, Gdiplus::Color pen) {
+        return [this, fill, pen](Gdiplus::Graphics& s, const CRect& at) {
+            DrawRoundRectange(s, F(at.left), F(at.top), F(at.Width()), F(at.Height()), 0.0f, fill, 2.0f, pen);
+        };
+    };
+    const auto fillOf = [](const Gdiplus::SolidBrush& brush) {
+        return [&brush](Gdiplus::Graphics& s, const CRect& at) {
+            s.FillRectangle(&brush, F(at.left), F(at.top), F(at.Width()), F(at.Height()));
+        };
+    };
+    const auto enter = [](Gdiplus::Color fill, Gdiplus::Color edge) {
+        return [fill, edge](Gdiplus::Graphics& s, const CRect& at) { DrawEnterShape(s, at, fill, edge); };
+    };
+    // The plain cap of a key at rest and of an unchecked key.
+    const auto plainCap = [&](Gdiplus::Color fill, Gdiplus::Color edge) {
+        if (tallEnter)
+            LayPerfShape(g, ink, kEnterShape, fill.GetValue(), edge.GetValue(), cap, kEnterReach, false, enter(fill, edge));
+        else
+            LayPerfShape(g, ink, kCapShape, fill.GetValue(), edge.GetValue(), cap, 2, true, cell(fill, edge));
+    };
+    if (key->checked) {
+        if (live < 1) {
+            plainCap(border, bk);
+        } else {
+            // Filled in the actuation colour, the light band down to the travel, a 1-pixel
+            // frame and the corner mark.
+            const Gdiplus::Color mark(0xFF00A1E3), fill = Manager::m_actuation_color;
+            const int band = cap.Height() * live / kFullLiveTravel;
+            const Gdiplus::SolidBrush fillBrush(fill), bandBrush(Gdiplus::Color(0xFFC8C8C8));
+            LayPerfShape(g, ink, kFillShape, fill.GetValue(), 0, cap, 1, true, fillOf(fillBrush));
+            if (band > 0)
+                LayPerfShape(g, ink, kFillShape, 0xFFC8C8C8, 0, CRect(cap.left, cap.top, cap.right, cap.top + band), 1,
+                             true, fillOf(bandBrush));
+            LayPerfShape(g, ink, kMarkedFrameShape, mark.GetValue(), 0, cap, 2, false, [mark](Gdiplus::Graphics& s, const CRect& at) {
+                const float fx = F(at.left), fy = F(at.top), fw = F(at.Width()), fh = F(at.Height());
+                Gdiplus::Pen outline(mark, 1.0f);
+                s.DrawRectangle(&outline, fx + 1, fy + 1, fw - 1, fh - 1);
+                const Gdiplus::PointF triangle[] = {{fx + fw - 10, fy + 1}, {fx + fw, fy + 1}, {fx + fw, fy + 10}};
+                Gdiplus::SolidBrush markBrush(mark);
+                s.FillPolygon(&markBrush, triangle, 3);
+            });
+        }
+    } else {
+        plainCap(bk, border);
+        if (live > 0) {
+            const CRect bar(cap.left + 1, cap.top + 1, cap.right - 1,
+                            cap.top + 1 + (cap.Height() - 2) * live / kFullLiveTravel);
+            LayPerfShape(g, ink, kCapShape, 0xFF646464, 0xFFC8C8C8, bar, 2, true,
+                         cell(Gdiplus::Color(0xFF646464), Gdiplus::Color(0xFFC8C8C8)));
+        }
+    }
+    if (key->deadZoneState) {
+        if (key->topDeadZone > 0)
+            LayPerfShape(g, ink, kFillShape, Manager::m_deadtop_color.GetValue(), 0,
+                         CRect(cap.left, cap.top, cap.right, cap.top + key->topDeadZone), 1, true, fillOf(deadTop));
+        if (key->bottomDeadZone > 0)
+            LayPerfShape(g, ink, kFillShape, Manager::m_deadbottom_color.GetValue(), 0,
+                         CRect(cap.left, cap.bottom - key->bottomDeadZone + 1, cap.right, cap.bottom + 1), 1, true,
+                         fillOf(deadBottom));
+    }
+    DrawPerfText(g, ink, LabelOf(*key), labelFont, Gdiplus::RectF(x + 1, y + 1, w, 15.0f),
+                 key->checked ? selectText : normalText);
+    // A stored actuation below the keyboard's minimum is raised to it in the record.
+    if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
+    DrawPerfNumber(g, ink, step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 16, w, 16.0f),
+                   actuationText);
+    if ((key->rapidTrigger & 0x0F) != 0) {
+        if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];
+        if (key->releaseSensitivity < m_precision[4]) key->releaseSensitivity = m_precision[4];
+        DrawPerfNumber(g, ink, step * key->pressSensitivity, readingFont,
+                       Gdiplus::RectF(x + 1, F(cap.bottom - 10), 25.0f, 10.0f), pressText);
+        DrawPerfNumber(g, ink, step * key->releaseSensitivity, readingFont,
+                       Gdiplus::RectF(F(cap.right - 25), F(cap.bottom - 10), 25.0f, 10.0f), releaseText);
+    }
+    const Gdiplus::Color dotColour = SwitchDotColor(key->switchType);
+    LayPerfShape(g, ink, kDotShape, dotColour.GetValue(), 0, CRect(cap.left, cap.top + 1, cap.left + 8, cap.top + 9), 1,
+                 false, [dotColour](Gdiplus::Graphics& s, const CRect& at) {
+                     Gdiplus::SolidBrush dot(dotColour);
+                     s.FillEllipse(&dot, F(at.left), F(at.top), 8.0f, 8.0f);
+                 });
 }
 
 void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kKeyA = 4, kKeyB = 5, kEnter = 40, kEscape = 41, kSpace = 44;
+constexpr int kKeyA = 4, kKeyB = 5, kKeyC = 6, kEnter = 40, kEscape = 41, kSpace = 44;
 
 COLORREF AsColorref(Gdiplus::ARGB argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
@@ -374,6 +374,65 @@ TEST_F(KeyboardDrawTest, RedrawOverTheKeptBackdropEqualsAFullRedraw) {
     EXPECT_EQ(0u, differing);
     SaveScreenshot(dialog.Hwnd(), "keyboard_perf_kept_backdrop");
     dialog.DestroyWindow();
+}
+
+// A redraw for a few changed keys draws only those keys again, clipped to their places
+// over the kept backdrop: pixel for pixel the picture a whole redraw of the same values
+// gives, with each changed key drawn anew and its neighbours (which the clip reaches
+// into) left whole. Each case changes keys from a picture with every kind of value shown.
+TEST_F(KeyboardDrawTest, PartialRedrawOfChangedKeysEqualsAWholeRedraw) {
+    const struct {
+        const char* name;
+        std::function<void(KeyboardCtrl&)> change;
+    } cases[] = {
+        {"live travel of neighbours", [](KeyboardCtrl& p) {
+             p.SetKeyActuation(kKeyA, 25);
+             p.SetKeyActuation(kKeyB, 7);
+         }},
+        {"a key checked and pressed", [](KeyboardCtrl& p) { Change(p, kKeyB, [](KEY_INFO& k) { k.checked = 1; k.liveTravel = 12; }); }},
+        {"a pressed key let go", [](KeyboardCtrl& p) { p.SetKeyActuation(kKeyC, 0); }},
+        {"the two-row Enter pressed", [](KeyboardCtrl& p) {
+             Change(p, kEnter, [](KEY_INFO& k) { k.checked = 0; k.liveTravel = 30; });
+         }},
+        {"dead zones, rapid trigger and switch type", [](KeyboardCtrl& p) {
+             Change(p, kSpace, [](KEY_INFO& k) {
+                 k.deadZoneState = 0;
+                 k.rapidTrigger = 0;
+                 k.switchType = 3;
+                 k.actuation = 30;
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);
+        ASSERT_NE(nullptr, picture);
+        picture->EnterCriSec();
+        for (KEY_INFO* key : picture->GetKeyItems()) {
+            key->checked = key->code % 2;
+            key->liveTravel = key->code % 3 == 0 ? 20 : 0;
+            key->deadZoneState = 1;
+            key->topDeadZone = 2;
+            key->bottomDeadZone = 4;
+            key->rapidTrigger = 1;
+        }
+        picture->LeaveCriSec();
+        picture->SetUpdate(0, 0);
+        const CRect all = picture->GetRect();
+        const std::vector<COLORREF> before = PixelsIn(dialog.Hwnd(), all);
+        c.change(*picture);
+        const std::vector<COLORREF> partial = PixelsIn(dialog.Hwnd(), all);
+        EXPECT_NE(before, partial) << "the change shows";
+        SaveScreenshot(dialog.Hwnd(), "keyboard_perf_partial_redraw");
+        picture->SetUpdate(0, 0);  // as a change beneath the picture would: drawn whole
+        const std::vector<COLORREF> whole = PixelsIn(dialog.Hwnd(), all);
+        ASSERT_EQ(whole.size(), partial.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != partial[i];
+        EXPECT_EQ(0u, differing);
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(KeyboardDrawTest, DISABLED_BenchmarkPerfModeRedraw) {
