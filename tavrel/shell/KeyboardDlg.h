@@ -105,6 +105,7 @@
 #include "SharedDeviceState.h"
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
+#include "WindowFrame.h"
 #include "WindowDeviceLink.h"
 #include "WindowPageHost.h"
 #include "WindowRegistrations.h"
@@ -140,6 +141,8 @@ public:
     WindowWorkerLink& WorkerLink() { return *m_workerLink; }
     // The wait and update dialogs and the online update's notices (UI thread).
     UpdateDialogs& Dialogs() { return *m_dialogs; }
+    // The frame's controls, the page tab strip and the device box (UI thread).
+    WindowFrame& Frame() { return *m_frame; }
 
 protected:
     // Makers of the window's device and worker links and of its dialogs; an empty one
@@ -159,6 +162,7 @@ private:
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
     std::unique_ptr<UpdateDialogs> m_dialogs;
+    std::unique_ptr<WindowFrame> m_frame;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -433,11 +437,7 @@ public:
     void StartKeyCapture(int mode) override { m_capture.Start(mode); }
     void EndKeyCapture() override { m_capture.End(); }
 
-    // Frame state.
-    Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     Visualizer m_visualizer;        // music lighting's spectrum frames
-    CString m_homeDisconnectedPicture;
-    CString m_homeConnectedPicture;
 
     // --- device link state of the window ---
     HWND m_mainWindow = nullptr;               // set by the window when it exists
@@ -603,22 +603,10 @@ private:
     // --- profiles and the key page ---
     // ProfileCommandsHost: a profile box once InitUI has built it.
     MComboBox* ProfileBox(UINT id) override;
-    // A control of the window once InitUI has built it; null before (the device link
-    // and the tests also run the pages' operations on a main window without controls).
-    MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }
     // Events 2 and 29 of the profile boxes (OnProfileSelected, OnProfileNameEdited);
     // false for any other control or event.
     bool RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result);
 
-    // --- frame (tavrel/shell) ---
-    template <typename T>
-    T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
-    void InitModelBox();
-    void InitProfileBox();
-    void InitPageTabs();
-    void InitTitleButtons();
-    // The page id of a tab of the page tab strip; kNoPage for an index without a tab.
-    int PageIdOfTab(int tabIndex) const;
     // Entering the page whose switch does more than show it.
     void EnterLightingPage();
     // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
@@ -632,7 +620,6 @@ private:
     // Shows the window again and brings it to the front (tray click, second start).
     void BringBack();
     MControl* FrameControl(UiControl control) const;
-    bool m_frameBuilt = false;   // InitUI has made the frame's controls
 
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
 

@@ -124,7 +124,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     default: break;
     }
     // Entering the page of the tab.
-    int id = PageIdOfTab(tabIndex);
+    int id = m_frame->PageIdOfTab(tabIndex);
     switch (id) {
     case kNoPage:
         if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);

@@ -48,7 +48,8 @@ void DeleteIfPresent(const CString& path) {
 KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
     : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
       m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
-      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)) {
+      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
+      m_frame(std::make_unique<WindowFrame>(*this)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);
@@ -56,8 +57,6 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
     m_macroPage = std::move(pages.macros);
     m_advancedPage = std::move(pages.advancedKeys);
     m_settingsPage = std::move(pages.settings);
-    m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
-    m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
 }
 
 KeyboardDlg::~KeyboardDlg() {

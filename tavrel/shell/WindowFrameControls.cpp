@@ -1,6 +1,8 @@
 // The frame's controls whose classes offer more than a title and an image: the page tab
 // strip and its pages, the model and device box, the profile box, the title-bar buttons
 // and the frame's profile menu.
+#include "WindowFrame.h"
+
 #include <windows.h>
 
 #include <iterator>
@@ -44,8 +46,8 @@ constexpr struct {
 } kProfileMenuRows[] = {{101, 35}, {102, 30}, {103, 33}};
 }  // namespace
 
-void KeyboardDlg::InitPageTabs() {
-    MTabCtrl* tabs = m_pPageTabs;
+void WindowFrame::InitPageTabs() {
+    MTabCtrl* tabs = m_window.m_pPageTabs;
     if (!tabs) return;
     tabs->SetTextColor(Manager::m_normal_color);
     tabs->SetFontWidth(17);
@@ -56,18 +58,18 @@ void KeyboardDlg::InitPageTabs() {
     tabs->SetTopBottomPading(0, 300);
     for (const PageTab& tab : kPageTabs) {
         tabs->InsertItem(static_cast<UINT>(tab.pageId), GetLanguageText(L"KB.DIALOG", tab.textId), tab.icon,
-                         GetControl(tab.pageControl), 1, kTabWidth);
+                         m_window.GetControl(tab.pageControl), 1, kTabWidth);
     }
     tabs->SetItemWidth(kTabWidth, kTabWidth, FALSE);
     tabs->SetItemHeight(kTabHeight, kTabHeight, TRUE);
 }
 
-int KeyboardDlg::PageIdOfTab(int tabIndex) const {
-    if (m_pPageTabs) {
-        if (tabIndex < 0 || tabIndex >= m_pPageTabs->GetItemCount()) return kNoPage;
-        return m_pPageTabs->GetItemID(tabIndex);
+int WindowFrame::PageIdOfTab(int tabIndex) const {
+    if (MTabCtrl* tabs = m_window.m_pPageTabs) {
+        if (tabIndex < 0 || tabIndex >= tabs->GetItemCount()) return KeyboardDlg::kNoPage;
+        return tabs->GetItemID(tabIndex);
     }
-    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return kNoPage;
+    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return KeyboardDlg::kNoPage;
     return kPageTabs[tabIndex].pageId;
 }
 
@@ -103,21 +105,23 @@ void KeyboardDlg::ShowProfileMenuAt(MControl* anchor) {
     menu->ShowModal(1);
 }
 
-void KeyboardDlg::InitModelBox() {
-    if (!m_pModelBox) return;
-    m_pModelBox->SetTextColor(Manager::m_normal_color);
-    m_pModelBox->SetFont(L"AlibabaPuHuiTi-ExtraBold", 17, Gdiplus::FontStyleRegular);
-    m_pModelBox->AddItem(L"Morla", kModelBoxEntryId);
-    m_pModelBox->SetCurSel(0);
+void WindowFrame::InitModelBox() {
+    MComboBox2* box = m_window.m_pModelBox;
+    if (!box) return;
+    box->SetTextColor(Manager::m_normal_color);
+    box->SetFont(L"AlibabaPuHuiTi-ExtraBold", 17, Gdiplus::FontStyleRegular);
+    box->AddItem(L"Morla", kModelBoxEntryId);
+    box->SetCurSel(0);
 }
 
-void KeyboardDlg::InitProfileBox() {
-    if (!m_pProfileBox) return;
-    m_pProfileBox->SetImage(L"img_combobox.png", 4);
-    m_pProfileBox->SetTextColor(Manager::m_normal_color);
-    m_pProfileBox->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
-    m_pProfileBox->SetShowEdit(TRUE);
-    m_pProfileBox->SetCurSel(0);
+void WindowFrame::InitProfileBox() {
+    MComboBox* box = m_window.m_pProfileBox;
+    if (!box) return;
+    box->SetImage(L"img_combobox.png", 4);
+    box->SetTextColor(Manager::m_normal_color);
+    box->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
+    box->SetShowEdit(TRUE);
+    box->SetCurSel(0);
 }
 
 // The device box is the model box: the device table's entries by display name and id.
@@ -132,17 +136,13 @@ void KeyboardDlg::ClearDeviceBox() {
 void KeyboardDlg::AddDeviceBoxItem(const CString& name, int entryId) {
     if (m_pModelBox) m_pModelBox->AddItem(name, entryId);
 }
-void KeyboardDlg::InitTitleButtons() {
+void WindowFrame::InitTitleButtons() {
     const Gdiplus::Color fill(kTitleButtonFill);
     const Gdiplus::Color outline(kTitleButtonOutline);
-    for (MControlFont* control : {m_pCloseButton, m_pMaxButton, m_pMinButton, m_pSettingsButton}) {
+    for (MControlFont* control : {m_window.m_pCloseButton, m_window.m_pMaxButton, m_window.m_pMinButton, m_window.m_pSettingsButton}) {
         if (auto* button = dynamic_cast<MImageButton*>(control)) {
             button->SetHoverColor(fill, outline);
             button->SetDownColor(fill, outline);
         }
     }
-}
-void KeyboardDlg::EnterLightingPage() {
-    // The mode of the selected lighting tab is stored and sent each time the page opens.
-    ApplyLightMode(2);
 }
