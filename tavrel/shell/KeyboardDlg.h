@@ -151,6 +151,7 @@ protected:
         std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
         std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
         std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
+        std::function<std::unique_ptr<WindowFrame>(KeyboardDlg&)> frame;
     };
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
@@ -573,15 +574,6 @@ protected:
     virtual void ShowKeyTravel(int keyCode, int travel);
     // The layer on both layer tab strips, without notifying.
     virtual void SelectKeyLayer(int layer);
-    // --- controls the device link changes; the window's controls implement them. The
-    // first group runs on the UI thread only (the worker posts them) ---
-    virtual void SetControlVisible(UiControl control, bool visible);
-    virtual void SetControlImage(UiControl control, const CString& file, int imageCount);
-    virtual void SetControlTitle(UiControl control, const CString& text);
-    virtual void SelectControlTab(UiControl control, int index);
-    virtual void SelectDeviceBoxItem(int entryId);
-    virtual void ClearDeviceBox();
-    virtual void AddDeviceBoxItem(const CString& name, int entryId);
     // Drops the open advanced-key editor (window and object, on the UI thread) and brings
     // the page back to idle; from another thread it runs on the UI thread.
     virtual void CloseAdvancedKeyEditor();
@@ -619,7 +611,6 @@ private:
     void QueueKeyColorsSend() override;
     // Shows the window again and brings it to the front (tray click, second start).
     void BringBack();
-    MControl* FrameControl(UiControl control) const;
 
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
 

@@ -14,7 +14,6 @@
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
-#include "SettingsPageIds.h"
 
 namespace {
 // Popups of the program, found by window name.
@@ -130,35 +129,4 @@ void KeyboardDlg::CloseAllPopups() {
         m_perfPage->CancelCalibration();
         QueueTask(kTaskSendCalibrationMode);
     }
-}
-
-// --- controls the device link changes (UI thread) ---
-
-MControl* KeyboardDlg::FrameControl(UiControl control) const {
-    switch (control) {
-    case UiControl::kStatusText: return m_pHomeText;
-    case UiControl::kStatusPicture: return m_pHomePicture;
-    case UiControl::kMainPanel: return m_pBackground;
-    case UiControl::kMainTab: return m_pPageTabs;
-    case UiControl::kHomePanel: return m_pHomePanel;
-    case UiControl::kDeviceCaption: return m_pCaption;
-    case UiControl::kModelCaption: return m_pSettingsPage ? m_pSettingsPage->GetControl(settings_page::kModelText) : nullptr;
-    case UiControl::kSoftwareVersionText:
-        return m_pSettingsPage ? m_pSettingsPage->GetControl(settings_page::kSoftwareNote) : nullptr;
-    case UiControl::kFirmwareVersionText:
-        return m_pSettingsPage ? m_pSettingsPage->GetControl(settings_page::kFirmwareNote) : nullptr;
-    default: return nullptr;
-    }
-}
-
-void KeyboardDlg::SetControlVisible(UiControl control, bool visible) {
-    if (MControl* target = FrameControl(control)) target->SetVisible(visible ? TRUE : FALSE);
-}
-
-void KeyboardDlg::SetControlImage(UiControl control, const CString& file, int imageCount) {
-    if (auto* target = dynamic_cast<MControlFont*>(FrameControl(control))) target->SetImage(file, imageCount);
-}
-
-void KeyboardDlg::SetControlTitle(UiControl control, const CString& text) {
-    if (auto* target = dynamic_cast<MControlFont*>(FrameControl(control))) target->SetTitle(text);
 }

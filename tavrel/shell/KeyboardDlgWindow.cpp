@@ -49,7 +49,7 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
     : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
       m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
       m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
-      m_frame(std::make_unique<WindowFrame>(*this)) {
+      m_frame(parts.frame ? parts.frame(*this) : std::make_unique<WindowFrame>(*this)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);
@@ -93,7 +93,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     m_deviceLink->InitTrayAndDevices();
 
     if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
-    SelectControlTab(UiControl::kMainTab, 0);
+    m_frame->SelectControlTab(UiControl::kMainTab, 0);
     // The first connect starts at once: the start view says the keyboard is being
     // loaded until the connection says otherwise.
     if (m_pHomePanel) m_pHomePanel->SetVisible(TRUE);

@@ -113,9 +113,9 @@ void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& 
 
 // --- the device table and the connect ---
 
-void WindowDeviceLink::DeviceListCleared() { m_window.ClearDeviceBox(); }
+void WindowDeviceLink::DeviceListCleared() { m_window.Frame().ClearDeviceBox(); }
 
-void WindowDeviceLink::DeviceListEntryAdded(const CString& name, int entryId) { m_window.AddDeviceBoxItem(name, entryId); }
+void WindowDeviceLink::DeviceListEntryAdded(const CString& name, int entryId) { m_window.Frame().AddDeviceBoxItem(name, entryId); }
 
 void WindowDeviceLink::DeviceListSelectionChanged(int entryId) {
     m_window.RequestSimple(WorkerUiRequest::kSelectDevice, entryId);

@@ -14,6 +14,7 @@
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
+#include "SettingsPageIds.h"
 
 namespace {
 constexpr Gdiplus::ARGB kCaptionBarColor = 0xFF3F4440;
@@ -180,5 +181,38 @@ void WindowFrame::PlaceControls(CRect client) {
     Place(m_window.m_pHomeText, textX, pictureY + 160, textX + 600, pictureY + 220);
 }
 
-
 MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_window.GetControl(id) : nullptr; }
+
+// --- controls the device link changes (UI thread) ---
+
+MControl* WindowFrame::FrameControl(UiControl control) const {
+    switch (control) {
+    case UiControl::kStatusText: return m_window.m_pHomeText;
+    case UiControl::kStatusPicture: return m_window.m_pHomePicture;
+    case UiControl::kMainPanel: return m_window.m_pBackground;
+    case UiControl::kMainTab: return m_window.m_pPageTabs;
+    case UiControl::kHomePanel: return m_window.m_pHomePanel;
+    case UiControl::kDeviceCaption: return m_window.m_pCaption;
+    default: break;
+    }
+    MControl* settings = m_window.m_pSettingsPage;
+    if (!settings) return nullptr;
+    switch (control) {
+    case UiControl::kModelCaption: return settings->GetControl(settings_page::kModelText);
+    case UiControl::kSoftwareVersionText: return settings->GetControl(settings_page::kSoftwareNote);
+    case UiControl::kFirmwareVersionText: return settings->GetControl(settings_page::kFirmwareNote);
+    default: return nullptr;
+    }
+}
+
+void WindowFrame::SetControlVisible(UiControl control, bool visible) {
+    if (MControl* target = FrameControl(control)) target->SetVisible(visible ? TRUE : FALSE);
+}
+
+void WindowFrame::SetControlImage(UiControl control, const CString& file, int imageCount) {
+    if (auto* target = dynamic_cast<MControlFont*>(FrameControl(control))) target->SetImage(file, imageCount);
+}
+
+void WindowFrame::SetControlTitle(UiControl control, const CString& text) {
+    if (auto* target = dynamic_cast<MControlFont*>(FrameControl(control))) target->SetTitle(text);
+}

@@ -1,7 +1,8 @@
 // The main window's frame (UI thread): its controls in creation order and their places,
-// the page tab strip with its page ids, the model box, the profile box, the title-bar
-// buttons and the start view's pictures. The controls are the window's (KeyboardDef);
-// the frame makes, places and changes them.
+// the page tab strip with its page ids, the model box that shows the device table, the
+// profile box, the title-bar buttons, the start view's pictures, and the frame controls
+// the device link changes. The controls are the window's (KeyboardDef); the frame makes,
+// places and changes them.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "WorkerUi.h"
 
 class KeyboardDlg;
 class MControl;
@@ -40,6 +42,18 @@ public:
     const CString& HomeDisconnectedPicture() const { return m_homeDisconnectedPicture; }
     const CString& HomeConnectedPicture() const { return m_homeConnectedPicture; }
 
+    // --- controls the device link changes (UI thread; the worker posts them). Virtual
+    // for the tests, whose frames record them ---
+    virtual void SetControlVisible(UiControl control, bool visible);
+    virtual void SetControlImage(UiControl control, const CString& file, int imageCount);
+    virtual void SetControlTitle(UiControl control, const CString& text);
+    // The main tab strip's tab; the page switch runs even when the tab is already shown.
+    virtual void SelectControlTab(UiControl control, int index);
+    // The device box is the model box: the device table's entries by display name and id.
+    virtual void SelectDeviceBoxItem(int entryId);
+    virtual void ClearDeviceBox();
+    virtual void AddDeviceBoxItem(const CString& name, int entryId);
+
 protected:
     KeyboardDlg& Window() const { return m_window; }
 
@@ -50,6 +64,8 @@ private:
     void InitProfileBox();
     void InitPageTabs();
     void InitTitleButtons();
+    // The control of the window a device link change names; null for none.
+    MControl* FrameControl(UiControl control) const;
 
     KeyboardDlg& m_window;
     bool m_built = false;

@@ -73,15 +73,16 @@ int WindowFrame::PageIdOfTab(int tabIndex) const {
     return kPageTabs[tabIndex].pageId;
 }
 
-void KeyboardDlg::SelectControlTab(UiControl control, int index) {
+void WindowFrame::SelectControlTab(UiControl control, int index) {
     if (control != UiControl::kMainTab) return;
     // Selecting a tab of the strip notifies the window, whose page switch runs; an
     // index the strip already shows changes nothing there, so the switch runs here.
-    if (m_pPageTabs && m_pPageTabs->GetSelectItem() != index) {
-        m_pPageTabs->SetSelectItem(index);
+    MTabCtrl* tabs = m_window.m_pPageTabs;
+    if (tabs && tabs->GetSelectItem() != index) {
+        tabs->SetSelectItem(index);
         return;
     }
-    OnPageTabSelected(index);
+    m_window.OnPageTabSelected(index);
 }
 
 LRESULT KeyboardDlg::ShowMainProfileMenu() {
@@ -125,17 +126,18 @@ void WindowFrame::InitProfileBox() {
 }
 
 // The device box is the model box: the device table's entries by display name and id.
-void KeyboardDlg::SelectDeviceBoxItem(int entryId) {
-    if (m_pModelBox) m_pModelBox->SelectData(entryId);
+void WindowFrame::SelectDeviceBoxItem(int entryId) {
+    if (MComboBox2* box = m_window.m_pModelBox) box->SelectData(entryId);
 }
 
-void KeyboardDlg::ClearDeviceBox() {
-    if (m_pModelBox) m_pModelBox->DelAllItems();
+void WindowFrame::ClearDeviceBox() {
+    if (MComboBox2* box = m_window.m_pModelBox) box->DelAllItems();
 }
 
-void KeyboardDlg::AddDeviceBoxItem(const CString& name, int entryId) {
-    if (m_pModelBox) m_pModelBox->AddItem(name, entryId);
+void WindowFrame::AddDeviceBoxItem(const CString& name, int entryId) {
+    if (MComboBox2* box = m_window.m_pModelBox) box->AddItem(name, entryId);
 }
+
 void WindowFrame::InitTitleButtons() {
     const Gdiplus::Color fill(kTitleButtonFill);
     const Gdiplus::Color outline(kTitleButtonOutline);
