@@ -363,14 +363,6 @@ public:
     BOOL DestroyWindow();
     // The page switch (tab index of the page tab strip); answers 1.
     LRESULT OnPageTabSelected(int tabIndex);
-    // Close button: hides to the tray when "exit_mode" is 1 (answers 1); otherwise ends
-    // the program (EndProgram).
-    LRESULT OnCloseButton();
-    LRESULT OnTrayNotify(LPARAM lParam);
-    void OnTrayExit(LPARAM lParam);
-    LRESULT ShowMainProfileMenu();
-    // The profile menu (items 101-103, message 1834) under a button of the window.
-    void ShowProfileMenuAt(MControl* anchor);
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
     // --- settings page (SettingsPage, tavrel/pages/SettingsPage.cpp; the window's side
     // in KeyboardDlgSettingsPage.cpp; UI thread) ---
@@ -474,7 +466,6 @@ public:
     // assignments instead).
     std::map<int, CString>& m_layoutKeyNames = m_session.Layout().keyNames;   // under m_layoutNamesLock
     CriticalSection& m_layoutNamesLock = m_session.Layout().keyNamesLock;
-    TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share: SharedDeviceState says which thread
     // writes each value; these are its members under the names the callers use ---
@@ -609,8 +600,6 @@ private:
     // LightingPageHost: tasks 9 and 10 queued for the page.
     void QueueLightModeSend() override;
     void QueueKeyColorsSend() override;
-    // Shows the window again and brings it to the front (tray click, second start).
-    void BringBack();
 
     int KeyPosition(int keyCode) const { return m_session.KeyPosition(keyCode); }
 

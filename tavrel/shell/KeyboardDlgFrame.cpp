@@ -61,45 +61,7 @@ void KeyboardDlg::EnterLightingPage() {
     ApplyLightMode(2);
 }
 
-// --- close, tray, dragging ---
-
-LRESULT KeyboardDlg::OnCloseButton() {
-    if (ReadRegistryInt(L"exit_mode") == 1) {
-        ShowWindow(SW_HIDE);
-        return 1;
-    }
-    EndProgram();
-    return 0;
-}
-
-void KeyboardDlg::BringBack() {
-    SetForegroundWindow(m_hWnd);
-    ShowWindow(SW_SHOWNORMAL);
-    UpdateWindow(m_hWnd);
-    BringWindowToTop(m_hWnd);
-}
-
-LRESULT KeyboardDlg::OnTrayNotify(LPARAM lParam) {
-    switch (lParam) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        BringBack();
-        break;
-    case WM_RBUTTONUP: {
-        HMENU menu = CreatePopupMenu();
-        if (!menu) break;
-        AppendMenuW(menu, MF_STRING, kTrayExitCommand, GetLanguageText(L"KB.DIALOG", 11));
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        SetForegroundWindow(m_hWnd);
-        TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
-        DestroyMenu(menu);
-        break;
-    }
-    default: break;
-    }
-    return 0;
-}
+// --- dragging, popups ---
 
 BOOL KeyboardDlg::OnLButtonDown(UINT flags, CPoint pt) {
     // A press on the window's background drags the window: where no control takes the

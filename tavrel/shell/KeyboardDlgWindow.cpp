@@ -63,7 +63,7 @@ KeyboardDlg::~KeyboardDlg() {
     StopWorker();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.IsOpened()) database.Close();
-    m_trayIcon.Remove();
+    m_frame->Tray().Remove();
 }
 
 void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
@@ -132,7 +132,7 @@ BOOL KeyboardDlg::OnDestroy() {
 
 BOOL KeyboardDlg::DestroyWindow() {
     StopWorker();
-    m_trayIcon.Remove();
+    m_frame->Tray().Remove();
     m_session.Connection().Clear();
     return MWindow::DestroyWindow();
 }
@@ -140,7 +140,7 @@ BOOL KeyboardDlg::DestroyWindow() {
 void KeyboardDlg::EndProgram() {
     StopWorker();
     SettingsDatabase::GetInstance().Close();
-    m_trayIcon.Remove();
+    m_frame->Tray().Remove();
     g_exitFunction.load()(0);
 }
 

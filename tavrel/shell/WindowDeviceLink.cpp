@@ -30,7 +30,7 @@ void WindowDeviceLink::InitTrayAndDevices() {
         CString deviceName = Manager::GetDeviceName();
         m_instanceProperty.Set(window, deviceName, reinterpret_cast<HANDLE>(1));
         HICON trayIcon = MRender::LoadIconFromFile(GetSkinFolder() + L"DeviceDriver.ico");
-        m_window.m_trayIcon.Add(window, kTrayIconId, kTrayCallbackMessage, trayIcon, deviceName);
+        m_window.Frame().Tray().Add(window, kTrayIconId, kTrayCallbackMessage, trayIcon, deviceName);
         if (HICON icon = LoadIconW(Manager::GetInstance(), MAKEINTRESOURCEW(kWindowIconResource))) {
             ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
             ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));

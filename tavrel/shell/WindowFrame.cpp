@@ -1,9 +1,11 @@
-// The main window's frame: its controls in creation order and their places, and the
-// controls the device link changes.
+// The main window's frame: its controls in creation order and their places, the close
+// button with its exit mode, the tray icon's clicks, and the controls the device link
+// changes.
 #include "WindowFrame.h"
 
 #include <windows.h>
 
+#include "AppMessage.h"
 #include "CArea.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
@@ -182,6 +184,52 @@ void WindowFrame::PlaceControls(CRect client) {
 }
 
 MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_window.GetControl(id) : nullptr; }
+
+// --- close and tray ---
+
+LRESULT WindowFrame::OnCloseButton() {
+    if (ReadRegistryInt(L"exit_mode") == 1) {
+        m_window.ShowWindow(SW_HIDE);
+        return 1;
+    }
+    m_window.EndProgram();
+    return 0;
+}
+
+void WindowFrame::BringBack() {
+    HWND window = m_window.GetSafeHwnd();
+    SetForegroundWindow(window);
+    m_window.ShowWindow(SW_SHOWNORMAL);
+    UpdateWindow(window);
+    BringWindowToTop(window);
+}
+
+LRESULT WindowFrame::OnTrayNotify(LPARAM lParam) {
+    switch (lParam) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        BringBack();
+        break;
+    case WM_RBUTTONUP: {
+        HMENU menu = CreatePopupMenu();
+        if (!menu) break;
+        AppendMenuW(menu, MF_STRING, kTrayExitCommand, GetLanguageText(L"KB.DIALOG", 11));
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        HWND window = m_window.GetSafeHwnd();
+        SetForegroundWindow(window);
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+        DestroyMenu(menu);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+void WindowFrame::OnTrayExit(LPARAM lParam) {
+    if (lParam == kTrayExitCode) m_window.EndProgram();
+}
 
 // --- controls the device link changes (UI thread) ---
 

@@ -1,8 +1,9 @@
 // The main window's frame (UI thread): its controls in creation order and their places,
 // the page tab strip with its page ids, the model box that shows the device table, the
-// profile box, the title-bar buttons, the start view's pictures, and the frame controls
-// the device link changes. The controls are the window's (KeyboardDef); the frame makes,
-// places and changes them.
+// profile box, the title-bar buttons with the close button's exit mode, the frame's
+// profile menu, the tray icon with its clicks, the start view's pictures, and the frame
+// controls the device link changes. The controls are the window's (KeyboardDef); the
+// frame makes, places and changes them.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "WindowRegistrations.h"
 #include "WorkerUi.h"
 
 class KeyboardDlg;
@@ -42,6 +44,21 @@ public:
     const CString& HomeDisconnectedPicture() const { return m_homeDisconnectedPicture; }
     const CString& HomeConnectedPicture() const { return m_homeConnectedPicture; }
 
+    // The tray icon: the device link adds it, the window's stop removes it.
+    TrayIcon& Tray() { return m_trayIcon; }
+    // The close button: hides the window to the tray when "exit_mode" is 1 (answers 1);
+    // otherwise ends the program (KeyboardDlg::EndProgram; answers 0).
+    LRESULT OnCloseButton();
+    // The tray icon's mouse message: a click brings the window back, a right click opens
+    // the exit menu. Answers 0.
+    LRESULT OnTrayNotify(LPARAM lParam);
+    // The tray's exit message: ends the program when it carries the exit code.
+    void OnTrayExit(LPARAM lParam);
+    // The profile menu under the frame's profile menu button; answers 1.
+    LRESULT ShowMainProfileMenu();
+    // The profile menu (items 101-103, message 1834) under a button of the window.
+    void ShowProfileMenuAt(MControl* anchor);
+
     // --- controls the device link changes (UI thread; the worker posts them). Virtual
     // for the tests, whose frames record them ---
     virtual void SetControlVisible(UiControl control, bool visible);
@@ -66,6 +83,8 @@ private:
     void InitTitleButtons();
     // The control of the window a device link change names; null for none.
     MControl* FrameControl(UiControl control) const;
+    // Shows the window again and brings it to the front.
+    void BringBack();
 
     KeyboardDlg& m_window;
     bool m_built = false;
@@ -73,4 +92,5 @@ private:
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
+    TrayIcon m_trayIcon;
 };

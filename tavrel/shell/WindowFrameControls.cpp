@@ -85,19 +85,20 @@ void WindowFrame::SelectControlTab(UiControl control, int index) {
     m_window.OnPageTabSelected(index);
 }
 
-LRESULT KeyboardDlg::ShowMainProfileMenu() {
-    ShowProfileMenuAt(m_pProfileMenuButton);
+LRESULT WindowFrame::ShowMainProfileMenu() {
+    ShowProfileMenuAt(m_window.m_pProfileMenuButton);
     return 1;
 }
 
-void KeyboardDlg::ShowProfileMenuAt(MControl* anchor) {
+void WindowFrame::ShowProfileMenuAt(MControl* anchor) {
     if (!anchor) return;
     CRect place = anchor->GetRect();
     POINT point{place.left, place.top + 30};
-    ::ClientToScreen(m_hWnd, &point);
+    HWND window = m_window.GetSafeHwnd();
+    ::ClientToScreen(window, &point);
     // The menu deletes itself when its window goes.
-    auto* menu = new MenuWnd(this);
-    if (!menu->Create(m_hWnd, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
+    auto* menu = new MenuWnd(&m_window);
+    if (!menu->Create(window, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
         delete menu;
         return;
     }
