@@ -264,7 +264,7 @@ bool SettingsPage::Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result)
 }
 
 LRESULT SettingsPage::ShowProfileMenu() {
-    m_window.ShowProfileMenuAt(m_controls.profileMenuButton);
+    m_window.Frame().ShowProfileMenuAt(m_controls.profileMenuButton);
     return 0;
 }
 

@@ -104,6 +104,7 @@
 #include "SharedDeviceState.h"
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
+#include "WindowFrame.h"
 #include "WindowDeviceLink.h"
 #include "WindowLightingHost.h"
 #include "WindowPageHost.h"
@@ -144,6 +145,8 @@ public:
     WindowLightingHost& LightingHost() { return *m_lightingHost; }
     // The wait and update dialogs and the online update's notices (UI thread).
     UpdateDialogs& Dialogs() { return *m_dialogs; }
+    // The frame's controls, the page tab strip and the device box (UI thread).
+    WindowFrame& Frame() { return *m_frame; }
 
 protected:
     // Makers of the window's device and worker links and of its dialogs; an empty one
@@ -154,6 +157,7 @@ protected:
         std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
         std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages;
         std::function<std::unique_ptr<WindowLightingHost>(KeyboardDlg&)> lighting;
+        std::function<std::unique_ptr<WindowFrame>(KeyboardDlg&)> frame;
     };
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<UpdateDialogs> m_dialogs;
     std::unique_ptr<WindowPages> m_pages;
     std::unique_ptr<WindowLightingHost> m_lightingHost;
+    std::unique_ptr<WindowFrame> m_frame;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -279,14 +284,6 @@ public:
     BOOL DestroyWindow();
     // The page switch (tab index of the page tab strip); answers 1.
     LRESULT OnPageTabSelected(int tabIndex);
-    // Close button: hides to the tray when "exit_mode" is 1 (answers 1); otherwise ends
-    // the program (EndProgram).
-    LRESULT OnCloseButton();
-    LRESULT OnTrayNotify(LPARAM lParam);
-    void OnTrayExit(LPARAM lParam);
-    LRESULT ShowMainProfileMenu();
-    // The profile menu (items 101-103, message 1834) under a button of the window.
-    void ShowProfileMenuAt(MControl* anchor);
     LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM header);
     // --- settings page (SettingsPage, tavrel/pages/SettingsPage.cpp; the window's side
     // in KeyboardDlgSettingsPage.cpp; UI thread) ---
@@ -348,11 +345,7 @@ public:
     void StartKeyCapture(int mode) override { m_capture.Start(mode); }
     void EndKeyCapture() override { m_capture.End(); }
 
-    // Frame state.
-    Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     Visualizer m_visualizer;        // music lighting's spectrum frames
-    CString m_homeDisconnectedPicture;
-    CString m_homeConnectedPicture;
 
     // --- device link state of the window ---
     HWND m_mainWindow = nullptr;               // set by the window when it exists
@@ -387,7 +380,6 @@ public:
     // assignments instead).
     std::map<int, CString>& m_layoutKeyNames = m_session.Layout().keyNames;   // under m_layoutNamesLock
     CriticalSection& m_layoutNamesLock = m_session.Layout().keyNamesLock;
-    TrayIcon m_trayIcon;
 
     // --- state the pages and the worker share: SharedDeviceState says which thread
     // writes each value; these are its members under the names the callers use ---
@@ -470,45 +462,20 @@ protected:
     int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
     // The profile of the performance page's box.
     virtual int SelectedPerformanceProfile() const;
-    // --- controls the device link changes; the window's controls implement them. The
-    // first group runs on the UI thread only (the worker posts them) ---
-    virtual void SetControlVisible(UiControl control, bool visible);
-    virtual void SetControlImage(UiControl control, const CString& file, int imageCount);
-    virtual void SetControlTitle(UiControl control, const CString& text);
-    virtual void SelectControlTab(UiControl control, int index);
-    virtual void SelectDeviceBoxItem(int entryId);
-    virtual void ClearDeviceBox();
-    virtual void AddDeviceBoxItem(const CString& name, int entryId);
 
 private:
     // --- profiles and the key page ---
     // ProfileCommandsHost: a profile box once InitUI has built it.
     MComboBox* ProfileBox(UINT id) override;
-    // A control of the window once InitUI has built it; null before (the device link
-    // and the tests also run the pages' operations on a main window without controls).
-    MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }
     // Events 2 and 29 of the profile boxes (OnProfileSelected, OnProfileNameEdited);
     // false for any other control or event.
     bool RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result);
 
-    // --- frame (tavrel/shell) ---
-    template <typename T>
-    T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
-    void InitModelBox();
-    void InitProfileBox();
-    void InitPageTabs();
-    void InitTitleButtons();
-    // The page id of a tab of the page tab strip; kNoPage for an index without a tab.
-    int PageIdOfTab(int tabIndex) const;
     // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
     // window's side in KeyboardDlgLighting.cpp) ---
 public:
     std::unique_ptr<LightingView> m_lightingPage;
 private:
-    // Shows the window again and brings it to the front (tray click, second start).
-    void BringBack();
-    MControl* FrameControl(UiControl control) const;
-    bool m_frameBuilt = false;   // InitUI has made the frame's controls
     bool m_pagesDue = false;     // the window has been shown: BuildPages builds
     bool m_pagesBuilt = false;   // BuildPages has built the pages
 

@@ -33,9 +33,9 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnDeviceChangeMessage(wParam, lParam);
     case WM_HOOKKEY: return OnHookKeyEvent(wParam, lParam);
     case WM_HOOKKEY_CALIBRATE: return 1;
-    case WM_TRAYNOTIFY: return OnTrayNotify(lParam);
+    case WM_TRAYNOTIFY: return m_frame->OnTrayNotify(lParam);
     case WM_TRAYEXIT:
-        OnTrayExit(lParam);
+        m_frame->OnTrayExit(lParam);
         return 0;
     case WM_UPDATE_NOTICE: return m_dialogs->OnUpdateNotice(wParam, lParam);
     case WM_KEYPAGE_MENU: return OnKeyPageMenuCommand(wParam, lParam);
@@ -88,11 +88,6 @@ LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
     return 0;
 }
 
-
-void KeyboardDlg::OnTrayExit(LPARAM lParam) {
-    if (lParam == kTrayExitCode) EndProgram();
-}
-
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
     // A control's notification after the first paint may lead to a page (a file button, a
     // profile choice): the pages are built first if the posted build has not run yet.
@@ -112,7 +107,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     }
     if (code != kClickCode) return 0;
     switch (ctrlId) {
-    case kIdCloseButton: return OnCloseButton();
+    case kIdCloseButton: return m_frame->OnCloseButton();
     case kIdMaxButton:
         OnMaximize();
         return 1;
@@ -120,7 +115,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
         OnMinimize();
         return 1;
     case kIdSettingsButton: return m_settings.OpenSettingDialog();
-    case kIdProfileMenuButton: return ShowMainProfileMenu();
+    case kIdProfileMenuButton: return m_frame->ShowMainProfileMenu();
     default: break;
     }
     (void)lParam;
@@ -136,7 +131,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     default: break;
     }
     // Entering the page of the tab, built first when the switch comes before the posted build.
-    int id = PageIdOfTab(tabIndex);
+    int id = m_frame->PageIdOfTab(tabIndex);
     if (id != kNoPage) BuildPages();
     switch (id) {
     case kNoPage:

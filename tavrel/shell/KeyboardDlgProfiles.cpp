@@ -4,7 +4,7 @@
 #include "KeyboardDlg.h"
 #include "MComboBox.h"
 
-MComboBox* KeyboardDlg::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(BuiltControl(id)); }
+MComboBox* KeyboardDlg::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_frame->BuiltControl(id)); }
 
 void KeyboardDlg::PublishSelectedProfiles() {
     m_selectedProfiles.key = SelectedKeyProfile();

@@ -51,7 +51,8 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
       m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
       m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
       m_pages(parts.pages ? parts.pages(*this) : std::make_unique<WindowPages>(*this)),
-      m_lightingHost(parts.lighting ? parts.lighting(*this) : std::make_unique<WindowLightingHost>(*this)) {
+      m_lightingHost(parts.lighting ? parts.lighting(*this) : std::make_unique<WindowLightingHost>(*this)),
+      m_frame(parts.frame ? parts.frame(*this) : std::make_unique<WindowFrame>(*this)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);
@@ -59,15 +60,13 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
     m_macroPage = std::move(pages.macros);
     m_advancedPage = std::move(pages.advancedKeys);
     m_settingsPage = std::move(pages.settings);
-    m_homeDisconnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png";
-    m_homeConnectedPicture = GetSkinFolder() + L"keyboard\\home_keyboard_connected.png";
 }
 
 KeyboardDlg::~KeyboardDlg() {
     Worker().Stop();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.IsOpened()) database.Close();
-    m_trayIcon.Remove();
+    m_frame->Tray().Remove();
 }
 
 void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
@@ -97,7 +96,7 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
 }
 
 void KeyboardDlg::BuildPages() {
-    if (!m_pagesDue || !m_frameBuilt || m_pagesBuilt) return;
+    if (!m_pagesDue || !m_frame->IsBuilt() || m_pagesBuilt) return;
     m_pagesBuilt = true;
     BuildKeyPage();
     m_advancedPage->Build(m_pAdvancedKeyPage);
@@ -119,7 +118,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     m_deviceLink->InitTrayAndDevices();
 
     if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
-    SelectControlTab(UiControl::kMainTab, 0);
+    m_frame->SelectControlTab(UiControl::kMainTab, 0);
     // The first connect starts at once: the start view says the keyboard is being
     // loaded until the connection says otherwise.
     if (m_pHomePanel) m_pHomePanel->SetVisible(TRUE);
@@ -158,7 +157,7 @@ BOOL KeyboardDlg::OnDestroy() {
 
 BOOL KeyboardDlg::DestroyWindow() {
     Worker().Stop();
-    m_trayIcon.Remove();
+    m_frame->Tray().Remove();
     m_session.Connection().Clear();
     return MWindow::DestroyWindow();
 }
@@ -166,7 +165,7 @@ BOOL KeyboardDlg::DestroyWindow() {
 void KeyboardDlg::EndProgram() {
     Worker().Stop();
     SettingsDatabase::GetInstance().Close();
-    m_trayIcon.Remove();
+    m_frame->Tray().Remove();
     g_exitFunction.load()(0);
 }
 

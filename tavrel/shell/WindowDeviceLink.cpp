@@ -30,7 +30,7 @@ void WindowDeviceLink::InitTrayAndDevices() {
         CString deviceName = Manager::GetDeviceName();
         m_instanceProperty.Set(window, deviceName, reinterpret_cast<HANDLE>(1));
         HICON trayIcon = MRender::LoadIconFromFile(GetSkinFolder() + L"DeviceDriver.ico");
-        m_window.m_trayIcon.Add(window, kTrayIconId, kTrayCallbackMessage, trayIcon, deviceName);
+        m_window.Frame().Tray().Add(window, kTrayIconId, kTrayCallbackMessage, trayIcon, deviceName);
         if (HICON icon = LoadIconW(Manager::GetInstance(), MAKEINTRESOURCEW(kWindowIconResource))) {
             ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
             ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -113,9 +113,9 @@ void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& 
 
 // --- the device table and the connect ---
 
-void WindowDeviceLink::DeviceListCleared() { m_window.ClearDeviceBox(); }
+void WindowDeviceLink::DeviceListCleared() { m_window.Frame().ClearDeviceBox(); }
 
-void WindowDeviceLink::DeviceListEntryAdded(const CString& name, int entryId) { m_window.AddDeviceBoxItem(name, entryId); }
+void WindowDeviceLink::DeviceListEntryAdded(const CString& name, int entryId) { m_window.Frame().AddDeviceBoxItem(name, entryId); }
 
 void WindowDeviceLink::DeviceListSelectionChanged(int entryId) {
     m_window.Worker().RequestSimple(WorkerUiRequest::kSelectDevice, entryId);

@@ -23,19 +23,19 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
     HWND window = m_window.m_mainWindow;
     switch (request.kind) {
     case WorkerUiRequest::kSetVisible:
-        m_window.SetControlVisible(request.control, request.value != 0);
+        m_window.Frame().SetControlVisible(request.control, request.value != 0);
         break;
     case WorkerUiRequest::kSetImage:
-        m_window.SetControlImage(request.control, request.text, request.value);
+        m_window.Frame().SetControlImage(request.control, request.text, request.value);
         break;
     case WorkerUiRequest::kSetTitle:
-        m_window.SetControlTitle(request.control, request.text);
+        m_window.Frame().SetControlTitle(request.control, request.text);
         break;
     case WorkerUiRequest::kSelectTab:
-        m_window.SelectControlTab(request.control, request.value);
+        m_window.Frame().SelectControlTab(request.control, request.value);
         break;
     case WorkerUiRequest::kSelectDevice:
-        m_window.SelectDeviceBoxItem(request.value);
+        m_window.Frame().SelectDeviceBoxItem(request.value);
         break;
     case WorkerUiRequest::kCloseAllPopups:
         m_window.Pages().CloseAllPopups();

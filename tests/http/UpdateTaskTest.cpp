@@ -71,7 +71,8 @@ public:
     UpdateDlg()
         : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<NoPauseLink>(w); },
                                        .worker = [](KeyboardDlg& w) { return std::make_unique<CountingLink>(w); },
-                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordedDialogs>(w); }}) {}
+                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordedDialogs>(w); },
+                                       .frame = [](KeyboardDlg& w) { return std::make_unique<TitleFrame>(w); }}) {}
     std::vector<std::pair<UiControl, std::wstring>> titles;   // UI thread only
     std::vector<UpdateTipDlg*> shownDialogs, endedDialogs, deletedDialogs;
     std::function<void()> whileDialogShown;   // runs inside the dialog's modal run
@@ -84,7 +85,6 @@ public:
     }
 
 protected:
-    void SetControlTitle(UiControl control, const CString& text) override { titles.emplace_back(control, text.str()); }
     UpdateTipDlg* NewUpdateDialog() {
         // Never dereferenced: a distinct address per dialog is all the window needs.
         return reinterpret_cast<UpdateTipDlg*>(&m_dialogs[shownDialogs.size() % 4]);
@@ -102,6 +102,13 @@ protected:
     void DeleteUpdateDialog(UpdateTipDlg* dialog) { deletedDialogs.push_back(dialog); }
 
 private:
+    // The titles the device link sets, recorded by this window.
+    struct TitleFrame : WindowFrame {
+        using WindowFrame::WindowFrame;
+        void SetControlTitle(UiControl control, const CString& text) override {
+            static_cast<UpdateDlg&>(Window()).titles.emplace_back(control, text.str());
+        }
+    };
     struct NoPauseLink : WindowDeviceLink {
         using WindowDeviceLink::WindowDeviceLink;
         void DevicePause(DWORD) override {}

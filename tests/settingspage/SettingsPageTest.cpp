@@ -55,7 +55,6 @@ public:
     }
     std::vector<CString> opened;
     int lightProfile = 0;
-    using KeyboardDlg::SetControlTitle;
 
 private:
     // The lighting page's profile is the one the test names.
@@ -299,7 +298,7 @@ TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfil
     } targets[] = {{UiControl::kModelCaption, kModelText}, {UiControl::kSoftwareVersionText, kSoftwareNote},
                    {UiControl::kFirmwareVersionText, kFirmwareNote}};
     for (const auto& t : targets) {
-        dlg->SetControlTitle(t.target, L"note of the device link");
+        dlg->Frame().SetControlTitle(t.target, L"note of the device link");
         EXPECT_EQ(TitleOf(PageControl(t.id)), L"note of the device link");
     }
 }

@@ -48,7 +48,7 @@ void RecordExit(UINT) {
     ++g_exit.calls;
     if (g_exitingWindow) {
         g_exit.workerRunning = g_exitingWindow->Worker().IsThreadRunning();
-        g_exit.trayShown = g_exitingWindow->m_trayIcon.IsShown();
+        g_exit.trayShown = g_exitingWindow->Frame().Tray().IsShown();
     }
     g_exit.databaseOpen = SettingsDatabase::GetInstance().IsOpened();
 }
@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, OpensTheStartViewMarkedForTheSecondInstanceWithTrayIcon) 
     EXPECT_EQ(rect.right - rect.left, 1600);
     EXPECT_EQ(rect.bottom - rect.top, 850);
     EXPECT_NE(GetPropW(window, deviceName), nullptr);
-    EXPECT_TRUE(dlg->m_trayIcon.IsShown());
+    EXPECT_TRUE(dlg->Frame().Tray().IsShown());
     EXPECT_TRUE(dlg->Worker().IsThreadRunning());
     wchar_t title[128] = {};
     GetWindowTextW(window, title, 128);
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
     WriteRegistryString(L"exit_mode", L"1");
     EXPECT_EQ(dlg->OnMessage(kIdCloseButton, 2, 0, 0), 1);
     EXPECT_FALSE(IsWindowVisible(window));
-    EXPECT_TRUE(dlg->m_trayIcon.IsShown());
+    EXPECT_TRUE(dlg->Frame().Tray().IsShown());
     EXPECT_EQ(g_exit.calls, 0);
     PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));

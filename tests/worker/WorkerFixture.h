@@ -44,7 +44,8 @@ public:
         : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
                                        .worker = [](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w); },
                                        .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w); },
-                                       .pages = [](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w); }}) {}
+                                       .pages = [](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w); },
+                                       .frame = [](KeyboardDlg& w) { return std::make_unique<RecordingFrame>(w); }}) {}
     std::vector<DWORD> pauses;
     std::vector<std::string> pageCalls;
     std::vector<std::pair<CString, int>> switchTypes;
@@ -114,16 +115,6 @@ public:
     }
 
 protected:
-    void SetControlVisible(UiControl control, bool visible) override {
-        Note("SetControlVisible", Name(control) + (visible ? L" 1" : L" 0"));
-    }
-    void SetControlImage(UiControl control, const CString& file, int count) override {
-        Note("SetControlImage", Name(control) + L" " + file.str() + L" " + std::to_wstring(count));
-    }
-    void SetControlTitle(UiControl control, const CString& text) override { Note("SetControlTitle", Name(control) + L" " + text.str()); }
-    void SelectControlTab(UiControl control, int index) override { Note("SelectControlTab", Name(control) + L" " + std::to_wstring(index)); }
-    void SelectDeviceBoxItem(int id) override { Note("SelectDeviceBoxItem", std::to_wstring(id)); }
-    void AddDeviceBoxItem(const CString& name, int id) override { Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id)); }
     void CloseAdvancedKeyEditor() { Note("CloseAdvancedKeyEditor"); }
     void EndWaitDialog(WaitDlg* dialog) { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
     void EndUpdateDialog(UpdateTipDlg* dialog) { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
@@ -180,6 +171,27 @@ private:
         void SetSpeedRange(int minimum, int maximum) override { Dlg().SetSpeedRange(minimum, maximum); }
         void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { Dlg().SetSwitchTypeItems(items); }
         bool UpdateMusicLighting() override { return Dlg().UpdateMusicLighting(); }
+    };
+    // The frame changes the device link asks for, recorded by this window.
+    struct RecordingFrame : WindowFrame {
+        using WindowFrame::WindowFrame;
+        TestDlg& Dlg() const { return static_cast<TestDlg&>(Window()); }
+        void SetControlVisible(UiControl control, bool visible) override {
+            Dlg().Note("SetControlVisible", Name(control) + (visible ? L" 1" : L" 0"));
+        }
+        void SetControlImage(UiControl control, const CString& file, int count) override {
+            Dlg().Note("SetControlImage", Name(control) + L" " + file.str() + L" " + std::to_wstring(count));
+        }
+        void SetControlTitle(UiControl control, const CString& text) override {
+            Dlg().Note("SetControlTitle", Name(control) + L" " + text.str());
+        }
+        void SelectControlTab(UiControl control, int index) override {
+            Dlg().Note("SelectControlTab", Name(control) + L" " + std::to_wstring(index));
+        }
+        void SelectDeviceBoxItem(int id) override { Dlg().Note("SelectDeviceBoxItem", std::to_wstring(id)); }
+        void AddDeviceBoxItem(const CString& name, int id) override {
+            Dlg().Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id));
+        }
     };
     struct RecordingWorkerLink : WindowWorkerLink {
         using WindowWorkerLink::WindowWorkerLink;

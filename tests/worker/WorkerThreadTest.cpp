@@ -26,9 +26,9 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     CreateMainWindow(true);
     dlg.DeviceLink().InitTrayAndDevices();
     EXPECT_EQ(GetPropW(window, deviceName), reinterpret_cast<HANDLE>(1));
-    EXPECT_EQ(dlg.m_trayIcon.Data().uID, 109u);
-    EXPECT_EQ(dlg.m_trayIcon.Data().uCallbackMessage, 1690u);
-    EXPECT_EQ(std::wstring(dlg.m_trayIcon.Data().szTip), deviceName.str());
+    EXPECT_EQ(dlg.Frame().Tray().Data().uID, 109u);
+    EXPECT_EQ(dlg.Frame().Tray().Data().uCallbackMessage, 1690u);
+    EXPECT_EQ(std::wstring(dlg.Frame().Tray().Data().szTip), deviceName.str());
 
     dlg.m_currentProfile = 2;
     dlg.PublishSelectedProfiles();

@@ -1,6 +1,8 @@
 // The frame's controls whose classes offer more than a title and an image: the page tab
 // strip and its pages, the model and device box, the profile box, the title-bar buttons
 // and the frame's profile menu.
+#include "WindowFrame.h"
+
 #include <windows.h>
 
 #include <iterator>
@@ -44,8 +46,8 @@ constexpr struct {
 } kProfileMenuRows[] = {{101, 35}, {102, 30}, {103, 33}};
 }  // namespace
 
-void KeyboardDlg::InitPageTabs() {
-    MTabCtrl* tabs = m_pPageTabs;
+void WindowFrame::InitPageTabs() {
+    MTabCtrl* tabs = m_window.m_pPageTabs;
     if (!tabs) return;
     tabs->SetTextColor(Manager::m_normal_color);
     tabs->SetFontWidth(17);
@@ -56,45 +58,47 @@ void KeyboardDlg::InitPageTabs() {
     tabs->SetTopBottomPading(0, 300);
     for (const PageTab& tab : kPageTabs) {
         tabs->InsertItem(static_cast<UINT>(tab.pageId), GetLanguageText(L"KB.DIALOG", tab.textId), tab.icon,
-                         GetControl(tab.pageControl), 1, kTabWidth);
+                         m_window.GetControl(tab.pageControl), 1, kTabWidth);
     }
     tabs->SetItemWidth(kTabWidth, kTabWidth, FALSE);
     tabs->SetItemHeight(kTabHeight, kTabHeight, TRUE);
 }
 
-int KeyboardDlg::PageIdOfTab(int tabIndex) const {
-    if (m_pPageTabs) {
-        if (tabIndex < 0 || tabIndex >= m_pPageTabs->GetItemCount()) return kNoPage;
-        return m_pPageTabs->GetItemID(tabIndex);
+int WindowFrame::PageIdOfTab(int tabIndex) const {
+    if (MTabCtrl* tabs = m_window.m_pPageTabs) {
+        if (tabIndex < 0 || tabIndex >= tabs->GetItemCount()) return KeyboardDlg::kNoPage;
+        return tabs->GetItemID(tabIndex);
     }
-    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return kNoPage;
+    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return KeyboardDlg::kNoPage;
     return kPageTabs[tabIndex].pageId;
 }
 
-void KeyboardDlg::SelectControlTab(UiControl control, int index) {
+void WindowFrame::SelectControlTab(UiControl control, int index) {
     if (control != UiControl::kMainTab) return;
     // Selecting a tab of the strip notifies the window, whose page switch runs; an
     // index the strip already shows changes nothing there, so the switch runs here.
-    if (m_pPageTabs && m_pPageTabs->GetSelectItem() != index) {
-        m_pPageTabs->SetSelectItem(index);
+    MTabCtrl* tabs = m_window.m_pPageTabs;
+    if (tabs && tabs->GetSelectItem() != index) {
+        tabs->SetSelectItem(index);
         return;
     }
-    OnPageTabSelected(index);
+    m_window.OnPageTabSelected(index);
 }
 
-LRESULT KeyboardDlg::ShowMainProfileMenu() {
-    ShowProfileMenuAt(m_pProfileMenuButton);
+LRESULT WindowFrame::ShowMainProfileMenu() {
+    ShowProfileMenuAt(m_window.m_pProfileMenuButton);
     return 1;
 }
 
-void KeyboardDlg::ShowProfileMenuAt(MControl* anchor) {
+void WindowFrame::ShowProfileMenuAt(MControl* anchor) {
     if (!anchor) return;
     CRect place = anchor->GetRect();
     POINT point{place.left, place.top + 30};
-    ::ClientToScreen(m_hWnd, &point);
+    HWND window = m_window.GetSafeHwnd();
+    ::ClientToScreen(window, &point);
     // The menu deletes itself when its window goes.
-    auto* menu = new MenuWnd(this);
-    if (!menu->Create(m_hWnd, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
+    auto* menu = new MenuWnd(&m_window);
+    if (!menu->Create(window, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
         delete menu;
         return;
     }
@@ -103,39 +107,42 @@ void KeyboardDlg::ShowProfileMenuAt(MControl* anchor) {
     menu->ShowModal(1);
 }
 
-void KeyboardDlg::InitModelBox() {
-    if (!m_pModelBox) return;
-    m_pModelBox->SetTextColor(Manager::m_normal_color);
-    m_pModelBox->SetFont(L"AlibabaPuHuiTi-ExtraBold", 17, Gdiplus::FontStyleRegular);
-    m_pModelBox->AddItem(L"Morla", kModelBoxEntryId);
-    m_pModelBox->SetCurSel(0);
+void WindowFrame::InitModelBox() {
+    MComboBox2* box = m_window.m_pModelBox;
+    if (!box) return;
+    box->SetTextColor(Manager::m_normal_color);
+    box->SetFont(L"AlibabaPuHuiTi-ExtraBold", 17, Gdiplus::FontStyleRegular);
+    box->AddItem(L"Morla", kModelBoxEntryId);
+    box->SetCurSel(0);
 }
 
-void KeyboardDlg::InitProfileBox() {
-    if (!m_pProfileBox) return;
-    m_pProfileBox->SetImage(L"img_combobox.png", 4);
-    m_pProfileBox->SetTextColor(Manager::m_normal_color);
-    m_pProfileBox->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
-    m_pProfileBox->SetShowEdit(TRUE);
-    m_pProfileBox->SetCurSel(0);
+void WindowFrame::InitProfileBox() {
+    MComboBox* box = m_window.m_pProfileBox;
+    if (!box) return;
+    box->SetImage(L"img_combobox.png", 4);
+    box->SetTextColor(Manager::m_normal_color);
+    box->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
+    box->SetShowEdit(TRUE);
+    box->SetCurSel(0);
 }
 
 // The device box is the model box: the device table's entries by display name and id.
-void KeyboardDlg::SelectDeviceBoxItem(int entryId) {
-    if (m_pModelBox) m_pModelBox->SelectData(entryId);
+void WindowFrame::SelectDeviceBoxItem(int entryId) {
+    if (MComboBox2* box = m_window.m_pModelBox) box->SelectData(entryId);
 }
 
-void KeyboardDlg::ClearDeviceBox() {
-    if (m_pModelBox) m_pModelBox->DelAllItems();
+void WindowFrame::ClearDeviceBox() {
+    if (MComboBox2* box = m_window.m_pModelBox) box->DelAllItems();
 }
 
-void KeyboardDlg::AddDeviceBoxItem(const CString& name, int entryId) {
-    if (m_pModelBox) m_pModelBox->AddItem(name, entryId);
+void WindowFrame::AddDeviceBoxItem(const CString& name, int entryId) {
+    if (MComboBox2* box = m_window.m_pModelBox) box->AddItem(name, entryId);
 }
-void KeyboardDlg::InitTitleButtons() {
+
+void WindowFrame::InitTitleButtons() {
     const Gdiplus::Color fill(kTitleButtonFill);
     const Gdiplus::Color outline(kTitleButtonOutline);
-    for (MControlFont* control : {m_pCloseButton, m_pMaxButton, m_pMinButton, m_pSettingsButton}) {
+    for (MControlFont* control : {m_window.m_pCloseButton, m_window.m_pMaxButton, m_window.m_pMinButton, m_window.m_pSettingsButton}) {
         if (auto* button = dynamic_cast<MImageButton*>(control)) {
             button->SetHoverColor(fill, outline);
             button->SetDownColor(fill, outline);

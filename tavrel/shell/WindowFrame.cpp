@@ -1,0 +1,266 @@
+// The main window's frame: its controls in creation order and their places, the close
+// button with its exit mode, the tray icon's clicks, and the controls the device link
+// changes.
+#include "WindowFrame.h"
+
+#include <windows.h>
+
+#include "AppMessage.h"
+#include "CArea.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
+#include "MControlFont.h"
+#include "MPanel.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "RegistrySettings.h"
+#include "SettingsPageIds.h"
+
+namespace {
+constexpr Gdiplus::ARGB kCaptionBarColor = 0xFF3F4440;
+constexpr Gdiplus::ARGB kStartTextColor = 0xFFFFFFFF;
+constexpr int kLeftPanelWidth = 230;
+constexpr UINT kDrawTextCentre = 1;    // DT_CENTER
+constexpr UINT kDrawTextVCentre = 4;   // DT_VCENTER
+
+void Place(MControl* control, int left, int top, int right, int bottom) {
+    if (control) control->SetRect(CRect(left, top, right, bottom));
+}
+
+void SetArea(CRoundArea* area, Gdiplus::Color color, BOOL round) {
+    if (!area) return;
+    area->SetColor(color);
+    area->SetRound(round);
+}
+
+// An image button of the frame: image (one cell) and tooltip.
+void SetImageButton(MControlFont* button, const wchar_t* image, const CString& tooltip) {
+    if (!button) return;
+    button->SetImage(image, 1);
+    button->SetTooltip(tooltip);
+}
+}  // namespace
+
+WindowFrame::WindowFrame(KeyboardDlg& window)
+    : m_window(window),
+      m_homeDisconnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png"),
+      m_homeConnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_connected.png") {}
+
+// --- building ---
+
+template <typename T>
+T* WindowFrame::MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title, BOOL enabled) {
+    return dynamic_cast<T*>(m_window.CreateControl(className, id, CRect(), title, visible, enabled));
+}
+
+void WindowFrame::BuildControls() {
+    m_window.m_pLeftPanel = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLeftPanel, TRUE);
+    SetArea(m_window.m_pLeftPanel, Manager::m_left_bkcolor, FALSE);
+    m_window.m_pRightPanel = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdRightPanel, TRUE);
+    SetArea(m_window.m_pRightPanel, Manager::m_right_bkcolor, FALSE);
+    m_window.m_pLowerArea = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLowerArea, TRUE);
+    SetArea(m_window.m_pLowerArea, Manager::m_bottom_bkcolor, TRUE);
+    m_window.m_pBackground = MakeFrameControl<MControlFont>(L"MPicture", kIdBackground, TRUE);
+    if (m_window.m_pBackground) m_window.m_pBackground->SetImage(L"main_bkg.png", 1);
+    m_window.m_pCaptionBar = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdCaptionBar, FALSE);
+    SetArea(m_window.m_pCaptionBar, Gdiplus::Color(kCaptionBarColor), FALSE);
+    m_window.m_pLogo = MakeFrameControl<MControlFont>(L"MPicture", kIdLogo, TRUE);
+    if (m_window.m_pLogo) m_window.m_pLogo->SetImage(L"logo\\logo.png", 1);
+    m_window.m_pCaption = MakeFrameControl<MControlFont>(L"MText", kIdCaption, FALSE, GetLanguageText(L"CAPTION", 1));
+    if (m_window.m_pCaption) {
+        m_window.m_pCaption->SetTextColor(Gdiplus::Color(m_captionColor));
+        m_window.m_pCaption->SetAlignment(kDrawTextCentre);
+        m_window.m_pCaption->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
+    }
+    m_window.m_pModelBox = MakeFrameControl<MComboBox2>(L"MComboBox2", kIdModelBox, FALSE, L"", FALSE);
+    InitModelBox();
+    m_window.m_pWebsiteButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdWebsiteButton, FALSE);
+    SetImageButton(m_window.m_pWebsiteButton, L"icon\\btn_website.png", GetLanguageText(L"KB.DIALOG", 60));
+    m_window.m_pUserDocButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdUserDocButton, FALSE);
+    SetImageButton(m_window.m_pUserDocButton, L"icon\\btn_userdoc.png", GetLanguageText(L"KB.DIALOG", 61));
+    m_window.m_pForumButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdForumButton, FALSE);
+    SetImageButton(m_window.m_pForumButton, L"icon\\btn_bbs.png", GetLanguageText(L"KB.DIALOG", 62));
+    m_window.m_pSoftwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdSoftwareUpgradeButton, FALSE);
+    SetImageButton(m_window.m_pSoftwareUpgradeButton, L"icon\\btn_softwareupgrade.png", GetLanguageText(L"KB.DIALOG", 63));
+    m_window.m_pFirmwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdFirmwareUpgradeButton, FALSE);
+    SetImageButton(m_window.m_pFirmwareUpgradeButton, L"icon\\btn_firmwareupgrade.png", GetLanguageText(L"KB.DIALOG", 64));
+    m_window.m_pProfileFrame = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdProfileFrame, TRUE);
+    if (m_window.m_pProfileFrame) {
+        m_window.m_pProfileFrame->SetColor(Manager::m_left_bkcolor);
+        m_window.m_pProfileFrame->SetFrame(TRUE, Manager::m_right_bkcolor, 2);
+    }
+    m_window.m_pProfileLabel = MakeFrameControl<MControlFont>(L"MText", kIdProfileLabel, TRUE, GetLanguageText(L"KB.DIALOG", 100));
+    if (m_window.m_pProfileLabel) {
+        m_window.m_pProfileLabel->SetTextColor(Manager::m_normal_color);
+        m_window.m_pProfileLabel->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
+    }
+    m_window.m_pProfileBox = MakeFrameControl<MComboBox>(L"MComboBox", kIdProfileBox, TRUE);
+    InitProfileBox();
+    m_window.m_pProfileMenuButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdProfileMenuButton, TRUE);
+    SetImageButton(m_window.m_pProfileMenuButton, L"icon_btn_moreprofile.png", GetLanguageText(L"KB.DIALOG", 38));
+    m_window.m_pExportButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdExportButton, TRUE);
+    SetImageButton(m_window.m_pExportButton, L"icon_btn_export.png", GetLanguageText(L"KB.DIALOG", 106));
+    m_window.m_pImportButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdImportButton, TRUE);
+    SetImageButton(m_window.m_pImportButton, L"icon_btn_import.png", GetLanguageText(L"KB.DIALOG", 107));
+
+    m_window.m_pKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdKeyPage, FALSE);
+    m_window.m_pAdvancedKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdAdvancedKeyPage, FALSE);
+    m_window.m_pLightingPage = MakeFrameControl<MControl>(L"MTabLayout", kIdLightingPage, FALSE);
+    m_window.m_pMacroPage = MakeFrameControl<MControl>(L"MTabLayout", kIdMacroPage, FALSE);
+    m_window.m_pPerformancePage = MakeFrameControl<MControl>(L"MTabLayout", kIdPerformancePage, FALSE);
+    m_window.m_pSettingsPage = MakeFrameControl<MControl>(L"MTabLayout", kIdSettingsPage, FALSE);
+    m_window.m_pHomePanel = MakeFrameControl<MControl>(L"MTabLayout", kIdHomePanel, FALSE);
+    m_window.m_pPageTabs = MakeFrameControl<MTabCtrl>(L"MTabCtrl", kIdPageTabs, FALSE);
+    InitPageTabs();
+    if (auto* home = dynamic_cast<MPanel*>(m_window.m_pHomePanel)) {
+        // An area of the view, not a child: the view then takes the mouse only over its
+        // picture and text, and the title buttons over it stay reachable.
+        m_window.m_pHomeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
+        SetArea(m_window.m_pHomeArea, Manager::m_left_bkcolor, FALSE);
+        m_window.m_pHomePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
+        if (m_window.m_pHomePicture) m_window.m_pHomePicture->SetImage(KeyboardDlg::kNoKeyboardPicture, 1);
+        m_window.m_pHomeText = dynamic_cast<MControlFont*>(
+            home->CreateControl(L"MText", kIdHomeText, CRect(), GetLanguageText(L"KB.DIALOG", 820), TRUE, TRUE));
+        if (m_window.m_pHomeText) {
+            m_window.m_pHomeText->SetTextColor(Gdiplus::Color(kStartTextColor));
+            m_window.m_pHomeText->SetAlignment(kDrawTextCentre, kDrawTextVCentre);
+            m_window.m_pHomeText->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
+        }
+    }
+
+    m_window.m_pCloseButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdCloseButton, TRUE);
+    m_window.m_pMaxButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMaxButton, TRUE);
+    m_window.m_pMinButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMinButton, TRUE);
+    m_window.m_pSettingsButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdSettingsButton, TRUE);
+    int exitMode = ReadRegistryInt(L"exit_mode");
+    SetImageButton(m_window.m_pCloseButton, L"btn_close.png", GetLanguageText(L"KB.DIALOG", exitMode == 2 ? 17 : 16));
+    SetImageButton(m_window.m_pMaxButton, L"btn_max.png", GetLanguageText(L"KB.DIALOG", 2));
+    SetImageButton(m_window.m_pMinButton, L"btn_min.png", GetLanguageText(L"KB.DIALOG", 3));
+    SetImageButton(m_window.m_pSettingsButton, L"btn_set.png", L"\u7CFB\u7EDF\u8BBE\u7F6E");   // the fixed "system settings" tip
+    InitTitleButtons();
+    // The frame's decorations take no mouse: the paint manager keeps the pointer's control
+    // while the pointer stays inside it, so a decoration under the pointer would keep every
+    // control drawn over it from being pointed at.
+    for (MControl* decoration : {static_cast<MControl*>(m_window.m_pLeftPanel), static_cast<MControl*>(m_window.m_pRightPanel),
+                                 static_cast<MControl*>(m_window.m_pLowerArea), static_cast<MControl*>(m_window.m_pBackground),
+                                 static_cast<MControl*>(m_window.m_pCaptionBar), static_cast<MControl*>(m_window.m_pLogo),
+                                 static_cast<MControl*>(m_window.m_pCaption), static_cast<MControl*>(m_window.m_pProfileFrame),
+                                 static_cast<MControl*>(m_window.m_pProfileLabel)}) {
+        if (decoration) decoration->SetRresponse(FALSE);
+    }
+    m_built = true;
+}
+
+void WindowFrame::PlaceControls(CRect client) {
+    if (!m_built) return;
+    const int left = client.left, top = client.top, right = client.right, bottom = client.bottom;
+    const int width = right - left, height = bottom - top;
+    Place(m_window.m_pLeftPanel, 0, 0, kLeftPanelWidth, bottom);
+    Place(m_window.m_pRightPanel, kLeftPanelWidth - 1, 0, right, bottom);
+    Place(m_window.m_pLowerArea, 244, 500, right - 15, bottom - 2);
+    Place(m_window.m_pBackground, left, top, right, bottom);
+    if (m_window.m_pLogo) {
+        CSize logo = m_window.m_pLogo->GetImageSize();
+        Place(m_window.m_pLogo, 20, 5, 20 + logo.cx, 5 + logo.cy);
+    }
+    const int gap = (width - kLeftPanelWidth) / 2;
+    Place(m_window.m_pModelBox, gap + 190, 10, gap + 370, 40);
+    Place(m_window.m_pCloseButton, right - 50, 10, right - 20, 40);
+    Place(m_window.m_pMinButton, right - 85, 10, right - 55, 40);
+    Place(m_window.m_pSettingsButton, right - 120, 10, right - 90, 40);
+    Place(m_window.m_pPageTabs, 10, 95, 220, 395);
+    for (MControl* page : {m_window.m_pKeyPage, m_window.m_pAdvancedKeyPage, m_window.m_pLightingPage, m_window.m_pMacroPage,
+                           m_window.m_pPerformancePage, m_window.m_pSettingsPage}) {
+        Place(page, 230, 60, right - 5, bottom - 5);
+    }
+    Place(m_window.m_pHomePanel, 0, 0, right, bottom);
+    Place(m_window.m_pHomeArea, 0, 0, right, bottom);
+    const int pictureX = (width - 176) / 2, pictureY = (height - 178) / 2;
+    Place(m_window.m_pHomePicture, pictureX, pictureY, pictureX + 178, pictureY + 178);
+    const int textX = (width - 600) / 2;
+    Place(m_window.m_pHomeText, textX, pictureY + 160, textX + 600, pictureY + 220);
+}
+
+MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_window.GetControl(id) : nullptr; }
+
+// --- close and tray ---
+
+LRESULT WindowFrame::OnCloseButton() {
+    if (ReadRegistryInt(L"exit_mode") == 1) {
+        m_window.ShowWindow(SW_HIDE);
+        return 1;
+    }
+    m_window.EndProgram();
+    return 0;
+}
+
+void WindowFrame::BringBack() {
+    HWND window = m_window.GetSafeHwnd();
+    SetForegroundWindow(window);
+    m_window.ShowWindow(SW_SHOWNORMAL);
+    UpdateWindow(window);
+    BringWindowToTop(window);
+}
+
+LRESULT WindowFrame::OnTrayNotify(LPARAM lParam) {
+    switch (lParam) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        BringBack();
+        break;
+    case WM_RBUTTONUP: {
+        HMENU menu = CreatePopupMenu();
+        if (!menu) break;
+        AppendMenuW(menu, MF_STRING, kTrayExitCommand, GetLanguageText(L"KB.DIALOG", 11));
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        HWND window = m_window.GetSafeHwnd();
+        SetForegroundWindow(window);
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+        DestroyMenu(menu);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+void WindowFrame::OnTrayExit(LPARAM lParam) {
+    if (lParam == kTrayExitCode) m_window.EndProgram();
+}
+
+// --- controls the device link changes (UI thread) ---
+
+MControl* WindowFrame::FrameControl(UiControl control) const {
+    switch (control) {
+    case UiControl::kStatusText: return m_window.m_pHomeText;
+    case UiControl::kStatusPicture: return m_window.m_pHomePicture;
+    case UiControl::kMainPanel: return m_window.m_pBackground;
+    case UiControl::kMainTab: return m_window.m_pPageTabs;
+    case UiControl::kHomePanel: return m_window.m_pHomePanel;
+    case UiControl::kDeviceCaption: return m_window.m_pCaption;
+    default: break;
+    }
+    MControl* settings = m_window.m_pSettingsPage;
+    if (!settings) return nullptr;
+    switch (control) {
+    case UiControl::kModelCaption: return settings->GetControl(settings_page::kModelText);
+    case UiControl::kSoftwareVersionText: return settings->GetControl(settings_page::kSoftwareNote);
+    case UiControl::kFirmwareVersionText: return settings->GetControl(settings_page::kFirmwareNote);
+    default: return nullptr;
+    }
+}
+
+void WindowFrame::SetControlVisible(UiControl control, bool visible) {
+    if (MControl* target = FrameControl(control)) target->SetVisible(visible ? TRUE : FALSE);
+}
+
+void WindowFrame::SetControlImage(UiControl control, const CString& file, int imageCount) {
+    if (auto* target = dynamic_cast<MControlFont*>(FrameControl(control))) target->SetImage(file, imageCount);
+}
+
+void WindowFrame::SetControlTitle(UiControl control, const CString& text) {
+    if (auto* target = dynamic_cast<MControlFont*>(FrameControl(control))) target->SetTitle(text);
+}

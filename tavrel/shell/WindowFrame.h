@@ -1,0 +1,96 @@
+// The main window's frame (UI thread): its controls in creation order and their places,
+// the page tab strip with its page ids, the model box that shows the device table, the
+// profile box, the title-bar buttons with the close button's exit mode, the frame's
+// profile menu, the tray icon with its clicks, the start view's pictures, and the frame
+// controls the device link changes. The controls are the window's (KeyboardDef); the
+// frame makes, places and changes them.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include "CRect.h"
+#include "CString.h"
+#include "WindowRegistrations.h"
+#include "WorkerUi.h"
+
+class KeyboardDlg;
+class MControl;
+
+class WindowFrame {
+public:
+    // The window whose controls make the frame; it owns the frame.
+    explicit WindowFrame(KeyboardDlg& window);
+    virtual ~WindowFrame() = default;
+    WindowFrame(const WindowFrame&) = delete;
+    WindowFrame& operator=(const WindowFrame&) = delete;
+
+    // Creates the frame's controls (the pages' panels empty) and marks the frame built.
+    void BuildControls();
+    // Places the frame's controls in the client rectangle; nothing before BuildControls
+    // (the library sizes the window while it is being created).
+    void PlaceControls(CRect client);
+    // BuildControls has made the frame's controls.
+    bool IsBuilt() const { return m_built; }
+    // A control of the window once the frame is built; null before (the device link and
+    // the tests also run the pages' operations on a main window without controls).
+    MControl* BuiltControl(UINT id) const;
+    // The page id of a tab of the page tab strip; KeyboardDlg::kNoPage for an index
+    // without a tab.
+    int PageIdOfTab(int tabIndex) const;
+    // The start view's keyboard pictures (skin folder), while none and while one is
+    // connected.
+    const CString& HomeDisconnectedPicture() const { return m_homeDisconnectedPicture; }
+    const CString& HomeConnectedPicture() const { return m_homeConnectedPicture; }
+
+    // The tray icon: the device link adds it, the window's stop removes it.
+    TrayIcon& Tray() { return m_trayIcon; }
+    // The close button: hides the window to the tray when "exit_mode" is 1 (answers 1);
+    // otherwise ends the program (KeyboardDlg::EndProgram; answers 0).
+    LRESULT OnCloseButton();
+    // The tray icon's mouse message: a click brings the window back, a right click opens
+    // the exit menu. Answers 0.
+    LRESULT OnTrayNotify(LPARAM lParam);
+    // The tray's exit message: ends the program when it carries the exit code.
+    void OnTrayExit(LPARAM lParam);
+    // The profile menu under the frame's profile menu button; answers 1.
+    LRESULT ShowMainProfileMenu();
+    // The profile menu (items 101-103, message 1834) under a button of the window.
+    void ShowProfileMenuAt(MControl* anchor);
+
+    // --- controls the device link changes (UI thread; the worker posts them). Virtual
+    // for the tests, whose frames record them ---
+    virtual void SetControlVisible(UiControl control, bool visible);
+    virtual void SetControlImage(UiControl control, const CString& file, int imageCount);
+    virtual void SetControlTitle(UiControl control, const CString& text);
+    // The main tab strip's tab; the page switch runs even when the tab is already shown.
+    virtual void SelectControlTab(UiControl control, int index);
+    // The device box is the model box: the device table's entries by display name and id.
+    virtual void SelectDeviceBoxItem(int entryId);
+    virtual void ClearDeviceBox();
+    virtual void AddDeviceBoxItem(const CString& name, int entryId);
+
+protected:
+    KeyboardDlg& Window() const { return m_window; }
+
+private:
+    template <typename T>
+    T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
+    void InitModelBox();
+    void InitProfileBox();
+    void InitPageTabs();
+    void InitTitleButtons();
+    // The control of the window a device link change names; null for none.
+    MControl* FrameControl(UiControl control) const;
+    // Shows the window again and brings it to the front.
+    void BringBack();
+
+    KeyboardDlg& m_window;
+    bool m_built = false;
+    // The caption text's colour.
+    Gdiplus::ARGB m_captionColor = 0xFF3F4440;
+    CString m_homeDisconnectedPicture;
+    CString m_homeConnectedPicture;
+    TrayIcon m_trayIcon;
+};
