@@ -425,7 +425,7 @@ TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTh
     // Unplugged (no removal message reaches the worker's wait): it waits for the arrival.
     keyboard.Unplug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
-    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_connected.load() && dlg->QueuedTaskCount() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_connected.load() && dlg->Worker().Tasks().Count() == 0; }));
     PumpFor(300);
     EXPECT_LE(stepsOver(2000), 4) << "without a keyboard";
     // Plugged in again: the arrival's task ends the wait.

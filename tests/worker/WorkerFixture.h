@@ -110,7 +110,7 @@ public:
     std::atomic<bool> musicCapturing{true};
     bool UpdateMusicLighting() {
         Note("UpdateMusicLighting");
-        Session().Lighting().SendMusicFrame(GetLightingKeyColors());
+        Session().Lighting().SendMusicFrame(Pages().GetLightingKeyColors());
         return musicCapturing;
     }
 
