@@ -75,8 +75,8 @@ void SelectItemWithData(MListBoxEx* list, int data) {
 }  // namespace
 
 LightingPage::LightingPage(LightingPageHost& host, MDialog& window, SharedDeviceState& shared, Visualizer& visualizer)
-    : m_host(host), m_window(window), m_lightProfile(shared.lightProfile), m_lightMode(shared.lightMode),
-      m_lightFunc(shared.lightFunc), m_rgbKeyboard(shared.rgbKeyboard), m_music(host, m_controls, shared, visualizer) {}
+    : m_host(host), m_window(window), m_lightProfile(shared.LightProfile()), m_lightMode(shared.LightMode()),
+      m_lightFunc(shared.LightFunc()), m_rgbKeyboard(shared.RgbKeyboard()), m_music(host, m_controls, shared, visualizer) {}
 
 // --- the profile ---
 

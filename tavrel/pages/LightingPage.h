@@ -28,7 +28,7 @@ class LightingPageHost;
 class MControl;
 class MDialog;
 class Visualizer;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class LightingPage : public LightingView {
 public:

@@ -71,8 +71,8 @@ void Show(MControl* control, bool visible) {
 
 MusicLightingTab::MusicLightingTab(LightingPageHost& host, LightingControls& controls, SharedDeviceState& shared,
                                    Visualizer& visualizer)
-    : m_host(host), m_controls(controls), m_shared(shared), m_visualizer(visualizer), m_lightProfile(shared.lightProfile),
-      m_lightFunc(shared.lightFunc), m_rgbKeyboard(shared.rgbKeyboard) {}
+    : m_host(host), m_controls(controls), m_shared(shared), m_visualizer(visualizer), m_lightProfile(shared.LightProfile()),
+      m_lightFunc(shared.LightFunc()), m_rgbKeyboard(shared.RgbKeyboard()) {}
 
 int MusicLightingTab::MusicAmplitudeOfLevel(int level) { return kAmplitudes[ClampLevel(level)]; }
 
@@ -280,7 +280,7 @@ void MusicLightingTab::OnMusicBackgroundBrightness() {
 
 void MusicLightingTab::ShowNoAudioDeviceLine(bool show) {
     if (m_controls.musicNoAudioText) m_controls.musicNoAudioText->SetVisible(show ? TRUE : FALSE);
-    m_shared.noAudioLineShown = show;
+    m_shared.NoAudioLineShown() = show;
 }
 
 bool MusicLightingTab::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) {
@@ -288,7 +288,7 @@ bool MusicLightingTab::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vecto
     // line follows the visualizer when a device comes or goes), and nothing is sampled.
     lit = false;
     const bool capturing = m_visualizer.IsCapturing();
-    if (capturing == m_shared.noAudioLineShown) {
+    if (capturing == m_shared.NoAudioLineShown()) {
         m_host.RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
     }
     if (!capturing) return false;

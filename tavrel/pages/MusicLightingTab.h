@@ -26,7 +26,7 @@
 class LightingPageHost;
 class MControl;
 class Visualizer;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class MusicLightingTab {
 public:
