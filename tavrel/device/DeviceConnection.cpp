@@ -156,7 +156,7 @@ bool DeviceConnection::SelectedIdentity(int& vendorId, int& productId) const {
 // --- connect (worker) ---
 
 void DeviceConnection::Connect() {
-    m_shared.ready = 0;
+    m_shared.Ready() = 0;
     auto& manager = HidDeviceManager::GetInstance();
     manager.ClearCurrentDevice();
     manager.CloseAll();
@@ -187,10 +187,10 @@ void DeviceConnection::Connect() {
     for (DeviceEntry& entry : m_interfaceTable) {
         int presence = manager.FindOpenRecord(entry.vendorId, entry.productId, entry.name, entry.recordState);
         entry.present = presence >= 0 ? 1 : 0;
-        if (presence > 0) m_shared.ready = 1;
+        if (presence > 0) m_shared.Ready() = 1;
     }
     if (int id = SelectedEntryId()) WriteDeviceType(id);
-    m_shared.connected = records.empty() ? 0 : 1;
+    m_shared.Connected() = records.empty() ? 0 : 1;
 }
 
 // --- hot plug (UI thread) ---
@@ -202,8 +202,8 @@ void DeviceConnection::InterfaceChanged(bool arrived, const CString& path) {
     ScopedLock interfaces(m_interfaceLock);
     if (arrived) {
         if (upper.Find(kBootLoaderPathPattern) >= 0) {
-            m_shared.bootLoaderVid = kBootLoaderVendorId;
-            m_shared.bootLoaderPid = kBootLoaderProductId;
+            m_shared.BootLoaderVid() = kBootLoaderVendorId;
+            m_shared.BootLoaderPid() = kBootLoaderProductId;
         }
         for (const DeviceEntry& entry : m_interfaceTable) {
             if (entry.interfacePattern.IsEmpty() || upper.Find(entry.interfacePattern) < 0) continue;

@@ -21,7 +21,7 @@
 #include "ScopedLock.h"
 
 class DeviceSessionHost;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class DeviceConnection {
 public:

@@ -40,7 +40,7 @@
 #include "ScopedLock.h"
 
 class DeviceSessionHost;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class DeviceSession {
 public:

@@ -147,7 +147,7 @@ int DeviceSession::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& r
     }
     if (m_dksSlots.empty() && m_sixByteSlots.empty() && m_tglSlots.empty()) {
         // Nothing was written: the tables taken as due stay due.
-        m_shared.advancedKeyMask.fetch_or(mask);
+        m_shared.AdvancedKeyMask().fetch_or(mask);
         return overflow;
     }
 
@@ -166,7 +166,7 @@ int DeviceSession::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& r
         !WriteKeyboardPieces(kWriteDksTable, profileSlot * kDksTableBytes, tables.dks.data(), 14, 40)) {
         stillDue |= kSendDksTable;
     }
-    m_shared.advancedKeyMask.fetch_or(stillDue);
+    m_shared.AdvancedKeyMask().fetch_or(stillDue);
     SendEndReport();
     return overflow;
 }
@@ -174,8 +174,8 @@ int DeviceSession::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& r
 int DeviceSession::SendAdvancedKeys() {
     // The due tables are taken before the rows are read: a table the UI thread marks due
     // from here on (its rows may have changed after the read) stays due for the next write.
-    const int due = m_shared.advancedKeyMask.exchange(0);
-    int profile = m_shared.selectedProfiles.key;
+    const int due = m_shared.AdvancedKeyMask().exchange(0);
+    int profile = m_shared.Selected().key;
     std::vector<KeyMacroRecord> rows;
     for (int layer = 0; layer < 2; ++layer) {
         RecordList<KeyMacroRecord> layerRows;
@@ -186,9 +186,9 @@ int DeviceSession::SendAdvancedKeys() {
 }
 
 int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) {
-    int profile = m_shared.selectedProfiles.advanced;
+    int profile = m_shared.Selected().advanced;
     if (profile <= 0) return 0;
-    const int due = m_shared.advancedKeyMask.exchange(0);
+    const int due = m_shared.AdvancedKeyMask().exchange(0);
     RecordList<KeyMacroRecord> layerRows;
     SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
     std::vector<KeyMacroRecord> rows;
@@ -200,6 +200,6 @@ int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) {
     // Same slot keys as the full variant, so the key map encoder finds them; every kind
     // read is sent. The kinds of this layer's rows are handled here; the others taken as
     // due stay due.
-    m_shared.advancedKeyMask.fetch_or(due & ~mask);
+    m_shared.AdvancedKeyMask().fetch_or(due & ~mask);
     return BuildAndSendAdvancedKeys(rows, mask, 0);
 }

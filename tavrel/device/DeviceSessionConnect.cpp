@@ -14,14 +14,14 @@ void DeviceSession::InitDeviceTable(const CString& configPath) {
     const int selected = m_connection.BuildTables();
     ReadSoftwareConfig(configPath, m_software);
     m_connection.SelectEntry(selected);
-    m_shared.deviceIndex = m_connection.BoxSelection().load();
+    m_shared.DeviceIndex() = m_connection.BoxSelection().load();
 }
 
 bool DeviceSession::LoadLayout(int entryId) { return LoadLayout(entryId, m_connection.FindEntry(entryId)); }
 
 void DeviceSession::ApplyConnectResult() {
     m_host.ConnectFinished();
-    if (!m_shared.connected) {
+    if (!m_shared.Connected()) {
         m_host.KeyboardDisconnected();
         return;
     }
@@ -30,18 +30,18 @@ void DeviceSession::ApplyConnectResult() {
     WriteDeviceType(id);
     LoadLayout(id);
     m_host.ConnectedLayoutLoaded();
-    m_shared.deviceIndex = m_connection.BoxSelection().load();
+    m_shared.DeviceIndex() = m_connection.BoxSelection().load();
     m_host.SettingsDatabaseSwitched();
     // The keyboard that answers now may hold other advanced-key tables than the ones last
     // sent (unplugged in the middle of a write, used elsewhere, or another keyboard): the
     // next key-map write sends all of them.
-    m_shared.advancedKeyMask.fetch_or(kSendAllAdvancedTables);
+    m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
     m_connection.KeyboardWasConnected() = true;
-    m_shared.ready = 1;
+    m_shared.Ready() = 1;
     m_host.KeyboardConnected();
 }
 
-std::optional<DeviceEntry> DeviceSession::ConnectedEntry() const { return m_connection.EntryAt(m_shared.deviceIndex); }
+std::optional<DeviceEntry> DeviceSession::ConnectedEntry() const { return m_connection.EntryAt(m_shared.DeviceIndex()); }
 
 bool DeviceSession::RecreateSettingsDatabase() {
     const std::optional<DeviceEntry> entry = ConnectedEntry();

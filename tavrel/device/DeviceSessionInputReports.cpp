@@ -44,16 +44,16 @@ bool DeviceSession::PollInputReport() {
     switch (report[0]) {
     case kInputKeyTravel: {
         // Travel matters to the performance page only; elsewhere the poll ends here.
-        if (m_shared.shownPage != kPerformancePage) return true;
+        if (m_shared.ShownPage() != kPerformancePage) return true;
         int key = KeyRecordToUsage(report[1], report[2], report[3]);
         int travel = TravelOfReport(report);
         if (key <= 0 || travel < 0) break;
-        if (m_shared.calibrationRunning) {
+        if (m_shared.CalibrationRunning()) {
             CString digits;
             digits.Format(L"%d%d%d", report[11], report[12], report[13]);
             int difference = HighFirst(report + 18) - HighFirst(report + 16);
             m_host.KeyCalibrationReported(key, travel, report[10], _wtoi(digits), difference);
-        } else if (m_shared.debugMode) {
+        } else if (m_shared.DebugMode()) {
             M_Trace(L"行程22: %d \n", travel);
             m_host.KeyTravelReported(key, travel);
         }
@@ -62,7 +62,7 @@ bool DeviceSession::PollInputReport() {
     case kInputLayerChange:
         m_host.KeyboardLayerChanged(report[1]);
         m_keyboardProfileSlot = report[2];
-        ReadKeyPerformance(m_shared.currentProfile);
+        ReadKeyPerformance(m_shared.CurrentProfile());
         m_host.KeyPerformanceReloaded();
         break;
     case kInputReloadRequest:
@@ -72,7 +72,7 @@ bool DeviceSession::PollInputReport() {
         break;
     }
 
-    if (m_shared.shownPage == kPerformancePage && m_shared.calibrationRunning) {
+    if (m_shared.ShownPage() == kPerformancePage && m_shared.CalibrationRunning()) {
         ULONGLONG now = m_host.DeviceTickCount();
         if (!m_keepAliveStarted) {
             m_keepAliveStarted = true;

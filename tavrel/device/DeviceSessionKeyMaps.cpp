@@ -176,7 +176,7 @@ void DeviceSession::ReadKeyTable(int entryId) {
 }
 
 void DeviceSession::ReadKeyMap() {
-    int profile = m_shared.selectedProfiles.key;
+    int profile = m_shared.Selected().key;
     if (profile <= 0) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
@@ -232,7 +232,7 @@ bool DeviceSession::SendKeyMaps() {
         SendEndReport();
         return false;
     }
-    int profile = m_shared.selectedProfiles.key;
+    int profile = m_shared.Selected().key;
     for (int layer = 0; layer < 2; ++layer) {
         std::vector<uint8_t> image(kLayerImageBytes, 0);
         BuildLayerImage(layer, profile, image.data());
@@ -244,7 +244,7 @@ bool DeviceSession::SendKeyMaps() {
 
 bool DeviceSession::SendCurrentLayerKeyMap() {
     // One layer for the tables and the map, however the UI thread changes it meanwhile.
-    const int layer = m_shared.currentLayer;
+    const int layer = m_shared.CurrentLayer();
     SendCurrentLayerAdvancedKeys(layer);
     m_macrosInImage = MacroImageWriter::MacrosInImage();
     SendBeginReport();
@@ -255,7 +255,7 @@ bool DeviceSession::SendCurrentLayerKeyMap() {
     }
     std::vector<uint8_t> image(kLayerImageBytes, 0);
     if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
-    int profile = m_shared.selectedProfiles.key;
+    int profile = m_shared.Selected().key;
     if (profile > 0) {
         RecordList<KeyMacroRecord> rows;
         SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);

@@ -41,11 +41,11 @@ bool DeviceSession::LoadLayout(int entryId, const DeviceEntry* entry) {
     bool loaded = ReadKeyboardLayout(GetAppFolder() + L"layouts\\" + folder + L".xml", layout, m_layout.error);
     if (loaded) {
         if (layout.hasLight) {
-            m_shared.rgbKeyboard = layout.rgbKeyboard == 1 ? 1 : 0;
+            m_shared.RgbKeyboard() = layout.rgbKeyboard == 1 ? 1 : 0;
             m_layout.defaultLightMode = layout.defaultMode;
             m_layout.defaultBrightness = layout.defaultBrightness;
             m_layout.defaultSpeed = layout.defaultSpeed;
-            m_shared.brightnessMax =
+            m_shared.BrightnessMax() =
                 layout.brightnessMax > 0 ? layout.brightnessMax : SharedDeviceState::kDefaultBrightnessMax;
             m_host.LightLimitsLoaded(layout.brightnessMax, kLowestSpeed, kHighestSpeed);
         }

@@ -104,7 +104,7 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
 }
 
 void DeviceSession::SendKeyPerformance() {
-    int profile = m_shared.selectedProfiles.performance;
+    int profile = m_shared.Selected().performance;
     if (profile <= 0) return;
     RecordList<KeyPerfRecord> rows;
     if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) == 0) return;
@@ -124,7 +124,7 @@ void DeviceSession::SendKeyPerformance() {
 }
 
 bool DeviceSession::SendDeviceSettings() {
-    int profile = m_shared.selectedProfiles.performance;
+    int profile = m_shared.Selected().performance;
     if (profile < 0) return false;
     // The device-wide values (profile 0) and the page's profile, each in one read. A
     // write built from values that could not be read would reset the keyboard's
@@ -153,11 +153,11 @@ bool DeviceSession::SendDeviceSettings() {
                                      (ConfigIsOne(device, L"disable_altf4") ? 0x04 : 0));
     int calibrationBit;
     int actuationCheck = 0;
-    if (m_shared.calibrationRunning) {
+    if (m_shared.CalibrationRunning()) {
         calibrationBit = 1;
         actuationCheck = ConfigInt(device, L"actuation_check");
     } else {
-        calibrationBit = m_shared.shownPage == kPerformancePage ? ConfigInt(page, L"debug_mode") : 0;
+        calibrationBit = m_shared.ShownPage() == kPerformancePage ? ConfigInt(page, L"debug_mode") : 0;
     }
     bytes[16] = static_cast<uint8_t>(ConfigInt(device, L"perf_tachyon_mode") | ConfigInt(page, L"perf_bottomrapidtrigger_mode") * 2 |
                                      0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(device, L"debounce_level") * 32);
@@ -168,7 +168,7 @@ bool DeviceSession::SendDeviceSettings() {
 }
 
 bool DeviceSession::SendCalibrationMode() {
-    return SendKeyboardCommand(m_shared.calibrationRunning ? kCalibrationOn : kCalibrationOff);
+    return SendKeyboardCommand(m_shared.CalibrationRunning() ? kCalibrationOn : kCalibrationOff);
 }
 
 void DeviceSession::SendFactoryReset() {

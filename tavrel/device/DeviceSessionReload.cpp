@@ -13,9 +13,9 @@ void DeviceSession::FactoryReset() {
 void DeviceSession::ReloadAll() {
     m_host.ReloadProfiles();
     m_host.KeyMapsReloaded();
-    ReadKeyPerformance(m_shared.currentProfile);
+    ReadKeyPerformance(m_shared.CurrentProfile());
     m_host.KeyPerformanceReloaded();
-    m_lighting.ReadLighting(m_shared.currentProfile);
+    m_lighting.ReadLighting(m_shared.CurrentProfile());
     m_host.LightingReloaded();
     m_host.ReloadDeviceSettings();
     m_host.ReloadMacros();

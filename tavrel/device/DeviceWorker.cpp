@@ -68,7 +68,7 @@ void DeviceWorker::Step() {
         RunTask(code);
         return;
     }
-    if (!m_shared.connected) {
+    if (!m_shared.Connected()) {
         // Only a task (an arrival, a reconnect) has work for a step without a keyboard.
         WaitForTask(kHiddenWaitMs);
         return;
@@ -117,7 +117,7 @@ void DeviceWorker::RunTask(int code) {
     // not reach the keyboard stays due for the next connect, and a connection that
     // failed under the task ends before its wait dialog does: no page takes a write
     // that never arrived for a finished one.
-    if (m_shared.connected && m_shared.ready) {
+    if (m_shared.Connected() && m_shared.Ready()) {
         // What the keyboard lights may change with the task: its live colours are read
         // again at once.
         if (code == kTaskSendLightMode || code == kTaskSendKeyColors || code == kTaskApplyProfile) m_liveColors.Restart();
@@ -238,14 +238,14 @@ void DeviceWorker::ShowPages() {
     RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 0);
     RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"main_bkg.png");
     RequestControl(WorkerUiRequest::kSetVisible, UiControl::kMainTab, 1);
-    RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, m_shared.restoreTab);
+    RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, m_shared.RestoreTab());
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
                    shell_services::GetLanguageText(L"KB.DIALOG", 820));
 }
 
 void DeviceWorker::ApplyProfileToKeyboard() {
     m_host.RefreshPagesForProfileApply();
-    m_shared.advancedKeyMask.fetch_or(kSendAllAdvancedTables);
+    m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
     m_session.Macros().SendMacros();
     m_session.SendKeyMaps();
     m_session.Lighting().SendKeyColors();
@@ -255,7 +255,7 @@ void DeviceWorker::ApplyProfileToKeyboard() {
 
 void DeviceWorker::RunIdleStep() {
     // Music lighting follows the visualizer's frames at every step while it captures.
-    const bool music = (m_shared.lightFunc & kMusicLightingBit) != 0 && m_host.UpdateMusicLighting();
+    const bool music = (m_shared.LightFunc() & kMusicLightingBit) != 0 && m_host.UpdateMusicLighting();
     HWND window = m_host.WorkerWindow();
     if (!window || !::IsWindowVisible(window)) {
         // Hidden (in the tray): nothing is shown or polled. Without music lighting the
@@ -265,7 +265,7 @@ void DeviceWorker::RunIdleStep() {
         if (!music) WaitForTask(kHiddenWaitMs);
         return;
     }
-    if (m_shared.shownPage != kLightingPage) {
+    if (m_shared.ShownPage() != kLightingPage) {
         m_liveColors.Restart();
         // The keyboard keeps the reports it sends until they are read: after a poll that
         // found none the step waits a while for a task before polling again, and while
@@ -287,8 +287,8 @@ void DeviceWorker::WaitForTask(DWORD milliseconds) {
 
 DWORD DeviceWorker::ReadLiveColorsIfDue() {
     TimerResolutionScope resolution(m_host);
-    const int lightFunc = m_shared.lightFunc;
-    m_liveColors.FollowLightMode(m_shared.lightMode, lightFunc);
+    const int lightFunc = m_shared.LightFunc();
+    m_liveColors.FollowLightMode(m_shared.LightMode(), lightFunc);
     if ((lightFunc & kNoLiveColorsBit) || !LiveColorsWanted()) {
         m_liveColors.Restart();
         return kQuietWaitMs;

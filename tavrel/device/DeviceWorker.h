@@ -23,7 +23,7 @@
 
 class DeviceSession;
 class WorkerHost;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class DeviceWorker : public CThreadBasic {
 public:

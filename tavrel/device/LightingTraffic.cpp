@@ -71,15 +71,15 @@ int LightingTraffic::BrightnessWithinLayout(int brightness) const {
     // Rows stored before the layout was known (or made for another keyboard) may hold
     // more than this keyboard takes: they are clamped, not scaled, since a row holds the
     // slider's position and a position beyond the end is the end.
-    return std::clamp(brightness, 0, m_shared.brightnessMax.load());
+    return std::clamp(brightness, 0, m_shared.BrightnessMax().load());
 }
 
 bool LightingTraffic::SendLightMode() {
-    int profile = m_shared.selectedProfiles.lighting;
+    int profile = m_shared.Selected().lighting;
     if (profile <= 0) return false;
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
-    if (!SettingsDatabase::GetInstance().Lighting().GetLight(profile, m_shared.lightMode, light)) return false;
+    if (!SettingsDatabase::GetInstance().Lighting().GetLight(profile, m_shared.LightMode(), light)) return false;
 
     SendBeginReport();
     KeyboardReport reply;
@@ -89,7 +89,7 @@ bool LightingTraffic::SendLightMode() {
     if (ReadSettingsBlock(reply)) {
         KeyboardReport write = SettingsWriteFromReply(reply);
         unsigned char* bytes = write.Bytes();
-        bytes[kLightModeByte] = static_cast<uint8_t>(m_shared.lightMode);
+        bytes[kLightModeByte] = static_cast<uint8_t>(m_shared.LightMode());
         bytes[kLightModeByte + 1] = static_cast<uint8_t>(BrightnessWithinLayout(light.brightness));
         bytes[kLightModeByte + 2] = static_cast<uint8_t>(kLightSpeedTop - light.speed);
         bytes[kLightModeByte + 3] = static_cast<uint8_t>(light.direction);
@@ -108,7 +108,7 @@ bool LightingTraffic::SendLightMode() {
 
 void LightingTraffic::SendKeyColors() {
     m_host.DevicePause(100);
-    int profile = m_shared.selectedProfiles.lighting;
+    int profile = m_shared.Selected().lighting;
     if (profile <= 0) return;
 
     SendBeginReport();

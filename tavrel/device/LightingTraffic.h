@@ -12,7 +12,7 @@
 #include <vector>
 
 class DeviceSessionHost;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
 // and its three colour bytes in their stored order.

@@ -97,17 +97,17 @@ void OnlineUpdate::DownloadAndFlashFirmware() {
     CString image = DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder,
                                           LatestFirmwareVersion(), GetDataFolder(), window);
     if (image.IsEmpty()) return;   // no archive, or no image in it
-    m_shared.firmwarePending = 1;
+    m_shared.FirmwarePending() = 1;
     // Every outcome is shown to the user and the image is gone afterwards: a later
     // attempt downloads it again, so nothing is pending any more.
     FlashDownloadedFirmware(image, vendorId, productId, window);
-    m_shared.firmwarePending = 0;
+    m_shared.FirmwarePending() = 0;
 }
 
 void OnlineUpdate::FlashBootLoaderFirmware() {
     SetLatestVersion(m_latestFirmwareVersion, CString());
     CString addressPart;
-    auto model = m_firmwareModels.find({m_shared.bootLoaderVid, m_shared.bootLoaderPid});
+    auto model = m_firmwareModels.find({m_shared.BootLoaderVid(), m_shared.BootLoaderPid()});
     if (model != m_firmwareModels.end()) {
         addressPart = model->second.addressPart;
         m_layoutFolder = model->second.modelFolder;
@@ -124,8 +124,8 @@ void OnlineUpdate::FlashBootLoaderFirmware() {
         DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder, version, GetDataFolder(), window);
     if (image.IsEmpty()) return;
     // A failed flash has been shown by the flasher.
-    if (HidFlasher::GetInstance().Flash(m_shared.bootLoaderVid, m_shared.bootLoaderPid, image, window)) {
+    if (HidFlasher::GetInstance().Flash(m_shared.BootLoaderVid(), m_shared.BootLoaderPid(), image, window)) {
         DeleteFileW(image);
-        m_shared.firmwarePending = 0;
+        m_shared.FirmwarePending() = 0;
     }
 }

@@ -20,7 +20,7 @@
 
 class DeviceConnection;
 class DeviceSessionHost;
-struct SharedDeviceState;
+class SharedDeviceState;
 struct SoftwareConfig;
 
 // "<text>:v<version>" with the text of that id of "KB.DIALOG", as the settings page and

@@ -228,7 +228,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyPicked(int code) {
     }
     if (keyValue <= 0) return 0;
     KeyMacroRecord row;   // a key without a row has no advanced function
-    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, keyValue, row);
+    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyValue, row);
     if (m_controls.list) m_controls.list->SetSelectValue(row.macro_value);
     if (picture) picture->SetAdvKeySelectFlag(0);
     if (IsKeyPairType(row.macro_type) && picture) {
@@ -337,9 +337,9 @@ bool AdvancedKeyPage::Route(UINT ctrlId, UINT code, LRESULT& result) {
 
 LRESULT AdvancedKeyPage::OnLayerTabs() {
     if (auto* tabs = dynamic_cast<KeyLayerCtrl*>(Control(kLayerTabs))) {
-        m_shared.currentLayer = tabs->GetSelectKeyLayerID();
+        m_shared.CurrentLayer() = tabs->GetSelectKeyLayerID();
         if (auto* keyPageTabs = dynamic_cast<KeyLayerCtrl*>(Control(key_page::kIdLayerTabs)))
-            keyPageTabs->SetSelectKeyLayer(m_shared.currentLayer);
+            keyPageTabs->SetSelectKeyLayer(m_shared.CurrentLayer());
         m_keys.RefreshKeyAssignmentList();
     }
     return 1;

@@ -22,7 +22,7 @@ class MDialog;
 class PageHost;
 class PerformancePage;
 class RawInputRegistration;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 namespace adv_page {
 enum ControlId : UINT {

@@ -104,14 +104,14 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
         if (database.KeyAssignments().GetMagneticKey(macroId, key)) {
             KeyboardCtrl* performance = m_performance.Controls().picture;
             const AdvancedKeyBinding binding =
-                BindAdvancedKey(database, profile, m_shared.currentLayer, keyValue, macroId, key, [performance](int code) {
+                BindAdvancedKey(database, profile, m_shared.CurrentLayer(), keyValue, macroId, key, [performance](int code) {
                     int rapidTrigger = 0;
                     if (performance) performance->GetKeyPerfInfo(code, rapidTrigger);
                     return rapidTrigger;
                 });
             // Saved kinds add their table to those still due: the worker clears each
             // table's bit once it has written that table.
-            m_shared.advancedKeyMask.fetch_or(binding.tableBit);
+            m_shared.AdvancedKeyMask().fetch_or(binding.tableBit);
             if (IsKeyPairType(key.macro_type)) {
                 // The pair's actuation and rapid-trigger words go to the performance
                 // page's keys, its rows and the keyboard's performance table.
@@ -153,8 +153,8 @@ bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
 
 void AdvancedKeyPage::RestoreKeysOfAdvancedKey(int profile, int macroId) {
     // The tables of every deleted kind are due again; the worker clears the bits it wrote.
-    const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_shared.currentLayer, macroId);
-    m_shared.advancedKeyMask.fetch_or(tables);
+    const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_shared.CurrentLayer(), macroId);
+    m_shared.AdvancedKeyMask().fetch_or(tables);
     m_keys.RefreshKeyAssignmentList();
     m_host.QueueTask(kTaskSendKeyMaps);
 }
@@ -166,7 +166,7 @@ LRESULT AdvancedKeyPage::ResetAdvancedPageKey() {
     const int profile = m_keys.SelectedAdvancedProfile();
     for (int key : {PairFirstKey(keyValue), PairSecondKey(keyValue)}) {
         KeyMacroRecord row;
-        if (key <= 0 || profile < 1 || !SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, key, row) ||
+        if (key <= 0 || profile < 1 || !SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), key, row) ||
             !IsAdvancedKeyType(row.macro_type))
             continue;
         // A key of an advanced key loses the advanced key as a whole: its stored row, and

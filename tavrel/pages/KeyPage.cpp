@@ -209,7 +209,7 @@ void KeyPage::InitProfileKeyMap(int profile) {
 
 void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    const int layer = m_shared.currentLayer.load();
+    const int layer = m_shared.CurrentLayer().load();
     row.profile = profile;
     row.fn_layer = layer;
     row.key_code = keyCode;
@@ -244,7 +244,7 @@ void KeyPage::AssignKeyToSelected(int keyCode) {
     const int profile = m_host.SelectedKeyProfile();
     if (profile > 0) {
         KeyMacroRecord row;
-        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
+        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyCode, row);
         RestoreKeyDefault(profile, keyCode, row);
         SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
         Refresh();
@@ -261,7 +261,7 @@ LRESULT KeyPage::ConfirmResetKeyAssignments() {
 void KeyPage::ResetKeyLayer() {
     const int profile = m_host.SelectedKeyProfile();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows) > 0) {
+    if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows) > 0) {
         for (const auto& row : rows) {
             RestoreKeyDefault(profile, row->key_code, *row);
             SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(*row);
@@ -275,9 +275,9 @@ bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString
     const int profile = m_host.SelectedKeyProfile();
     if (profile <= 0) return false;
     KeyMacroRecord row;
-    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.currentLayer, keyCode, row);
+    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyCode, row);
     row.profile = profile;
-    row.fn_layer = m_shared.currentLayer;
+    row.fn_layer = m_shared.CurrentLayer();
     row.key_code = keyCode;
     row.macro_type = type;
     row.macro_value = value;
@@ -371,7 +371,7 @@ void KeyPage::ApplyLayoutPreset(int preset) {
     const int profile = m_host.SelectedKeyProfile();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0) db.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.currentLayer, rows);
+    if (profile > 0) db.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows);
     for (const auto& row : rows) {
         const int code = row->key_code;
         row->macro_type = kKeyboardKey;

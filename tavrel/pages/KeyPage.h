@@ -22,7 +22,7 @@ class KeyboardCtrl;
 class MControl;
 class MPanel;
 struct KeyMacroRecord;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class KeyPage : public KeyView {
 public:

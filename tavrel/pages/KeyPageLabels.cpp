@@ -73,7 +73,7 @@ void KeyPage::Refresh() {
     int profile = 0, layer = 0;
     m_host.RunOnUiThread([&] {
         profile = m_host.SelectedKeyProfile();
-        layer = m_shared.currentLayer;
+        layer = m_shared.CurrentLayer();
     });
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;

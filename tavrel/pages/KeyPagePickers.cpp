@@ -124,8 +124,8 @@ bool KeyPage::RoutePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT&
 
 LRESULT KeyPage::OnLayerTabs() {
     if (auto* layers = ControlOf<KeyLayerCtrl>(kIdLayerTabs)) {
-        m_shared.currentLayer = layers->GetSelectKeyLayerID();
-        if (auto* advanced = ControlOf<KeyLayerCtrl>(kIdAdvancedLayerTabs)) advanced->SetSelectKeyLayer(m_shared.currentLayer);
+        m_shared.CurrentLayer() = layers->GetSelectKeyLayerID();
+        if (auto* advanced = ControlOf<KeyLayerCtrl>(kIdAdvancedLayerTabs)) advanced->SetSelectKeyLayer(m_shared.CurrentLayer());
         Refresh();
     }
     return 1;

@@ -26,7 +26,6 @@
 #include "MenuWnd.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
-#include "Visualizer.h"
 
 namespace {
 constexpr UINT kClick = 2;
@@ -76,8 +75,8 @@ void SelectItemWithData(MListBoxEx* list, int data) {
 }  // namespace
 
 LightingPage::LightingPage(LightingPageHost& host, MDialog& window, SharedDeviceState& shared, Visualizer& visualizer)
-    : m_host(host), m_window(window), m_shared(shared), m_visualizer(visualizer), m_lightProfile(shared.lightProfile),
-      m_lightMode(shared.lightMode), m_lightFunc(shared.lightFunc), m_rgbKeyboard(shared.rgbKeyboard) {}
+    : m_host(host), m_window(window), m_lightProfile(shared.LightProfile()), m_lightMode(shared.LightMode()),
+      m_lightFunc(shared.LightFunc()), m_rgbKeyboard(shared.RgbKeyboard()), m_music(host, m_controls, shared, visualizer) {}
 
 // --- the profile ---
 
@@ -114,7 +113,7 @@ void LightingPage::RefreshLightingPage() {
         if (!on) m_lightMode = kLightOffMode;
         ShowLightModeSettingsNow();
         m_host.ComputeMusicSamplePoints();
-        LoadMusicSettingsNow(profile);
+        m_music.LoadMusicSettingsNow(profile);
     });
 }
 
@@ -159,18 +158,7 @@ void LightingPage::ShowLightModeSettingsNow() {
     const bool color = func & kFuncColor;
     c.EnableColorControls(color);
     if (color) ShowColorInEdits(light.colorful == 1 ? kRed : light.color_value);
-    const bool music = func & kFuncMusic;
-    for (MControl* control : {static_cast<MControl*>(c.musicAmplitudeLabel), static_cast<MControl*>(c.musicAmplitude),
-                              static_cast<MControl*>(c.musicBackBrightnessLabel), static_cast<MControl*>(c.musicBackBrightness)}) {
-        Show(control, music);
-    }
-    // Without background patterns (a keyboard without RGB lighting) its controls stay hidden.
-    if (music && !m_rgbKeyboard) {
-        Show(c.musicBackBrightnessLabel, false);
-        Show(c.musicBackBrightness, false);
-    }
-    m_visualizer.m_bEnabled = music ? 1 : 0;
-    ShowNoAudioDeviceLine(music && !m_visualizer.IsCapturing());
+    m_music.ShowForMode(func & kFuncMusic);
     if (c.picture) {
         if (func & kFuncPerKey) {
             c.picture->EnableFrameSelect(1);
@@ -219,24 +207,16 @@ void LightingPage::OnLightTabSelect(int tab) {
     LightingControls& c = m_controls;
     m_lightTab = tab;
     for (MControl* control : {static_cast<MControl*>(c.effectList), static_cast<MControl*>(c.effectList2),
-                              static_cast<MControl*>(c.musicForeList), static_cast<MControl*>(c.musicBackList),
-                              static_cast<MControl*>(c.keyList), static_cast<MControl*>(c.musicForeLabel),
-                              static_cast<MControl*>(c.musicBackLabel)}) {
+                              static_cast<MControl*>(c.keyList)}) {
         Show(control, false);
     }
+    m_music.ShowLists(tab == 2);
     for (MControl* button : {c.checkAllButton, c.uncheckAllButton, c.invertButton}) {
         if (button) button->SetEnabled(tab == 3 ? TRUE : FALSE);
     }
     switch (tab) {
     case 0: Show(c.effectList, true); break;
     case 1: Show(c.effectList2, true); break;
-    case 2:
-        Show(c.musicForeList, true);
-        Show(c.musicForeLabel, true);
-        // Background patterns need per-key RGB lighting.
-        Show(c.musicBackList, m_rgbKeyboard != 0);
-        Show(c.musicBackLabel, m_rgbKeyboard != 0);
-        break;
     case 3: Show(c.keyList, true); break;
     default: break;
     }
@@ -513,13 +493,7 @@ LRESULT LightingPage::OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wPara
     case kIdLightPresetMenuButton: return ShowLightPresetMenu();
     case kIdLightImportButton: return m_host.ImportProfileFile();
     case kIdLightExportButton: return m_host.ExportProfileFile();
-    case kIdMusicForeList:
-    case kIdMusicForeBox: OnMusicForegroundMode(); break;
-    case kIdMusicBackList:
-    case kIdMusicBackBox: OnMusicBackgroundMode(); break;
-    case kIdMusicAmplitude: OnMusicAmplitude(); break;
-    case kIdMusicBackBrightness: OnMusicBackgroundBrightness(); break;
-    default: break;
+    default: m_music.OnClick(ctrlId); break;
     }
     return 1;
 }

@@ -1,6 +1,7 @@
-// The lighting page of the main window with its music tab: its controls, their building
-// and places, the routing of their notifications, the refresh from the settings
-// database, and the page's own state (the selected tab, the music sampling points).
+// The lighting page of the main window: its controls, their building and places, the
+// routing of their notifications, the refresh from the settings database, and the page's
+// own state (the selected tab). Its music tab (MusicLightingTab) owns the music controls'
+// handlers, the music settings and the sampling of the visualizer's frames.
 //
 // Threads. Controls are made, changed and read on the UI thread; a call from the worker
 // (the refresh, the layout's ranges, the music list) goes there through the host's
@@ -13,24 +14,21 @@
 
 #include <windows.h>
 
-#include <array>
 #include <atomic>
-#include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
 #include "CRect.h"
 #include "LightPresets.h"
 #include "LightingControls.h"
-#include "ScopedLock.h"
+#include "MusicLightingTab.h"
 #include "PageViews.h"
 
 class LightingPageHost;
 class MControl;
 class MDialog;
 class Visualizer;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class LightingPage : public LightingView {
 public:
@@ -45,12 +43,10 @@ public:
     void ApplyLightPreset(int item) override { m_presets.Apply(item); }
 
     // --- building and places (UI thread) ---
-    // The page's controls in `panel` (the frame's lighting page); the music controls are
-    // made by BuildMusicControls after it.
+    // The page's controls in `panel` (the frame's lighting page); the music tab makes its
+    // controls after it.
     void BuildLightingPage(MControl* panel);
-    void BuildMusicControls(MControl* panel);
     void LayoutLightingPage(CRect client);
-    void LayoutMusicPage(CRect client);
     // Page: the lighting controls, then the music controls, in the frame's panel.
     void Build(MControl* panel) override;
     void Layout(CRect client) override;
@@ -108,35 +104,15 @@ public:
     // Every key of the picture: key code and colour word (0x00BBGGRR).
     std::vector<std::pair<int, int>> LightingKeyColors() const override;
 
-    // --- music lighting ---
-    // The foreground patterns the keyboard offers (any thread).
-    void FillMusicEffectList() override;
-    // The frame row and column sampled for each used matrix row and column. The
-    // worker's reload and the UI thread's refresh of the page both compute them while the
-    // worker's music step samples with them: each side takes or replaces the whole set
-    // under its lock.
-    struct MusicSamplePoints {
-        std::array<int, kMatrixRows> rows{};
-        std::array<int, kMatrixColumns> columns{};
-    };
-    void ComputeMusicSamplePoints(int matrixRows, int matrixColumns) override;
-    MusicSamplePoints SamplePoints() const;
-    // The lighting profile's music row into the controls and the visualizer (any thread).
-    void LoadMusicSettings(int profile);
-    void OnMusicForegroundMode();
-    void OnMusicBackgroundMode();
-    void OnMusicAmplitude();
-    void OnMusicBackgroundBrightness();
-    // Sample gain of amplitude level 0-5.
-    static int MusicAmplitudeOfLevel(int level);
-    // The music tab's line that no audio device can be captured (UI thread).
-    void ShowNoAudioDeviceLine(bool show);
-    // Worker, idle with music lighting on: the no-audio line kept in step with the
-    // visualizer, and the visualizer's front frame sampled at every key of the matrix
-    // into (key code, colour). False when there was nothing to sample: no capture, or no
-    // frame drawn since the last sample (a frame is taken once); `lit` tells whether any
-    // sampled colour is not dark.
-    bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) override;
+    // --- music lighting: the music tab's (MusicLightingTab says which thread calls what) ---
+    MusicLightingTab& Music() { return m_music; }
+    void FillMusicEffectList() override { m_music.FillMusicEffectList(); }
+    void ComputeMusicSamplePoints(int matrixRows, int matrixColumns) override {
+        m_music.ComputeMusicSamplePoints(matrixRows, matrixColumns);
+    }
+    bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) override {
+        return m_music.SampleMusicFrame(matrix, colors, lit);
+    }
 
 private:
     // The per-key colours of the lighting profile replaced by every key's colour on the
@@ -150,14 +126,9 @@ private:
     // colour, the edits showing it (unless it was typed there), and the colour applied.
     void TakeChosenColor(int color, bool typedInEdits);
     void ShowLightModeSettingsNow();
-    void LoadMusicSettingsNow(int profile);
-    // Changes visualizer settings under its frame lock.
-    void ChangeVisualizer(const std::function<void(Visualizer&)>& change);
 
     LightingPageHost& m_host;
     MDialog& m_window;   // owner of the page's menus
-    SharedDeviceState& m_shared;
-    Visualizer& m_visualizer;
     // The shared lighting state (SharedDeviceState says who writes each).
     std::atomic<int>& m_lightProfile;
     std::atomic<int>& m_lightMode;
@@ -166,10 +137,6 @@ private:
     LightPresets m_presets{*this, m_window, m_lightProfile};
 
     LightingControls m_controls;
+    MusicLightingTab m_music;
     int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)
-    // Frame row and column sampled for each key matrix row and column (any thread,
-    // under m_samplePointsLock).
-    MusicSamplePoints m_samplePoints;
-    mutable CriticalSection m_samplePointsLock;
-    unsigned m_lastSampledFrame = 0;   // the visualizer's frame count at the last sample (worker)
 };

@@ -70,12 +70,12 @@ void LightingControls::EnableColorControls(bool enable) {
 
 void LightingPage::Build(MControl* panel) {
     BuildLightingPage(panel);
-    BuildMusicControls(panel);
+    m_music.BuildMusicControls(panel);
 }
 
 void LightingPage::Layout(CRect client) {
     LayoutLightingPage(client);
-    LayoutMusicPage(client);
+    m_music.LayoutMusicPage(client);
 }
 
 void LightingPage::BuildLightingPage(MControl* panel) {

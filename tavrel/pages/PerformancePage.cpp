@@ -285,7 +285,7 @@ void PerformancePage::Layout(CRect client) {
 
 int PerformancePage::SelectedProfile() const {
     // Before the page exists (no window, the device tests) the current profile stands in.
-    if (!m_controls.profileBox) return m_shared.currentProfile;
+    if (!m_controls.profileBox) return m_shared.CurrentProfile();
     return static_cast<int>(m_controls.profileBox->GetCurData());
 }
 
@@ -345,7 +345,7 @@ void PerformancePage::Load(const ProfileSnapshot& stored) {
     const bool liveTravel = ConfigText(stored, L"debug_mode") == L"1";
     if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(liveTravel ? 1 : 0);
     if (gauge) gauge->ShowRelkeystroke(liveTravel ? 1 : 0);
-    m_shared.debugMode = liveTravel ? 1 : 0;
+    m_shared.DebugMode() = liveTravel ? 1 : 0;
 
     if (KeyboardCtrl* picture = m_controls.picture) {
         const unsigned generation = picture->GetKeyListGeneration();

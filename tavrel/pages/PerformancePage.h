@@ -24,7 +24,7 @@ class MSlider;
 class MTabCtrl;
 class PageHost;
 struct ProfileSnapshot;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 namespace perf_page {
 

@@ -47,7 +47,7 @@ bool IsChecked(const CSwitchButton* toggle) { return toggle && toggle->GetCheck(
 // --- actuation ---
 
 LRESULT PerformancePage::OnActuationChanged(int event) {
-    if (m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
     if (CheckedKeys(m_controls.picture) < 1) {
         shell_services::ShowMessageBox(Window(), Text(kNoticeMessageText), Text(kNoticeTitleText), 0);
         return 0;
@@ -91,7 +91,7 @@ LRESULT PerformancePage::ResetActuationToDefault() {
 // --- rapid trigger ---
 
 LRESULT PerformancePage::OnRapidTriggerSwitch() {
-    if (m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
     CSwitchButton* toggle = m_controls.rapidTrigger;
     if (CheckedKeys(m_controls.picture) < 1) {
         shell_services::ShowMessageBox(Window(), Text(kNoticeMessageText), Text(kNoticeTitleText), 0);
@@ -115,7 +115,7 @@ LRESULT PerformancePage::OnRapidTriggerSwitch() {
 
 LRESULT PerformancePage::OnSensitivitySwitch() {
     const int profile = SelectedProfile();
-    if (profile <= 0 || m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    if (profile <= 0 || m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
     if (CheckedKeys(m_controls.picture) < 1 && m_controls.separate) m_controls.separate->SetCheck(0);
     const bool separate = IsChecked(m_controls.separate);
     Store(profile, L"perf_sensitivity_mode", separate ? 0 : 1);
@@ -132,7 +132,7 @@ struct PerformancePage::SliderBinding {
 };
 
 bool PerformancePage::SliderMayChange() {
-    if (m_shared.calibrationRunning || MessageBoxOpen()) return false;
+    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return false;
     if (CheckedKeys(m_controls.picture) < 1) {
         m_host.ShowFadingMessage(kNoKeyFadingText);
         return false;
@@ -225,7 +225,7 @@ LRESULT PerformancePage::OnBottomRapidTriggerCheck() {
 // --- dead zones, switch type, live travel ---
 
 LRESULT PerformancePage::OnDeadZoneSwitch() {
-    if (m_shared.calibrationRunning || MessageBoxOpen()) return 0;
+    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
     CSwitchButton* toggle = m_controls.deadZone;
     if (CheckedKeys(m_controls.picture) < 1) {
         m_host.ShowFadingMessage(kNoKeyFadingText);
@@ -290,7 +290,7 @@ LRESULT PerformancePage::OnDebugModeCheck() {
     const bool on = IsChecked(m_controls.liveTravel);
     Store(profile, L"debug_mode", on ? 1 : 0);
     if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(on ? 1 : 0);
-    m_shared.debugMode = on ? 1 : 0;
+    m_shared.DebugMode() = on ? 1 : 0;
     m_host.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
     return 1;
 }
@@ -298,12 +298,12 @@ LRESULT PerformancePage::OnDebugModeCheck() {
 // --- calibration ---
 
 LRESULT PerformancePage::ToggleCalibration() {
-    if (m_shared.calibrationRunning) {
+    if (m_shared.CalibrationRunning()) {
         EndCalibration();
     } else {
         m_controls.calibrationUsed = true;
         if (m_controls.calibrationButton) m_controls.calibrationButton->SetTitle(Text(271));
-        m_shared.calibrationRunning = 1;
+        m_shared.CalibrationRunning() = 1;
         if (m_controls.picture) {
             m_controls.picture->SetKeyboardCtrlMode(PerfCheckMode);
             m_controls.picture->ResetKeyCalibration();
@@ -320,14 +320,14 @@ LRESULT PerformancePage::ToggleCalibration() {
 }
 
 void PerformancePage::EndCalibration() {
-    if (!m_shared.calibrationRunning) return;
+    if (!m_shared.CalibrationRunning()) return;
     if (m_controls.calibrationButton) m_controls.calibrationButton->SetTitle(Text(270));
-    m_shared.calibrationRunning = 0;
+    m_shared.CalibrationRunning() = 0;
     if (m_controls.picture) m_controls.picture->SetKeyboardCtrlMode(PerfMode);
     m_host.HoldKeysForCalibration(false);
     EnablePageControls(true);
-    if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(m_shared.debugMode ? 1 : 0);
-    if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(m_shared.debugMode ? 1 : 0);
+    if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(m_shared.DebugMode() ? 1 : 0);
+    if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(m_shared.DebugMode() ? 1 : 0);
 }
 
 void PerformancePage::CancelCalibration() {

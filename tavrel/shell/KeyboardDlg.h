@@ -354,24 +354,24 @@ public:
     std::vector<DeviceEntry>& m_interfaceTable = m_session.Connection().InterfaceTable();   // under m_interfaceLock
     CriticalSection& m_interfaceLock = m_session.Connection().InterfaceLock();
     std::atomic<int>& m_deviceBoxSelection = m_session.Connection().BoxSelection();   // the device box's item
-    std::atomic<int>& m_deviceIndex = m_shared.deviceIndex;
+    std::atomic<int>& m_deviceIndex = m_shared.DeviceIndex();
     // The loaded layout's values (DeviceSession::LoadedLayout says who writes them).
     int& m_selectedEntryId = m_session.Layout().entryId;
     CString m_entryName;   // UI thread: the name of the loaded entry (LoadLayout asks it)
     CString& m_entryFolder = m_session.Layout().folder;
-    std::atomic<int>& m_bootLoaderVid = m_shared.bootLoaderVid;
-    std::atomic<int>& m_bootLoaderPid = m_shared.bootLoaderPid;
+    std::atomic<int>& m_bootLoaderVid = m_shared.BootLoaderVid();
+    std::atomic<int>& m_bootLoaderPid = m_shared.BootLoaderPid();
     CString& m_softwareVersion = m_session.Software().version;
     CString& m_websiteUrl = m_session.Software().websiteUrl;
     CString& m_storeUrl = m_session.Software().storeUrl;
     CString& m_upgradeUrl = m_session.Software().upgradeUrl;
     CString& m_firmwareUrl = m_session.Software().firmwareUrl;   // empty: no firmware check
-    std::atomic<int>& m_rgbKeyboard = m_shared.rgbKeyboard;
+    std::atomic<int>& m_rgbKeyboard = m_shared.RgbKeyboard();
     int& m_defaultLightMode = m_session.Layout().defaultLightMode;
     int& m_defaultBrightness = m_session.Layout().defaultBrightness;
     int& m_defaultSpeed = m_session.Layout().defaultSpeed;
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
-    std::atomic<int>& m_brightnessMax = m_shared.brightnessMax;
+    std::atomic<int>& m_brightnessMax = m_shared.BrightnessMax();
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns>& m_keyMatrix = m_session.Layout().keyMatrix;
     int& m_matrixRowCount = m_session.Layout().matrixRowCount;
@@ -383,19 +383,19 @@ public:
 
     // --- state the pages and the worker share: SharedDeviceState says which thread
     // writes each value; these are its members under the names the callers use ---
-    std::atomic<BYTE>& m_connected = m_shared.connected;
-    std::atomic<BYTE>& m_ready = m_shared.ready;
-    std::atomic<int>& m_shownPage = m_shared.shownPage;
-    std::atomic<int>& m_restoreTab = m_shared.restoreTab;
-    std::atomic<int>& m_currentProfile = m_shared.currentProfile;
-    std::atomic<int>& m_lightProfile = m_shared.lightProfile;
-    std::atomic<int>& m_currentLayer = m_shared.currentLayer;
-    std::atomic<int>& m_advancedKeyMask = m_shared.advancedKeyMask;
-    std::atomic<int>& m_lightFunc = m_shared.lightFunc;
-    std::atomic<int>& m_lightMode = m_shared.lightMode;
-    std::atomic<int>& m_calibrationRunning = m_shared.calibrationRunning;
-    std::atomic<int>& m_debugMode = m_shared.debugMode;
-    SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.selectedProfiles;
+    std::atomic<BYTE>& m_connected = m_shared.Connected();
+    std::atomic<BYTE>& m_ready = m_shared.Ready();
+    std::atomic<int>& m_shownPage = m_shared.ShownPage();
+    std::atomic<int>& m_restoreTab = m_shared.RestoreTab();
+    std::atomic<int>& m_currentProfile = m_shared.CurrentProfile();
+    std::atomic<int>& m_lightProfile = m_shared.LightProfile();
+    std::atomic<int>& m_currentLayer = m_shared.CurrentLayer();
+    std::atomic<int>& m_advancedKeyMask = m_shared.AdvancedKeyMask();
+    std::atomic<int>& m_lightFunc = m_shared.LightFunc();
+    std::atomic<int>& m_lightMode = m_shared.LightMode();
+    std::atomic<int>& m_calibrationRunning = m_shared.CalibrationRunning();
+    std::atomic<int>& m_debugMode = m_shared.DebugMode();
+    SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.Selected();
     int& m_keyboardProfileSlot = m_session.KeyboardProfileSlot();
     // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
     // every change of the current profile or of the boxes' selection.
@@ -454,7 +454,7 @@ public:
 
     // --- online update (the window's side in UpdateDialogs) ---
     // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
-    std::atomic<int>& m_firmwarePending = m_shared.firmwarePending;
+    std::atomic<int>& m_firmwarePending = m_shared.FirmwarePending();
 
 protected:
     // The profile chosen in the key assignment page's profile box (the current profile

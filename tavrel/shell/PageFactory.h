@@ -10,7 +10,7 @@
 
 class KeyboardDlg;
 class Visualizer;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 // The pages of one main window.
 struct PageSet {

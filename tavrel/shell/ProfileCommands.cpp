@@ -83,8 +83,8 @@ void ProfileCommands::Load() {
     m_host.RunOnUiThread([&] {
         db.Profiles().GetProfiles(profiles);
         const int active = db.Profiles().GetActiveProfile();
-        m_shared.currentProfile = active;
-        m_shared.lightProfile = active;
+        m_shared.CurrentProfile() = active;
+        m_shared.LightProfile() = active;
         for (MComboBox* box : Boxes()) {
             box->DelAllItems();
             for (const auto& profile : profiles) box->AddItem(ShownProfileName(profile->name, ProfilePrefix()), profile->profile);
@@ -114,8 +114,8 @@ int ProfileCommands::CreateWithDefaults(const CString& name) {
 
 void ProfileCommands::MakeCurrent(int id) {
     SettingsDatabase::GetInstance().Profiles().SetActiveProfile(id);
-    m_shared.currentProfile = id;
-    m_shared.lightProfile = id;
+    m_shared.CurrentProfile() = id;
+    m_shared.LightProfile() = id;
 }
 
 void ProfileCommands::New() {
@@ -178,7 +178,7 @@ bool ProfileCommands::RunMenuCommand(LPARAM item) {
 }
 
 void ProfileCommands::StartRename() {
-    const int page = m_shared.shownPage.load();
+    const int page = m_shared.ShownPage().load();
     for (const RenameBox& entry : kRenameBoxes) {
         if (entry.page != page) continue;
         MComboBox* box = m_host.ProfileBox(entry.box);

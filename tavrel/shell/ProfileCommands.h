@@ -16,7 +16,7 @@
 
 class MComboBox;
 class ProfileCommandsHost;
-struct SharedDeviceState;
+class SharedDeviceState;
 
 class ProfileCommands {
 public:

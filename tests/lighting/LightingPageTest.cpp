@@ -495,19 +495,19 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
         dlg->m_matrixRowCount = c.rows;
         dlg->m_matrixColumnCount = c.columns;
         dlg->Pages().ComputeMusicSamplePoints();
-        const LightingPage::MusicSamplePoints points = Page().SamplePoints();
+        const MusicLightingTab::MusicSamplePoints points = Page().Music().SamplePoints();
         EXPECT_EQ(std::vector<int>(points.rows.begin(), points.rows.end()), c.rowPoints);
         EXPECT_EQ(std::vector<int>(points.columns.begin(), points.columns.begin() + 4), c.columnPoints);
     }
     dlg->m_matrixColumnCount = 16;
     dlg->m_matrixRowCount = 6;
     dlg->Pages().ComputeMusicSamplePoints();
-    EXPECT_EQ(Page().SamplePoints().columns[15], 225);
-    EXPECT_EQ(Page().SamplePoints().columns[16], 0);
+    EXPECT_EQ(Page().Music().SamplePoints().columns[15], 225);
+    EXPECT_EQ(Page().Music().SamplePoints().columns[16], 0);
     // No matrix: the points stay as they were.
     dlg->m_matrixRowCount = 0;
     dlg->Pages().ComputeMusicSamplePoints();
-    EXPECT_EQ(Page().SamplePoints().rows[0], 7);
+    EXPECT_EQ(Page().Music().SamplePoints().rows[0], 7);
 }
 
 // The worker's reload and the UI thread's refresh of the page both compute the sample
@@ -517,7 +517,7 @@ TEST_F(LightingPageTest, SamplePointsComputedOnBothThreadsAreNeverSeenHalfWritte
     dlg->m_matrixRowCount = 8;
     dlg->m_matrixColumnCount = 32;
     dlg->Pages().ComputeMusicSamplePoints();
-    const LightingPage::MusicSamplePoints expected = Page().SamplePoints();
+    const MusicLightingTab::MusicSamplePoints expected = Page().Music().SamplePoints();
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
     std::thread reload([&] {
@@ -525,7 +525,7 @@ TEST_F(LightingPageTest, SamplePointsComputedOnBothThreadsAreNeverSeenHalfWritte
     });
     std::thread sampler([&] {
         while (!stop) {
-            const LightingPage::MusicSamplePoints seen = Page().SamplePoints();
+            const MusicLightingTab::MusicSamplePoints seen = Page().Music().SamplePoints();
             if (seen.rows != expected.rows || seen.columns != expected.columns) ++torn;
         }
     });

@@ -1,4 +1,4 @@
-// Music lighting: the music controls of the lighting page, their storage per profile in
+// Music lighting: the music tab of the lighting page, its storage per profile in
 // "t_musiclayer_data", the visualizer's settings, and the worker's sampling of the
 // visualizer's frame onto the keys.
 //
@@ -12,13 +12,13 @@
 
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
-#include "LightingPage.h"
 #include "LightingPageHost.h"
 #include "MComboBox.h"
 #include "MLevelCtrl.h"
 #include "MListBoxEx.h"
 #include "MPanel.h"
 #include "Manager.h"
+#include "MusicLightingTab.h"
 #include "ScopedLock.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
@@ -32,6 +32,8 @@ constexpr int kDefaultAmplitudeLevel = 3;
 constexpr int kDefaultBackBrightnessLevel = 5;
 constexpr int kBackBrightnessStep = 20;   // percent per level
 constexpr int kNoAudioDeviceText = 642;
+constexpr int kMatrixRows = LightingView::kMatrixRows;
+constexpr int kMatrixColumns = LightingView::kMatrixColumns;
 
 struct PatternEntry {
     int type;
@@ -61,11 +63,20 @@ void SelectEntryOfType(MListBoxEx* list, int type) {
 }
 
 int ClampLevel(int level) { return level < 0 ? 0 : level > 5 ? 5 : level; }
+
+void Show(MControl* control, bool visible) {
+    if (control) control->SetVisible(visible ? TRUE : FALSE);
+}
 }  // namespace
 
-int LightingPage::MusicAmplitudeOfLevel(int level) { return kAmplitudes[ClampLevel(level)]; }
+MusicLightingTab::MusicLightingTab(LightingPageHost& host, LightingControls& controls, SharedDeviceState& shared,
+                                   Visualizer& visualizer)
+    : m_host(host), m_controls(controls), m_shared(shared), m_visualizer(visualizer), m_lightProfile(shared.LightProfile()),
+      m_lightFunc(shared.LightFunc()), m_rgbKeyboard(shared.RgbKeyboard()) {}
 
-void LightingPage::BuildMusicControls(MControl* panel) {
+int MusicLightingTab::MusicAmplitudeOfLevel(int level) { return kAmplitudes[ClampLevel(level)]; }
+
+void MusicLightingTab::BuildMusicControls(MControl* panel) {
     auto* page = dynamic_cast<MPanel*>(panel);
     if (!page) return;
     LightingControls& c = m_controls;
@@ -107,7 +118,7 @@ void LightingPage::BuildMusicControls(MControl* panel) {
     if (c.musicBackBox) c.musicBackBox->SetCurSel(0);
 }
 
-void LightingPage::LayoutMusicPage(CRect) {
+void MusicLightingTab::LayoutMusicPage(CRect) {
     LightingControls& c = m_controls;
     Place(c.musicForeLabel, 260, 584, 570, 606);
     Place(c.musicForeList, 260, 610, 575, 835);
@@ -122,7 +133,29 @@ void LightingPage::LayoutMusicPage(CRect) {
     Place(c.musicBackBox, 930, 790, 1100, 820);
 }
 
-void LightingPage::FillMusicEffectList() {
+void MusicLightingTab::ShowLists(bool shown) {
+    Show(m_controls.musicForeList, shown);
+    Show(m_controls.musicForeLabel, shown);
+    Show(m_controls.musicBackList, shown && m_rgbKeyboard != 0);
+    Show(m_controls.musicBackLabel, shown && m_rgbKeyboard != 0);
+}
+
+void MusicLightingTab::ShowForMode(bool music) {
+    LightingControls& c = m_controls;
+    for (MControl* control : {static_cast<MControl*>(c.musicAmplitudeLabel), static_cast<MControl*>(c.musicAmplitude),
+                              static_cast<MControl*>(c.musicBackBrightnessLabel), static_cast<MControl*>(c.musicBackBrightness)}) {
+        Show(control, music);
+    }
+    // Without background patterns (a keyboard without RGB lighting) its controls stay hidden.
+    if (music && !m_rgbKeyboard) {
+        Show(c.musicBackBrightnessLabel, false);
+        Show(c.musicBackBrightness, false);
+    }
+    m_visualizer.m_bEnabled = music ? 1 : 0;
+    ShowNoAudioDeviceLine(music && !m_visualizer.IsCapturing());
+}
+
+void MusicLightingTab::FillMusicEffectList() {
     m_host.RunOnUiThread([this] {
         MListBoxEx* list = m_controls.musicForeList;
         if (!list) return;
@@ -142,7 +175,7 @@ void LightingPage::FillMusicEffectList() {
     });
 }
 
-void LightingPage::ComputeMusicSamplePoints(int matrixRows, int matrixColumns) {
+void MusicLightingTab::ComputeMusicSamplePoints(int matrixRows, int matrixColumns) {
     // The matrix holds 8 rows of 32 columns: a layout that declares more uses those.
     const int rows = std::min(matrixRows, kMatrixRows);
     const int columns = std::min(matrixColumns, kMatrixColumns);
@@ -155,21 +188,21 @@ void LightingPage::ComputeMusicSamplePoints(int matrixRows, int matrixColumns) {
     m_samplePoints = points;
 }
 
-LightingPage::MusicSamplePoints LightingPage::SamplePoints() const {
+MusicLightingTab::MusicSamplePoints MusicLightingTab::SamplePoints() const {
     ScopedLock lock(m_samplePointsLock);
     return m_samplePoints;
 }
 
-void LightingPage::ChangeVisualizer(const std::function<void(Visualizer&)>& change) {
+void MusicLightingTab::ChangeVisualizer(const std::function<void(Visualizer&)>& change) {
     ScopedLock lock(m_visualizer.FrameLock());
     change(m_visualizer);
 }
 
-void LightingPage::LoadMusicSettings(int profile) {
+void MusicLightingTab::LoadMusicSettings(int profile) {
     m_host.RunOnUiThread([this, profile] { LoadMusicSettingsNow(profile); });
 }
 
-void LightingPage::LoadMusicSettingsNow(int profile) {
+void MusicLightingTab::LoadMusicSettingsNow(int profile) {
     LightingControls& c = m_controls;
     if (c.musicForeList && c.musicForeList->GetLightCount() > 0) c.musicForeList->SetSelectItem(0);
     if (c.musicBackBox) c.musicBackBox->SetCurSel(0);
@@ -205,45 +238,57 @@ void StoreMusicField(int profile, const std::function<void(MusicLayerRecord&)>& 
 }
 }  // namespace
 
-void LightingPage::OnMusicForegroundMode() {
+bool MusicLightingTab::OnClick(UINT ctrlId) {
+    switch (ctrlId) {
+    case kIdMusicForeList:
+    case kIdMusicForeBox: OnMusicForegroundMode(); return true;
+    case kIdMusicBackList:
+    case kIdMusicBackBox: OnMusicBackgroundMode(); return true;
+    case kIdMusicAmplitude: OnMusicAmplitude(); return true;
+    case kIdMusicBackBrightness: OnMusicBackgroundBrightness(); return true;
+    default: return false;
+    }
+}
+
+void MusicLightingTab::OnMusicForegroundMode() {
     if (!m_controls.musicForeList || m_controls.musicForeList->GetSelectItem() < 0) return;
     const int type = m_controls.musicForeList->GetCurType();
     ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nDrawMode = type; });
     StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.foremode = type; });
 }
 
-void LightingPage::OnMusicBackgroundMode() {
+void MusicLightingTab::OnMusicBackgroundMode() {
     if (!m_controls.musicBackList || m_controls.musicBackList->GetSelectItem() < 0) return;
     const int type = m_controls.musicBackList->GetCurType();
     ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nBackMode = type; });
     StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.backmode = type; });
 }
 
-void LightingPage::OnMusicAmplitude() {
+void MusicLightingTab::OnMusicAmplitude() {
     if (!m_controls.musicAmplitude) return;
     const int level = ClampLevel(m_controls.musicAmplitude->GetLevelValue());
     ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nAmplitude = MusicAmplitudeOfLevel(level); });
     StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.fore_amplitude = level; });
 }
 
-void LightingPage::OnMusicBackgroundBrightness() {
+void MusicLightingTab::OnMusicBackgroundBrightness() {
     if (!m_controls.musicBackBrightness) return;
     const int level = ClampLevel(m_controls.musicBackBrightness->GetLevelValue());
     ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nBackBrightness = level * kBackBrightnessStep; });
     StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.backb_right = level; });
 }
 
-void LightingPage::ShowNoAudioDeviceLine(bool show) {
+void MusicLightingTab::ShowNoAudioDeviceLine(bool show) {
     if (m_controls.musicNoAudioText) m_controls.musicNoAudioText->SetVisible(show ? TRUE : FALSE);
-    m_shared.noAudioLineShown = show;
+    m_shared.NoAudioLineShown() = show;
 }
 
-bool LightingPage::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) {
+bool MusicLightingTab::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit) {
     // Without a capture stream there is no frame to show: the music tab says so (the
     // line follows the visualizer when a device comes or goes), and nothing is sampled.
     lit = false;
     const bool capturing = m_visualizer.IsCapturing();
-    if (capturing == m_shared.noAudioLineShown) {
+    if (capturing == m_shared.NoAudioLineShown()) {
         m_host.RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
     }
     if (!capturing) return false;
