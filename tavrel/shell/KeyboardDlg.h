@@ -107,6 +107,7 @@
 #include "Visualizer.h"
 #include "WindowDeviceLink.h"
 #include "WindowPageHost.h"
+#include "WindowProfileHost.h"
 #include "WindowRegistrations.h"
 #include "WindowTexts.h"
 #include "WindowWorkerLink.h"
@@ -114,8 +115,7 @@
 #include "WorkerUi.h"
 
 
-class KeyboardDlg : public MDialog, public KeyboardDef, public LightingPageHost, public KeyPageHost,
-                    public ProfileCommandsHost {
+class KeyboardDlg : public MDialog, public KeyboardDef, public LightingPageHost, public KeyPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -148,6 +148,7 @@ protected:
         std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
         std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
         std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
+        std::function<std::unique_ptr<WindowProfileHost>(KeyboardDlg&)> profiles;
     };
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
@@ -155,10 +156,13 @@ private:
     friend class WindowDeviceLink;
     friend class WindowWorkerLink;
     friend class UpdateDialogs;
+    friend class WindowProfileHost;
     // Made before the session and the worker, which keep them as their hosts.
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
     std::unique_ptr<UpdateDialogs> m_dialogs;
+    // The profile commands' host, made before them.
+    std::unique_ptr<WindowProfileHost> m_profileHost;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -167,9 +171,8 @@ private:
     DeviceSession m_session{m_shared, *m_deviceLink};
     // The worker thread and its task queue; it alone runs the session.
     DeviceWorker m_worker{m_session, m_shared, *m_workerLink};
-    // The profile boxes, the profile commands and the profile files (UI thread; the
-    // methods below of the same names hand their work to it).
-    ProfileCommands m_profiles{*this, m_shared};
+    // The profile boxes, the profile commands and the profile files (UI thread).
+    ProfileCommands m_profiles{*m_profileHost, m_shared};
     // The keyboard-wide settings, the settings dialog and the language (UI thread).
     KeyboardSettings m_settings{*this};
     friend class KeyboardSettings;
@@ -186,6 +189,9 @@ public:
     WindowTexts& Texts() { return m_texts; }
     WindowPageHost& PagesHost() { return m_pagesHost; }
     KeyCapture& Capture() { return m_capture; }
+    ProfileCommands& Profiles() { return m_profiles; }
+    const ProfileCommands& Profiles() const { return m_profiles; }
+    WindowProfileHost& ProfileHost() { return *m_profileHost; }
 
     // --- key maps, advanced keys and macros (worker thread; DeviceSession and
     // MacroImageWriter say what each does) ---
@@ -259,7 +265,7 @@ public:
     virtual void ComputeMusicSamplePoints();
     // The macro page's list again from the database (any thread; the controls change on
     // the UI thread).
-    void LoadMacroList() override;
+    virtual void LoadMacroList();
 
 
     // --- worker thread and task queue (DeviceWorker says what each does) ---
@@ -407,25 +413,12 @@ public:
     // nothing.
     LRESULT ImportProfileFile() override { return m_profiles.ImportFile(); }
     LRESULT ExportProfileFile() override { return m_profiles.ExportFile(); }
-    // The clicks of the import and export buttons of the frame and the pages; 0 for any
-    // other control.
-    LRESULT OnFileButton(UINT ctrlId);
-    // A new profile of that name with its default key map, performance, lighting and
-    // configuration rows, made the active one; its id, 0 on failure.
-    int CreateProfileWithDefaults(const CString& name) { return m_profiles.CreateWithDefaults(name); }
-    // The default rows of a new profile (key assignment, performance and lighting pages).
-    void InitProfileKeyMap(int profile) override;
     // The layout's name of a key; the key-cap name of its code when the layout has none.
     CString LayoutKeyName(int keyCode) const override;
-    void InitProfilePerformance(int profile) override;
-    void InitProfileLighting(int profile) override;
     // The lighting page: every key of its picture black; the light mode of the selected
     // tab applied (event 2: sent to the keyboard).
     virtual void ResetLightingKeyColors();
     virtual void ApplyLightMode(int event);
-    // After an imported profile was stored: shown in the profile boxes, made current and
-    // sent to the keyboard.
-    virtual void ShowImportedProfile(const CString& name, int profile) { m_profiles.ShowImported(name, profile); }
     // --- macro page (MacroPage, tavrel/pages/MacroPage*.cpp; the window's side in
     // KeyboardDlgMacroPage.cpp; UI thread) ---
     MacroView& Macros() { return *m_macroPage; }
@@ -491,9 +484,6 @@ public:
     std::atomic<int>& m_debugMode = m_shared.debugMode;
     SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.selectedProfiles;
     int& m_keyboardProfileSlot = m_session.KeyboardProfileSlot();
-    // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
-    // every change of the current profile or of the boxes' selection.
-    void PublishSelectedProfiles() override;
     // Any thread: the layer becomes the current one and both layer tab strips show it;
     // the change runs on the UI thread, which owns the current layer.
     void MakeLayerCurrent(int layer);
@@ -514,18 +504,10 @@ public:
     // window's side in KeyboardDlgAdvancedPage.cpp) ---
     AdvancedKeyView& AdvancedPage() { return *m_advancedPage; }
 
-    // --- profiles (ProfileCommands says what each does; the window's side in
-    // tavrel/shell/KeyboardDlgProfiles.cpp) ---
+    // --- profiles (ProfileCommands says what each does; the window's answers to it in
+    // WindowProfileHost) ---
     static constexpr const auto& kProfileBoxIds = ProfileCommands::kBoxIds;
     static constexpr int kKeyTableMinimumKeys = 60;
-    void NewProfile() { m_profiles.New(); }
-    void RemoveProfile() { m_profiles.Remove(); }
-    void StartProfileRename() { m_profiles.StartRename(); }
-    int OnProfileNameEdited(UINT ctrlId, UINT code) { return m_profiles.OnNameEdited(ctrlId, code); }
-    void OnProfileSelected(UINT ctrlId) { m_profiles.OnSelected(ctrlId); }
-    // Queues task 6 and runs the wait dialog until the worker has sent the profile (UI
-    // thread).
-    void QueueProfileApply() override;
 
     // --- key assignment page (KeyPage, tavrel/pages/KeyPage*.cpp; the window's side in
     // tavrel/shell/KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
@@ -559,11 +541,10 @@ public:
 protected:
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
-    int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
+    int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
     // The profiles of the lighting and performance pages' boxes.
     // The lighting page's is the selection of its profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;
-    virtual int SelectedPerformanceProfile() const;
     // Controls the device link shows keyboard data on; nothing while they are not built.
     virtual void SetLightingKeyColor(int keyCode, int color);
     virtual void RedrawLightingPicture();
@@ -601,14 +582,9 @@ protected:
 
 private:
     // --- profiles and the key page ---
-    // ProfileCommandsHost: a profile box once InitUI has built it.
-    MComboBox* ProfileBox(UINT id) override;
     // A control of the window once InitUI has built it; null before (the device link
     // and the tests also run the pages' operations on a main window without controls).
     MControl* BuiltControl(UINT id) { return m_frameBuilt ? GetControl(id) : nullptr; }
-    // Events 2 and 29 of the profile boxes (OnProfileSelected, OnProfileNameEdited);
-    // false for any other control or event.
-    bool RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result);
 
     // --- frame (tavrel/shell) ---
     template <typename T>

@@ -6,11 +6,7 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 
-int KeyboardDlg::SelectedPerformanceProfile() const { return m_perfPage->SelectedProfile(); }
-
 void KeyboardDlg::RefreshPerformancePage() { m_perfPage->Refresh(); }
-
-void KeyboardDlg::InitProfilePerformance(int profile) { m_perfPage->InitProfile(profile); }
 
 void KeyboardDlg::ApplyPrecision() { m_perfPage->ApplyPrecision(); }
 

@@ -1,17 +1,7 @@
 // The main window's side of the profiles (ProfileCommands): the reload of the profiles
-// with the key table read it asks for, the selection published for the worker, and the
-// profile sent to the keyboard behind the wait dialog.
+// with the key table read it asks for. The window's answers to the profile commands are
+// WindowProfileHost's.
 #include "KeyboardDlg.h"
-#include "MComboBox.h"
-
-MComboBox* KeyboardDlg::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(BuiltControl(id)); }
-
-void KeyboardDlg::PublishSelectedProfiles() {
-    m_selectedProfiles.key = SelectedKeyProfile();
-    m_selectedProfiles.advanced = m_pagesHost.SelectedAdvancedProfile();
-    m_selectedProfiles.lighting = SelectedLightProfile();
-    m_selectedProfiles.performance = SelectedPerformanceProfile();
-}
 
 void KeyboardDlg::LoadProfiles() {
     MakeLayerCurrent(0);
@@ -23,12 +13,4 @@ void KeyboardDlg::LoadProfiles() {
         m_deviceLink->DevicePause(pause);
         ReadKeyTable();
     }
-}
-
-void KeyboardDlg::QueueProfileApply() {
-    // Without a window or a worker nobody could end the dialog: the task is only queued.
-    if (m_hWnd && IsThreadRunning())
-        QueueTaskWithWaitDialogShown(kTaskApplyProfile);
-    else
-        QueueTask(kTaskApplyProfile);
 }

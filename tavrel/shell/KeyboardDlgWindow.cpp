@@ -48,7 +48,8 @@ void DeleteIfPresent(const CString& path) {
 KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
     : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
       m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
-      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)) {
+      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
+      m_profileHost(parts.profiles ? parts.profiles(*this) : std::make_unique<WindowProfileHost>(*this)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);

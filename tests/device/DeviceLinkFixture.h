@@ -108,7 +108,7 @@ protected:
         db.InsertDefaultConfig(kProfile);
         dlg.m_currentProfile = kProfile;
         dlg.m_lightProfile = kProfile;
-        dlg.PublishSelectedProfiles();
+        dlg.ProfileHost().PublishSelectedProfiles();
         dlg.ReadKeyTable();
         keyboard.ClearReceived();
     }

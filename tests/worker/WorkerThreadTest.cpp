@@ -31,7 +31,7 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     EXPECT_EQ(std::wstring(dlg.m_trayIcon.Data().szTip), deviceName.str());
 
     dlg.m_currentProfile = 2;
-    dlg.PublishSelectedProfiles();
+    dlg.ProfileHost().PublishSelectedProfiles();
     dlg.StartWorker();
     dlg.QueueTask(1);
     // Connected, ready and the pages shown (task 5 done).
