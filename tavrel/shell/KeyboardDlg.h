@@ -109,6 +109,7 @@
 #include "WindowLightingHost.h"
 #include "WindowPageHost.h"
 #include "WindowPages.h"
+#include "WindowProfileHost.h"
 #include "WindowRegistrations.h"
 #include "WindowTexts.h"
 #include "WindowWorkerLink.h"
@@ -116,7 +117,7 @@
 #include "WorkerUi.h"
 
 
-class KeyboardDlg : public MDialog, public KeyboardDef, public KeyPageHost, public ProfileCommandsHost {
+class KeyboardDlg : public MDialog, public KeyboardDef, public KeyPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;
@@ -158,6 +159,7 @@ protected:
         std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages;
         std::function<std::unique_ptr<WindowLightingHost>(KeyboardDlg&)> lighting;
         std::function<std::unique_ptr<WindowFrame>(KeyboardDlg&)> frame;
+        std::function<std::unique_ptr<WindowProfileHost>(KeyboardDlg&)> profiles;
     };
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
 
@@ -167,6 +169,7 @@ private:
     friend class UpdateDialogs;
     friend class WindowPages;
     friend class WindowLightingHost;
+    friend class WindowProfileHost;
     // Made before the session and the worker, which keep them as their hosts.
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
@@ -174,6 +177,8 @@ private:
     std::unique_ptr<WindowPages> m_pages;
     std::unique_ptr<WindowLightingHost> m_lightingHost;
     std::unique_ptr<WindowFrame> m_frame;
+    // The profile commands' host, made before them.
+    std::unique_ptr<WindowProfileHost> m_profileHost;
     // Every value the worker and the UI thread share; the members below under their
     // old names (m_currentProfile ...) are references into it.
     SharedDeviceState m_shared;
@@ -182,9 +187,8 @@ private:
     DeviceSession m_session{m_shared, *m_deviceLink};
     // The worker thread and its task queue; it alone runs the session.
     DeviceWorker m_worker{m_session, m_shared, *m_workerLink};
-    // The profile boxes, the profile commands and the profile files (UI thread; the
-    // methods below of the same names hand their work to it).
-    ProfileCommands m_profiles{*this, m_shared};
+    // The profile boxes, the profile commands and the profile files (UI thread).
+    ProfileCommands m_profiles{*m_profileHost, m_shared};
     // The keyboard-wide settings, the settings dialog and the language (UI thread).
     KeyboardSettings m_settings{*this};
     friend class KeyboardSettings;
@@ -201,6 +205,9 @@ public:
     WindowTexts& Texts() { return m_texts; }
     WindowPageHost& PagesHost() { return m_pagesHost; }
     KeyCapture& Capture() { return m_capture; }
+    ProfileCommands& Profiles() { return m_profiles; }
+    const ProfileCommands& Profiles() const { return m_profiles; }
+    WindowProfileHost& ProfileHost() { return *m_profileHost; }
 
     // The keyboard's traffic (key maps, advanced keys, macros, lighting, key
     // performance, device settings, input reports, the device table, the layout) is the
@@ -211,8 +218,9 @@ public:
     static constexpr int kColorPositions = LightingTraffic::kColorPositions;
     static constexpr int kPerfRecordBytes = DeviceSession::kPerfRecordBytes;
 
-    // The profile commands' host: the macro page's list again.
-    void LoadMacroList() override;
+    // The macro page's list again from the database (any thread; the controls change on
+    // the UI thread).
+    virtual void LoadMacroList();
 
 
     // --- worker thread and task queue (DeviceWorker says what each does) ---
@@ -323,21 +331,8 @@ public:
     // nothing.
     LRESULT ImportProfileFile() override { return m_profiles.ImportFile(); }
     LRESULT ExportProfileFile() override { return m_profiles.ExportFile(); }
-    // The clicks of the import and export buttons of the frame and the pages; 0 for any
-    // other control.
-    LRESULT OnFileButton(UINT ctrlId);
-    // A new profile of that name with its default key map, performance, lighting and
-    // configuration rows, made the active one; its id, 0 on failure.
-    int CreateProfileWithDefaults(const CString& name) { return m_profiles.CreateWithDefaults(name); }
-    // The default rows of a new profile (key assignment, performance and lighting pages).
-    void InitProfileKeyMap(int profile) override;
     // The layout's name of a key; the key-cap name of its code when the layout has none.
     CString LayoutKeyName(int keyCode) const override;
-    void InitProfilePerformance(int profile) override;
-    void InitProfileLighting(int profile) override;
-    // After an imported profile was stored: shown in the profile boxes, made current and
-    // sent to the keyboard.
-    virtual void ShowImportedProfile(const CString& name, int profile) { m_profiles.ShowImported(name, profile); }
     // --- macro page (MacroPage, tavrel/pages/MacroPage*.cpp; the window's side in
     // KeyboardDlgMacroPage.cpp; UI thread) ---
     MacroView& Macros() { return *m_macroPage; }
@@ -397,9 +392,6 @@ public:
     std::atomic<int>& m_debugMode = m_shared.DebugMode();
     SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.Selected();
     int& m_keyboardProfileSlot = m_session.KeyboardProfileSlot();
-    // UI thread: the four Selected*Profile answers become m_selectedProfiles. Run after
-    // every change of the current profile or of the boxes' selection.
-    void PublishSelectedProfiles() override;
 
     // The device session's tables under the names the pages and tests use (worker's).
     using KeyTableState = DeviceSession::KeyTableState;
@@ -417,18 +409,10 @@ public:
     // window's side in KeyboardDlgAdvancedPage.cpp) ---
     AdvancedKeyView& AdvancedPage() { return *m_advancedPage; }
 
-    // --- profiles (ProfileCommands says what each does; the window's side in
-    // tavrel/shell/KeyboardDlgProfiles.cpp) ---
+    // --- profiles (ProfileCommands says what each does; the window's answers to it in
+    // WindowProfileHost) ---
     static constexpr const auto& kProfileBoxIds = ProfileCommands::kBoxIds;
     static constexpr int kKeyTableMinimumKeys = 60;
-    void NewProfile() { m_profiles.New(); }
-    void RemoveProfile() { m_profiles.Remove(); }
-    void StartProfileRename() { m_profiles.StartRename(); }
-    int OnProfileNameEdited(UINT ctrlId, UINT code) { return m_profiles.OnNameEdited(ctrlId, code); }
-    void OnProfileSelected(UINT ctrlId) { m_profiles.OnSelected(ctrlId); }
-    // Queues task 6 and runs the wait dialog until the worker has sent the profile (UI
-    // thread).
-    void QueueProfileApply() override;
 
     // --- key assignment page (KeyPage, tavrel/pages/KeyPage*.cpp; the window's side in
     // tavrel/shell/KeyboardDlgAssignmentPage.cpp; UI thread unless said) ---
@@ -459,17 +443,9 @@ public:
 protected:
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
-    int SelectedKeyProfile() const override { return m_profiles.SelectedInBox(kProfileBoxIds[0], m_currentProfile); }
-    // The profile of the performance page's box.
-    virtual int SelectedPerformanceProfile() const;
+    int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
 
 private:
-    // --- profiles and the key page ---
-    // ProfileCommandsHost: a profile box once InitUI has built it.
-    MComboBox* ProfileBox(UINT id) override;
-    // Events 2 and 29 of the profile boxes (OnProfileSelected, OnProfileNameEdited);
-    // false for any other control or event.
-    bool RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result);
 
     // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
     // window's side in KeyboardDlgLighting.cpp) ---

@@ -13,7 +13,6 @@ void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(m_pKeyPage); }
 
 void KeyboardDlg::LayoutKeyPage(CRect client) { m_keyPage->Layout(client); }
 
-void KeyboardDlg::InitProfileKeyMap(int profile) { m_keyPage->InitProfile(profile); }
 
 void KeyboardDlg::AssignKeyToSelected(int keyCode) { m_keyPage->AssignKeyToSelected(keyCode); }
 
@@ -28,24 +27,7 @@ LRESULT KeyboardDlg::OnKeyFunctionPicked(WPARAM record) { return m_keyPage->OnKe
 LRESULT KeyboardDlg::OnKeyDroppedOnKeyboard() { return m_keyPage->OnKeyDroppedOnKeyboard(); }
 
 bool KeyboardDlg::RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result) {
-    return RouteProfileBoxMessage(ctrlId, code, result) || m_keyPage->Route(ctrlId, code, wParam, 0, result);
-}
-
-bool KeyboardDlg::RouteProfileBoxMessage(UINT ctrlId, UINT code, LRESULT& result) {
-    for (UINT box : kProfileBoxIds) {
-        if (ctrlId != box) continue;
-        if (code == BMC_CLICK) {
-            OnProfileSelected(ctrlId);
-            result = 1;
-            return true;
-        }
-        if (code == BMC_EDIT_HIDDEN) {
-            result = OnProfileNameEdited(ctrlId, code);
-            return true;
-        }
-        return false;
-    }
-    return false;
+    return m_profiles.Route(ctrlId, code, result) || m_keyPage->Route(ctrlId, code, wParam, 0, result);
 }
 
 CString KeyboardDlg::LayoutKeyName(int keyCode) const {

@@ -119,7 +119,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     default: break;
     }
     (void)lParam;
-    return OnFileButton(ctrlId);
+    return m_profileHost->OnFileButton(ctrlId);
 }
 
 LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {

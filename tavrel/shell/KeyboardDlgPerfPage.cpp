@@ -6,9 +6,6 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 
-int KeyboardDlg::SelectedPerformanceProfile() const { return m_perfPage->SelectedProfile(); }
-
-void KeyboardDlg::InitProfilePerformance(int profile) { m_perfPage->InitProfile(profile); }
 
 void KeyboardDlg::ShowFadingMessage(int textId) {
     SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));

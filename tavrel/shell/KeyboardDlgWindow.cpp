@@ -52,7 +52,8 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
       m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
       m_pages(parts.pages ? parts.pages(*this) : std::make_unique<WindowPages>(*this)),
       m_lightingHost(parts.lighting ? parts.lighting(*this) : std::make_unique<WindowLightingHost>(*this)),
-      m_frame(parts.frame ? parts.frame(*this) : std::make_unique<WindowFrame>(*this)) {
+      m_frame(parts.frame ? parts.frame(*this) : std::make_unique<WindowFrame>(*this)),
+      m_profileHost(parts.profiles ? parts.profiles(*this) : std::make_unique<WindowProfileHost>(*this)) {
     PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
     m_keyPage = std::move(pages.keys);
     m_lightingPage = std::move(pages.lighting);

@@ -189,6 +189,23 @@ void ProfileCommands::StartRename() {
     }
 }
 
+bool ProfileCommands::Route(UINT ctrlId, UINT code, LRESULT& result) {
+    for (UINT box : kBoxIds) {
+        if (ctrlId != box) continue;
+        if (code == BMC_CLICK) {
+            OnSelected(ctrlId);
+            result = 1;
+            return true;
+        }
+        if (code == BMC_EDIT_HIDDEN) {
+            result = OnNameEdited(ctrlId, code);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
     if (code != BMC_EDIT_HIDDEN) return 0;
     MComboBox* reference = ReferenceBox();

@@ -47,6 +47,9 @@ public:
     int OnNameEdited(UINT ctrlId, UINT code);
     // Event 2 of a profile box: the chosen profile becomes the current one.
     void OnSelected(UINT ctrlId);
+    // Routes events 2 and 29 of the profile boxes (OnSelected, OnNameEdited); false for
+    // any other control or event.
+    bool Route(UINT ctrlId, UINT code, LRESULT& result);
 
     // A new profile of that name with its default key map, performance, lighting and
     // configuration rows, made the active one, all or nothing; its id, 0 on failure.

@@ -12,6 +12,9 @@
 #include "PageViews.h"
 
 namespace {
+static_assert(LightingView::kMatrixRows == KeyboardDlg::kMatrixRows && LightingView::kMatrixColumns == KeyboardDlg::kMatrixColumns,
+              "the page samples the window's key matrix");
+
 // Ids of the pictures, in the order the layout fills them.
 constexpr UINT kPictureIds[] = {73, 108, 133, PerformanceView::kPictureId};
 constexpr int kNewKeyColor = 0x232323;

@@ -131,7 +131,7 @@ protected:
         db.InsertDefaultConfig(profile);
         AddPlainKeys({kKeyA, kKeyB, kKeyC, kKeyD, kFnKey});
         if (HasFatalFailure()) return;
-        dlg->InitProfilePerformance(profile);
+        dlg->ProfileHost().InitProfilePerformance(profile);
         // Chosen in every profile box, as choosing it in one does.
         for (UINT id : KeyboardDlg::kProfileBoxIds) {
             if (auto* box = dynamic_cast<MComboBox*>(dlg->GetControl(id))) box->SetCurSel(box->AddItem(L"Adv", profile));
@@ -139,7 +139,7 @@ protected:
         dlg->Pages().RefreshPerformancePage();
         // The profile the worker sends the advanced keys of.
         dlg->m_currentProfile = profile;
-        dlg->PublishSelectedProfiles();
+        dlg->ProfileHost().PublishSelectedProfiles();
         PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; });
         keyboard.ClearReceived();
     }

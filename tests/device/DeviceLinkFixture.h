@@ -120,7 +120,7 @@ protected:
         db.InsertDefaultConfig(kProfile);
         dlg.m_currentProfile = kProfile;
         dlg.m_lightProfile = kProfile;
-        dlg.PublishSelectedProfiles();
+        dlg.ProfileHost().PublishSelectedProfiles();
         dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
         keyboard.ClearReceived();
     }

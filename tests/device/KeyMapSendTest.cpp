@@ -46,7 +46,7 @@ protected:
         entry = L"VRK";
         ASSERT_TRUE(db.Open(folder, entry));
         dlg.m_currentProfile = 2;
-        dlg.PublishSelectedProfiles();
+        dlg.ProfileHost().PublishSelectedProfiles();
         keyboard.ClearReceived();
     }
     void TearDown() override {

@@ -68,7 +68,7 @@ TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
     dlg.m_lightMode = 9;   // no row of this mode
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     dlg.m_lightProfile = 0;
-    dlg.PublishSelectedProfiles();
+    dlg.ProfileHost().PublishSelectedProfiles();
     InsertLight(9, 1, 1, 1, 1, 1, 1);
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     StoreColor(0x04, 0x111111);

@@ -114,7 +114,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
 TEST_F(PerformanceSettingsTest, PerformanceWriteNeedsAProfileWithRows) {
     dlg.Session().SendKeyPerformance();   // profile 2 has no rows
     dlg.m_currentProfile = 0;
-    dlg.PublishSelectedProfiles();
+    dlg.ProfileHost().PublishSelectedProfiles();
     dlg.Session().SendKeyPerformance();
     EXPECT_TRUE(Commands().empty());
 }
@@ -176,11 +176,11 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
 
 TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
     dlg.m_currentProfile = -1;
-    dlg.PublishSelectedProfiles();
+    dlg.ProfileHost().PublishSelectedProfiles();
     EXPECT_FALSE(dlg.Session().SendDeviceSettings());
     EXPECT_TRUE(Commands().empty());
     dlg.m_currentProfile = 0;
-    dlg.PublishSelectedProfiles();
+    dlg.ProfileHost().PublishSelectedProfiles();
     EXPECT_TRUE(dlg.Session().SendDeviceSettings());
     EXPECT_EQ(Commands().size(), 4u);
 }

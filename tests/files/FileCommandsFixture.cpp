@@ -7,7 +7,7 @@
 CString FileCommandsTest::s_answer;
 std::vector<std::wstring> FileCommandsTest::s_messages;
 
-void FilesDlg::InitProfileKeyMap(int profile) {
+void FilesProfileHost::InitProfileKeyMap(int profile) {
     std::vector<KeyMacroRecord> rows;
     for (int layer = 0; layer < 2; ++layer) {
         for (int key : {4, 5, 6, 7, 8, 9, 10}) {
@@ -21,7 +21,7 @@ void FilesDlg::InitProfileKeyMap(int profile) {
     SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
 }
 
-void FilesDlg::InitProfilePerformance(int profile) {
+void FilesProfileHost::InitProfilePerformance(int profile) {
     std::vector<KeyPerfRecord> rows;
     for (int key : {4, 5, 6, 7, 8, 9, 10}) {
         KeyPerfRecord row;
@@ -33,7 +33,7 @@ void FilesDlg::InitProfilePerformance(int profile) {
     SettingsDatabase::GetInstance().KeyPerfs().InsertKeyPerfs(rows);
 }
 
-void FilesDlg::InitProfileLighting(int profile) {
+void FilesProfileHost::InitProfileLighting(int profile) {
     for (int mode : {1, 2, 3}) {
         LightRecord row;
         row.profile = profile;
@@ -43,7 +43,7 @@ void FilesDlg::InitProfileLighting(int profile) {
     }
 }
 
-void FullProfileDlg::InitProfileKeyMap(int profile) {
+void FullProfileHost::InitProfileKeyMap(int profile) {
     std::vector<KeyMacroRecord> rows;
     for (int key = kFirstKey; key <= kLastKey; ++key) {
         rows.push_back(LayerZeroDefault(profile, key));
@@ -58,7 +58,7 @@ void FullProfileDlg::InitProfileKeyMap(int profile) {
     SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
 }
 
-void FullProfileDlg::InitProfilePerformance(int profile) {
+void FullProfileHost::InitProfilePerformance(int profile) {
     std::vector<KeyPerfRecord> rows;
     for (int key = kFirstKey; key <= kLastKey; ++key) {
         KeyPerfRecord row;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,26 +17,43 @@
 #include "ShellServices.h"
 #include "StorageTestSupport.h"
 
-// The main window with the default rows of a new profile as the pages give them,
-// recorded.
-class FilesDlg : public KeyboardDlg {
+// The window's answers to the profile commands with a few default rows of a new profile
+// (keys 4 to 10, light modes 1 to 3).
+class FilesProfileHost : public WindowProfileHost {
 public:
-    explicit FilesDlg(const PageFactory& pages = ProgramPages()) : KeyboardDlg(pages) {}
+    using WindowProfileHost::WindowProfileHost;
     void InitProfileKeyMap(int profile) override;
     void InitProfilePerformance(int profile) override;
     void InitProfileLighting(int profile) override;
 };
 
-// A main window whose new profiles get the rows the pages give them: every light mode of
-// the lighting page, and default key and performance rows for the keys 4 to 40 (the
-// assignment page's defaults: plain keys on layer 0, the first function layer on layer 1).
-class FullProfileDlg : public FilesDlg {
+// The window's answers to the profile commands whose new profiles get the rows the pages
+// give them: every light mode of the lighting page, and default key and performance rows
+// for the keys 4 to 40 (the assignment page's defaults: plain keys on layer 0, the first
+// function layer on layer 1).
+class FullProfileHost : public WindowProfileHost {
 public:
     static constexpr int kFirstKey = 4;
     static constexpr int kLastKey = 40;
+    using WindowProfileHost::WindowProfileHost;
     void InitProfileKeyMap(int profile) override;
     void InitProfilePerformance(int profile) override;
-    void InitProfileLighting(int profile) override { KeyboardDlg::InitProfileLighting(profile); }
+};
+
+// The main window with the profile host `Host`.
+template <typename Host>
+class ProfileRowsDlg : public KeyboardDlg {
+public:
+    explicit ProfileRowsDlg(const PageFactory& pages = ProgramPages())
+        : KeyboardDlg(pages, PartMakers{.profiles = [](KeyboardDlg& window) { return std::make_unique<Host>(window); }}) {}
+};
+
+// The main window with the few default rows, and the one with the pages' rows.
+using FilesDlg = ProfileRowsDlg<FilesProfileHost>;
+class FullProfileDlg : public ProfileRowsDlg<FullProfileHost> {
+public:
+    static constexpr int kFirstKey = FullProfileHost::kFirstKey;
+    static constexpr int kLastKey = FullProfileHost::kLastKey;
 };
 
 // A file an import must refuse, and why.

@@ -36,9 +36,9 @@ class LightPresetTest : public FileCommandsTest {
 protected:
     void SetUp() override {
         FileCommandsTest::SetUp();
-        m_profile = m_dlg.CreateProfileWithDefaults(L"Lights");
+        m_profile = m_dlg.Profiles().CreateWithDefaults(L"Lights");
         m_dlg.m_lightProfile = m_profile;
-        m_dlg.PublishSelectedProfiles();
+        m_dlg.ProfileHost().PublishSelectedProfiles();
         UserLightRgbRecord old;
         old.profile = old.userlight_id = m_profile;
         old.key_code = 200;

@@ -15,7 +15,7 @@ protected:
     // A profile with advanced keys of every kind, assignments pointing at them and at a
     // macro, performance rows, light modes (one of them 255) and a per-key colour.
     int MakeSourceProfile(FilesDlg& dlg) {
-        const int profile = dlg.CreateProfileWithDefaults(L"Source");
+        const int profile = dlg.Profiles().CreateWithDefaults(L"Source");
         MacroRecord macro;
         macro.name = L"Shared macro";
         macro.play_times = 1;
@@ -238,7 +238,7 @@ TEST_F(ProfileFileTest, ANewProfileWhoseDefaultRowsCannotBeWrittenIsNotKeptHalfM
            "BEGIN SELECT RAISE(ABORT, 'full'); END;");
     const std::string before = Snapshot();
     FilesDlg dlg;
-    EXPECT_EQ(dlg.CreateProfileWithDefaults(L"Half made"), 0);
+    EXPECT_EQ(dlg.Profiles().CreateWithDefaults(L"Half made"), 0);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Db().Profiles().GetActiveProfile(), 0);
 }

@@ -180,7 +180,7 @@ protected:
 
     // Profile 1 of this database with everything the pages write.
     int MakeEverythingProfile(FullProfileDlg& dlg) {
-        const int profile = dlg.CreateProfileWithDefaults(L"Everything");
+        const int profile = dlg.Profiles().CreateWithDefaults(L"Everything");
         EXPECT_EQ(profile, 1) << "the keyboard's layer defaults belong to profile 1";
         const int macro = AddMacro(L"Combo", 3);
         AddMacro(L"Empty", 0);

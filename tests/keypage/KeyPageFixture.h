@@ -36,17 +36,27 @@ inline int RecordBox(HWND, const CString& message, const CString& title, int sty
     return g_boxAnswer;
 }
 
-// The main window; the profile commands' applies are counted as they are queued.
+// The window's answers to the profile commands; their applies are counted as they are
+// queued.
+class CountingProfileHost : public WindowProfileHost {
+public:
+    using WindowProfileHost::WindowProfileHost;
+    int applies = 0;
+    void QueueProfileApply() override {
+        ++applies;
+        WindowProfileHost::QueueProfileApply();
+    }
+};
+
+// The main window with the counting profile host.
 class PageWindow : public KeyboardDlg {
 public:
-    PageWindow() : KeyboardDlg(ProgramPages()) {}
-    int profileApplies = 0;
-    void QueueProfileApply() override {
-        ++profileApplies;
-        KeyboardDlg::QueueProfileApply();
-    }
+    PageWindow()
+        : KeyboardDlg(ProgramPages(), PartMakers{.profiles = [](KeyboardDlg& window) {
+                          return std::make_unique<CountingProfileHost>(window);
+                      }}) {}
+    int ProfileApplies() { return static_cast<CountingProfileHost&>(ProfileHost()).applies; }
     using KeyboardDlg::SelectedKeyProfile;
-    using KeyboardDlg::SelectedPerformanceProfile;
     using KeyboardDlg::m_pHomePanel;
 };
 

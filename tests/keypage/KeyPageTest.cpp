@@ -57,7 +57,7 @@ TEST_F(KeyAssignmentTest, ResetRestoresDefaultsKeyPairsAndTheKeyboardsOwnLayerDe
     }
     // A profile with rows gets no default rows again.
     const int rows = db.KeyAssignments().CountKeyMacros(profile);
-    dlg->InitProfileKeyMap(profile);
+    dlg->ProfileHost().InitProfileKeyMap(profile);
     EXPECT_EQ(db.KeyAssignments().CountKeyMacros(profile), rows);
     ASSERT_TRUE(WorkerIdle());
 }

@@ -90,38 +90,38 @@ TEST_F(KeyPageTest, StoredNamesAreShownWithTheLanguagesWordAndReloadKeepsThem) {
 
 TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFillsTheGap) {
     const std::vector<int> ids = ProfileIds();
-    dlg->RemoveProfile();
+    dlg->Profiles().Remove();
     ExpectBoxes({DefaultName(2), DefaultName(3)}, 0);
     EXPECT_EQ(ProfileIds(), (std::vector<int>{ids[1], ids[2]}));
     EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[1]);
     EXPECT_EQ(dlg->m_currentProfile, ids[1]);
-    EXPECT_EQ(dlg->profileApplies, 1);
+    EXPECT_EQ(dlg->ProfileApplies(), 1);
 
-    dlg->NewProfile();
+    dlg->Profiles().New();
     ExpectBoxes({DefaultName(2), DefaultName(3), DefaultName(1)}, 2);
     const int created = ProfileIds().back();
     EXPECT_GT(created, ids[2]);
     EXPECT_EQ(db.Profiles().GetActiveProfile(), created);
     EXPECT_EQ(dlg->m_lightProfile, created);
     EXPECT_GT(db.KeyAssignments().CountKeyMacros(created), 0);
-    EXPECT_EQ(dlg->profileApplies, 2);
+    EXPECT_EQ(dlg->ProfileApplies(), 2);
     ASSERT_TRUE(WorkerIdle());
 }
 
 TEST_F(KeyPageTest, DeletingTheSecondOfTwoLeavesOneAndTheLastCannotBeDeleted) {
-    dlg->RemoveProfile();   // three to two
+    dlg->Profiles().Remove();   // three to two
     Box(75)->SetCurSel(1);
-    dlg->RemoveProfile();
+    dlg->Profiles().Remove();
     ExpectBoxes({DefaultName(2)}, 0);
     g_boxes.clear();
-    dlg->RemoveProfile();
+    dlg->Profiles().Remove();
     ExpectBoxes({DefaultName(2)}, 0);
     EXPECT_EQ(ProfileIds().size(), 1u);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].message, GetLanguageText(L"KB.DIALOG", 220));
     EXPECT_EQ(g_boxes[0].title, GetLanguageText(L"KB.DIALOG", 221));
     EXPECT_EQ(g_boxes[0].style, 0);
-    EXPECT_EQ(dlg->profileApplies, 2);
+    EXPECT_EQ(dlg->ProfileApplies(), 2);
 }
 
 TEST_F(KeyPageTest, ChoosingAProfileInABoxMakesItCurrentEverywhereAndSendsIt) {
@@ -152,7 +152,7 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     ASSERT_NE(frameBox, nullptr);
     auto rename = [&](const wchar_t* text) {
         dlg->m_shownPage = KeyboardDlg::kKeyPage;   // the key page renames in the frame's box
-        dlg->StartProfileRename();
+        dlg->Profiles().StartRename();
         ASSERT_NE(frameBox->GetEditWindow(), nullptr);
         ASSERT_TRUE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
         ::SetWindowTextW(frameBox->GetEditWindow()->GetSafeHwnd(), text);
@@ -171,7 +171,7 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     EXPECT_EQ(stored, L"Gaming");
     // A page without a profile box opens nothing.
     dlg->m_shownPage = 0;
-    dlg->StartProfileRename();
+    dlg->Profiles().StartRename();
     EXPECT_FALSE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
 }
 
@@ -193,15 +193,15 @@ TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDial
         EXPECT_FALSE(keyboard.ReceivedCommands(0x09).empty()) << c.box;
         ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, c.index);
         EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[c.index]) << c.box;
-        EXPECT_EQ(dlg->SelectedPerformanceProfile(), ids[c.index]) << c.box;
+        EXPECT_EQ(dlg->ProfileHost().SelectedPerformanceProfile(), ids[c.index]) << c.box;
     }
     // The performance page's profile menu makes a new profile.
     SendMessageW(window, WM_PERFPAGE_MENU, 0, 101);
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4)}, 3);
     // An imported profile joins every box under its shown name and becomes the current one.
-    const int imported = dlg->CreateProfileWithDefaults(L"Profile 9");
+    const int imported = dlg->Profiles().CreateWithDefaults(L"Profile 9");
     ASSERT_GT(imported, 0);
-    dlg->ShowImportedProfile(L"Profile 9", imported);
+    dlg->Profiles().ShowImported(L"Profile 9", imported);
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4), DefaultName(9)}, 4);
     EXPECT_EQ(dlg->m_currentProfile, imported);
     EXPECT_EQ(dlg->SelectedKeyProfile(), imported);

@@ -68,7 +68,7 @@ TEST_F(KeyAssignmentTest, ANewProfileNamesItsKeysAsTheLayoutDoesWhateverThePictu
     // The picture labels the Fn key with its assignment, not with the layout's name.
     ASSERT_NE(LabelOf(255), fnKey->name);
 
-    const int fresh = dlg->CreateProfileWithDefaults(L"Fresh");
+    const int fresh = dlg->Profiles().CreateWithDefaults(L"Fresh");
     ASSERT_GT(fresh, 0);
     for (const LayoutKey& key : layout.keys) {
         KeyMacroRecord row;

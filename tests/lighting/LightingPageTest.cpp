@@ -126,13 +126,13 @@ protected:
         record.name = name;
         const int id = db.Profiles().InsertProfile(record);
         if (id <= 0) return 0;
-        dlg->InitProfileLighting(id);
+        dlg->ProfileHost().InitProfileLighting(id);
         db.InsertDefaultConfig(id);
         Light().profileBox->AddItem(name, id);
         Light().profileBox->SetCurSel(Light().profileBox->GetItemCount() - 1);
         dlg->m_lightProfile = id;
         dlg->m_currentProfile = id;
-        dlg->PublishSelectedProfiles();
+        dlg->ProfileHost().PublishSelectedProfiles();
         return id;
     }
     void OpenPage() {
@@ -209,7 +209,7 @@ protected:
         Light().profileBox->SelectData(id);
         dlg->m_lightProfile = id;
         dlg->m_currentProfile = id;
-        dlg->PublishSelectedProfiles();
+        dlg->ProfileHost().PublishSelectedProfiles();
         profile = id;
     }
     std::map<int, int> StoredKeyColors() {
@@ -279,7 +279,7 @@ TEST_F(LightingPageTest, NewProfileGetsTheDefaultRowsOnceAndAMusicRow) {
 
     // A profile that has light rows gets nothing but the music row check.
     db.Lighting().SetActiveLightMode(profile, 7);
-    dlg->InitProfileLighting(profile);
+    dlg->ProfileHost().InitProfileLighting(profile);
     EXPECT_EQ(db.Lighting().CountLights(profile), 25);
     EXPECT_EQ(db.Lighting().CountMusicLayers(profile), 1);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 7);

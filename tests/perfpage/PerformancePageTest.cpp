@@ -127,10 +127,10 @@ protected:
         profile = db.Profiles().InsertProfile(record);
         ASSERT_GT(profile, 0);
         db.InsertDefaultConfig(profile);
-        dlg->InitProfilePerformance(profile);
+        dlg->ProfileHost().InitProfilePerformance(profile);
         ASSERT_NE(PerfPageOf(*dlg).Controls().profileBox, nullptr);
         PerfPageOf(*dlg).Controls().profileBox->SetCurSel(PerfPageOf(*dlg).Controls().profileBox->AddItem(L"Perf", profile));
-        dlg->PublishSelectedProfiles();
+        dlg->ProfileHost().PublishSelectedProfiles();
         dlg->Pages().RefreshPerformancePage();
     }
     void TearDown() override {

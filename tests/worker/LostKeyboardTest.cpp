@@ -26,13 +26,13 @@ protected:
         dlg.DeviceLink().InitDeviceTable();
         dlg.m_currentProfile = kProfile;
         dlg.m_lightProfile = kProfile;
-        dlg.PublishSelectedProfiles();
+        dlg.ProfileHost().PublishSelectedProfiles();
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table
         Pump();
         ASSERT_EQ(dlg.m_ready, 1);
-        dlg.InitProfileLighting(kProfile);
+        dlg.ProfileHost().InitProfileLighting(kProfile);
     }
     // Index of the first call of that name (and argument) in the hook calls, -1 when none.
     int CallIndex(const std::string& name, const std::wstring& argument) {

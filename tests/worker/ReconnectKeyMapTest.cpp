@@ -19,7 +19,7 @@ protected:
         CreateMainWindow();
         dlg.DeviceLink().InitDeviceTable();
         dlg.m_currentProfile = kProfile;
-        dlg.PublishSelectedProfiles();
+        dlg.ProfileHost().PublishSelectedProfiles();
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table

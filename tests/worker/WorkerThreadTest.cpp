@@ -31,7 +31,7 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     EXPECT_EQ(std::wstring(dlg.Frame().Tray().Data().szTip), deviceName.str());
 
     dlg.m_currentProfile = 2;
-    dlg.PublishSelectedProfiles();
+    dlg.ProfileHost().PublishSelectedProfiles();
     dlg.Worker().Start();
     dlg.QueueTask(1);
     // Connected, ready and the pages shown (task 5 done).

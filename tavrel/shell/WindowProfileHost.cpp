@@ -1,0 +1,126 @@
+#include "WindowProfileHost.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "KeyboardDlg.h"
+#include "MComboBox.h"
+#include "SettingsDatabase.h"
+
+namespace {
+
+constexpr UINT kProfileImportButtons[] = {51, 79, 114, 140, 214, 267, 337};
+constexpr UINT kProfileExportButtons[] = {52, 80, 115, 141, 215, 268, 338};
+constexpr UINT kMacroImportButton = 246;
+constexpr UINT kMacroExportButton = 247;
+
+template <size_t N>
+bool Contains(const UINT (&ids)[N], UINT id) {
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+// The light modes of a new profile, in this order: name text, mode, function bits; the
+// first effect is the active one.
+constexpr int kFirstEffect = 1;
+constexpr int kMusicForegroundDefault = 2;
+struct DefaultLightRow {
+    int name;
+    int mode;
+    int func;
+};
+constexpr DefaultLightRow kDefaultLightRows[] = {
+    {661, 128, 0x200}, {662, 0, 0x111}, {663, 1, 0x3},   {664, 2, 0x31},  {665, 3, 0x31},  {666, 4, 0x33},
+    {667, 5, 0x3},     {668, 6, 0x37},  {669, 7, 0x3B},  {670, 8, 0x37},  {671, 9, 0x33},  {672, 10, 0x37},
+    {673, 11, 0x33},   {674, 12, 0x33}, {675, 13, 0x33}, {676, 14, 0x33}, {677, 15, 0x33}, {678, 16, 0x33},
+    {679, 17, 0x33},   {680, 18, 0x33}, {681, 19, 0x33}, {682, 20, 0x33}, {683, 21, 0x33}, {684, 22, 0x33},
+    {0, 255, 0},
+};
+
+}  // namespace
+
+WindowProfileHost::WindowProfileHost(KeyboardDlg& window) : m_window(window) {}
+
+// --- the profile commands' host ---
+
+MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_window.BuiltControl(id)); }
+
+void WindowProfileHost::PublishSelectedProfiles() {
+    m_window.m_selectedProfiles.key = SelectedKeyProfile();
+    m_window.m_selectedProfiles.advanced = m_window.PagesHost().SelectedAdvancedProfile();
+    m_window.m_selectedProfiles.lighting = m_window.SelectedLightProfile();
+    m_window.m_selectedProfiles.performance = SelectedPerformanceProfile();
+}
+
+void WindowProfileHost::QueueProfileApply() {
+    // Without a window or a worker nobody could end the dialog: the task is only queued.
+    if (m_window.GetSafeHwnd() && m_window.Worker().IsThreadRunning())
+        m_window.Dialogs().QueueTaskWithWaitDialogShown(kTaskApplyProfile);
+    else
+        m_window.Worker().Tasks().Queue(kTaskApplyProfile);
+}
+
+void WindowProfileHost::InitProfileKeyMap(int profile) { m_window.KeyAssignmentPage().InitProfile(profile); }
+
+void WindowProfileHost::InitProfilePerformance(int profile) { m_window.PerfPage().InitProfile(profile); }
+
+void WindowProfileHost::InitProfileLighting(int profile) {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    if (database.Lighting().CountMusicLayers(profile) == 0) database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault);
+    if (database.Lighting().CountLights(profile) > 0) return;
+    const int brightness = m_window.m_session.Lighting().BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
+    database.RunInOneTransaction([&] {
+        for (const DefaultLightRow& row : kDefaultLightRows) {
+            LightRecord record;
+            record.profile = profile;
+            record.name.Format(L"%d", row.name);
+            record.mode = row.mode;
+            record.brightness = brightness;
+            record.speed = 4;
+            record.direction = 0;
+            record.colorful = 1;
+            record.colorindex = 0;
+            record.color_value = 255;
+            record.config_func = row.func;
+            record.status = 0;
+            if (database.Lighting().InsertLight(record) <= 0) return false;
+        }
+        return true;
+    });
+    database.Lighting().SetActiveLightMode(profile, kFirstEffect);
+}
+
+void WindowProfileHost::LoadMacroList() { m_window.LoadMacroList(); }
+
+// --- what every page asks: the window's page host ---
+
+MDialog& WindowProfileHost::PageWindow() { return m_window.PagesHost().PageWindow(); }
+
+void WindowProfileHost::QueueTask(int code) { m_window.PagesHost().QueueTask(code); }
+
+bool WindowProfileHost::RunOnUiThread(const std::function<void()>& work) { return m_window.PagesHost().RunOnUiThread(work); }
+
+void WindowProfileHost::ShowFadingMessage(int textId) { m_window.PagesHost().ShowFadingMessage(textId); }
+
+bool WindowProfileHost::RunProfileMenuCommand(LPARAM item) { return m_window.PagesHost().RunProfileMenuCommand(item); }
+
+LRESULT WindowProfileHost::ImportProfileFile() { return m_window.PagesHost().ImportProfileFile(); }
+
+LRESULT WindowProfileHost::ExportProfileFile() { return m_window.PagesHost().ExportProfileFile(); }
+
+void WindowProfileHost::HoldKeysForCalibration(bool on) { m_window.PagesHost().HoldKeysForCalibration(on); }
+
+// --- the pages' profiles and the file buttons ---
+
+int WindowProfileHost::SelectedKeyProfile() const {
+    return m_window.Profiles().SelectedInBox(ProfileCommands::kBoxIds[0], m_window.m_currentProfile);
+}
+
+int WindowProfileHost::SelectedPerformanceProfile() const { return m_window.PerfPage().SelectedProfile(); }
+
+LRESULT WindowProfileHost::OnFileButton(UINT ctrlId) {
+    if (Contains(kProfileImportButtons, ctrlId)) return ImportProfileFile();
+    if (Contains(kProfileExportButtons, ctrlId)) return ExportProfileFile();
+    if (ctrlId == kMacroImportButton) return m_window.Macros().ImportMacroFile();
+    if (ctrlId == kMacroExportButton) return m_window.Macros().ExportMacroFile();
+    return 0;
+}
