@@ -42,12 +42,12 @@ WindowProfileHost::WindowProfileHost(KeyboardDlg& window) : m_window(window) {}
 
 // --- the profile commands' host ---
 
-MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_window.BuiltControl(id)); }
+MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_window.Frame().BuiltControl(id)); }
 
 void WindowProfileHost::PublishSelectedProfiles() {
     m_window.m_selectedProfiles.key = SelectedKeyProfile();
     m_window.m_selectedProfiles.advanced = m_window.PagesHost().SelectedAdvancedProfile();
-    m_window.m_selectedProfiles.lighting = m_window.SelectedLightProfile();
+    m_window.m_selectedProfiles.lighting = m_window.LightingHost().SelectedLightProfile();
     m_window.m_selectedProfiles.performance = SelectedPerformanceProfile();
 }
 
