@@ -87,7 +87,11 @@ void DrawStroke(Gdiplus::Graphics& graphics, const ImageEditItem& item, int dx, 
 Gdiplus::FontFamily* ImageView::LabelFamily(std::unique_ptr<Gdiplus::FontFamily>& fallback) {
     Gdiplus::FontFamily* family = GetFontFamily(m_strFontName);
     if (family) return family;
-    fallback.reset(Gdiplus::FontFamily::GenericSansSerif()->Clone());
+    // GDI+ may have no generic face either (it answers none when its font lookup fails):
+    // the labels then get no family, and a font made without one draws nothing.
+    const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif();
+    if (!generic) return nullptr;
+    fallback.reset(generic->Clone());
     return fallback.get();
 }
 

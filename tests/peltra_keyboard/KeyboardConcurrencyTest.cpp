@@ -115,7 +115,13 @@ TEST_F(KeyboardConcurrencyTest, ResizeWhileTheLayoutLoadsKeepsTheLayoutCentred) 
 
     int offCentre = 0, rounds = 0;
     const DWORD start = ::GetTickCount();
-    for (int round = 1; ::GetTickCount() - start < 2000; ++round) {
+    // At least two seconds and a thousand rounds (a slow or busy machine takes longer to
+    // reach them), within a bound that ends the test on a machine that cannot.
+    const auto running = [&](int round) {
+        const DWORD elapsed = ::GetTickCount() - start;
+        return (elapsed < 2000 || round <= 1000) && elapsed < 30000;
+    };
+    for (int round = 1; running(round); ++round) {
         MeetAt(round, uiRound, workerRound);
         // The rectangle follows its own cycle of three, so every pairing of size and
         // rectangle comes up.
