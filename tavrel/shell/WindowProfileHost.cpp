@@ -38,7 +38,7 @@ constexpr DefaultLightRow kDefaultLightRows[] = {
 
 }  // namespace
 
-WindowProfileHost::WindowProfileHost(KeyboardDlg& window) : m_window(window) {}
+WindowProfileHost::WindowProfileHost(KeyboardDlg& window) : WindowPageAnswers(window), m_window(window) {}
 
 // --- the profile commands' host ---
 
@@ -90,24 +90,6 @@ void WindowProfileHost::InitProfileLighting(int profile) {
 }
 
 void WindowProfileHost::LoadMacroList() { m_window.LoadMacroList(); }
-
-// --- what every page asks: the window's page host ---
-
-MDialog& WindowProfileHost::PageWindow() { return m_window.PagesHost().PageWindow(); }
-
-void WindowProfileHost::QueueTask(int code) { m_window.PagesHost().QueueTask(code); }
-
-bool WindowProfileHost::RunOnUiThread(const std::function<void()>& work) { return m_window.PagesHost().RunOnUiThread(work); }
-
-void WindowProfileHost::ShowFadingMessage(int textId) { m_window.PagesHost().ShowFadingMessage(textId); }
-
-bool WindowProfileHost::RunProfileMenuCommand(LPARAM item) { return m_window.PagesHost().RunProfileMenuCommand(item); }
-
-LRESULT WindowProfileHost::ImportProfileFile() { return m_window.PagesHost().ImportProfileFile(); }
-
-LRESULT WindowProfileHost::ExportProfileFile() { return m_window.PagesHost().ExportProfileFile(); }
-
-void WindowProfileHost::HoldKeysForCalibration(bool on) { m_window.PagesHost().HoldKeysForCalibration(on); }
 
 // --- the pages' profiles and the file buttons ---
 

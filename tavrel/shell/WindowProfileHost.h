@@ -2,18 +2,20 @@
 // boxes, the boxes' selection published for the worker, the current profile sent behind
 // the wait dialog, and the pages' default rows of a new profile. It also answers which
 // profile the key and performance pages chose, and the clicks of the window's file
-// buttons. The window owns it; what every page asks (PageHost) goes to the window's page
-// host. A test window may hand a subclass of its own. UI thread unless said.
+// buttons. The window owns it; what every page asks (PageHost) is answered as for the
+// pages (WindowPageAnswers). A test window may hand a subclass of its own. UI thread
+// unless said.
 #pragma once
 
 #include <windows.h>
 
 #include "ProfileCommandsHost.h"
+#include "WindowPageAnswers.h"
 
 class KeyboardDlg;
 class MDialog;
 
-class WindowProfileHost : public ProfileCommandsHost {
+class WindowProfileHost : public WindowPageAnswers, public ProfileCommandsHost {
 public:
     explicit WindowProfileHost(KeyboardDlg& window);
     virtual ~WindowProfileHost() = default;
@@ -33,16 +35,6 @@ public:
     void InitProfilePerformance(int profile) override;
     void InitProfileLighting(int profile) override;
     void LoadMacroList() override;
-
-    // PageHost: the window's page host's answers.
-    MDialog& PageWindow() override;
-    void QueueTask(int code) override;
-    bool RunOnUiThread(const std::function<void()>& work) override;
-    void ShowFadingMessage(int textId) override;
-    bool RunProfileMenuCommand(LPARAM item) override;
-    LRESULT ImportProfileFile() override;
-    LRESULT ExportProfileFile() override;
-    void HoldKeysForCalibration(bool on) override;
 
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built), and the performance page's.
