@@ -71,3 +71,59 @@ function(project_test_program name dir)
     PROPERTIES ${properties})
   add_dependencies(${name} program_folder)
 endfunction()
+
+# Precompiled headers. Nearly every source includes windows.h, GDI+ and the same few C++
+# library headers, and parsing them is most of each compile (about 200,000 lines per
+# source). They are compiled once per pointer size in a holder target and every project
+# target reuses that result; the test programs reuse a second one that adds GoogleTest
+# and GoogleMock. Only system and third-party headers go in, so editing a header of the
+# project rebuilds its dependants only. Sources keep their own includes and compile
+# without it.
+set(PROJECT_PCH_SYSTEM_HEADERS
+  <windows.h> <objidl.h> <gdiplus.h>
+  <algorithm> <array> <atomic> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cwchar>
+  <functional> <map> <memory> <mutex> <set> <string> <thread> <tuple> <utility> <vector>)
+set(PROJECT_PCH_TEST_HEADERS ${PROJECT_PCH_SYSTEM_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+# Makes the holder targets; call before the project's folders are added.
+function(project_precompiled_header_holders)
+  set(source "${CMAKE_BINARY_DIR}/pch_holder.cpp")
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "// Compiled only to make the shared precompiled headers.\n")
+  endif()
+  add_library(project_pch_system OBJECT "${source}")
+  target_precompile_headers(project_pch_system PRIVATE ${PROJECT_PCH_SYSTEM_HEADERS})
+  add_library(project_pch_tests OBJECT "${source}")
+  target_link_libraries(project_pch_tests PRIVATE GTest::gmock)
+  target_precompile_headers(project_pch_tests PRIVATE ${PROJECT_PCH_TEST_HEADERS})
+endfunction()
+
+# Every C++ target defined in the given folders (and below) reuses a holder's header:
+# test programs (linked with GoogleMock's main) the test one, all others the system one.
+function(project_use_precompiled_headers)
+  foreach(dir IN LISTS ARGN)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+          OR target MATCHES "^project_pch_")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      list(FILTER sources INCLUDE REGEX "\\.cpp$")
+      if(NOT sources)
+        continue()
+      endif()
+      get_target_property(libraries ${target} LINK_LIBRARIES)
+      if("GTest::gmock_main" IN_LIST libraries)
+        target_precompile_headers(${target} REUSE_FROM project_pch_tests)
+      else()
+        target_precompile_headers(${target} REUSE_FROM project_pch_system)
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    if(subdirs)
+      project_use_precompiled_headers(${subdirs})
+    endif()
+  endforeach()
+endfunction()
