@@ -78,7 +78,7 @@ endfunction()
 # target reuses that result; the test programs reuse a second one that adds GoogleTest
 # and GoogleMock. Only system and third-party headers go in, so editing a header of the
 # project rebuilds its dependants only. Sources keep their own includes and compile
-# without it.
+# without it (configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check).
 set(PROJECT_PCH_SYSTEM_HEADERS
   <windows.h> <objidl.h> <gdiplus.h>
   <algorithm> <array> <atomic> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cwchar>
