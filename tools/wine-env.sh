@@ -4,7 +4,7 @@
 
 # What a prefix is made with; a prefix whose ready marker names another version is
 # made anew. Raise it whenever wine_env_make_prefix changes.
-WINE_PREFIX_VERSION=2
+WINE_PREFIX_VERSION=3
 
 # Windows face names of Chinese text that Wine maps to the installed CJK face (Debian's
 # fonts-wqy-microhei), so plain GDI text asked in those faces draws Chinese, not boxes.
@@ -48,6 +48,9 @@ wine_env_make_prefix() {
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Audio"=""\r\n\r\n'
+    # Without a window manager, Wine waits 2 s for one whenever a window that was ever
+    # active is hidden or destroyed; windows Wine does not hand to a manager go at once.
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     for name in "${WINE_CJK_NAMES[@]}"; do printf '"%s"="%s"\r\n' "$name" "$WINE_CJK_FACE"; done
   } | iconv -f UTF-8 -t UTF-16 > "$reg"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -424,7 +425,8 @@ TEST_F(KeyboardDrawTest, PartialRedrawOfChangedKeysEqualsAWholeRedraw) {
         c.change(*picture);
         const std::vector<COLORREF> partial = PixelsIn(dialog.Hwnd(), all);
         EXPECT_NE(before, partial) << "the change shows";
-        SaveScreenshot(dialog.Hwnd(), "keyboard_perf_partial_redraw");
+        // One picture for a person: each case would write over the one before.
+        if (&c == &cases[std::size(cases) - 1]) SaveScreenshot(dialog.Hwnd(), "keyboard_perf_partial_redraw");
         picture->SetUpdate(0, 0);  // as a change beneath the picture would: drawn whole
         const std::vector<COLORREF> whole = PixelsIn(dialog.Hwnd(), all);
         ASSERT_EQ(whole.size(), partial.size());

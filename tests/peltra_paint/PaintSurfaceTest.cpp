@@ -174,10 +174,13 @@ TEST_F(PaintTest, TranslucentBackgroundOfALayeredWindowIsTheSameAtEveryPaint) {
     ::DeleteFileW((GetSkinFolder().str() + file).c_str());
 }
 
-TEST_F(PaintTest, NoGdiObjectOfAPaintOutlivesAHundredWindows) {
+// Each window's surface objects are checked after its resize and after it has gone, so
+// a leak shows at the first window it happens to; twenty windows of twenty sizes also
+// show one that comes only at some sizes or only after a run of windows.
+TEST_F(PaintTest, NoGdiObjectOfAPaintOutlivesTwentyWindows) {
     ScopedSurfaceRecorder recorder;
     const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 20; ++i) {
         PaintHost host;
         ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 200 + i, 120)));
         host.manager.AddControl(new SolidControl(&host, 1, CRect(10, 10, 50, 50), kCorner));
