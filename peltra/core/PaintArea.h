@@ -21,6 +21,16 @@ public:
         if (m_region) {
             const int kind = ::GetUpdateRgn(window, m_region.Get(), FALSE);
             if (kind == NULLREGION) return false;
+            if (kind == SIMPLEREGION) {
+                // One rectangle (a whole repaint among them): kept as a rectangle, so the
+                // tests of every control against it need no call into GDI.
+                RECT box;
+                ::GetRgnBox(m_region.Get(), &box);
+                m_region.Reset();
+                m_bounds = CRect(box);
+                m_bounds &= client;
+                return true;
+            }
             if (kind != ERROR) {
                 GdiObject<HRGN> inside(::CreateRectRgnIndirect(&client));
                 if (inside) ::CombineRgn(m_region.Get(), m_region.Get(), inside.Get(), RGN_AND);
@@ -52,8 +62,15 @@ public:
     void Add(const CRect& rect) {
         if (rect.IsRectEmpty()) return;
         if (!m_region) {
-            m_bounds |= rect;
-            return;
+            CRect common;
+            if (common.IntersectRect(&m_bounds, &rect) && common == rect) return;
+            // A rectangle grows into a region of both; only without GDI memory for one
+            // does it grow to the rectangle around both.
+            m_region.Reset(::CreateRectRgnIndirect(&m_bounds));
+            if (!m_region) {
+                m_bounds |= rect;
+                return;
+            }
         }
         GdiObject<HRGN> more(::CreateRectRgnIndirect(&rect));
         if (more) ::CombineRgn(m_region.Get(), m_region.Get(), more.Get(), RGN_OR);

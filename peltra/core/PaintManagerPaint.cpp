@@ -5,6 +5,10 @@
 #include <atomic>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "CaretOwner.h"
 #include "GdiScope.h"
 #include "LayeredSurface.h"
@@ -33,13 +37,25 @@ void ForEachPixel(BYTE* bits, int cx, int cy, const CRect& area, Visit visit) {
     }
 }
 
+// One row of `count` pixels set to `colour`. The background of a whole window is
+// millions of pixels a paint: four at a store where the processor has 16-byte stores
+// (the compiler keeps the plain loop one pixel at a time).
+void FillRow(DWORD* row, int count, DWORD colour) {
+    int done = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (; done + 4 <= count; done += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + done), four);
+#endif
+    std::fill(row + done, row + count, colour);
+}
+
 void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
     area &= CRect(0, 0, cx, cy);
     if (area.IsRectEmpty()) return;
     DWORD* pixels = reinterpret_cast<DWORD*>(bits);
     for (int y = area.top; y < area.bottom; ++y) {
         DWORD* row = pixels + static_cast<size_t>(cy - 1 - y) * static_cast<size_t>(cx);
-        std::fill(row + area.left, row + area.right, static_cast<DWORD>(colour));
+        FillRow(row + area.left, area.Width(), static_cast<DWORD>(colour));
     }
 }
 

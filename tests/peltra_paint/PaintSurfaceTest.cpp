@@ -146,6 +146,66 @@ TEST_F(PaintTest, PartialPaintRedrawsOnlyTheUpdateRegionAsAWholePaintDoes) {
     }
 }
 
+// A repaint of one rectangle takes the new background colour in exactly that rectangle,
+// whatever its width and position in the row, and draws again only the controls it
+// meets; a control whose picture is stale grows the repainted part to its whole rect.
+TEST_F(PaintTest, OneRectangleRepaintFillsExactlyItsPixelsAndTheControlsItMeets) {
+    const COLORREF newFill = RGB(200, 30, 90);
+    const CRect control(100, 10, 140, 50);
+    const struct {
+        RECT place;
+        bool stale;  // the control's picture is stale before the repaint
+        CRect filled;
+    } cases[] = {
+        {{1, 1, 2, 199}, false, CRect(1, 1, 2, 199)},
+        {{7, 20, 10, 21}, false, CRect(7, 20, 10, 21)},
+        {{13, 3, 18, 9}, false, CRect(13, 3, 18, 9)},
+        {{1, 100, 299, 107}, false, CRect(1, 100, 299, 107)},
+        {{95, 30, 105, 60}, false, CRect(95, 30, 105, 60)},
+        {{95, 30, 105, 60}, true, CRect(95, 30, 105, 60)},
+    };
+    for (const auto& c : cases) {
+        const CRect place(c.place);
+        ScopedPaintCapture capture;
+        PaintHost host;
+        ASSERT_NE(nullptr, host.Open(CRect(0, 0, 300, 200)));
+        auto* solid = new SolidControl(&host, 1, control, kCorner);
+        host.manager.AddControl(solid);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        const std::vector<DWORD> before = Captured().pixels;
+        const int draws = solid->draws;
+        host.manager.SetBackColor(newFill, kFrame);
+        if (c.stale) solid->SetUpdate(0, 0);
+        ::InvalidateRect(host.Hwnd(), &c.place, FALSE);
+        PaintNow(host.Hwnd());
+        const PaintCapture& shot = Captured();
+        ASSERT_EQ(before.size(), shot.pixels.size());
+        // Beneath a stale control the new background shows through its rebuilt picture
+        // only where the control does not cover it: the solid control covers all.
+        std::string wrong;
+        for (int y = 0; y < shot.cy && wrong.empty(); ++y) {
+            for (int x = 0; x < shot.cx; ++x) {
+                const CPoint at(x, y);
+                const DWORD want = control.PtInRect(at)         ? PixelOf(kCorner)
+                                   : c.filled.PtInRect(at)       ? PixelOf(newFill)
+                                                                 : before[static_cast<size_t>(y) * shot.cx + x] & 0xFFFFFF;
+                if (shot.Rgb(x, y) != want) {
+                    wrong = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ("", wrong) << "repaint of " << place.left << "," << place.top << "," << place.right << ","
+                             << place.bottom << (c.stale ? " with a stale control" : "");
+        const bool meets = CRect().IntersectRect(&control, &place);
+        EXPECT_EQ(draws + (meets ? 1 : 0), solid->draws) << place.left << "," << place.top;
+        if (c.stale) {
+            EXPECT_EQ(2, solid->rebuilds);
+        }
+    }
+}
+
 TEST_F(PaintTest, TranslucentBackgroundOfALayeredWindowIsTheSameAtEveryPaint) {
     ScopedPaintCapture capture;
     const std::wstring file = WriteSkinPng(L"paint_glass_", 60, 40, 0x80204060);
