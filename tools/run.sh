@@ -14,6 +14,7 @@ else
 fi
 source "$repo/tools/wine-env.sh"
 if [ -n "${DISPLAY:-}" ]; then
+  export WINE_ENV_DESKTOP=1
   wine_env_vars "$build"
   saved_display=$DISPLAY
   wine_env_start "$build"

@@ -16,7 +16,14 @@ WINE_CJK_NAMES=("Microsoft YaHei" "Microsoft YaHei UI" "微软雅黑" "SimSun" "
 # The loader matches the build's architecture (wine-arch.txt, written by CMake).
 wine_env_vars() {
   local build=$1
-  export WINEPREFIX="$build/wineprefix"
+  # The tests' prefix hands no window to a window manager (see wine_env_make_prefix); a
+  # program started on the user's own desktop (WINE_ENV_DESKTOP=1) gets a prefix of its
+  # own whose windows the desktop's manager frames, moves and switches as usual.
+  if [ "${WINE_ENV_DESKTOP:-0}" = 1 ]; then
+    export WINEPREFIX="$build/wineprefix-desktop"
+  else
+    export WINEPREFIX="$build/wineprefix"
+  fi
   if [ "$(cat "$build/wine-arch.txt" 2>/dev/null)" = x86_64 ]; then
     export WINEARCH=win64
     WINE=/usr/lib/wine/wine64
@@ -50,7 +57,9 @@ wine_env_make_prefix() {
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Audio"=""\r\n\r\n'
     # Without a window manager, Wine waits 2 s for one whenever a window that was ever
     # active is hidden or destroyed; windows Wine does not hand to a manager go at once.
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+    if [ "${WINE_ENV_DESKTOP:-0}" != 1 ]; then
+      printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+    fi
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     for name in "${WINE_CJK_NAMES[@]}"; do printf '"%s"="%s"\r\n' "$name" "$WINE_CJK_FACE"; done
   } | iconv -f UTF-8 -t UTF-16 > "$reg"
