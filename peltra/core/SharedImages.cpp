@@ -3,7 +3,7 @@
 #include "SharedImages.h"
 
 #include <map>
-#include <tuple>
+#include <functional>
 
 #include "MRender.h"
 #include "Manager.h"
@@ -18,44 +18,19 @@ struct ImageKey {
     CString type;
     UINT id = 0;
 
+    // Field by field: a tuple of CStrings would order them by their buffers' addresses
+    // (C++20's three-way comparison finds the conversion to a pointer first).
     friend bool operator<(const ImageKey& a, const ImageKey& b) {
-        return std::tie(a.path, a.module, a.type, a.id) < std::tie(b.path, b.module, b.type, b.id);
+        if (a.path != b.path) return a.path < b.path;
+        if (a.module != b.module) return std::less<HMODULE>()(a.module, b.module);
+        if (a.type != b.type) return a.type < b.type;
+        return a.id < b.id;
     }
-};
-
-// What a file held when it was decoded: a file written since is decoded anew (its
-// earlier holders keep the picture they had).
-struct FileStamp {
-    FILETIME written{};
-    DWORD sizeHigh = 0;
-    DWORD sizeLow = 0;
-
-    friend bool operator==(const FileStamp& a, const FileStamp& b) {
-        return a.written.dwLowDateTime == b.written.dwLowDateTime &&
-               a.written.dwHighDateTime == b.written.dwHighDateTime && a.sizeHigh == b.sizeHigh &&
-               a.sizeLow == b.sizeLow;
-    }
-};
-
-FileStamp StampOf(const CString& path) {
-    FileStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (::GetFileAttributesExW(path, GetFileExInfoStandard, &data)) {
-        stamp.written = data.ftLastWriteTime;
-        stamp.sizeHigh = data.nFileSizeHigh;
-        stamp.sizeLow = data.nFileSizeLow;
-    }
-    return stamp;
-}
-
-struct Entry {
-    std::weak_ptr<Gdiplus::Image> image;
-    FileStamp stamp;  // files only
 };
 
 struct Registry {
     CriticalSection lock;
-    std::map<ImageKey, Entry> images;
+    std::map<ImageKey, std::weak_ptr<Gdiplus::Image>> images;
 };
 
 // Every image's deleter holds the registry, so the registry outlives the last image even
@@ -75,26 +50,26 @@ struct ForgetOnRelease {
         {
             ScopedLock lock(registry->lock);
             auto found = registry->images.find(key);
-            if (found != registry->images.end() && found->second.image.expired()) registry->images.erase(found);
+            if (found != registry->images.end() && found->second.expired()) registry->images.erase(found);
         }
         delete image;
     }
 };
 
 template <typename Decode>
-SharedImages::Image Find(ImageKey key, const FileStamp& stamp, Decode decode) {
+SharedImages::Image Find(ImageKey key, Decode decode) {
     std::shared_ptr<Registry> registry = TheRegistry();
     ScopedLock lock(registry->lock);
     auto found = registry->images.find(key);
-    if (found != registry->images.end() && found->second.stamp == stamp) {
-        if (SharedImages::Image live = found->second.image.lock()) return live;
+    if (found != registry->images.end()) {
+        if (SharedImages::Image live = found->second.lock()) return live;
     }
     // Decoded under the lock: a second caller asking for the same file waits for this
     // decode instead of making its own.
     Gdiplus::Image* decoded = decode();
     if (!decoded) return nullptr;
     SharedImages::Image image(decoded, ForgetOnRelease{registry, key});
-    registry->images[key] = Entry{image, stamp};
+    registry->images[key] = image;
     return image;
 }
 
@@ -105,7 +80,7 @@ SharedImages::Image SharedImages::FromFile(const CString& path) {
     ImageKey key;
     key.path = path;
     key.path.MakeLower();
-    return Find(std::move(key), StampOf(path), [&] { return MRender::LoadImageFromFile(path); });
+    return Find(std::move(key), [&] { return MRender::LoadImageFromFile(path); });
 }
 
 SharedImages::Image SharedImages::FromSkinFolder(const wchar_t* name) {
@@ -119,5 +94,5 @@ SharedImages::Image SharedImages::FromResource(HMODULE module, UINT id, const CS
     key.type = type;
     key.type.MakeUpper();
     key.id = id;
-    return Find(std::move(key), FileStamp{}, [&] { return MRender::LoadImageFromIDResource(id, type, module); });
+    return Find(std::move(key), [&] { return MRender::LoadImageFromIDResource(id, type, module); });
 }

@@ -31,8 +31,8 @@ public:
     using Image = std::shared_ptr<Gdiplus::Image>;
 
     // The decoded image of the file at path (a full path; letter case does not matter),
-    // or null when it cannot be loaded. A file written since the held image was decoded
-    // is decoded anew.
+    // or null when it cannot be loaded. (GDI+ keeps a loaded file open, so a held file
+    // is not rewritten underneath its image.)
     static Image FromFile(const CString& path);
     // A file of the skin folder by name.
     static Image FromSkinFolder(const wchar_t* name);

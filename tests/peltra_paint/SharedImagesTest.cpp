@@ -60,21 +60,6 @@ TEST_F(PaintTest, WindowsLoadingTheSameSkinFileShareOneDecodedImage) {
     ::DeleteFileW(SkinPath(file));
 }
 
-TEST_F(PaintTest, ARewrittenSkinFileIsDecodedAnewWhileEarlierHoldersKeepTheirPicture) {
-    const std::wstring file = WriteSkinPng(L"shared_rewritten_", 20, 10, 0xFF00C000);
-    SharedImages::Image before = SharedImages::FromFile(SkinPath(file));
-    ASSERT_NE(nullptr, before);
-    // Another size, so the file differs even where its time stamp is coarse.
-    ASSERT_EQ(file, WriteSkinPng(L"shared_rewritten_", 30, 12, 0xFFC00000));
-    SharedImages::Image after = SharedImages::FromFile(SkinPath(file));
-    ASSERT_NE(nullptr, after);
-    EXPECT_NE(before, after);
-    EXPECT_EQ(20u, before->GetWidth());
-    EXPECT_EQ(30u, after->GetWidth());
-    EXPECT_EQ(after, SharedImages::FromFile(SkinPath(file)));
-    ::DeleteFileW(SkinPath(file));
-}
-
 TEST_F(PaintTest, MissingSkinFilesAndResourcesGiveNoImage) {
     EXPECT_EQ(nullptr, SharedImages::FromSkinFolder(nullptr));
     EXPECT_EQ(nullptr, SharedImages::FromSkinFolder(L""));
