@@ -113,14 +113,11 @@ void PushSetEnabled(MControl& control, int& state, BOOL enabled, bool always) {
     RepaintCell(control);
 }
 
-std::unique_ptr<Gdiplus::Image> LoadSkinImage(const wchar_t* file) {
-    if (!file || !*file) return nullptr;
-    return std::unique_ptr<Gdiplus::Image>(MRender::LoadImageFromFile(GetSkinFolder() + file));
-}
+SharedImages::Image LoadSkinImage(const wchar_t* file) { return SharedImages::FromSkinFolder(file); }
 
-BOOL LoadIconStrip(const wchar_t* file, int cells, std::unique_ptr<Gdiplus::Image>& icon, int& cellWidth,
+BOOL LoadIconStrip(const wchar_t* file, int cells, SharedImages::Image& icon, int& cellWidth,
                    int& height, int& count) {
-    std::unique_ptr<Gdiplus::Image> loaded = LoadSkinImage(file);
+    SharedImages::Image loaded = LoadSkinImage(file);
     if (!loaded || cells <= 0) return 0;
     cellWidth = static_cast<int>(loaded->GetWidth()) / cells;
     height = static_cast<int>(loaded->GetHeight());

@@ -15,6 +15,7 @@
 #include "ControlCache.h"
 #include "MControl.h"
 #include "MControlFont.h"
+#include "SharedImages.h"
 
 namespace button_strip {
 
@@ -92,11 +93,12 @@ inline void Rebuild(MControl& control) { control.UpdateControl(TRUE, FALSE); }
 template <typename Visit>
 BOOL ForEachSibling(MControl& self, Visit visit);
 
-// An image from the skin folder, owned by the caller; NULL when it cannot be loaded.
-std::unique_ptr<Gdiplus::Image> LoadSkinImage(const wchar_t* file);
-// Loads an owned icon strip: on success the icon is replaced (the old one released) and
+// An image from the skin folder, held by the caller (and shared with every other holder
+// of the same file); NULL when it cannot be loaded.
+SharedImages::Image LoadSkinImage(const wchar_t* file);
+// Loads a held icon strip: on success the icon is replaced (the old one released) and
 // its cell width, height and count set; answers 0 and keeps everything otherwise.
-BOOL LoadIconStrip(const wchar_t* file, int cells, std::unique_ptr<Gdiplus::Image>& icon, int& cellWidth,
+BOOL LoadIconStrip(const wchar_t* file, int cells, SharedImages::Image& icon, int& cellWidth,
                    int& height, int& count);
 
 }  // namespace button_strip

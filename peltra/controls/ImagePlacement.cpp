@@ -7,11 +7,11 @@
 
 namespace {
 
-LoadedStrip Cut(Gdiplus::Image* loaded, int cells) {
+LoadedStrip Cut(SharedImages::Image loaded, int cells) {
     LoadedStrip strip;
     // A count below 1 counts as 1: the width is divided by it.
     strip.cells = std::max(cells, 1);
-    strip.image.reset(loaded);
+    strip.image = std::move(loaded);
     if (!strip.image) return strip;
     const UINT count = static_cast<UINT>(strip.cells);
     strip.cellWidth = static_cast<int>(strip.image->GetWidth() / count);
@@ -23,11 +23,11 @@ LoadedStrip Cut(Gdiplus::Image* loaded, int cells) {
 
 LoadedStrip LoadSkinStrip(const wchar_t* file, int cells) {
     if (!file) return {};
-    return Cut(MRender::LoadImageFromFile(GetSkinFolder() + file), cells);
+    return Cut(SharedImages::FromFile(GetSkinFolder() + file), cells);
 }
 
 LoadedStrip LoadResourceStrip(UINT id, const CString& type, int cells) {
-    return Cut(MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance), cells);
+    return Cut(SharedImages::FromResource(Manager::m_hInstance, id, type), cells);
 }
 
 bool AdoptStrip(LoadedStrip&& strip, const StripSlot& slot) {

@@ -10,10 +10,12 @@
 
 #include "CString.h"
 #include "MPicture.h"
+#include "SharedImages.h"
 
-// A loaded strip: the image and the size of one of its cells.
+// A loaded strip: the image (shared with every other holder of the same file or
+// resource) and the size of one of its cells.
 struct LoadedStrip {
-    std::unique_ptr<Gdiplus::Image> image;
+    SharedImages::Image image;
     int cellWidth = 0;
     int height = 0;
     int cells = 1;  // the count asked for, at least 1
@@ -24,10 +26,10 @@ struct LoadedStrip {
 LoadedStrip LoadSkinStrip(const wchar_t* file, int cells);
 LoadedStrip LoadResourceStrip(UINT id, const CString& type, int cells);
 
-// Where a control keeps a strip it owns: the owner, the pointer it draws with, the
+// Where a control keeps a strip it holds: the holder, the pointer it draws with, the
 // cell size. A strip without an image empties them.
 struct StripSlot {
-    std::unique_ptr<Gdiplus::Image>& owner;
+    SharedImages::Image& owner;
     Gdiplus::Image*& image;
     int& cellWidth;
     int& height;

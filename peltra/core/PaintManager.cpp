@@ -28,7 +28,7 @@ std::set<PaintManager*>& LiveManagers() {
 
 }  // namespace
 
-ImgResInfo::~ImgResInfo() { delete image; }
+ImgResInfo::~ImgResInfo() = default;
 
 PaintManager::PaintManager() : CIDropTarget(nullptr) {
     // The manager's own reference: OLE's releases never bring the count of this embedded
@@ -56,8 +56,8 @@ PaintManager::~PaintManager() {
     ClearTimers();
     ClearImgResInfo();
     ClearTempFont();
-    delete m_pBkImage;
     m_pBkImage = nullptr;
+    m_bkImageHolder.reset();
     ScopedLock lock(LiveManagersLock());
     LiveManagers().erase(this);
 }
@@ -119,8 +119,8 @@ void PaintManager::DestroyData() {
     m_surface.reset();
     RevokeDropTarget();
     if (!m_bInit) return;
-    delete m_pBkImage;
     m_pBkImage = nullptr;
+    m_bkImageHolder.reset();
     m_nBkWidth = m_nBkHeight = 0;
     if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
     m_hDC = nullptr;

@@ -5,6 +5,7 @@
 #include "Manager.h"
 #include "PaintManager.h"
 #include "ProgramFonts.h"
+#include "SharedImages.h"
 
 // ---- Image cache ----
 
@@ -17,7 +18,8 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* fileName, int count) {
     auto info = std::make_unique<ImgResInfo>();
     info->count = count;
     info->name = fileName;
-    info->image = MRender::LoadImageFromFile(GetSkinFolder() + fileName);
+    info->holder = SharedImages::FromSkinFolder(fileName);
+    info->image = info->holder.get();
     if (!info->image) return nullptr;
     info->width = static_cast<int>(info->image->GetWidth()) / count;
     info->height = static_cast<int>(info->image->GetHeight());
@@ -40,7 +42,8 @@ ImgResInfo* PaintManager::AddResourceImage(std::map<UINT, std::unique_ptr<ImgRes
     auto info = std::make_unique<ImgResInfo>();
     info->count = count;
     info->resID = resourceId;
-    info->image = MRender::LoadImageFromIDResource(resourceId, type, module);
+    info->holder = SharedImages::FromResource(module, resourceId, type);
+    info->image = info->holder.get();
     if (!info->image) return nullptr;
     info->width = static_cast<int>(info->image->GetWidth()) / count;
     info->height = static_cast<int>(info->image->GetHeight());
@@ -59,16 +62,16 @@ void PaintManager::ClearImgResInfo() {
 // ---- Background image ----
 
 BOOL PaintManager::LoadBKImage(CString fileName) {
-    delete m_pBkImage;
-    m_pBkImage = MRender::LoadImageFromFile(GetSkinFolder() + fileName);
-    m_nBkWidth = m_pBkImage ? static_cast<int>(m_pBkImage->GetWidth()) : 0;
-    m_nBkHeight = m_pBkImage ? static_cast<int>(m_pBkImage->GetHeight()) : 0;
-    return m_pBkImage ? 1 : 0;
+    return HoldBKImage(SharedImages::FromSkinFolder(fileName));
 }
 
 BOOL PaintManager::LoadBKImage(UINT resourceId, CString type) {
-    delete m_pBkImage;
-    m_pBkImage = MRender::LoadImageFromIDResource(resourceId, type, Manager::m_hInstance);
+    return HoldBKImage(SharedImages::FromResource(Manager::m_hInstance, resourceId, type));
+}
+
+BOOL PaintManager::HoldBKImage(SharedImages::Image image) {
+    m_bkImageHolder = std::move(image);
+    m_pBkImage = m_bkImageHolder.get();
     m_nBkWidth = m_pBkImage ? static_cast<int>(m_pBkImage->GetWidth()) : 0;
     m_nBkHeight = m_pBkImage ? static_cast<int>(m_pBkImage->GetHeight()) : 0;
     return m_pBkImage ? 1 : 0;

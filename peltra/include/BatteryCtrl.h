@@ -11,6 +11,7 @@
 #include "CRect.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 
 class PELTRA_API BatteryCtrl : public MControlFont {
 public:
@@ -33,13 +34,13 @@ public:
     int GetCharging() const { return m_nCharging; }
 
 protected:
-    std::unique_ptr<Gdiplus::Image> m_pOutline;
+    SharedImages::Image m_pOutline;
     int m_nOutlineWidth = 0;
     int m_nOutlineHeight = 0;
-    std::unique_ptr<Gdiplus::Image> m_pFill;
+    SharedImages::Image m_pFill;
     int m_nFillWidth = 0;
     int m_nFillHeight = 0;
-    std::unique_ptr<Gdiplus::Image> m_pCharging;
+    SharedImages::Image m_pCharging;
     int m_nChargingWidth = 0;
     int m_nChargingHeight = 0;
     int m_nLevel = 100;

@@ -16,6 +16,7 @@
 #include "CString.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 
 class PELTRA_API CCheckButton : public MControlFont {
 public:
@@ -156,8 +157,8 @@ public:
 
 protected:
     int m_nState = 0;
-    std::unique_ptr<Gdiplus::Image> m_pOnImage;
-    std::unique_ptr<Gdiplus::Image> m_pOffImage;
+    SharedImages::Image m_pOnImage;
+    SharedImages::Image m_pOffImage;
     int m_nOnWidth = 0;
     int m_nOnHeight = 0;
     int m_nOffWidth = 0;

@@ -19,6 +19,7 @@
 #include "MControlFont.h"
 #include "PaintManager.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 
 class PELTRA_API CColorButton : public MControlFont {
 public:
@@ -76,7 +77,7 @@ public:
 protected:
     int m_nState = 0;
     int m_nFrameSize = 4;
-    std::unique_ptr<Gdiplus::Image> m_pIcon;
+    SharedImages::Image m_pIcon;
     int m_nIconWidth = 0;
     int m_nIconHeight = 0;
     int m_nIconCount = 4;

@@ -10,6 +10,7 @@
 #include "MControlFont.h"
 #include "MPicture.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 
 class PELTRA_API CPhotoFrame : public MControlFont {
 public:
@@ -43,6 +44,6 @@ protected:
     int m_nPhotoHeight = 0;
     int m_nState = STATE_NORMAL;
     ImagePlacement m_placement;
-    std::unique_ptr<Gdiplus::Image> m_ownedPhoto;
-    std::unique_ptr<Gdiplus::Image> m_ownedFrame;
+    SharedImages::Image m_ownedPhoto;
+    SharedImages::Image m_ownedFrame;
 };

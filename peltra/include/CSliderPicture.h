@@ -12,6 +12,7 @@
 #include "MControlFont.h"
 #include "MPicture.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 #include "ScopedLock.h"
 
 // Direction of the slide.
@@ -52,5 +53,5 @@ protected:
     int m_nEnd = 0;
     // Guards the running flag, the slide mode, the tick counter and the position.
     CriticalSection m_slideLock;
-    std::unique_ptr<Gdiplus::Image> m_ownedImage;
+    SharedImages::Image m_ownedImage;
 };

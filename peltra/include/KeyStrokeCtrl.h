@@ -87,13 +87,13 @@ private:
     RECT m_rcBottomHandle{};
     int m_bShowDeadZone = 1;
     int m_bShowLivePosition = 1;
-    Gdiplus::Image* m_pBackImage = nullptr;
+    SharedImages::Image m_pBackImage;
     int m_nBackWidth = 0;
     int m_nBackHeight = 0;
-    Gdiplus::Image* m_pForeImage = nullptr;
+    SharedImages::Image m_pForeImage;
     int m_nForeWidth = 0;
     int m_nForeHeight = 0;
-    Gdiplus::Image* m_pSwitchImage = nullptr;
+    SharedImages::Image m_pSwitchImage;
     int m_nSwitchWidth = 0;
     int m_nSwitchHeight = 0;
     int m_nLastX = 0;

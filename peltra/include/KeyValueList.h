@@ -17,13 +17,14 @@
 #include "MControlFont.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
+#include "SharedImages.h"
 
 // One entry of KeyValueList2, owned by the list with its icon.
 struct PELTRA_API KeyValueInfo {
     int keyValue = 0;
     CString text;
     int group = 0;
-    Gdiplus::Image* icon = nullptr;
+    SharedImages::Image icon;
     int iconWidth = 0;
     int iconHeight = 0;
     RECT cell{0, 0, 0, 0};  // relative to the control
@@ -33,7 +34,7 @@ struct PELTRA_API KeyValueInfo {
 struct PELTRA_API KeyValueItem {
     int keyValue = 0;
     CString text;
-    Gdiplus::Image* icon = nullptr;
+    SharedImages::Image icon;
     int iconWidth = 0;
     int iconHeight = 0;
     RECT cell{0, 0, 0, 0};
@@ -79,10 +80,10 @@ private:
 
     std::vector<KeyValueInfo*> m_items;
     CriticalSection m_itemsLock;
-    Gdiplus::Image* m_pNormalImage = nullptr;
+    SharedImages::Image m_pNormalImage;
     int m_nNormalWidth = 0;
     int m_nNormalHeight = 0;
-    Gdiplus::Image* m_pSelectImage = nullptr;
+    SharedImages::Image m_pSelectImage;
     int m_nSelectWidth = 0;
     int m_nSelectHeight = 0;
     int m_nHover = -1;

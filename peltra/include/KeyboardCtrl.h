@@ -31,6 +31,7 @@
 #include "RecordLayout.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
+#include "SharedImages.h"
 
 class CKeyboardTips;
 
@@ -74,7 +75,7 @@ struct KEY_INFO {
     int checked;            // 1 when selected
     int reserved1;          // always 0
     DWORD color;            // COLORREF
-    Gdiplus::Image* icon;   // owned by the record; null when none
+    Gdiplus::Image* icon;   // kept by the keyboard control; null when none
     int iconWidth;
     int iconHeight;
     int switchType;         // 0-5
@@ -399,6 +400,8 @@ protected:
 
     PRECISION m_precision;
     std::vector<KEY_INFO*> m_keys;
+    // What keeps the keys' icons (key->icon points into these): released with the keys.
+    std::vector<SharedImages::Image> m_keyIcons;
     mutable CriticalSection m_keyLock;
     std::vector<AdvKeySelection> m_advSelection;
     int m_nNextPickSlot = 0;
@@ -406,19 +409,19 @@ protected:
     bool m_bTipsEnabled = false;
     int m_nHoverIndex = -1;
     int m_nCurIndex = -1;
-    Gdiplus::Image* m_pKeyboardImage = nullptr;
+    SharedImages::Image m_pKeyboardImage;
     int m_nMode = NoneMode;
     unsigned m_keyListGeneration = 0;
     int m_nOffsetX = 6;
     int m_nOffsetY = 6;
     int m_nLayoutWidth = 0;
     int m_nLayoutHeight = 0;
-    Gdiplus::Image* m_pKeyState1 = nullptr;
+    SharedImages::Image m_pKeyState1;
     int m_nState1CellWidth = 0;
     int m_nState1CellHeight = 0;
-    Gdiplus::Image* m_pKeyState2 = nullptr;
+    SharedImages::Image m_pKeyState2;
     int m_nShowActuation = 0;
-    Gdiplus::Image* m_pKeyState3 = nullptr;
+    SharedImages::Image m_pKeyState3;
     int m_nFrameSelect = 0;
     int m_nDragging = 0;
     int m_nPressX = 0;

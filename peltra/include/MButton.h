@@ -20,6 +20,7 @@
 #include "MControlFont.h"
 #include "PaintManager.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 
 class PELTRA_API MButton : public MControlFont {
 public:
@@ -42,7 +43,7 @@ public:
 protected:
     int m_nState = 0;
     int m_nFrameSize = 8;
-    std::unique_ptr<Gdiplus::Image> m_pIcon;
+    SharedImages::Image m_pIcon;
     int m_nIconWidth = 0;
     int m_nIconHeight = 0;
     int m_nIconCount = 4;
@@ -156,7 +157,7 @@ public:
 protected:
     int m_nState = 0;
     int m_nFrameSize = 8;
-    std::unique_ptr<Gdiplus::Image> m_pIcon;
+    SharedImages::Image m_pIcon;
     int m_nIconWidth = 0;
     int m_nIconHeight = 0;
     int m_nIconCount = 4;

@@ -13,6 +13,7 @@
 #include "MControlFont.h"
 #include "MWindow.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 #include "UniqueHandle.h"
 
 class MEdit;
@@ -141,7 +142,7 @@ protected:
     GdiObject<HFONT> m_hEditFont;
     int m_nState = 0;  // 0 normal, 1 hover, 2 editing, 3 disabled: the cell shown
     int m_nFrameCorner = 4;
-    std::unique_ptr<Gdiplus::Image> m_pIconImage;
+    SharedImages::Image m_pIconImage;
     int m_nIconWidth = 0;  // one cell
     int m_nIconHeight = 0;
     int m_nIconCount = 4;

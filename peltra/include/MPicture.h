@@ -9,6 +9,7 @@
 #include "CRect.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
+#include "SharedImages.h"
 
 struct StripSlot;
 
@@ -56,5 +57,5 @@ protected:
 
     ImagePlacement m_placement;
     CRect m_rcCustom;
-    std::unique_ptr<Gdiplus::Image> m_ownedImage;
+    SharedImages::Image m_ownedImage;
 };

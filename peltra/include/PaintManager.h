@@ -21,6 +21,7 @@
 #include "MTimer.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
+#include "SharedImages.h"
 #include "UniqueHandle.h"
 
 class MAirBladder;
@@ -32,9 +33,11 @@ class PaintArea;
 class WindowSurface;
 
 // One cached image of a window: controls copy the image pointer and the cell size and
-// never free them.
+// never free them. The decoded image is shared with every other window that loaded the
+// same file or resource; the entry holds it for this window.
 struct PELTRA_API ImgResInfo {
-    Gdiplus::Image* image = nullptr;
+    Gdiplus::Image* image = nullptr;  // the held image, drawn by the controls
+    SharedImages::Image holder;
     int width = 0;   // width of one cell: image width / cell count
     int height = 0;
     int count = 1;   // cell count of the first request
@@ -287,6 +290,8 @@ protected:
     };
 
     void LoadPrivateFonts();
+    // Holds the image as the window's background (none for null); 1 when there is one.
+    BOOL HoldBKImage(SharedImages::Image image);
     Gdiplus::FontFamily* StoreTempFont(const wchar_t* faceName, std::unique_ptr<Gdiplus::PrivateFontCollection> fonts);
     ImgResInfo* AddResourceImage(std::map<UINT, std::unique_ptr<ImgResInfo>>& cache, HMODULE module, UINT resourceId,
                                  const CString& type, int count);
@@ -374,7 +379,8 @@ protected:
     GdiObject<HBITMAP> m_hDroppedBitmap;
     HWND m_hDropRegistered = nullptr;
     BOOL m_bLayered = 0;
-    Gdiplus::Image* m_pBkImage = nullptr;
+    Gdiplus::Image* m_pBkImage = nullptr;  // the background image, held by m_bkImageHolder
+    SharedImages::Image m_bkImageHolder;
     int m_nBkWidth = 0;
     int m_nBkHeight = 0;
     MShadow m_shadow;

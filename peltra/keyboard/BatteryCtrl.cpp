@@ -18,9 +18,9 @@ const ControlRegistration kPanelBatteryCtrl(MPanel::Factory(), L"BatteryCtrl", &
 // Gap between the outline and the charging icon.
 constexpr int kIconGap = 5;
 
-// An owned skin image with its full size; 0 x 0 when it cannot be loaded.
-std::unique_ptr<Gdiplus::Image> LoadSized(const wchar_t* file, int& width, int& height) {
-    std::unique_ptr<Gdiplus::Image> image = file ? LoadSkinImage(file) : nullptr;
+// A held skin image with its full size; 0 x 0 when it cannot be loaded.
+SharedImages::Image LoadSized(const wchar_t* file, int& width, int& height) {
+    SharedImages::Image image = file ? LoadSkinImage(file) : nullptr;
     width = image ? static_cast<int>(image->GetWidth()) : 0;
     height = image ? static_cast<int>(image->GetHeight()) : 0;
     return image;

@@ -61,9 +61,6 @@ KeyStrokeCtrl::KeyStrokeCtrl(MObject* parent, UINT id, CRect rect, BOOL visible,
 
 KeyStrokeCtrl::~KeyStrokeCtrl() {
     if (m_pManager) m_pManager->KillTimer(this);
-    delete m_pBackImage;
-    delete m_pForeImage;
-    delete m_pSwitchImage;
 }
 
 // ---- Setters ----
@@ -296,7 +293,7 @@ void KeyStrokeCtrl::DrawGauge(HDC memory, int, int) {
     const int top = m_rect.top;
 
     if (m_pSwitchImage)
-        graphics.DrawImage(m_pSwitchImage, (220 - m_nSwitchWidth) / 2, (220 - m_nSwitchHeight) / 2 + 20,
+        graphics.DrawImage(m_pSwitchImage.get(), (220 - m_nSwitchWidth) / 2, (220 - m_nSwitchHeight) / 2 + 20,
                            m_nSwitchWidth, m_nSwitchHeight);
 
     Gdiplus::FontFamily* family = GetFontFamily(m_strFontName.GetString());

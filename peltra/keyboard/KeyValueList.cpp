@@ -52,10 +52,7 @@ int Append(std::vector<Entry*>& entries, CriticalSection& lock, Entry* entry) {
 template <class Entry>
 void DeleteAll(std::vector<Entry*>& entries, CriticalSection& lock) {
     ScopedLock held(lock);
-    for (Entry* entry : entries) {
-        delete entry->icon;
-        delete entry;
-    }
+    for (Entry* entry : entries) delete entry;
     entries.clear();
 }
 
@@ -164,8 +161,6 @@ KeyValueList2::KeyValueList2(MObject* parent, UINT id, CRect rect, BOOL visible,
 
 KeyValueList2::~KeyValueList2() {
     DeleteAll(m_items, m_itemsLock);
-    delete m_pNormalImage;
-    delete m_pSelectImage;
 }
 
 int KeyValueList2::AddKeyInfo(int group, int keyValue, CString text, CString iconName, CRect cell) {
@@ -237,7 +232,7 @@ void KeyValueList2::DrawEntries(Gdiplus::Graphics& g) {
         const auto x = static_cast<float>(cell.left), y = static_cast<float>(cell.top);
         const auto w = static_cast<float>(cell.Width()), h = static_cast<float>(cell.Height());
         if (m_pSelectImage) {
-            Gdiplus::Image* back = lit ? m_pSelectImage : m_pNormalImage;
+            Gdiplus::Image* back = lit ? m_pSelectImage.get() : m_pNormalImage.get();
             if (back)
                 MRender::DrawImageFrame(g, back, cell, 0, 0, static_cast<int>(back->GetWidth()),
                                         static_cast<int>(back->GetHeight()), kFrameCorner);

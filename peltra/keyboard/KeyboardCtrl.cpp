@@ -17,7 +17,7 @@ MControl* CreateKeyboard(const ControlCreateArgs& a) { return new KeyboardCtrl(a
 const ControlRegistration kWindowKeyboard(ControlFactory::Window(), L"KeyboardCtrl", &CreateKeyboard);
 const ControlRegistration kPanelKeyboard(MPanel::Factory(), L"KeyboardCtrl", &CreateKeyboard);
 
-void LoadSkinImage(const CString& name, Gdiplus::Image*& slot) {
+void LoadSkinImage(const CString& name, SharedImages::Image& slot) {
     int width = 0, height = 0;
     ::LoadSkinImage(name, slot, width, height);
 }
@@ -43,10 +43,6 @@ KeyboardCtrl::~KeyboardCtrl() {
         delete m_pTips;
     }
     ClearItem();
-    delete m_pKeyboardImage;
-    delete m_pKeyState1;
-    delete m_pKeyState2;
-    delete m_pKeyState3;
 }
 
 // ---- Overridden slots ----
@@ -156,10 +152,13 @@ int KeyboardCtrl::AddKeyItem(CString name, CString desc, int code, CRect rect, C
     key->releaseSensitivity = 5;
     key->topDeadZone = 2;
     key->bottomDeadZone = 5;
-    if (!icon.IsEmpty()) LoadSkinImage(icon, key->icon, key->iconWidth, key->iconHeight);
+    SharedImages::Image keyIcon;
+    if (!icon.IsEmpty()) LoadSkinImage(icon, keyIcon, key->iconWidth, key->iconHeight);
+    key->icon = keyIcon.get();
     // The worker adds keys while the UI thread may be drawing: the index is the count at
     // the moment the record joins the list.
     ScopedLock lock(m_keyLock);
+    if (keyIcon) m_keyIcons.push_back(std::move(keyIcon));
     key->index = static_cast<int>(m_keys.size());
     m_keys.push_back(key);
     return key->index;
@@ -167,11 +166,9 @@ int KeyboardCtrl::AddKeyItem(CString name, CString desc, int code, CRect rect, C
 
 void KeyboardCtrl::ClearItem() {
     ScopedLock lock(m_keyLock);
-    for (KEY_INFO* key : m_keys) {
-        delete key->icon;
-        delete key;
-    }
+    for (KEY_INFO* key : m_keys) delete key;
     m_keys.clear();
+    m_keyIcons.clear();
     m_colorsBeforeClick.clear();
     ++m_keyListGeneration;
     m_nHoverIndex = -1;

@@ -164,12 +164,12 @@ Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {
 void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
     // Drawn in the canvas and copied out once; without memory for one, straight into dc.
     if (!m_canvas.Prepare(width, height)) {
-        if (m_pKeyboardImage) Gdiplus::Graphics(dc).DrawImage(m_pKeyboardImage, 0, 0, width, height);
+        if (m_pKeyboardImage) Gdiplus::Graphics(dc).DrawImage(m_pKeyboardImage.get(), 0, 0, width, height);
         Gdiplus::Graphics graphics(dc);
         DrawKeys(graphics, width, height);
         return;
     }
-    m_backdrop.DrawInto(m_canvas, dc, m_pKeyboardImage);
+    m_backdrop.DrawInto(m_canvas, dc, m_pKeyboardImage.get());
     {
         Gdiplus::Graphics graphics(m_canvas.Bitmap());
         DrawKeys(graphics, width, height);
@@ -248,7 +248,7 @@ void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
         DrawTextAndIcon(g, font, key, cap);
         // Only the one-key kinds (DKS, MT, TGL) carry a badge here, in the middle of the cap.
         if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
-            g.DrawImage(m_pKeyState1,
+            g.DrawImage(m_pKeyState1.get(),
                         Gdiplus::Rect(cap.left + (cap.Width() - m_nState1CellWidth) / 2,
                                       cap.top + (cap.Height() - m_nState1CellHeight) / 2, m_nState1CellWidth,
                                       m_nState1CellHeight),
@@ -279,7 +279,7 @@ void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
                  m_centerFormat.get(), lit ? &selectText : &normalText);
         // The strip's six cells follow the types DKS to OKS, so an OKS key shows its own.
         if (m_pKeyState1 && IsAdvancedKeyType(key->type))
-            g.DrawImage(m_pKeyState1,
+            g.DrawImage(m_pKeyState1.get(),
                         Gdiplus::Rect(cap.left + (cap.Width() - m_nState1CellWidth) / 2,
                                       cap.bottom - m_nState1CellHeight - 2, m_nState1CellWidth, m_nState1CellHeight),
                         m_nState1CellWidth * (key->type - ADVKEY_DKS), 0, m_nState1CellWidth, m_nState1CellHeight,
@@ -359,7 +359,7 @@ PerfKeyLook KeyboardCtrl::PerfKeyLookOf(const KEY_INFO& key) {
 
 bool KeyboardCtrl::RedrawChangedPerfKeys(int width, int height) {
     if (!m_canvas.Ready() || m_canvas.Width() != width || m_canvas.Height() != height) return false;
-    if (!m_backdrop.Current(width, height, m_pKeyboardImage)) return false;
+    if (!m_backdrop.Current(width, height, m_pKeyboardImage.get())) return false;
     if (!(PerfPictureLookNow(width, height) == m_perfDrawn.picture)) return false;
     ScopedLock lock(m_keyLock);
     if (m_keys.size() != m_perfDrawn.keys.size()) return false;
