@@ -27,8 +27,9 @@ if command -v ccache >/dev/null 2>&1 && [ "${TAVREL_NO_CCACHE:-0}" != 1 ]; then
   export CCACHE_DEPEND=1
   # Sources include the shared precompiled header with -include; ccache can reuse their
   # objects only when it ignores what it cannot see through that header (macros defined
-  # before it, time macros) and the age of the header, which the build has just made.
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # before it, time macros). Headers' ages stay checked: a header changed while a source
+  # that includes it compiles must not be recorded against the old object.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros
   export CCACHE_DIR=${CCACHE_DIR:-$cache_root/ccache}
   ccache --max-size=8G >/dev/null 2>&1 || true
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
