@@ -105,7 +105,9 @@ TEST_F(ImageCacheTest, EachWindowKeepsItsOwnCacheUntilItEnds) {
     ImgResInfo* b = two.manager.AddImgResInfo(shared.c_str(), 1);
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
-    EXPECT_NE(a->image, b->image);
+    // Each window has an entry of its own; the decoded image is one for the process.
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->image, b->image);
 
     // After the window ends, a new request loads the file again.
     EXPECT_TRUE(::DestroyWindow(one.Hwnd()));
