@@ -73,9 +73,13 @@ void ClickAt(HWND window, int x, int y) {
 }
 
 // Other test programs open windows of their own in the middle of the shared screen: the
-// updater's window goes to a corner of its own, in front, where the screen shows it alone.
-void KeepInFront(HWND window) {
-    const int left = GetSystemMetrics(SM_CXSCREEN) - kWidth - 20;
+// updater's window goes to a bottom corner, in front, where the screen shows it alone.
+// The two cases of this file run at the same time and read the screen, so each keeps a
+// corner of its own; sharing one, either could read the other's window.
+enum class Corner { kLeft, kRight };
+
+void KeepInFront(HWND window, Corner corner) {
+    const int left = corner == Corner::kLeft ? 20 : GetSystemMetrics(SM_CXSCREEN) - kWidth - 20;
     const int top = GetSystemMetrics(SM_CYSCREEN) - kHeight - 20;
     SetWindowPos(window, HWND_TOPMOST, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
@@ -100,7 +104,7 @@ TEST_F(UpdaterStartTest, WithoutKeyboardTheSearchFailsAtTwentyAndTheNextClickEnd
     ASSERT_TRUE(runner.Start()) << "could not start";
     HWND window = runner.WaitForWindow(20000);
     ASSERT_NE(window, nullptr) << "no window";
-    auto keepInFront = [&] { KeepInFront(window); };
+    auto keepInFront = [&] { KeepInFront(window, Corner::kRight); };
     keepInFront();
     // Painted once before the click: the painting places the buttons.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -187,10 +191,10 @@ TEST_F(UpdaterStartTest, WithoutTheTestSwitchTheShippedUpdaterSaysItCarriesNoFir
     ASSERT_TRUE(runner.Start()) << "could not start";
     HWND window = runner.WaitForWindow(20000);
     ASSERT_NE(window, nullptr) << "no window";
-    KeepInFront(window);
+    KeepInFront(window, Corner::kLeft);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Sleep(200);
-    KeepInFront(window);
+    KeepInFront(window, Corner::kLeft);
     ScreenPicture picture(window);
     picture.SavePng(TestOutputFolder() + L"\\brenvik_shipped_without_firmware.png");
     for (const RECT line : {RECT{20, 65, 480, 95}, RECT{20, 95, 480, 125}}) {
