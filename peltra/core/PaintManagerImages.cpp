@@ -1,5 +1,6 @@
 // Paint manager: the window's image cache, its background image and its private fonts
 // (its own, and the program folder's that every window shares).
+#include "FontFileBytes.h"
 #include "LibraryModule.h"
 #include "MRender.h"
 #include "Manager.h"
@@ -86,7 +87,8 @@ void PaintManager::LoadPrivateFonts() {
 }
 
 Gdiplus::FontFamily* PaintManager::StoreTempFont(const wchar_t* faceName,
-                                                 std::unique_ptr<Gdiplus::PrivateFontCollection> fonts) {
+                                                 std::unique_ptr<Gdiplus::PrivateFontCollection> fonts,
+                                                 std::vector<unsigned char> bytes) {
     if (fonts->GetFamilyCount() < 1) return nullptr;
     auto family = std::make_unique<Gdiplus::FontFamily>();
     INT found = 0;
@@ -96,14 +98,17 @@ Gdiplus::FontFamily* PaintManager::StoreTempFont(const wchar_t* faceName,
     TempFont& slot = m_fonts[CString(faceName)];
     slot.family = std::move(family);
     slot.collection = std::move(fonts);
+    slot.bytes = std::move(bytes);
     return result;
 }
 
 Gdiplus::FontFamily* PaintManager::AddTempFont(const wchar_t* faceName, const wchar_t* filePath) {
     if (!faceName || !filePath) return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!font_file::Read(filePath, bytes)) return nullptr;
     auto fonts = std::make_unique<Gdiplus::PrivateFontCollection>();
-    if (fonts->AddFontFile(filePath) != Gdiplus::Ok) return nullptr;
-    return StoreTempFont(faceName, std::move(fonts));
+    if (fonts->AddMemoryFont(bytes.data(), static_cast<INT>(bytes.size())) != Gdiplus::Ok) return nullptr;
+    return StoreTempFont(faceName, std::move(fonts), std::move(bytes));
 }
 
 Gdiplus::FontFamily* PaintManager::AddTempFont(const wchar_t* faceName, UINT resourceId) {

@@ -1,7 +1,7 @@
 #include "ProgramFonts.h"
 
+#include "FontFileBytes.h"
 #include "Manager.h"
-#include "UniqueHandle.h"
 
 namespace {
 
@@ -19,30 +19,11 @@ const struct {
     {L"AlibabaPuHuiTi-Light.ttf", L"AlibabaPuHuiTi-Light"},
 };
 
-// Font files are a few megabytes; a larger file is not one of ours.
-constexpr uint64_t kLargestFontFile = 64ull << 20;
-
-// Size and FNV-1a hash of a file's bytes; false when it cannot be read whole.
-bool HashFile(const CString& path, uint64_t& size, uint64_t& hash) {
-    KernelHandle file{::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
-    if (!file) return false;
-    LARGE_INTEGER length{};
-    if (!::GetFileSizeEx(file.Get(), &length) || length.QuadPart <= 0 ||
-        static_cast<uint64_t>(length.QuadPart) > kLargestFontFile)
-        return false;
-    size = static_cast<uint64_t>(length.QuadPart);
-    hash = 14695981039346656037ull;
-    std::vector<unsigned char> chunk(1 << 16);
-    uint64_t total = 0;
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) return false;
-        if (read == 0) break;
-        for (DWORD i = 0; i < read; ++i) hash = (hash ^ chunk[i]) * 1099511628211ull;
-        total += read;
-    }
-    return total == size;
+// FNV-1a hash of a file's bytes.
+uint64_t HashOf(const std::vector<unsigned char>& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
 }
 
 // Who holds the shared set. The holders' handles are taken out under the lock, so the
@@ -121,11 +102,15 @@ Gdiplus::FontFamily* ProgramFonts::Find(const wchar_t* faceName) {
 
 Gdiplus::FontFamily* ProgramFonts::Load(const CString& path) {
     auto file = std::make_unique<LoadedFile>();
-    if (!HashFile(path, file->size, file->hash)) return nullptr;
+    if (!font_file::Read(path, file->bytes)) return nullptr;
+    file->size = file->bytes.size();
+    file->hash = HashOf(file->bytes);
     for (const auto& loaded : m_files)
         if (loaded->size == file->size && loaded->hash == file->hash) return loaded->family.get();
     file->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
-    if (file->collection->AddFontFile(path) != Gdiplus::Ok || file->collection->GetFamilyCount() < 1) return nullptr;
+    if (file->collection->AddMemoryFont(file->bytes.data(), static_cast<INT>(file->bytes.size())) != Gdiplus::Ok ||
+        file->collection->GetFamilyCount() < 1)
+        return nullptr;
     file->family = std::make_unique<Gdiplus::FontFamily>();
     INT found = 0;
     if (file->collection->GetFamilies(1, file->family.get(), &found) != Gdiplus::Ok || found < 1) return nullptr;

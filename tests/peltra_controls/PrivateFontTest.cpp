@@ -1,6 +1,8 @@
 // Private fonts loaded from the program's "fonts" folder when a window is bound.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "ControlTestSupport.h"
@@ -116,4 +118,66 @@ TEST_F(PrivateFontTest, FontsAreAddedByFileAndReleasedWithTheWindow) {
 
     EXPECT_TRUE(::DestroyWindow(host.Hwnd()));
     EXPECT_EQ(nullptr, pm.FindTempFont(L"Custom Face"));  // released, and no default left
+}
+
+namespace {
+
+// A file opened as another program would open it; closed after the time given (0: at
+// the end of the scope).
+class OpenedElsewhere {
+public:
+    OpenedElsewhere(const CString& path, DWORD share, DWORD holdMs)
+        : m_file(::CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+        if (holdMs && Opened()) m_closer = std::thread([this, holdMs] {
+            ::Sleep(holdMs);
+            Close();
+        });
+    }
+    ~OpenedElsewhere() {
+        if (m_closer.joinable()) m_closer.join();
+        Close();
+    }
+    OpenedElsewhere(const OpenedElsewhere&) = delete;
+    OpenedElsewhere& operator=(const OpenedElsewhere&) = delete;
+    bool Opened() const { return m_file.load() != INVALID_HANDLE_VALUE; }
+
+private:
+    void Close() {
+        HANDLE file = m_file.exchange(INVALID_HANDLE_VALUE);
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    }
+    std::atomic<HANDLE> m_file;
+    std::thread m_closer;
+};
+
+}  // namespace
+
+// Another program reading a font file, or holding it for itself alone for a moment, when
+// a window first asks for its face: the face still loads and draws. GDI+'s own file
+// loading opens the file for itself alone and so failed against any other open, and the
+// window then drew no text at all (seen with test programs starting side by side).
+TEST_F(PrivateFontTest, AFontFileOpenedElsewhereStillLoads) {
+    const CString path = GetAppFolder() + L"fonts\\AlibabaPuHuiTi-Light.ttf";
+    Manager::SetFontName(L"No Such Default Face");   // no default face answers for a face that failed
+    const struct {
+        const char* name;
+        DWORD share;    // how the other program has the file open
+        DWORD holdMs;   // for how long (0: all the time)
+    } cases[] = {
+        {"read by another program", FILE_SHARE_READ, 0},
+        {"held alone for a moment", 0, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedElsewhere other(path, c.share, c.holdMs);
+        ASSERT_TRUE(other.Opened());
+        HostWindow host;   // the process's only window: its fonts load now
+        ASSERT_NE(nullptr, host.CreateHost());
+        Gdiplus::FontFamily* face = host.manager.FindTempFont(L"AlibabaPuHuiTi-Light");
+        ASSERT_NE(nullptr, face);
+        EXPECT_GT(InkedPixels(face), 20);
+        Gdiplus::FontFamily* byFile = host.manager.AddTempFont(L"Light By File", path);
+        ASSERT_NE(nullptr, byFile);
+        EXPECT_GT(InkedPixels(byFile), 20);
+    }
 }

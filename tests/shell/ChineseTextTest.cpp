@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,15 @@ std::wstring ProgramFolder() {
 }
 
 // The family name inside a font file, as GDI+ reads it; empty when it cannot load it.
+// The bytes are read with the file shared: GDI+'s AddFontFile opens it for itself alone,
+// which would make another test program reading the same file at that moment fail.
 std::wstring FamilyOfFile(const std::wstring& file) {
+    std::ifstream in(file.c_str(), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Gdiplus::PrivateFontCollection fonts;
-    if (fonts.AddFontFile(file.c_str()) != Gdiplus::Ok || fonts.GetFamilyCount() < 1) return L"";
+    if (bytes.empty() || fonts.AddMemoryFont(bytes.data(), static_cast<INT>(bytes.size())) != Gdiplus::Ok ||
+        fonts.GetFamilyCount() < 1)
+        return L"";
     Gdiplus::FontFamily family;
     int found = 0;
     fonts.GetFamilies(1, &family, &found);
