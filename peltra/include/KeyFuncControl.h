@@ -10,6 +10,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <memory>
 #include <vector>
 
 #include "CRect.h"
@@ -19,13 +20,17 @@
 #include "PeltraExport.h"
 #include "ScopedLock.h"
 
-// One key of a palette, owned by it with its picture.
+// One key of a palette, owned by it with its picture. The picture (a skin file of two
+// cells side by side: normal, highlighted) is loaded when the key is first drawn: a
+// palette has a hundred keys and most windows never show theirs.
 struct PELTRA_API KeyGridItem {
     CString name;
     int keyCode = 0;
     int modifier = 0;
     int extra = 0;
-    Gdiplus::Image* image = nullptr;  // two cells side by side: normal, highlighted
+    CString imageFile;  // in the skin folder; empty when the key shows its name
+    bool imageLooked = false;
+    std::shared_ptr<Gdiplus::Image> image;
     int cellWidth = 0;
     int cellHeight = 0;
     RECT rect{0, 0, 0, 0};  // in the palette's own coordinates, before scrolling

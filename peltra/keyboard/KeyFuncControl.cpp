@@ -10,6 +10,7 @@
 #include "MScroll.h"
 #include "Manager.h"
 #include "PaintManager.h"
+#include "SharedImages.h"
 
 struct KeyGridVariant {
     KeyGridTable (*table)();
@@ -34,9 +35,19 @@ const ControlRegistration kPanelCompact(MPanel::Factory(), L"KeyFuncControl2", &
 const ControlRegistration kWindowCompact(ControlFactory::Window(), L"KeyFuncControl2", &CreateCompact);
 const ControlRegistration kPanelLarge(MPanel::Factory(), L"KeyFuncControl", &CreateLarge);
 
-void DeleteKey(KeyGridItem* key) {
-    delete key->image;
-    delete key;
+void DeleteKey(KeyGridItem* key) { delete key; }
+
+// The key's picture, the first time the key is drawn; a file that does not load (or is
+// not two cells wide) leaves the key showing its name.
+void LoadPictureOnce(KeyGridItem& key) {
+    if (key.imageLooked) return;
+    key.imageLooked = true;
+    if (key.imageFile.IsEmpty()) return;
+    SharedImages::Image loaded = SharedImages::FromSkinFolder(key.imageFile);
+    if (!loaded || loaded->GetWidth() < 2) return;
+    key.image = std::move(loaded);
+    key.cellWidth = static_cast<int>(key.image->GetWidth()) / 2;
+    key.cellHeight = static_cast<int>(key.image->GetHeight());
 }
 
 }  // namespace
@@ -77,17 +88,7 @@ void KeyGridPalette::AddKeyItem(CString name, int code, CRect rect, CString imag
     key->modifier = modifier;
     key->rect = rect;
     if (modifier == 0) image.Format(L"character\\key_0x%x.png", code);
-    if (!image.IsEmpty()) {
-        if (Gdiplus::Image* loaded = MRender::LoadImageFromFile(GetSkinFolder() + image)) {
-            if (loaded->GetLastStatus() == Gdiplus::Ok && loaded->GetWidth() >= 2) {
-                key->image = loaded;
-                key->cellWidth = static_cast<int>(loaded->GetWidth()) / 2;
-                key->cellHeight = static_cast<int>(loaded->GetHeight());
-            } else {
-                delete loaded;
-            }
-        }
-    }
+    key->imageFile = image;
     m_items.push_back(key);
 }
 
@@ -330,8 +331,10 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
         const int index = static_cast<int>(i);
         const bool highlighted = index == m_nChecked || index == m_nHover;
         DrawCell(g, r, highlighted);
+        if (r.bottom <= 0 || r.top >= m_rect.Height()) continue;   // scrolled out of sight
+        LoadPictureOnce(*m_items[i]);
         if (key.image) {
-            adv_key_list::DrawCell(g, key.image, highlighted ? 1 : 0, key.cellWidth, key.cellHeight,
+            adv_key_list::DrawCell(g, key.image.get(), highlighted ? 1 : 0, key.cellWidth, key.cellHeight,
                                    r.left + (r.Width() - key.cellWidth) / 2, r.top + (r.Height() - key.cellHeight) / 2);
         } else if (font) {
             g.DrawString(key.name, key.name.GetLength(), font.get(),

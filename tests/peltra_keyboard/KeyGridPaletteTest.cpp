@@ -274,6 +274,32 @@ TEST_F(KeyGridPaletteTest, AKeyWithoutPictureShowsItsName) {
     EXPECT_GT(ink, 0);
 }
 
+// A key with a picture in the skin folder shows the picture's first cell, and its
+// second while hovered; the picture is loaded when the key is first drawn.
+TEST_F(KeyGridPaletteTest, AKeyWithAPictureShowsItsCells) {
+    const std::wstring file = (GetSkinFolder() + L"character\\key_0x16.png").str();   // "S"
+    ::DeleteFileW(file.c_str());   // left by an interrupted run
+    ::CreateDirectoryW((GetSkinFolder() + L"character").GetString(), nullptr);
+    {
+        Gdiplus::Bitmap cells(40, 20, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&cells);
+        const Gdiplus::SolidBrush normal(Gdiplus::Color(0xFF00C000)), hovered(Gdiplus::Color(0xFF0000C0));
+        graphics.FillRectangle(&normal, 0, 0, 20, 20);
+        graphics.FillRectangle(&hovered, 20, 0, 20, 20);
+        ASSERT_TRUE(SavePng(cells, file));
+    }
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    const POINT centreOfS{kLeft + 115, kTop + 126};
+    EXPECT_EQ(0x00C000u, PaintWindowPicture(dialog.Hwnd()).Rgb(centreOfS.x, centreOfS.y));
+    Hover(kOnS);
+    EXPECT_EQ(0x0000C0u, PaintWindowPicture(dialog.Hwnd()).Rgb(centreOfS.x, centreOfS.y));
+    // The key beside it has no picture and shows its name.
+    EXPECT_NE(0x00C000u, PaintWindowPicture(dialog.Hwnd()).Rgb(kOnA.x + 10, kOnA.y + 6));
+    panel->RemoveControl(palette);   // lets the picture (and the file) go
+    EXPECT_TRUE(::DeleteFileW(file.c_str()));
+}
+
 // A drag carries the picture of the hovered key as the window shows it: the cell
 // with 1 pixel more at the left and top and 2 more at the right and bottom.
 TEST_F(KeyGridPaletteTest, DragImageShowsTheHoveredKey) {
