@@ -1,11 +1,5 @@
 #include "FontFileBytes.h"
 
-#include <windows.h>
-
-#include "UniqueHandle.h"
-
-namespace font_file {
-
 namespace {
 
 constexpr DWORD kRetryStepMs = 50;
@@ -16,7 +10,7 @@ constexpr int kRetries = 20;
 KernelHandle OpenShared(const wchar_t* path) {
     for (int attempt = 0;; ++attempt) {
         HANDLE opened = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD error = ::GetLastError();
         KernelHandle file{opened};
         if (file) return file;
@@ -27,29 +21,20 @@ KernelHandle OpenShared(const wchar_t* path) {
 
 }  // namespace
 
-bool Read(const wchar_t* path, std::vector<unsigned char>& bytes) {
-    bytes.clear();
-    if (!path || !*path) return false;
-    KernelHandle file = OpenShared(path);
-    if (!file) return false;
+FontFileView::FontFileView(const wchar_t* path) {
+    if (!path || !*path) return;
+    m_file = OpenShared(path);
+    if (!m_file) return;
     LARGE_INTEGER length{};
-    if (!::GetFileSizeEx(file.Get(), &length) || length.QuadPart <= 0 ||
+    if (!::GetFileSizeEx(m_file.Get(), &length) || length.QuadPart <= 0 ||
         static_cast<unsigned long long>(length.QuadPart) > kLargestFontFile)
-        return false;
-    bytes.resize(static_cast<size_t>(length.QuadPart));
-    size_t total = 0;
-    while (total < bytes.size()) {
-        DWORD read = 0;
-        if (!::ReadFile(file.Get(), bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &read, nullptr) ||
-            read == 0)
-            break;
-        total += read;
-    }
-    if (total != bytes.size()) {
-        bytes.clear();
-        return false;
-    }
-    return true;
+        return;
+    m_mapping.Reset(::CreateFileMappingW(m_file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!m_mapping) return;
+    m_bytes = static_cast<const unsigned char*>(::MapViewOfFile(m_mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+    if (m_bytes) m_size = static_cast<size_t>(length.QuadPart);
 }
 
-}  // namespace font_file
+FontFileView::~FontFileView() {
+    if (m_bytes) ::UnmapViewOfFile(m_bytes);
+}

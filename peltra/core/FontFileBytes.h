@@ -3,19 +3,38 @@
 // GDI+'s own AddFontFile opens the file for itself alone: while one program (or one
 // window of it) is loading a face, another opening the same file at that moment fails,
 // and a window whose face failed draws no text for the rest of its life. The library
-// reads the file with others allowed to read it too and hands GDI+ the bytes.
+// maps the file with others allowed to read it too and hands GDI+ the bytes.
 #pragma once
 
-#include <vector>
+#include <windows.h>
 
-namespace font_file {
+#include <cstddef>
 
-// Font files are a few megabytes; a larger file is not one of ours.
-constexpr size_t kLargestFontFile = 64u << 20;
+#include "UniqueHandle.h"
 
-// The whole file into bytes; false when it is missing, empty, larger than
-// kLargestFontFile or cannot be read whole. A file another program holds for itself
-// alone is tried again for about a second before it counts as unreadable.
-bool Read(const wchar_t* path, std::vector<unsigned char>& bytes);
+// A font file's bytes, mapped read-only for as long as the object lives; a collection
+// made from them must go first. The pages are the file's own, so they cost no memory of
+// the program's and the system drops them when it needs to.
+class FontFileView {
+public:
+    // Maps the whole file; Loaded() is false when it is missing, empty, larger than
+    // kLargestFontFile or cannot be mapped. A file another program holds for itself alone
+    // is tried again for about a second before it counts as unreadable.
+    explicit FontFileView(const wchar_t* path);
+    ~FontFileView();
+    FontFileView(const FontFileView&) = delete;
+    FontFileView& operator=(const FontFileView&) = delete;
 
-}  // namespace font_file
+    // Font files are a few megabytes; a larger file is not one of ours.
+    static constexpr size_t kLargestFontFile = 64u << 20;
+
+    bool Loaded() const { return m_bytes != nullptr; }
+    const unsigned char* Bytes() const { return m_bytes; }
+    size_t Size() const { return m_size; }
+
+private:
+    KernelHandle m_file;
+    KernelHandle m_mapping;
+    const unsigned char* m_bytes = nullptr;
+    size_t m_size = 0;
+};

@@ -88,7 +88,7 @@ void PaintManager::LoadPrivateFonts() {
 
 Gdiplus::FontFamily* PaintManager::StoreTempFont(const wchar_t* faceName,
                                                  std::unique_ptr<Gdiplus::PrivateFontCollection> fonts,
-                                                 std::vector<unsigned char> bytes) {
+                                                 std::shared_ptr<const FontFileView> file) {
     if (fonts->GetFamilyCount() < 1) return nullptr;
     auto family = std::make_unique<Gdiplus::FontFamily>();
     INT found = 0;
@@ -98,17 +98,17 @@ Gdiplus::FontFamily* PaintManager::StoreTempFont(const wchar_t* faceName,
     TempFont& slot = m_fonts[CString(faceName)];
     slot.family = std::move(family);
     slot.collection = std::move(fonts);
-    slot.bytes = std::move(bytes);
+    slot.file = std::move(file);
     return result;
 }
 
 Gdiplus::FontFamily* PaintManager::AddTempFont(const wchar_t* faceName, const wchar_t* filePath) {
     if (!faceName || !filePath) return nullptr;
-    std::vector<unsigned char> bytes;
-    if (!font_file::Read(filePath, bytes)) return nullptr;
+    auto file = std::make_shared<FontFileView>(filePath);
+    if (!file->Loaded()) return nullptr;
     auto fonts = std::make_unique<Gdiplus::PrivateFontCollection>();
-    if (fonts->AddMemoryFont(bytes.data(), static_cast<INT>(bytes.size())) != Gdiplus::Ok) return nullptr;
-    return StoreTempFont(faceName, std::move(fonts), std::move(bytes));
+    if (fonts->AddMemoryFont(file->Bytes(), static_cast<INT>(file->Size())) != Gdiplus::Ok) return nullptr;
+    return StoreTempFont(faceName, std::move(fonts), std::move(file));
 }
 
 Gdiplus::FontFamily* PaintManager::AddTempFont(const wchar_t* faceName, UINT resourceId) {

@@ -20,9 +20,9 @@ const struct {
 };
 
 // FNV-1a hash of a file's bytes.
-uint64_t HashOf(const std::vector<unsigned char>& bytes) {
+uint64_t HashOf(const FontFileView& file) {
     uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    for (size_t i = 0; i < file.Size(); ++i) hash = (hash ^ file.Bytes()[i]) * 1099511628211ull;
     return hash;
 }
 
@@ -102,13 +102,14 @@ Gdiplus::FontFamily* ProgramFonts::Find(const wchar_t* faceName) {
 
 Gdiplus::FontFamily* ProgramFonts::Load(const CString& path) {
     auto file = std::make_unique<LoadedFile>();
-    if (!font_file::Read(path, file->bytes)) return nullptr;
-    file->size = file->bytes.size();
-    file->hash = HashOf(file->bytes);
+    file->view = std::make_unique<FontFileView>(path);
+    if (!file->view->Loaded()) return nullptr;
+    file->size = file->view->Size();
+    file->hash = HashOf(*file->view);
     for (const auto& loaded : m_files)
         if (loaded->size == file->size && loaded->hash == file->hash) return loaded->family.get();
     file->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
-    if (file->collection->AddMemoryFont(file->bytes.data(), static_cast<INT>(file->bytes.size())) != Gdiplus::Ok ||
+    if (file->collection->AddMemoryFont(file->view->Bytes(), static_cast<INT>(file->view->Size())) != Gdiplus::Ok ||
         file->collection->GetFamilyCount() < 1)
         return nullptr;
     file->family = std::make_unique<Gdiplus::FontFamily>();

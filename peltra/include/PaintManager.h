@@ -24,6 +24,7 @@
 #include "SharedImages.h"
 #include "UniqueHandle.h"
 
+class FontFileView;
 class MAirBladder;
 class MControl;
 class MObject;
@@ -277,8 +278,8 @@ protected:
 
     // A private font family together with the collection it comes from.
     struct TempFont {
-        // A file's bytes the collection was made from; they outlive it.
-        std::vector<unsigned char> bytes;
+        // The font file the collection was made from; it outlives the collection.
+        std::shared_ptr<const FontFileView> file;
         std::unique_ptr<Gdiplus::PrivateFontCollection> collection;
         std::unique_ptr<Gdiplus::FontFamily> family;
     };
@@ -295,7 +296,7 @@ protected:
     // Holds the image as the window's background (none for null); 1 when there is one.
     BOOL HoldBKImage(SharedImages::Image image);
     Gdiplus::FontFamily* StoreTempFont(const wchar_t* faceName, std::unique_ptr<Gdiplus::PrivateFontCollection> fonts,
-                                       std::vector<unsigned char> bytes = {});
+                                       std::shared_ptr<const FontFileView> file = nullptr);
     ImgResInfo* AddResourceImage(std::map<UINT, std::unique_ptr<ImgResInfo>>& cache, HMODULE module, UINT resourceId,
                                  const CString& type, int count);
     // A repaint request that arrived on another thread (a fast-timer tick); the later
