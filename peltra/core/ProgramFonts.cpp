@@ -1,5 +1,7 @@
 #include "ProgramFonts.h"
 
+#include <cstring>
+
 #include "FontFileBytes.h"
 #include "Manager.h"
 
@@ -18,13 +20,6 @@ const struct {
     {L"AlibabaPuHuiTi-Medium.ttf", L"AlibabaPuHuiTi-Medium"},
     {L"AlibabaPuHuiTi-Light.ttf", L"AlibabaPuHuiTi-Light"},
 };
-
-// FNV-1a hash of a file's bytes.
-uint64_t HashOf(const FontFileView& file) {
-    uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < file.Size(); ++i) hash = (hash ^ file.Bytes()[i]) * 1099511628211ull;
-    return hash;
-}
 
 // Who holds the shared set. The holders' handles are taken out under the lock, so the
 // last one is dropped (and the set freed) outside it.
@@ -104,10 +99,12 @@ Gdiplus::FontFamily* ProgramFonts::Load(const CString& path) {
     auto file = std::make_unique<LoadedFile>();
     file->view = std::make_unique<FontFileView>(path);
     if (!file->view->Loaded()) return nullptr;
-    file->size = file->view->Size();
-    file->hash = HashOf(*file->view);
-    for (const auto& loaded : m_files)
-        if (loaded->size == file->size && loaded->hash == file->hash) return loaded->family.get();
+    const FontFileView& bytes = *file->view;
+    for (const auto& loaded : m_files) {
+        const FontFileView& known = *loaded->view;
+        if (known.Size() == bytes.Size() && std::memcmp(known.Bytes(), bytes.Bytes(), bytes.Size()) == 0)
+            return loaded->family.get();
+    }
     file->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
     if (file->collection->AddMemoryFont(file->view->Bytes(), static_cast<INT>(file->view->Size())) != Gdiplus::Ok ||
         file->collection->GetFamilyCount() < 1)

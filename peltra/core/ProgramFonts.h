@@ -39,11 +39,9 @@ public:
     Gdiplus::FontFamily* Find(const wchar_t* faceName);
 
 private:
-    // One loaded font file, known by its size and a hash of its bytes. The file's view
-    // stays while the collection made from it lives (it is destroyed first).
+    // One loaded font file, known by its bytes. The file's view stays while the
+    // collection made from it lives (it is destroyed first).
     struct LoadedFile {
-        uint64_t size = 0;
-        uint64_t hash = 0;
         std::unique_ptr<FontFileView> view;
         std::unique_ptr<Gdiplus::PrivateFontCollection> collection;
         std::unique_ptr<Gdiplus::FontFamily> family;
