@@ -109,9 +109,6 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
                     if (performance) performance->GetKeyPerfInfo(code, rapidTrigger);
                     return rapidTrigger;
                 });
-            // Saved kinds add their table to those still due: the worker clears each
-            // table's bit once it has written that table.
-            m_shared.AdvancedKeyMask().fetch_or(binding.tableBit);
             if (IsKeyPairType(key.macro_type)) {
                 // The pair's actuation and rapid-trigger words go to the performance
                 // page's keys, its rows and the keyboard's performance table.
@@ -122,6 +119,12 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
                 m_performance.SaveKeyPerformanceTable();
             }
             if (!binding.rows.empty()) database.KeyAssignments().UpdateKeyMacros(binding.rows);
+            // Saved kinds add their table to those still due, once their rows are stored:
+            // the worker takes the due bits before it reads the rows, so a bit set earlier
+            // could be taken by a write that still read the old rows, and the new key would
+            // never reach the keyboard. The worker clears each table's bit once it has
+            // written that table.
+            m_shared.AdvancedKeyMask().fetch_or(binding.tableBit);
         }
     }
     m_host.QueueTask(kTaskSendKeyMaps);

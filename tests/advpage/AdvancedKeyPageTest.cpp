@@ -340,13 +340,14 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
         EXPECT_EQ(RowActuation(code), 75) << code;
     }
     EXPECT_NE(PictureActuation(kKeyC), 75);
+    // The queue empties when the worker takes its last task, before that task has
+    // written: the six-byte table's five pieces are waited for as well.
     ASSERT_TRUE(PumpUntil([&] {
         return dlg->Worker().Tasks().Count() == 0 && KeyboardActuation(kKeyA) == 75 && KeyboardActuation(kKeyB) == 75 &&
-               dlg->m_advancedKeyMask == 0;
+               dlg->m_advancedKeyMask == 0 && keyboard.ReceivedCommands(0xA5).size() >= 5;
     }));
     EXPECT_EQ(SixByteEntry(kKeyA), (std::vector<int>{0x10, 0, kKeyA, 0x10, 0, kKeyB}));
     EXPECT_EQ(SixByteEntry(kKeyB), (std::vector<int>{0x10, 0, kKeyB, 0x10, 0, kKeyA}));
-    EXPECT_FALSE(keyboard.ReceivedCommands(0xA5).empty());
 }
 
 // Next and Apply stand in the same place: the user clicks Next, then Apply, without
