@@ -377,16 +377,23 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     ASSERT_FALSE(::PtInRect(&dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).KeyFunctionPopupPlace(), outside));
 
     // Opened by its button, the popup runs inside the click while a helper thread clicks
-    // the key, then outside, and watches the slide.
-    PopupDriver driver(window, keyPoint, outside);
-    Click(Centre(kOpenPopup));   // returns when the popup has ended
-    driver.Finish();
-    EXPECT_TRUE(driver.clickedOutside);
-    EXPECT_FALSE(driver.popupActive) << "the main window stays the active window";
-    EXPECT_TRUE(driver.slid) << "the popup moves down before it goes";
-    EXPECT_GT(driver.paintsWhileSliding.load(), 0) << "the main window paints while the popup slides";
-    EXPECT_EQ(::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return field->GetTitle() == first.label; }));
+    // the key, then outside, and watches the slide. Another test program's window taking
+    // the activation while the popup opens sends the popup away before the key is clicked
+    // (as it should: the user went to another program); the popup is then opened again.
+    bool picked = false;
+    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+        SCOPED_TRACE(attempt);
+        PopupDriver driver(window, keyPoint, outside);
+        Click(Centre(kOpenPopup));   // returns when the popup has ended
+        driver.Finish();
+        EXPECT_TRUE(driver.clickedOutside);
+        EXPECT_FALSE(driver.popupActive) << "the main window stays the active window";
+        EXPECT_TRUE(driver.slid) << "the popup moves down before it goes";
+        EXPECT_GT(driver.paintsWhileSliding.load(), 0) << "the main window paints while the popup slides";
+        EXPECT_EQ(::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"), nullptr);
+        picked = PumpUntil([&] { return field->GetTitle() == first.label; }, 5000);
+    }
+    ASSERT_TRUE(picked) << "the key clicked in the popup never reached the capture field";
     EXPECT_EQ(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).CapturedKey().code, first.usage);
 
     // Its own popup: without a picked key nothing is posted; a pick posts one record.
