@@ -221,7 +221,7 @@ TEST_F(RichEditTest, PasswordFieldDrawsBlackCircles) {
     password->SetPassword(1);
     password->SetControlTitle(L"secret");
     circles->SetControlTitle(L"\x25CF\x25CF\x25CF\x25CF\x25CF\x25CF");
-    const auto picture = Paint();
+    const auto picture = PaintWithoutHover();
     int differing = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 200; ++x) differing += picture.Rgb(20 + x, 20 + y) != picture.Rgb(20 + x, 80 + y);
@@ -299,7 +299,7 @@ TEST_F(RichEditTest, WithoutServicesTheControlsDrawAndAnswerWithoutHost) {
     CTxtWinHost::SetServicesLibrary(L"no_such_text_services.dll");
     MRichEdit* without = Add(L"MRichEdit", 10, CRect(20, 80, 200, 120), L"Notes");
     ASSERT_TRUE(withServices && without);
-    auto picture = Paint();
+    auto picture = PaintWithoutHover();
     int differing = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 180; ++x) differing += picture.Rgb(20 + x, 20 + y) != picture.Rgb(20 + x, 80 + y);

@@ -33,6 +33,18 @@ ScopedPaintRecorder::Picture RichEditTest::Paint() {
     return dialog.Manager().IsLayered() ? ScopedPaintRecorder::Of(dialog.Hwnd()) : whole;
 }
 
+ScopedPaintRecorder::Picture RichEditTest::PaintWithoutHover() {
+    PumpFor(20);
+    // Sent, not posted: no pointer message of the screen's can come between it and the
+    // paint, which UpdateWindow runs at once.
+    RECT client{};
+    ::GetClientRect(dialog.Hwnd(), &client);
+    ::SendMessageW(dialog.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(client.right - 2, client.bottom - 2));
+    ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
+    ::UpdateWindow(dialog.Hwnd());
+    return ScopedPaintRecorder::Of(dialog.Hwnd());
+}
+
 std::wstring RichEditTest::TempFile(const wchar_t* stem) {
     static int serial = 0;
     wchar_t folder[MAX_PATH] = {};

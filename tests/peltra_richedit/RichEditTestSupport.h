@@ -27,6 +27,10 @@ protected:
     }
     // Repaints the whole window now and answers what it painted.
     ScopedPaintRecorder::Picture Paint();
+    // The same, with no field in its hover look: the pointer is moved to the window's
+    // corner right before the paint (an ordinary window). Other test programs move the
+    // one pointer of the shared screen, and it can come to rest over a field here.
+    ScopedPaintRecorder::Picture PaintWithoutHover();
     // A file name in the temp folder, unique to this process and call.
     std::wstring TempFile(const wchar_t* stem);
 
