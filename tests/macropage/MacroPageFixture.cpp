@@ -103,15 +103,37 @@ void MacroPageTest::ClickStepDelay(int row) {
     ClickAt(POINT{list.left + 2 * width + width / 2, list.top + row * CRecordList::kRowHeight + CRecordList::kRowHeight / 2});
 }
 
+HWND MacroPageTest::KeysTarget() {
+    if (HWND focus = ::GetFocus()) return focus;
+    ::SetForegroundWindow(window);
+    struct Search {
+        HWND found = nullptr;
+        static BOOL CALLBACK Visit(HWND candidate, LPARAM param) {
+            auto* search = reinterpret_cast<Search*>(param);
+            wchar_t name[16] = {};
+            ::GetClassNameW(candidate, name, 16);
+            if (::IsWindowVisible(candidate) && _wcsicmp(name, L"Edit") == 0) {
+                search->found = candidate;
+                return FALSE;
+            }
+            ::EnumChildWindows(candidate, &Visit, param);
+            return search->found ? FALSE : TRUE;
+        }
+    } search;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Search::Visit, reinterpret_cast<LPARAM>(&search));
+    if (search.found) ::SetFocus(search.found);
+    return ::GetFocus();
+}
+
 void MacroPageTest::Type(const wchar_t* text) {
-    HWND focus = ::GetFocus();
+    HWND focus = KeysTarget();
     ASSERT_NE(focus, nullptr);
     for (const wchar_t* c = text; *c; ++c) ::PostMessageW(focus, WM_CHAR, *c, 1);
     PumpFor(20);
 }
 
 void MacroPageTest::PressEnter() {
-    HWND focus = ::GetFocus();
+    HWND focus = KeysTarget();
     ASSERT_NE(focus, nullptr);
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16;
     ::PostMessageW(focus, WM_KEYDOWN, VK_RETURN, scan | 1);

@@ -70,6 +70,10 @@ protected:
     // and Enter pressed there.
     void Type(const wchar_t* text);
     void PressEnter();
+    // The window typed keys go to: the focused one. Another test program taking the
+    // activation leaves this thread with none; the main window is then brought back and
+    // its visible edit field (the rename editor) focused again, as a user clicks back in.
+    HWND KeysTarget();
     // Checks a radio button of the page (its group unchecked) and clicks it.
     void ChooseRadio(UINT id);
     // Selects a row of the macro list as a click on it does.
