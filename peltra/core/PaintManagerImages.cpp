@@ -1,6 +1,6 @@
 // Paint manager: the window's image cache, its background image and its private fonts
 // (its own, and the program folder's that every window shares).
-#include "FontFileBytes.h"
+#include "FontFileView.h"
 #include "LibraryModule.h"
 #include "MRender.h"
 #include "Manager.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "FontFileBytes.h"
+#include "FontFileView.h"
 #include "Manager.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "FontFileBytes.h"
+#include "FontFileView.h"
 
 class ProgramFonts {
 public:

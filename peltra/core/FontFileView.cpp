@@ -1,4 +1,4 @@
-#include "FontFileBytes.h"
+#include "FontFileView.h"
 
 namespace {
 
