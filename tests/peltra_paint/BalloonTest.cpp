@@ -192,9 +192,13 @@ TEST_F(BalloonTest, TimedBalloonHidesAfterFiveSecondsWhileAStayingOneStays) {
     BalloonHost staying;
     ASSERT_EQ(1, timed.Say(L"First", POINT{300, 300}, kStays, 5));
     ASSERT_EQ(1, staying.Say(L"Stays", POINT{300, 500}, kStays, 5));
-    // The timed balloon must not hold the focus: losing it would stop its timer.
+    // The timed balloon must not hold the focus: losing it would stop its timer. When
+    // another test program's active window closes, the window manager hands the
+    // activation to the next window on the screen, which can be this balloon, and the
+    // next program's window then takes it away: a disabled window is never handed it.
     ::SetFocus(timed.host.Hwnd());
     ASSERT_NE(timed.Balloon(), ::GetFocus());
+    ::EnableWindow(timed.Balloon(), FALSE);
 
     const DWORD start = ::GetTickCount();
     ASSERT_EQ(1, timed.Say(L"Hides", POINT{300, 300}, kTimed, 5));
