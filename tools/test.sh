@@ -42,18 +42,46 @@ jobs=${TEST_JOBS:-$(nproc)}
 
 # Runs ctest on one build with its own Wine prefix and screen; the output goes through a
 # file (Wine's background processes would hold a pipe open) and is printed afterwards.
+#
+# The test programs share one screen, one pointer and one Wine desktop: now and then one
+# program's window takes the activation or the pointer from another's while a case waits
+# for its own. Cases that failed are therefore run once more, alone, when there are only a
+# few of them (RERUN_ALONE_LIMIT, 10; 0 runs none again): a case that fails alone too
+# fails the run, and every case that needed the second run is named before the summary.
 run_ctest() {
   local build=$1; shift
   wine_env_start "$build" || { echo "could not prepare Wine under $build" >&2; return 1; }
-  local log="$build/ctest-output.log" rc
+  local log="$build/ctest-output.log" rerun="$build/ctest-rerun.log" rc
+  local failed_list="$build/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$rerun" "$failed_list"
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 "$@" >"$log" 2>&1
   rc=$?
-  wine_env_stop "$build"
   cat "$log"
+  local failed=0
+  [ -s "$failed_list" ] && failed=$(wc -l < "$failed_list")
+  if [ $rc -ne 0 ] && [ "$failed" -gt 0 ] && [ "$failed" -le "${RERUN_ALONE_LIMIT:-10}" ]; then
+    echo "== $failed failed case(s) of $(basename "$build") run again, alone =="
+    ctest --test-dir "$build" --rerun-failed --output-on-failure -j 1 --timeout 600 >"$rerun" 2>&1
+    rc=$?
+    cat "$rerun"
+  fi
+  wine_env_stop "$build"
   return $rc
 }
 
-summary() { grep -E '^[0-9]+% tests passed' "$1/ctest-output.log" | tail -n 1; }
+# The run's summary: ctest's own, after the cases that passed only when run alone.
+summary() {
+  local build=$1
+  if [ -f "$build/ctest-rerun.log" ]; then
+    echo "Failed beside other test programs, then run alone:"
+    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$build/ctest-rerun.log" |
+      sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+)[ .]*[*]*([^ ]+( [^ ]+)*)  .*/  \1: \2/'
+    echo "First run: $(grep -E '^[0-9]+% tests passed' "$build/ctest-output.log" | tail -n 1)"
+    grep -E '^[0-9]+% tests passed' "$build/ctest-rerun.log" | tail -n 1
+  else
+    grep -E '^[0-9]+% tests passed' "$build/ctest-output.log" | tail -n 1
+  fi
+}
 
 rc=0
 if [ $full = i686 ]; then
