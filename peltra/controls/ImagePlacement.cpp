@@ -21,6 +21,55 @@ LoadedStrip Cut(SharedImages::Image loaded, int cells) {
 
 }  // namespace
 
+CRect InkedPart(Gdiplus::Image* image, int cellX, int cw, int ch) {
+    const CRect whole(0, 0, cw, ch);
+    if (image->GetType() != Gdiplus::ImageTypeBitmap || !Gdiplus::IsAlphaPixelFormat(image->GetPixelFormat()))
+        return whole;
+    auto* bitmap = static_cast<Gdiplus::Bitmap*>(image);
+    Gdiplus::Rect cell(cellX, 0, cw, ch);
+    Gdiplus::BitmapData data{};
+    if (bitmap->LockBits(&cell, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return whole;
+    CRect inked(cw, ch, 0, 0);
+    for (int y = 0; y < ch; ++y) {
+        const auto* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(data.Scan0) +
+                                                         static_cast<ptrdiff_t>(y) * data.Stride);
+        int first = 0;
+        while (first < cw && (row[first] >> 24) == 0) ++first;
+        if (first == cw) continue;
+        int last = cw - 1;
+        while ((row[last] >> 24) == 0) --last;
+        inked.left = std::min<LONG>(inked.left, first);
+        inked.right = std::max<LONG>(inked.right, last + 1);
+        inked.top = std::min<LONG>(inked.top, y);
+        inked.bottom = y + 1;
+    }
+    bitmap->UnlockBits(&data);
+    return inked.left < inked.right ? inked : CRect();
+}
+
+void DrawCellPart(Gdiplus::Graphics& graphics, const PlacedCell& cell, const CRect& part, int x, int y) {
+    if (part.IsRectEmpty()) return;
+    graphics.DrawImage(cell.image, Gdiplus::Rect(x + part.left, y + part.top, part.Width(), part.Height()),
+                       cell.cellX + part.left, part.top, part.Width(), part.Height(), Gdiplus::UnitPixel);
+}
+
+CPoint AlignedOrigin(int cw, int ch, int w, int h, UINT halign, UINT valign) {
+    return CPoint(halign == 0 ? 0 : halign == 2 ? w - cw : (w - cw) / 2,
+                  valign == 0 ? 0 : valign == 8 ? h - ch : (h - ch) / 2);
+}
+
+namespace {
+
+// The cell drawn unscaled with its top left at (x, y); a large cell only where it has ink.
+void DrawCellUnscaled(Gdiplus::Graphics& graphics, const PlacedCell& cell, int x, int y) {
+    const int cw = cell.cellWidth;
+    const int ch = cell.cellHeight;
+    const bool large = cw * ch >= kInkedPartMinPixels;
+    DrawCellPart(graphics, cell, large ? InkedPart(cell.image, cell.cellX, cw, ch) : CRect(0, 0, cw, ch), x, y);
+}
+
+}  // namespace
+
 LoadedStrip LoadSkinStrip(const wchar_t* file, int cells) {
     if (!file) return {};
     return Cut(SharedImages::FromFile(GetSkinFolder() + file), cells);
@@ -66,9 +115,8 @@ void DrawPlacedImage(Gdiplus::Graphics& graphics, const PlacedCell& cell, int w,
     if (!cell.image || cw <= 0 || ch <= 0 || w <= 0 || h <= 0) return;
     switch (placement.mode) {
     case SHOW_MODE_ALIGNED: {
-        const int x = halign == 0 ? 0 : halign == 2 ? w - cw : (w - cw) / 2;
-        const int y = valign == 0 ? 0 : valign == 8 ? h - ch : (h - ch) / 2;
-        graphics.DrawImage(cell.image, Gdiplus::Rect(x, y, cw, ch), cell.cellX, 0, cw, ch, Gdiplus::UnitPixel);
+        const CPoint origin = AlignedOrigin(cw, ch, w, h, halign, valign);
+        DrawCellUnscaled(graphics, cell, origin.x, origin.y);
         break;
     }
     case SHOW_MODE_TILED:

@@ -53,6 +53,19 @@ struct PlacedCell {
 void DrawPlacedImage(Gdiplus::Graphics& graphics, const PlacedCell& cell, int w, int h,
                      const ImagePlacement& placement, UINT halign, UINT valign, const CRect* custom);
 
+// Cells at least this large are drawn unscaled only where they have ink.
+constexpr int kInkedPartMinPixels = 256 * 256;
+// The part of the cell (cellX, 0, cw, ch) holding every pixel that is not fully
+// transparent, in cell coordinates; the whole cell when its pixels cannot be read, empty
+// when it has none. A cell drawn unscaled over what is there changes nothing where it is
+// fully transparent, while GDI+ under Wine blends every pixel it is given in software: a
+// window's background picture, transparent but for a thin line, is 1.4 million of them.
+CRect InkedPart(Gdiplus::Image* image, int cellX, int cw, int ch);
+// The part (cell coordinates) of the cell drawn unscaled, the cell's top left at (x, y).
+void DrawCellPart(Gdiplus::Graphics& graphics, const PlacedCell& cell, const CRect& part, int x, int y);
+// Where mode 0 puts the top left of a cw x ch cell in a w x h control.
+CPoint AlignedOrigin(int cw, int ch, int w, int h, UINT halign, UINT valign);
+
 // The cell drawn stretched over dest.
 void DrawStretched(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const Gdiplus::Rect& dest, int sx, int sy,
                    int sw, int sh);

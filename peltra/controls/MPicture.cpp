@@ -48,11 +48,40 @@ int MPicture::SetShowModeMID(int left, int top, int right, int bottom) {
     return 1;
 }
 
-void MPicture::DrawControl(HDC& dc, CRect) {
+void MPicture::DrawControl(HDC& dc, CRect clip) {
+    if (DrawSparseImage(dc, clip)) return;
     DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) {
         if (!m_pImage) return;
         Gdiplus::Graphics graphics(memory);
         DrawPlacedImage(graphics, {m_pImage, 0, m_nImageWidth, m_nImageHeight}, w, h, m_placement, m_uAlignment,
                         m_uVAlignment, &m_rcCustom);
     });
+}
+
+// A large image drawn unscaled that is transparent but for a small part of it (a window's
+// background picture with a line on it) is drawn straight into the window's surface, only
+// where it has ink: a kept picture of it would take megabytes to hold a few drawn pixels.
+bool MPicture::DrawSparseImage(HDC dc, const CRect& clip) {
+    const int cw = m_nImageWidth;
+    const int ch = m_nImageHeight;
+    if (!m_pImage || m_placement.mode != SHOW_MODE_ALIGNED || cw <= 0 || ch <= 0 || cw * ch < kInkedPartMinPixels)
+        return false;
+    if (m_inkedOf != m_pImage || m_inkedSize.cx != cw || m_inkedSize.cy != ch) {
+        m_inked = InkedPart(m_pImage, 0, cw, ch);
+        m_inkedOf = m_pImage;
+        m_inkedSize = CSize(cw, ch);
+    }
+    // Little ink: at most a quarter of the image.
+    if (4LL * m_inked.Width() * m_inked.Height() > static_cast<long long>(cw) * ch) return false;
+    CRect drawn = m_rect;
+    drawn &= clip;
+    if (!drawn.IsRectEmpty() && !m_inked.IsRectEmpty()) {
+        const CPoint origin = AlignedOrigin(cw, ch, m_rect.Width(), m_rect.Height(), m_uAlignment, m_uVAlignment);
+        Gdiplus::Graphics graphics(dc);
+        graphics.SetClip(Gdiplus::Rect(drawn.left, drawn.top, drawn.Width(), drawn.Height()));
+        DrawCellPart(graphics, {m_pImage, 0, cw, ch}, m_inked, m_rect.left + origin.x, m_rect.top + origin.y);
+    }
+    m_memSurface.Release();
+    m_bUpdate = 1;   // drawn as it is now: not a stale picture to be drawn whole
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "ControlFactory.h"
 #include "MPanel.h"
 #include "MRender.h"
+#include "OpaqueFill.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ void CRoundArea::SetFrame(BOOL show, Gdiplus::Color colour, int width) {
     UpdateControl(TRUE, FALSE);
 }
 
-void CRoundArea::DrawControl(HDC& dc, CRect) {
+void CRoundArea::DrawControl(HDC& dc, CRect clip) {
+    if (DrawOpaqueFill(dc, clip)) return;
     DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) {
         Gdiplus::Graphics graphics(memory);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -98,6 +100,20 @@ void CRoundArea::DrawControl(HDC& dc, CRect) {
             }
         }
     });
+}
+
+// An opaque area without a frame is written straight into the window's 32-bit surface:
+// that costs no more than copying a kept picture of it, and the picture of a panel takes
+// megabytes (and, the first time, the time to touch them).
+bool CRoundArea::DrawOpaqueFill(HDC dc, const CRect& clip) {
+    if (m_bFrame) return false;
+    const bool round = m_bRound && m_rect.Width() >= 10 && m_rect.Height() >= 10;
+    const bool drawn = round ? FillOpaqueRoundRect(dc, m_rect, clip, static_cast<float>(m_nRadius), m_fillColor)
+                             : FillOpaqueRect(dc, m_rect, clip, m_fillColor);
+    if (!drawn) return false;
+    m_memSurface.Release();
+    m_bUpdate = 1;   // drawn as it is now: not a stale picture to be drawn whole
+    return true;
 }
 
 // ---- CTextArea ----

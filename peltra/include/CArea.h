@@ -45,6 +45,10 @@ protected:
     BOOL m_bFrame = 0;
     Gdiplus::Color m_frameColor{0xFF050505};
     int m_nFrameWidth = 1;
+
+private:
+    // An opaque fill without a frame drawn straight into dc; false when it cannot be.
+    bool DrawOpaqueFill(HDC dc, const CRect& clip);
 };
 
 class PELTRA_API CTextArea : public MControlFont {

@@ -58,4 +58,13 @@ protected:
     ImagePlacement m_placement;
     CRect m_rcCustom;
     SharedImages::Image m_ownedImage;
+
+private:
+    // A large image with little ink drawn straight into dc; false when it is not one.
+    bool DrawSparseImage(HDC dc, const CRect& clip);
+
+    // The inked part of the image last measured, and which image and size it was.
+    Gdiplus::Image* m_inkedOf = nullptr;
+    CSize m_inkedSize;
+    CRect m_inked;
 };

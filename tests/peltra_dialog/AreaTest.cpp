@@ -4,6 +4,7 @@
 
 #include "CArea.h"
 #include "DialogTestSupport.h"
+#include "MRender.h"
 #include "Manager.h"
 #include "TestOutput.h"
 
@@ -119,6 +120,71 @@ TEST_F(AreaTest, RoundAreaFramesAndPlainRectangles) {
     EXPECT_EQ(RGB(200, 100, 50), surface.At(0, 0));
     EXPECT_EQ(RGB(0, 0, 255), surface.At(2, 20));
     EXPECT_EQ(RGB(200, 100, 50), surface.At(20, 20));
+}
+
+// An opaque round area is written straight into a 32-bit window surface, its straight
+// parts directly and only its corners by GDI+, and only inside the part being painted:
+// every pixel, alpha included, is the one GDI+ writes for the whole fill on the area's own
+// picture, and nothing outside the painted part changes.
+TEST_F(AreaTest, RoundAreaFillsEveryPixelAsGdiplusDoes) {
+    const struct {
+        const char* name;
+        int w, h;
+        BOOL round;
+        Gdiplus::Color colour;
+    } cases[] = {
+        {"large panel", 301, 203, TRUE, Gdiplus::Color(255, 40, 44, 52)},
+        {"just room for the corners", 22, 22, TRUE, Gdiplus::Color(255, 200, 100, 50)},
+        {"too small for the corners", 21, 40, TRUE, Gdiplus::Color(255, 200, 100, 50)},
+        {"plain rectangle", 120, 35, FALSE, Gdiplus::Color(255, 10, 20, 30)},
+        {"translucent", 120, 60, TRUE, Gdiplus::Color(128, 250, 250, 250)},
+    };
+    constexpr int kLeft = 7, kTop = 5;
+    constexpr COLORREF kWindow = RGB(90, 160, 30);
+    for (const auto& c : cases) {
+        for (bool partly : {false, true}) {
+            // A window's surface has its rows bottom up in memory, a test's top down.
+            const bool bottomUp = partly;
+            SCOPED_TRACE(testing::Message() << c.name << (partly ? ", partly painted, bottom up" : ""));
+            const CRect rect(kLeft, kTop, kLeft + c.w, kTop + c.h);
+            // A part that cuts through two corners.
+            const CRect painted = partly ? CRect(0, kTop + c.h / 3, kLeft + c.w / 2, kTop + c.h + 9) : CRect(0, 0, 999, 999);
+            CRoundArea area(&parent, 3, rect, TRUE, TRUE);
+            area.SetColor(c.colour);
+            area.SetRound(c.round);
+            Surface drawn(c.w + 20, c.h + 20, kWindow, bottomUp);
+            area.Draw(drawn.Dc(), painted);
+
+            Surface expected(c.w, c.h, kWindow);
+            {
+                Gdiplus::Graphics graphics(expected.Dc());
+                graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+                if (c.round) {
+                    MRender::DrawRoundRectange(graphics, 0.0f, 0.0f, static_cast<float>(c.w), static_cast<float>(c.h),
+                                               10.0f, c.colour);
+                } else {
+                    Gdiplus::SolidBrush fill(c.colour);
+                    graphics.FillRectangle(&fill, 0, 0, c.w, c.h);
+                }
+            }
+            const DWORD window = 0xFF000000u | 0x5AA01E;   // kWindow as stored
+            int differing = 0, outside = 0;
+            for (int y = 0; y < drawn.Height(); ++y) {
+                for (int x = 0; x < drawn.Width(); ++x) {
+                    const bool inArea = rect.PtInRect(CPoint(x, y)) != FALSE;
+                    const bool inPaint = painted.PtInRect(CPoint(x, y)) != FALSE;
+                    if (inArea && inPaint) {
+                        differing += drawn.Argb(x, y) != expected.Argb(x - kLeft, y - kTop) ? 1 : 0;
+                    } else if (!inArea) {
+                        outside += (drawn.Argb(x, y) & 0xFFFFFF) != (window & 0xFFFFFF) ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_EQ(0, differing);
+            EXPECT_EQ(0, outside) << "pixels changed outside the area";
+            if (c.round) EXPECT_NE(expected.Argb(c.w / 2, c.h / 2), expected.Argb(0, 0)) << "the corner is round";
+        }
+    }
 }
 
 TEST_F(AreaTest, AreaBlendsItsColourOverTheWindow) {

@@ -5,11 +5,11 @@
 
 // ---- Surface ----
 
-Surface::Surface(int w, int h, COLORREF fill) : m_w(w), m_h(h) {
+Surface::Surface(int w, int h, COLORREF fill, bool bottomUp) : m_w(w), m_h(h), m_bottomUp(bottomUp) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biHeight = bottomUp ? h : -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -32,8 +32,13 @@ Surface::~Surface() {
 
 COLORREF Surface::At(int x, int y) const {
     ::GdiFlush();
-    const DWORD p = m_bits[y * m_w + x];
+    const DWORD p = Argb(x, y);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+DWORD Surface::Argb(int x, int y) const {
+    ::GdiFlush();
+    return m_bits[(m_bottomUp ? m_h - 1 - y : y) * m_w + x];
 }
 
 // ---- RecordingParent ----

@@ -23,18 +23,22 @@
 // A top-down 32-bit DIB selected into a memory DC, filled with one colour.
 class Surface {
 public:
-    Surface(int w, int h, COLORREF fill);
+    // A 32-bit DIB section; its rows run top down in memory unless bottomUp.
+    Surface(int w, int h, COLORREF fill, bool bottomUp = false);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
     HDC& Dc() { return m_dc; }
     // The pixel as COLORREF (alpha dropped).
     COLORREF At(int x, int y) const;
+    // The pixel as stored: 0xAARRGGBB.
+    DWORD Argb(int x, int y) const;
     int Width() const { return m_w; }
     int Height() const { return m_h; }
 
 private:
     int m_w, m_h;
+    bool m_bottomUp;
     HDC m_dc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_previous = nullptr;

@@ -35,6 +35,45 @@ std::wstring WriteQuadrantPng(const wchar_t* stem, int w, int h) {
     return file;
 }
 
+namespace {
+
+// A transparent w x h PNG with what draw puts on it (colours written as they are, not
+// blended); its skin file name.
+template <class Draw>
+std::wstring WriteTransparentPng(const wchar_t* stem, int w, int h, Draw draw) {
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        draw(graphics, bitmap);
+    }
+    const std::wstring file = UniqueName(stem, L".png");
+    SaveAsPng(bitmap, file);
+    return file;
+}
+
+}  // namespace
+
+std::wstring WriteSparsePng(const wchar_t* stem, int w, int h) {
+    return WriteTransparentPng(stem, w, h, [&](Gdiplus::Graphics& graphics, Gdiplus::Bitmap& bitmap) {
+        const int cell = w / 2;
+        const Gdiplus::SolidBrush bar(Opaque(0xE02020)), block(Gdiplus::Color(100, 32, 64, 224));
+        graphics.FillRectangle(&bar, 40, 30, 120, 6);
+        graphics.FillRectangle(&block, 200, 90, 17, 23);
+        graphics.FillRectangle(&bar, cell + 5, 5, 10, 10);
+        graphics.Flush();
+        bitmap.SetPixel(cell - 1, h - 1, Gdiplus::Color(3, 250, 250, 250));
+    });
+}
+
+std::wstring WriteLinePng(const wchar_t* stem, int w, int h) {
+    return WriteTransparentPng(stem, w, h, [&](Gdiplus::Graphics& graphics, Gdiplus::Bitmap&) {
+        const Gdiplus::SolidBrush line(Gdiplus::Color(160, 0, 170, 255));
+        graphics.FillRectangle(&line, 20, h / 2, w - 40, 2);
+    });
+}
+
 std::wstring WriteFramePng(const wchar_t* stem, int w, int h, const std::vector<DWORD>& borders) {
     const int cells = static_cast<int>(borders.size());
     Gdiplus::Bitmap bitmap(w * cells, h, PixelFormat32bppARGB);

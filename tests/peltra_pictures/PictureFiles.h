@@ -20,6 +20,13 @@ std::wstring WriteQuadrantPng(const wchar_t* stem, int w, int h);
 // A strip of `cells` cells of w x h: cell i has a 3-pixel border in borders[i] around a
 // transparent middle; its skin file name.
 std::wstring WriteFramePng(const wchar_t* stem, int w, int h, const std::vector<DWORD>& borders);
+// A w x h PNG of a strip of two cells, each w / 2 wide and fully transparent but for an
+// opaque bar, a translucent block and one faint pixel at its bottom right corner; the
+// second cell's marks are placed elsewhere. Its skin file name.
+std::wstring WriteSparsePng(const wchar_t* stem, int w, int h);
+// The same strip with only a translucent line 2 pixels high across the middle of each
+// cell (a window's background picture). Its skin file name.
+std::wstring WriteLinePng(const wchar_t* stem, int w, int h);
 // A GIF of 16 x 16 pixels with one frame per colour (0xRRGGBB), each frame of one
 // colour; its skin file name.
 std::wstring WriteSolidGif(const wchar_t* stem, const std::vector<DWORD>& frameColours);

@@ -10,6 +10,7 @@
 #include "CSliderPicture.h"
 #include "MPanel.h"
 #include "MPicture.h"
+#include "Manager.h"
 #include "PictureFiles.h"
 
 namespace {
@@ -98,6 +99,60 @@ TEST_F(PictureTest, PlacesItsImageEachWay) {
             EXPECT_EQ(probe.rgb, capture.Rgb(rect.left + probe.x, rect.top + probe.y))
                 << "at " << probe.x << "," << probe.y;
         }
+    }
+}
+
+// A large cell is drawn only where it has ink, and one with little ink (a window's
+// background picture with a line on it) straight into the window without a kept picture:
+// what either leaves out is fully transparent, and every pixel is the one GDI+ draws for
+// the whole cell.
+TEST_F(PictureTest, ALargeMostlyTransparentCellDrawsAsAWholeOne) {
+    constexpr int kCell = 260, kHeight = 260;
+    const struct {
+        const char* name;
+        std::wstring file;
+        int minimumInk;
+    } cases[] = {{"marks up to the far corner", WriteSparsePng(L"pict_sparse", 2 * kCell, kHeight), 120 * 6},
+                 {"a line across", WriteLinePng(L"pict_line", 2 * kCell, kHeight), 200 * 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* picture = Make<MPicture>(L"MPicture", 100, CRect(10, 10, 10 + kCell + 20, 10 + kHeight + 10));
+        ASSERT_NE(nullptr, picture);
+        ASSERT_TRUE(picture->SetImage(c.file.c_str(), 2));
+        picture->SetAlignment(1, 4);   // centred: the cell starts at (10, 5) of the picture
+        capture = PaintWindowPicture(dialog.Hwnd());
+        SavePicturePng(capture, L"pictures_sparse_cell.png");
+
+        // The same cell drawn whole by GDI+ over the dialog's colour, on the same kind of surface.
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kCell, -kHeight, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HBITMAP surface = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(nullptr, surface);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = ::SelectObject(dc, surface);
+        std::fill_n(static_cast<DWORD*>(bits), kCell * kHeight, 0xFF000000u | kDialogFill);
+        {
+            Gdiplus::Image image((GetSkinFolder().str() + c.file).c_str());
+            Gdiplus::Graphics graphics(dc);
+            graphics.DrawImage(&image, Gdiplus::Rect(0, 0, kCell, kHeight), 0, 0, kCell, kHeight, Gdiplus::UnitPixel);
+        }
+        ::GdiFlush();
+        int differing = 0, inked = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kCell; ++x) {
+                const DWORD expected = static_cast<const DWORD*>(bits)[y * kCell + x] & 0xFFFFFF;
+                differing += capture.Rgb(20 + x, 15 + y) != expected ? 1 : 0;
+                inked += expected != kDialogFill ? 1 : 0;
+            }
+        }
+        ::SelectObject(dc, previous);
+        ::DeleteDC(dc);
+        ::DeleteObject(surface);
+        EXPECT_EQ(0, differing);
+        EXPECT_GT(inked, c.minimumInk) << "the marks are drawn";
+        EXPECT_EQ(kDialogFill, capture.Rgb(15, 12)) << "outside the cell";
+        picture->SetVisible(FALSE);
     }
 }
 
