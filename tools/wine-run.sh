@@ -33,6 +33,14 @@ if [ $gtest_case -eq 1 ]; then
     timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null >"$out"
     rc=$?
   fi
+  # Under heavy parallel load Wine now and then fails to start a program at all: it exits
+  # with an error before the program prints its first line. Such a case is run once more
+  # (a program that fails before its first line every time still fails).
+  if [ $rc -ne 0 ] && [ $rc -ne 124 ] && [ $rc -ne 137 ] && [ ! -s "$out" ]; then
+    echo "wine-run: the test program never started (exit code $rc); running the case again" >&2
+    timeout -k 5 "${WINE_RUN_TIMEOUT:-900}" "$WINE" "$@" 2>"$log" </dev/null >"$out"
+    rc=$?
+  fi
   cat "$out"
   if [ $rc -eq 0 ] && ! grep -qE '^\[  (PASSED|FAILED)  \]' "$out"; then
     echo "wine-run: the test program ended before its summary" >&2
