@@ -135,48 +135,49 @@ TEST_F(UpdaterStartTest, WithoutKeyboardTheSearchFailsAtTwentyAndTheNextClickEnd
 namespace {
 // A visible dialog window of the process other than `except` (its message box), null
 // after the time-out.
+struct MessageBoxSearch {
+    DWORD processId;
+    HWND except;
+    HWND found;
+};
+
+// Window enumeration callbacks are stdcall on 32-bit Windows: a lambda does not convert.
+BOOL CALLBACK MatchMessageBox(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<MessageBoxSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (window == s->except || owner != s->processId || !IsWindowVisible(window) || std::wstring(name) != L"#32770")
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
 HWND WaitForMessageBox(DWORD processId, HWND except, DWORD timeoutMs) {
-    struct Search {
-        DWORD processId;
-        HWND except;
-        HWND found;
-    } search{processId, except, nullptr};
+    MessageBoxSearch search{processId, except, nullptr};
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (!search.found && GetTickCount64() < deadline) {
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (window == s->except || owner != s->processId || !IsWindowVisible(window) ||
-                    std::wstring(name) != L"#32770")
-                    return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchMessageBox, reinterpret_cast<LPARAM>(&search));
         if (!search.found) Sleep(50);
     }
     return search.found;
 }
 
 // The texts of a window's static controls, one after the other.
+BOOL CALLBACK AppendStaticText(HWND child, LPARAM param) {
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (_wcsicmp(name, L"Static") != 0) return TRUE;
+    wchar_t text[512] = {};
+    GetWindowTextW(child, text, 512);
+    *reinterpret_cast<std::wstring*>(param) += text;
+    return TRUE;
+}
+
 std::wstring StaticTexts(HWND window) {
     std::wstring texts;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM param) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(child, name, 16);
-            if (_wcsicmp(name, L"Static") != 0) return TRUE;
-            wchar_t text[512] = {};
-            GetWindowTextW(child, text, 512);
-            *reinterpret_cast<std::wstring*>(param) += text;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
+    EnumChildWindows(window, AppendStaticText, reinterpret_cast<LPARAM>(&texts));
     return texts;
 }
 }  // namespace
