@@ -282,9 +282,9 @@ void CTxtWinHost::TxInvalidateRect(LPCRECT rect, WINBOOL) {
     HWND window = Window();
     if (!window) return;
     if (IsLayered())
-        ::InvalidateRect(window, nullptr, TRUE);
+        PaintManager::RequestRepaint(window, nullptr, TRUE);
     else
-        ::InvalidateRect(window, rect ? rect : &m_rcClient, FALSE);
+        PaintManager::RequestRepaint(window, rect ? rect : &m_rcClient, FALSE);
 }
 
 void CTxtWinHost::TxViewChange(WINBOOL update) {
@@ -292,9 +292,9 @@ void CTxtWinHost::TxViewChange(WINBOOL update) {
     HWND window = Window();
     if (!window) return;
     if (IsLayered())
-        ::InvalidateRect(window, nullptr, TRUE);
+        PaintManager::RequestRepaint(window, nullptr, TRUE);
     else
-        ::InvalidateRect(window, &m_rcClient, FALSE);
+        PaintManager::RequestRepaint(window, &m_rcClient, FALSE);
 }
 
 WINBOOL CTxtWinHost::TxCreateCaret(HBITMAP bitmap, INT width, INT height) {

@@ -171,7 +171,7 @@ void MenuWnd::SetMenuPoint() {
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_nWidth, y + bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CRect client;
     ::GetClientRect(m_hWnd, &client);
-    ::InvalidateRect(m_hWnd, &client, FALSE);
+    m_PaintManager.InvalidateRect(client, FALSE);
 }
 
 // ---- Row changes ----

@@ -99,13 +99,7 @@ BOOL MControl::OnControlKeyDown(UINT vk, UINT, UINT flags) {
 void MControl::OnPositionChange() {}
 
 void MControl::InvalidateRect(const RECT*, BOOL erase) {
-    if (!m_pManager) return;
-    HWND window = m_pManager->GetPaintWnd();
-    if (!window || !::IsWindow(window)) return;
-    if (m_pManager->IsLayered())
-        ::InvalidateRect(window, nullptr, TRUE);
-    else
-        ::InvalidateRect(window, &m_rect, erase);
+    if (m_pManager) m_pManager->InvalidateRect(m_rect, erase);
 }
 
 // ---- Placement, visibility, repaint requests ----
@@ -141,7 +135,10 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
         };
         release(release, this);
     }
-    if (update) UpdateControl(m_rect, TRUE, TRUE);
+    if (update)
+        UpdateControl(m_rect, TRUE, TRUE);
+    else if (m_pManager)
+        m_pManager->MarkChanged(&m_rect);  // drawn again when the window next paints there
     if (m_pManager) m_pManager->RequestHoverRefresh(m_rect);
 }
 

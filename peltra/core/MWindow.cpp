@@ -1,6 +1,7 @@
 #include "MWindow.h"
 
 #include "Manager.h"
+#include "PaintManager.h"
 #include "UncoveredArea.h"
 
 namespace {
@@ -320,7 +321,7 @@ BOOL MWindow::IsWindowVisible() { return HasWindow() ? ::IsWindowVisible(m_hWnd)
 BOOL MWindow::IsIconic() { return HasWindow() ? ::IsIconic(m_hWnd) : 0; }
 
 void MWindow::InvalidateRect(CRect rc, BOOL erase) {
-    if (HasWindow()) ::InvalidateRect(m_hWnd, &rc, erase);
+    if (HasWindow()) PaintManager::RequestRepaint(m_hWnd, &rc, erase);
 }
 
 HWND MWindow::SetCapture() { return HasWindow() ? ::SetCapture(m_hWnd) : nullptr; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MRender.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -45,9 +46,35 @@ DcPixels::DcPixels(HDC dc) {
     m_cy = section.dsBm.bmHeight;
     m_stride = static_cast<size_t>(section.dsBm.bmWidthBytes);
     m_bottomUp = RowsRunBottomUp(dc, m_bits, m_cy, m_stride);
+    // The clip region is in device units, which are the surface's pixels (the callers
+    // draw with no origin or mapping of their own).
+    GdiObject<HRGN> clip(::CreateRectRgn(0, 0, 0, 0));
+    if (!clip || ::GetClipRgn(dc, clip.Get()) != 1) return;
+    m_clipped = true;
+    const DWORD size = ::GetRegionData(clip.Get(), 0, nullptr);
+    std::vector<BYTE> data(size);
+    if (!size || ::GetRegionData(clip.Get(), size, reinterpret_cast<RGNDATA*>(data.data())) != size) {
+        RECT box;
+        ::GetRgnBox(clip.Get(), &box);
+        m_clip.emplace_back(box);
+        return;
+    }
+    const auto* header = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+    m_clip.assign(rects, rects + header->rdh.nCount);
 }
 
 void DcPixels::Fill(CRect rect, DWORD argb) {
+    if (!m_clipped) return FillInside(rect, argb);
+    for (const CRect& inside : m_clip) {
+        CRect part = rect;
+        part &= inside;
+        FillInside(part, argb);
+    }
+}
+
+void DcPixels::FillInside(const CRect& area, DWORD argb) {
+    CRect rect = area;
     rect &= CRect(0, 0, m_cx, m_cy);
     if (!m_bits || rect.IsRectEmpty()) return;
     for (int y = rect.top; y < rect.bottom; ++y) {

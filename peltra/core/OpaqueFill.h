@@ -8,18 +8,24 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <vector>
+
 #include "CRect.h"
 
-// The pixels of the 32-bit DIB section selected into a DC, for writing. GDI's pending
-// drawing is flushed first.
+// The pixels of the 32-bit DIB section selected into a DC, for writing, inside the DC's
+// clip region as GDI's own drawing would be. GDI's pending drawing is flushed first.
 class DcPixels {
 public:
     explicit DcPixels(HDC dc);
     bool Ok() const { return m_bits != nullptr; }
-    // Sets every pixel of rect (clipped to the surface) to argb.
+    // Sets every pixel of rect (clipped to the surface and the DC's clip region) to argb.
     void Fill(CRect rect, DWORD argb);
 
 private:
+    void FillInside(const CRect& rect, DWORD argb);
+
+    std::vector<CRect> m_clip;  // the DC's clip region, when it has one
+    bool m_clipped = false;
     BYTE* m_bits = nullptr;
     int m_cx = 0;
     int m_cy = 0;

@@ -1,12 +1,15 @@
 // The part of a window one paint draws again: the update region (or the whole client
-// area), grown by the whole rect of every control it meets whose drawing cache is stale
-// (a cache is rebuilt from the pixels beneath the whole control, so those must be drawn
-// afresh too). The background is filled only in its rectangles, and only the controls
-// meeting it are drawn; the pixels outside it keep the last paint.
+// area), kept to the parts whose picture changed since they were drawn into the window's
+// kept surface, and grown by the whole rect of every control the update region meets
+// whose drawing cache is stale (a cache is rebuilt from the pixels beneath the whole
+// control, so those must be drawn afresh too). The background is filled only in its
+// rectangles, and only the controls meeting it are drawn; the pixels outside it keep the
+// last paint.
 #pragma once
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "CRect.h"
@@ -99,6 +102,49 @@ public:
 
     // The area as a region, NULL when it is a plain rectangle.
     HRGN Region() const { return m_region.Get(); }
+
+    // The rectangle around the area.
+    CRect Bounds() const {
+        if (!m_region) return m_bounds;
+        RECT box;
+        if (::GetRgnBox(m_region.Get(), &box) == NULLREGION) return CRect();
+        return CRect(box);
+    }
+
+    bool IsEmpty() const { return Bounds().IsRectEmpty(); }
+
+    // Keeps only the part of the area inside `other`; false when that cannot be worked
+    // out (no GDI memory), the area then left as it was.
+    bool Intersect(HRGN other) {
+        if (!other) return true;
+        if (!m_region) {
+            GdiObject<HRGN> region(::CreateRectRgnIndirect(&m_bounds));
+            if (!region) return false;
+            m_region = std::move(region);
+        }
+        if (::CombineRgn(m_region.Get(), m_region.Get(), other, RGN_AND) == ERROR) return false;
+        RECT box;
+        if (::GetRgnBox(m_region.Get(), &box) == SIMPLEREGION) {
+            // One rectangle again: kept as a rectangle (see TakeUpdateRegion).
+            m_bounds = CRect(box);
+            m_region.Reset();
+        }
+        return true;
+    }
+
+    // No pixels at all.
+    void Clear() {
+        m_region.Reset();
+        m_bounds = CRect();
+    }
+
+    // A region of the area's own; empty without GDI memory.
+    GdiObject<HRGN> NewRegion() const {
+        if (!m_region) return GdiObject<HRGN>(::CreateRectRgnIndirect(&m_bounds));
+        GdiObject<HRGN> copy(::CreateRectRgn(0, 0, 0, 0));
+        if (copy && ::CombineRgn(copy.Get(), m_region.Get(), nullptr, RGN_COPY) == ERROR) copy.Reset();
+        return copy;
+    }
 
 private:
     static CRect Clipped(const RECT& rect, const CRect& client) {

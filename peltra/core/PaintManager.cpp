@@ -7,6 +7,7 @@
 
 #include "BalloonWindow.h"
 #include "CaretOwner.h"
+#include "ChangedParts.h"
 #include "ControlFactory.h"
 #include "MControl.h"
 #include "WindowDispatch.h"
@@ -30,7 +31,7 @@ std::set<PaintManager*>& LiveManagers() {
 
 ImgResInfo::~ImgResInfo() = default;
 
-PaintManager::PaintManager() : CIDropTarget(nullptr) {
+PaintManager::PaintManager() : CIDropTarget(nullptr), m_changed(std::make_unique<ChangedParts>()) {
     // The manager's own reference: OLE's releases never bring the count of this embedded
     // object to zero.
     AddRef();
@@ -68,6 +69,17 @@ void PaintManager::OnControlDestroyed(PaintManager* manager, MControl* control) 
     if (LiveManagers().count(manager)) manager->ForgetControl(control);
 }
 
+void PaintManager::RequestRepaint(HWND window, const RECT* rect, BOOL erase) {
+    if (!window || !::IsWindow(window)) return;
+    {
+        ScopedLock lock(LiveManagersLock());
+        for (PaintManager* manager : LiveManagers()) {
+            if (manager->m_hWnd == window) manager->MarkChanged(rect && !manager->m_bLayered ? rect : nullptr);
+        }
+    }
+    ::InvalidateRect(window, rect, erase);
+}
+
 void PaintManager::RetireControl(PaintManager* manager, MControl* control) {
     if (!manager || !control) return;
     ScopedLock lock(LiveManagersLock());
@@ -75,6 +87,10 @@ void PaintManager::RetireControl(PaintManager* manager, MControl* control) {
 }
 
 void PaintManager::ForgetControl(MControl* control) {
+    if (control->IsVisible()) {
+        const CRect place = control->GetRect();
+        MarkChanged(&place);
+    }
     if (m_pHoverControl == control) m_pHoverControl = nullptr;
     if (m_pFocusControl == control) m_pFocusControl = nullptr;
     EraseFastTimers([control](MControl* entry) { return entry == control; });
@@ -117,6 +133,7 @@ void PaintManager::Init(HWND window, MWindow* owner) {
 void PaintManager::DestroyData() {
     // The window's off-screen surface and its drop registration go with the window.
     m_surface.reset();
+    m_changed->MarkAll();
     RevokeDropTarget();
     if (!m_bInit) return;
     m_pBkImage = nullptr;
@@ -225,6 +242,10 @@ void PaintManager::RemoveControl(MControl* control) {
         if (it == m_controls.end()) return;
         m_controls.erase(it);
     }
+    if (control->IsVisible()) {
+        const CRect place = control->GetRect();
+        MarkChanged(&place);
+    }
     if (m_pHoverControl == control) m_pHoverControl = nullptr;
     if (m_pFocusControl == control) m_pFocusControl = nullptr;
     // Deleted outside the lock: the control's destructor takes the fast-timer lock,
@@ -239,6 +260,7 @@ void PaintManager::DeleteControlList(std::vector<MControl*>& list, CriticalSecti
         ScopedLock hold(lock);
         doomed.swap(list);
     }
+    if (!doomed.empty()) MarkChanged(nullptr);
     m_pHoverControl = nullptr;
     m_pFocusControl = nullptr;
     for (MControl* control : doomed) {
@@ -301,11 +323,13 @@ LRESULT PaintManager::PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
 void PaintManager::SetBackColor(COLORREF fill, COLORREF frame) {
     m_clrFill = fill;
     m_clrFrame = frame;
+    MarkChanged(nullptr);
 }
 
 void PaintManager::SetBackMode(enumBackMode mode, int corner) {
     m_backMode = mode;
     m_nCorner = corner;
+    MarkChanged(nullptr);
 }
 
 void PaintManager::SetScrollResID(UINT vertical, UINT horizontal) {

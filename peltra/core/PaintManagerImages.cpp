@@ -75,6 +75,7 @@ BOOL PaintManager::HoldBKImage(SharedImages::Image image) {
     m_pBkImage = m_bkImageHolder.get();
     m_nBkWidth = m_pBkImage ? static_cast<int>(m_pBkImage->GetWidth()) : 0;
     m_nBkHeight = m_pBkImage ? static_cast<int>(m_pBkImage->GetHeight()) : 0;
+    MarkChanged(nullptr);
     return m_pBkImage ? 1 : 0;
 }
 

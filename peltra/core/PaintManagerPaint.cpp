@@ -10,6 +10,7 @@
 #endif
 
 #include "CaretOwner.h"
+#include "ChangedParts.h"
 #include "GdiScope.h"
 #include "LayeredSurface.h"
 #include "MControl.h"
@@ -126,15 +127,24 @@ void PaintManager::ApplyPendingUpdates() {
 }
 
 void PaintManager::Invalidate() {
+    MarkChanged(nullptr);
     if (m_hWnd && ::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void PaintManager::InvalidateRect(CRect rect, BOOL erase) {
+    MarkChanged(m_bLayered ? nullptr : &rect);
     if (!m_hWnd || !::IsWindow(m_hWnd)) return;
     if (m_bLayered)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     else
         ::InvalidateRect(m_hWnd, &rect, erase);
+}
+
+void PaintManager::MarkChanged(const RECT* rect) {
+    if (rect)
+        m_changed->Mark(*rect);
+    else
+        m_changed->MarkAll();
 }
 
 // ---- Painting ----
@@ -159,48 +169,39 @@ BOOL PaintManager::OnPaint() {
     } else if (!area.TakeUpdateRegion(m_hWnd, client)) {
         return 0;
     }
-    if (!m_bLayered) AddStaleControls(area);
+    // Controls whose caches are stale are drawn whole wherever the update region meets
+    // them, changed or not: their caches are rebuilt from the pixels beneath them.
+    const std::vector<CRect> stale = m_bLayered ? std::vector<CRect>() : StaleControlRects(area);
 
     PaintScope paint(m_hWnd);
-    CRect update = paint.Update();
-    update &= client;
     // The window's own DC only where the layered push needs it; an ordinary window's
     // surface is made compatible with the paint DC.
     std::unique_ptr<WindowDc> windowDc;
     if (m_bLayered) windowDc = std::make_unique<WindowDc>(m_hWnd);
     HDC reference = windowDc ? windowDc->Dc() : paint.Dc();
     if (!m_surface) m_surface = std::make_unique<WindowSurface>();
-    // A new surface (first paint, another size) is drawn whole: later partial paints and
-    // the controls' caches take their pixels from it.
-    if (!m_surface->Bits() || m_surface->Differs(cx, cy)) area.TakeAll(client);
-    if (!m_surface->Prepare(reference, cx, cy)) return 1;
+    // A new surface (first paint, another size) is drawn whole: later paints copy from
+    // it and the controls' caches take their pixels from it.
+    if (!m_surface->Bits() || m_surface->Differs(cx, cy)) {
+        area.TakeAll(client);
+        m_changed->MarkAll();
+    }
+    if (!m_surface->Prepare(reference, cx, cy)) {
+        m_changed->MarkAll();
+        return 1;
+    }
+    // What did not change since it was drawn into the kept surface is copied as it is
+    // (the window uncovered, shown again): only the changed parts are drawn. A layered
+    // window is drawn whole at every paint.
+    if (!m_bLayered) {
+        m_changed->TakeChanged(area, client);
+        for (const CRect& rect : stale) area.Add(rect);
+    }
     BYTE* bits = m_surface->Bits();
     HDC dc = m_surface->Dc();
-    const std::vector<CRect> parts = area.Rects(client);
-    {
-        SavedDcState saved(dc);
-        const CRect clip = m_bLayered ? client : update;
-        // The kept surface still holds the last paint. A background image may leave
-        // pixels uncovered or blend over them, so what is drawn starts from
-        // transparent pixels as on a new surface; the plain background covers all.
-        if (m_bLayered || m_pBkImage) {
-            for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
-        }
-        DrawBackground(bits, cx, cy, parts, area.Region());
-        DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
-        DrawCaret(dc, clip);
-        ::GdiFlush();
-        if (m_bLayered) {
-            // GDI leaves alpha 0 where it draws; such pixels would vanish on the screen.
-            ForEachPixel(bits, cx, cy, update, [](DWORD& pixel) {
-                if ((pixel & 0xFF000000) == 0 && (pixel & 0x00FFFFFF) != 0) pixel |= 0xFF000000;
-            });
-        }
-        if (m_nMsgAlpha > 10 && !m_strMsgText.IsEmpty()) {
-            SurfaceGraphics graphics(bits, cx, cy);
-            DrawMessageOverlay(graphics.Get());
-        }
-    }
+    CRect update = paint.Update();
+    update &= client;
+    if (!area.IsEmpty()) DrawArea(dc, bits, cx, cy, area, client);
     ::GdiFlush();
     if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, update);
 
@@ -213,7 +214,45 @@ BOOL PaintManager::OnPaint() {
     return 1;
 }
 
-void PaintManager::AddStaleControls(PaintArea& area) {
+void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea& area, const CRect& client) {
+    const std::vector<CRect> parts = area.Rects(client);
+    const CRect clip = area.Bounds();
+    SavedDcState saved(dc);
+    // Nothing drawn through GDI leaves the area: the pixels around it stay as the kept
+    // surface has them, up to date.
+    if (HRGN region = area.Region())
+        ::SelectClipRgn(dc, region);
+    else
+        ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+    // The kept surface still holds the last paint. A background image may leave pixels
+    // uncovered or blend over them, so what is drawn starts from transparent pixels as
+    // on a new surface; the plain background covers all.
+    if (m_bLayered || m_pBkImage) {
+        for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
+    }
+    DrawBackground(bits, cx, cy, parts, area.Region());
+    DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
+    DrawCaret(dc, clip);
+    ::GdiFlush();
+    if (m_bLayered) {
+        // GDI leaves alpha 0 where it draws; such pixels would vanish on the screen.
+        ForEachPixel(bits, cx, cy, clip, [](DWORD& pixel) {
+            if ((pixel & 0xFF000000) == 0 && (pixel & 0x00FFFFFF) != 0) pixel |= 0xFF000000;
+        });
+    }
+    if (m_nMsgAlpha > 10 && !m_strMsgText.IsEmpty()) {
+        SurfaceGraphics graphics(bits, cx, cy);
+        if (HRGN region = area.Region()) {
+            Gdiplus::Region inside(region);
+            graphics.Get().SetClip(&inside);
+        } else {
+            graphics.Get().SetClip(Gdiplus::Rect(clip.left, clip.top, clip.Width(), clip.Height()));
+        }
+        DrawMessageOverlay(graphics.Get());
+    }
+}
+
+std::vector<CRect> PaintManager::StaleControlRects(const PaintArea& area) {
     std::vector<CRect> stale;
     const auto collect = [&](const std::vector<MControl*>& list) {
         for (MControl* entry : list) {
@@ -230,7 +269,7 @@ void PaintManager::AddStaleControls(PaintArea& area) {
         ScopedLock lock(m_controlsLock);
         collect(m_controls);
     }
-    for (const CRect& rect : stale) area.Add(rect);
+    return stale;
 }
 
 void PaintManager::DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region) {

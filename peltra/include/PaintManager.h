@@ -30,6 +30,7 @@ class MControl;
 class MObject;
 class MRichEdit;
 class MWindow;
+class ChangedParts;
 class PaintArea;
 class WindowSurface;
 
@@ -164,6 +165,13 @@ public:
     LRESULT OnControlUpdate(CRect rect, BOOL rebuild, MControl* control);
     void Invalidate();
     void InvalidateRect(CRect rect, BOOL erase);
+    // Records that the picture changed in `rect` (the whole window when null) without
+    // asking for a paint: the next paint that covers it draws it again instead of copying
+    // the kept surface.
+    void MarkChanged(const RECT* rect);
+    // A repaint request for `window` from code that holds no manager: marks the change
+    // in the window's manager, if it has one, and invalidates (the whole client when null).
+    static void RequestRepaint(HWND window, const RECT* rect, BOOL erase);
     BOOL OnPaint();
     void DrawControl(HDC& dc, CRect clip);
     void DrawBackImage(Gdiplus::Graphics& graphics, CRect rect);
@@ -325,8 +333,11 @@ protected:
     // The plain background or the background image, in the parts only (region: the
     // same parts as a region, NULL when they are one rectangle).
     void DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region);
-    // Grows the area by the rects of the controls it meets whose caches are stale.
-    void AddStaleControls(PaintArea& area);
+    // The background, the controls, the caret and the message overlay drawn into the
+    // surface inside `area` only.
+    void DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea& area, const CRect& client);
+    // The rects of the controls meeting the area whose caches are stale.
+    std::vector<CRect> StaleControlRects(const PaintArea& area);
     // The areas, then the controls, each drawn with `clip` when its rect meets `area`
     // (every one meeting `clip` when there is no area).
     void DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area);
@@ -455,4 +466,6 @@ protected:
     BOOL m_bHoverRefreshPosted = 0;
     // The off-screen surface of the window, kept between paints (UI thread only).
     std::unique_ptr<WindowSurface> m_surface;
+    // Where the picture changed since it was last drawn into the surface (any thread).
+    std::unique_ptr<ChangedParts> m_changed;
 };

@@ -181,7 +181,7 @@ void CustomKeyDKSDlg::InitUI(CRect client) {
     }
     if (IsKeyPairKind(m_kind)) ShowPairKeyNames();
     LoadAdvancedKey();
-    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    m_PaintManager.Invalidate();
 }
 
 void CustomKeyDKSDlg::BuildKeyChoiceStage(CRect client) {

@@ -1,7 +1,8 @@
 // Measurement, not a test (disabled; tools/bench.sh runs it): full repaints of a 1600 x 850 window with 200
-// simple controls into its off-screen surface, with the controls' drawing caches valid
-// and with every cache rebuilt; the floor is a full repaint of the same window without
-// controls, measured first in the same run.
+// simple controls: asked for by the system with nothing changed (the kept surface is
+// copied to the screen), asked for by the library for the whole window (every control
+// drawn from its valid cache), and with every cache rebuilt; the floor is the system's
+// full repaint of the same window without controls, measured first in the same run.
 #include "BenchmarkFigure.h"
 #include "PaintTestSupport.h"
 
@@ -33,18 +34,30 @@ TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
     ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
     PaintNow(host.Hwnd());
 
-    for (bool rebuild : {false, true}) {
+    enum class Kind { kSystem, kRequested, kRebuilt };
+    const struct {
+        Kind kind;
+        const char* figure;
+    } kinds[] = {{Kind::kSystem, "paint_full_repaint_caches_valid"},
+                 {Kind::kRequested, "paint_full_repaint_requested_caches_valid"},
+                 {Kind::kRebuilt, "paint_full_repaint_caches_rebuilt"}};
+    for (const auto& k : kinds) {
+        const int draws = controls.front()->draws;
         ::QueryPerformanceCounter(&start);
         for (int round = 0; round < rounds; ++round) {
-            if (rebuild) {
+            if (k.kind == Kind::kRebuilt) {
                 for (SolidControl* control : controls) control->SetUpdate(0, 0);
             }
-            ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+            if (k.kind == Kind::kRequested)
+                host.manager.Invalidate();
+            else
+                ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
             PaintNow(host.Hwnd());
         }
         ::QueryPerformanceCounter(&end);
         const double ms = (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart / rounds;
-        ReportFigure(rebuild ? "paint_full_repaint_caches_rebuilt" : "paint_full_repaint_caches_valid", ms, "ms");
-        EXPECT_EQ(rebuild ? rounds + 1 : 1, controls.front()->rebuilds);
+        ReportFigure(k.figure, ms, "ms");
+        EXPECT_EQ(k.kind == Kind::kSystem ? draws : draws + rounds, controls.front()->draws);
     }
+    EXPECT_EQ(rounds + 1, controls.front()->rebuilds);
 }

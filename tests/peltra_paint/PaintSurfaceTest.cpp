@@ -1,9 +1,12 @@
-// The window's off-screen surface is kept from one paint to the next: what a paint shows
-// never depends on what the last paint left in it, a new client size is drawn in full,
-// and its GDI objects go with the window and with a size change.
+// The window's off-screen surface is kept from one paint to the next: a repaint the
+// system asks for copies it and draws only what changed, what is drawn is every pixel a
+// whole paint gives, a new client size is drawn in full, and its GDI objects go with the
+// window and with a size change.
 #include <string>
 #include <vector>
 
+#include "CArea.h"
+#include "GdiScope.h"
 #include "Manager.h"
 #include "PaintTestSupport.h"
 
@@ -133,8 +136,8 @@ TEST_F(PaintTest, PartialPaintRedrawsOnlyTheUpdateRegionAsAWholePaintDoes) {
         PaintNow(host.Hwnd());
         const std::vector<DWORD> whole = Captured().pixels;
         const int awayDraws = away->draws;
-        for (const RECT place : {RECT{190, 10, 230, 50}, RECT{100, 120, 140, 160}})
-            ::InvalidateRect(host.Hwnd(), &place, FALSE);
+        for (const CRect place : {CRect(190, 10, 230, 50), CRect(100, 120, 140, 160)})
+            host.manager.InvalidateRect(place, FALSE);
         PaintNow(host.Hwnd());
         const PaintCapture& shot = Captured();
         ASSERT_EQ(whole.size(), shot.pixels.size());
@@ -143,6 +146,100 @@ TEST_F(PaintTest, PartialPaintRedrawsOnlyTheUpdateRegionAsAWholePaintDoes) {
         EXPECT_EQ(0u, differing) << (image ? "background image" : "plain background");
         EXPECT_EQ(awayDraws, away->draws);
         EXPECT_EQ(PixelOf(kCorner), shot.Rgb(40, 40));
+    }
+}
+
+// What the screen shows at (x, y), read back from the window's DC.
+COLORREF Shown(HWND window, int x, int y) {
+    WindowDc screen(window);
+    return ::GetPixel(screen.Dc(), x, y);
+}
+
+// A repaint the system asks for (the window uncovered, shown again) copies the kept
+// surface and draws no control; a control that asked for its repaint through the library
+// is drawn again in the same paint, a change made while the window was hidden shows when
+// it is shown, and a control taken away leaves no picture behind.
+TEST_F(PaintTest, RepaintTheSystemAsksForCopiesTheKeptSurfaceAndDrawsOnlyWhatChanged) {
+    ScopedPaintCapture capture;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+    const COLORREF kGreen = RGB(10, 200, 30), kRed = RGB(220, 20, 40), kBlue = RGB(20, 40, 230);
+    auto* left = new SolidControl(&host, 1, CRect(20, 20, 60, 60), kCorner);
+    auto* right = new SolidControl(&host, 2, CRect(200, 20, 260, 80), kGreen);
+    host.manager.AddControl(left);
+    host.manager.AddControl(right);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    const std::vector<DWORD> whole = Captured().pixels;
+    const int leftDraws = left->draws, rightDraws = right->draws;
+
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(CRect(0, 0, 300, 200), Captured().update);
+    EXPECT_EQ(leftDraws, left->draws);
+    EXPECT_EQ(rightDraws, right->draws);
+    EXPECT_EQ(whole, Captured().pixels);
+    EXPECT_EQ(kCorner, Shown(host.Hwnd(), 40, 40));
+    EXPECT_EQ(kGreen, Shown(host.Hwnd(), 230, 50));
+    EXPECT_EQ(kFill, Shown(host.Hwnd(), 150, 150));
+
+    right->SetColour(kRed);
+    right->UpdateControl(TRUE, FALSE);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(leftDraws, left->draws);
+    EXPECT_EQ(rightDraws + 1, right->draws);
+    EXPECT_EQ(kRed, Shown(host.Hwnd(), 230, 50));
+    EXPECT_EQ(kCorner, Shown(host.Hwnd(), 40, 40));
+
+    ::ShowWindow(host.Hwnd(), SW_HIDE);
+    left->SetColour(kBlue);
+    left->UpdateControl(TRUE, FALSE);
+    ::ShowWindow(host.Hwnd(), SW_SHOWNOACTIVATE);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(kBlue, Shown(host.Hwnd(), 40, 40));
+    EXPECT_EQ(kRed, Shown(host.Hwnd(), 230, 50));
+    EXPECT_EQ(rightDraws + 1, right->draws);
+
+    host.manager.RemoveControl(right);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(kFill, Shown(host.Hwnd(), 230, 50));
+    EXPECT_EQ(kBlue, Shown(host.Hwnd(), 40, 40));
+}
+
+// A repaint of two places far apart draws the controls meeting them, and nothing leaves
+// the two places: a large opaque panel (written straight into the surface, plain and
+// rounded) leaves a control between them as it was, in the kept surface too, so a later
+// repaint the system asks for still shows that control.
+TEST_F(PaintTest, RepaintOfTwoPlacesLeavesTheControlBetweenThemInTheKeptSurface) {
+    const COLORREF kBetween = RGB(10, 200, 30);
+    for (BOOL round : {FALSE, TRUE}) {
+        SCOPED_TRACE(round ? "rounded panel" : "plain panel");
+        ScopedPaintCapture capture;
+        PaintHost host;
+        ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+        auto* panel = new CRoundArea(&host, 1, CRect(4, 4, 296, 196), TRUE, TRUE);
+        panel->SetColor(Gdiplus::Color(255, 40, 44, 52));
+        panel->SetRound(round);
+        host.manager.AddControl(panel, true);
+        auto* between = new SolidControl(&host, 2, CRect(120, 60, 180, 120), kBetween);
+        host.manager.AddControl(between);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        const int betweenDraws = between->draws;
+
+        host.manager.InvalidateRect(CRect(10, 10, 30, 30), FALSE);
+        host.manager.InvalidateRect(CRect(260, 160, 290, 190), FALSE);
+        PaintNow(host.Hwnd());
+        EXPECT_EQ(betweenDraws, between->draws);
+        EXPECT_EQ(PixelOf(kBetween), Captured().Rgb(150, 90)) << "the kept surface";
+        EXPECT_EQ(PixelOf(RGB(40, 44, 52)), Captured().Rgb(20, 20));
+
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        EXPECT_EQ(kBetween, Shown(host.Hwnd(), 150, 90));
+        EXPECT_EQ(RGB(40, 44, 52), Shown(host.Hwnd(), 275, 175));
     }
 }
 

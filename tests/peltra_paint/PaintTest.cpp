@@ -110,7 +110,7 @@ TEST_F(PaintTest, OnlyControlsMeetingTheUpdateRegionAreDrawn) {
               overlappingDraws = overlapping->draws;
 
     const RECT first = {20, 20, 30, 30}, second = {200, 20, 210, 30}, corner = {45, 45, 48, 48};
-    for (const RECT& place : {first, second, corner}) ::InvalidateRect(host.Hwnd(), &place, FALSE);
+    for (const RECT& place : {first, second, corner}) host.manager.InvalidateRect(CRect(place), FALSE);
     PaintNow(host.Hwnd());
 
     EXPECT_EQ(CRect(20, 20, 210, 48), Captured().update);
