@@ -92,13 +92,13 @@ BOOL CALLBACK FindProcessWindow(HWND window, LPARAM param) {
 }
 }  // namespace
 
-HWND ProgramRunner::WaitForWindow(DWORD timeoutMs) {
+HWND ProgramRunner::WaitForWindow(DWORD timeoutMs, DWORD pollMs) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < timeoutMs) {
         WindowSearch search{m_process.dwProcessId, nullptr};
         EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
-        if (WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
+        if (WaitForSingleObject(m_process.hProcess, pollMs) == WAIT_OBJECT_0) return nullptr;
     }
     return nullptr;
 }

@@ -21,8 +21,9 @@ public:
     ProgramRunner& operator=(const ProgramRunner&) = delete;
 
     bool Start();
-    // The first visible top-level window of the process; null after the time-out.
-    HWND WaitForWindow(DWORD timeoutMs);
+    // The first visible top-level window of the process, looked for every `pollMs`
+    // milliseconds; null when the process ended or the time ran out.
+    HWND WaitForWindow(DWORD timeoutMs, DWORD pollMs = 50);
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
     DWORD ProcessId() const { return m_process.dwProcessId; }
 

@@ -83,7 +83,8 @@ double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* prop
     QueryPerformanceCounter(&start);
     ProgramRunner runner(program);
     if (!runner.Start()) return -1;
-    HWND window = runner.WaitForWindow(60000);
+    // Looked for every millisecond: the minimal program's whole start takes a few dozen.
+    HWND window = runner.WaitForWindow(60000, 1);
     if (!window) return -1;
     // The configuration program marks its window at the end of its initialisation.
     while (propertyName && !GetPropW(window, propertyName)) Sleep(1);
