@@ -195,7 +195,7 @@ BOOL PaintManager::OnPaint() {
     // window is drawn whole at every paint.
     if (!m_bLayered) {
         m_changed->TakeChanged(area, client);
-        for (const CRect& rect : stale) area.Add(rect);
+        AddStaleRects(area, stale);
     }
     BYTE* bits = m_surface->Bits();
     HDC dc = m_surface->Dc();
@@ -219,10 +219,11 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
     const CRect clip = area.Bounds();
     SavedDcState saved(dc);
     // Nothing drawn through GDI leaves the area: the pixels around it stay as the kept
-    // surface has them, up to date.
+    // surface has them, up to date. (The whole client area needs no clip: every GDI call
+    // clipped costs more.)
     if (HRGN region = area.Region())
         ::SelectClipRgn(dc, region);
-    else
+    else if (clip != client)
         ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     // The kept surface still holds the last paint. A background image may leave pixels
     // uncovered or blend over them, so what is drawn starts from transparent pixels as
@@ -250,6 +251,20 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
         }
         DrawMessageOverlay(graphics.Get());
     }
+}
+
+void PaintManager::AddStaleRects(PaintArea& area, const std::vector<CRect>& stale) {
+    // Many separate rects make a region every control and every clipped GDI call is
+    // tested against, one rect at a time: past a few the rect around them all is drawn
+    // instead (more pixels, far fewer tests).
+    constexpr size_t kMostSeparateRects = 16;
+    if (stale.size() <= kMostSeparateRects) {
+        for (const CRect& rect : stale) area.Add(rect);
+        return;
+    }
+    CRect around = stale.front();
+    for (const CRect& rect : stale) around |= rect;
+    area.Add(around);
 }
 
 std::vector<CRect> PaintManager::StaleControlRects(const PaintArea& area) {

@@ -336,6 +336,8 @@ protected:
     // The background, the controls, the caret and the message overlay drawn into the
     // surface inside `area` only.
     void DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea& area, const CRect& client);
+    // Grows the area by the rects of stale controls.
+    void AddStaleRects(PaintArea& area, const std::vector<CRect>& stale);
     // The rects of the controls meeting the area whose caches are stale.
     std::vector<CRect> StaleControlRects(const PaintArea& area);
     // The areas, then the controls, each drawn with `clip` when its rect meets `area`

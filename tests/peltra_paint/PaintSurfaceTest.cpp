@@ -208,6 +208,40 @@ TEST_F(PaintTest, RepaintTheSystemAsksForCopiesTheKeptSurfaceAndDrawsOnlyWhatCha
     EXPECT_EQ(kBlue, Shown(host.Hwnd(), 40, 40));
 }
 
+// Controls whose caches went stale without asking for a repaint are drawn again when
+// the system asks for their place, a few of them or many (many are drawn as one part
+// around them all): the picture is the one a whole repaint gives.
+TEST_F(PaintTest, StaleControlsAreDrawnAgainOnARepaintTheSystemAsksFor) {
+    for (int count : {3, 20}) {
+        SCOPED_TRACE(std::to_string(count) + " stale controls");
+        ScopedPaintCapture capture;
+        PaintHost host;
+        ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+        std::vector<SolidControl*> controls;
+        for (int i = 0; i < count; ++i) {
+            const CRect rect(10 + (i % 5) * 55, 10 + (i / 5) * 45, 50 + (i % 5) * 55, 40 + (i / 5) * 45);
+            controls.push_back(new SolidControl(&host, static_cast<UINT>(i + 1), rect, kCorner));
+            host.manager.AddControl(controls.back());
+        }
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        for (SolidControl* control : controls) {
+            control->SetColour(RGB(200, 40, 90));
+            control->SetUpdate(0, 0);
+        }
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        const std::vector<DWORD> repainted = Captured().pixels;
+        for (SolidControl* control : controls) {
+            const CRect rect = control->GetRect();
+            EXPECT_EQ(PixelOf(RGB(200, 40, 90)), Captured().Rgb(rect.left + 5, rect.top + 5));
+        }
+        host.manager.Invalidate();
+        PaintNow(host.Hwnd());
+        EXPECT_EQ(repainted, Captured().pixels);
+    }
+}
+
 // A repaint of two places far apart draws the controls meeting them, and nothing leaves
 // the two places: a large opaque panel (written straight into the surface, plain and
 // rounded) leaves a control between them as it was, in the kept surface too, so a later
