@@ -206,6 +206,13 @@ TEST_F(PaintTest, RepaintTheSystemAsksForCopiesTheKeptSurfaceAndDrawsOnlyWhatCha
     PaintNow(host.Hwnd());
     EXPECT_EQ(kFill, Shown(host.Hwnd(), 230, 50));
     EXPECT_EQ(kBlue, Shown(host.Hwnd(), 40, 40));
+    std::vector<DWORD> shown;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const COLORREF c = Shown(host.Hwnd(), x, y);
+            shown.push_back(0xFF000000 | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    EXPECT_TRUE(SaveTestOutput(L"paint_system_repaint_kept_surface.png", shown.data(), 300, 200));
 }
 
 // Controls whose caches went stale without asking for a repaint are drawn again when
