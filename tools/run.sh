@@ -4,6 +4,8 @@
 # where the kernel runs 32-bit code; elsewhere the 64-bit build of the same sources.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+# Install first (as root), then decide which build to start.
+if [ "$(id -u)" = 0 ]; then bash "$repo/tools/setup-packages.sh"; fi
 if bash "$repo/tools/wine32-works.sh"; then
   build=${BUILD_DIR:-$repo/build}
   bash "$repo/tools/build.sh" "$build" i686

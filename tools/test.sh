@@ -12,7 +12,15 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build32=${BUILD_DIR:-$repo/build}
 build64=${BUILD_DIR_X64:-$repo/build-x64}
 
-if bash "$repo/tools/wine32-works.sh"; then wine32=1; else wine32=0; fi
+# Install first (as root), then decide: before Wine is installed nothing can tell whether
+# this kernel runs 32-bit code.
+if [ "$(id -u)" = 0 ]; then bash "$repo/tools/setup-packages.sh" || exit 1; fi
+wine32_reason=$(bash "$repo/tools/wine32-works.sh" -v)
+case $? in
+  0) wine32=1 ;;
+  2) echo "Wine is not installed and cannot be installed as $(id -un): run as root once" >&2; exit 1 ;;
+  *) wine32=0 ;;
+esac
 case ${TEST_ARCH:-} in
   "") if [ $wine32 = 1 ]; then full=i686; else full=x86_64; fi ;;
   x86_64) full=x86_64 ;;
@@ -85,6 +93,7 @@ summary() {
 
 rc=0
 if [ $full = i686 ]; then
+  echo "== Whole suite on the 32-bit build (the deliverables): $wine32_reason =="
   echo "== The 64-bit set (label pointer_size) on build-x64 =="
   run_ctest "$build64" -L pointer_size || rc=1
   set64=$(summary "$build64")
@@ -93,7 +102,11 @@ if [ $full = i686 ]; then
   echo "64-bit set: ${set64:-no summary}"
   summary "$build32"
 else
-  [ $wine32 = 0 ] && echo "This kernel runs no 32-bit code: the tests run on the 64-bit build." >&2
+  if [ $wine32 = 0 ]; then
+    echo "== Whole suite on the 64-bit build: $wine32_reason =="
+  else
+    echo "== Whole suite on the 64-bit build: TEST_ARCH=x86_64 asked for it =="
+  fi
   echo "== The whole suite on the 64-bit build =="
   run_ctest "$build64" "$@" || rc=1
   summary "$build64"
