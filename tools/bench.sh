@@ -7,7 +7,11 @@
 set -uo pipefail
 set -f  # the filters are not file patterns
 repo=$(cd "$(dirname "$0")/.." && pwd)
-if bash "$repo/tools/wine32-works.sh"; then build=$repo/build; else build=$repo/build-x64; fi
+# The build whose suite tools/test.sh runs whole (the same choice, TEST_ARCH included).
+source "$repo/tools/choose-build.sh"
+choose_build || exit 1
+if [ $full = i686 ]; then build=${BUILD_DIR:-$repo/build}; else build=${BUILD_DIR_X64:-$repo/build-x64}; fi
+echo "== Benchmarks of the $([ $full = i686 ] && echo 32 || echo 64)-bit build ($build): $full_why =="
 cd "$build/tests" || { echo "no test build under $build: run tools/test.sh first" >&2; exit 1; }
 filter=${1:-*}
 report=$(mktemp "$PWD/.bench-XXXXXX")

@@ -33,6 +33,7 @@ fi
 if [ ${#missing[@]} -eq 0 ] && [ $need_update -eq 0 ]; then
   exit 0
 fi
+echo "== Installing what is missing: ${#missing[@]} Debian package(s) =="
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 if [ ${#missing[@]} -gt 0 ]; then

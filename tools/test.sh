@@ -3,8 +3,9 @@
 # Both pointer sizes are built in every run: build/ (i686, the deliverables) and
 # build-x64/ (x86_64, the same sources), so a fault of either size cannot land.
 # The whole suite runs on the 32-bit build where the kernel runs 32-bit code, else on the
-# 64-bit build; where both run, the 64-bit build also runs the tests labelled
-# "pointer_size" (device link, storage, files, main window, a page).
+# 64-bit build; where both run, the 64-bit build first runs the tests labelled
+# "pointer_size" (device link, storage, files, main window, a page). The choice is
+# tools/choose-build.sh's, the one tools/run.sh and tools/bench.sh make.
 #   TEST_ARCH=x86_64 bash tools/test.sh   runs the whole suite on the 64-bit build.
 # Arguments are passed to ctest (for the whole suite).
 set -uo pipefail
@@ -13,22 +14,12 @@ build32=${BUILD_DIR:-$repo/build}
 build64=${BUILD_DIR_X64:-$repo/build-x64}
 
 # Install first (as root), then decide: before Wine is installed nothing can tell whether
-# this kernel runs 32-bit code.
+# this kernel runs 32-bit code. The run's first lines say which build runs the whole
+# suite and why, before anything long starts.
 if [ "$(id -u)" = 0 ]; then bash "$repo/tools/setup-packages.sh" || exit 1; fi
-wine32_reason=$(bash "$repo/tools/wine32-works.sh" -v)
-case $? in
-  0) wine32=1 ;;
-  2) echo "Wine is not installed and cannot be installed as $(id -un): run as root once" >&2; exit 1 ;;
-  *) wine32=0 ;;
-esac
-case ${TEST_ARCH:-} in
-  "") if [ $wine32 = 1 ]; then full=i686; else full=x86_64; fi ;;
-  x86_64) full=x86_64 ;;
-  i686)
-    if [ $wine32 = 0 ]; then echo "TEST_ARCH=i686: this kernel runs no 32-bit code" >&2; exit 1; fi
-    full=i686 ;;
-  *) echo "TEST_ARCH must be i686 or x86_64" >&2; exit 1 ;;
-esac
+source "$repo/tools/choose-build.sh"
+choose_build || exit 1
+suite_plan "$build32" "$build64"
 
 # The build that runs the whole suite is built whole; the other pointer size builds the
 # program folders and the programs of its test set (every product source, so a compile
@@ -93,8 +84,7 @@ summary() {
 
 rc=0
 if [ $full = i686 ]; then
-  echo "== Whole suite on the 32-bit build (the deliverables): $wine32_reason =="
-  echo "== The 64-bit set (label pointer_size) on build-x64 =="
+  echo "== The 64-bit set (label pointer_size) on the 64-bit build =="
   run_ctest "$build64" -L pointer_size || rc=1
   set64=$(summary "$build64")
   echo "== The whole suite on the 32-bit build =="
@@ -102,11 +92,6 @@ if [ $full = i686 ]; then
   echo "64-bit set: ${set64:-no summary}"
   summary "$build32"
 else
-  if [ $wine32 = 0 ]; then
-    echo "== Whole suite on the 64-bit build: $wine32_reason =="
-  else
-    echo "== Whole suite on the 64-bit build: TEST_ARCH=x86_64 asked for it =="
-  fi
   echo "== The whole suite on the 64-bit build =="
   run_ctest "$build64" "$@" || rc=1
   summary "$build64"
