@@ -39,6 +39,9 @@ constexpr int kConsumerLastKey = 183;
 constexpr int kDisableKeyCode = 3;
 constexpr Gdiplus::ARGB kCaptureTextColor = 0xFF1E1E1E;
 constexpr COLORREF kCaptureEditBackColor = RGB(255, 255, 255);
+// The message box of apply without a selected key: its text and title.
+constexpr int kTextSelectKeyFirst = 1790;
+constexpr int kTextCustomKey = 1791;
 
 enum AssignmentType : int { kNoAssignment = 0, kDisabledKey = 1, kKeyboardKey = 2, kMediaKey = 6, kSpecialFunction = 12 };
 
@@ -322,8 +325,7 @@ LRESULT KeyPage::ApplyCapturedKey() {
     KeyboardCtrl* picture = Picture();
     const int key = picture ? picture->GetCurrentKeyValue() : 0;
     if (key < 1) {
-        shell_services::ShowMessageBox(m_host.PageWindow().GetSafeHwnd(), L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.",   // 请先选择设置的按键.
-                                       L"\u81EA\u5B9A\u4E49\u6309\u952E", 0);                                // 自定义按键
+        shell_services::ShowMessageBox(m_host.PageWindow().GetSafeHwnd(), Text(kTextSelectKeyFirst), Text(kTextCustomKey), 0);
         return 0;
     }
     if (m_capturedKey.name.IsEmpty()) return 0;

@@ -96,11 +96,22 @@ TEST_F(KeyAssignmentTest, CapturedKeysAreStoredByTheirUsageOnTheSelectedKey) {
     };
     auto* field = dynamic_cast<MEdit*>(dlg->GetControl(kCaptureField));
     ASSERT_NE(field, nullptr);
-    // Without a key selected apply only says so.
-    Click(Centre(kApply));
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].message, L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.");
-    EXPECT_EQ(g_boxes[0].title, L"\u81EA\u5B9A\u4E49\u6309\u952E");
+    // Without a key selected apply only says so, in the interface's language.
+    const struct {
+        int language;
+        const wchar_t *message, *title;
+    } languages[] = {{1033, L"Please select the key to set first.", L"Custom key"},
+                     {2052, L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.", L"\u81EA\u5B9A\u4E49\u6309\u952E"}};
+    const int language = g_nLanguageId;
+    for (const auto& l : languages) {
+        g_boxes.clear();
+        g_nLanguageId = l.language;
+        Click(Centre(kApply));
+        ASSERT_EQ(g_boxes.size(), 1u) << l.language;
+        EXPECT_EQ(g_boxes[0].message, l.message) << l.language;
+        EXPECT_EQ(g_boxes[0].title, l.title) << l.language;
+    }
+    g_nLanguageId = language;
     SelectKey(10);
     for (const Case& c : cases) {
         Click(Centre(kCaptureField));   // opens the field: the hook is installed for it
