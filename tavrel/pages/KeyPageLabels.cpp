@@ -4,6 +4,9 @@
 // the controls through RunOnUiThread.
 #include "KeyPage.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "AdvancedKeyType.h"
 #include "DeviceSession.h"
 #include "KeyCodeTable.h"
@@ -22,6 +25,11 @@
 namespace {
 constexpr UINT kIdAdvancedPicture = 108;
 constexpr UINT kPictureIds[] = {key_page::kIdPicture, kIdAdvancedPicture, 260, 133};
+// The performance and lighting pictures name the keys as the base layer does, whichever
+// layer the key page shows: their settings belong to the physical key, which the user
+// finds by its usual name (W, A, S, D), not by its function on another layer.
+constexpr UINT kBaseLayerPictureIds[] = {260, 133};
+constexpr int kBaseLayer = 0;
 constexpr UINT kIdAdvancedKeyList = 126;
 constexpr UINT kIdAdvancedKeyCounter = 125;
 
@@ -76,8 +84,10 @@ void KeyPage::Refresh() {
         layer = m_shared.CurrentLayer();
     });
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    RecordList<KeyMacroRecord> rows;
+    RecordList<KeyMacroRecord> rows, baseRows;
     if (profile > 0) db.KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
+    if (profile > 0 && layer != kBaseLayer) db.KeyAssignments().GetKeyMacrosOfLayer(profile, kBaseLayer, baseRows);
+    const RecordList<KeyMacroRecord>& baseLabels = layer == kBaseLayer ? rows : baseRows;
 
     // One row of the advanced-key list, read before the controls are touched.
     struct AdvancedRow {
@@ -103,8 +113,11 @@ void KeyPage::Refresh() {
     m_host.RunOnUiThread([&] {
         std::vector<KeyboardCtrl*> pictures = KeyboardPictures();
         for (KeyboardCtrl* picture : pictures) picture->ResetTipKey();
-        for (const auto& row : rows) {
-            for (KeyboardCtrl* picture : pictures) picture->SetKeyItemInfo(row->key_code, row->macro_desc, row->macro_type, row->macro_desc);
+        for (KeyboardCtrl* picture : pictures) {
+            const bool base = std::find(std::begin(kBaseLayerPictureIds), std::end(kBaseLayerPictureIds), picture->GetControlID()) !=
+                              std::end(kBaseLayerPictureIds);
+            for (const auto& row : base ? baseLabels : rows)
+                picture->SetKeyItemInfo(row->key_code, row->macro_desc, row->macro_type, row->macro_desc);
         }
         for (KeyboardCtrl* picture : pictures) picture->UpdateControl(TRUE, FALSE);
 
