@@ -15,6 +15,7 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "CaptionFitter.h"
 #include "KeyGridTables.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
@@ -105,6 +106,7 @@ private:
     int m_nContentHeight = 0;
     const KeyGridVariant& m_variant;
     Gdiplus::Image* m_pOwnedImage = nullptr;  // the control image SetImage loaded
+    CaptionFitter m_captions;
 };
 
 // 110 keys in six rows of 33-pixel cells; notifies the press (1) and the click (2).

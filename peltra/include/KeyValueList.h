@@ -14,6 +14,7 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "CaptionFitter.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
@@ -88,6 +89,7 @@ private:
     int m_nSelectHeight = 0;
     int m_nHover = -1;
     int m_nSelect = -1;
+    CaptionFitter m_captions;
 };
 
 class PELTRA_API KeyValueList : public MControlFont {
@@ -124,4 +126,5 @@ private:
     CriticalSection m_itemsLock;
     int m_nHover = -1;
     int m_nSelect = -1;
+    CaptionFitter m_captions;
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "AdvancedKeyType.h"
+#include "CaptionFitter.h"
 #include "KeyboardBackdrop.h"
 #include "KeyboardPerfKeys.h"
 #include "KeyboardStamps.h"
@@ -346,9 +347,14 @@ protected:
     struct PerfInk;
     PerfInk PerfInkNow();
     void DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INFO& key);
-    // A text or a number ("%0.2f") of a performance key, centred in the box.
+    // A text or a number ("%0.2f") of a performance key, centred in the box (with the
+    // format given, else the picture's centred format).
     void DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const CString& text, Gdiplus::Font* font,
-                      Gdiplus::RectF box, const Gdiplus::SolidBrush& brush);
+                      Gdiplus::RectF box, const Gdiplus::SolidBrush& brush, const Gdiplus::StringFormat* format = nullptr);
+    // The key's label over the top of the cap, whole (see CaptionFitter); the height it
+    // takes.
+    float DrawPerfLabel(Gdiplus::Graphics& g, const PerfInk& ink, const KEY_INFO& key, const CRect& cap,
+                        const Gdiplus::SolidBrush& brush);
     // A shape of a performance key: laid from the kept stamps into the canvas, or drawn by
     // draw(g, body) where there is none (see KeyboardStamps::Lay).
     template <class DrawShape>
@@ -449,6 +455,8 @@ protected:
     // What the last performance-mode redraw drew.
     PerfDrawnLooks m_perfDrawn;
     KeyboardStamps m_stamps;
+    // The performance mode's labels as they fit their caps.
+    CaptionFitter m_captions;
 
     friend struct KeyboardCtrlLayout;
 };

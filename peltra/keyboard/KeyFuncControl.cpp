@@ -27,6 +27,8 @@ constexpr KeyGridVariant kLargeVariant{&GetKeyGridTableB, false, true, 15.0f};
 constexpr Gdiplus::ARGB kFramedFill = 0xFFE8E8E8;
 constexpr Gdiplus::ARGB kFramedPen = 0xFF646464;
 constexpr Gdiplus::ARGB kFramedMarkPen = 0xFFDC4F2E;
+// The smallest size a key's name shrinks to before it breaks across two lines.
+constexpr int kSmallestName = 9;
 
 MControl* CreateCompact(const ControlCreateArgs& a) { return new KeyFuncControl2(a.parent, a.id, a.rect, a.visible); }
 MControl* CreateLarge(const ControlCreateArgs& a) { return new KeyFuncControl(a.parent, a.id, a.rect, a.visible); }
@@ -314,13 +316,8 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     else
         g.SetCompositingQuality(Gdiplus::CompositingQualityGammaCorrected);
-    std::unique_ptr<Gdiplus::Font> font;
-    if (Gdiplus::FontFamily* family = GetFontFamily(m_strFontName))
-        font = std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(m_nFontWidth), m_fontStyle,
-                                               Gdiplus::UnitPixel);
+    Gdiplus::FontFamily* family = GetFontFamily(m_strFontName);
     g.SetTextRenderingHint(m_textHint);
-    Gdiplus::StringFormat format;
-    adv_key_list::CentreFormat(format);
     Gdiplus::SolidBrush ink(m_textColor);
 
     ScopedLock lock(m_itemsLock);
@@ -336,11 +333,15 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
         if (key.image) {
             adv_key_list::DrawCell(g, key.image.get(), highlighted ? 1 : 0, key.cellWidth, key.cellHeight,
                                    r.left + (r.Width() - key.cellWidth) / 2, r.top + (r.Height() - key.cellHeight) / 2);
-        } else if (font) {
-            g.DrawString(key.name, key.name.GetLength(), font.get(),
-                         Gdiplus::RectF(static_cast<float>(r.left - 3), static_cast<float>(r.top),
-                                        static_cast<float>(r.Width() + 6), static_cast<float>(r.Height())),
-                         &format, &ink);
+        } else if (family) {
+            // The name inside its cell, whole: smaller, or on two lines, when it is too wide.
+            const CaptionFitter::Box box{r.Width() - 2, r.Height() - 2, m_nFontWidth,
+                                         std::min(m_nFontWidth, kSmallestName), false};
+            const CaptionFitter::Caption& caption = m_captions.Fit(g, family, m_fontStyle, key.name, box);
+            m_captions.Draw(g, family, m_fontStyle, caption,
+                            Gdiplus::RectF(static_cast<float>(r.left), static_cast<float>(r.top),
+                                           static_cast<float>(r.Width()), static_cast<float>(r.Height())),
+                            ink);
         }
     }
 }

@@ -90,62 +90,24 @@ bool HoveredCellForDrag(const std::vector<Entry*>& entries, CriticalSection& loc
     return true;
 }
 
-void CentredWrappingFormat(Gdiplus::StringFormat& format) {
-    format.SetAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetFormatFlags(Gdiplus::StringFormatFlagsLineLimit | Gdiplus::StringFormatFlagsNoClip);
-}
+// Captions are a pixel smaller than the control's font, and shrink for a long word no
+// further than a size that still reads; a word that does not fit then breaks.
+constexpr int kSmallestCaption = 9;
 
-// The smallest size a caption shrinks to.
-constexpr int kSmallestCaption = 7;
-
-// Whether every word of the text fits the width on a line of its own and the wrapped
-// lines fit the height.
-bool CaptionFits(Gdiplus::Graphics& g, const Gdiplus::Font& font, const CString& text, float w, float h) {
-    const Gdiplus::StringFormat oneLine(Gdiplus::StringFormatFlagsNoWrap);
-    Gdiplus::RectF bounds;
-    int start = 0;
-    while (start <= text.GetLength()) {
-        int end = start;
-        while (end < text.GetLength() && text[end] != L' ' && text[end] != L'\n') ++end;
-        if (end > start) {
-            g.MeasureString(text.GetString() + start, end - start, &font, Gdiplus::PointF(0.0f, 0.0f), &oneLine, &bounds);
-            if (bounds.Width > w) return false;
-        }
-        start = end + 1;
-    }
-    const Gdiplus::StringFormat wrapped(Gdiplus::StringFormatFlagsNoClip);
-    g.MeasureString(text, text.GetLength(), &font, Gdiplus::RectF(0.0f, 0.0f, w, 100000.0f), &wrapped, &bounds);
-    return bounds.Height <= h;
-}
-
-// The text resources of one drawing: the control's face at its size less 1. A caption
-// that would not fit its cell so (a word broken across lines, a line lost at the bottom)
-// is drawn smaller: "Screen Bright+" must keep its sign.
+// The text resources of one drawing: the control's face, style and colour.
 struct CaptionInk {
+    CaptionFitter& captions;
     Gdiplus::FontFamily* family;
     int size;
     Gdiplus::FontStyle style;
-    std::unique_ptr<Gdiplus::Font> font;
-    Gdiplus::StringFormat format;
     Gdiplus::SolidBrush brush;
-    CaptionInk(Gdiplus::FontFamily* face, int fontSize, Gdiplus::FontStyle fontStyle, Gdiplus::Color colour)
-        : family(face), size(fontSize - 1), style(fontStyle), brush(colour) {
-        if (family) font = MakeFont(size);
-        CentredWrappingFormat(format);
-    }
-    std::unique_ptr<Gdiplus::Font> MakeFont(int pixels) const {
-        return std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(pixels), style, Gdiplus::UnitPixel);
-    }
+    CaptionInk(CaptionFitter& fitter, Gdiplus::FontFamily* face, int fontSize, Gdiplus::FontStyle fontStyle,
+               Gdiplus::Color colour)
+        : captions(fitter), family(face), size(fontSize - 1), style(fontStyle), brush(colour) {}
     void Draw(Gdiplus::Graphics& g, const CString& text, float x, float y, float w, float h) {
-        if (!font) return;
-        const Gdiplus::Font* use = font.get();
-        std::unique_ptr<Gdiplus::Font> smaller;
-        for (int pixels = size; pixels > kSmallestCaption && !CaptionFits(g, *use, text, w, h);) {
-            smaller = MakeFont(--pixels);
-            use = smaller.get();
-        }
-        g.DrawString(text, text.GetLength(), use, Gdiplus::RectF(x, y, w, h), &format, &brush);
+        const CaptionFitter::Box box{static_cast<int>(w), static_cast<int>(h), size, kSmallestCaption, true};
+        const CaptionFitter::Caption& caption = captions.Fit(g, family, style, text, box);
+        captions.Draw(g, family, style, caption, Gdiplus::RectF(x, y, w, h), brush);
     }
 };
 
@@ -223,7 +185,7 @@ void KeyValueList2::DrawControl(HDC& dc, CRect) {
 
 void KeyValueList2::DrawEntries(Gdiplus::Graphics& g) {
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     ScopedLock lock(m_itemsLock);
     for (size_t i = 0; i < m_items.size(); ++i) {
         const KeyValueInfo& entry = *m_items[i];
@@ -330,7 +292,7 @@ void KeyValueList::DrawControl(HDC& dc, CRect) {
 void KeyValueList::PlaceAndDrawEntries(Gdiplus::Graphics& g) {
     const int width = m_rect.Width();
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     const float side = static_cast<float>(kCell);
     ScopedLock lock(m_itemsLock);
     int x = 0, y = 0;

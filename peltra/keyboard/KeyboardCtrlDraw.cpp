@@ -22,6 +22,15 @@ constexpr wchar_t kReadingFace[] = L"AlibabaPuHuiTi-Light";
 // The shapes of the performance keys as the picture keeps them drawn.
 enum PerfShape { kCapShape = 1, kEnterShape, kFillShape, kMarkedFrameShape, kDotShape };
 constexpr int kEnterReach = 17;  // the two-row Enter's upper half and pen, left of the key
+// A performance key's label: one line of the band above the actuation at 12 pixels, or
+// down to 9 pixels, clear of the switch dot in the cap's corner; a label too long for
+// that takes two lines (the first may stay empty beside the dot), and the numbers move
+// down.
+constexpr float kPerfLabelLine = 15.0f;
+constexpr int kPerfLabelLines = 24;
+constexpr int kPerfDotReach = 10;   // the dot and a gap beside it
+constexpr int kPerfLabelSize = 12;
+constexpr int kPerfSmallestLabel = 9;
 
 Gdiplus::Color OpaqueFromColorref(DWORD c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -96,7 +105,6 @@ std::vector<CRect> NonOverlapping(const std::vector<CRect>& rects) {
 
 // The fonts and brushes of one performance-mode redraw, made once for all its keys.
 struct KeyboardCtrl::PerfInk {
-    Gdiplus::Font* labelFont;
     Gdiplus::Font* actuationFont;
     Gdiplus::Font* readingFont;
     Gdiplus::SolidBrush selectText{Manager::m_select_color}, normalText{Manager::m_normal_color};
@@ -110,15 +118,38 @@ struct KeyboardCtrl::PerfInk {
 };
 
 void KeyboardCtrl::DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const CString& text, Gdiplus::Font* font,
-                                Gdiplus::RectF box, const Gdiplus::SolidBrush& brush) {
+                                Gdiplus::RectF box, const Gdiplus::SolidBrush& brush, const Gdiplus::StringFormat* format) {
+    if (!format) format = m_centerFormat.get();
     Gdiplus::Color colour;
     brush.GetColor(&colour);
     const CRect place(static_cast<int>(box.X), static_cast<int>(box.Y), static_cast<int>(box.GetRight()),
                       static_cast<int>(box.GetBottom()));
     if (ink.canvas && m_stamps.Draw(*ink.canvas, std::wstring(text.GetString(), text.GetLength()), font, place,
-                                        m_centerFormat.get(), colour, ink.clip))
+                                        format, colour, ink.clip))
         return;
-    DrawLabel(g, text, font, box, m_centerFormat.get(), &brush);
+    DrawLabel(g, text, font, box, format, &brush);
+}
+
+float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const PerfInk& ink, const KEY_INFO& key, const CRect& cap,
+                                  const Gdiplus::SolidBrush& brush) {
+    // A label of two lines ("M1" and its step count) or a long name ("Calculator") would
+    // be cut by the one-line band above the actuation: the lines join into one, which
+    // shrinks to fit the cap, and only a label too long for that takes two lines.
+    const float x = F(cap.left), y = F(cap.top), w = F(cap.Width());
+    const CString& label = LabelOf(key);
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    Gdiplus::FontFamily* family = GetFontFamily(face);
+    if (label.IsEmpty() || !family) return kPerfLabelLine;
+    const CaptionFitter::Box box{cap.Width() - 2, kPerfLabelLines, kPerfLabelSize, kPerfSmallestLabel, false,
+                                 cap.Width() - 2 * kPerfDotReach};
+    const CaptionFitter::Caption& caption = m_captions.Fit(g, family, GetFontStyle(), label, box);
+    const float height = caption.lines.size() > 1 ? caption.lines.size() * caption.lineHeight : kPerfLabelLine;
+    Gdiplus::Font* font = FontOf(face, static_cast<float>(caption.size));
+    const Gdiplus::RectF area(x + 1, y + 1, w, height);
+    for (size_t i = 0; i < caption.lines.size(); ++i) {
+        if (!caption.lines[i].IsEmpty()) DrawPerfText(g, ink, caption.lines[i], font, caption.LineBox(area, i), brush, &m_captions.Format());
+    }
+    return height;
 }
 
 template <class DrawShape>
@@ -136,7 +167,7 @@ void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const PerfInk& ink, doub
 }
 
 KeyboardCtrl::PerfInk KeyboardCtrl::PerfInkNow() {
-    return PerfInk{FontOf(GetTextFont(), 12.0f), FontOf(GetTextFont(), 10.0f), FontOf(kReadingFace, 9.0f)};
+    return PerfInk{FontOf(GetTextFont(), 10.0f), FontOf(kReadingFace, 9.0f)};
 }
 
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
@@ -401,7 +432,6 @@ bool KeyboardCtrl::RedrawChangedPerfKeys(int width, int height) {
 
 void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INFO& keyInfo) {
     KEY_INFO* key = &keyInfo;
-    Gdiplus::Font* labelFont = ink.labelFont;
     Gdiplus::Font* actuationFont = ink.actuationFont;
     Gdiplus::Font* readingFont = ink.readingFont;
     const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
@@ -473,11 +503,10 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INF
                          CRect(cap.left, cap.bottom - key->bottomDeadZone + 1, cap.right, cap.bottom + 1), 1, true,
                          fillOf(deadBottom));
     }
-    DrawPerfText(g, ink, LabelOf(*key), labelFont, Gdiplus::RectF(x + 1, y + 1, w, 15.0f),
-                 key->checked ? selectText : normalText);
+    const float labelHeight = DrawPerfLabel(g, ink, *key, cap, key->checked ? selectText : normalText);
     // A stored actuation below the keyboard's minimum is raised to it in the record.
     if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
-    DrawPerfNumber(g, ink, step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 16, w, 16.0f),
+    DrawPerfNumber(g, ink, step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 1 + labelHeight, w, 16.0f),
                    actuationText);
     if ((key->rapidTrigger & 0x0F) != 0) {
         if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];

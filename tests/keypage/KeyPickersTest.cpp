@@ -1,6 +1,7 @@
 // The key page's pickers driven with real mouse messages: the function tabs with the
 // catalogue and macro lists, the layer tabs, dropping an entry on a key, and the
 // key-function popup with its pick and its slide-out.
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,8 @@ using namespace keypage_test;
 
 namespace {
 constexpr UINT kLayerTabs = 81, kFunctionTabs = 84, kCatalogue = 87, kOpenPopup = 97;
+// The height of the tallest letters of a caption that reads (a capital at 9 pixels).
+constexpr int kReadableLetters = 7;
 
 const CatalogueEntry& EntryNamed(const std::vector<CatalogueEntry>& entries, const wchar_t* text) {
     for (const CatalogueEntry& entry : entries) {
@@ -256,9 +259,11 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
     ASSERT_TRUE(WorkerIdle());
 }
 
-// Captions keep their words whole (a word too wide for its cell makes the caption
-// smaller) and their last line: the two screen brightness keys differ by their signs.
-TEST_F(KeyPickersTest, CatalogueCaptionsKeepWholeWordsAndTheirSigns) {
+// Every caption reads: a caption too wide for its cell is drawn smaller, but not below a
+// size that still reads (9 pixels, letters at least 6 pixels tall); a word still too
+// wide then breaks after a hyphen ("Calcu-lator"). Captions keep their words and their
+// last line: the two screen brightness keys differ by their signs.
+TEST_F(KeyPickersTest, CatalogueCaptionsReadWholeAndKeepTheirSigns) {
     ChooseFunctionTab(1);
     const WindowPicture shot = SaveWindowPicture(window, L"key_page_catalogue_captions.png");
     ASSERT_FALSE(shot.pixels.empty());
@@ -267,20 +272,23 @@ TEST_F(KeyPickersTest, CatalogueCaptionsKeepWholeWordsAndTheirSigns) {
     const CRect background(area.left + EntryNamed(catalogue, L"Vol+").cell.left + 3,
                            area.top + EntryNamed(catalogue, L"Vol+").cell.top + 3, 0, 0);
     const DWORD fill = shot.Rgb(background.left, background.top);
-    // The rows of a cell that hold text (any pixel other than the cell's fill), as runs.
+    // The rows of a cell that hold text (any pixel other than the cell's fill), as runs
+    // (first row, height).
     auto inkRuns = [&](const CatalogueEntry& entry) {
         CRect cell = entry.cell;
         cell.OffsetRect(area.left, area.top);
         cell.DeflateRect(3, 3);
-        std::vector<int> runs;
-        bool inRun = false;
+        std::vector<std::pair<int, int>> runs;
         for (int y = cell.top; y < cell.bottom; ++y) {
             bool ink = false;
             for (int x = cell.left; x < cell.right && !ink; ++x) ink = shot.Rgb(x, y) != fill;
-            if (ink && !inRun) runs.push_back(y);
-            inRun = ink;
+            if (!ink) continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == y)
+                ++runs.back().second;
+            else
+                runs.push_back({y, 1});
         }
-        return runs.size();
+        return runs;
     };
     auto cellPixels = [&](const CatalogueEntry& entry) {
         std::vector<DWORD> pixels;
@@ -289,8 +297,14 @@ TEST_F(KeyPickersTest, CatalogueCaptionsKeepWholeWordsAndTheirSigns) {
         }
         return pixels;
     };
-    for (const wchar_t* word : {L"Previous", L"Calculator", L"Player"}) EXPECT_EQ(inkRuns(EntryNamed(catalogue, word)), 1u) << word;
-    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Screen Bright+")), 2u);
+    for (const CatalogueEntry& entry : catalogue) {
+        int tallest = 0;
+        for (const auto& run : inkRuns(entry)) tallest = std::max(tallest, run.second);
+        EXPECT_GE(tallest, kReadableLetters) << static_cast<const wchar_t*>(entry.text);
+    }
+    for (const wchar_t* word : {L"Previous", L"Player"}) EXPECT_EQ(inkRuns(EntryNamed(catalogue, word)).size(), 1u) << word;
+    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Calculator")).size(), 2u);
+    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Screen Bright+")).size(), 2u);
     EXPECT_NE(cellPixels(EntryNamed(catalogue, L"Screen Bright+")), cellPixels(EntryNamed(catalogue, L"Screen Bright-")));
 }
 
@@ -305,6 +319,48 @@ TEST_F(KeyPickersTest, TheLayerTabsChooseTheLayerTheKeysAreShownAndAssignedOn) {
     ExpectRow(21, 2, 21, 0, 0, L"R", 0);
     ChooseLayer(0);
     EXPECT_EQ(LabelOf(21), L"R");
+    ASSERT_TRUE(WorkerIdle());
+}
+
+// With the FN layer chosen on the key page, the performance and lighting pictures still
+// name the keys as the base layer does: W, A, S and D stay findable there although the FN
+// layer gives W a media function and A none.
+TEST_F(KeyPickersTest, PerformanceAndLightingPicturesNameTheKeysOfTheBaseLayer) {
+    constexpr UINT kPerformancePicture = 260, kLightingPicture = 133;
+    constexpr int kW = 26, kA = 4;
+    Store(kW, 1, 6, 0x183, 0, L"Player");
+    Store(kA, 1, 0, 0, 0, L"");
+    auto labelOn = [&](UINT id, int code) {
+        auto* other = dynamic_cast<KeyboardCtrl*>(dlg->GetControl(id));
+        EXPECT_NE(other, nullptr) << id;
+        if (!other) return CString(L"?");
+        KeyboardKeyLock lock(other);
+        for (const KEY_INFO* key : other->GetKeyItems()) {
+            if (key->code == code) return key->name;
+        }
+        return CString(L"?");
+    };
+    ChooseLayer(1);
+    EXPECT_EQ(LabelOf(kW), L"Player");
+    for (UINT id : {kPerformancePicture, kLightingPicture}) {
+        EXPECT_EQ(labelOn(id, kW), L"W") << id;
+        EXPECT_EQ(labelOn(id, kA), L"A") << id;
+    }
+    // A change of the base layer reaches them while the FN layer stays chosen.
+    Store(kA, 0, 6, 0xE2, 0, L"Mute");
+    dlg->Pages().RefreshKeyAssignmentList();
+    for (UINT id : {kPerformancePicture, kLightingPicture}) EXPECT_EQ(labelOn(id, kA), L"Mute") << id;
+    EXPECT_EQ(LabelOf(kA), L"");
+
+    // The performance page as the user then sees it.
+    MTabCtrl* tabs = dlg->m_pPageTabs;
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->GetItemCount(); ++i) {
+        if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
+    const WindowPicture shot = SaveWindowPicture(window, L"performance_page_with_fn_layer_chosen.png");
+    ASSERT_FALSE(shot.Empty());
     ASSERT_TRUE(WorkerIdle());
 }
 

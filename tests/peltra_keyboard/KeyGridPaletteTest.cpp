@@ -1,4 +1,6 @@
 // The key grid palettes on a real window with real mouse messages.
+#include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -400,4 +402,51 @@ TEST_F(KeyGridPaletteTest, BothPalettesAsTheUserSeesThem) {
     EXPECT_GT(largeShot.CountColour(largeArea, 0xE8E8E8), 200000u);
     EXPECT_GT(largeShot.CountNear(largeArea, 0x202020, 16), 100u);
     EXPECT_GT(largeShot.CountNear(largeArea, 0xDC4F2E, 16), 100u);
+}
+
+// Every name stays whole inside its cell at its owners' 10 pixels: a name too wide for
+// its cell ("Backspace" in 37 pixels) goes on two lines instead of losing its end, and
+// no name reaches into the gaps between the cells.
+TEST_F(KeyGridPaletteTest, NamesStayWholeInsideTheirCells) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "key_grid_palette_names");
+    ASSERT_FALSE(shot.Empty());
+    const KeyGridTable table = GetKeyGridTableA();
+    // The pixels that differ from the cell's fill: the fill at a cell's inner corner.
+    auto isInk = [](DWORD pixel, DWORD fill) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((fill >> shift) & 0xFF)) > 40) return true;
+        }
+        return false;
+    };
+    auto inkRows = [&](const CRect& area, DWORD fill) {
+        std::vector<int> runs;
+        bool inRun = false;
+        for (int y = area.top; y < area.bottom; ++y) {
+            bool ink = false;
+            for (int x = area.left; x < area.right && !ink; ++x) ink = isInk(shot.Rgb(x, y), fill);
+            if (ink && !inRun) runs.push_back(y);
+            inRun = ink;
+        }
+        return runs.size();
+    };
+    const DWORD background = shot.Rgb(kOnGap.x, kOnGap.y);
+    for (int i = 0; i < table.count; ++i) {
+        const KeyGridRow& row = table.rows[i];
+        CRect cell(row.rect);
+        cell.OffsetRect(kLeft, kTop);
+        CRect inside = cell;
+        inside.DeflateRect(3, 3);
+        const DWORD fill = shot.Rgb(inside.left, inside.top);
+        const std::string name(row.label, row.label + wcslen(row.label));
+        if (row.usage == 0x2a) {
+            EXPECT_EQ(inkRows(inside, fill), 2u) << name;
+        }
+        // The middle of the gap on either side (the cell's 2-pixel outline reaches a pixel
+        // beyond it) stays the palette's background.
+        for (int x : {cell.left - 2, cell.right + 1}) {
+            for (int y = cell.top; y < cell.bottom; ++y) EXPECT_FALSE(isInk(shot.Rgb(x, y), background)) << name << " at " << x << "," << y;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // painted through the paint manager and read back from the window's surface.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -309,6 +310,66 @@ TEST_F(KeyboardDrawTest, LightModeColourSettersAndMissingImages) {
     const CRect a = CapOf(*picture, kKeyA);
     EXPECT_EQ(RGB(255, 128, 0), PixelAt(dialog.Hwnd(), a.left + 8, a.bottom - 8));
     EXPECT_EQ(RGB(0, 0, 255), PixelAt(dialog.Hwnd(), cap.left + 8, cap.bottom - 8));
+    dialog.DestroyWindow();
+}
+
+// The performance picture's labels stay whole on their caps: a label of two lines (a
+// macro with its step count) reads as one line, as it would written on one, and a name
+// too wide for the cap ("Calculator") is drawn smaller; a name too long for one line even
+// so takes two, and the actuation moves down below it. Nothing of a label is cut at the
+// top of the cap, and label and numbers keep apart.
+TEST_F(KeyboardDrawTest, PerfModeLabelsStayWholeOnTheirCaps) {
+    constexpr int kKeyD = 7, kKeyE = 8;
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);
+    ASSERT_NE(nullptr, picture);
+    picture->SetKeyItemInfo(kKeyA, L"M1\n(6)", 3, L"");
+    picture->SetKeyItemInfo(kKeyB, L"M1 (6)", 3, L"");
+    picture->SetKeyItemInfo(kKeyC, L"Calculator", 6, L"");
+    picture->SetKeyItemInfo(kKeyD, L"Web Favorites", 6, L"");
+    picture->SetKeyItemInfo(kKeyE, L"E", 2, L"");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "keyboard_perf_labels");
+    ASSERT_FALSE(shot.Empty());
+    const DWORD plain = Manager::m_keyboard_bkcolor.GetValue() & 0xFFFFFF;
+    auto isInk = [plain](DWORD pixel) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((plain >> shift) & 0xFF)) > 40) return true;
+        }
+        return false;
+    };
+    // The ink of a cap right of the switch dot and above the rapid-trigger readings, as
+    // runs of rows (first row relative to the cap's top).
+    auto inkRuns = [&](int code) {
+        const CRect cap = CapOf(*picture, code);
+        std::vector<int> runs;
+        bool inRun = false;
+        for (int y = cap.top + 1; y < cap.bottom - 12; ++y) {
+            bool ink = false;
+            for (int x = cap.left + 10; x < cap.right - 2 && !ink; ++x) ink = isInk(shot.Rgb(x, y));
+            if (ink && !inRun) runs.push_back(y - cap.top);
+            inRun = ink;
+        }
+        return runs;
+    };
+    auto capPixels = [&](int code) {
+        CRect cap = CapOf(*picture, code);
+        cap.DeflateRect(3, 3);
+        std::vector<DWORD> pixels;
+        for (int y = cap.top; y < cap.bottom; ++y)
+            for (int x = cap.left; x < cap.right; ++x) pixels.push_back(shot.Rgb(x, y));
+        return pixels;
+    };
+    EXPECT_EQ(capPixels(kKeyA), capPixels(kKeyB)) << "two lines read as one";
+    const struct {
+        int code;
+        size_t runs;   // the label's lines and the actuation
+    } cases[] = {{kKeyA, 2}, {kKeyC, 2}, {kKeyD, 3}, {kKeyE, 2}};
+    for (const auto& c : cases) {
+        const std::vector<int> runs = inkRuns(c.code);
+        EXPECT_EQ(runs.size(), c.runs) << c.code;
+        ASSERT_FALSE(runs.empty()) << c.code;
+        EXPECT_GE(runs[0], 3) << c.code << ": the label is cut at the top";
+    }
     dialog.DestroyWindow();
 }
 
