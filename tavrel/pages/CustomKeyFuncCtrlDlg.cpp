@@ -19,14 +19,22 @@ constexpr UINT kClickCode = 2;
 constexpr UINT_PTR kSlideTimer = 0x4B46;
 constexpr UINT kSlideStepMs = 15;
 
+// A press of a mouse button. A press soon after another at the same place comes as a
+// double click (the library's windows ask for them): it is a press all the same.
 bool IsButtonDown(UINT msg) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN: return true;
+    case WM_NCMBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDBLCLK: return true;
     default: return false;
     }
 }

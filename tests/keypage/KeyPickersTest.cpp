@@ -35,10 +35,34 @@ const CatalogueEntry& EntryNamed(const std::vector<CatalogueEntry>& entries, con
     return entries.front();
 }
 
+HWND KeyFunctionPopup() { return ::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"); }
+
+template <typename Condition>
+bool Within(DWORD ms, Condition condition) {
+    const ULONGLONG end = ::GetTickCount64() + ms;
+    while (::GetTickCount64() < end) {
+        if (condition()) return true;
+        ::Sleep(5);
+    }
+    return false;
+}
+
+// How long a popup may take to leave before a helper ends it itself: the case then fails
+// instead of waiting for ever in the popup's loop.
+constexpr DWORD kPopupLeaveLimitMs = 10000;
+
+// Ends a popup that did not leave (its loop ends with its window); true when it had to.
+bool CloseIfStillOpen(HWND popup) {
+    if (!::IsWindow(popup)) return false;
+    ::PostMessageW(popup, WM_CLOSE, 0, 0);
+    return true;
+}
+
 // Drives the key-function popup from a helper thread while the window's thread runs the
 // popup's loop: a click on a key of its palette, then a real click outside it (on the main
 // window), then watching it slide out: whether it ever was the active window, whether it
-// moved, and whether the main window painted meanwhile.
+// moved, and whether the main window painted meanwhile. A popup still open after the
+// limit is closed by the driver (stayedOpen).
 class PopupDriver {
 public:
     PopupDriver(HWND main, POINT palettePoint, POINT outsideOnScreen)
@@ -60,18 +84,10 @@ public:
     std::atomic<bool> slid{false};
     std::atomic<int> paintsWhileSliding{0};
     ULONGLONG clickedAt = 0;
+    bool stayedOpen = false;
 
 private:
-    static HWND Popup() { return ::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"); }
-    template <typename Condition>
-    static bool Within(DWORD ms, Condition condition) {
-        const ULONGLONG end = ::GetTickCount64() + ms;
-        while (::GetTickCount64() < end) {
-            if (condition()) return true;
-            ::Sleep(5);
-        }
-        return false;
-    }
+    static HWND Popup() { return KeyFunctionPopup(); }
     void Run() {
         HWND popup = nullptr;
         if (!Within(10000, [&] { return (popup = Popup()) && ::IsWindowVisible(popup); })) return;
@@ -86,7 +102,7 @@ private:
         clickedAt = ::GetTickCount64();
         ClickOutside();
         clickedOutside = true;
-        Within(10000, [&] {
+        Within(kPopupLeaveLimitMs, [&] {
             GUITHREADINFO info{sizeof(info)};
             if (::GetGUIThreadInfo(m_uiThread, &info) && info.hwndActive == popup) popupActive = true;
             RECT now{};
@@ -97,6 +113,7 @@ private:
             }
             return false;
         });
+        stayedOpen = CloseIfStillOpen(popup);
     }
     void ClickOutside() {
         const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
@@ -443,6 +460,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
         Click(Centre(kOpenPopup));   // returns when the popup has ended
         driver.Finish();
         EXPECT_TRUE(driver.clickedOutside);
+        EXPECT_FALSE(driver.stayedOpen) << "the popup did not leave on the click outside";
         EXPECT_FALSE(driver.popupActive) << "the main window stays the active window";
         EXPECT_TRUE(driver.slid) << "the popup moves down before it goes";
         EXPECT_GT(driver.paintsWhileSliding.load(), 0) << "the main window paints while the popup slides";
@@ -469,7 +487,33 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     EXPECT_EQ(record->keyCode, first.usage);
 }
 
-// The time from a click outside the key-function popup until its loop has ended.
+// A press outside the popup soon after another at the same place reaches the window as a
+// double click (a second click on the button that opened it, a click outside just after
+// the popup before): the popup leaves on it as on any press.
+TEST_F(KeyPickersTest, ThePopupLeavesOnAPressOutsideThatComesAsADoubleClick) {
+    const CRect area = picture->GetRect();
+    const LPARAM besideTheKeys = MAKELPARAM(area.left + 2, area.top + 2);
+    for (UINT press : {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK}) {
+        SCOPED_TRACE(press);
+        bool shown = false, stayedOpen = false;
+        std::thread presser([&] {
+            HWND popup = nullptr;
+            shown = Within(10000, [&] { return (popup = KeyFunctionPopup()) && ::IsWindowVisible(popup); });
+            if (!shown) return;
+            ::PostMessageW(window, press, press == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0, besideTheKeys);
+            Within(kPopupLeaveLimitMs, [&] { return !::IsWindow(popup); });
+            stayedOpen = CloseIfStillOpen(popup);
+        });
+        Click(Centre(kOpenPopup));   // returns when the popup has ended
+        presser.join();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(stayedOpen) << "the popup did not leave on the double click outside";
+    }
+}
+
+// The time from a click outside the key-function popup until its loop has ended, on
+// every round (the rounds follow each other within the double-click time: a click
+// outside may come as a double click).
 TEST_F(KeyPickersTest, DISABLED_KeyFunctionPopupLeaveTime) {
     const KeyGridRow& first = GetKeyGridTableA().rows[0];
     const POINT keyPoint{20 + (first.rect.left + first.rect.right) / 2, 10 + (first.rect.top + first.rect.bottom) / 2};
@@ -482,7 +526,8 @@ TEST_F(KeyPickersTest, DISABLED_KeyFunctionPopupLeaveTime) {
         Click(Centre(kOpenPopup));
         const ULONGLONG ended = ::GetTickCount64();
         driver.Finish();
-        ASSERT_GT(driver.clickedAt, 0u);
+        ASSERT_GT(driver.clickedAt, 0u) << "round " << run << ": the popup was not shown";
+        ASSERT_FALSE(driver.stayedOpen) << "round " << run << ": the popup did not leave on the click outside";
         total += static_cast<double>(ended - driver.clickedAt);
     }
     ReportFigure("key_function_popup_leave", total / kRuns, "ms");

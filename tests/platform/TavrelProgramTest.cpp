@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../support/BenchmarkFigure.h"
 #include "ProgramFolder.h"
 #include "ProgramRunner.h"
 
@@ -75,8 +76,34 @@ INSTANTIATE_TEST_SUITE_P(ProgramFolders, TavrelProgramTest, ::testing::Values(L"
                          [](const auto& info) { return std::string(info.param[3] ? "sim" : "real"); });
 
 namespace {
+// The close button of the program's title bar, in client coordinates.
+POINT CloseButton(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right - 35, 25};
+}
+
+// Ends a started program as a user does, and waits until it has: the configuration
+// program by a click on its close button, the minimal program (which has none) by its
+// window's close. A program ended by force leaves Wine slow to start the next one for
+// about 2 s, which would decide the next start's figure.
+bool CloseAsTheUserDoes(ProgramRunner& runner, HWND window, bool closeButton) {
+    if (closeButton) {
+        const POINT at = CloseButton(window);
+        const LPARAM where = MAKELPARAM(at.x, at.y);
+        PostMessageW(window, WM_MOUSEMOVE, 0, where);
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageW(window, WM_LBUTTONUP, 0, where);
+    } else {
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    DWORD code = 99;
+    return runner.WaitForExit(30000, &code) && code == 0;
+}
+
 // Milliseconds from the start of the program until its window is shown, painted and
-// answering messages.
+// answering messages; the program is closed as a user does before the figure counts.
+// -1 when it did not start, -2 when it did not end by its close.
 double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* propertyName) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
@@ -92,28 +119,34 @@ double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* prop
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
     QueryPerformanceCounter(&end);
-    PostMessageW(window, WM_COMMAND, 100, 0);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    runner.WaitForExit(30000, &code);
+    if (!CloseAsTheUserDoes(runner, window, propertyName != nullptr)) return -2;
     return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 }  // namespace
 
 // Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
-// the best of five starts each (the goal is a ratio below 3).
+// the best of five starts each (the goal is a ratio below 3). Each run ends as the user
+// ends it: "exit_mode" 0 makes the close button end the program (1 would hide it to the
+// tray).
 TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
     double tavrel = 1e9, minimal = 1e9;
     for (int run = 0; run < 5; ++run) {
         double ms = MillisecondsToFirstPaint(Program(), deviceName.c_str());
-        ASSERT_GT(ms, 0) << "Tavrel.exe did not start";
+        ASSERT_NE(ms, -1) << "Tavrel.exe did not start";
+        ASSERT_NE(ms, -2) << "Tavrel.exe did not end by its close button";
         tavrel = std::min(tavrel, ms);
         ms = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", nullptr);
-        ASSERT_GT(ms, 0) << "the minimal program did not start";
+        ASSERT_NE(ms, -1) << "the minimal program did not start";
+        ASSERT_NE(ms, -2) << "the minimal program did not end by its close";
         minimal = std::min(minimal, ms);
     }
-    printf("tavrel_start_to_first_paint: %.0f ms\n", tavrel);
-    printf("minimal_window_start_to_first_paint: %.0f ms\n", minimal);
-    printf("start_to_first_paint_ratio: %.2f\n", tavrel / minimal);
-    RecordProperty("ratio", std::to_string(tavrel / minimal));
+    ReportFigure("tavrel_start_to_first_paint", tavrel, "ms");
+    ReportFigure("minimal_window_start_to_first_paint", minimal, "ms");
+    ReportFigure("start_to_first_paint_ratio", tavrel / minimal, "times");
 }
