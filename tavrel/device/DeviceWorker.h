@@ -55,7 +55,7 @@ public:
     void FirstConnect();
     // The next task 1 connects again (a new start of the program, as tests set it up).
     void ForgetFirstConnect() { m_firstConnectDone = false; }
-    // Task 6: the pages refreshed, then everything of the current profile sent.
+    // Task 6: the pages asked to show the current profile, then all of it sent.
     void ApplyProfileToKeyboard();
 
     // Window changes, run on the UI thread (at once when called there) and waited for.

@@ -43,7 +43,8 @@ public:
     // profile reload ask the UI thread to change it (MakeLayerCurrent).
     std::atomic<int>& CurrentLayer() { return m_currentLayer; }
     // The config_func bits and the value of the current light mode, written by the
-    // lighting page.
+    // lighting page (and by a profile apply on the worker, from the database, before it
+    // sends them).
     std::atomic<int>& LightFunc() { return m_lightFunc; }
     std::atomic<int>& LightMode() { return m_lightMode; }
     // Key calibration runs; live travel is shown (the performance page).

@@ -35,8 +35,9 @@ public:
     // Idle with music lighting on: one music frame. False when there is nothing to follow
     // (no capture stream): the idle step may then wait like one without music.
     virtual bool UpdateMusicLighting() = 0;
-    // A profile apply refreshes the key assignment, performance and lighting pages before
-    // the profile is sent.
+    // A profile apply, before the profile is sent: the key assignment, performance and
+    // lighting pages are to show it (they may follow while it is sent), and the lighting
+    // profile's light mode, which the sends read, is current when the call returns.
     virtual void RefreshPagesForProfileApply() = 0;
     // The online update's tasks 16 to 20.
     virtual void CheckSoftwareVersion() = 0;

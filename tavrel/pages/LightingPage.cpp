@@ -63,6 +63,23 @@ int ItemDataOfSelection(MListBoxEx* list) {
     return list->GetItemData(list->GetSelectItem());
 }
 
+// The profile's stored lighting: whether it is switched on, and its active mode.
+struct StoredLighting {
+    bool on = false;
+    int activeMode = 0;
+    // The mode the keyboard shows: the active one, or off.
+    int CurrentMode() const { return on ? activeMode : kLightOffMode; }
+};
+
+StoredLighting ReadStoredLighting(SettingsDatabase& database, int profile) {
+    StoredLighting stored;
+    stored.activeMode = database.Lighting().GetActiveLightMode(profile);
+    CString enabled;
+    database.Profiles().GetConfigValue(profile, L"enable_light", enabled);
+    stored.on = enabled == L"1";
+    return stored;
+}
+
 void SelectItemWithData(MListBoxEx* list, int data) {
     if (!list) return;
     for (int i = 0; i < list->GetLightCount(); ++i) {
@@ -104,17 +121,25 @@ void LightingPage::RefreshLightingPage() {
         }
         if (c.effectList && c.effectList->GetLightCount() > 0) c.effectList->SetSelectItem(0);
         if (c.effectList2 && c.effectList2->GetLightCount() > 0) c.effectList2->SetSelectItem(0);
-        m_lightMode = database.Lighting().GetActiveLightMode(profile);
-        SelectItemWithData(c.effectList, m_lightMode);
-        CString enabled;
-        database.Profiles().GetConfigValue(profile, L"enable_light", enabled);
-        const bool on = enabled == L"1";
-        if (c.lightSwitch) c.lightSwitch->SetCheck(on ? 1 : 0);
-        if (!on) m_lightMode = kLightOffMode;
+        const StoredLighting stored = ReadStoredLighting(database, profile);
+        SelectItemWithData(c.effectList, stored.activeMode);
+        if (c.lightSwitch) c.lightSwitch->SetCheck(stored.on ? 1 : 0);
+        m_lightMode = stored.CurrentMode();
         ShowLightModeSettingsNow();
         m_host.ComputeMusicSamplePoints();
         m_music.LoadMusicSettingsNow(profile);
     });
+}
+
+void LightingPage::PublishStoredLightMode(int profile) {
+    if (profile <= 0) return;
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    const int mode = ReadStoredLighting(database, profile).CurrentMode();
+    m_lightMode = mode;
+    // The bits stay as they were without a row of the mode, as the page's refresh leaves
+    // them.
+    LightRecord light;
+    if (database.Lighting().GetLight(profile, mode, light)) m_lightFunc = light.config_func;
 }
 
 void LightingPage::ShowLightModeSettings() {

@@ -5,9 +5,10 @@
 //
 // Threads. Controls are made, changed and read on the UI thread; a call from the worker
 // (the refresh, the layout's ranges, the music list) goes there through the host's
-// RunOnUiThread. Three calls are the worker's own: SetLightingKeyColor and
+// RunOnUiThread. Four calls are the worker's own: SetLightingKeyColor and
 // LightingKeyColors work under the picture's key lock, RedrawLightingPicture only asks
-// the picture for a rebuild, and SampleMusicFrame reads the visualizer's front frame.
+// the picture for a rebuild, SampleMusicFrame reads the visualizer's front frame, and
+// PublishStoredLightMode reads the database and writes the shared mode and bits.
 // What both threads read of the lighting state (profile, mode, function bits, RGB
 // keyboard) lives in SharedDeviceState.
 #pragma once
@@ -64,6 +65,7 @@ public:
     // The mode lists from the lighting profile's rows, the switch, the mode's settings
     // and the music settings.
     void RefreshLightingPage();
+    void PublishStoredLightMode(int profile) override;
     void ShowLightModeSettings();
     // The selection of the profile box 135; the shared lighting profile without the box.
     int SelectedLightProfile() const;

@@ -23,6 +23,8 @@
 //   and every value the UI thread owns, only through RunOnUiThread (directly, or through
 //   the requests of RequestUi), which runs the change on the UI thread and waits; the
 //   wait ends when the worker is being stopped, so StopWorker never deadlocks with it.
+//   Work whose end the worker need not see goes through PostToUiThread, which does not
+//   wait (the page refreshes of a profile apply, so they never hold its reports).
 // - Every value both threads touch lives in m_shared (SharedDeviceState, in
 //   tavrel/device), which says for each which thread writes it and how the other side
 //   reads it: the shown page and tab, the current and lighting profile, the current
@@ -307,7 +309,13 @@ public:
     // without a window). False when it did not run: the window is gone, or the worker is
     // being stopped while it waits.
     bool RunOnUiThread(const std::function<void()>& work) override;
-    // The UI side of RunOnUiThread (kWorkerUiMessage whose wParam IsUiCallMessage).
+    // Hands `work` to the window's thread and returns at once, for work whose end the
+    // caller need not see (at once when called there). False when it cannot run: the
+    // window is gone. The window's thread runs posted work in the order it was posted,
+    // and before anything posted to the window afterwards.
+    bool PostToUiThread(std::function<void()> work);
+    // The UI side of RunOnUiThread and PostToUiThread (kWorkerUiMessage whose wParam
+    // IsUiCallMessage).
     LRESULT RunPostedUiCall(LPARAM lParam);
     static bool IsUiCallMessage(WPARAM wParam);
     // Handlers the pages fill (the answers the main window gives until they do).

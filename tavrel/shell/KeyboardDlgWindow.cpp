@@ -195,6 +195,22 @@ bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
     }
 }
 
+bool KeyboardDlg::PostToUiThread(std::function<void()> work) {
+    HWND window = m_mainWindow;
+    if (IsOnWindowThread(window)) {
+        BuildPages();   // the work may fill a page
+        work();
+        return true;
+    }
+    if (!::IsWindow(window)) return false;
+    auto call = std::make_shared<UiCall>();
+    call->work = std::move(work);
+    auto carried = std::make_unique<std::shared_ptr<UiCall>>(std::move(call));
+    if (!::PostMessageW(window, kWorkerUiMessage, kUiCallMarker, reinterpret_cast<LPARAM>(carried.get()))) return false;
+    carried.release();   // the window's handler frees it
+    return true;
+}
+
 LRESULT KeyboardDlg::RunPostedUiCall(LPARAM lParam) {
     std::unique_ptr<std::shared_ptr<UiCall>> carried(reinterpret_cast<std::shared_ptr<UiCall>*>(lParam));
     if (!carried || !*carried) return 0;

@@ -66,6 +66,8 @@ void WindowPages::RefreshPerformancePage() { m_window.PerfPage().Refresh(); }
 
 void WindowPages::RefreshLightingPage() { m_window.m_lightingPage->Refresh(); }
 
+void WindowPages::PublishStoredLightMode(int profile) { m_window.m_lightingPage->PublishStoredLightMode(profile); }
+
 void WindowPages::ComputeMusicSamplePoints() {
     m_window.m_lightingPage->ComputeMusicSamplePoints(m_window.m_matrixRowCount, m_window.m_matrixColumnCount);
 }

@@ -30,6 +30,9 @@ public:
     // The performance page from the database (called on the worker; runs on the UI thread).
     virtual void RefreshPerformancePage();
     virtual void RefreshLightingPage();
+    // The profile's stored light mode and its function bits made the current ones, as
+    // the lighting page's refresh makes them (any thread; the database's rows only).
+    virtual void PublishStoredLightMode(int profile);
     // The music tab's sampling points for the loaded layout's matrix.
     virtual void ComputeMusicSamplePoints();
     // The macro page's list again from the database (any thread; the controls change on

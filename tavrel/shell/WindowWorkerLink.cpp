@@ -78,9 +78,16 @@ void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalys
 bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
-    m_window.Pages().RefreshKeyAssignmentList();
-    m_window.Pages().RefreshPerformancePage();
-    m_window.Pages().RefreshLightingPage();
+    // The sends that follow take the light mode from the shared state: the lighting
+    // profile's is made current here, from the database. The pages follow on the UI
+    // thread while the profile is sent: waiting for them would hold every report.
+    m_window.Pages().PublishStoredLightMode(m_window.m_selectedProfiles.lighting);
+    KeyboardDlg& window = m_window;
+    window.PostToUiThread([&window] {
+        window.Pages().RefreshKeyAssignmentList();
+        window.Pages().RefreshPerformancePage();
+        window.Pages().RefreshLightingPage();
+    });
 }
 
 void WindowWorkerLink::CheckSoftwareVersion() { m_window.m_session.Updates().CheckSoftwareVersion(); }

@@ -43,7 +43,9 @@ public:
     // Initialises the visualizer and starts its thread with analysis off.
     void StartVisualizer() override;
     bool UpdateMusicLighting() override;
-    // Task 6: the key assignment, performance and lighting pages again.
+    // Task 6: the lighting profile's light mode made current for the sends, and the key
+    // assignment, performance and lighting pages again, posted to the UI thread (the
+    // worker goes on sending at once).
     void RefreshPagesForProfileApply() override;
     // Tasks 16 to 20 (OnlineUpdate says what each does).
     void CheckSoftwareVersion() override;

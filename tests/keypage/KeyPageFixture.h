@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,14 +38,28 @@ inline int RecordBox(HWND, const CString& message, const CString& title, int sty
 }
 
 // The window's answers to the profile commands; their applies are counted as they are
-// queued.
+// queued, and with `withoutWaitDialog` only queued (the call returns at once, as it does
+// without a worker, so the test's thread decides when the window's thread runs again).
 class CountingProfileHost : public WindowProfileHost {
 public:
     using WindowProfileHost::WindowProfileHost;
     int applies = 0;
+    bool withoutWaitDialog = false;
     void QueueProfileApply() override {
         ++applies;
-        WindowProfileHost::QueueProfileApply();
+        if (withoutWaitDialog) MainWindow().Worker().Tasks().Queue(kTaskApplyProfile);
+        else WindowProfileHost::QueueProfileApply();
+    }
+};
+
+// The window's answers to its worker; with `leavePagesAlone` a profile apply asks
+// nothing of the pages (the benchmark's floor: the switch's keyboard traffic and steps).
+class PageWorkerLink : public WindowWorkerLink {
+public:
+    using WindowWorkerLink::WindowWorkerLink;
+    std::atomic<bool> leavePagesAlone{false};
+    void RefreshPagesForProfileApply() override {
+        if (!leavePagesAlone) WindowWorkerLink::RefreshPagesForProfileApply();
     }
 };
 
@@ -52,10 +67,14 @@ public:
 class PageWindow : public KeyboardDlg {
 public:
     PageWindow()
-        : KeyboardDlg(ProgramPages(), PartMakers{.profiles = [](KeyboardDlg& window) {
-                          return std::make_unique<CountingProfileHost>(window);
-                      }}) {}
+        : KeyboardDlg(ProgramPages(),
+                      PartMakers{.worker = [](KeyboardDlg& window) { return std::make_unique<PageWorkerLink>(window); },
+                                 .profiles = [](KeyboardDlg& window) {
+                                     return std::make_unique<CountingProfileHost>(window);
+                                 }}) {}
+    void LeavePagesAloneOnProfileApply(bool leave) { static_cast<PageWorkerLink&>(WorkerLink()).leavePagesAlone = leave; }
     int ProfileApplies() { return static_cast<CountingProfileHost&>(ProfileHost()).applies; }
+    void QueueProfileAppliesWithoutWaitDialog() { static_cast<CountingProfileHost&>(ProfileHost()).withoutWaitDialog = true; }
     using KeyboardDlg::SelectedKeyProfile;
     using KeyboardDlg::m_pHomePanel;
 };
@@ -75,6 +94,16 @@ protected:
     }
 
     MComboBox* Box(UINT id) { return dynamic_cast<MComboBox*>(dlg->GetControl(id)); }
+    // A profile apply has reached the keyboard: its last table (the key performance,
+    // 0xA1) was written and the exchange ended (0x02) after it.
+    bool ProfileSent() {
+        bool performanceWritten = false;
+        for (const auto& report : keyboard.Received()) {
+            if (report.bytes[2] == 0xA1) performanceWritten = true;
+            else if (performanceWritten && report.bytes[2] == 0x02) return true;
+        }
+        return false;
+    }
     // The boxes there are, as (id, box).
     std::vector<std::pair<UINT, MComboBox*>> Boxes() {
         std::vector<std::pair<UINT, MComboBox*>> boxes;

@@ -2,6 +2,9 @@
 // main window against the simulated keyboard, from the frame box's choice until the
 // keyboard has received the profile's last table (key performance, written last) and
 // the end of that exchange; the pages are refreshed from the database on the way.
+// Its floor is the same switch with the pages left alone: the keyboard traffic (with the
+// pauses the protocol asks for) and the task's own steps. The ratio says what the pages
+// add to the traffic.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,8 +17,6 @@ using keypage_test::KeyPageTest;
 namespace {
 
 constexpr UINT kFrameProfileBox = 49;
-constexpr uint8_t kWritePerformance = 0xA1;
-constexpr uint8_t kEndReport = 0x02;
 
 double NowMs() {
     LARGE_INTEGER frequency, counter;
@@ -24,34 +25,47 @@ double NowMs() {
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+struct SwitchTimes {
+    double mean = 0;
+    double worst = 0;
+};
+
 }  // namespace
 
-TEST_F(KeyPageTest, DISABLED_SwitchingTheProfileInTheFrameBox) {
+class ProfileSwitchBenchmark : public KeyPageTest {
+protected:
+    // `switches` switches between the first two profiles, timed one by one.
+    SwitchTimes TimeSwitches(int switches) {
+        MComboBox* frameBox = Box(kFrameProfileBox);
+        SwitchTimes times;
+        for (int i = 0; i < switches; ++i) {
+            frameBox->SetCurSel(i % 2 == 0 ? 1 : 0);
+            keyboard.ClearReceived();
+            const double start = NowMs();
+            EXPECT_EQ(dlg->OnMessage(kFrameProfileBox, 2, 2, 0), 1);   // the box's notification of a chosen item
+            EXPECT_TRUE(PumpUntil([&] { return ProfileSent(); }, 30000));
+            const double took = NowMs() - start;
+            times.mean += took / switches;
+            times.worst = std::max(times.worst, took);
+            EXPECT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }, 30000));
+            PumpFor(50);   // the pages' refreshes end before the next switch
+        }
+        return times;
+    }
+};
+
+TEST_F(ProfileSwitchBenchmark, DISABLED_SwitchingTheProfileInTheFrameBox) {
     MComboBox* frameBox = Box(kFrameProfileBox);
     ASSERT_NE(frameBox, nullptr);
     ASSERT_GE(frameBox->GetItemCount(), 2);
-    // The key performance written and the exchange ended after it.
-    auto applied = [&] {
-        bool performanceWritten = false;
-        for (const auto& report : keyboard.Received()) {
-            if (report.bytes[2] == kWritePerformance) performanceWritten = true;
-            else if (performanceWritten && report.bytes[2] == kEndReport) return true;
-        }
-        return false;
-    };
     constexpr int kSwitches = 10;
-    double total = 0, worst = 0;
-    for (int i = 0; i < kSwitches; ++i) {
-        frameBox->SetCurSel(i % 2 == 0 ? 1 : 0);
-        keyboard.ClearReceived();
-        const double start = NowMs();
-        ASSERT_EQ(dlg->OnMessage(kFrameProfileBox, 2, 2, 0), 1);   // the box's notification of a chosen item
-        ASSERT_TRUE(PumpUntil(applied, 30000));
-        const double took = NowMs() - start;
-        total += took;
-        worst = std::max(worst, took);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }, 30000));
-    }
-    ReportFigure("profile_switch_mean", total / kSwitches, "ms");
-    ReportFigure("profile_switch_worst", worst, "ms");
+    const SwitchTimes switched = TimeSwitches(kSwitches);
+    dlg->LeavePagesAloneOnProfileApply(true);
+    const SwitchTimes floor = TimeSwitches(kSwitches);
+    dlg->LeavePagesAloneOnProfileApply(false);
+    ASSERT_FALSE(HasFailure());
+    ReportFigure("profile_switch_mean", switched.mean, "ms");
+    ReportFigure("profile_switch_worst", switched.worst, "ms");
+    ReportFigure("profile_switch_floor_mean", floor.mean, "ms");
+    ReportFigure("profile_switch_ratio_to_floor", switched.mean / floor.mean, "times");
 }

@@ -1,6 +1,7 @@
 // Profiles: the defaults of a fresh database, the names shown and made up, and the
 // commands new, delete, rename and select over every profile box there is.
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "AppMessage.h"
@@ -144,6 +145,61 @@ TEST_F(KeyPageTest, ChoosingAProfileInABoxMakesItCurrentEverywhereAndSendsIt) {
             return false;
         },
         30000));
+}
+
+// A profile apply waits for no page: chosen while the window's thread is busy, the
+// profile reaches the keyboard all the same, with the chosen profile's light mode (the
+// lighting page, which shows the mode, has not run yet). The pages show the profile once
+// the window's thread runs again.
+TEST_F(KeyPageTest, AProfileChosenWhileTheWindowIsBusyIsSentAndThePagesThenShowIt) {
+    const std::vector<int> ids = ProfileIds();
+    ASSERT_GE(ids.size(), 2u);
+    const int chosen = ids[1];
+    constexpr int kKey = 9;
+    constexpr int kLightMode = 7;
+    // The chosen profile differs on each page: a key's label, live travel, the light mode.
+    KeyMacroRecord row;
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(chosen, 0, kKey, row));
+    row.macro_desc = L"Chosen";
+    ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacro(row));
+    ASSERT_TRUE(db.Profiles().SetConfigValue(chosen, L"debug_mode", L"1"));
+    ASSERT_TRUE(db.Lighting().SetActiveLightMode(chosen, kLightMode));
+    auto* picture = dynamic_cast<KeyboardCtrl*>(dlg->GetControl(73));
+    ASSERT_NE(picture, nullptr);
+    auto label = [&] {
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            if (key->code == kKey) return CString(key->name);
+        }
+        return CString(L"?");
+    };
+    ASSERT_NE(label(), L"Chosen");
+    ASSERT_EQ(dlg->m_debugMode, 0);
+    auto lightModeOnKeyboard = [&] {
+        std::lock_guard lock(keyboard.Mutex());
+        return static_cast<int>(keyboard.Memory(simkbd::kSettingsBlockMemory, 0)[simkbd::SettingsBlockIndex(17)]);
+    };
+
+    // The connection's last window changes are done: the worker waits for nothing.
+    ASSERT_TRUE(WorkerIdle());
+    PumpFor(300);
+    dlg->QueueProfileAppliesWithoutWaitDialog();
+    MComboBox* frameBox = Box(49);
+    ASSERT_NE(frameBox, nullptr);
+    frameBox->SetCurSel(1);
+    keyboard.ClearReceived();
+    ASSERT_EQ(dlg->OnMessage(49, 2, 1, 0), 1);
+    // This thread runs no message until the keyboard has the profile.
+    const ULONGLONG giveUp = ::GetTickCount64() + 10000;
+    while (!ProfileSent() && ::GetTickCount64() < giveUp) ::Sleep(10);
+    EXPECT_TRUE(ProfileSent()) << "the profile apply waited for the window's thread";
+    EXPECT_EQ(lightModeOnKeyboard(), kLightMode);
+    EXPECT_EQ(dlg->m_lightMode, kLightMode);
+
+    EXPECT_TRUE(PumpUntil([&] { return label() == L"Chosen" && dlg->m_debugMode == 1; }, 10000))
+        << "the pages do not show the chosen profile";
+    EXPECT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && ProfileSent(); }, 30000));
+    EXPECT_EQ(dlg->m_lightMode, kLightMode);
+    EXPECT_EQ(dlg->SelectedKeyProfile(), chosen);
 }
 
 TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) {
