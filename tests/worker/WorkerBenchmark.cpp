@@ -26,6 +26,11 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     // Key assignment, advanced keys, macros, lighting and performance.
     for (int page : {1, 2, 3, 4, 7}) {
         dlg.m_shownPage = page;
+        // The worker steps on its own before the window stops taking messages: a change
+        // of the window it still waits for (the connect's last ones) would hold it for
+        // the whole measurement.
+        const int before = dlg.steps;
+        ASSERT_TRUE(PumpUntil([&] { return dlg.steps >= before + 3; })) << "the worker does not step";
         int steps = dlg.steps;
         ULONGLONG cpu = ProcessCpuMs();
         ULONGLONG start = GetTickCount64();
