@@ -39,12 +39,7 @@ HFONT CEditWindow::GetEditFont() {
 }
 
 LRESULT CEditWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
-        EndOnEnter();
-        return 0;
-    }
-    // The character of Enter would only make a single-line edit beep.
-    if (msg == WM_CHAR && wParam == L'\r') return 0;
+    if (m_keys.Answer(*this, msg, wParam, [this] { EndEdit(); })) return 0;
     LRESULT answer = 0;
     if (AnswerShared(m_hWnd, msg, wParam, m_pOwner ? m_pOwner->GetManager() : nullptr, m_hBrush, m_clrBack, m_clrText,
                      nullptr, answer, [this] { OnTextChanged(); }))
@@ -65,15 +60,8 @@ void CEditWindow::OnTextChanged() {
     }
 }
 
-void CEditWindow::EndOnEnter() {
-    MControlFont* owner = m_pOwner;
-    if (!m_bCreated || !owner) return;
-    PaintManager* manager = owner->GetManager();
-    if (manager && manager->GetFocusControl() == owner)
-        manager->SetFocusControl(nullptr);
-    else
-        owner->SetControlFocus(FALSE);
-    if (manager && ::GetFocus() == m_hWnd) ::SetFocus(manager->GetPaintWnd());
+void CEditWindow::EndEdit() {
+    if (m_bCreated && m_pOwner) in_place_edit::EndEdit(m_hWnd, *m_pOwner);
 }
 
 void CEditWindow::OnDestroyMessage(HWND) {

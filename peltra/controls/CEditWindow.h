@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "CRect.h"
+#include "InPlaceEditKeys.h"
 #include "MControlFont.h"
 #include "MWindow.h"
 #include "UniqueHandle.h"
@@ -41,9 +42,9 @@ public:
 
 private:
     void OnTextChanged();
-    // Enter ends the edit as a click elsewhere does: the owner loses the focus, which
-    // closes the editor and stores what was typed; the keys go back to the owner's window.
-    void EndOnEnter();
+    // Ends the edit on Enter or Esc as a click elsewhere does: the owner loses the focus,
+    // which closes the editor and stores what it holds.
+    void EndEdit();
 
     MControlFont* m_pOwner = nullptr;
     GdiObject<HBRUSH> m_hBrush;
@@ -54,4 +55,5 @@ private:
     COLORREF m_clrText = 0x000AFB;
     GdiObject<HFONT> m_hFont;
     CEditWindow** m_ppOwnerRef = nullptr;
+    EditKeys m_keys;
 };

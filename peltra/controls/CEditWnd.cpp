@@ -53,6 +53,10 @@ LRESULT CEditWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (m_pOwner && m_bReady && ::IsWindowVisible(m_hWnd)) m_pOwner->OnEditFocusLost();
         return answer;
     }
+    if (m_keys.Answer(*this, msg, wParam, [this] {
+            if (m_pOwner && m_bReady) EndEdit(m_hWnd, *m_pOwner);
+        }))
+        return 0;
     if (msg == WM_CHAR && m_pOwner && !m_pOwner->GetCharMessage()) return 1;
     LRESULT answer = 0;
     if (AnswerForOwner(m_hWnd, msg, wParam, m_pOwner, m_hBrush, &m_bCaretPhase, answer, [this] { OnTextChanged(); }))

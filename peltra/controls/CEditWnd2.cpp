@@ -33,6 +33,10 @@ BOOL CEditWnd2::Setup() {
 }
 
 LRESULT CEditWnd2::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (m_keys.Answer(*this, msg, wParam, [this] {
+            if (m_pOwner && m_bReady) EndEdit(m_hWnd, *m_pOwner);
+        }))
+        return 0;
     LRESULT answer = 0;
     if (AnswerForOwner(m_hWnd, msg, wParam, m_pOwner, m_hBrush, &m_bCaretPhase, answer, [this] { OnTextChanged(); }))
         return answer;

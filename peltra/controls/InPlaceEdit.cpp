@@ -50,6 +50,15 @@ bool IsTextChange(HWND edit, WPARAM wParam) {
     return HIWORD(wParam) == EN_CHANGE;
 }
 
+void EndEdit(HWND edit, MControl& owner) {
+    PaintManager* manager = owner.GetManager();
+    if (manager && manager->GetFocusControl() == &owner)
+        manager->SetFocusControl(nullptr);
+    else
+        owner.SetControlFocus(FALSE);
+    if (manager && ::GetFocus() == edit) ::SetFocus(manager->GetPaintWnd());
+}
+
 void CopyFaceName(wchar_t (&target)[LF_FACESIZE], const wchar_t* face) {
     target[0] = L'\0';
     if (face) wcsncpy(target, face, LF_FACESIZE - 1);

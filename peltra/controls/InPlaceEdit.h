@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "CRect.h"
+#include "InPlaceEditKeys.h"
 #include "MControl.h"
 #include "MWindow.h"
 #include "PaintManager.h"
@@ -99,6 +100,10 @@ void StoreTypedText(MWindow& edit, Owner& owner) {
     owner.SendMessageW(BMC_EDIT_CHANGED, 0, 0);
     owner.UpdateControl(TRUE, FALSE);
 }
+
+// Ends an edit as a click elsewhere does: the owner loses the focus, which closes the
+// editor and keeps what was typed; the keys go back to the owner's window.
+void EndEdit(HWND edit, MControl& owner);
 
 // Ends an owner's edit window object exactly once: a live window deletes its object as
 // it ends (told first that the owner is going), an object without a window is deleted

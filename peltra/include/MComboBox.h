@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "InPlaceEditKeys.h"
 #include "MComboBoxBase.h"
 #include "MWindow.h"
 #include "PeltraExport.h"
@@ -36,6 +37,9 @@ protected:
     GdiObject<HBRUSH> m_hBrush;
     BOOL m_bReady = 0;
     BOOL m_bCaretPhase = 0;
+
+private:
+    EditKeys m_keys;
 };
 
 class PELTRA_API MComboBox : public MComboBoxBase {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "InPlaceEditKeys.h"
 #include "MControlFont.h"
 #include "MWindow.h"
 #include "PeltraExport.h"
@@ -47,6 +48,7 @@ protected:
 
 private:
     GdiObject<HFONT> m_hRetiredFont;
+    EditKeys m_keys;
 };
 
 class PELTRA_API MEdit : public MControlFont {

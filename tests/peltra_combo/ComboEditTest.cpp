@@ -95,6 +95,28 @@ TEST_F(EditTest, TypingReportsEveryChangeAndFocusLossClosesWithTheText) {
     EXPECT_EQ(2, Count(26));
 }
 
+// Enter ends the edit with the typed text, Esc puts back the text the edit showed when
+// it opened; both end it as focus loss does (code 29).
+TEST_F(EditTest, EnterKeepsTheTypedTextAndEscPutsBackTheShownOne) {
+    box->ShowEdit();
+    HWND edit = EditWindow();
+    ASSERT_NE(nullptr, edit);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    TypeText(edit, L"Games");
+    PressKey(edit, VK_RETURN, L'\r');
+    EXPECT_FALSE(::IsWindowVisible(edit));
+    EXPECT_EQ(1, Count(29));
+    EXPECT_EQ(CString(L"Games"), box->GetTitleEx());
+
+    box->ShowEdit();
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    TypeText(edit, L"Work");
+    PressKey(edit, VK_ESCAPE, 0x1B);
+    EXPECT_FALSE(::IsWindowVisible(edit));
+    EXPECT_EQ(2, Count(29));
+    EXPECT_EQ(CString(L"Games"), box->GetTitleEx());
+}
+
 TEST_F(EditTest, EditColoursFollowTheBoxUnlessTheBackgroundIsMinusOne) {
     box->SetTextColor(Gdiplus::Color(0xFF102030));
     box->ShowEdit();

@@ -57,6 +57,15 @@ void DoubleClick(HWND window, int x, int y) {
     ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
+void PressKey(HWND window, UINT virtualKey, wchar_t character) {
+    const UINT scan = ::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    const LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16);
+    const LPARAM up = down | (1 << 30) | (static_cast<LPARAM>(1) << 31);
+    ::SendMessageW(window, WM_KEYDOWN, virtualKey, down);
+    if (character) ::SendMessageW(window, WM_CHAR, character, down);
+    ::SendMessageW(window, WM_KEYUP, virtualKey, up);
+}
+
 // ---- Drop-down ----
 
 namespace {

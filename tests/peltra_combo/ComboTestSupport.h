@@ -69,6 +69,9 @@ public:
 // Press and release (and a move before) at a client point, as window messages.
 void Click(HWND window, int x, int y);
 void DoubleClick(HWND window, int x, int y);
+// A key as the focused window receives it from the keyboard: the press, its character
+// (none for 0) and the release.
+void PressKey(HWND window, UINT virtualKey, wchar_t character);
 
 // The drop-down window ("ComboWnd") of this thread, NULL when none exists.
 HWND FindDropDown();

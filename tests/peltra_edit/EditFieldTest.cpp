@@ -120,6 +120,58 @@ TEST_F(EditTest, PressOnTheTextOpensTheEditOverTheTextAreaAndFocusLossClosesIt) 
     dialog.Manager().SetLayeredWindow(FALSE);
 }
 
+// Enter and Esc as in any Windows program: Enter ends the edit keeping what was typed,
+// Esc puts back the text the edit opened with (reported as a change) and ends it. Both
+// end it as focus loss does (code 29), over an ordinary and a layered window; in a
+// multi-line field Enter starts a new line.
+TEST_F(EditTest, EnterKeepsWhatWasTypedAndEscPutsBackTheOpeningText) {
+    for (bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "layered window" : "ordinary window");
+        const UINT id = layered ? 41 : 40;
+        dialog.Manager().SetLayeredWindow(layered);
+        MEdit* field = AddField(id, Row(layered ? 1 : 0));
+        field->SetTitle(L"Macro 1");
+        PressText(dialog.Hwnd(), layered ? 1 : 0);
+        HWND edit = EditOf(field);
+        ASSERT_NE(nullptr, edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        TypeText(edit, L"Jump");
+        PressKey(edit, VK_RETURN, L'\r');
+        EXPECT_FALSE(::IsWindowVisible(edit)) << "Enter ends the edit";
+        EXPECT_EQ(1, Count(id, 29));
+        EXPECT_EQ(CString(L"Jump"), field->GetTitleEx());
+        EXPECT_NE(edit, ::GetFocus());
+
+        field->ShowEdit();
+        ASSERT_TRUE(::IsWindowVisible(edit));
+        const int changes = Count(id, 26);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        TypeText(edit, L"Run");
+        EXPECT_EQ(CString(L"Run"), field->GetTitleEx());
+        PressKey(edit, VK_ESCAPE, 0x1B);
+        EXPECT_FALSE(::IsWindowVisible(edit)) << "Esc ends the edit";
+        EXPECT_EQ(2, Count(id, 29));
+        EXPECT_EQ(CString(L"Jump"), field->GetTitleEx()) << "the text the edit opened with";
+        EXPECT_EQ(changes + 4, Count(id, 26)) << "three letters typed, one text put back";
+        // Esc on an unchanged edit only ends it.
+        field->ShowEdit();
+        PressKey(edit, VK_ESCAPE, 0x1B);
+        EXPECT_EQ(3, Count(id, 29));
+        EXPECT_EQ(changes + 4, Count(id, 26));
+    }
+    dialog.Manager().SetLayeredWindow(FALSE);
+    MEdit* notes = AddField(42, CRect(20, 120, 220, 200));
+    notes->EnableMultLine(TRUE);
+    PressText(dialog.Hwnd(), 3);
+    HWND edit = EditOf(notes);
+    ASSERT_NE(nullptr, edit);
+    TypeText(edit, L"a");
+    PressKey(edit, VK_RETURN, L'\r');
+    TypeText(edit, L"b");
+    EXPECT_TRUE(::IsWindowVisible(edit)) << "a new line, not the end";
+    EXPECT_EQ(CString(L"a\r\nb"), notes->GetTitleEx());
+}
+
 TEST_F(EditTest, ModesShapeWhatTheEditAccepts) {
     const struct {
         const char* name;

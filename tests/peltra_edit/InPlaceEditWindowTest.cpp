@@ -166,3 +166,31 @@ TEST_F(EditTest, FieldAndListEditShareTheWindowClassButNotTheirMessages) {
     EXPECT_EQ(2, Count(8, 26));
     EXPECT_EQ(1, Count(kOwner, 26));
 }
+
+// Enter ends a list's edit keeping the typed text; Esc puts back the text the edit opened
+// with (the owner hears of it as of any change) and ends it. Either way the owner loses
+// the focus, which closes its editor.
+TEST_F(EditTest, InPlaceEditEnterKeepsAndEscPutsBackTheOpeningText) {
+    struct Case {
+        UINT key;
+        wchar_t character;
+        const wchar_t* kept;
+    };
+    for (const Case& c : {Case{VK_RETURN, L'\r', L"Row 9"}, Case{VK_ESCAPE, 0x1B, L"Row 3"}}) {
+        SCOPED_TRACE(c.key);
+        ListOwner owner(dialog, kOwner, kOwnerRect, nullptr);
+        owner.SetTitle(L"Row 3");
+        owner.StartEdit(CRect(30, 25, 200, 45));
+        dialog.Manager().SetFocusControl(&owner);
+        HWND edit = owner.EditHwnd();
+        ASSERT_NE(nullptr, edit);
+        ::SendMessageW(edit, EM_SETSEL, 4, 5);
+        TypeText(edit, L"9");
+        EXPECT_EQ(CString(L"Row 9"), owner.GetTitle());
+        PressKey(edit, c.key, c.character);
+        EXPECT_EQ(CString(c.kept), owner.GetTitle());
+        EXPECT_EQ(CString(c.kept), WindowText(edit));
+        EXPECT_EQ(nullptr, dialog.Manager().GetFocusControl()) << "the owner lost the focus";
+        EXPECT_NE(edit, ::GetFocus());
+    }
+}
