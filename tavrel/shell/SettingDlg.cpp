@@ -8,6 +8,7 @@
 
 #include "CArea.h"
 #include "CCheckButton.h"
+#include "DialogKeys.h"
 #include "LanguageText.h"
 #include "MButton.h"
 #include "MComboBox.h"
@@ -369,6 +370,14 @@ void SettingDlg::UISize(CRect client) {
         if (!IsRectEmpty(&list.place)) place(list.id, CRect(list.place));
     }
     for (const Place& other : kOtherPlaces) place(other.id, CRect(other.place));
+}
+
+BOOL SettingDlg::PreTranslateMessage(MSG* msg) {
+    if (msg && DialogKeyOf(*msg, m_hWnd) != DialogKey::kNone) {
+        DoOK();
+        return 1;
+    }
+    return MDialog::PreTranslateMessage(msg);
 }
 
 LRESULT SettingDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {

@@ -66,6 +66,9 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+    // Esc and Enter close the dialog as its close button does: every change has taken
+    // effect already.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // A control of the dialog by id: the frame's by their own pointers, the others in
     // their tab page (every page keeps scroll bars with ids 1 and 2 of its own, so a

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "DialogKeys.h"
 #include "LanguageText.h"
 #include "ShellServices.h"
 #include "WorkerUi.h"
@@ -112,6 +113,18 @@ LRESULT CUIMessageBox::OnMessage(UINT ctrlId, UINT code, WPARAM, LPARAM) {
         return 1;
     }
     return 0;
+}
+
+BOOL CUIMessageBox::PreTranslateMessage(MSG* msg) {
+    const DialogKey key = msg ? DialogKeyOf(*msg, m_hWnd) : DialogKey::kNone;
+    if (key != DialogKey::kNone && (m_mode == kOneButton || m_mode == kTwoButtons)) {
+        if (key == DialogKey::kEscape && m_mode == kTwoButtons)
+            DoCancel();
+        else
+            DoOK();
+        return 1;
+    }
+    return MDialog::PreTranslateMessage(msg);
 }
 
 int ShowMessageBox(HWND owner, const CString& message, const CString& title, int mode) {

@@ -31,6 +31,9 @@ public:
     void UISize(CRect) override {}
     // Button 33 ends the box with 1, button 34 with 2.
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+    // Enter takes the left button (1); Esc the right one (2), or the only one (1). A box
+    // without buttons ignores both.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     CString m_title;

@@ -296,6 +296,43 @@ TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
     EXPECT_TRUE(keyTestOpened);
 }
 
+// Esc and Enter pressed on the dialog close it as its close button does (every change has
+// taken effect already); a held key's repeats do not.
+TEST_F(SettingDlgTest, EscAndEnterCloseTheDialogAsItsCloseButtonDoes) {
+    struct Case {
+        const char* name;
+        UINT key;
+        bool repeat;
+        bool closes;
+    } cases[] = {{"Esc", VK_ESCAPE, false, true}, {"Enter", VK_RETURN, false, true}, {"a held Enter", VK_RETURN, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingDlg dialog;
+        dialog.SetDeviceInfo(L"VRK 128", L"1.0.6");
+        bool closedByHand = false;
+        ULONGLONG pressedAt = 0;
+        UiScript run({[&] { return FindDialogWindow(L"SettingDlg") != nullptr; },
+                      [&] {
+                          const LPARAM state = 1 | (c.repeat ? (1 << 30) : 0);
+                          ::PostMessageW(dialog.GetSafeHwnd(), WM_KEYDOWN, c.key, state);
+                          pressedAt = ::GetTickCount64();
+                          return true;
+                      },
+                      [&] {
+                          if (::GetTickCount64() - pressedAt < 500) return false;
+                          closedByHand = true;
+                          ClickControl(&dialog, dialog.FindControl(SettingDlg::kCloseButton));
+                          return true;
+                      }});
+        ASSERT_NE(dialog.Create(owner.Get(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                WS_EX_TOOLWINDOW, CRect(0, 0, 800, 700)),
+                  nullptr);
+        EXPECT_EQ(dialog.ShowModal(SW_SHOW), static_cast<UINT>(IDOK));
+        EXPECT_EQ(closedByHand, !c.closes);
+        EXPECT_EQ(FindDialogWindow(L"SettingDlg"), nullptr);
+    }
+}
+
 namespace {
 // The width of a text control's title in its own font.
 int TitleWidth(MControl* control) {

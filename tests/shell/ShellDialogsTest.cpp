@@ -39,6 +39,12 @@ CRect ScreenRect(HWND window) {
     return CRect(rect);
 }
 
+// A key pressed on a window, as the keyboard posts it (the window's modal loop sees it).
+void PressKey(HWND window, UINT key) {
+    ::PostMessageW(window, WM_KEYDOWN, key, 1);
+    ::PostMessageW(window, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+}
+
 // The language of the texts checked here, for one test.
 class EnglishTexts {
 public:
@@ -67,7 +73,7 @@ private:
 
 TEST(MessageBoxTest, AnswersTheButtonClickedOrTheCloseRequest) {
     EnglishTexts english;
-    enum Action { kClickOk, kClickCancel, kCloseWith2 };
+    enum Action { kClickOk, kClickCancel, kCloseWith2, kEnter, kEscape };
     struct Case {
         const char* name;
         int mode;
@@ -78,6 +84,12 @@ TEST(MessageBoxTest, AnswersTheButtonClickedOrTheCloseRequest) {
         {"two buttons, left", 4, kClickOk, 1},
         {"two buttons, right", 4, kClickCancel, 2},
         {"two buttons, closed from outside", 4, kCloseWith2, 2},
+        // The keys of any Windows dialog: Enter takes the left (default) button, Esc the
+        // right one, or the only one.
+        {"one button, Enter", 0, kEnter, 1},
+        {"one button, Esc", 0, kEscape, 1},
+        {"two buttons, Enter", 4, kEnter, 1},
+        {"two buttons, Esc", 4, kEscape, 2},
     };
     OwnerWindow owner;
     for (const Case& c : cases) {
@@ -104,6 +116,8 @@ TEST(MessageBoxTest, AnswersTheButtonClickedOrTheCloseRequest) {
             case kClickOk: ClickControl(dialog, CUIMessageBox::kOkButton); break;
             case kClickCancel: ClickControl(dialog, CUIMessageBox::kCancelButton); break;
             case kCloseWith2: ::PostMessageW(box, WM_CLOSE, 2, 0); break;
+            case kEnter: PressKey(box, VK_RETURN); break;
+            case kEscape: PressKey(box, VK_ESCAPE); break;
             }
             return true;
         }});
@@ -199,6 +213,9 @@ TEST(MessageBoxTest, NoButtonModeClosesOnlyFromOutside) {
         if (!dialog) return false;
         buttons = (dialog->GetControl(CUIMessageBox::kOkButton) ? 1 : 0) +
                   (dialog->GetControl(CUIMessageBox::kCancelButton) ? 1 : 0);
+        // Without buttons there is nothing for Esc and Enter to take.
+        PressKey(dialog->GetSafeHwnd(), VK_ESCAPE);
+        PressKey(dialog->GetSafeHwnd(), VK_RETURN);
         ::PostMessageW(dialog->GetSafeHwnd(), WM_CLOSE, 7, 0);
         return true;
     }});

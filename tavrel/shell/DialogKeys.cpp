@@ -1,0 +1,10 @@
+#include "DialogKeys.h"
+
+DialogKey DialogKeyOf(const MSG& msg, HWND dialog) {
+    if (msg.message != WM_KEYDOWN || !dialog || msg.hwnd != dialog) return DialogKey::kNone;
+    const bool repeated = (msg.lParam & (1 << 30)) != 0;
+    if (repeated) return DialogKey::kNone;
+    if (msg.wParam == VK_ESCAPE) return DialogKey::kEscape;
+    if (msg.wParam == VK_RETURN) return DialogKey::kEnter;
+    return DialogKey::kNone;
+}
