@@ -13,6 +13,7 @@
 
 namespace {
 constexpr UINT kClickCode = 2;
+constexpr LPARAM kAltDown = 1 << 29;   // the context code of a key message: Alt is held
 }  // namespace
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -28,6 +29,18 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam != kTrayExitCommand) return MDialog::OnWindowMessage(msg, wParam, lParam);
         m_pages->CloseAllPopups();
         EndProgram();
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 acts as the close button (the library's windows take every key for their
+        // controls, so the system never sees it).
+        if (wParam != VK_F4 || !(lParam & kAltDown)) return MDialog::OnWindowMessage(msg, wParam, lParam);
+        m_frame->OnCloseButton();
+        return 0;
+    case WM_SYSCOMMAND:
+        // The system's close (Alt+F4 in an edit of the window, the taskbar's menu): the
+        // close button too, which honours the exit mode.
+        if ((wParam & 0xFFF0) != SC_CLOSE) return MDialog::OnWindowMessage(msg, wParam, lParam);
+        m_frame->OnCloseButton();
         return 0;
     case WM_DEVICECHANGE:
         return OnDeviceChangeMessage(wParam, lParam);

@@ -357,6 +357,41 @@ TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
     EXPECT_EQ(g_exit.calls, 3);
 }
 
+// Alt+F4 on the window, and the system's close command (Alt+F4 pressed in an edit of the
+// window, the taskbar's menu), act as the close button: to the tray with exit mode 1, else
+// the program ends.
+TEST_F(MainWindowTest, AltF4AndTheSystemCloseActAsTheCloseButton) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return SettingsDatabase::GetInstance().IsOpened(); }));
+    const LPARAM altF4 = 1 | (static_cast<LPARAM>(::MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC)) << 16) | (1 << 29);
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    } presses[] = {{"Alt+F4", WM_SYSKEYDOWN, VK_F4, altF4}, {"system close", WM_SYSCOMMAND, SC_CLOSE, 0}};
+    int exits = 0;
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        WriteRegistryString(L"exit_mode", L"1");
+        ::PostMessageW(window, press.msg, press.wParam, press.lParam);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(window); }, 3000)) << "hidden to the tray";
+        EXPECT_EQ(g_exit.calls, exits);
+        PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
+
+        WriteRegistryString(L"exit_mode", L"0");
+        ::PostMessageW(window, press.msg, press.wParam, press.lParam);
+        EXPECT_TRUE(PumpUntil([&] { return g_exit.calls == exits + 1; }, 3000)) << "the program ends";
+        exits = g_exit.calls;
+        // F4 without Alt is no close.
+        ::PostMessageW(window, WM_SYSKEYDOWN, VK_F4, altF4 & ~(1 << 29));
+        PumpFor(100);
+        EXPECT_EQ(g_exit.calls, exits);
+    }
+}
+
 // Left alone, the window wakes for nothing: its 16 ms fast timer sleeps on every page and
 // in the tray, as no control there animates, and starts again for a control that does.
 TEST_F(MainWindowTest, TheFastTimerSleepsOnEveryStillPageAndInTheTray) {
