@@ -38,11 +38,11 @@ LRESULT MacroFiles::Export() {
         ::MessageBoxW(Window(), Text(kNoMacroSelectedText).GetString(), Text(kExportMacroTitleText).GetString(), MB_OK);
         return 1;
     }
-    const CString path = file_dialog::AskForXmlFile(GetActiveWindow(), true, L"Macro (*.xml)");
-    if (path.IsEmpty()) return 1;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     MacroRecord macro;
     database.Macros().GetMacro(macroId, macro);
+    const CString path = file_dialog::AskForXmlFile(Window(), true, L"Macro (*.xml)", macro.name);
+    if (path.IsEmpty()) return 1;
     RecordList<MacroStepRecord> steps;
     database.Macros().GetMacroSteps(macroId, steps);
     XmlDocument document;
@@ -52,7 +52,7 @@ LRESULT MacroFiles::Export() {
 }
 
 LRESULT MacroFiles::Import() {
-    const CString path = file_dialog::AskForXmlFile(GetActiveWindow(), false, L"Macros (*.xml)");
+    const CString path = file_dialog::AskForXmlFile(Window(), false, L"Macros (*.xml)");
     if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
     MacroFileContent content;
     std::wstring failure;

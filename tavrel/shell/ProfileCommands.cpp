@@ -250,7 +250,7 @@ LRESULT ProfileCommands::ExportFile() {
     const int profile = static_cast<int>(frameBox->GetItemData(index));
     if (profile <= 0) return 1;
     const CString name = frameBox->GetItemText(index);
-    const CString path = file_dialog::AskForXmlFile(Owner(), true, L"Profile (*.xml)");
+    const CString path = file_dialog::AskForXmlFile(Owner(), true, L"Profile (*.xml)", name);
     if (path.IsEmpty()) return 1;
     XmlDocument document;
     if (!BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name) ||

@@ -80,7 +80,7 @@ void FileCommandsTest::SetUp() {
     s_answer = CString();
     shell_services::SetShowMessageBox(&RecordMessage);
     shell_services::SetGetLanguageText(&LanguageText);
-    file_dialog::SetAskFunction([](HWND, bool, const wchar_t*) { return s_answer; });
+    file_dialog::SetAskFunction([](const file_dialog::FileRequest&) { return s_answer; });
 }
 
 void FileCommandsTest::TearDown() {

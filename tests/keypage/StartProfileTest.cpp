@@ -87,7 +87,7 @@ TEST_F(KeyPageTest, TheStartProfileExportsToAFileThatImportsAsAnEqualProfile) {
     ASSERT_GT(db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, keyboardDefaults), 0) << "the keyboard's own layer defaults";
 
     const CString path = dataFolder + L"start-profile.xml";
-    file_dialog::SetAskFunction([&](HWND, bool, const wchar_t*) { return path; });
+    file_dialog::SetAskFunction([&](const file_dialog::FileRequest&) { return path; });
     dlg->ExportProfileFile();
     dlg->ImportProfileFile();
     file_dialog::SetAskFunction(nullptr);
