@@ -5,8 +5,10 @@
 // RunOnUiThread, so the controls are only ever touched there.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <utility>
 
 #include "AppMessage.h"
 #include "CCheckButton.h"
@@ -29,7 +31,8 @@
 
 namespace {
 constexpr UINT kClick = 2;
-constexpr UINT kEditChanged = 26;
+constexpr UINT kEditHidden = 29;
+constexpr UINT kEditShown = 30;
 constexpr UINT kColorPicked = 27;
 constexpr int kPerKeyMode = 0;
 constexpr int kMusicMode = 128;
@@ -105,22 +108,31 @@ int LightingPage::SelectedLightProfile() const {
 
 // --- refresh and showing a mode ---
 
+void LightingPage::FillEffectLists(int profile, int firstListMode, int secondListMode) {
+    LightingControls& c = m_controls;
+    if (c.effectList) c.effectList->ClearList();
+    if (c.effectList2) c.effectList2->ClearList();
+    if (profile <= 0) return;
+    RecordList<LightRecord> rows;
+    SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);
+    for (const auto& row : rows) {
+        MListBoxEx* list = InFirstEffectList(row->mode) ? c.effectList : InSecondEffectList(row->mode) ? c.effectList2 : nullptr;
+        if (list) list->AddItem(Text(_wtoi(row->name)), row->mode, CString(), 0);
+    }
+    for (auto [list, mode] : {std::pair{c.effectList, firstListMode}, std::pair{c.effectList2, secondListMode}}) {
+        if (!list || list->GetLightCount() == 0) continue;
+        list->SetSelectItem(0);
+        SelectItemWithData(list, mode);
+    }
+}
+
 void LightingPage::RefreshLightingPage() {
     m_host.RunOnUiThread([this] {
         LightingControls& c = m_controls;
-        if (c.effectList) c.effectList->ClearList();
-        if (c.effectList2) c.effectList2->ClearList();
         const int profile = SelectedLightProfile();
+        FillEffectLists(profile, 0, 0);
         if (profile <= 0) return;
         SettingsDatabase& database = SettingsDatabase::GetInstance();
-        RecordList<LightRecord> rows;
-        database.Lighting().GetLightsOfProfile(profile, rows);
-        for (const auto& row : rows) {
-            MListBoxEx* list = InFirstEffectList(row->mode) ? c.effectList : InSecondEffectList(row->mode) ? c.effectList2 : nullptr;
-            if (list) list->AddItem(Text(_wtoi(row->name)), row->mode, CString(), 0);
-        }
-        if (c.effectList && c.effectList->GetLightCount() > 0) c.effectList->SetSelectItem(0);
-        if (c.effectList2 && c.effectList2->GetLightCount() > 0) c.effectList2->SetSelectItem(0);
         const StoredLighting stored = ReadStoredLighting(database, profile);
         SelectItemWithData(c.effectList, stored.activeMode);
         if (c.lightSwitch) c.lightSwitch->SetCheck(stored.on ? 1 : 0);
@@ -140,6 +152,14 @@ void LightingPage::PublishStoredLightMode(int profile) {
     // them.
     LightRecord light;
     if (database.Lighting().GetLight(profile, mode, light)) m_lightFunc = light.config_func;
+}
+
+void LightingPage::RetextLists(int profile) {
+    m_host.RunOnUiThread([this, profile] {
+        FillEffectLists(profile, ItemDataOfSelection(m_controls.effectList),
+                        ItemDataOfSelection(m_controls.effectList2));
+        m_music.RetextLists();
+    });
 }
 
 void LightingPage::ShowLightModeSettings() {
@@ -236,9 +256,9 @@ void LightingPage::OnLightTabSelect(int tab) {
         Show(control, false);
     }
     m_music.ShowLists(tab == 2);
-    for (MControl* button : {c.checkAllButton, c.uncheckAllButton, c.invertButton}) {
-        if (button) button->SetEnabled(tab == 3 ? TRUE : FALSE);
-    }
+    // Selecting keys is for per-key colours: elsewhere the three commands would do
+    // nothing, and are not offered.
+    for (MControl* button : {c.checkAllButton, c.uncheckAllButton, c.invertButton}) Show(button, tab == 3);
     switch (tab) {
     case 0: Show(c.effectList, true); break;
     case 1: Show(c.effectList2, true); break;
@@ -313,12 +333,10 @@ void LightingPage::ApplyLightColor(int color) {
 int LightingPage::ColorOfRgbEdits() const {
     int color = 0;
     for (int i = 0; i < 3; ++i) {
-        if (m_controls.edits[i]) color |= (_wtoi(m_controls.edits[i]->GetTitle()) & 0xFF) << (8 * i);
+        if (m_controls.edits[i]) color |= (_wtoi(m_controls.edits[i]->GetTitleEx()) & 0xFF) << (8 * i);
     }
     return color;
 }
-
-void LightingPage::ApplyRgbEdits() { TakeChosenColor(ColorOfRgbEdits(), true); }
 
 void LightingPage::TakeChosenColor(int color, bool typedInEdits) {
     // A chosen colour ends colourful, and the colour chosen is the one that stays (on
@@ -336,19 +354,28 @@ void LightingPage::TakeChosenColor(int color, bool typedInEdits) {
             if (m_lightFunc & kFuncPerKey) m_host.QueueLightModeSend();
         }
     }
-    // The edit being typed in keeps its text (and its caret).
+    // Typed colours are already in the edits.
     if (!typedInEdits) ShowColorInEdits(color);
     ApplyLightColor(color);
 }
 
 void LightingPage::OnLightRgbEdit(int component, int event) {
     MEdit* edit = m_controls.edits[component];
-    if (event != static_cast<int>(kEditChanged) || !edit) return;
-    const CString text = edit->GetTitle();
-    const long typed = std::wcstol(text, nullptr, 10);
-    const long clamped = typed < 0 ? 0 : typed > 255 ? 255 : typed;
-    if (clamped != typed) edit->SetTitle(Number(static_cast<int>(clamped)));
-    ApplyRgbEdits();
+    if (!edit) return;
+    if (event == static_cast<int>(kEditShown)) {
+        m_rgbTextAtOpen[component] = edit->GetTitleEx();
+        // Selected once the press that opened the edit is handled (the field places the
+        // caret at the end as it takes the press), before any key typed after it.
+        if (HWND typing = edit->GetEditHwnd()) ::PostMessageW(typing, EM_SETSEL, 0, -1);
+        return;
+    }
+    if (event != static_cast<int>(kEditHidden)) return;
+    // The value as it stands when the edit closes; each keystroke before only edits it.
+    const long typed = std::wcstol(edit->GetTitleEx(), nullptr, 10);
+    const CString value = Number(static_cast<int>(std::clamp(typed, 0L, 255L)));
+    const bool changed = edit->GetTitleEx() != m_rgbTextAtOpen[component];
+    if (value != edit->GetTitleEx()) edit->SetTitle(value);
+    if (changed) TakeChosenColor(ColorOfRgbEdits(), true);
 }
 
 void LightingPage::OnLightPaletteColor() {

@@ -15,11 +15,13 @@
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <utility>
 #include <vector>
 
 #include "CRect.h"
+#include "CString.h"
 #include "LightPresets.h"
 #include "LightingControls.h"
 #include "MusicLightingTab.h"
@@ -66,6 +68,7 @@ public:
     // and the music settings.
     void RefreshLightingPage();
     void PublishStoredLightMode(int profile) override;
+    void RetextLists(int profile) override;
     void ShowLightModeSettings();
     // The selection of the profile box 135; the shared lighting profile without the box.
     int SelectedLightProfile() const;
@@ -78,7 +81,9 @@ public:
     void OnLightTabSelect(int tab);
     void OnLightSwitch();
     void ApplyLightColor(int color);
-    void ApplyRgbEdits();
+    // An R, G or B edit's notification: opened, it selects its text, so that what is
+    // typed replaces it; closed (Enter or leaving it), its value is taken whole, clamped
+    // to 0-255, and applied when it changed.
     void OnLightRgbEdit(int component, int event);
     void OnLightRedEdit(int event) { OnLightRgbEdit(0, event); }
     void OnLightGreenEdit(int event) { OnLightRgbEdit(1, event); }
@@ -117,6 +122,9 @@ public:
     }
 
 private:
+    // The two effect lists filled from the profile's light rows in the current language;
+    // each selects the item of the mode given for it, else its first item.
+    void FillEffectLists(int profile, int firstListMode, int secondListMode);
     // The per-key colours of the lighting profile replaced by every key's colour on the
     // picture; task 10.
     void StoreUserKeyColors();
@@ -141,4 +149,6 @@ private:
     LightingControls m_controls;
     MusicLightingTab m_music;
     int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)
+    // The text of each R, G, B edit when it was opened (UI thread).
+    std::array<CString, 3> m_rgbTextAtOpen;
 };

@@ -30,6 +30,9 @@ constexpr const wchar_t* kDirectionImages[4] = {L"img_direction_right.png", L"im
 constexpr Gdiplus::ARGB kLetterColors[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
 constexpr const wchar_t* kLetters[3] = {L"R", L"G", L"B"};
 constexpr const wchar_t* kLabelFont = L"AlibabaPuHuiTi-Medium";
+constexpr int kColorDigits = 3;   // 0-255
+constexpr Gdiplus::ARGB kEditTextColor = 0xFF1E1E1E;
+constexpr COLORREF kOpenEditBackColor = RGB(255, 255, 255);   // the field's editing look
 constexpr const wchar_t* kListFont = L"AlibabaPuHuiTi-Regular";
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
@@ -133,11 +136,11 @@ void LightingPage::BuildLightingPage(MControl* panel) {
     c.secondLabel = label(kIdLightSecondLabel, 641, FALSE);
     c.secondSwitch = dynamic_cast<CSwitchButton*>(make(L"CSwitchButton", kIdLightSecondSwitch, FALSE));
     if (c.secondSwitch) c.secondSwitch->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
+    // Key selection commands of the per-key tab: shown with that tab.
     MControlFont** keyButtons[3] = {&c.checkAllButton, &c.uncheckAllButton, &c.invertButton};
     const int keyButtonTexts[3] = {500, 1053, 1054};
     for (int i = 0; i < 3; ++i) {
-        auto* button = dynamic_cast<MControlFont*>(page->CreateControl(L"MButton", kIdLightCheckAll + i, CRect(),
-                                                                       Text(keyButtonTexts[i]), TRUE, FALSE));
+        auto* button = dynamic_cast<MControlFont*>(make(L"MButton", kIdLightCheckAll + i, FALSE, Text(keyButtonTexts[i])));
         if (button) {
             button->SetImage(L"btn_apply.png", 4);
             button->SetFont(kLabelFont, 12, Gdiplus::FontStyleRegular);
@@ -205,8 +208,11 @@ void LightingPage::BuildLightingPage(MControl* panel) {
         if (edit) {
             edit->SetImage(L"img_edit.png", 4);
             edit->SetNumberOnly(TRUE);
-            edit->SetLimitText(4);
+            edit->SetLimitText(kColorDigits);
             edit->SetFont(kListFont, 14, Gdiplus::FontStyleRegular);
+            // Dark digits on the light field, closed and open alike.
+            edit->SetTextColor(Gdiplus::Color(kEditTextColor));
+            edit->SetEditBKColor(kOpenEditBackColor);
         }
         c.edits[i] = edit;
     }

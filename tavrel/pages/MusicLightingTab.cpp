@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
@@ -156,23 +157,43 @@ void MusicLightingTab::ShowForMode(bool music) {
 }
 
 void MusicLightingTab::FillMusicEffectList() {
-    m_host.RunOnUiThread([this] {
-        MListBoxEx* list = m_controls.musicForeList;
-        if (!list) return;
-        list->ClearList();
-        if (m_rgbKeyboard) {
-            for (const PatternEntry& entry : kForegroundPatterns) list->AddItem(Text(entry.textId), kMusicMode, CString(), entry.type);
-        } else {
-            list->AddItem(Text(kSingleForegroundPattern.textId), kMusicMode, CString(), kSingleForegroundPattern.type);
-            // Background patterns need per-key RGB lighting.
-            for (MControl* control : {static_cast<MControl*>(m_controls.musicBackLabel), static_cast<MControl*>(m_controls.musicBackBox),
-                                      static_cast<MControl*>(m_controls.musicBackBrightnessLabel),
-                                      static_cast<MControl*>(m_controls.musicBackBrightness)}) {
-                if (control) control->SetVisible(FALSE);
-            }
+    m_host.RunOnUiThread([this] { FillMusicEffectListNow(); });
+}
+
+void MusicLightingTab::FillMusicEffectListNow() {
+    MListBoxEx* list = m_controls.musicForeList;
+    if (!list) return;
+    list->ClearList();
+    if (m_rgbKeyboard) {
+        for (const PatternEntry& entry : kForegroundPatterns) list->AddItem(Text(entry.textId), kMusicMode, CString(), entry.type);
+    } else {
+        list->AddItem(Text(kSingleForegroundPattern.textId), kMusicMode, CString(), kSingleForegroundPattern.type);
+        // Background patterns need per-key RGB lighting.
+        for (MControl* control : {static_cast<MControl*>(m_controls.musicBackLabel), static_cast<MControl*>(m_controls.musicBackBox),
+                                  static_cast<MControl*>(m_controls.musicBackBrightnessLabel),
+                                  static_cast<MControl*>(m_controls.musicBackBrightness)}) {
+            if (control) control->SetVisible(FALSE);
         }
-        list->SetSelectItem(0);
-    });
+    }
+    list->SetSelectItem(0);
+}
+
+void MusicLightingTab::RetextLists() {
+    LightingControls& c = m_controls;
+    if (MListBoxEx* fore = c.musicForeList) {
+        const int type = fore->GetCurType();
+        FillMusicEffectListNow();
+        SelectEntryOfType(fore, type);
+    }
+    if (MListBoxEx* back = c.musicBackList) {
+        const int type = back->GetCurType();
+        back->ClearList();
+        for (const PatternEntry& entry : kBackgroundPatterns) back->AddItem(Text(entry.textId), 0, CString(), entry.type);
+        SelectEntryOfType(back, type);
+    }
+    if (c.musicBackBox) {
+        for (int i = 0; i < static_cast<int>(std::size(kBackgroundPatterns)); ++i) c.musicBackBox->SetItemText(i, Text(kBackgroundPatterns[i].textId));
+    }
 }
 
 void MusicLightingTab::ComputeMusicSamplePoints(int matrixRows, int matrixColumns) {

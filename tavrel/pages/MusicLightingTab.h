@@ -52,6 +52,9 @@ public:
     // --- the settings ---
     // The foreground patterns the keyboard offers (any thread).
     void FillMusicEffectList();
+    // The foreground and background lists and the background box again in the current
+    // language, each keeping the pattern it had selected (UI thread).
+    void RetextLists();
     // The lighting profile's music row into the controls and the visualizer (any thread;
     // the Now form on the UI thread).
     void LoadMusicSettings(int profile);
@@ -77,6 +80,7 @@ public:
     bool SampleMusicFrame(const MusicKeyMatrix& matrix, std::vector<std::pair<int, int>>& colors, bool& lit);
 
 private:
+    void FillMusicEffectListNow();
     void OnMusicForegroundMode();
     void OnMusicBackgroundMode();
     void OnMusicAmplitude();

@@ -51,6 +51,9 @@ public:
     virtual void SetSpeedRange(int minimum, int maximum) = 0;
     // The music effect lists again in the current language (any thread).
     virtual void FillMusicEffectList() = 0;
+    // The effect lists again from the profile's light rows, and the music lists, in the
+    // current language, each list keeping the item it had selected (any thread).
+    virtual void RetextLists(int profile) = 0;
     // The light mode of the selected tab applied (event 2: also sent to the keyboard).
     virtual void ApplyLightMode(int event) = 0;
     // Any thread (reads of the database only): the profile's stored light mode (its

@@ -7,20 +7,16 @@
 #include <windows.h>
 
 #include <initializer_list>
-#include <iterator>
 #include <vector>
 
 #include "KeyLayerCtrl.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
-#include "LightRecord.h"
 #include "MComboBoxBase.h"
 #include "MControlFont.h"
 #include "MListBox.h"
-#include "MListBoxEx.h"
 #include "MTabCtrl.h"
 #include "RegistrySettings.h"
-#include "SettingsDatabase.h"
 
 namespace {
 
@@ -108,6 +104,7 @@ Table LightingPageTexts() {
     Titles(t, {139}, {105});
     Titles(t, {141, 140}, {106, 107}, Kind::kTooltip);
     Titles(t, {144, 157, 169, 158, 160, 162, 146, 167}, {600, 601, 602, 603, 604, 605, 641, 1401});
+    Titles(t, {148, 149, 150}, {500, 1053, 1054});
     Items(t, 151, Kind::kTypeTab, {1200, 1201, 1202, 1203});
     Titles(t, {203, 205, 207, 209}, {622, 623, 624, 625});
     Titles(t, {389}, {642});   // no audio output device
@@ -221,32 +218,6 @@ constexpr UINT kProfileBoxes[] = {75, 110, 262, 135, 212, 335, 49};
 constexpr UINT kMacroList = 233;
 constexpr UINT kCalibrationButton = 271;
 
-// The light modes of the two mode lists: 1 to 12 and from 18 up in the first, 13 to 17
-// in the second; 0 (off) and 255 (music) in neither.
-constexpr UINT kFirstModeList = 152;
-constexpr UINT kSecondModeList = 153;
-constexpr UINT kForegroundList = 154;
-constexpr UINT kBackgroundList = 155;
-constexpr UINT kBackgroundBox = 208;
-constexpr int kLightOffMode = 0;
-constexpr int kMusicMode = 255;
-UINT ModeListOf(int mode) {
-    if (mode == kLightOffMode || mode == kMusicMode) return 0;
-    return mode >= 13 && mode <= 17 ? kSecondModeList : kFirstModeList;
-}
-
-// Music foreground and background effects: text id and type.
-struct MusicEffect {
-    int textId;
-    int type;
-};
-constexpr MusicEffect kForegroundEffects[] = {{626, 1}, {627, 2}, {628, 3}, {629, 4}, {630, 5}, {631, 6},
-                                             {632, 7}, {633, 8}, {634, 9}, {635, 10}, {638, 11}};
-constexpr MusicEffect kBackgroundEffects[] = {{637, 0}, {631, 6}, {632, 7},  {633, 8}, {634, 9}, {638, 11},
-                                             {635, 10}, {626, 1}, {627, 2}, {628, 3}, {629, 4}, {630, 5}};
-constexpr int kForegroundData = 128;
-constexpr int kBackgroundData = 0;
-
 }  // namespace
 
 WindowTexts::WindowTexts(KeyboardDlg& window) : m_window(window) {}
@@ -298,44 +269,6 @@ void WindowTexts::ReloadTexts() {
 }
 
 void WindowTexts::RebuildLightingTexts() {
-    // The rows are read first; the lists change on the UI thread, where the worker's
-    // refresh of the same lists also runs, so the two never interleave.
-    struct ModeItem {
-        UINT list;
-        CString text;
-        int mode;
-    };
-    std::vector<ModeItem> items;
-    const int profile = m_window.LightingHost().SelectedLightProfile();
-    if (profile > 0) {
-        RecordList<LightRecord> rows;
-        SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);
-        for (const auto& row : rows) {
-            if (UINT list = ModeListOf(row->mode)) items.push_back({list, GetLanguageText(L"KB.DIALOG", _wtoi(row->name)), row->mode});
-        }
-    }
-    m_window.RunOnUiThread([this, &items] {
-        auto* first = dynamic_cast<MListBoxEx*>(m_window.GetControl(kFirstModeList));
-        auto* second = dynamic_cast<MListBoxEx*>(m_window.GetControl(kSecondModeList));
-        if (first) first->ClearList();
-        if (second) second->ClearList();
-        for (const ModeItem& item : items) {
-            if (auto* list = item.list == kFirstModeList ? first : second) list->AddItem(item.text, item.mode, CString(), 0);
-        }
-        if (first) first->SetCurData(m_window.m_lightMode);
-        auto rebuild = [this](UINT id, const MusicEffect* effects, size_t count, int data) {
-            auto* list = dynamic_cast<MListBoxEx*>(m_window.GetControl(id));
-            if (!list) return;
-            list->ClearList();
-            for (size_t i = 0; i < count; ++i) list->AddItem(GetLanguageText(L"KB.DIALOG", effects[i].textId), data, CString(), effects[i].type);
-        };
-        rebuild(kForegroundList, kForegroundEffects, std::size(kForegroundEffects), kForegroundData);
-        rebuild(kBackgroundList, kBackgroundEffects, std::size(kBackgroundEffects), kBackgroundData);
-        if (auto* background = dynamic_cast<MListBoxEx*>(m_window.GetControl(kBackgroundList))) background->SetSelectItem(0);
-        if (auto* box = dynamic_cast<MComboBoxBase*>(m_window.GetControl(kBackgroundBox))) {
-            for (size_t i = 0; i < std::size(kBackgroundEffects); ++i) {
-                box->SetItemText(static_cast<int>(i), GetLanguageText(L"KB.DIALOG", kBackgroundEffects[i].textId));
-            }
-        }
-    });
+    // The page knows which light modes and patterns its lists hold.
+    m_window.m_lightingPage->RetextLists(m_window.LightingHost().SelectedLightProfile());
 }

@@ -15,8 +15,8 @@ public:
     // Every text of the main window and its pages again from the current language, in
     // one pass on the UI thread; controls not built are passed over.
     void ReloadTexts();
-    // The lighting page's mode lists (152, 153) from the lighting profile's rows, the music
-    // mode lists (154, 155) and box 208, in the current language (UI thread).
+    // The lighting page's effect lists (152, 153), music lists (154, 155) and box 208 in
+    // the current language, their selections kept (UI thread).
     void RebuildLightingTexts();
 
 private:

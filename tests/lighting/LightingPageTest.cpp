@@ -135,6 +135,15 @@ protected:
         dlg->ProfileHost().PublishSelectedProfiles();
         return id;
     }
+    void TearDown() override {
+        g_nLanguageId = 1033;
+        MainWindowFixture::TearDown();
+    }
+    // The interface's language switched as the settings dialog switches it.
+    void SwitchLanguage(int language) {
+        ASSERT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, language, 0), 1);
+        PumpFor(30);
+    }
     void OpenPage() {
         dlg->Pages().RefreshLightingPage();
         dlg->m_pPageTabs->SetSelectItem(kLightingTab);
@@ -231,13 +240,25 @@ protected:
         const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(code)) * 3;
         return memory[at] | memory[at + 1] << 8 | memory[at + 2] << 16;
     }
+    // Typing into an edit as a user does: a click opens it, the keys go to its window,
+    // and a click on a label beside it leaves it.
     void TypeInEdit(MEdit* field, const wchar_t* text) {
+        OpenEditAndType(field, text);
+        Click(Light().effectLabel);
+    }
+    void OpenEditAndType(MEdit* field, const wchar_t* text) {
         Click(field);
-        ASSERT_NE(field->GetEditWindow(), nullptr);
-        HWND edit = field->GetEditWindow()->GetSafeHwnd();
-        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        PumpFor(20);   // keys come after the click is handled
+        ASSERT_NE(field->GetEditHwnd(), nullptr);
+        HWND edit = field->GetEditHwnd();
         for (const wchar_t* c = text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
         PumpFor(50);
+    }
+    // The tiles of a tile list: (item data, text) in order.
+    static std::vector<std::pair<int, std::wstring>> Tiles(MListBoxEx* list) {
+        std::vector<std::pair<int, std::wstring>> tiles;
+        for (int i = 0; i < list->GetLightCount(); ++i) tiles.emplace_back(list->GetItemData(i), list->GetItemText(i).str());
+        return tiles;
     }
     CPoint PointOfKey(int code) {
         const CRect area = Light().picture->GetRect();
@@ -363,23 +384,13 @@ TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
     EXPECT_EQ(Light().edits[2]->GetTitle(), L"0");
     EXPECT_TRUE(SettingBecomes(23, 0x89));
 
-    struct Typed {
-        const wchar_t* text;
-        const wchar_t* shown;
-        int red;
-    };
-    for (const Typed& typed : {Typed{L"300", L"255", 255}, Typed{L"42", L"42", 42}}) {
-        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text));
-        MEdit* red = Light().edits[0];
-        Click(red);
-        ASSERT_NE(red->GetEditWindow(), nullptr);
-        HWND edit = red->GetEditWindow()->GetSafeHwnd();
-        ::SendMessageW(edit, EM_SETSEL, 0, -1);
-        for (const wchar_t* c = typed.text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
-        PumpFor(50);
-        EXPECT_EQ(red->GetTitle(), typed.shown);
-        EXPECT_EQ(Light(6).color_value, typed.red | 0xFF00);
-    }
+    // A typed value clears colourful too: it is stored once its edit closes.
+    Click(Light().colorful);
+    ASSERT_EQ(Light(6).colorful, 1);
+    TypeInEdit(Light().edits[0], L"42");
+    EXPECT_EQ(Light().colorful->GetCheck(), 0);
+    EXPECT_EQ(Light(6).colorful, 0);
+    EXPECT_EQ(Light(6).color_value, 0x00FF2A);
 
     // Clearing the box by a click stores red.
     Click(Light().colorful);
@@ -387,6 +398,160 @@ TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
     EXPECT_EQ(Light(6).colorful, 0);
     EXPECT_EQ(Light(6).color_value, 0x0000FF);
     EXPECT_EQ(Light().edits[1]->GetTitle(), L"0");
+}
+
+namespace {
+bool IsLight(DWORD rgb) { return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) >= 0xC0 && (rgb & 0xFF) >= 0xC0; }
+bool IsDark(DWORD rgb) { return (rgb >> 16 & 0xFF) <= 0x60 && (rgb >> 8 & 0xFF) <= 0x60 && (rgb & 0xFF) <= 0x60; }
+}  // namespace
+
+// The R, G and B edits: what is typed replaces the value shown, and the value is taken
+// whole, clamped to 255, when the edit closes (the pointer pressed elsewhere); nothing is
+// applied while the edit is open. Digits beyond three and other characters are refused.
+TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
+    ASSERT_EQ(dlg->m_lightMode, 6);
+    Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
+    ASSERT_EQ(Light(6).color_value, 0x00FF89);
+    struct Typed {
+        const wchar_t* text;
+        const wchar_t* shown;
+        int red;
+    };
+    int red = 0x89;
+    for (const Typed& typed : {Typed{L"128", L"128", 128}, Typed{L"300", L"255", 255}, Typed{L"00FF00", L"0", 0},
+                               Typed{L"42", L"42", 42}, Typed{L"7", L"7", 7}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text));
+        MEdit* edit = Light().edits[0];
+        OpenEditAndType(edit, typed.text);
+        ASSERT_NE(edit->GetEditHwnd(), nullptr) << "the edit stays open while it is typed in";
+        EXPECT_EQ(Light(6).color_value, red | 0xFF00) << "nothing taken before the edit closes";
+        Click(Light().effectLabel);
+        EXPECT_EQ(edit->GetEditHwnd(), nullptr);
+        EXPECT_EQ(edit->GetTitle(), typed.shown);
+        red = typed.red;
+        EXPECT_EQ(Light(6).color_value, red | 0xFF00) << std::hex << Light(6).color_value;
+        EXPECT_TRUE(SettingBecomes(23, red));
+    }
+    // Opened and left without typing: nothing is stored again.
+    db.Lighting().SetActiveLightMode(profile, 6);
+    LightRecord light = Light(6);
+    light.color_value = 0x123456;
+    db.Lighting().UpdateLight(6, light);
+    Click(Light().edits[1]);
+    Click(Light().effectLabel);
+    EXPECT_EQ(Light(6).color_value, 0x123456);
+
+    // The open edit writes dark digits on a light field.
+    OpenEditAndType(Light().edits[2], L"128");
+    HWND open = Light().edits[2]->GetEditHwnd();
+    ASSERT_NE(open, nullptr);
+    const WindowPicture typing = PrintEditWindow(open);
+    ASSERT_FALSE(typing.Empty());
+    const CRect whole(0, 0, typing.cx, typing.cy);
+    EXPECT_GT(typing.Count(whole, &IsLight), whole.Width() * whole.Height() / 2u) << "the field is light";
+    EXPECT_GT(typing.Count(whole, &IsDark), 10u) << "the digits are dark";
+    // Saved in its place on the page for a person to look at.
+    ASSERT_TRUE(SavePicture(L"lighting_rgb_edit_open.png"));
+    PutChildPicture(lastPicture, window, open, typing);
+    EXPECT_TRUE(SavePicturePng(lastPicture, L"lighting_rgb_edit_open.png"));
+    Click(Light().effectLabel);
+    EXPECT_EQ(Light(6).color_value >> 16, 128);
+}
+
+// After a language switch the effect lists hold the same effects, in the new language,
+// with the selection kept, and a click picks the effect its tile shows; the music lists
+// keep their patterns and selections too.
+TEST_F(LightingPageTest, AfterALanguageSwitchTheListsHoldTheSameEffectsAndAClickPicksTheOneShown) {
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
+    ASSERT_EQ(dlg->m_lightMode, 9);
+    ClickLightTab(2);
+    ClickListItem(Light().musicForeList, 5, 30);
+    const int foreType = Light().musicForeList->GetCurType();
+    ClickLightTab(0);
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
+    auto modes = [](const std::vector<std::pair<int, std::wstring>>& tiles) {
+        std::vector<int> data;
+        for (const auto& tile : tiles) data.push_back(tile.first);
+        return data;
+    };
+    const auto english = Tiles(Light().effectList);
+    const auto englishSecond = Tiles(Light().effectList2);
+    const auto englishFore = Tiles(Light().musicForeList);
+    const auto englishBack = Tiles(Light().musicBackList);
+    for (int language : {2052, 1033}) {
+        SCOPED_TRACE(language);
+        SwitchLanguage(language);
+        const auto first = Tiles(Light().effectList);
+        const auto second = Tiles(Light().effectList2);
+        EXPECT_EQ(modes(first), modes(english));
+        EXPECT_EQ(modes(second), modes(englishSecond));
+        EXPECT_EQ(Light().effectList->GetCurData(), 9);
+        EXPECT_EQ(Light().musicForeList->GetCurType(), foreType);
+        EXPECT_EQ(Light().musicForeList->GetLightCount(), static_cast<int>(englishFore.size()));
+        EXPECT_EQ(Light().musicBackList->GetLightCount(), static_cast<int>(englishBack.size()));
+        if (language == 2052) {
+            EXPECT_NE(first, english);
+            EXPECT_NE(Tiles(Light().musicForeList), englishFore);
+            EXPECT_NE(Tiles(Light().musicBackList), englishBack);
+        } else {
+            EXPECT_EQ(first, english);
+            EXPECT_EQ(Tiles(Light().musicForeList), englishFore);
+            EXPECT_EQ(Tiles(Light().musicBackList), englishBack);
+        }
+        // The lists a refresh makes in this language.
+        dlg->Pages().RefreshLightingPage();
+        EXPECT_EQ(Tiles(Light().effectList), first);
+        EXPECT_EQ(Tiles(Light().effectList2), second);
+        if (language == 2052) {
+            ASSERT_TRUE(SavePicture(L"lighting_effects_2052.png"));
+        }
+
+        // A click on the tile of effect 7 chooses effect 7.
+        SwitchLanguage(language);
+        ClickListItem(Light().effectList, IndexInList(Light().effectList, 7), 50);
+        EXPECT_EQ(dlg->m_lightMode, 7);
+        EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 7);
+        EXPECT_TRUE(SettingBecomes(17, 7));
+        ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
+    }
+}
+
+// "Select all", "Clear selection" and "Invert selection" act on the keys of the per-key
+// tab: only that tab offers them, in the interface's language.
+TEST_F(LightingPageTest, KeySelectionCommandsAreOfferedOnlyOnThePerKeyTabInTheInterfacesLanguage) {
+    OpenPage();
+    MControlFont* buttons[3] = {Light().checkAllButton, Light().uncheckAllButton, Light().invertButton};
+    constexpr int kTexts[3] = {500, 1053, 1054};
+    auto checkedKeys = [&] {
+        int checked = 0;
+        for (KEY_INFO* key : Light().picture->GetKeyItems()) checked += key->checked ? 1 : 0;
+        return checked;
+    };
+    for (int language : {1033, 2052}) {
+        SCOPED_TRACE(language);
+        SwitchLanguage(language);
+        for (int tab : {0, 1, 2, 3}) {
+            ClickLightTab(tab);
+            for (MControlFont* button : buttons) EXPECT_EQ(button->IsVisible() != FALSE, tab == 3) << "tab " << tab;
+        }
+        ASSERT_TRUE(SavePicture(language == 1033 ? L"lighting_per_key_commands_1033.png" : L"lighting_per_key_commands_2052.png"));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(buttons[i]->GetTitle(), GetLanguageText(L"KB.DIALOG", kTexts[i]));
+            EXPECT_TRUE(buttons[i]->IsEnabled());
+            EXPECT_GT(lastPicture.ColourCount(buttons[i]->GetRect()), 2u) << "drawn";
+        }
+        Click(Light().checkAllButton);
+        const int keys = static_cast<int>(Light().picture->GetKeyItems().size());
+        EXPECT_EQ(checkedKeys(), keys);
+        Click(Light().uncheckAllButton);
+        EXPECT_EQ(checkedKeys(), 0);
+        Click(Light().invertButton);
+        EXPECT_EQ(checkedKeys(), keys);
+        Click(Light().uncheckAllButton);
+    }
 }
 
 TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {

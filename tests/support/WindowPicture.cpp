@@ -77,7 +77,10 @@ WindowPicture PaintWindowPicture(HWND window, PaintCoverage coverage) {
 
 void PaintChildInto(WindowPicture& picture, HWND window, HWND child) {
     if (picture.Empty() || !child || !::IsWindowVisible(child)) return;
-    const WindowPicture inner = PaintWindowPicture(child, PaintCoverage::kFullWidth);
+    PutChildPicture(picture, window, child, PaintWindowPicture(child, PaintCoverage::kFullWidth));
+}
+
+void PutChildPicture(WindowPicture& picture, HWND window, HWND child, const WindowPicture& inner) {
     POINT origin{0, 0};
     ::MapWindowPoints(child, window, &origin, 1);
     for (int y = 0; y < inner.cy && origin.y + y < picture.cy; ++y) {
@@ -88,6 +91,33 @@ void PaintChildInto(WindowPicture& picture, HWND window, HWND child) {
                 inner.pixels[static_cast<size_t>(y) * inner.cx + x];
         }
     }
+}
+
+WindowPicture PrintEditWindow(HWND edit) {
+    WindowPicture picture;
+    RECT client{};
+    if (!::GetClientRect(edit, &client) || client.right <= 0 || client.bottom <= 0) return picture;
+    picture.cx = client.right;
+    picture.cy = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), picture.cx, -picture.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) {
+        ::DeleteDC(memory);
+        return WindowPicture();
+    }
+    HGDIOBJ before = ::SelectObject(memory, bitmap);
+    ::PatBlt(memory, 0, 0, picture.cx, picture.cy, BLACKNESS);
+    ::SendMessageW(edit, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    picture.pixels.assign(pixels, pixels + static_cast<size_t>(picture.cx) * picture.cy);
+    ::SelectObject(memory, before);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    return picture;
 }
 
 bool SavePicturePng(const WindowPicture& picture, const wchar_t* name) {

@@ -43,6 +43,13 @@ WindowPicture PaintWindowPicture(HWND window, PaintCoverage coverage = PaintCove
 // Draws a child window's own picture (an editor the library paints apart) into its place
 // in the picture of its parent.
 void PaintChildInto(WindowPicture& picture, HWND window, HWND child);
+// An edit window's picture of its client area as it paints itself (a system edit the
+// library places over a control; the paints of library windows do not hold it). Empty
+// when it has no client area.
+WindowPicture PrintEditWindow(HWND edit);
+// Puts a child window's picture (an edit window's, say) into its place in the picture of
+// the window it lies over.
+void PutChildPicture(WindowPicture& picture, HWND window, HWND child, const WindowPicture& inner);
 // Saves the picture, opaque as the window looks over a dark desktop, as
 // test-output\<name>; false when it is empty or was not saved.
 bool SavePicturePng(const WindowPicture& picture, const wchar_t* name);
