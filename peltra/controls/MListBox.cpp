@@ -18,7 +18,6 @@ MControl* CreateListBox(const ControlCreateArgs& a) { return new MListBox(a.pare
 const ControlRegistration kWindowListBox(ControlFactory::Window(), L"MListBox", &CreateListBox);
 const ControlRegistration kPanelListBox(MPanel::Factory(), L"MListBox", &CreateListBox);
 
-constexpr COLORREF kEditBackground = 0xD2D2D2;
 // The editor starts this far right of the row's left edge.
 constexpr int kEditLeft = 60;
 constexpr int kEditRightMargin = 10;
@@ -376,7 +375,7 @@ void MListBox::ShowEdit() {
     if (!m_pEdit) {
         m_pEdit = new CEditWindow;
         m_pEdit->SetTextColor(ToColorRef(m_textColor));
-        m_pEdit->SetBackColor(kEditBackground);
+        m_pEdit->SetBackColor(m_clrEditBk);
         m_pEdit->SetOwnerReference(&m_pEdit);
         if (!m_pEdit->CreateEdit(this, rect)) {
             // A window that was never made never deletes its object.

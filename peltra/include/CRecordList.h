@@ -77,8 +77,9 @@ public:
 
     // Appends a row and scrolls to the end; its index.
     int AddString(CString text, int kind, int value, int delay);
-    // Inserts before the row at index (-1, the row count or an empty list: appends) and
-    // scrolls to the end; the index of the last row, or -1 for any other index.
+    // Inserts before the row at index (-1, the row count or an empty list: appends); an
+    // appended row scrolls the list to its end, a row put between others leaves the view
+    // where it stands. The index of the last row, or -1 for any other index.
     int InsertString(int index, CString text, int kind, int value, int delay);
     // The last row's delay; false on an empty list.
     bool UpdateDelayTime(int delay);
@@ -108,12 +109,22 @@ public:
     void HideEdit(int force);
     // The editor's place in window coordinates; empty while no edit is open.
     void GetTextRect(CRect& rect);
+    // Moves the view the least that shows rows first to last whole (from first on when
+    // they do not all fit), with the bar's thumb and a repaint; an open edit closes as
+    // HideEdit(1) closes it. Nothing for rows outside the list.
+    void ShowRows(int first, int last);
+    // The row's place in window coordinates, as the view stood when the list was last
+    // drawn (above or below the list for a row out of view); empty for no row.
+    CRect GetItemRect(int row);
 
 protected:
     // Shows the bar exactly when the rows are taller than the list; range = their height.
     void UpdateScrollBar();
     // After rows were added: the bar at its end, the thumb with it, and a repaint.
     void ScrollToEnd();
+    // The bar (and its thumb) where the view stands `offset` pixels below the first row's
+    // top, within the rows; no repaint.
+    void ScrollToOffset(long long offset);
     bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(m_items.size()); }
     // The row as last drawn, in window coordinates.
     CRect RowInWindow(int row) const;

@@ -74,6 +74,10 @@ public:
     int SetImageList(MImageList* images);
     // The frame drawn around the row being renamed, always cut in four cells.
     BOOL SetEditImage(const wchar_t* file, int cells);
+    // The rename editor's background (0xD2D2D2 unless set), taken when the editor is made
+    // at the first rename; its text has the list's text colour.
+    void SetEditBKColor(COLORREF colour) { m_clrEditBk = colour; }
+    COLORREF GetEditBKColor() const { return m_clrEditBk; }
     void EnableShowEdit(int allowed) { m_bShowEdit = allowed; }
     // Opens the rename editor over the selected row.
     void ShowEdit();
@@ -110,4 +114,5 @@ protected:
     int m_nEditImageWidth = 0;
     int m_nEditImageHeight = 0;
     CEditWindow* m_pEdit = nullptr;
+    COLORREF m_clrEditBk = 0xD2D2D2;
 };

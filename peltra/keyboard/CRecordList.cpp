@@ -93,17 +93,28 @@ int CRecordList::InsertString(int index, CString text, int kind, int value, int 
     if (count > 0 && index != -1 && (index < 0 || index > count)) return -1;
     // Stored into the edited row before the rows below it move down.
     CloseEditForRowChange(-1);
+    const long long offset = row_list::ViewOffset(*m_pScrollV, count, m_nItemHeight, m_rect.Height());
     int last = 0;
+    bool appended = false;
     {
         ScopedLock lock(m_itemsLock);
         auto* row = new RecordItem{text, kind, value, delay, RECT{0, 0, 0, 0}};
-        if (m_items.empty() || index == -1 || index >= static_cast<int>(m_items.size()))
+        appended = m_items.empty() || index == -1 || index >= static_cast<int>(m_items.size());
+        if (appended)
             m_items.push_back(row);
         else
             m_items.insert(m_items.begin() + index, row);
         last = static_cast<int>(m_items.size()) - 1;
     }
-    ScrollToEnd();
+    if (appended) {
+        ScrollToEnd();
+    } else {
+        // A row put between others leaves the view where it stands: the caller shows the
+        // rows it wants to see (ShowRows).
+        UpdateScrollBar();
+        ScrollToOffset(offset);
+        RequestRepaint();
+    }
     return last;
 }
 
@@ -202,6 +213,40 @@ void CRecordList::ScrollToEnd() {
     // The thumb follows the position to the end.
     m_pScrollV->SetRange();
     RequestRepaint();
+}
+
+void CRecordList::ShowRows(int first, int last) {
+    const int rows = GetItemCount();
+    if (first < 0 || last < first || last >= rows) return;
+    UpdateScrollBar();
+    const int pitch = m_nItemHeight;
+    const int height = m_rect.Height();
+    const long long offset = row_list::ViewOffset(*m_pScrollV, rows, pitch, height);
+    long long wanted = offset;
+    const long long top = static_cast<long long>(first) * pitch;
+    const long long bottom = static_cast<long long>(last + 1) * pitch;
+    if (bottom > wanted + height) wanted = bottom - height;
+    if (top < wanted) wanted = top;
+    if (wanted == offset) return;
+    // The view moves away from an open edit, as a move of the bar does.
+    if (m_pEdit->IsOpen()) HideEdit(1);
+    ScrollToOffset(wanted);
+    RequestRepaint();
+}
+
+void CRecordList::ScrollToOffset(long long offset) {
+    const long long overflow = static_cast<long long>(GetItemCount()) * m_nItemHeight - m_rect.Height();
+    const int range = m_pScrollV->GetScrollMaxRange();
+    if (overflow <= 0 || range <= 0) return;
+    offset = std::clamp(offset, 0LL, overflow);
+    // The view offset is the position x overflow / range rounded down; the range (all the
+    // rows' height) is larger than the overflow, so the position rounded up gives it back.
+    m_pScrollV->SetScrollCurrentPos(static_cast<int>((offset * range + overflow - 1) / overflow));
+}
+
+CRect CRecordList::GetItemRect(int row) {
+    if (!IsRow(row)) return CRect();
+    return RowInWindow(row);
 }
 
 void CRecordList::SetTextColor(Gdiplus::Color color) {

@@ -20,6 +20,7 @@ constexpr int kMacroFileRefusedText = 1721;
 constexpr int kImportTitleText = 1724;
 constexpr int kExportTitleText = 1725;
 constexpr int kMacroFileTooLongText = 1735;
+constexpr int kMacroFileTooLargeText = 1780;
 
 CString Text(int id) { return shell_services::GetLanguageText(L"KB.DIALOG", id); }
 
@@ -57,9 +58,14 @@ LRESULT MacroFiles::Import() {
     MacroFileContent content;
     std::wstring failure;
     const MacroFileStatus status = ReadMacroFile(path, content, failure);
-    if (status == MacroFileStatus::kTooManySteps) {
+    if (status == MacroFileStatus::kTooManySteps || status == MacroFileStatus::kTooLarge) {
+        // Each says what the largest macro file holds.
         CString message;
-        message.Format(Text(kMacroFileTooLongText).GetString(), macro_checks::kMaxSteps);
+        if (status == MacroFileStatus::kTooManySteps) {
+            message.Format(Text(kMacroFileTooLongText).GetString(), macro_checks::kMaxSteps);
+        } else {
+            message.Format(Text(kMacroFileTooLargeText).GetString(), static_cast<int>(macro_checks::kMaxFileBytes / (1024 * 1024)));
+        }
         shell_services::ShowMessageBox(Window(), message, Text(kImportTitleText), 0);
         return 1;
     }

@@ -47,6 +47,7 @@ constexpr Gdiplus::ARGB kBoxTextColor = 0xFF808788;
 constexpr Gdiplus::ARGB kFrameColor = 0xFFA0A0A0;
 constexpr Gdiplus::ARGB kSeparatorColor = 0xFF969696;
 constexpr COLORREF kEditBackground = 0x454545;
+constexpr const wchar_t* kEditImage = L"img_edit_dark.png";   // filled with kEditBackground
 constexpr int kStepColumnWidth = 240;
 
 CString DialogText(int id) { return GetLanguageText(L"KB.DIALOG", id); }
@@ -154,10 +155,11 @@ void MacroPage::Build(MPanel* page) {
         }
         return control;
     };
+    // The page's edits write light text on their dark fill, open and closed alike.
     auto edit = [&](UINT id, const wchar_t* title, BOOL numbers, int limit) {
         auto* control = dynamic_cast<MEdit*>(make(L"MEdit", id, title));
         if (control) {
-            control->SetImage(L"img_edit.png", 4);
+            control->SetImage(kEditImage, 4);
             control->SetNumberOnly(numbers);
             control->SetLimitText(limit);
             control->SetEditBKColor(kEditBackground);
@@ -232,7 +234,8 @@ void MacroPage::Build(MPanel* page) {
     m_controls.m_pMacroList = dynamic_cast<MListBox*>(make(L"MListBox", kIdMacroList));
     if (m_controls.m_pMacroList) {
         SetNormalText(m_controls.m_pMacroList);
-        m_controls.m_pMacroList->SetEditImage(L"img_edit.png", 4);
+        m_controls.m_pMacroList->SetEditImage(kEditImage, 4);
+        m_controls.m_pMacroList->SetEditBKColor(kEditBackground);
         // The rename button (and a double click on a row) opens the rename in place; the
         // name typed is stored when the editor closes.
         m_controls.m_pMacroList->EnableShowEdit(1);
@@ -258,7 +261,9 @@ void MacroPage::Build(MPanel* page) {
     m_controls.m_pInsertStepButton = button(kIdInsertStepButton, 310);
     m_controls.m_pNewMacroButton = button(kIdNewMacroButton, 311);
     m_controls.m_pDeleteMacroButton = button(kIdDeleteMacroButton, 312);
-    m_controls.m_pRememberMacroButton = button(kIdRememberMacroButton, 31);
+    // Remembering a macro only serves the copy, which no control offers (its command
+    // comes as a message): the button would do nothing a user can see.
+    m_controls.m_pRememberMacroButton = button(kIdRememberMacroButton, 31, FALSE);
     m_controls.m_pImportMacroButton = button(kIdImportMacroButton, 26);
     m_controls.m_pExportMacroButton = button(kIdExportMacroButton, 27);
     m_controls.m_pRenameMacroButton = button(kIdRenameMacroButton, kRenameMacroText);
@@ -294,8 +299,10 @@ void MacroPage::Layout(CRect client) {
     Place(m_controls.m_pMacroListArea, listLeft, top, listRight, bottom);
     Place(m_controls.m_pMacroListTitle, listLeft + 15, top + 10, listRight - 15, top + 40);
     Place(m_controls.m_pMacroList, listLeft + 10, top + 45, listRight - 10, bottom - 140);
-    MControl* listButtons[] = {m_controls.m_pNewMacroButton, m_controls.m_pDeleteMacroButton, m_controls.m_pRememberMacroButton,
-                               m_controls.m_pRenameMacroButton, m_controls.m_pImportMacroButton, m_controls.m_pExportMacroButton};
+    // The list's commands two by two; the hidden remember button keeps the place after
+    // them.
+    MControl* listButtons[] = {m_controls.m_pNewMacroButton, m_controls.m_pDeleteMacroButton, m_controls.m_pRenameMacroButton,
+                               m_controls.m_pImportMacroButton, m_controls.m_pExportMacroButton, m_controls.m_pRememberMacroButton};
     const int half = (listRight - listLeft - 30) / 2;
     for (int i = 0; i < 6; ++i) {
         const int x = listLeft + 10 + (i % 2) * (half + 10), y = bottom - 130 + (i / 2) * 42;

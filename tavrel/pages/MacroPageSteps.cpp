@@ -88,6 +88,9 @@ LRESULT MacroPage::InsertMacroStep() {
             m_controls.m_pStepList->InsertString(at, name, kReleaseStep, m_nCapturedKey, kInsertedDelay);
             m_controls.m_pStepList->InsertString(at, name, kPressStep, m_nCapturedKey, kInsertedDelay);
         }
+        // The list shows its end after an insert: the two new rows come into view instead.
+        const int press = at < 0 ? count : at;
+        m_controls.m_pStepList->ShowRows(press, press + 1);
     } else if (m_controls.m_pInsertDelayRadio && m_controls.m_pInsertDelayRadio->GetCheck()) {
         if (!m_controls.m_pInsertDelayEdit || m_controls.m_pInsertDelayEdit->GetControlTitle().IsEmpty()) return 0;
     } else {

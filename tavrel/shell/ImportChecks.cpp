@@ -102,8 +102,13 @@ void ImportChecks::Limit(size_t count, size_t maximum, const wchar_t* what) {
 }
 
 bool ImportChecks::FileSizeAllowed(const CString& path, DWORD maxBytes) {
+    const std::optional<ULONGLONG> size = FileSize(path);
+    return size && *size <= maxBytes;
+}
+
+std::optional<ULONGLONG> ImportChecks::FileSize(const CString& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.GetString(), GetFileExInfoStandard, &data)) return false;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    return data.nFileSizeHigh == 0 && data.nFileSizeLow <= maxBytes;
+    if (!GetFileAttributesExW(path.GetString(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,6 +44,8 @@ public:
 
     // True when the file exists, is a regular file and is not larger than the limit.
     static bool FileSizeAllowed(const CString& path, DWORD maxBytes = kMaxFileBytes);
+    // The size of a regular file; none for a folder or a file that cannot be looked at.
+    static std::optional<ULONGLONG> FileSize(const CString& path);
 
 private:
     std::wstring m_failure;

@@ -1,5 +1,7 @@
 #include "MacroFile.h"
 
+#include <optional>
+
 #include "ImportChecks.h"
 #include "RecordAttributes.h"
 
@@ -23,7 +25,12 @@ MacroFileStatus ReadMacroFile(const CString& path, MacroFileContent& content, st
     content = MacroFileContent();
     XmlDocument document;
     // A file larger than any macro is refused before it is read into memory.
-    if (!ImportChecks::FileSizeAllowed(path, macro_checks::kMaxFileBytes) || !document.Load(path.GetString())) {
+    const std::optional<ULONGLONG> size = ImportChecks::FileSize(path);
+    if (size && *size > macro_checks::kMaxFileBytes) {
+        failure = L"size";
+        return MacroFileStatus::kTooLarge;
+    }
+    if (!size || !document.Load(path.GetString())) {
         failure = L"file";
         return MacroFileStatus::kDamaged;
     }

@@ -35,9 +35,10 @@ constexpr int kMaxDelay = stored_ranges::kMaxDelay;
 void BuildMacroDocument(XmlDocument& document, const MacroRecord& macro, const RecordList<MacroStepRecord>& steps);
 enum class MacroFileStatus {
     kRead,
-    // Cannot be read, is too large, is not XML, has no macro or holds a value outside its
-    // range.
+    // Cannot be read, is not XML, has no macro or holds a value outside its range.
     kDamaged,
+    // Larger than kMaxFileBytes: refused before it is read.
+    kTooLarge,
     // A macro whose values pass, with more than kMaxSteps steps.
     kTooManySteps,
 };

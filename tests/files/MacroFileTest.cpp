@@ -114,9 +114,6 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
         text.replace(text.find(from), std::string(from).size(), to);
         return text;
     };
-    // A valid macro grown past the largest macro file by blanks between its elements.
-    std::string padded = kValidMacro;
-    padded.insert(padded.find("<item"), macro_checks::kMaxFileBytes + 1 - padded.size(), ' ');
     const std::vector<HostileFile> files = {
         {"times 500", replaced("times=\"1\"", "times=\"500\"")},
         {"play type 4", replaced("type=\"1\"", "type=\"4\"")},
@@ -125,7 +122,6 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
         {"delay not a number", replaced("delay_time=\"10\"", "delay_time=\"1e3\"")},
         {"delay above 65535", replaced("delaytime=\"10\"", "delaytime=\"70000\"")},
         {"name of 2 MB", replaced("name=\"M\"", ("name=\"" + std::string(2 * 1024 * 1024, 'x') + "\"").c_str())},
-        {"larger than any macro file", padded},
         {"no macroinfo", replaced("<macroinfo", "<other")},
         {"no root", "<?xml version=\"1.0\"?><other/>"},
         {"not XML", "just some text"},
@@ -134,6 +130,42 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
     // One window for the whole table: the window closes the database when it goes.
     FilesDlg dlg;
     ExpectEachRefusedThenValidImports(files, kValidMacro, [&] { MacrosOf(dlg).ImportMacroFile(); }, L"text 1721");
+}
+
+// A well-formed macro grown past the largest macro file (4 MB) by blanks between its
+// elements is refused unread, with a message that says the file is too large; a file of
+// exactly the largest size is read and imports.
+TEST_F(MacroFileTest, AMacroFileLargerThanAnyMacroIsRefusedAsTooLarge) {
+    const std::string valid = kValidMacro;
+    const size_t split = valid.find("<item");
+    auto writePadded = [&](const wchar_t* name, size_t bytes) {
+        const CString path = FilePath(name);
+        std::ofstream file(std::filesystem::path(path.GetString()), std::ios::binary);
+        file << valid.substr(0, split);
+        const std::string blanks(1024 * 1024, ' ');
+        size_t left = bytes - valid.size();
+        for (; left >= blanks.size(); left -= blanks.size()) file << blanks;
+        file << std::string(left, ' ') << valid.substr(split);
+        return path;
+    };
+    FilesDlg dlg;
+    const std::string before = Snapshot();
+    const struct {
+        const wchar_t* name;
+        size_t bytes;
+    } files[] = {{L"one_byte_over.xml", macro_checks::kMaxFileBytes + 1}, {L"5mb.xml", 5u << 20}, {L"50mb.xml", 50u << 20}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(testing::Message() << file.bytes);
+        AnswerDialogWith(writePadded(file.name, file.bytes));
+        MacrosOf(dlg).ImportMacroFile();
+        EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"text 1780"}));
+        EXPECT_EQ(Snapshot(), before);
+        Messages().clear();
+    }
+    AnswerDialogWith(writePadded(L"largest.xml", macro_checks::kMaxFileBytes));
+    MacrosOf(dlg).ImportMacroFile();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Db().Macros().CountMacroSteps(NewestMacroId()), 2);
 }
 
 // A macro whose values are all right but which has more steps than the keyboard holds is
@@ -182,7 +214,7 @@ TEST_F(MacroFileTest, DISABLED_RefusingA50MegabyteMacroFile) {
     QueryPerformanceCounter(&end);
     PROCESS_MEMORY_COUNTERS memory{};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"text 1721"}));
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"text 1780"}));
     ReportFigure("refusing a 50 MB macro file", 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart, "ms");
     ReportFigure("peak working set", memory.PeakWorkingSetSize / (1024.0 * 1024.0), "MB");
 }

@@ -4,12 +4,17 @@
 // limit, and editing the steps and their pauses by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "AppMessage.h"
 #include "CCheckButton.h"
+#include "FileDialog.h"
 #include "HookTestSupport.h"
+#include "LanguageText.h"
 #include "MComboBox.h"
 #include "MControlFont.h"
 #include "MEdit.h"
@@ -17,6 +22,7 @@
 #include "MacroListAccess.h"
 #include "MacroPageFixture.h"
 #include "PageAccess.h"
+#include "WindowPicture.h"
 
 using namespace macro_page_test;
 
@@ -64,7 +70,8 @@ TEST_F(MacroPageTest, TenDefaultMacrosThenNewDeleteAndCopyNames) {
     SelectMacroRow(2);
     const int source = MacrosOf(*dlg).SelectedMacroId();
     StoreSteps(source, 4);
-    Click(kIdRememberMacroButton);
+    // Remember and copy come as the page's menu commands.
+    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 606);
     ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 610);
     ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 610);
     const std::vector<CString> names = MacroNames();
@@ -463,6 +470,67 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
     EXPECT_EQ(MacrosOf(*dlg).InsertMacroStep(), 0);
 }
 
+// In a macro longer than the list shows, the rows an insert adds come into view, before
+// or after the selected row, whether the view stood above or below them.
+TEST_F(MacroPageTest, InsertedRowsComeIntoViewInALongMacro) {
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    StoreSteps(macroId, 60);
+    ClickMacroRow(0);
+    CRecordList* list = MacrosOf(*dlg).Controls().m_pStepList;
+    ASSERT_EQ(list->GetItemCount(), 60);
+    const CRect shown = list->GetRect();
+    const POINT wheelAt{shown.left + 100, shown.top + 100};
+    auto wheel = [&](int notches) {
+        POINT screen = wheelAt;
+        ::ClientToScreen(window, &screen);
+        for (int i = 0; i < std::abs(notches); ++i)
+            ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    };
+    auto inView = [&](int row) {
+        const CRect rect = list->GetItemRect(row);
+        return rect.top >= shown.top && rect.bottom <= shown.bottom;
+    };
+    struct Case {
+        const char* name;
+        int wheelNotches;   // up (positive) to the top, or down to the end, before choosing
+        int selected;
+        int where;          // 0 before, 1 after
+        int press;          // the inserted press row
+        bool viewStays;     // the new rows are in view where they are put
+    };
+    const Case cases[] = {
+        {"the view at the top, before row 2", 30, 2, 0, 2, true},
+        {"the view at the top, after row 9", 30, 9, 1, 10, true},
+        {"the view at the end, before row 40", -30, 40, 0, 40, false},
+        {"the view at the top, before row 50", 30, 50, 0, 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wheel(c.wheelNotches);
+        ASSERT_TRUE(inView(c.wheelNotches > 0 ? 0 : list->GetItemCount() - 1)) << "the view stands at the start or the end";
+        const int firstTop = list->GetItemRect(0).top;
+        list->SetCurSel(c.selected);
+        MacrosOf(*dlg).Controls().m_pInsertPlaceBox->SetCurSel(c.where);
+        ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
+        Press('C');
+        Release('C');
+        dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
+        ClickOn(kIdInsertStepButton);
+        ASSERT_EQ(ListRows()[c.press], (Step{L"C", 2, 'C', 10}));
+        ASSERT_EQ(ListRows()[c.press + 1], (Step{L"C", 3, 'C', 10}));
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(inView(c.press)) << list->GetItemRect(c.press).top << " in " << shown.top << "-" << shown.bottom;
+        EXPECT_TRUE(inView(c.press + 1)) << list->GetItemRect(c.press + 1).top;
+        if (c.viewStays) {
+            EXPECT_EQ(list->GetItemRect(0).top, firstTop) << "rows already in view: the view stays";
+        }
+        ASSERT_TRUE(TasksDone());
+    }
+    ::SetWindowRgn(window, nullptr, TRUE);
+    EXPECT_FALSE(SaveWindowPicture(window, L"macro_page_inserted_in_view.png").Empty());
+}
+
 TEST_F(MacroPageTest, MovingDeletingAndClearingChangeOnlyTheList) {
     const int macroId = MacrosOf(*dlg).SelectedMacroId();
     for (const wchar_t* name : {L"A", L"B", L"C"}) MacrosOf(*dlg).Controls().m_pStepList->AddString(name, 2, name[0], 20);
@@ -561,4 +629,109 @@ TEST_F(MacroPageTest, TheHoveredAndTheEditedRowReadOnTheirFill) {
     ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(keyColumn.x, keyColumn.y));
     ASSERT_EQ(list->GetCurSel(), 1);
     EXPECT_GT(lightInk(SaveWindowPicture(window, L"macro_page_edited_row.png")), 5);
+}
+
+namespace {
+bool NearPageFill(DWORD rgb) {
+    auto inBand = [](DWORD channel) { return channel >= 0x40 && channel <= 0x4A; };
+    return inBand(rgb >> 16 & 0xFF) && inBand(rgb >> 8 & 0xFF) && inBand(rgb & 0xFF);
+}
+bool LightInk(DWORD rgb) { return (rgb >> 16 & 0xFF) >= 0xD0 && (rgb >> 8 & 0xFF) >= 0xD0 && (rgb & 0xFF) >= 0xD0; }
+}  // namespace
+
+// The page's edits write light text on the dark fill the page gives them (0x454545):
+// closed (the play count, the fixed pause, a caught key) and open (the rename box).
+TEST_F(MacroPageTest, ThePagesEditsWriteLightTextOnTheirDarkFillClosedAndOpen) {
+    ChooseRadio(kIdFixedDelayRadio);
+    ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
+    Press('C');
+    Release('C');
+    dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
+    ::SetWindowRgn(window, nullptr, TRUE);
+    const WindowPicture closed = SaveWindowPicture(window, L"macro_page_edits_closed.png");
+    ASSERT_FALSE(closed.Empty());
+    for (UINT id : {kIdPlayTimesEdit, kIdFixedDelayEdit, kIdKeyCaptureEdit}) {
+        SCOPED_TRACE(id);
+        auto* edit = dynamic_cast<MEdit*>(dlg->GetControl(id));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->IsVisible() && edit->IsEnabled());
+        EXPECT_FALSE(edit->GetTitleEx().IsEmpty());
+        CRect inside = edit->GetRect();
+        inside.DeflateRect(3, 3);
+        EXPECT_GT(closed.Count(inside, &NearPageFill), inside.Width() * inside.Height() / 2u) << "the dark fill";
+        EXPECT_GT(closed.Count(inside, &LightInk), 3u) << "light text";
+    }
+
+    // The rename box of the second macro, open.
+    ClickMacroRow(1);
+    ClickOn(kIdRenameMacroButton);
+    HWND rename = ::GetFocus();
+    ASSERT_NE(rename, window);
+    const WindowPicture typing = PrintEditWindow(rename);
+    ASSERT_FALSE(typing.Empty());
+    const CRect whole(0, 0, typing.cx, typing.cy);
+    EXPECT_GT(typing.Count(whole, &NearPageFill), whole.Width() * whole.Height() / 2u) << "the dark fill";
+    EXPECT_GT(typing.Count(whole, &LightInk), 3u) << "light text";
+    WindowPicture open = PaintWindowPicture(window);
+    PutChildPicture(open, window, rename, typing);
+    EXPECT_TRUE(SavePicturePng(open, L"macro_page_rename_open.png"));
+    PressEnter();
+}
+
+// Remembering a macro serves only the copy, which comes as a command: the list offers
+// new, delete, rename, import and export, each drawn whole in its place.
+TEST_F(MacroPageTest, TheListOffersItsCommandsWithoutRemember) {
+    EXPECT_FALSE(dlg->GetControl(kIdRememberMacroButton)->IsVisible());
+    ::SetWindowRgn(window, nullptr, TRUE);
+    const WindowPicture picture = SaveWindowPicture(window, L"macro_page_list_commands.png");
+    const CRect area = dlg->GetControl(kIdMacroListArea)->GetRect();
+    std::vector<CRect> placed;
+    for (UINT id : {kIdNewMacroButton, kIdDeleteMacroButton, kIdRenameMacroButton, kIdImportMacroButton, kIdExportMacroButton}) {
+        SCOPED_TRACE(id);
+        MControl* button = dlg->GetControl(id);
+        ASSERT_TRUE(button->IsVisible());
+        const CRect rect = button->GetRect();
+        EXPECT_TRUE(area.PtInRect(rect.TopLeft()) && area.PtInRect(CPoint(rect.right - 1, rect.bottom - 1)));
+        for (const CRect& other : placed) {
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(&rect, &other));
+        }
+        placed.push_back(rect);
+        EXPECT_GT(picture.ColourCount(rect), 2u);
+    }
+}
+
+// A well-formed macro file larger than any macro (4 MB) is refused at once with a message
+// that says it is too large, in the interface's language; nothing changes.
+TEST_F(MacroPageTest, AMacroFileTooLargeIsRefusedWithItsOwnMessageInEitherLanguage) {
+    wchar_t folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"tavrel_large_macro_" + std::to_wstring(::GetCurrentProcessId()) + L".xml";
+    {
+        std::ofstream file(std::filesystem::path(path), std::ios::binary);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro><macroinfo name=\"M\" times=\"1\" type=\"1\" "
+                "delaytime=\"10\"/><macroitems>";
+        const std::string blanks(1024 * 1024, ' ');
+        for (int i = 0; i < 5; ++i) file << blanks;
+        file << "<item desc=\"A\" type=\"2\" value=\"4\" delay_time=\"10\"/></macroitems></macro>";
+    }
+    file_dialog::SetAskFunction([&](HWND, bool, const wchar_t*) { return CString(path.c_str()); });
+    const std::vector<CString> before = MacroNames();
+    for (int language : {1033, 2052}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, language, 0), 1);
+        boxes.clear();
+        ClickOn(kIdImportMacroButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        CString expected;
+        expected.Format(Text(1780).GetString(), 4);
+        EXPECT_EQ(boxes[0].message, expected);
+        EXPECT_EQ(boxes[0].title, Text(1724));
+        EXPECT_NE(boxes[0].message.Find(L"4 MB"), -1);
+        EXPECT_NE(boxes[0].message, Text(1721));
+        EXPECT_EQ(MacroNames(), before);
+    }
+    file_dialog::SetAskFunction(nullptr);
+    g_nLanguageId = 1033;
+    ::DeleteFileW(path.c_str());
 }

@@ -112,6 +112,47 @@ TEST_F(RecordListTest, AddingScrollsToTheLastRowAndTheWheelMovesTheView) {
     EXPECT_EQ(9, list->GetCurSel());
 }
 
+// A row put between others leaves the view where it stands (an appended one scrolls to
+// the end); ShowRows moves the view the least that shows the rows asked for, and clicks
+// land on the rows as they are then drawn.
+TEST_F(RecordListTest, AnInsertKeepsTheViewAndShowRowsMovesItTheLeast) {
+    std::vector<Step> steps;
+    for (int i = 0; i < 20; ++i) steps.push_back({L"K", 2 + i % 2, i});
+    CRecordList* list = Open(steps);
+    ASSERT_NE(nullptr, list);
+    MScroll* bar = BarOf(list);
+    MoveTo(100, 30);
+    for (int notch = 0; notch < 10; ++notch) Wheel(100, 30, -1);
+    ASSERT_EQ(0, bar->GetScrollCurrentPos());
+    list->InsertString(2, L"X", 2, 4, 1);
+    EXPECT_EQ(0, bar->GetScrollCurrentPos()) << "the view stays at the top";
+    // 21 rows of 41 in 400 pixels: the view goes down to the first offset that shows
+    // rows 15 and 16 whole, back up to row 1's top, and stays for rows in view.
+    const struct {
+        int first, last;
+        int offset;   // of the view afterwards
+    } cases[] = {{15, 16, 17 * kPitch - 400}, {16, 16, 17 * kPitch - 400}, {1, 1, kPitch}, {1, 9, kPitch},
+                 {12, 12, 13 * kPitch - 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << "-" << c.last);
+        list->ShowRows(c.first, c.last);
+        for (int row : {c.first, c.last}) {
+            ClickOn(At(row, 0, c.offset));
+            EXPECT_EQ(row, list->GetCurSel());
+            EXPECT_EQ(RowTop(row, c.offset), list->GetItemRect(row).top);
+        }
+    }
+    // More rows than the list shows: from the first on.
+    list->ShowRows(0, 20);
+    ClickOn(At(0, 0));
+    EXPECT_EQ(0, list->GetCurSel());
+    list->ShowRows(3, 30);   // no such rows: nothing moves
+    EXPECT_EQ(0, bar->GetScrollCurrentPos());
+    list->InsertString(-1, L"Y", 3, 4, 1);
+    ClickOn(At(21, 0, 22 * kPitch - 400));
+    EXPECT_EQ(21, list->GetCurSel()) << "an appended row scrolls to the end";
+}
+
 TEST_F(RecordListTest, ColumnsShowTheNameTheKindOfStepAndTheDelay) {
     CRecordList* list = Open({{L"A", 2, 100}, {L"B", 0, 200}, {L"C", 5, 300}, {L"", 4, 400}});
     ASSERT_NE(nullptr, list);
