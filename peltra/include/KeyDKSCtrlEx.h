@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CRect.h"
+#include "CaptionFitter.h"
 #include "CString.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
@@ -106,6 +107,8 @@ protected:
     int m_nIconHover = -1;
     int m_nItemHeight = 50;
     int m_nContentHeight = 0;
+    // The key names in their boxes, whole.
+    CaptionFitter m_captions;
 
     friend struct KeyDKSCtrlExLayout;
 };

@@ -34,7 +34,17 @@ struct KeySlotInfo {
     RECT rect{};                                 // relative to the editor, set by each drawing
 };
 
-// How a row is drawn: slots of 60 x 60 from x = 10 at y = 5, one pitch apart.
+// Where a row draws its slots in its control: squares of kSize from kLeft in and kTop
+// down, one pitch apart. A control that shows a row is kRowHeight tall: the slots and
+// their frames are drawn whole, with the same margin below as above.
+struct KeySlotGeometry {
+    static constexpr int kLeft = 10;
+    static constexpr int kTop = 5;
+    static constexpr int kSize = 60;
+    static constexpr int kRowHeight = kTop + kSize + kTop;
+};
+
+// How a row is drawn: slots of KeySlotGeometry, one pitch apart.
 struct KeySlotLook {
     int pitch;                 // 0 puts every slot in one place
     bool highlightMarked;      // the current or hovered slot gets a 2-pixel frame

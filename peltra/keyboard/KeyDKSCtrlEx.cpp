@@ -37,7 +37,7 @@ struct CardGeometry {
     float firstKeyX = 10.0f, secondKeyX = 70.0f;
     int iconSingleX = 65, iconPairX = 125;         // the kind's icon, centred in a band
     int iconBandTop = 5, iconBandHeight = 48;
-    float sentX = 120.0f, sentPitch = 50.0f, sentBox = 40.0f;   // the sent keys (square)
+    float sentX = 120.0f, sentPitch = 50.0f, sentBox = 40.0f;   // the four sent keys of a DKS card (square)
     Gdiplus::RectF socdText{150.0f, 10.0f, 180.0f, 35.0f};
     Gdiplus::RectF oksText{150.0f, 10.0f, 150.0f, 35.0f};
     int deleteLeft = 340, deleteWidth = 50;        // the delete icon is centred in this column
@@ -72,6 +72,24 @@ CardGeometry GeometryFor(int visibleWidth, int cardHeight, int iconWidth) {
     g.oksText = g.socdText;
     g.wrapText = true;
     return g;
+}
+
+// The sent keys' boxes of a card with fewer than four (MT two, TGL one) share the room
+// of four between them, up to this width each, so that longer key names ("Ctrl_L") show
+// whole; they stay as tall as the four.
+constexpr float kWidestSentBox = 80.0f;
+// The smallest size a key name is written in to fit its box.
+constexpr int kSmallestName = 9;
+
+struct SentBoxes {
+    float pitch;
+    float width;
+};
+SentBoxes SentBoxesFor(const CardGeometry& g, int count) {
+    if (count >= 4 || count <= 0) return {g.sentPitch, g.sentBox};
+    const float gap = g.sentPitch - g.sentBox;
+    const float width = std::min(kWidestSentBox, 4.0f * g.sentPitch / static_cast<float>(count) - gap);
+    return {width + gap, width};
 }
 
 void DeleteCard(AdvKeyRowInfo* card) {
@@ -269,15 +287,20 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         std::unique_ptr<Gdiplus::Font> font;
-        if (Gdiplus::FontFamily* family = GetFontFamily(m_strFontName))
+        Gdiplus::FontFamily* family = GetFontFamily(m_strFontName);
+        if (family)
             font = std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(m_nFontWidth),
                                                    Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
         Gdiplus::StringFormat format;
         CentreFormat(format);
         Gdiplus::SolidBrush ink(m_textColor);
+        // A key name keeps its box: smaller, or on two lines, when it is too wide.
         const auto label = [&](const CString& text, float x, float y, float w, float h) {
-            if (font && !text.IsEmpty())
-                graphics.DrawString(text, text.GetLength(), font.get(), Gdiplus::RectF(x, y, w, h), &format, &ink);
+            if (!family || text.IsEmpty()) return;
+            const CaptionFitter::Box box{static_cast<int>(w) - 2, static_cast<int>(h) - 2, m_nFontWidth,
+                                         std::min(m_nFontWidth, kSmallestName), false};
+            const CaptionFitter::Caption& caption = m_captions.Fit(graphics, family, Gdiplus::FontStyleRegular, text, box);
+            m_captions.Draw(graphics, family, Gdiplus::FontStyleRegular, caption, Gdiplus::RectF(x, y, w, h), ink);
         };
         const auto keyBox = [&](const CString& name, float x, float y, float w, float h, float radius) {
             MRender::DrawRoundRectange(graphics, x, y, w, h, radius, Gdiplus::Color(kCardBorder), 1.0f,
@@ -288,7 +311,7 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
         const CardGeometry g = GeometryFor(width, m_nItemHeight, m_nIconWidth);
         // A narrow card writes its mode a little smaller, on two lines when it must.
         std::unique_ptr<Gdiplus::Font> smallFont;
-        if (Gdiplus::FontFamily* family = GetFontFamily(m_strFontName); family && g.wrapText)
+        if (family && g.wrapText)
             smallFont = std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(std::max(9, m_nFontWidth - 2)),
                                                         Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
         Gdiplus::StringFormat wrapping;
@@ -327,9 +350,10 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
                          y + g.iconBandTop + (g.iconBandHeight - m_nIconHeight) / 2);
             }
             const int sentKeys = card.kind == 14 ? 4 : card.kind == 15 ? 2 : card.kind == 16 ? 1 : 0;
+            const SentBoxes sent = SentBoxesFor(g, sentKeys);
             const float sentTop = (h - g.sentBox) / 2.0f;
             for (int k = 0; k < sentKeys; ++k)
-                keyBox(card.keyNames[k], fx + g.sentX + g.sentPitch * k, fy + sentTop, g.sentBox, g.sentBox, 5.0f);
+                keyBox(card.keyNames[k], fx + g.sentX + sent.pitch * k, fy + sentTop, sent.width, g.sentBox, 5.0f);
             if (card.kind == 18) modeText(card.text, g.socdText, fx, fy);
             if (card.kind == 19) modeText(card.text, g.oksText, fx, fy);
             if (i == m_nHover && m_nIconHover == 0)

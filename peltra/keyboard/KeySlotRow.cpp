@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int kFirstX = 10;
-constexpr int kTop = 5;
-constexpr int kSlotSize = 60;
+constexpr int kFirstX = KeySlotGeometry::kLeft;
+constexpr int kTop = KeySlotGeometry::kTop;
+constexpr int kSlotSize = KeySlotGeometry::kSize;
 constexpr Gdiplus::ARGB kMarkedFrame = 0xFF3F4440;
 
 void RequestRepaint(MControl& control) {

@@ -162,16 +162,17 @@ void AdvancedKeyPage::Layout(CRect client) {
     // column on the right lists the pressed keys and the layer's advanced keys.
     const int side = right - 300;
     const int upperBottom = m_editorPlace.top - 6;
-    place(kLayerTabs, 250, 68, 500, 104);
-    place(kResetKey, side - 330, 68, side - 180, 104);
-    place(kResetLayer, side - 170, 68, side - 20, 104);
-    place(kPictureArea, 244, 110, side - 10, upperBottom);
-    // The picture holds the keys of the built-in layout whole (1036 x 336 pixels of keys
-    // in a 1076 x 376 layout, centred), so no key is cut at the frame.
-    place(kPicture, 246, 112, side - 12, 452);
+    place(kLayerTabs, 250, 64, 500, 98);
+    place(kResetKey, side - 330, 64, side - 180, 98);
+    place(kResetLayer, side - 170, 64, side - 20, 98);
+    place(kPictureArea, 234, 100, side - 6, upperBottom);
+    // The picture holds the keys of the built-in layout (1036 x 336 pixels of keys in a
+    // 1076 x 376 layout, centred) with 10 pixels of its backdrop around them: no key
+    // touches the picture's edge or the frame.
+    place(kPicture, 236, 102, side - 8, 458);
     for (UINT id = kDksButton; id <= kOksButton; ++id) {
         const int left = 270 + static_cast<int>(id - kDksButton) * 130;
-        place(id, left, 458, left + 120, upperBottom - 6);
+        place(id, left, 462, left + 120, upperBottom - 6);
     }
     place(kCaption, side + 15, 72, right - 30, 94);
     place(kHint, side + 15, 94, right - 30, 138);

@@ -11,6 +11,7 @@
 #include "KeyLayerCtrl.h"
 #include "KeyMTCtrl.h"
 #include "KeySOCDCtrl.h"
+#include "KeySlotRow.h"
 #include "KeyValueList.h"
 #include "LanguageText.h"
 #include "MButton.h"
@@ -118,13 +119,17 @@ MControlFont* CustomKeyDKSDlg::AddText(UINT id, CRect rect, const CString& text,
     return label;
 }
 
+CRect CustomKeyDKSDlg::SlotRow(int left, int top, int right) {
+    return CRect(left, top, right, top + KeySlotGeometry::kRowHeight);
+}
+
 MControlFont* CustomKeyDKSDlg::AddSlotCaption(UINT id, CRect slots, int pitch, int index, const CString& text,
                                               bool bold) {
-    // The key-slot controls draw their 60-pixel slots from 10 pixels in and 5 down.
-    constexpr int kSlotInset = 10, kSlotSize = 60, kCaptionHeight = 20;
-    const int centre = slots.left + kSlotInset + kSlotSize / 2 + index * pitch;
-    auto* caption = AddText(id, CRect(centre - pitch / 2, slots.top - kCaptionHeight, centre + pitch / 2, slots.top),
-                            text, 12, bold);
+    // Right above the slot as the control draws it, a little below the control's top.
+    constexpr int kCaptionHeight = 20;
+    const int centre = slots.left + KeySlotGeometry::kLeft + KeySlotGeometry::kSize / 2 + index * pitch;
+    const int bottom = slots.top + KeySlotGeometry::kTop;
+    auto* caption = AddText(id, CRect(centre - pitch / 2, bottom - kCaptionHeight, centre + pitch / 2, bottom), text, 12, bold);
     if (caption) caption->SetAlignment(kCentre);
     return caption;
 }
@@ -205,7 +210,7 @@ void CustomKeyDKSDlg::BuildKeyChoiceStage(CRect client) {
     AddText(kIdFirstKeyLabel, CRect(20, 185, 20 + kKeyCellPitch, 210), Text(745), 14, false);
     AddText(kIdSecondKeyLabel, CRect(20 + kKeyCellPitch, 185, 20 + 2 * kKeyCellPitch, 210), Text(746), 14, false, pair);
     if (auto* keys = dynamic_cast<KeySOCDCtrl*>(
-            CreateControl(L"KeySOCDCtrl", kIdPickedKeys, CRect(20, 215, pair ? 400 : 200, 275), L"", TRUE, TRUE))) {
+            CreateControl(L"KeySOCDCtrl", kIdPickedKeys, SlotRow(20, 215, pair ? 400 : 200), L"", TRUE, TRUE))) {
         keys->SetCtrlType(8);
         keys->SetTextColor(Gdiplus::Color(kBlack));
         keys->SetFont(L"SourceHanSansCN-Bold", 12, Gdiplus::FontStyleBold);
@@ -271,7 +276,7 @@ void CustomKeyDKSDlg::BuildBindingPanel(CRect client) {
     } else if (m_kind == kEditMt) {
         AddText(kIdMtText, CRect(20, 45, 395, 85), Text(703), 12, false, true, kGrey, true);
         // Tap and Hold stand over the slots they name (mod-tap slots are 80 pixels apart).
-        const CRect slotRow(20, 115, 390, 175);
+        const CRect slotRow = SlotRow(20, 115, 390);
         AddSlotCaption(kIdSlot0Label, slotRow, 80, 0, Text(705), false);
         AddSlotCaption(kIdSlot1Label, slotRow, 80, 1, Text(704), false);
         if (auto* slots = dynamic_cast<KeyMTCtrl*>(CreateControl(L"KeyMTCtrl", kIdMtSlots, slotRow, L"", TRUE, TRUE))) {
@@ -293,7 +298,7 @@ void CustomKeyDKSDlg::BuildBindingPanel(CRect client) {
     } else {
         AddText(kIdMtText, CRect(20, 45, 395, 115), Text(711), 12, false, true, kGrey, true);
         if (auto* slots = dynamic_cast<KeyMTCtrl*>(
-                CreateControl(L"KeyMTCtrl", kIdMtSlots, CRect(20, 125, 200, 185), L"", TRUE, TRUE))) {
+                CreateControl(L"KeyMTCtrl", kIdMtSlots, SlotRow(20, 125, 200), L"", TRUE, TRUE))) {
             slots->SetCtrlType(4);
             slots->AddItem(L"", 1);
             slots->SetSelectItem(0);

@@ -127,6 +127,9 @@ private:
     // A text control with the common look; white unless a colour is given.
     MControlFont* AddText(UINT id, CRect rect, const CString& text, int size, bool bold, bool visible = true,
                           Gdiplus::ARGB colour = 0xFFFFFFFF, bool wrap = false);
+    // The place of a key-slot control from (left, top) to right: tall enough for its
+    // slots whole.
+    static CRect SlotRow(int left, int top, int right);
     // The caption of slot index of a key-slot control at slots whose slots lie pitch
     // apart: centred right above that slot, as wide as the pitch.
     MControlFont* AddSlotCaption(UINT id, CRect slots, int pitch, int index, const CString& text, bool bold);

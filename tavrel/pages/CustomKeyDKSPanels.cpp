@@ -85,7 +85,7 @@ void CustomKeyDKSDlg::BuildOksPanel(CRect) {
     // The description wraps above the two key slots; texts 762 and 763 name the slots
     // (75 pixels apart) and stand right over them.
     AddText(kIdOksText, CRect(20, 45, 400, 100), Text(761), 12, true, true, kWhite, true);
-    const CRect slotRow(20, 125, 400, 185);
+    const CRect slotRow = SlotRow(20, 125, 400);
     AddSlotCaption(kIdOksSlot0Label, slotRow, 75, 0, Text(762), true);
     AddSlotCaption(kIdOksSlot1Label, slotRow, 75, 1, Text(763), true);
     if (auto* keys = dynamic_cast<KeySOCDCtrl*>(CreateControl(L"KeySOCDCtrl", kIdOksKeys, slotRow, L"", TRUE, TRUE))) {

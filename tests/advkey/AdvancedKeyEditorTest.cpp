@@ -6,11 +6,13 @@
 #include "CustomKeyDKSDlg.h"
 #include "CustomKeyDKSTipsDlg.h"
 #include "KeyMTCtrl.h"
+#include "KeySlotEditor.h"
 #include "KeySOCDCtrl.h"
 #include "LanguageText.h"
 #include "MControlFont.h"
 #include "MSlider.h"
 #include "MText.h"
+#include "Manager.h"
 #include "OpenDatabaseTest.h"
 #include "GdiplusSession.h"
 #include "Pump.h"
@@ -155,6 +157,8 @@ bool TitleFits(MControlFont& text) {
     ::ReleaseDC(nullptr, screen);
     return box.Width <= rect.Width() && box.Height <= rect.Height();
 }
+
+bool IsLightInk(DWORD rgb) { return (rgb >> 16 & 0xFF) > 0xA0 && (rgb >> 8 & 0xFF) > 0xA0 && (rgb & 0xFF) > 0xA0; }
 
 }  // namespace
 
@@ -312,6 +316,15 @@ TEST_F(AdvancedKeyEditorTest, SlotCaptionsStandOverTheirSlotsAndThePanelTextsFit
             EXPECT_LE(caption.bottom, slot.top);
             EXPECT_LE(slot.top - caption.bottom, 12);
             EXPECT_GT(ColoursOf(panel, c.captions[i]), 1u) << "the caption is drawn";
+            // Its letters end a few pixels above the slot.
+            int inkBottom = -1;
+            for (int y = caption.top; y < caption.bottom; ++y) {
+                for (int x = caption.left; x < caption.right; ++x) {
+                    if (IsLightInk(panel.Rgb(x, y))) inkBottom = y;
+                }
+            }
+            ASSERT_GE(inkBottom, 0);
+            EXPECT_LE(slot.top - inkBottom, 8) << "the caption stands away from its slot";
         }
         for (UINT id : c.texts) {
             auto* text = dynamic_cast<MControlFont*>(editor->GetControl(id));
@@ -319,6 +332,44 @@ TEST_F(AdvancedKeyEditorTest, SlotCaptionsStandOverTheirSlotsAndThePanelTextsFit
             EXPECT_FALSE(text->GetTitle().IsEmpty()) << id;
             EXPECT_TRUE(TitleFits(*text)) << "text " << id << " is cut off in " << text->GetRect().Width() << "x"
                                           << text->GetRect().Height();
+        }
+    }
+}
+
+// Every key-slot row of the editor shows its slots whole: the chosen keys of the key
+// choice, the MT and TGL slots and the OKS keys, down to each slot's bottom edge.
+TEST_F(AdvancedKeyEditorTest, EverySlotRowShowsItsSlotsWhole) {
+    struct RowCase {
+        const char* name;
+        int kind, keyValue, newKey;
+        UINT slots;
+        int count;
+    };
+    const RowCase cases[] = {
+        {"the key choice of a pair", kEditSocd, 0, 1, CustomKeyDKSDlg::kIdPickedKeys, 2},
+        {"MT", kEditMt, 4, 0, CustomKeyDKSDlg::kIdMtSlots, 2},
+        {"TGL", kEditTgl, 4, 0, CustomKeyDKSDlg::kIdMtSlots, 1},
+        {"OKS", kEditOks, kPair, 0, CustomKeyDKSDlg::kIdOksKeys, 2},
+    };
+    const DWORD background = Manager::m_bottom_bkcolor.GetValue() & 0xFFFFFF;
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (editor->GetSafeHwnd()) editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+        OpenEditor(c.kind, c.keyValue, 0, c.newKey);
+        const WindowPicture panel = Screenshot(L"advkey_editor_slot_rows.png");
+        auto* slots = dynamic_cast<KeySlotEditor*>(editor->GetControl(c.slots));
+        ASSERT_NE(slots, nullptr);
+        const CRect control = slots->GetRect();
+        for (int i = 0; i < c.count; ++i) {
+            SCOPED_TRACE(i);
+            CRect slot = slots->GetItemRect(i);
+            ASSERT_FALSE(slot.IsRectEmpty()) << "the slots are drawn";
+            slot.OffsetRect(control.left, control.top);
+            EXPECT_LT(slot.bottom, control.bottom) << "the frame's bottom line lies inside the control";
+            // The slot's last rows are drawn, not the editor's background.
+            const int x = (slot.left + slot.right) / 2;
+            for (int y = slot.bottom - 3; y < slot.bottom; ++y) EXPECT_NE(panel.Rgb(x, y), background) << "row " << y;
         }
     }
 }

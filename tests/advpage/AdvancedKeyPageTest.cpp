@@ -643,6 +643,28 @@ TEST_F(AdvancedKeyListPageTest, AFullListShowsEveryCardWholeCountsItsKeysAndDele
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
 }
 
+// An MT card shows the key names it sends whole: "Ctrl_L" is not cut to "Ctrl_".
+TEST_F(AdvancedKeyListPageTest, AnMtCardShowsLongKeyNamesWhole) {
+    AddPlainKeys({kKeyE});
+    StoreSingle(ADVKEY_MT, kKeyD, {{kKeyA, KeyName(kKeyA)}, {224, L"Ctrl_L"}});
+    StoreSingle(ADVKEY_MT, kKeyE, {{kKeyA, KeyName(kKeyA)}, {224, L"Ctrl_"}});
+    dlg->Pages().RefreshKeyAssignmentList();
+    PumpFor(30);
+    ASSERT_EQ(List().GetItemCount(), 2);
+    const WindowPicture paint = SavePageAndEditor(Window(), nullptr, L"advkey_page_mt_cards.png");
+    // The sent keys lie between the kind's icon and the delete icon. The two cards differ
+    // only in the last letter of their second name: drawn whole, the names differ there;
+    // cut to "Ctrl_", both cards show the same pixels.
+    const CRect first = List().GetItemRect(0), second = List().GetItemRect(1);
+    ASSERT_FALSE(first.IsRectEmpty() || second.IsRectEmpty());
+    const int left = 100, right = List().GetDeleteIconRect(0).left - first.left - 4;
+    int differing = 0;
+    for (int y = 0; y < first.Height(); ++y) {
+        for (int x = left; x < right; ++x) differing += paint.Rgb(first.left + x, first.top + y) != paint.Rgb(second.left + x, second.top + y);
+    }
+    EXPECT_GT(differing, 10) << "the second names are drawn alike";
+}
+
 TEST_F(AdvancedKeyListPageTest, ThePictureAndTheEditorFitTheWindowAndTheDksEditorWritesItsSlots) {
     RECT client{};
     ASSERT_TRUE(::GetClientRect(Window(), &client));
@@ -656,13 +678,19 @@ TEST_F(AdvancedKeyListPageTest, ThePictureAndTheEditorFitTheWindowAndTheDksEdito
         EXPECT_GE(dlg->GetControl(id)->GetRect().top, picture.bottom) << id;
     }
     const POINT offset = Picture().GetPictureOffset();
+    // Room around the keys: none touches the picture's edge (nor the frame around it).
+    CRect clear = picture;
+    clear.DeflateRect(10, 10);
     Picture().EnterCriSec();
     for (KEY_INFO* key : Picture().GetKeyItems()) {
         CRect cap(key->rect);
         cap.OffsetRect(picture.left + offset.x, picture.top + offset.y);
         EXPECT_TRUE(Inside(cap, picture)) << key->code;
+        EXPECT_TRUE(Inside(cap, clear)) << key->code << " at " << cap.left << "," << cap.top << "-" << cap.right << ","
+                                        << cap.bottom;
     }
     Picture().LeaveCriSec();
+    EXPECT_FALSE(SavePageAndEditor(Window(), nullptr, L"advkey_page_picture_in_frame.png").Empty());
 
     const Stored ids = StoreOneOfEachKind();
     ClickKey(kKeyC);
