@@ -715,7 +715,7 @@ TEST_F(MacroPageTest, AMacroFileTooLargeIsRefusedWithItsOwnMessageInEitherLangua
         for (int i = 0; i < 5; ++i) file << blanks;
         file << "<item desc=\"A\" type=\"2\" value=\"4\" delay_time=\"10\"/></macroitems></macro>";
     }
-    file_dialog::SetAskFunction([&](HWND, bool, const wchar_t*) { return CString(path.c_str()); });
+    file_dialog::SetAskFunction([&](const file_dialog::FileRequest&) { return CString(path.c_str()); });
     const std::vector<CString> before = MacroNames();
     for (int language : {1033, 2052}) {
         SCOPED_TRACE(language);
