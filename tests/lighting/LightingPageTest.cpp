@@ -406,28 +406,40 @@ bool IsDark(DWORD rgb) { return (rgb >> 16 & 0xFF) <= 0x60 && (rgb >> 8 & 0xFF) 
 }  // namespace
 
 // The R, G and B edits: what is typed replaces the value shown, and the value is taken
-// whole, clamped to 255, when the edit closes (the pointer pressed elsewhere); nothing is
-// applied while the edit is open. Digits beyond three and other characters are refused.
+// whole, clamped to 255, when the edit closes (the pointer pressed elsewhere, or Enter);
+// nothing is applied while the edit is open, nor after Esc. Digits beyond three and other
+// characters are refused.
 TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
     ASSERT_EQ(dlg->m_lightMode, 6);
     Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
     ASSERT_EQ(Light(6).color_value, 0x00FF89);
+    // How the edit is left: a press elsewhere or Enter keeps what was typed, Esc puts back
+    // the value it opened with.
+    enum class Leave { kPressElsewhere, kEnter, kEsc };
     struct Typed {
         const wchar_t* text;
+        Leave leave;
         const wchar_t* shown;
         int red;
     };
     int red = 0x89;
-    for (const Typed& typed : {Typed{L"128", L"128", 128}, Typed{L"300", L"255", 255}, Typed{L"00FF00", L"0", 0},
-                               Typed{L"42", L"42", 42}, Typed{L"7", L"7", 7}}) {
-        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text));
+    for (const Typed& typed : {Typed{L"128", Leave::kPressElsewhere, L"128", 128}, Typed{L"300", Leave::kEnter, L"255", 255},
+                               Typed{L"00FF00", Leave::kPressElsewhere, L"0", 0}, Typed{L"42", Leave::kEnter, L"42", 42},
+                               Typed{L"7", Leave::kPressElsewhere, L"7", 7}, Typed{L"99", Leave::kEsc, L"7", 7}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text) << " " << static_cast<int>(typed.leave));
         MEdit* edit = Light().edits[0];
         OpenEditAndType(edit, typed.text);
-        ASSERT_NE(edit->GetEditHwnd(), nullptr) << "the edit stays open while it is typed in";
+        HWND open = edit->GetEditHwnd();
+        ASSERT_NE(open, nullptr) << "the edit stays open while it is typed in";
         EXPECT_EQ(Light(6).color_value, red | 0xFF00) << "nothing taken before the edit closes";
-        Click(Light().effectLabel);
+        if (typed.leave == Leave::kPressElsewhere) {
+            Click(Light().effectLabel);
+        } else {
+            ::SendMessageW(open, WM_KEYDOWN, typed.leave == Leave::kEnter ? VK_RETURN : VK_ESCAPE, 1);
+            PumpFor(20);
+        }
         EXPECT_EQ(edit->GetEditHwnd(), nullptr);
         EXPECT_EQ(edit->GetTitle(), typed.shown);
         red = typed.red;
