@@ -11,6 +11,7 @@
 #include <string>
 
 #include "SimKeyboard.h"
+#include "SimLiveColorAnimation.h"
 
 using simkbd::SimKeyboard;
 
@@ -48,7 +49,11 @@ int simkbd::OpenDeviceCount() { return g_openDevices.load(); }
 
 extern "C" {
 
-int HID_API_EXPORT HID_API_CALL hid_init(void) { return 0; }
+int HID_API_EXPORT HID_API_CALL hid_init(void) {
+    // The program measured against an animated effect (the drop-in DLL) asks for it here.
+    simkbd::AnimateLiveColorsFromEnvironment(SimKeyboard::Instance());
+    return 0;
+}
 int HID_API_EXPORT HID_API_CALL hid_exit(void) { return 0; }
 
 struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short vendor_id, unsigned short product_id) {

@@ -10,41 +10,16 @@
 
 #include <string>
 
-#include "../support/BenchmarkFigure.h"
+#include "ProgramCpuShare.h"
 #include "ProgramFolder.h"
-#include "UnixProcess.h"
 
 namespace {
+
+using namespace program_cpu;
 
 constexpr DWORD kStartSettleMs = 10000;
 constexpr DWORD kPageSettleMs = 2000;
 constexpr DWORD kPageMeasureMs = 20000;
-
-// Where the window's controls are, in client coordinates: the page tabs down the left
-// panel (60 high from y = 95), the lighting page's tabs (80 wide from x = 260), and the
-// title bar's close button.
-POINT PageTab(int index) { return {115, 125 + 60 * index}; }
-POINT LightingTab(int index) { return {300 + 80 * index, 558}; }
-POINT CloseButton(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right - 35, 25};
-}
-
-// A click as the mouse makes it: a move onto the point, the button pressed and let go.
-void Click(HWND window, POINT at) {
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    PostMessageW(window, WM_MOUSEMOVE, 0, where);
-    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageW(window, WM_LBUTTONUP, 0, where);
-}
-
-double NowSeconds() {
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 class TavrelIdleBenchmark : public ProgramFolderTest {
 protected:
@@ -53,20 +28,8 @@ protected:
     // The CPU share of one core (percent) of the program and of the wineserver over
     // kPageMeasureMs, reported under `name`.
     void MeasureIdle(const std::string& name, int program, int server) {
-        const double start = NowSeconds();
-        const double programStart = UnixCpuSeconds(program), serverStart = UnixCpuSeconds(server);
-        const double wakeUpsStart = UnixWakeUps(program);
-        Sleep(kPageMeasureMs);
-        const double programEnd = UnixCpuSeconds(program), serverEnd = UnixCpuSeconds(server);
-        const double wakeUpsEnd = UnixWakeUps(program);
-        const double seconds = NowSeconds() - start;
-        ASSERT_GE(programStart, 0);
-        ASSERT_GE(programEnd, 0) << name << ": the program is gone";
-        ReportFigure("idle_cpu_" + name + "_program", 100.0 * (programEnd - programStart) / seconds, "%");
-        if (wakeUpsStart >= 0 && wakeUpsEnd >= 0)
-            ReportFigure("idle_wakeups_" + name + "_program", (wakeUpsEnd - wakeUpsStart) / seconds, "/s");
-        if (serverStart >= 0 && serverEnd >= 0)
-            ReportFigure("idle_cpu_" + name + "_wineserver", 100.0 * (serverEnd - serverStart) / seconds, "%");
+        ASSERT_GE(MeasureCpuShare("idle_cpu", "idle_wakeups", name, program, server, kPageMeasureMs), 0)
+            << name << ": the program is gone";
     }
 };
 

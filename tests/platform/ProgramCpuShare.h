@@ -1,0 +1,69 @@
+// What the benchmarks of the real program measure with the system's own counts: the
+// program's window driven by posted clicks, and the CPU share of one core that the
+// program's process and the wineserver took while the test waited.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "../support/BenchmarkFigure.h"
+#include "UnixProcess.h"
+
+namespace program_cpu {
+
+// Where the window's controls are, in client coordinates: the page tabs down the left
+// panel (60 high from y = 95), the lighting page's tabs (80 wide from x = 260), and the
+// title bar's close button.
+inline POINT PageTab(int index) { return {115, 125 + 60 * index}; }
+inline POINT LightingTab(int index) { return {300 + 80 * index, 558}; }
+inline POINT CloseButton(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right - 35, 25};
+}
+constexpr int kLightingPageTab = 4;
+
+// A click as the mouse makes it: a move onto the point, the button pressed and let go.
+inline void Click(HWND window, POINT at) {
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, where);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
+inline double NowSeconds() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The CPU share of one core (percent) of the program and of the wineserver over
+// `milliseconds`, with the program's wake-ups per second (its threads' voluntary context
+// switches), reported as "<prefix>_<name>_program", "..._wineserver" and
+// "<wakeUpPrefix>_<name>_program". The two shares' sum is answered (negative when the
+// program is gone).
+inline double MeasureCpuShare(const std::string& prefix, const std::string& wakeUpPrefix, const std::string& name,
+                              int program, int server, DWORD milliseconds) {
+    const double start = NowSeconds();
+    const double programStart = UnixCpuSeconds(program), serverStart = UnixCpuSeconds(server);
+    const double wakeUpsStart = UnixWakeUps(program);
+    Sleep(milliseconds);
+    const double programEnd = UnixCpuSeconds(program), serverEnd = UnixCpuSeconds(server);
+    const double wakeUpsEnd = UnixWakeUps(program);
+    const double seconds = NowSeconds() - start;
+    if (programStart < 0 || programEnd < 0) return -1;
+    const double programShare = 100.0 * (programEnd - programStart) / seconds;
+    ReportFigure(prefix + "_" + name + "_program", programShare, "%");
+    if (wakeUpsStart >= 0 && wakeUpsEnd >= 0)
+        ReportFigure(wakeUpPrefix + "_" + name + "_program", (wakeUpsEnd - wakeUpsStart) / seconds, "/s");
+    double serverShare = 0;
+    if (serverStart >= 0 && serverEnd >= 0) {
+        serverShare = 100.0 * (serverEnd - serverStart) / seconds;
+        ReportFigure(prefix + "_" + name + "_wineserver", serverShare, "%");
+    }
+    return programShare + serverShare;
+}
+
+}  // namespace program_cpu

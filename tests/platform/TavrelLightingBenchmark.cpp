@@ -1,0 +1,98 @@
+// Benchmark (disabled; tools/bench.sh runs it): the real Tavrel.exe against a simulated
+// keyboard whose live key colours change every 50 ms and every 500 ms (an animated
+// effect; the drop-in hidapi.dll animates them when the environment asks for it). The
+// CPU share of one core of the program and of the wineserver, as the system counts it,
+// on the lighting page (the picture follows the colours), on another page and hidden to
+// the tray (no colours are read there).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ProgramCpuShare.h"
+#include "ProgramFolder.h"
+#include "SimLiveColorAnimation.h"
+
+namespace {
+
+using namespace program_cpu;
+
+constexpr DWORD kStartSettleMs = 5000;
+constexpr DWORD kPageSettleMs = 3000;
+constexpr DWORD kMeasureMs = 20000;
+
+// An environment variable of this process set for the lifetime of the object (programs
+// started meanwhile inherit it) and removed afterwards.
+class ScopedEnvironmentValue {
+public:
+    ScopedEnvironmentValue(const char* name, const std::string& value) : m_name(name) {
+        ::SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ScopedEnvironmentValue() { ::SetEnvironmentVariableA(m_name.c_str(), nullptr); }
+    ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
+    ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
+
+private:
+    std::string m_name;
+};
+
+class TavrelLightingBenchmark : public ProgramFolderTest {
+protected:
+    const wchar_t* SourceFolder() const override { return L"bin-sim"; }
+
+    // One start of the program with the live colours changing every `periodMs`.
+    void MeasureAnimatedEffect(int periodMs) {
+        const std::string period = std::to_string(periodMs) + "ms";
+        ScopedEnvironmentValue animation(simkbd::kLiveColorPeriodVariable, std::to_string(periodMs));
+        ProgramRunner runner(Program());
+        ASSERT_TRUE(runner.Start());
+        HWND window = runner.WaitForWindow(60000);
+        ASSERT_NE(window, nullptr) << "no window";
+        const int program = FindUnixProcess(std::string(deviceName.begin(), deviceName.end()));
+        ASSERT_NE(program, 0) << "the program's process is not in /proc";
+        const int server = FindOwnWineServer();
+        EXPECT_NE(server, 0) << "no wineserver of this prefix";
+        Sleep(kStartSettleMs);
+
+        Click(window, PageTab(kLightingPageTab));
+        Sleep(500);
+        Click(window, LightingTab(0));
+        Sleep(kPageSettleMs);
+        const double lighting = MeasureCpuShare("animated_cpu", "animated_wakeups", "lighting_" + period, program,
+                                                server, kMeasureMs);
+        ASSERT_GE(lighting, 0) << "the program is gone";
+        ReportFigure("animated_cpu_lighting_" + period + "_program_and_wineserver", lighting, "%");
+
+        Click(window, PageTab(0));
+        Sleep(kPageSettleMs);
+        ASSERT_GE(MeasureCpuShare("animated_cpu", "animated_wakeups", "keys_page_" + period, program, server, kMeasureMs), 0);
+
+        Click(window, PageTab(kLightingPageTab));
+        Sleep(500);
+        Click(window, CloseButton(window));
+        Sleep(kPageSettleMs);
+        EXPECT_FALSE(IsWindowVisible(window)) << "the close button did not hide the window";
+        ASSERT_GE(MeasureCpuShare("animated_cpu", "animated_wakeups", "hidden_" + period, program, server, kMeasureMs), 0);
+
+        PostMessageW(window, WM_COMMAND, 100, 0);   // the tray menu's exit item
+        DWORD exitCode = 99;
+        EXPECT_TRUE(runner.WaitForExit(30000, &exitCode)) << "did not end";
+    }
+};
+
+}  // namespace
+
+TEST_F(TavrelLightingBenchmark, DISABLED_AnimatedEffectCpuOnTheLightingPage) {
+    // The close button hides the window to the tray.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
+    for (int periodMs : {50, 500}) {
+        SCOPED_TRACE(periodMs);
+        MeasureAnimatedEffect(periodMs);
+    }
+}
