@@ -351,6 +351,12 @@ CRect MTabCtrl::AnimationArea() const {
     return area;
 }
 
+MControl* MTabCtrl::TopControlAt(const CRect& area) {
+    if (!m_nRun) return MControl::TopControlAt(area);
+    CRect common;
+    return m_bVisible && common.IntersectRect(&m_rect, &area) ? this : nullptr;
+}
+
 BOOL MTabCtrl::DrawSubControls(HDC& dc, CRect clip) {
     if (m_nRun && ValidIndex(m_nPrevSelect) && ValidIndex(m_nSelect) && m_nPrevSelect != m_nSelect) {
         MControl* previous = m_items[m_nPrevSelect].pPage;

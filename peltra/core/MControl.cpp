@@ -98,6 +98,22 @@ BOOL MControl::OnControlKeyDown(UINT vk, UINT, UINT flags) {
 
 void MControl::OnPositionChange() {}
 
+void MControl::ReleaseOwnDrawingCaches() {}
+
+MControl* MControl::TopControlAt(const CRect& area) {
+    CRect common;
+    if (!m_bVisible || !common.IntersectRect(&m_rect, &area)) return nullptr;
+    {
+        ScopedLock lock(m_controlsLock);
+        for (auto child = m_controls.rbegin(); child != m_controls.rend(); ++child) {
+            if (MControl* top = (*child)->TopControlAt(area)) return top;
+        }
+    }
+    return this;
+}
+
+bool MControl::CoversFromKeptPicture(const CRect&) { return false; }
+
 void MControl::InvalidateRect(const RECT*, BOOL erase) {
     if (m_pManager) m_pManager->InvalidateRect(m_rect, erase);
 }
@@ -128,6 +144,7 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
         const auto release = [](const auto& self, MControl* control) -> void {
             control->m_memSurface.Release();
             control->m_animateSurface.Release();
+            control->ReleaseOwnDrawingCaches();
             control->m_bUpdate = 0;
             control->m_bAnimateUpdate = 0;
             ScopedLock lock(control->m_controlsLock);

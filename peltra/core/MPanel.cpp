@@ -181,6 +181,12 @@ BOOL MPanel::DrawSubControls(HDC& dc, CRect clip) {
 }
 
 void MPanel::SetUpdate(BOOL valid, DWORD value) { MControl::SetUpdate(valid, value); }
+
+MControl* MPanel::TopControlAt(const CRect& area) {
+    if (ContentFits()) return MControl::TopControlAt(area);
+    CRect common;
+    return m_bVisible && common.IntersectRect(&m_rect, &area) ? this : nullptr;
+}
 BOOL MPanel::SetControlFocus(BOOL focus) { return MControl::SetControlFocus(focus); }
 
 LRESULT MPanel::OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) {
@@ -199,7 +205,11 @@ LRESULT MPanel::OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) {
             if (found && child->IsVisible() && common.IntersectRect(&place, &rect)) child->SetUpdate(0, 0);
         }
     }
-    InvalidateRect(&m_rect, TRUE);
+    // Only the place asked for is painted again where the controls are drawn at their
+    // rectangles; a panel that scrolls its content draws all of it.
+    CRect place = m_rect;
+    if (ContentFits()) place &= rect;
+    if (m_pManager && !place.IsRectEmpty()) m_pManager->InvalidateRect(place, TRUE);
     return 0;
 }
 

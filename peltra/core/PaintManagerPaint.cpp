@@ -228,11 +228,18 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
     // The kept surface still holds the last paint. A background image may leave pixels
     // uncovered or blend over them, so what is drawn starts from transparent pixels as
     // on a new surface; the plain background covers all.
-    if (m_bLayered || m_pBkImage) {
-        for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
+    // A part that one control paints whole from the picture it keeps (the keyboard
+    // picture's changed keys) needs nothing beneath it drawn.
+    MControl* cover = m_bLayered ? nullptr : TopControlAt(clip);
+    if (cover && cover->CoversFromKeptPicture(clip)) {
+        cover->Draw(dc, clip);
+    } else {
+        if (m_bLayered || m_pBkImage) {
+            for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
+        }
+        DrawBackground(bits, cx, cy, parts, area.Region());
+        DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
     }
-    DrawBackground(bits, cx, cy, parts, area.Region());
-    DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
     DrawCaret(dc, clip);
     ::GdiFlush();
     if (m_bLayered) {
@@ -339,6 +346,20 @@ void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect rect) {
 }
 
 void PaintManager::DrawControl(HDC& dc, CRect clip) { DrawControlsIn(dc, clip, nullptr); }
+
+MControl* PaintManager::TopControlAt(const CRect& area) {
+    {
+        ScopedLock lock(m_controlsLock);
+        for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control) {
+            if (MControl* top = (*control)->TopControlAt(area)) return top;
+        }
+    }
+    ScopedLock lock(m_areasLock);
+    for (auto entry = m_areas.rbegin(); entry != m_areas.rend(); ++entry) {
+        if (MControl* top = (*entry)->TopControlAt(area)) return top;
+    }
+    return nullptr;
+}
 
 void PaintManager::DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area) {
     const auto draw = [&](MControl* entry) {

@@ -30,28 +30,34 @@ public:
     }
 
     // Puts the backdrop into `picture`: the kept one when it is current, else one made
-    // from `beneath` (the window's pixels under the control, the picture's size) with
-    // the image stretched over them.
-    void DrawInto(PictureCanvas& picture, HDC beneath, Gdiplus::Image* image) {
+    // from `beneath` (the window's pixels under the control, the picture's size at
+    // (x, y)) with the image stretched over them.
+    void DrawInto(PictureCanvas& picture, HDC beneath, int x, int y, Gdiplus::Image* image) {
         const int w = picture.Width(), h = picture.Height();
-        if (m_stale.exchange(false) || !Current(w, h, image)) Build(beneath, w, h, image);
+        if (m_stale.exchange(false) || !Current(w, h, image)) Build(beneath, x, y, w, h, image);
         if (m_kept.Ready()) {
             picture.CopyAll(m_kept);
             return;
         }
         // No memory for a kept backdrop: made straight in the picture.
-        picture.CopyFrom(beneath);
+        picture.CopyFrom(beneath, x, y);
         if (image) Gdiplus::Graphics(picture.Bitmap()).DrawImage(image, 0, 0, w, h);
     }
 
     // Puts the kept backdrop's pixels of `part` back into the picture.
     void Restore(PictureCanvas& picture, const CRect& part) const { picture.CopyPart(m_kept, part); }
 
+    // Frees the kept backdrop; the next redraw makes it again.
+    void Release() {
+        m_kept.Release();
+        m_stale = true;
+    }
+
 private:
-    void Build(HDC beneath, int w, int h, Gdiplus::Image* image) {
+    void Build(HDC beneath, int x, int y, int w, int h, Gdiplus::Image* image) {
         m_image = image;
         if (!m_kept.Prepare(w, h)) return;
-        m_kept.CopyFrom(beneath);
+        m_kept.CopyFrom(beneath, x, y);
         if (image) Gdiplus::Graphics(m_kept.Bitmap()).DrawImage(image, 0, 0, w, h);
     }
 

@@ -16,6 +16,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -24,7 +25,7 @@
 #include "AdvancedKeyType.h"
 #include "CaptionFitter.h"
 #include "KeyboardBackdrop.h"
-#include "KeyboardPerfKeys.h"
+#include "KeyboardKeyLooks.h"
 #include "KeyboardStamps.h"
 #include "CRect.h"
 #include "CString.h"
@@ -140,7 +141,11 @@ public:
 
     // Gives the scroll bars the manager, then centres the layout in the control.
     void InitControl(PaintManager* manager) override;
+    // Copies the kept picture; draws it first where it is stale (whole, or in the
+    // performance and lighting modes only the keys whose look changed).
     void DrawControl(HDC& dc, CRect clip) override;
+    // While its kept picture is valid the picture paints every pixel of its rectangle.
+    bool CoversFromKeptPicture(const CRect& area) override;
     // Passes the four values on to the parent unchanged.
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     // Stores the rectangle; recomputes the offset when the rectangle is not empty and the
@@ -193,8 +198,16 @@ public:
     void SetKeyDesc(int code, CString text);
     void SetKeyboardCtrlMode(int mode);
     int GetKeyboardCtrlMode() const { return m_nMode; }
-    // The first key with the code gets the colour (COLORREF). No repaint.
+    // The first key with the code gets the colour (COLORREF). No repaint: RepaintChangedKeys
+    // asks for one.
     void SetKeyColor(int code, DWORD color);
+    // Asks for a repaint of the keys whose look changed since the last request (only
+    // their places; in the modes other than the performance and the lighting mode, of
+    // the whole picture). Any thread.
+    void RepaintChangedKeys();
+    // True from a repaint of changed keys being asked for until the picture has drawn
+    // them: who hands the picture new values can wait for it to show the last ones.
+    bool KeysAwaitRedraw() const { return m_keysChanged.load(); }
     // Every key gets the colour (COLORREF); repaints.
     void ResetAllItemsColor(DWORD color);
     // Mode 0: as ResetAllItemsColor; any other mode changes nothing.
@@ -328,10 +341,24 @@ protected:
     void ChangeKey(int code, Change change);
     // Asks the parent to repaint the control while it is visible.
     void RequestRepaint();
+    // The picture's own caches (canvas, backdrop, stamps, the looks drawn) go with the
+    // control's when it is hidden.
+    void ReleaseOwnDrawingCaches() override;
+    // Whether the mode draws again only the keys whose look changed.
+    bool RedrawsChangedKeys() const { return m_nMode == PerfMode || m_nMode == LightMode; }
+    // Applies change to the key under the lock the caller holds; in the modes that draw
+    // changed keys only, the key's places before and after join the changed places when
+    // its look changed.
+    template <typename Change>
+    void ChangeKeyLook(KEY_INFO& key, Change change);
     // The offset that centres the layout in the rectangle; the caller holds the lock.
     void RecomputeOffset();
-    // Draws the background image and the keys of the current mode into the picture.
+    // Draws the backdrop (the kept one when it is current, else from the pixels of dc
+    // beneath the control) and every key of the current mode into the canvas.
     void DrawPicture(HDC dc, int width, int height);
+    // Draws the keys whose look changed over the kept backdrop, or every key when that
+    // cannot be done; the backdrop is current.
+    void RedrawKeys(int width, int height);
     // The keys of the current mode over the backdrop.
     void DrawKeys(Gdiplus::Graphics& graphics, int width, int height);
     // The keys in each mode; each holds the key-list lock for its walk. The int
@@ -340,36 +367,40 @@ protected:
     void DrawCustomMode(Gdiplus::Graphics& g, int& width, int& height);
     void DrawAdvKeyMode(Gdiplus::Graphics& g, int& width, int& height);
     void DrawLightMode(Gdiplus::Graphics& g, int width, int height);
+    // One key of the lighting mode; the caller holds the key-list lock.
+    struct KeyInk;
+    void DrawLightKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
     void DrawUserLightMode(Gdiplus::Graphics& g, int width, int height);
     void DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height);
     // One key of the performance mode with the redraw's fonts and brushes; the caller
     // holds the key-list lock.
-    struct PerfInk;
-    PerfInk PerfInkNow();
-    void DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INFO& key);
-    // A text or a number ("%0.2f") of a performance key, centred in the box (with the
-    // format given, else the picture's centred format).
-    void DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const CString& text, Gdiplus::Font* font,
-                      Gdiplus::RectF box, const Gdiplus::SolidBrush& brush, const Gdiplus::StringFormat* format = nullptr);
+    KeyInk KeyInkNow();
+    void DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
+    // One key in the current mode (performance or lighting).
+    void DrawKeyOfMode(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
+    // A text or a number ("%0.2f") of a key, centred in the box (with the format given,
+    // else the picture's centred format).
+    void DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CString& text, Gdiplus::Font* font,
+                     Gdiplus::RectF box, const Gdiplus::SolidBrush& brush, const Gdiplus::StringFormat* format = nullptr);
     // The key's label over the top of the cap, whole (see CaptionFitter); the height it
     // takes.
-    float DrawPerfLabel(Gdiplus::Graphics& g, const PerfInk& ink, const KEY_INFO& key, const CRect& cap,
+    float DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const KEY_INFO& key, const CRect& cap,
                         const Gdiplus::SolidBrush& brush);
     // A shape of a performance key: laid from the kept stamps into the canvas, or drawn by
     // draw(g, body) where there is none (see KeyboardStamps::Lay).
     template <class DrawShape>
-    void LayPerfShape(Gdiplus::Graphics& g, const PerfInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
+    void LayPerfShape(Gdiplus::Graphics& g, const KeyInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
                       const CRect& body, int margin, bool stretchable, DrawShape draw);
-    void DrawPerfNumber(Gdiplus::Graphics& g, const PerfInk& ink, double value, Gdiplus::Font* font,
+    void DrawPerfNumber(Gdiplus::Graphics& g, const KeyInk& ink, double value, Gdiplus::Font* font,
                         Gdiplus::RectF box, const Gdiplus::SolidBrush& brush);
-    // The look of the performance picture and of one key now; the caller of PerfKeyLookOf
-    // holds the key-list lock.
-    PerfPictureLook PerfPictureLookNow(int width, int height);
-    PerfKeyLook PerfKeyLookOf(const KEY_INFO& key);
+    // The look of the picture and of one key now in the current mode; the caller of
+    // KeyLookOf holds the key-list lock.
+    PictureLook PictureLookNow(int width, int height);
+    KeyLook KeyLookOf(const KEY_INFO& key);
     // Draws again in the canvas, over the kept backdrop, only the keys whose look changed
     // since the last redraw (and the neighbours reaching into their places); false when
     // the picture must be drawn whole.
-    bool RedrawChangedPerfKeys(int width, int height);
+    bool RedrawChangedKeys(int width, int height);
     void DrawPerfCheckMode(Gdiplus::Graphics& g, int& width, int& height);
     // The picture's font of the face (the control's, else the library's when empty) and
     // size in the control's style, made once; null when the face cannot be had.
@@ -450,13 +481,20 @@ protected:
     // The keyboard image over the pixels beneath, stretched once per size.
     KeyboardBackdrop m_backdrop;
     KeyboardFonts m_fonts;
-    // Where the picture is drawn before it is copied to the control's cache.
+    // The picture as last drawn: drawn by GDI+ and by the stamps, copied to the window at
+    // every paint (the control's cache).
     PictureCanvas m_canvas;
-    // What the last performance-mode redraw drew.
-    PerfDrawnLooks m_perfDrawn;
+    // What the last redraw drew in the modes that draw changed keys only (under the
+    // key-list lock).
+    DrawnKeyLooks m_drawn;
     KeyboardStamps m_stamps;
     // The performance mode's labels as they fit their caps.
     CaptionFitter m_captions;
+    // The places (in the picture) of keys whose look changed since the last repaint
+    // request, under the key-list lock; and whether a repaint of changed keys is asked
+    // for and not drawn yet.
+    CRect m_changedPlaces;
+    std::atomic<bool> m_keysChanged{false};
 
     friend struct KeyboardCtrlLayout;
 };

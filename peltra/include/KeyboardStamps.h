@@ -5,7 +5,9 @@
 // A text is kept as a coverage mask (drawn in opaque white over transparent pixels) per
 // font, box size and format, and blended in any colour. A shape (a layer of a key: cap,
 // band, mark, dot) is kept as premultiplied pixels per the values it is drawn from, and
-// laid over the canvas. Used on the UI thread only (drawing).
+// laid over the canvas. A shape of two inks whose colours change often (a lit key's cap
+// and edge) is kept as two coverage masks per kind and size and blended in any two
+// colours. Used on the UI thread only (drawing).
 #pragma once
 
 #include <windows.h>
@@ -24,6 +26,13 @@
 
 class KeyboardStamps {
 public:
+    // Forgets every stamp, layer and ink (they are made again when next drawn).
+    void Clear() {
+        m_stamps.clear();
+        m_layers.clear();
+        m_inks.clear();
+    }
+
     // Stamps `text` laid out in `box` (whole pixels) with `font` and `format` into the
     // canvas in `colour`, only inside `clip` (rectangles that do not overlap; the whole
     // canvas when empty). False when the text could not be drawn (no memory).
@@ -73,6 +82,41 @@ public:
             Over(canvas, *layer, area, area & whole, rowOf);
         } else {
             for (const CRect& part : clip) Over(canvas, *layer, area, area & part & whole, rowOf);
+        }
+        return true;
+    }
+
+    // Lays a shape of two inks, a fill and an edge over it, in any two colours: its body
+    // at `body` (whole pixels) and what it draws up to `margin` pixels around, only inside
+    // `clip` (as for Draw). drawFill(graphics, at, white) and drawEdge(graphics, at,
+    // white) draw each ink alone, the first time a kind and size is asked for, with the
+    // body at `at`; the fill is blended first and the edge over it, as GDI+ draws a
+    // filled and outlined shape. False when an ink could not be drawn.
+    template <class DrawFill, class DrawEdge>
+    bool LayTwoInks(PictureCanvas& canvas, int kind, const CRect& body, int margin, Gdiplus::Color fill,
+                    Gdiplus::Color edge, const std::vector<CRect>& clip, DrawFill drawFill, DrawEdge drawEdge) {
+        if (body.IsRectEmpty()) return true;
+        const int w = body.Width() + 2 * margin, h = body.Height() + 2 * margin;
+        const CRect at(margin, margin, margin + body.Width(), margin + body.Height());
+        const Gdiplus::Color white(0xFFFFFFFF);
+        const auto key = [&](int ink) {
+            return ShapeKey(kind, body.Width(), body.Height(), static_cast<std::uint32_t>(ink), 0, 0,
+                            static_cast<std::uint32_t>(margin));
+        };
+        const Stamp* fillMask = MaskOf(m_inks, key(0), w, h, [&](Gdiplus::Graphics& g) { drawFill(g, at, white); });
+        const Stamp* edgeMask = MaskOf(m_inks, key(1), w, h, [&](Gdiplus::Graphics& g) { drawEdge(g, at, white); });
+        if (!fillMask || !edgeMask) return false;
+        CRect area = body;
+        area.InflateRect(margin, margin);
+        const CRect whole(0, 0, canvas.Width(), canvas.Height());
+        const auto lay = [&](const CRect& part) {
+            Blend(canvas, *fillMask, area, part, fill);
+            Blend(canvas, *edgeMask, area, part, edge);
+        };
+        if (clip.empty()) {
+            lay(area & whole);
+        } else {
+            for (const CRect& part : clip) lay(area & part & whole);
         }
         return true;
     }
@@ -141,9 +185,39 @@ private:
         }
     }
 
+    // A coverage mask, with the runs of covered pixels of each row (most of a mask is
+    // either not covered or covered whole: a blend visits only the runs).
+    struct Run {
+        int begin = 0, end = 0;   // columns of the row, end excluded
+        bool whole = false;       // every pixel covered whole
+    };
     struct Stamp {
         int width = 0, height = 0;
         std::vector<std::uint8_t> coverage;  // top-down rows
+        std::vector<Run> runs;               // row by row
+        std::vector<size_t> rowRuns;         // row y's runs are runs[rowRuns[y]] to runs[rowRuns[y + 1]]
+
+        void FindRuns() {
+            runs.clear();
+            rowRuns.assign(1, 0);
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* row = &coverage[static_cast<size_t>(y) * width];
+                for (int x = 0; x < width;) {
+                    if (row[x] == 0) {
+                        ++x;
+                        continue;
+                    }
+                    Run run;
+                    run.begin = x;
+                    run.whole = row[x] == 255;
+                    // A run of whole pixels, or of partly covered ones.
+                    while (x < width && row[x] != 0 && (row[x] == 255) == run.whole) ++x;
+                    run.end = x;
+                    runs.push_back(run);
+                }
+                rowRuns.push_back(runs.size());
+            }
+        }
     };
     using Key = std::tuple<std::wstring, const Gdiplus::Font*, int, int, const Gdiplus::StringFormat*>;
     // Plenty for the labels and readings of a keyboard; past it the stamps are made anew.
@@ -151,18 +225,27 @@ private:
 
     const Stamp* StampOf(const std::wstring& text, Gdiplus::Font* font, int w, int h,
                          const Gdiplus::StringFormat* format) {
-        Key key(text, font, w, h, format);
-        auto found = m_stamps.find(key);
-        if (found != m_stamps.end()) return &found->second;
+        return MaskOf(m_stamps, Key(text, font, w, h, format), w, h, [&](Gdiplus::Graphics& g) {
+            g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+            Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+            g.DrawString(text.c_str(), static_cast<INT>(text.size()), font,
+                         Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)), format, &white);
+        });
+    }
+
+    // The coverage mask kept under `key` in `masks`, drawn by draw(graphics) in opaque
+    // white over transparent pixels of w x h when it is not kept yet.
+    template <class Masks, class MaskKey, class DrawMask>
+    static const Stamp* MaskOf(Masks& masks, MaskKey key, int w, int h, DrawMask draw) {
+        auto found = masks.find(key);
+        if (found != masks.end()) return &found->second;
         Gdiplus::Bitmap mask(w, h, PixelFormat32bppPARGB);
         if (mask.GetLastStatus() != Gdiplus::Ok) return nullptr;
         {
             Gdiplus::Graphics g(&mask);
             g.Clear(Gdiplus::Color(0, 0, 0, 0));
-            g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-            Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
-            g.DrawString(text.c_str(), static_cast<INT>(text.size()), font,
-                         Gdiplus::RectF(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)), format, &white);
+            g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+            draw(g);
         }
         Gdiplus::Rect all(0, 0, w, h);
         Gdiplus::BitmapData data{};
@@ -178,8 +261,9 @@ private:
             for (int x = 0; x < w; ++x) stamp.coverage[static_cast<size_t>(y) * w + x] = row[x] >> 24;
         }
         mask.UnlockBits(&data);
-        if (m_stamps.size() >= kMostStamps) m_stamps.clear();
-        return &m_stamps.emplace(std::move(key), std::move(stamp)).first->second;
+        stamp.FindRuns();
+        if (masks.size() >= kMostStamps) masks.clear();
+        return &masks.emplace(std::move(key), std::move(stamp)).first->second;
     }
 
     // Blends the colour into the canvas's opaque pixels of `part` by the stamp's
@@ -189,21 +273,34 @@ private:
         if (part.IsRectEmpty()) return;
         const std::uint32_t alpha = colour.GetA();
         const std::uint32_t red = colour.GetR(), green = colour.GetG(), blue = colour.GetB();
+        const std::uint32_t opaque = 0xFF000000u | (red << 16) | (green << 8) | blue;
         for (int y = part.top; y < part.bottom; ++y) {
-            const std::uint8_t* cover = &stamp.coverage[static_cast<size_t>(y - box.top) * stamp.width];
+            const int stampRow = y - box.top;
+            const std::uint8_t* cover = &stamp.coverage[static_cast<size_t>(stampRow) * stamp.width];
             std::uint32_t* row = canvas.Row(y);
-            for (int x = part.left; x < part.right; ++x) {
-                const std::uint32_t a = (cover[x - box.left] * alpha + 127) / 255;
-                if (a == 0) continue;
-                const std::uint32_t p = row[x], keep = 255 - a;
-                const std::uint32_t r = (red * a + ((p >> 16) & 0xFF) * keep + 127) / 255;
-                const std::uint32_t g = (green * a + ((p >> 8) & 0xFF) * keep + 127) / 255;
-                const std::uint32_t b = (blue * a + (p & 0xFF) * keep + 127) / 255;
-                row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            for (size_t r = stamp.rowRuns[stampRow]; r < stamp.rowRuns[stampRow + 1]; ++r) {
+                const Run& run = stamp.runs[r];
+                const int from = std::max(part.left, box.left + run.begin), to = std::min(part.right, box.left + run.end);
+                if (from >= to) continue;
+                // Pixels covered whole by an opaque colour take it as it is.
+                if (run.whole && alpha == 255) {
+                    std::fill(row + from, row + to, opaque);
+                    continue;
+                }
+                for (int x = from; x < to; ++x) {
+                    const std::uint32_t a = (cover[x - box.left] * alpha + 127) / 255;
+                    if (a == 0) continue;
+                    const std::uint32_t p = row[x], keep = 255 - a;
+                    const std::uint32_t red2 = (red * a + ((p >> 16) & 0xFF) * keep + 127) / 255;
+                    const std::uint32_t green2 = (green * a + ((p >> 8) & 0xFF) * keep + 127) / 255;
+                    const std::uint32_t blue2 = (blue * a + (p & 0xFF) * keep + 127) / 255;
+                    row[x] = 0xFF000000u | (red2 << 16) | (green2 << 8) | blue2;
+                }
             }
         }
     }
 
     std::map<Key, Stamp> m_stamps;
     std::map<ShapeKey, Layer> m_layers;
+    std::map<ShapeKey, Stamp> m_inks;
 };

@@ -125,6 +125,17 @@ public:
     virtual BOOL OnControlKeyDown(UINT vk, UINT repeat, UINT flags);
     virtual void OnPositionChange();
     virtual void InvalidateRect(const RECT* rect, BOOL erase);
+    // A control being hidden frees the drawing caches of its own (kept pictures, stamps);
+    // the library frees the cache surfaces every control has. The base keeps none.
+    virtual void ReleaseOwnDrawingCaches();
+    // The control drawn last over any part of `area` among this control and those in it
+    // (a control in it is drawn after it), or null when none of them is visible there. A
+    // control that draws the controls in it elsewhere than at their rectangles answers
+    // itself.
+    virtual MControl* TopControlAt(const CRect& area);
+    // True when the control alone paints every pixel of `area` from the picture it keeps,
+    // so that nothing beneath it needs drawing there. The base: false.
+    virtual bool CoversFromKeptPicture(const CRect& area);
 
     // Placement, visibility and enabled state; each asks the parent for a repaint.
     void SetRect(CRect rect);

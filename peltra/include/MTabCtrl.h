@@ -47,6 +47,8 @@ public:
     LRESULT OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) override;
     void DrawControl(HDC& dc, CRect clip) override;
     BOOL DrawSubControls(HDC& dc, CRect clip) override;
+    // While pages slide the strip answers itself.
+    MControl* TopControlAt(const CRect& area) override;
     BOOL OnCheckMouseResponse(UINT flags, CPoint pt) override;
     // A selection posted from another thread arrives here on the window's thread.
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

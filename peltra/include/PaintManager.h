@@ -343,6 +343,8 @@ protected:
     // The areas, then the controls, each drawn with `clip` when its rect meets `area`
     // (every one meeting `clip` when there is no area).
     void DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area);
+    // The control drawn last over any part of `area`, or null when none is there.
+    MControl* TopControlAt(const CRect& area);
     // Frees the kept off-screen surface when the client area has another size now.
     void ReleaseSurfaceOfOtherSize();
     void DrawMessageOverlay(Gdiplus::Graphics& graphics);

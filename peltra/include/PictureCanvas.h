@@ -75,9 +75,9 @@ public:
     // Row y's pixels (0xAARRGGBB); GdiFlush first when GDI drew since.
     std::uint32_t* Row(int y) const { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
 
-    // Takes w x h pixels of `source` at (0, 0), made opaque.
-    void CopyFrom(HDC source) {
-        ::BitBlt(m_dc.Get(), 0, 0, m_width, m_height, source, 0, 0, SRCCOPY);
+    // Takes w x h pixels of `source` at (x, y), made opaque.
+    void CopyFrom(HDC source, int x = 0, int y = 0) {
+        ::BitBlt(m_dc.Get(), 0, 0, m_width, m_height, source, x, y, SRCCOPY);
         ::GdiFlush();  // GDI's writes are in the pixels before they are read here
         const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
         for (size_t i = 0; i < count; ++i) m_pixels[i] |= 0xFF000000u;

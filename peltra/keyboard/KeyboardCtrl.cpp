@@ -2,6 +2,7 @@
 
 #include "CKeyboardTips.h"
 #include "ControlFactory.h"
+#include "KeyLookChange.h"
 #include "MRender.h"
 #include "Manager.h"
 #include "SkinImage.h"
@@ -208,7 +209,28 @@ void KeyboardCtrl::SetKeyboardCtrlMode(int mode) { m_nMode = mode; }
 
 void KeyboardCtrl::SetKeyColor(int code, DWORD color) {
     ScopedLock lock(m_keyLock);
-    if (KEY_INFO* key = FindKey(code)) key->color = color;
+    if (KEY_INFO* key = FindKey(code)) ChangeKeyLook(*key, [color](KEY_INFO& k) { k.color = color; });
+}
+
+void KeyboardCtrl::RepaintChangedKeys() {
+    CRect places;
+    {
+        ScopedLock lock(m_keyLock);
+        places = m_changedPlaces;
+        m_changedPlaces.SetRectEmpty();
+        if (places.IsRectEmpty() || !m_bVisible || !m_pParent) return;
+        places.OffsetRect(m_rect.left, m_rect.top);
+        places &= m_rect;
+    }
+    if (places.IsRectEmpty()) return;
+    if (!RedrawsChangedKeys()) {
+        RequestRepaint();
+        return;
+    }
+    // The kept picture stays valid: the next paint of these places draws the changed keys
+    // into it and copies it there.
+    m_keysChanged = true;
+    m_pParent->OnControlUpdate(places, FALSE, this);
 }
 
 void KeyboardCtrl::SetKeyboardColor(DWORD color) {

@@ -1,9 +1,12 @@
-// The picture's frame and the seven drawing modes. The frame redraws only while the
-// cached picture is invalid: the kept backdrop (the window's pixels under the control
-// with the keyboard image stretched over them, made again only for another size, image
-// or place), then the keys of the current mode. Fonts are made once per face and size;
-// the theme colours of Manager are read at every redraw.
+// The picture's frame and the seven drawing modes. The picture is kept in its canvas and
+// copied to the window at every paint; it is drawn again only while it is stale: over
+// the kept backdrop (the window's pixels under the control with the keyboard image
+// stretched over them, made again only for another size, image or place) the keys of
+// the current mode, in the performance and the lighting mode only those whose look
+// changed. Fonts are made once per face and size; the theme colours of Manager are read
+// at every redraw.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -80,6 +83,26 @@ Gdiplus::Color SwitchDotColor(int switchType) {
     }
 }
 
+// A key name's colour on a cap of the colour (COLORREF): white, as on every cap of the
+// picture, unless white reads badly there (below a 3:1 contrast, the least for text on
+// a control: yellow, light green, cyan, white caps), then near black. The contrast is
+// the ratio of the two colours' relative luminances as screen text contrast is measured.
+Gdiplus::Color ReadableTextOn(DWORD cap) {
+    const auto linear = [](BYTE channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(GetRValue(cap)) + 0.7152 * linear(GetGValue(cap)) + 0.0722 * linear(GetBValue(cap));
+    constexpr double kLeastContrast = 3.0;
+    return 1.05 / (luminance + 0.05) >= kLeastContrast ? Gdiplus::Color(0xFFFFFFFF) : Gdiplus::Color(0xFF141414);
+}
+
+// The edge of a lighting-mode cap: red around a key picked by frame select.
+Gdiplus::ARGB LightEdge(const KEY_INFO& key, bool frameSelect) {
+    return frameSelect && key.checked ? 0xFFFF0000 : Manager::m_keyboard_bordercolor.GetValue();
+}
+
 // The pixels of the rectangles once each: the rectangles of their union.
 std::vector<CRect> NonOverlapping(const std::vector<CRect>& rects) {
     GdiObject<HRGN> all(::CreateRectRgn(0, 0, 0, 0));
@@ -103,10 +126,11 @@ std::vector<CRect> NonOverlapping(const std::vector<CRect>& rects) {
 
 }  // namespace
 
-// The fonts and brushes of one performance-mode redraw, made once for all its keys.
-struct KeyboardCtrl::PerfInk {
+// The fonts and brushes of one redraw, made once for all its keys.
+struct KeyboardCtrl::KeyInk {
     Gdiplus::Font* actuationFont;
     Gdiplus::Font* readingFont;
+    Gdiplus::Font* lightLabelFont;
     Gdiplus::SolidBrush selectText{Manager::m_select_color}, normalText{Manager::m_normal_color};
     Gdiplus::SolidBrush actuationText{Manager::m_actuation_color}, pressText{Manager::m_deadtop_color};
     Gdiplus::SolidBrush releaseText{Gdiplus::Color(0xFF8E44AD)};
@@ -117,8 +141,8 @@ struct KeyboardCtrl::PerfInk {
     std::vector<CRect> clip;
 };
 
-void KeyboardCtrl::DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const CString& text, Gdiplus::Font* font,
-                                Gdiplus::RectF box, const Gdiplus::SolidBrush& brush, const Gdiplus::StringFormat* format) {
+void KeyboardCtrl::DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CString& text, Gdiplus::Font* font,
+                               Gdiplus::RectF box, const Gdiplus::SolidBrush& brush, const Gdiplus::StringFormat* format) {
     if (!format) format = m_centerFormat.get();
     Gdiplus::Color colour;
     brush.GetColor(&colour);
@@ -130,7 +154,7 @@ void KeyboardCtrl::DrawPerfText(Gdiplus::Graphics& g, const PerfInk& ink, const 
     DrawLabel(g, text, font, box, format, &brush);
 }
 
-float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const PerfInk& ink, const KEY_INFO& key, const CRect& cap,
+float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const KEY_INFO& key, const CRect& cap,
                                   const Gdiplus::SolidBrush& brush) {
     // A label of two lines ("M1" and its step count) or a long name ("Calculator") would
     // be cut by the one-line band above the actuation: the lines join into one, which
@@ -147,44 +171,87 @@ float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const PerfInk& ink, cons
     Gdiplus::Font* font = FontOf(face, static_cast<float>(caption.size));
     const Gdiplus::RectF area(x + 1, y + 1, w, height);
     for (size_t i = 0; i < caption.lines.size(); ++i) {
-        if (!caption.lines[i].IsEmpty()) DrawPerfText(g, ink, caption.lines[i], font, caption.LineBox(area, i), brush, &m_captions.Format());
+        if (!caption.lines[i].IsEmpty()) DrawKeyText(g, ink, caption.lines[i], font, caption.LineBox(area, i), brush, &m_captions.Format());
     }
     return height;
 }
 
 template <class DrawShape>
-void KeyboardCtrl::LayPerfShape(Gdiplus::Graphics& g, const PerfInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
+void KeyboardCtrl::LayPerfShape(Gdiplus::Graphics& g, const KeyInk& ink, int kind, Gdiplus::ARGB a, Gdiplus::ARGB b,
                                 const CRect& body, int margin, bool stretchable, DrawShape draw) {
     if (ink.canvas && m_stamps.Lay(*ink.canvas, kind, a, b, body, margin, stretchable, ink.clip, draw)) return;
     draw(g, body);
 }
 
-void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const PerfInk& ink, double value, Gdiplus::Font* font,
+void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const KeyInk& ink, double value, Gdiplus::Font* font,
                                   Gdiplus::RectF box, const Gdiplus::SolidBrush& brush) {
     char narrow[32];
     std::snprintf(narrow, sizeof narrow, "%0.2f", value);
-    DrawPerfText(g, ink, CString(narrow), font, box, brush);
+    DrawKeyText(g, ink, CString(narrow), font, box, brush);
 }
 
-KeyboardCtrl::PerfInk KeyboardCtrl::PerfInkNow() {
-    return PerfInk{FontOf(GetTextFont(), 10.0f), FontOf(kReadingFace, 9.0f)};
+KeyboardCtrl::KeyInk KeyboardCtrl::KeyInkNow() {
+    if (m_nMode == LightMode) return KeyInk{nullptr, nullptr, FontOf(GetTextFont(), 10.0f)};
+    return KeyInk{FontOf(GetTextFont(), 10.0f), FontOf(kReadingFace, 9.0f), nullptr};
 }
 
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
     const int w = m_rect.Width(), h = m_rect.Height();
-    if (!GetUpdate() && m_nMode == PerfMode && m_perfDrawn.valid && m_memSurface.Dc() && m_memSurface.Width() == w &&
-        m_memSurface.Height() == h) {
-        // Valid from here on: a key changed while this redraw runs asks for another.
-        UpdateMemDC(dc, w, h);
-        if (RedrawChangedPerfKeys(w, h)) {
-            ::BitBlt(m_memSurface.Dc(), 0, 0, w, h, m_canvas.Dc(), 0, 0, SRCCOPY);
-            ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
-            return;
+    if (w <= 0 || h <= 0) return;
+    const bool kept = m_canvas.Ready() && m_canvas.Width() == w && m_canvas.Height() == h;
+    if (kept && GetUpdate()) {
+        // The kept picture; keys changed since are drawn again in it first. Without the
+        // kept backdrop the pixels beneath are needed, which only a paint of the whole
+        // control has: one is asked for.
+        if (m_keysChanged.exchange(false)) {
+            if (m_backdrop.Current(w, h, m_pKeyboardImage.get()))
+                RedrawKeys(w, h);
+            else
+                RequestRepaint();
         }
-        m_bUpdate = 0;
+        ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_canvas.Dc(), 0, 0, SRCCOPY);
+        return;
     }
-    m_perfDrawn.valid = false;
-    DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) { DrawPicture(memory, w, h); });
+    // Valid from here on: a key changed while this redraw runs asks for another.
+    m_bUpdate = 1;
+    m_keysChanged = false;
+    if (kept && m_backdrop.Current(w, h, m_pKeyboardImage.get())) {
+        RedrawKeys(w, h);
+    } else if (m_canvas.Prepare(w, h)) {
+        DrawPicture(dc, w, h);
+    } else {
+        // Without memory for a canvas: drawn by GDI+ through the control's cache.
+        m_memSurface.Release();
+        m_bUpdate = 0;
+        {
+            ScopedLock lock(m_keyLock);
+            m_drawn.valid = false;
+        }
+        DrawThroughCache(*this, m_memSurface, dc, [this](HDC memory, int w, int h) {
+            Gdiplus::Graphics graphics(memory);
+            if (m_pKeyboardImage) graphics.DrawImage(m_pKeyboardImage.get(), 0, 0, w, h);
+            DrawKeys(graphics, w, h);
+        });
+        return;
+    }
+    ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_canvas.Dc(), 0, 0, SRCCOPY);
+}
+
+bool KeyboardCtrl::CoversFromKeptPicture(const CRect& area) {
+    const int w = m_rect.Width(), h = m_rect.Height();
+    CRect inside;
+    inside.IntersectRect(&m_rect, &area);
+    return inside == area && GetUpdate() && m_canvas.Ready() && m_canvas.Width() == w && m_canvas.Height() == h &&
+           m_backdrop.Current(w, h, m_pKeyboardImage.get());
+}
+
+void KeyboardCtrl::ReleaseOwnDrawingCaches() {
+    m_canvas.Release();
+    m_backdrop.Release();
+    m_stamps.Clear();
+    m_fonts = KeyboardFonts();
+    ScopedLock lock(m_keyLock);
+    m_drawn = DrawnKeyLooks();
 }
 
 Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {
@@ -193,19 +260,15 @@ Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {
 }
 
 void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
-    // Drawn in the canvas and copied out once; without memory for one, straight into dc.
-    if (!m_canvas.Prepare(width, height)) {
-        if (m_pKeyboardImage) Gdiplus::Graphics(dc).DrawImage(m_pKeyboardImage.get(), 0, 0, width, height);
-        Gdiplus::Graphics graphics(dc);
-        DrawKeys(graphics, width, height);
-        return;
-    }
-    m_backdrop.DrawInto(m_canvas, dc, m_pKeyboardImage.get());
-    {
-        Gdiplus::Graphics graphics(m_canvas.Bitmap());
-        DrawKeys(graphics, width, height);
-    }
-    ::BitBlt(dc, 0, 0, width, height, m_canvas.Dc(), 0, 0, SRCCOPY);
+    m_backdrop.DrawInto(m_canvas, dc, m_rect.left, m_rect.top, m_pKeyboardImage.get());
+    Gdiplus::Graphics graphics(m_canvas.Bitmap());
+    DrawKeys(graphics, width, height);
+}
+
+void KeyboardCtrl::RedrawKeys(int width, int height) {
+    if (RedrawsChangedKeys() && RedrawChangedKeys(width, height)) return;
+    // The backdrop is current: no pixels beneath are taken.
+    DrawPicture(nullptr, width, height);
 }
 
 void KeyboardCtrl::DrawKeys(Gdiplus::Graphics& graphics, int width, int height) {
@@ -323,41 +386,75 @@ void KeyboardCtrl::DrawAdvKeyMode(Gdiplus::Graphics& g, int& width, int& height)
     DrawCustomMode(g, width, height);
 }
 
-void KeyboardCtrl::DrawLightMode(Gdiplus::Graphics& g, int, int) {
-    Gdiplus::Font* font = FontOf(GetTextFont(), 10.0f);
-    const Gdiplus::Color border = Manager::m_keyboard_bordercolor;
-    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+void KeyboardCtrl::DrawLightMode(Gdiplus::Graphics& g, int width, int height) {
+    // Drawn in the canvas (the caps and names stamped) whenever there is one, and then
+    // kept as drawn, so that new key colours draw only the keys that changed.
+    const PictureLook picture = PictureLookNow(width, height);
+    KeyInk ink = KeyInkNow();
+    if (m_canvas.Ready()) ink.canvas = &m_canvas;
     ScopedLock lock(m_keyLock);
+    m_drawn.picture = picture;
+    m_drawn.keys.clear();
     for (KEY_INFO* key : m_keys) {
-        const CRect cap = GetRealRect(CRect(key->rect));
-        const Gdiplus::Color fill = OpaqueFromColorref(key->color);
-        const Gdiplus::Color edge = m_nFrameSelect && key->checked ? Gdiplus::Color(0xFFFF0000) : border;
-        if (IsTallEnter(*key, cap))
-            DrawEnterShape(g, cap, fill, edge);
-        else
-            DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 0.0f, fill, 2.0f, edge);
-        DrawLabel(g, LabelOf(*key), font,
-                 Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())),
-                 m_centerFormat.get(), &white);
+        DrawLightKey(g, ink, *key);
+        m_drawn.keys.push_back(KeyLookOf(*key));
     }
+    m_drawn.valid = ink.canvas != nullptr;
+}
+
+void KeyboardCtrl::DrawLightKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key) {
+    const CRect cap = GetRealRect(CRect(key.rect));
+    const Gdiplus::Color fill = OpaqueFromColorref(key.color), edge(LightEdge(key, m_nFrameSelect != 0));
+    const bool tallEnter = IsTallEnter(key, cap);
+    const auto drawShape = [this, tallEnter](Gdiplus::Graphics& s, const CRect& at, Gdiplus::Color inside,
+                                             Gdiplus::Color outline) {
+        if (tallEnter)
+            DrawEnterShape(s, at, inside, outline);
+        else
+            DrawRoundRectange(s, F(at.left), F(at.top), F(at.Width()), F(at.Height()), 0.0f, inside, 2.0f, outline);
+    };
+    // Each ink of the cap kept once per shape and size, blended in the key's colours.
+    const Gdiplus::Color none(0, 0, 0, 0);
+    const bool laid = ink.canvas &&
+                      m_stamps.LayTwoInks(*ink.canvas, tallEnter ? kEnterShape : kCapShape, cap,
+                                          tallEnter ? kEnterReach : 2, fill, edge, ink.clip,
+                                          [&](Gdiplus::Graphics& s, const CRect& at, Gdiplus::Color white) {
+                                              drawShape(s, at, white, none);
+                                          },
+                                          [&](Gdiplus::Graphics& s, const CRect& at, Gdiplus::Color white) {
+                                              drawShape(s, at, none, white);
+                                          });
+    if (!laid) drawShape(g, cap, fill, edge);
+    const Gdiplus::SolidBrush text(ReadableTextOn(key.color));
+    DrawKeyText(g, ink, LabelOf(key), ink.lightLabelFont,
+                Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())), text);
 }
 
 void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height) {
-    m_perfDrawn.picture = PerfPictureLookNow(width, height);
-    PerfInk ink = PerfInkNow();
+    const PictureLook picture = PictureLookNow(width, height);
+    KeyInk ink = KeyInkNow();
     // The picture is drawn in the canvas whenever there is one.
     if (m_canvas.Ready()) ink.canvas = &m_canvas;
     ScopedLock lock(m_keyLock);
-    m_perfDrawn.keys.clear();
+    m_drawn.picture = picture;
+    m_drawn.keys.clear();
     for (KEY_INFO* key : m_keys) {
         DrawPerfKey(g, ink, *key);
-        m_perfDrawn.keys.push_back(PerfKeyLookOf(*key));
+        m_drawn.keys.push_back(KeyLookOf(*key));
     }
-    m_perfDrawn.valid = true;
+    m_drawn.valid = ink.canvas != nullptr;
 }
 
-PerfPictureLook KeyboardCtrl::PerfPictureLookNow(int width, int height) {
-    PerfPictureLook look;
+void KeyboardCtrl::DrawKeyOfMode(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key) {
+    if (m_nMode == LightMode)
+        DrawLightKey(g, ink, key);
+    else
+        DrawPerfKey(g, ink, key);
+}
+
+PictureLook KeyboardCtrl::PictureLookNow(int width, int height) {
+    PictureLook look;
+    look.mode = m_nMode;
     look.precision.assign(std::begin(m_precision.value), std::end(m_precision.value));
     look.colours = {Manager::m_keyboard_bkcolor.GetValue(), Manager::m_keyboard_bordercolor.GetValue(),
                     Manager::m_select_color.GetValue(),     Manager::m_normal_color.GetValue(),
@@ -369,12 +466,17 @@ PerfPictureLook KeyboardCtrl::PerfPictureLookNow(int width, int height) {
     return look;
 }
 
-PerfKeyLook KeyboardCtrl::PerfKeyLookOf(const KEY_INFO& key) {
-    PerfKeyLook look;
+KeyLook KeyboardCtrl::KeyLookOf(const KEY_INFO& key) {
+    KeyLook look;
     look.key = &key;
     look.cap = GetRealRect(CRect(key.rect));
     look.label = LabelOf(key);
     look.tallEnter = IsTallEnter(key, look.cap);
+    if (m_nMode == LightMode) {
+        look.fill = key.color & 0xFFFFFF;
+        look.edge = LightEdge(key, m_nFrameSelect != 0);
+        return look;
+    }
     look.checked = key.checked;
     look.liveTravel = key.liveTravel;
     look.deadZoneState = key.deadZoneState;
@@ -388,24 +490,25 @@ PerfKeyLook KeyboardCtrl::PerfKeyLookOf(const KEY_INFO& key) {
     return look;
 }
 
-bool KeyboardCtrl::RedrawChangedPerfKeys(int width, int height) {
+bool KeyboardCtrl::RedrawChangedKeys(int width, int height) {
     if (!m_canvas.Ready() || m_canvas.Width() != width || m_canvas.Height() != height) return false;
     if (!m_backdrop.Current(width, height, m_pKeyboardImage.get())) return false;
-    if (!(PerfPictureLookNow(width, height) == m_perfDrawn.picture)) return false;
+    const PictureLook picture = PictureLookNow(width, height);
     ScopedLock lock(m_keyLock);
-    if (m_keys.size() != m_perfDrawn.keys.size()) return false;
+    if (!m_drawn.valid || !(picture == m_drawn.picture)) return false;
+    if (m_keys.size() != m_drawn.keys.size()) return false;
     // The places to draw again: where each changed key was and where it is now.
     std::vector<CRect> places;
     for (size_t i = 0; i < m_keys.size(); ++i) {
-        const PerfKeyLook now = PerfKeyLookOf(*m_keys[i]);
-        if (now == m_perfDrawn.keys[i]) continue;
-        places.push_back(m_perfDrawn.keys[i].Reach());
+        const KeyLook now = KeyLookOf(*m_keys[i]);
+        if (now == m_drawn.keys[i]) continue;
+        places.push_back(m_drawn.keys[i].Reach());
         places.push_back(now.Reach());
     }
     // With most keys changed the whole picture is cheaper than the clipped keys.
     if (places.size() > m_keys.size()) return false;
     if (places.empty()) return true;
-    PerfInk ink = PerfInkNow();
+    KeyInk ink = KeyInkNow();
     ink.canvas = &m_canvas;
     ink.clip = NonOverlapping(places);
     for (const CRect& place : ink.clip) m_backdrop.Restore(m_canvas, place);
@@ -418,19 +521,19 @@ bool KeyboardCtrl::RedrawChangedPerfKeys(int width, int height) {
     g.SetClip(&clip);
     // Every key reaching into a place, in list order as a whole redraw stacks them.
     for (size_t i = 0; i < m_keys.size(); ++i) {
-        const CRect reach = PerfKeyLookOf(*m_keys[i]).Reach();
+        const CRect reach = KeyLookOf(*m_keys[i]).Reach();
         const bool meets = std::any_of(places.begin(), places.end(), [&](const CRect& place) {
             CRect common;
             return common.IntersectRect(&reach, &place);
         });
         if (!meets) continue;
-        DrawPerfKey(g, ink, *m_keys[i]);
-        m_perfDrawn.keys[i] = PerfKeyLookOf(*m_keys[i]);
+        DrawKeyOfMode(g, ink, *m_keys[i]);
+        m_drawn.keys[i] = KeyLookOf(*m_keys[i]);
     }
     return true;
 }
 
-void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const PerfInk& ink, KEY_INFO& keyInfo) {
+void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& keyInfo) {
     KEY_INFO* key = &keyInfo;
     Gdiplus::Font* actuationFont = ink.actuationFont;
     Gdiplus::Font* readingFont = ink.readingFont;

@@ -1,8 +1,10 @@
 // The keys' performance values: switch type, rapid trigger, actuation, dead zones, live
 // travel and calibration readings, per key by code and in bulk. Every operation that
 // finds or walks keys holds the key-list lock (the worker empties and refills the list on
-// every reconnect) and asks for its repaint after releasing it.
+// every reconnect) and asks for its repaint after releasing it: of the keys whose look
+// changed where the mode draws changed keys only, else of the whole picture.
 #include "KeyboardCtrl.h"
+#include "KeyLookChange.h"
 
 namespace {
 
@@ -32,8 +34,13 @@ void KeyboardCtrl::ForEachKey(bool checkedOnly, Change change) {
 
 template <typename Change>
 void KeyboardCtrl::ChangeKeys(bool checkedOnly, Change change) {
-    ForEachKey(checkedOnly, change);
-    RequestRepaint();
+    if (!RedrawsChangedKeys()) {
+        ForEachKey(checkedOnly, change);
+        RequestRepaint();
+        return;
+    }
+    ForEachKey(checkedOnly, [&](KEY_INFO& key) { ChangeKeyLook(key, change); });
+    RepaintChangedKeys();
 }
 
 template <typename Change>
@@ -42,9 +49,12 @@ void KeyboardCtrl::ChangeKey(int code, Change change) {
         ScopedLock lock(m_keyLock);
         KEY_INFO* key = FindKey(code);
         if (!key) return;
-        change(*key);
+        ChangeKeyLook(*key, change);
     }
-    RequestRepaint();
+    if (RedrawsChangedKeys())
+        RepaintChangedKeys();
+    else
+        RequestRepaint();
 }
 
 void KeyboardCtrl::SetKeyPerfInfo(int code, int switchType, int rapidTrigger, int actuation, int press, int release,

@@ -294,7 +294,9 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
         return kQuietWaitMs;
     }
     const ULONGLONG now = GetTickCount64();
-    if (!m_liveColors.Due(now)) return static_cast<DWORD>(std::min<ULONGLONG>(m_liveColors.MsUntilDue(now), kQuietWaitMs));
+    const bool shown = m_host.LiveColorsShown();
+    if (!m_liveColors.Due(now, shown))
+        return static_cast<DWORD>(std::min<ULONGLONG>(m_liveColors.MsUntilDue(now, shown), kQuietWaitMs));
     LightingTraffic& lighting = m_session.Lighting();
     const bool complete = lighting.ReadLiveColors();
     m_liveColors.Read(now, complete, complete && lighting.LiveColorsChanged());

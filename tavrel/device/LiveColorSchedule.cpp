@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
-bool LiveColorSchedule::Due(uint64_t nowMs) const { return !m_started || nowMs >= m_nextMs; }
+bool LiveColorSchedule::Due(uint64_t nowMs, bool shown) const {
+    if (!m_started) return true;
+    if (nowMs < m_nextMs) return false;
+    return shown || !m_awaitingPicture || nowMs >= m_readMs + kSteadyIntervalMs;
+}
 
-uint64_t LiveColorSchedule::MsUntilDue(uint64_t nowMs) const { return Due(nowMs) ? 0 : m_nextMs - nowMs; }
+uint64_t LiveColorSchedule::MsUntilDue(uint64_t nowMs, bool shown) const {
+    if (Due(nowMs, shown)) return 0;
+    if (nowMs < m_nextMs) return m_nextMs - nowMs;
+    return std::min(kPictureCheckMs, m_readMs + kSteadyIntervalMs - nowMs);
+}
 
 void LiveColorSchedule::Read(uint64_t nowMs, bool complete, bool changed) {
     m_started = true;
@@ -16,6 +24,8 @@ void LiveColorSchedule::Read(uint64_t nowMs, bool complete, bool changed) {
         m_intervalMs = std::min(m_intervalMs * 2, kSteadyIntervalMs);
     }
     m_nextMs = nowMs + m_intervalMs;
+    m_readMs = nowMs;
+    m_awaitingPicture = complete && changed;
 }
 
 void LiveColorSchedule::FollowLightMode(int mode, int func) {
@@ -28,4 +38,5 @@ void LiveColorSchedule::FollowLightMode(int mode, int func) {
 void LiveColorSchedule::Restart() {
     m_started = false;
     m_intervalMs = kChangingIntervalMs;
+    m_awaitingPicture = false;
 }

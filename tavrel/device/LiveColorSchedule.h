@@ -4,6 +4,9 @@
 // effect, or one paused) the interval doubles after each unchanged answer up to
 // kSteadyIntervalMs, so a still keyboard costs a read a second. A changed answer, a
 // new light mode, or the page coming back into view make the next read due at once.
+// A read never runs faster than the picture can show: after a changed answer the next
+// read also waits until the picture has drawn it (looked at every kPictureCheckMs), or
+// for kSteadyIntervalMs at most.
 //
 // Threads: the worker's alone.
 #pragma once
@@ -14,11 +17,14 @@ class LiveColorSchedule {
 public:
     static constexpr uint64_t kChangingIntervalMs = 33;
     static constexpr uint64_t kSteadyIntervalMs = 1000;
+    static constexpr uint64_t kPictureCheckMs = 5;
 
-    // True when a read is due at `nowMs` (a monotonic millisecond clock).
-    bool Due(uint64_t nowMs) const;
-    // Milliseconds from `nowMs` until a read is due (0 when it is).
-    uint64_t MsUntilDue(uint64_t nowMs) const;
+    // True when a read is due at `nowMs` (a monotonic millisecond clock); `shown` tells
+    // whether the picture has drawn the colours of the last read.
+    bool Due(uint64_t nowMs, bool shown = true) const;
+    // Milliseconds from `nowMs` until a read is due (0 when it is), or until the picture
+    // is looked at again.
+    uint64_t MsUntilDue(uint64_t nowMs, bool shown = true) const;
     // A read was made at `nowMs`: `complete` when every piece was answered, `changed`
     // when its colours differ from the read before.
     void Read(uint64_t nowMs, bool complete, bool changed);
@@ -32,6 +38,9 @@ private:
     bool m_started = false;
     uint64_t m_nextMs = 0;
     uint64_t m_intervalMs = kChangingIntervalMs;
+    // The last read's time, and whether it handed the picture new colours.
+    uint64_t m_readMs = 0;
+    bool m_awaitingPicture = false;
     int m_mode = -1;
     int m_func = -1;
 };

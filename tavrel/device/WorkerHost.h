@@ -23,6 +23,10 @@ public:
     virtual HWND WorkerWindow() const = 0;
     // The desktop's foreground window, which decides whether the lighting page is covered.
     virtual HWND ForegroundWindow() const = 0;
+    // Whether the lighting page's picture has drawn the live colours handed to it last: a
+    // new read waits until it has (a frame read faster than the picture shows it is work
+    // thrown away).
+    virtual bool LiveColorsShown() const = 0;
     // The 1 ms timer resolution of an idle step on the lighting page.
     virtual void BeginTimerResolution() = 0;
     virtual void EndTimerResolution() = 0;

@@ -5,10 +5,11 @@
 //
 // Threads. Controls are made, changed and read on the UI thread; a call from the worker
 // (the refresh, the layout's ranges, the music list) goes there through the host's
-// RunOnUiThread. Four calls are the worker's own: SetLightingKeyColor and
+// RunOnUiThread. Five calls are the worker's own: SetLightingKeyColor and
 // LightingKeyColors work under the picture's key lock, RedrawLightingPicture only asks
-// the picture for a rebuild, SampleMusicFrame reads the visualizer's front frame, and
-// PublishStoredLightMode reads the database and writes the shared mode and bits.
+// the picture to draw its changed keys, LightingPictureShown reads whether it has,
+// SampleMusicFrame reads the visualizer's front frame, and PublishStoredLightMode reads
+// the database and writes the shared mode and bits.
 // What both threads read of the lighting state (profile, mode, function bits, RGB
 // keyboard) lives in SharedDeviceState.
 #pragma once
@@ -110,6 +111,7 @@ public:
     void RedrawLightingPicture() override;
     // Every key of the picture: key code and colour word (0x00BBGGRR).
     std::vector<std::pair<int, int>> LightingKeyColors() const override;
+    bool LightingPictureShown() const override;
 
     // --- music lighting: the music tab's (MusicLightingTab says which thread calls what) ---
     MusicLightingTab& Music() { return m_music; }

@@ -290,13 +290,15 @@ void LightingPage::SetLightingKeyColor(int keyCode, int color) {
 
 void LightingPage::RedrawLightingPicture() {
     // The key colours are written directly under the picture's key lock. The picture
-    // paints from a drawing it keeps: only a rebuild request makes it draw the new
-    // colours (invalidating the window would copy the old drawing again). The request is
-    // safe from any thread and waits for nobody; the paint runs on the UI thread. A
-    // hidden page is rebuilt when it is shown.
+    // paints from a drawing it keeps: the request makes it draw the changed keys into it
+    // (invalidating the window would copy the old drawing again), and only their places
+    // are painted. The request is safe from any thread and waits for nobody; the paint
+    // runs on the UI thread. A hidden page is drawn whole when it is shown.
     if (!m_controls.picture) return;
-    m_controls.picture->UpdateControl(TRUE, FALSE);
+    m_controls.picture->RepaintChangedKeys();
 }
+
+bool LightingPage::LightingPictureShown() const { return !m_controls.picture || !m_controls.picture->KeysAwaitRedraw(); }
 
 std::vector<std::pair<int, int>> LightingPage::LightingKeyColors() const {
     std::vector<std::pair<int, int>> colors;

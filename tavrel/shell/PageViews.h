@@ -71,6 +71,7 @@ public:
     virtual void SetLightingKeyColor(int keyCode, int color) = 0;
     virtual void RedrawLightingPicture() = 0;
     virtual std::vector<std::pair<int, int>> LightingKeyColors() const = 0;
+    virtual bool LightingPictureShown() const = 0;
     // The music tab's sampling points for the loaded layout's matrix.
     virtual void ComputeMusicSamplePoints(int matrixRows, int matrixColumns) = 0;
     // One music frame sampled from the visualizer over the matrix: the colours of the

@@ -99,8 +99,8 @@ void WindowPages::ResetColorEdits() { m_window.m_lightingPage->ResetColorEdits()
 // --- the keyboard's live values ---
 
 void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colors) {
-    // A redraw rebuilds the whole picture: it is asked for only when a key the picture
-    // shows changes colour (with no key shown there is nothing to compare).
+    // A redraw is asked for only when a key the picture shows changes colour (with no key
+    // shown there is nothing to compare); the picture draws again only the changed keys.
     std::map<int, int> shown;
     for (const LightingKeyColor& key : GetLightingKeyColors()) shown[key.keyCode] = key.color[0] | key.color[1] << 8 | key.color[2] << 16;
     // Only the keys whose colour differs are written.
@@ -120,6 +120,10 @@ void WindowPages::RedrawLightingPicture() {
     // A hidden page draws its keys anew when it is shown.
     if (m_window.m_shownPage != KeyboardDlg::kLightingPage) return;
     m_window.m_lightingPage->RedrawLightingPicture();
+}
+
+bool WindowPages::LightingPictureShown() const {
+    return !m_window.m_lightingPage || m_window.m_lightingPage->LightingPictureShown();
 }
 
 std::vector<LightingKeyColor> WindowPages::GetLightingKeyColors() const {

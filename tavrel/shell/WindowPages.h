@@ -68,6 +68,9 @@ public:
     virtual void SetLightingKeyColor(int keyCode, int color);
     virtual void RedrawLightingPicture();
     virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
+    // Whether the lighting picture has drawn the key colours it was last asked to draw
+    // (any thread).
+    bool LightingPictureShown() const;
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark. False
     // while the visualizer has no capture stream.

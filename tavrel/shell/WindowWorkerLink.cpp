@@ -77,6 +77,8 @@ void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalys
 
 bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }
 
+bool WindowWorkerLink::LiveColorsShown() const { return m_window.Pages().LightingPictureShown(); }
+
 void WindowWorkerLink::RefreshPagesForProfileApply() {
     // The sends that follow take the light mode from the shared state: the lighting
     // profile's is made current here, from the database. The pages follow on the UI

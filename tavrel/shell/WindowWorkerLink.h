@@ -35,6 +35,7 @@ public:
     // The desktop's foreground window, which decides whether the lighting page is
     // covered.
     HWND ForegroundWindow() const override { return GetForegroundWindow(); }
+    bool LiveColorsShown() const override;
     // The 1 ms timer resolution of an idle step on the lighting page.
     void BeginTimerResolution() override;
     void EndTimerResolution() override;

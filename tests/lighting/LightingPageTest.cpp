@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -40,6 +41,7 @@
 #include "ProfileRecord.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
+#include "SimLiveColorAnimation.h"
 #include "WindowPicture.h"
 #include "PageAccess.h"
 
@@ -956,6 +958,106 @@ TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreD
         place.back();
         EXPECT_TRUE(::PumpUntil([&] { return reads() > 0; }, 5000));
     }
+}
+
+namespace {
+// The parts of the main window its paints drew (the bounds of each paint's update).
+std::mutex g_paintedLock;
+std::vector<CRect> g_painted;
+void NotePaint(PaintManager*, HDC, const BYTE*, int, int, const CRect& update) {
+    std::lock_guard lock(g_paintedLock);
+    g_painted.push_back(update);
+}
+}  // namespace
+
+// A keyboard running an animated effect (its live colours move on every 80 ms): the
+// picture follows its frames in order. Once the effect stands still, a key whose live
+// colour changes is drawn again alone (no other part of the window is painted), and the
+// picture equals a whole redraw of it pixel for pixel.
+TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThatChange) {
+    OpenPage();
+    ClickLightTab(0);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+    dlg->inFront = true;
+    // The frame a picture's colours show: the first of the frames from..to whose image
+    // gives every shown key its colour, else -1.
+    const auto frameShown = [&](int from, int to) {
+        std::map<int, int> shown;
+        KeyboardKeyLock lock(Light().picture);
+        for (KEY_INFO* key : Light().picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);
+        for (int frame = std::max(from, 0); frame <= to; ++frame) {
+            const std::vector<uint8_t> image = simkbd::AnimatedLiveColors(frame);
+            const bool all = std::all_of(shown.begin(), shown.end(), [&](const auto& key) {
+                const auto at = dlg->m_keyCodePositions.find(key.first);
+                if (at == dlg->m_keyCodePositions.end() || at->second >= 128) return true;
+                const size_t p = static_cast<size_t>(at->second) * 3;
+                return key.second == (image[p] | image[p + 1] << 8 | image[p + 2] << 16);
+            });
+            if (all) return frame;
+        }
+        return -1;
+    };
+    simkbd::AnimateLiveColors(keyboard, 80);
+    std::vector<int> frames;
+    const ULONGLONG end = GetTickCount64() + 2000;
+    while (GetTickCount64() < end) {
+        PumpFor(20);
+        const int now = simkbd::AnimatedLiveColorFrame();
+        const int frame = frameShown(now - 3, now);
+        if (frame >= 0 && (frames.empty() || frame != frames.back())) frames.push_back(frame);
+    }
+    EXPECT_GE(frames.size(), 10u) << "frames of 2 s shown";
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    ASSERT_TRUE(SavePicture(L"lighting_animated_effect.png"));
+
+    // The effect stands still at its last frame; then key A alone changes.
+    simkbd::AnimateLiveColors(keyboard, 0);
+    auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
+    const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 3;
+    const int still = live[at] | live[at + 1] << 8 | live[at + 2] << 16;
+    ASSERT_TRUE(PumpUntil([&] { return PictureColor(kKeyA) == still && Page().LightingPictureShown(); }));
+    PumpFor(300);
+    {
+        std::lock_guard lock(g_paintedLock);
+        g_painted.clear();
+    }
+    PaintManager::SetPaintObserver(&NotePaint);
+    live[at] = 0xFF, live[at + 1] = 0xFF, live[at + 2] = 0x00;   // yellow
+    ASSERT_TRUE(PumpUntil([&] { return PictureColor(kKeyA) == 0x00FFFF && Page().LightingPictureShown(); }));
+    PumpFor(200);
+    PaintManager::SetPaintObserver(nullptr);
+    CRect reach = Light().picture->GetRect();
+    {
+        KeyboardKeyLock lock(Light().picture);
+        const POINT offset = Light().picture->GetPictureOffset();
+        for (KEY_INFO* key : Light().picture->GetKeyItems())
+            if (key->code == kKeyA) {
+                reach = CRect(key->rect);
+                reach.OffsetRect(Light().picture->GetRect().left + offset.x, Light().picture->GetRect().top + offset.y);
+                reach.InflateRect(3, 3);
+            }
+    }
+    {
+        std::lock_guard lock(g_paintedLock);
+        ASSERT_FALSE(g_painted.empty()) << "the change was painted";
+        for (const CRect& painted : g_painted) {
+            CRect outside;
+            outside.UnionRect(&painted, &reach);
+            EXPECT_EQ(outside, reach) << "painted " << painted.left << "," << painted.top << " - " << painted.right << ","
+                                      << painted.bottom;
+        }
+    }
+    const CRect all = Light().picture->GetRect();
+    const WindowPicture partial = PaintWindowPicture(window);
+    Light().picture->SetUpdate(0, 0);
+    const WindowPicture whole = PaintWindowPicture(window);
+    ASSERT_FALSE(partial.Empty());
+    ASSERT_FALSE(whole.Empty());
+    size_t differing = 0;
+    for (int y = all.top; y < all.bottom; ++y)
+        for (int x = all.left; x < all.right; ++x) differing += partial.Rgb(x, y) != whole.Rgb(x, y);
+    EXPECT_EQ(differing, 0u);
+    ASSERT_TRUE(SavePicture(L"lighting_animated_effect_one_key_changed.png"));
 }
 
 // The keyboard stops answering while the lighting page reads its live colours, with no

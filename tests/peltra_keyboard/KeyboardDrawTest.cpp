@@ -498,6 +498,144 @@ TEST_F(KeyboardDrawTest, PartialRedrawOfChangedKeysEqualsAWholeRedraw) {
     }
 }
 
+// The lighting picture fed as the worker feeds it with live colours: key colours set
+// from a second thread, then only the changed keys asked to be drawn again. Only their
+// places are painted (the rest of the window is copied as it is kept), and the picture
+// equals, pixel for pixel, a whole redraw of the same colours; each key's name is drawn
+// in a colour that reads on its cap (dark on yellow and light green, white on dark
+// caps).
+TEST_F(KeyboardDrawTest, LightModeRedrawsOnlyTheKeysWhoseColourChanged) {
+    const struct {
+        const char* name;
+        std::vector<int> codes;   // the keys given a new colour; empty: every key
+        int frameSelect;
+    } cases[] = {
+        {"one key", {kKeyA}, 0},
+        {"neighbours and the two-row Enter", {kKeyA, kKeyB, kKeyC, kEnter}, 0},
+        {"a checked key with frame select", {kKeyB}, 1},
+        {"every key", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
+        ASSERT_NE(nullptr, picture);
+        picture->EnableFrameSelect(c.frameSelect);
+        std::vector<int> codes = c.codes;
+        picture->EnterCriSec();
+        for (KEY_INFO* key : picture->GetKeyItems()) {
+            key->color = RGB(key->code * 37 % 256, 80, 255 - key->code % 128);
+            key->checked = key->code == kKeyB;
+            if (c.codes.empty()) codes.push_back(key->code);
+        }
+        picture->LeaveCriSec();
+        picture->SetUpdate(0, 0);
+        const CRect all = picture->GetRect();
+        const std::vector<COLORREF> before = PixelsIn(dialog.Hwnd(), all);
+        EXPECT_FALSE(picture->KeysAwaitRedraw());
+
+        // The new colours: yellow, light green, white and dark blue among them.
+        const COLORREF palette[] = {RGB(255, 255, 0), RGB(144, 238, 144), RGB(255, 255, 255), RGB(0, 0, 139),
+                                    RGB(255, 0, 0)};
+        std::thread worker([&] {
+            for (size_t i = 0; i < codes.size(); ++i) picture->SetKeyColor(codes[i], palette[i % std::size(palette)]);
+            picture->RepaintChangedKeys();
+        });
+        worker.join();
+        EXPECT_TRUE(picture->KeysAwaitRedraw());
+        CRect changed;
+        for (int code : codes) {
+            CRect reach = CapOf(*picture, code);
+            reach.InflateRect(3, 3);
+            if (code == kEnter) reach.left -= 15;
+            changed |= reach;
+        }
+        changed &= all;
+        EXPECT_EQ(changed, dialog.lastRepaint) << "only the changed keys' places are painted";
+        ::UpdateWindow(dialog.Hwnd());
+        EXPECT_FALSE(picture->KeysAwaitRedraw());
+        const std::vector<COLORREF> partial = PixelsIn(dialog.Hwnd(), all);
+        if (c.codes.empty()) SaveScreenshot(dialog.Hwnd(), "keyboard_light_key_names_readable");
+        // Nothing outside the changed places moved.
+        for (int y = all.top; y < all.bottom; ++y)
+            for (int x = all.left; x < all.right; ++x) {
+                if (changed.PtInRect(CPoint(x, y))) continue;
+                const size_t i = static_cast<size_t>(y - all.top) * all.Width() + (x - all.left);
+                ASSERT_EQ(before[i], partial[i]) << "at " << x << "," << y;
+            }
+        // A whole redraw of the same colours.
+        picture->SetUpdate(0, 0);
+        const std::vector<COLORREF> whole = PixelsIn(dialog.Hwnd(), all);
+        ASSERT_EQ(whole.size(), partial.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != partial[i];
+        EXPECT_EQ(0u, differing);
+
+        // Each changed key's name: dark on a light cap, white on a dark one.
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        for (size_t i = 0; i < codes.size() && i < std::size(palette); ++i) {
+            CRect label = CapOf(*picture, codes[i]);
+            label.DeflateRect(4, 4);
+            const COLORREF cap = palette[i % std::size(palette)];
+            const bool lightCap = cap != RGB(0, 0, 139) && cap != RGB(255, 0, 0);
+            int darkest = 255 * 3, lightest = 0;
+            for (int y = label.top; y < label.bottom; ++y)
+                for (int x = label.left; x < label.right; ++x) {
+                    const DWORD p = shot.Rgb(x, y);
+                    const int sum = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+                    darkest = std::min(darkest, sum);
+                    lightest = std::max(lightest, sum);
+                }
+            if (lightCap)
+                EXPECT_LT(darkest, 3 * 80) << "key " << codes[i] << ": a dark name on a light cap";
+            else
+                EXPECT_GT(lightest, 3 * 230) << "key " << codes[i] << ": a white name on a dark cap";
+        }
+        dialog.DestroyWindow();
+    }
+}
+
+// The lighting picture's frames as the live colours give them: every key, or a quarter
+// of the keys, given new colours from a second thread, the changed keys asked to be
+// drawn again, then the window painted.
+TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
+    ASSERT_NE(nullptr, picture);
+    std::vector<int> codes;
+    picture->EnterCriSec();
+    for (KEY_INFO* key : picture->GetKeyItems()) codes.push_back(key->code);
+    picture->LeaveCriSec();
+    const HWND hwnd = dialog.Hwnd();
+    ::UpdateWindow(hwnd);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    constexpr int kRounds = 200;
+    for (const int stride : {1, 4}) {
+        double total = 0, worst = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            std::thread worker([&] {
+                for (size_t i = 0; i < codes.size(); ++i) {
+                    if (static_cast<int>(i) % stride != round % stride) continue;
+                    const int hue = (round * 24 + static_cast<int>(i) * 9) & 0xFF;
+                    picture->SetKeyColor(codes[i], RGB(hue, 255 - hue, (hue * 3) & 0xFF));
+                }
+                picture->RepaintChangedKeys();
+            });
+            worker.join();
+            const auto start = Clock::now();
+            ::UpdateWindow(hwnd);
+            const double frame = ms(Clock::now() - start);
+            total += frame;
+            worst = std::max(worst, frame);
+        }
+        const std::string which = stride == 1 ? "every_key" : "quarter_of_the_keys";
+        ReportFigure("keyboard_light_frame_" + which + "_mean", total / kRounds, "ms");
+        ReportFigure("keyboard_light_frame_" + which + "_worst", worst, "ms");
+    }
+    dialog.DestroyWindow();
+}
+
 TEST_F(KeyboardDrawTest, DISABLED_BenchmarkPerfModeRedraw) {
     KeyboardDialog dialog;
     KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);

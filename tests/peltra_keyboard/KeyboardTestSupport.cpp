@@ -21,6 +21,7 @@ HWND KeyboardDialog::Open(int w, int h) {
 
 LRESULT KeyboardDialog::OnControlUpdate(CRect rect, BOOL erase, MControl* control) {
     ++repaints;
+    lastRepaint = rect;
     return MDialog::OnControlUpdate(rect, erase, control);
 }
 

@@ -38,6 +38,8 @@ public:
     LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
     HWND Hwnd() const { return m_hWnd; }
     std::atomic<int> repaints{0};
+    // The place of the last repaint asked for (window client pixels).
+    CRect lastRepaint;
 };
 
 // GDI+ for the test; the files written are deleted at the end.

@@ -63,6 +63,39 @@ TEST(LiveColorScheduleTest, StillAnswersLengthenTheWaitAndAChangeOrANewModeEndsI
     EXPECT_TRUE(schedule.Due(now + 1));
 }
 
+// A read never runs faster than the picture can show: after an answer that handed the
+// picture new colours the next read waits for the picture to have drawn them (looked at
+// every few ms), or for the longest wait; an unchanged or incomplete answer handed it
+// nothing to wait for.
+TEST(LiveColorScheduleTest, AChangedAnswerWaitsForThePictureToShowIt) {
+    LiveColorSchedule schedule;
+    schedule.FollowLightMode(1, 0x3);
+    uint64_t now = 1000;
+    schedule.Read(now, true, true);
+    EXPECT_FALSE(schedule.Due(now + kChanging, false)) << "the picture has not drawn the frame";
+    EXPECT_EQ(schedule.MsUntilDue(now + kChanging, false), LiveColorSchedule::kPictureCheckMs);
+    EXPECT_FALSE(schedule.Due(now + 10 * kChanging, false));
+    EXPECT_TRUE(schedule.Due(now + kChanging, true)) << "drawn: due at the changing pace";
+    EXPECT_FALSE(schedule.Due(now + kChanging - 1, true));
+    EXPECT_TRUE(schedule.Due(now + kSteady, false)) << "a picture that never draws holds a read a second at most";
+    EXPECT_EQ(schedule.MsUntilDue(now + kSteady - 2, false), 2u);
+
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "unchanged answer" : "incomplete answer");
+        now += kSteady;
+        schedule.Read(now, true, true);
+        schedule.Read(now, complete, false);
+        const uint64_t wait = complete ? 2 * kChanging : kChanging;
+        EXPECT_FALSE(schedule.Due(now + wait - 1, false));
+        EXPECT_TRUE(schedule.Due(now + wait, false));
+    }
+    // Leaving the page forgets the frame: back in view a read comes at once.
+    now += kSteady;
+    schedule.Read(now, true, true);
+    schedule.Restart();
+    EXPECT_TRUE(schedule.Due(now + 1, false));
+}
+
 // The lighting page in front for 1.5 s: a keyboard whose colours stand still is read a
 // few times, one whose colours change at every step about every two screen frames.
 TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTheyChange) {
