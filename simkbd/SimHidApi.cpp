@@ -52,6 +52,12 @@ extern "C" {
 int HID_API_EXPORT HID_API_CALL hid_init(void) {
     // The program measured against an animated effect (the drop-in DLL) asks for it here.
     simkbd::AnimateLiveColorsFromEnvironment(SimKeyboard::Instance());
+#ifdef SIMKBD_DROP_IN
+    // The program run against the simulated keyboard takes its faults from the
+    // environment, once.
+    static const bool applied = (SimKeyboard::Instance().ApplyEnvironmentFaults(), true);
+    (void)applied;
+#endif
     return 0;
 }
 int HID_API_EXPORT HID_API_CALL hid_exit(void) { return 0; }

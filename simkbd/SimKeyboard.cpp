@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace simkbd {
@@ -47,6 +48,11 @@ void SimKeyboard::Reset() {
     m_plugged = true;
     m_silent = false;
     m_answerLatencyMs = 0;
+    m_answerLatencyToMs = 0;
+    m_latencySequence = 0;
+    m_lastAnswerDue = Clock::time_point{};
+    m_silentCommands.clear();
+    m_lostCommands.clear();
     m_reportsBeforeUnplug = -1;
     m_refusedWrites = 0;
     m_interfaces = DefaultInterfaces();
@@ -107,9 +113,45 @@ void SimKeyboard::SetSilent(bool silent) {
     m_silent = silent;
 }
 
-void SimKeyboard::SetAnswerLatency(int milliseconds) {
+void SimKeyboard::SetAnswerLatency(int milliseconds) { SetAnswerLatency(milliseconds, milliseconds); }
+
+void SimKeyboard::SetAnswerLatency(int fromMs, int toMs) {
     std::lock_guard lock(m_mutex);
-    m_answerLatencyMs = std::max(0, milliseconds);
+    m_answerLatencyMs = std::max(0, fromMs);
+    m_answerLatencyToMs = std::max(m_answerLatencyMs, toMs);
+    m_latencySequence = 0x2545F491u;
+}
+
+void SimKeyboard::DropAcks(uint8_t command, bool on) {
+    std::lock_guard lock(m_mutex);
+    if (on) {
+        m_silentCommands.insert(command);
+    } else {
+        m_silentCommands.erase(command);
+    }
+}
+
+void SimKeyboard::LoseWrites(uint8_t command, bool on) {
+    std::lock_guard lock(m_mutex);
+    if (on) {
+        m_lostCommands.insert(command);
+    } else {
+        m_lostCommands.erase(command);
+    }
+}
+
+SimKeyboard::Clock::time_point SimKeyboard::NextAnswerDue() {
+    int latency = m_answerLatencyMs;
+    if (m_answerLatencyToMs > m_answerLatencyMs) {
+        // xorshift: the same latencies in every run.
+        m_latencySequence ^= m_latencySequence << 13;
+        m_latencySequence ^= m_latencySequence >> 17;
+        m_latencySequence ^= m_latencySequence << 5;
+        latency += static_cast<int>(m_latencySequence % static_cast<uint32_t>(m_answerLatencyToMs - m_answerLatencyMs + 1));
+    }
+    Clock::time_point due = std::max(Clock::now() + std::chrono::milliseconds(latency), m_lastAnswerDue);
+    m_lastAnswerDue = due;
+    return due;
 }
 
 void SimKeyboard::DuplicateAnswer(uint8_t command, int piece, int times) {
@@ -249,7 +291,8 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
     reply[0] = kAck;
     CommandContext context{*this, request, reply, true, piece};
     auto handler = m_handlers.find(command);
-    if (handler != m_handlers.end()) handler->second(context);
+    // A lost write is acknowledged as if it had been stored.
+    if (handler != m_handlers.end() && !m_lostCommands.count(command)) handler->second(context);
 
     auto drop = m_dropped.find({command, piece});
     if (drop != m_dropped.end() && drop->second > 0) {
@@ -257,7 +300,7 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
         m_pieces[command] = piece;  // a resend is the same piece
         context.acknowledge = false;
     }
-    if (m_silent) context.acknowledge = false;
+    if (m_silent || m_silentCommands.count(command)) context.acknowledge = false;
 
     // A report the keyboard sends on its own while it works on the request.
     auto slipped = m_slipped.find({command, piece});
@@ -266,7 +309,7 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
         slipped->second.pop_front();
     }
     if (context.acknowledge) {
-        Clock::time_point due = Clock::now() + std::chrono::milliseconds(m_answerLatencyMs);
+        Clock::time_point due = NextAnswerDue();
         QueueCommandInput(path, reply, due);
         auto duplicate = m_duplicated.find({command, piece});
         if (duplicate != m_duplicated.end() && duplicate->second > 0) {
@@ -318,6 +361,35 @@ int SimKeyboard::Read(const std::string& path, uint8_t* data, size_t length, int
     size_t n = std::min<size_t>(length, kInputSize);
     std::memcpy(data, report.data(), n);
     return static_cast<int>(n);
+}
+
+namespace {
+// The commands of a list such as "09,0B,a1".
+std::vector<uint8_t> CommandList(const char* text) {
+    std::vector<uint8_t> commands;
+    while (text && *text) {
+        char* end = nullptr;
+        unsigned long value = std::strtoul(text, &end, 16);
+        if (end == text) {
+            ++text;
+            continue;
+        }
+        if (value <= 0xFF) commands.push_back(static_cast<uint8_t>(value));
+        text = end;
+    }
+    return commands;
+}
+}  // namespace
+
+void SimKeyboard::ApplyEnvironmentFaults() {
+    if (const char* latency = std::getenv("SIMKBD_LATENCY_MS")) {
+        char* end = nullptr;
+        long from = std::strtol(latency, &end, 10);
+        long to = end && *end == '-' ? std::strtol(end + 1, nullptr, 10) : from;
+        SetAnswerLatency(static_cast<int>(std::clamp(from, 0L, 60000L)), static_cast<int>(std::clamp(to, 0L, 60000L)));
+    }
+    for (uint8_t command : CommandList(std::getenv("SIMKBD_DROP_ACKS"))) DropAcks(command);
+    for (uint8_t command : CommandList(std::getenv("SIMKBD_LOSE_WRITES"))) LoseWrites(command);
 }
 
 void SimKeyboard::SetRawHandler(const std::string& path, RawWriteHandler handler) {

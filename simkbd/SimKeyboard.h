@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,16 @@ public:
     // requests (0: at once). Input reports queued meanwhile come after the answers
     // already on their way.
     void SetAnswerLatency(int milliseconds);
+    // Each answer arrives between `fromMs` and `toMs` after its request (a latency of
+    // its own per answer, drawn from a fixed sequence, so runs repeat), never before an
+    // answer to an earlier request.
+    void SetAnswerLatency(int fromMs, int toMs);
+    // While on, no acknowledgement of the command is sent, whatever piece (a keyboard
+    // that refuses one kind of write); the command still takes effect.
+    void DropAcks(uint8_t command, bool on = true);
+    // While on, writes of the command are acknowledged but not stored (a keyboard that
+    // loses what it is sent).
+    void LoseWrites(uint8_t command, bool on = true);
     // The next `times` answers of the given command's piece arrive twice.
     void DuplicateAnswer(uint8_t command, int piece, int times = 1);
     // When the given command's piece next arrives, an input report (64 bytes after the
@@ -140,6 +151,12 @@ public:
     // keyboard's lock once a read has taken the report.
     void QueueRawInput(const std::string& path, std::vector<uint8_t> bytes, std::function<void()> afterRead = {});
 
+    // Faults named in the environment, for the drop-in hidapi.dll (a person trying the
+    // program against a slow or refusing keyboard): SIMKBD_LATENCY_MS "300" or
+    // "200-400", SIMKBD_DROP_ACKS and SIMKBD_LOSE_WRITES lists of hexadecimal commands
+    // ("09,0B"). Nothing is changed where none is set.
+    void ApplyEnvironmentFaults();
+
     // Lock for handlers that touch the model from a test thread.
     std::recursive_mutex& Mutex() { return m_mutex; }
 
@@ -159,12 +176,19 @@ private:
         Clock::time_point due;
     };
     void QueueCommandInput(const std::string& path, const InputReport& report, Clock::time_point due);
+    // When the next answer may be read: its latency from now, not before the last one.
+    Clock::time_point NextAnswerDue();
 
     mutable std::recursive_mutex m_mutex;
     std::condition_variable_any m_inputArrived;
     bool m_plugged = true;
     bool m_silent = false;
     int m_answerLatencyMs = 0;
+    int m_answerLatencyToMs = 0;          // above m_answerLatencyMs: a range per answer
+    uint32_t m_latencySequence = 0;       // state of the latency range's sequence
+    Clock::time_point m_lastAnswerDue{};  // answers never overtake each other
+    std::set<uint8_t> m_silentCommands;   // DropAcks
+    std::set<uint8_t> m_lostCommands;     // LoseWrites
     int m_reportsBeforeUnplug = -1;   // -1: stays plugged
     int m_refusedWrites = 0;
     std::vector<InterfaceInfo> m_interfaces;

@@ -66,6 +66,36 @@ void WriteDeviceType(int id) {
                    static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
 }
 
+namespace {
+// The value packs the entry id above the table bits, so a value left by another keyboard
+// entry is never taken for this one's.
+constexpr int kDueTableBits = 8;
+}  // namespace
+
+int ReadStoredDueTables(int entryId) {
+    RegistryKey key(HKEY_CURRENT_USER, ProgramKeyPath(), KEY_READ);
+    if (!key.Get()) return 0;
+    DWORD value = 0;
+    DWORD type = 0;
+    DWORD size = sizeof(value);
+    if (RegQueryValueExW(key.Get(), L"due_writes", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || static_cast<int>(value >> kDueTableBits) != entryId) {
+        return 0;
+    }
+    return static_cast<int>(value & ((1u << kDueTableBits) - 1));
+}
+
+void StoreDueTables(int entryId, int tables) {
+    RegistryKey key(HKEY_CURRENT_USER, ProgramKeyPath(), KEY_ALL_ACCESS);
+    if (!key.Get()) return;
+    if (tables == 0) {
+        RegDeleteValueW(key.Get(), L"due_writes");
+        return;
+    }
+    const DWORD value = (static_cast<DWORD>(entryId) << kDueTableBits) | static_cast<DWORD>(tables);
+    RegSetValueExW(key.Get(), L"due_writes", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+
 bool AcceptInterface(const CString& path) {
     // hidapi opens the interface (read and write, shared, overlapped) and reads its HID
     // capabilities; only the command interface has 65-byte reports both ways.

@@ -24,11 +24,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "CString.h"
 #include "DeviceConnection.h"
+#include "DueWrites.h"
 #include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "KeyPerfRecord.h"
@@ -144,11 +146,13 @@ public:
     // Imports the keyboard's current key map of layers 0 and 1 into the selected
     // profile; nothing unless both layers were read completely.
     void ReadKeyMap();
-    // Advanced-key tables, then the key maps of both layers. False when the default map
-    // could not be read completely (nothing of the key maps is written).
-    bool SendKeyMaps();
+    // Advanced-key tables, the macro image when a key plays a macro the keyboard does not
+    // hold yet, then the key maps of both layers. True when the keyboard took all of it;
+    // otherwise the key maps stay due (nothing of them is written unless the default map
+    // was read completely and the tables and macros they refer to were taken).
+    [[nodiscard]] bool SendKeyMaps();
     // The same for the current function layer only.
-    bool SendCurrentLayerKeyMap();
+    [[nodiscard]] bool SendCurrentLayerKeyMap();
     // Fills the assignment fields of `record` from a key-action record.
     void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const;
     // Writes the record of one assignment into a layer image; false when nothing was
@@ -160,7 +164,8 @@ public:
     // --- advanced-key tables ---
     // Builds the DKS, six-byte and TGL tables and slot maps of the selected profile and
     // sends the tables that are due. Answers the number of advanced keys that found no
-    // room in the keyboard's tables (they are not sent, and their keys keep the default).
+    // room in the keyboard's tables, or hold a key the keyboard cannot name (they are not
+    // sent, and their keys keep the default). Tables the keyboard did not take stay due.
     int SendAdvancedKeys();
     // The same for the rows of one function layer, with the tables due taken from them.
     int SendCurrentLayerAdvancedKeys(int layer);
@@ -177,14 +182,18 @@ public:
     // The keyboard's performance table into KeyPerfs() and the profile's rows; false,
     // with both unchanged, unless every piece was acknowledged.
     bool ReadKeyPerformance(int profile);
-    // The performance profile's rows.
-    void SendKeyPerformance();
-    // The device-wide settings into the settings block; false when nothing was written.
-    bool SendDeviceSettings();
+    // The performance profile's rows. False when the keyboard did not take them or no
+    // complete key position table of it is held (they stay due); true when they were
+    // taken or there was nothing to send.
+    [[nodiscard]] bool SendKeyPerformance();
+    // The device-wide settings into the settings block; false when nothing was written
+    // (due when the keyboard did not answer the read or the write).
+    [[nodiscard]] bool SendDeviceSettings();
     // 0xA8 while key calibration runs, 0xA9 otherwise.
-    bool SendCalibrationMode();
-    // The keyboard's factory reset, and the pause while it restores itself.
-    void SendFactoryReset();
+    [[nodiscard]] bool SendCalibrationMode();
+    // The keyboard's factory reset, and the pause while it restores itself; false, with
+    // the user told, when the keyboard did not take it.
+    [[nodiscard]] bool SendFactoryReset();
     // The factory reset, then a full reload.
     void FactoryReset();
 
@@ -193,26 +202,25 @@ public:
     // keyboard's in turn (after a connect, a factory reset and the keyboard's request).
     void ReloadAll();
 
-    // --- changes that did not reach the keyboard ---
-    // A write task that ran into a lost connection, or was dropped while a keyboard found
-    // earlier in this run was away, leaves its change stored in the database and marks
-    // it here; the next connect sends it before the pages are read from the keyboard.
-    enum PendingSend : int {
-        kPendingMacros = 1,
-        kPendingKeyMaps = 2,
-        kPendingKeyColors = 4,
-        kPendingLightMode = 8,
-        kPendingKeyPerformance = 16,
-        kPendingDeviceSettings = 32,
-    };
-    // The stored changes a task (WorkerTask) sends; 0 for a task that sends none.
-    static int PendingSendsOfTask(int code);
-    // Sends the pending changes in the order of a profile apply, placed with the position
-    // tables of the keyboard that answers now (`entryId`, the loaded layout's); when the
-    // connection is lost again meanwhile they all stay pending.
+    // --- changes that did not reach the keyboard (DueWrites) ---
+    // Every write of a stored table marks it due when the keyboard did not take it and
+    // written when it did; the idle steps send due tables again (SendDueTables), a connect
+    // sends every due table before the pages are read from the keyboard.
+    DueWrites& Due() { return m_due; }
+    const DueWrites& Due() const { return m_due; }
+    // The stored tables a task (WorkerTask) writes; 0 for a task that writes none.
+    static int TablesOfTask(int code);
+    // Sends the due tables in the order of a profile apply, placed with the position
+    // tables of the keyboard that answers now (`entryId`, the loaded layout's), which are
+    // read first when no complete read of this keyboard is held.
     void SendPendingChanges(int entryId);
-    // The pending changes (PendingSend bits); the task queue adds to them.
-    int& PendingSends() { return m_pendingSends; }
+    // Stores the due tables for the next run when they changed since they were last
+    // stored (the worker, after every step).
+    void KeepDueTablesForNextRun();
+    // One idle step's retry of the due tables that may be sent again; the tables that
+    // used up their retries meanwhile are named to the user once. True when it sent
+    // something.
+    bool SendDueTables();
 
     // --- lighting (LightingTraffic, placing keys by the position tables here) ---
     LightingTraffic& Lighting() { return m_lighting; }
@@ -249,16 +257,39 @@ private:
     KeyActionContext EncoderContext() const;
     // Reads `pieces` pieces of the default map into the cache; true when every piece
     // was acknowledged (otherwise the cache is left as it was).
-    bool ReadDefaultMapPieces(int pieces);
+    [[nodiscard]] bool ReadDefaultMapPieces(int pieces);
     // Both position tables from the default map cache.
     void RebuildKeyPositions();
     bool DefaultMapCached() const;
     void BuildLayerImage(int layer, int profile, uint8_t* image) const;
-    void WriteLayerImage(int layer, const uint8_t* image);
+    [[nodiscard]] bool WriteLayerImage(int layer, const uint8_t* image);
+    // What a write of the advanced-key tables came to.
+    struct AdvancedKeysSent {
+        int overflow = 0;      // keys without a slot
+        bool taken = true;     // every table written was acknowledged
+    };
     // Builds the tables of the rows and writes those of `mask` (the due bits the caller
     // took from the shared send mask); the tables not written completely, or every table
     // of `mask` when no row has an advanced key, are marked due again.
-    int BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
+    AdvancedKeysSent BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
+    AdvancedKeysSent SendAdvancedTables();
+    AdvancedKeysSent SendCurrentLayerAdvancedTables(int layer);
+    // Due or written, as the write of these tables came to.
+    void MarkTables(int tables, bool written);
+    // Sends these tables in the order of a profile apply; each send marks its table.
+    void SendTables(int tables);
+    // The key codes of the loaded layout.
+    std::set<int> LayoutKeyCodes() const;
+    // Names the tables to the user: the keyboard did not take them.
+    void TellTablesNotWritten(int tables);
+    // Position tables of the keyboard that answers now, read when no complete read of
+    // this keyboard (`entryId`) is held; false when there still are none.
+    bool EnsureKeyPositions(int entryId);
+    // The macro image goes first when a key of `rows` plays a macro the keyboard does not
+    // hold as stored; false when it was needed and not taken.
+    bool SendMacrosForKeys(const std::vector<KeyMacroRecord>& rows);
+    // The rows of the selected key profile's function layers 0 and 1.
+    std::vector<KeyMacroRecord> KeyProfileRows(int layerFrom, int layerTo) const;
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;
@@ -288,12 +319,15 @@ private:
     // the performance page, and the clock of the last one sent.
     bool m_keepAliveStarted = false;
     ULONGLONG m_lastKeepAlive = 0;
-    int m_pendingSends = 0;   // PendingSend bits still to be sent
+    DueWrites m_due;   // made before the parts below, which mark their tables in it
+    // What is stored for the connected entry, as KeepDueTablesForNextRun last wrote or the
+    // connect read it; -1 before the first connect.
+    int m_storedDueTables = -1;
     // Travel settings per key position as last read, and key code → switch type as last
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};
     std::map<int, int> m_switchTypes;
 
-    MacroImageWriter m_macros{m_host};
-    LightingTraffic m_lighting{m_shared, m_host, m_positionKeyCodes, m_keyCodePositions};
+    MacroImageWriter m_macros{m_host, m_due};
+    LightingTraffic m_lighting{m_shared, m_host, m_due, m_positionKeyCodes, m_keyCodePositions};
 };

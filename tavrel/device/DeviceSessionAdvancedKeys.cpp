@@ -26,8 +26,11 @@ constexpr int kDksTableBytes = 768;
 constexpr int kSixByteTableBytes = 256;
 constexpr int kTglTableBytes = 128;
 
-// A keyboard-key record: a modifier usage becomes its bit with usage 0.
-void WriteKeyRecord(uint8_t* at, int usage) {
+// A keyboard-key record: a modifier usage becomes its bit with usage 0. False, with
+// nothing written, for a usage the record's one byte cannot hold (it would name another
+// key).
+bool WriteKeyRecord(uint8_t* at, int usage) {
+    if (usage < 0 || usage > 0xFF) return false;
     at[0] = kActionKey;
     if (usage >= 0xE0 && usage <= 0xE7) {
         at[1] = static_cast<uint8_t>(ModifierUsageToBit(usage));
@@ -36,6 +39,7 @@ void WriteKeyRecord(uint8_t* at, int usage) {
         at[1] = 0;
         at[2] = static_cast<uint8_t>(usage);
     }
+    return true;
 }
 
 void WriteLow16(uint8_t* at, int value) {
@@ -58,10 +62,12 @@ struct AdvancedTables {
     std::vector<uint8_t> tgl = std::vector<uint8_t>(kTglTableBytes, 0);
 };
 
-void BuildDksEntry(uint8_t* entry, int advancedKeyId) {
+// The entry builders answer false when the key holds a key code its entry cannot carry;
+// the entry is then left empty and the key gets no slot.
+bool BuildDksEntry(uint8_t* entry, int advancedKeyId) {
     auto& db = SettingsDatabase::GetInstance();
     MagneticKeyRecord key;
-    if (!db.KeyAssignments().GetMagneticKey(advancedKeyId, key)) return;
+    if (!db.KeyAssignments().GetMagneticKey(advancedKeyId, key)) return true;
     WriteLow16(entry, key.key1_value);
     WriteLow16(entry + 2, key.key2_value);
     RecordList<KeyItemRecord> steps;
@@ -70,76 +76,85 @@ void BuildDksEntry(uint8_t* entry, int advancedKeyId) {
     size_t count = std::min<size_t>(steps.size(), DeviceSession::kDksSteps);
     for (size_t i = 0; i < count; ++i) {
         uint8_t* step = entry + 4 + 5 * i;
-        WriteKeyRecord(step, steps[i]->key_value);
+        if (!WriteKeyRecord(step, steps[i]->key_value)) return false;
         WriteLow16(step + 3, steps[i]->trigger_state1);
     }
+    return true;
 }
 
-void BuildSixByteEntry(uint8_t* entry, const KeyMacroRecord& row) {
+bool BuildSixByteEntry(uint8_t* entry, const KeyMacroRecord& row) {
     MagneticKeyRecord key;
-    if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(row.macro_value, key)) return;
-    if (key.macro_type != row.macro_type) return;
+    if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(row.macro_value, key)) return true;
+    if (key.macro_type != row.macro_type) return true;
     switch (row.macro_type) {
     case 15:
-        WriteKeyRecord(entry, key.key1_value);
-        WriteKeyRecord(entry + 3, key.key2_value);
-        break;
+        return WriteKeyRecord(entry, key.key1_value) && WriteKeyRecord(entry + 3, key.key2_value);
     case 17:
     case 18:
-        WriteKeyRecord(entry, row.key_code);
-        WriteKeyRecord(entry + 3, row.macro_value3);
-        break;
+        return WriteKeyRecord(entry, row.key_code) && WriteKeyRecord(entry + 3, row.macro_value3);
     case 19:
+        if (row.key_code < 0 || row.key_code > 0xFF || row.macro_value3 < 0 || row.macro_value3 > 0xFF) return false;
         entry[0] = kActionKey;
         entry[1] = 0;
         entry[2] = static_cast<uint8_t>(row.key_code);
         entry[3] = static_cast<uint8_t>(key.key2_value & 0xFF);
         entry[4] = 0;
         entry[5] = static_cast<uint8_t>(row.macro_value3);
-        break;
+        return true;
     default:
-        break;
+        return true;
     }
 }
 
-void BuildTglEntry(uint8_t* entry, int advancedKeyId) {
+bool BuildTglEntry(uint8_t* entry, int advancedKeyId) {
     MagneticKeyRecord key;
-    if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(advancedKeyId, key) || key.macro_type != 16) return;
-    WriteKeyRecord(entry, key.key1_value);
+    if (!SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(advancedKeyId, key) || key.macro_type != 16) return true;
+    return WriteKeyRecord(entry, key.key1_value);
 }
 
-// Gives a key the next free slot of a map; false when the key already has one or the
-// keyboard's table is full.
-bool TakeSlot(std::map<int, int>& slots, int key, int capacity, int* slot, int* overflow) {
+// Gives a key the next free slot of a map and builds its entry there; false when the key
+// already has one, the keyboard's table is full or the entry could not be built (the key
+// is then left without a slot, its entry empty).
+template <typename Build>
+bool TakeSlot(std::map<int, int>& slots, int key, int capacity, uint8_t* table, int entryBytes, int* overflow, Build build) {
     if (slots.count(key)) return false;
     if (static_cast<int>(slots.size()) >= capacity) {
         ++*overflow;
         return false;
     }
-    *slot = static_cast<int>(slots.size());
-    slots[key] = *slot;
+    const int slot = static_cast<int>(slots.size());
+    uint8_t* entry = table + slot * entryBytes;
+    if (!build(entry)) {
+        std::fill(entry, entry + entryBytes, 0);
+        ++*overflow;
+        return false;
+    }
+    slots[key] = slot;
     return true;
 }
 }  // namespace
 
-int DeviceSession::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot) {
+DeviceSession::AdvancedKeysSent DeviceSession::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask,
+                                                                       int profileSlot) {
     m_dksSlots.clear();
     m_sixByteSlots.clear();
     m_tglSlots.clear();
     AdvancedTables tables;
-    int overflow = 0;
+    AdvancedKeysSent sent;
     for (const auto& row : rows) {
         int key = row.fn_layer * 256 + row.key_code;
-        int slot = 0;
         switch (row.macro_type) {
         case 14:
-            if (TakeSlot(m_dksSlots, key, kDksSlots, &slot, &overflow)) BuildDksEntry(&tables.dks[slot * kDksEntryBytes], row.macro_value);
+            TakeSlot(m_dksSlots, key, kDksSlots, tables.dks.data(), kDksEntryBytes, &sent.overflow,
+                     [&](uint8_t* entry) { return BuildDksEntry(entry, row.macro_value); });
             break;
         case 15: case 17: case 18: case 19:
-            if (TakeSlot(m_sixByteSlots, key, kSixByteSlots, &slot, &overflow)) BuildSixByteEntry(&tables.sixByte[slot * 6], row);
+            TakeSlot(m_sixByteSlots, key, kSixByteSlots, tables.sixByte.data(), 6, &sent.overflow,
+                     [&](uint8_t* entry) { return BuildSixByteEntry(entry, row); });
             break;
         case 16:
-            if (TakeSlot(m_tglSlots, key, kTglSlots, &slot, &overflow)) BuildTglEntry(&tables.tgl[slot * 3], row.macro_value);
+            TakeSlot(m_tglSlots, key, kTglSlots, tables.tgl.data(), 3, &sent.overflow,
+                     [&](uint8_t* entry) { return BuildTglEntry(entry, row.macro_value); });
             break;
         default:
             break;
@@ -148,46 +163,59 @@ int DeviceSession::BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& r
     if (m_dksSlots.empty() && m_sixByteSlots.empty() && m_tglSlots.empty()) {
         // Nothing was written: the tables taken as due stay due.
         m_shared.AdvancedKeyMask().fetch_or(mask);
-        return overflow;
+        return sent;
     }
 
-    SendBeginReport();
-    // A table whose pieces were not all acknowledged stays due.
-    int stillDue = 0;
-    if (!m_sixByteSlots.empty() && (mask & kSendSixByteTable) &&
-        !WriteKeyboardPieces(kWriteSixByteTable, profileSlot * kSixByteTableBytes, tables.sixByte.data(), 5, 32)) {
-        stillDue |= kSendSixByteTable;
-    }
-    if (!m_tglSlots.empty() && (mask & kSendTglTable) &&
-        !WriteKeyboardPieces(kWriteTglTable, profileSlot * kTglTableBytes, tables.tgl.data(), 3, 16)) {
-        stillDue |= kSendTglTable;
-    }
-    if (!m_dksSlots.empty() && (mask & kSendDksTable) &&
-        !WriteKeyboardPieces(kWriteDksTable, profileSlot * kDksTableBytes, tables.dks.data(), 14, 40)) {
-        stillDue |= kSendDksTable;
-    }
-    m_shared.AdvancedKeyMask().fetch_or(stillDue);
-    SendEndReport();
-    return overflow;
+    // A table whose pieces were not all acknowledged stays due, and so does every table
+    // after it: a keyboard that refuses one piece is not sent the rest.
+    int stillDue = mask;
+    bool allTablesSent = false;
+    const bool written = FramedSequence([&] {
+        struct Table {
+            int bit;
+            bool used;
+            uint8_t command;
+            int bytes;
+            const std::vector<uint8_t>& image;
+            int pieces;
+            int lastPiece;
+        };
+        const Table order[] = {
+            {kSendSixByteTable, !m_sixByteSlots.empty(), kWriteSixByteTable, kSixByteTableBytes, tables.sixByte, 5, 32},
+            {kSendTglTable, !m_tglSlots.empty(), kWriteTglTable, kTglTableBytes, tables.tgl, 3, 16},
+            {kSendDksTable, !m_dksSlots.empty(), kWriteDksTable, kDksTableBytes, tables.dks, 14, 40},
+        };
+        for (const Table& table : order) {
+            if (!(mask & table.bit)) continue;
+            // A table without a key is not sent.
+            if (table.used && !WriteKeyboardPieces(table.command, profileSlot * table.bytes, table.image.data(), table.pieces, table.lastPiece)) {
+                return false;
+            }
+            stillDue &= ~table.bit;
+        }
+        allTablesSent = true;
+        return true;
+    });
+    // Without the end report's answer the keyboard may not keep what it was sent.
+    m_shared.AdvancedKeyMask().fetch_or(allTablesSent && !written ? mask : stillDue);
+    sent.taken = written;
+    return sent;
 }
 
-int DeviceSession::SendAdvancedKeys() {
+DeviceSession::AdvancedKeysSent DeviceSession::SendAdvancedTables() {
     // The due tables are taken before the rows are read: a table the UI thread marks due
     // from here on (its rows may have changed after the read) stays due for the next write.
     const int due = m_shared.AdvancedKeyMask().exchange(0);
-    int profile = m_shared.Selected().key;
-    std::vector<KeyMacroRecord> rows;
-    for (int layer = 0; layer < 2; ++layer) {
-        RecordList<KeyMacroRecord> layerRows;
-        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
-        for (const auto& row : layerRows) rows.push_back(*row);
-    }
-    return BuildAndSendAdvancedKeys(rows, due, m_keyboardProfileSlot);
+    return BuildAndSendAdvancedKeys(KeyProfileRows(0, 1), due, m_keyboardProfileSlot);
 }
 
-int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) {
+int DeviceSession::SendAdvancedKeys() { return SendAdvancedTables().overflow; }
+
+int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) { return SendCurrentLayerAdvancedTables(layer).overflow; }
+
+DeviceSession::AdvancedKeysSent DeviceSession::SendCurrentLayerAdvancedTables(int layer) {
     int profile = m_shared.Selected().advanced;
-    if (profile <= 0) return 0;
+    if (profile <= 0) return {};
     const int due = m_shared.AdvancedKeyMask().exchange(0);
     RecordList<KeyMacroRecord> layerRows;
     SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);

@@ -32,10 +32,15 @@ void DeviceSession::ApplyConnectResult() {
     m_host.ConnectedLayoutLoaded();
     m_shared.DeviceIndex() = m_connection.BoxSelection().load();
     m_host.SettingsDatabaseSwitched();
-    // The keyboard that answers now may hold other advanced-key tables than the ones last
-    // sent (unplugged in the middle of a write, used elsewhere, or another keyboard): the
-    // next key-map write sends all of them.
+    // The keyboard that answers now may hold other advanced-key tables and macros than the
+    // ones last sent (unplugged in the middle of a write, used elsewhere, or another
+    // keyboard): the next key-map write sends all of them.
     m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
+    m_macros.ForgetKeyboardImage();
+    // Changes an earlier run could not write to this keyboard go out with this connect.
+    const int stored = ReadStoredDueTables(id);
+    m_due.MarkDueForNextConnect(stored);
+    m_storedDueTables = stored;
     m_connection.KeyboardWasConnected() = true;
     m_shared.Ready() = 1;
     m_host.KeyboardConnected();
@@ -46,11 +51,9 @@ std::optional<DeviceEntry> DeviceSession::ConnectedEntry() const { return m_conn
 bool DeviceSession::RecreateSettingsDatabase() {
     const std::optional<DeviceEntry> entry = ConnectedEntry();
     if (!entry) return false;
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.IsOpened()) database.Close();
-    const CString dataFolder = GetDataFolder();
-    SettingsDatabase::DeleteDatabaseFile(dataFolder, entry->name);
-    database.Open(dataFolder, entry->name);
+    // Nothing stored before is due any more: the database starts again.
+    m_due.Clear();
+    SettingsDatabase::GetInstance().Recreate(GetDataFolder(), entry->name);
     LoadLayout(entry->id);
     m_host.SettingsDatabaseSwitched();
     return true;

@@ -20,6 +20,7 @@ constexpr int kMapPieces = 10;
 constexpr int kMapLastPiece = 8;
 constexpr int kDefaultLayerOneFnLayer = 101;  // profile 1 rows: the keyboard's layer-1 defaults
 constexpr int kRecognisedPositionsNeeded = 60;
+constexpr int kMacroType = 3;   // an assignment that plays a macro
 
 // DKS, MT, TGL, RS, SOCD and OKS: keys whose settings live in the advanced-key tables.
 bool IsAdvancedKeyType(int macroType) { return macroType >= 14 && macroType <= 19; }
@@ -147,9 +148,11 @@ void DeviceSession::ReadKeyPositions(int entryId) {
 }
 
 void DeviceSession::ReadKeyTable(int entryId) {
-    SendBeginReport();
-    ReadKeyPositions(entryId);
-    if (static_cast<int>(m_positionKeyCodes.size()) > kRecognisedPositionsNeeded) {
+    // The reads change nothing stored unless they are complete; what the end report
+    // answers does not matter to them.
+    (void)FramedSequence([&] {
+        ReadKeyPositions(entryId);
+        if (static_cast<int>(m_positionKeyCodes.size()) <= kRecognisedPositionsNeeded) return true;
         auto& db = SettingsDatabase::GetInstance();
         RecordList<KeyMacroRecord> defaults;
         std::vector<uint8_t> layer1(kLayerImageBytes, 0);
@@ -171,13 +174,33 @@ void DeviceSession::ReadKeyTable(int entryId) {
             if (!rows.empty()) db.KeyAssignments().InsertKeyMacros(rows);
         }
         ReadKeyMap();
-    }
-    SendEndReport();
+        return true;
+    });
 }
+
+bool DeviceSession::EnsureKeyPositions(int entryId) {
+    if (m_keyTableState != KeyTableState::kNotRead && m_keyTableEntryId == entryId) return true;
+    (void)FramedSequence([&] {
+        ReadKeyPositions(entryId);
+        return true;
+    });
+    return m_keyTableState != KeyTableState::kNotRead;
+}
+
+namespace {
+// A row read back from the keyboard that says the same as the stored one: same type and
+// values. Its label stays as it is (a key left to the keyboard's default keeps the
+// caption the program gave it).
+bool SameAssignment(const KeyMacroRecord& a, const KeyMacroRecord& b) {
+    return a.macro_type == b.macro_type && a.macro_value == b.macro_value && a.macro_value2 == b.macro_value2 &&
+           a.macro_value3 == b.macro_value3;
+}
+}  // namespace
 
 void DeviceSession::ReadKeyMap() {
     int profile = m_shared.Selected().key;
-    if (profile <= 0) return;
+    // Key maps still due hold changes the keyboard has not taken: not read over.
+    if (profile <= 0 || m_due.IsDue(DueWrites::kKeyMaps)) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
     for (int layer = 0; layer < 2; ++layer) {
@@ -193,8 +216,9 @@ void DeviceSession::ReadKeyMap() {
             // describe it, and a record left from before an interrupted key-map write
             // would replace the key's assignment and orphan its advanced key.
             if (IsAdvancedKeyType(row.macro_type)) continue;
+            const KeyMacroRecord stored = row;
             DecodeKeyRecord(&map[p * 3], row);
-            if (row.macro_type > 0) changed.push_back(row);
+            if (row.macro_type > 0 && !SameAssignment(row, stored)) changed.push_back(row);
         }
     }
     if (!changed.empty()) db.KeyAssignments().UpdateKeyMacros(changed);
@@ -220,52 +244,70 @@ void DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) cons
     if (profile > 0) encodeRows(profile, layer);
 }
 
-void DeviceSession::WriteLayerImage(int layer, const uint8_t* image) {
-    WriteKeyboardPieces(kWriteMap, layer * kLayerBytes, image, kMapPieces, kMapLastPiece);
+bool DeviceSession::WriteLayerImage(int layer, const uint8_t* image) {
+    // Read back: a keyboard that acknowledges the map and does not keep it has not taken it.
+    return WriteKeyboardPieces(kWriteMap, layer * kLayerBytes, image, kMapPieces, kMapLastPiece) &&
+           ReadBackMatches(kReadCurrentMap, layer * kLayerBytes, image, kMapPieces, kMapLastPiece);
+}
+
+std::vector<KeyMacroRecord> DeviceSession::KeyProfileRows(int layerFrom, int layerTo) const {
+    std::vector<KeyMacroRecord> rows;
+    const int profile = m_shared.Selected().key;
+    if (profile <= 0) return rows;
+    for (int layer = layerFrom; layer <= layerTo; ++layer) {
+        RecordList<KeyMacroRecord> layerRows;
+        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
+        for (const auto& row : layerRows) rows.push_back(*row);
+    }
+    return rows;
+}
+
+bool DeviceSession::SendMacrosForKeys(const std::vector<KeyMacroRecord>& rows) {
+    const bool playsMacro = std::any_of(rows.begin(), rows.end(), [](const KeyMacroRecord& row) { return row.macro_type == kMacroType; });
+    // A key map naming a macro the keyboard's macro memory does not hold as stored would
+    // play an empty or another macro.
+    if (!playsMacro || m_macros.KeyboardHoldsStoredMacros()) return true;
+    return m_macros.SendMacros();
 }
 
 bool DeviceSession::SendKeyMaps() {
-    SendAdvancedKeys();
-    m_macrosInImage = MacroImageWriter::MacrosInImage();
-    SendBeginReport();
-    if (!DefaultMapCached() && !ReadDefaultMapPieces(kMapPieces)) {
-        SendEndReport();
-        return false;
-    }
-    int profile = m_shared.Selected().key;
-    for (int layer = 0; layer < 2; ++layer) {
-        std::vector<uint8_t> image(kLayerImageBytes, 0);
-        BuildLayerImage(layer, profile, image.data());
-        WriteLayerImage(layer, image.data());
-    }
-    SendEndReport();
-    return true;
+    const AdvancedKeysSent advanced = SendAdvancedTables();
+    // The key maps point at the advanced-key slots and the macros: they go only once
+    // those are on the keyboard.
+    const bool written = advanced.taken && SendMacrosForKeys(KeyProfileRows(0, 1)) && FramedSequence([&] {
+        m_macrosInImage = MacroImageWriter::MacrosInImage();
+        if (!DefaultMapCached() && !ReadDefaultMapPieces(kMapPieces)) return false;
+        int profile = m_shared.Selected().key;
+        for (int layer = 0; layer < 2; ++layer) {
+            std::vector<uint8_t> image(kLayerImageBytes, 0);
+            BuildLayerImage(layer, profile, image.data());
+            if (!WriteLayerImage(layer, image.data())) return false;
+        }
+        return true;
+    });
+    MarkTables(DueWrites::kKeyMaps, written);
+    return written;
 }
 
 bool DeviceSession::SendCurrentLayerKeyMap() {
     // One layer for the tables and the map, however the UI thread changes it meanwhile.
     const int layer = m_shared.CurrentLayer();
-    SendCurrentLayerAdvancedKeys(layer);
-    m_macrosInImage = MacroImageWriter::MacrosInImage();
-    SendBeginReport();
-    // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
-    if (!DefaultMapCached() && !ReadDefaultMapPieces(14)) {
-        SendEndReport();
-        return false;
-    }
-    std::vector<uint8_t> image(kLayerImageBytes, 0);
-    if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
-    int profile = m_shared.Selected().key;
-    if (profile > 0) {
-        RecordList<KeyMacroRecord> rows;
-        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
-        for (const auto& row : rows) {
-            if (row->macro_type == 0) continue;
-            int position = KeyPosition(row->key_code);
-            if (position >= 0) EncodeKeyAssignment(position, image.data(), *row);
+    const AdvancedKeysSent advanced = SendCurrentLayerAdvancedTables(layer);
+    const bool written = advanced.taken && SendMacrosForKeys(KeyProfileRows(layer, layer)) && FramedSequence([&] {
+        m_macrosInImage = MacroImageWriter::MacrosInImage();
+        // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
+        if (!DefaultMapCached() && !ReadDefaultMapPieces(14)) return false;
+        std::vector<uint8_t> image(kLayerImageBytes, 0);
+        if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
+        for (const KeyMacroRecord& row : KeyProfileRows(layer, layer)) {
+            if (row.macro_type == 0) continue;
+            int position = KeyPosition(row.key_code);
+            if (position >= 0) EncodeKeyAssignment(position, image.data(), row);
         }
-    }
-    WriteLayerImage(layer, image.data());
-    SendEndReport();
-    return true;
+        return WriteLayerImage(layer, image.data());
+    });
+    // The other layer may still be due from an earlier write: the whole key maps stay
+    // due until a write of them is taken.
+    if (!written) MarkTables(DueWrites::kKeyMaps, false);
+    return written;
 }

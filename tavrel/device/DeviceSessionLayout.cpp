@@ -32,9 +32,9 @@ bool DeviceSession::LoadLayout(int entryId, const DeviceEntry* entry) {
     m_layout.entryId = entryId;
     m_layout.folder = folder;
 
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.IsOpened()) database.Close();
-    database.Open(GetDataFolder(), name);
+    // The database of this entry stays open across reconnects; another entry's takes its
+    // place in one step, so that no page's statement finds none open meanwhile.
+    SettingsDatabase::GetInstance().OpenOrKeepInMemory(GetDataFolder(), name);
     ReportSetAsideDatabase();
 
     KeyboardLayout layout;

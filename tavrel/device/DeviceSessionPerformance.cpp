@@ -16,6 +16,7 @@
 #include "SettingsBlock.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "ShellServices.h"
 
 namespace {
 constexpr uint8_t kReadPerformance = 0xA0;
@@ -28,6 +29,9 @@ constexpr int kPerfLastPiece = 16;
 // Nineteen pieces of 56 bytes: the buffers hold whole pieces.
 constexpr int kPerfBufferBytes = kPerfPieces * kKeyboardReportData;
 constexpr int kPerformancePage = 7;
+// Texts of "KB.DIALOG".
+constexpr int kNotWrittenTitleText = 1760;
+constexpr int kFactoryResetNotTakenText = 1768;
 
 // A "t_config_data" value of the profile read, as an integer; 0 when the key has no row.
 int ConfigInt(const ProfileSnapshot& stored, const wchar_t* key) {
@@ -82,12 +86,10 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
     // Records are placed by key position: without the position tables there is nothing
     // to place them by (see m_keyTableState).
     if (m_positionKeyCodes.empty()) return false;
-    SendBeginReport();
     std::vector<uint8_t> table(kPerfBufferBytes, 0);
-    bool complete = ReadKeyboardPieces(kReadPerformance, 0, kPerfPieces, kPerfLastPiece, table.data());
-    SendEndReport();
     // Pieces that were not acknowledged hold no records: keep what the array and the
     // database hold.
+    const bool complete = FramedSequence([&] { return ReadKeyboardPieces(kReadPerformance, 0, kPerfPieces, kPerfLastPiece, table.data()); });
     if (!complete) return false;
 
     std::vector<KeyPerfRecord> rows;
@@ -103,11 +105,17 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
     return true;
 }
 
-void DeviceSession::SendKeyPerformance() {
+bool DeviceSession::SendKeyPerformance() {
     int profile = m_shared.Selected().performance;
-    if (profile <= 0) return;
+    if (profile <= 0) return true;
     RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) == 0) return;
+    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) == 0) return true;
+    // The table is placed by key position and sent whole: without the positions of this
+    // keyboard it would be all zeros.
+    if (!EnsureKeyPositions(m_layout.entryId)) {
+        MarkTables(DueWrites::kKeyPerformance, false);
+        return false;
+    }
 
     m_switchTypes.clear();
     std::vector<uint8_t> table(kPerfBufferBytes, 0);
@@ -118,9 +126,13 @@ void DeviceSession::SendKeyPerformance() {
         EncodeKeyPerf(*row, &table[position * kPerfRecordBytes]);
         m_switchTypes[row->key_code] = row->switch_type;
     }
-    SendBeginReport();
-    WriteKeyboardPieces(kWritePerformance, 0, table.data(), kPerfPieces, kPerfLastPiece);
-    SendEndReport();
+    // Read back: a keyboard that acknowledges the table and does not keep it has not taken it.
+    const bool written = FramedSequence([&] {
+        return WriteKeyboardPieces(kWritePerformance, 0, table.data(), kPerfPieces, kPerfLastPiece) &&
+               ReadBackMatches(kReadPerformance, 0, table.data(), kPerfPieces, kPerfLastPiece);
+    });
+    MarkTables(DueWrites::kKeyPerformance, written);
+    return written;
 }
 
 bool DeviceSession::SendDeviceSettings() {
@@ -136,44 +148,52 @@ bool DeviceSession::SendDeviceSettings() {
     if (profile != 0 && !database.ReadProfile(profile, selected)) return false;
     const ProfileSnapshot& page = profile != 0 ? selected : device;
 
-    SendBeginReport();
-    KeyboardReport reply;
-    // A read that was not acknowledged holds the request: a write built from it would
-    // reset every other setting of the keyboard.
-    if (!ReadSettingsBlock(reply)) {
-        SendEndReport();
-        return false;
-    }
-    KeyboardReport write = SettingsWriteFromReply(reply);
-    unsigned char* bytes = write.Bytes();
-    bytes[13] = static_cast<uint8_t>(ConfigInt(device, L"reporte_rate") + ConfigInt(device, L"tick_rate") * 16);
-    bytes[14] = static_cast<uint8_t>(ConfigInt(device, L"dead_zone"));
-    bytes[15] = static_cast<uint8_t>((ConfigIsOne(device, L"disable_win") ? 0x01 : 0) |
-                                     (ConfigIsOne(device, L"disable_alttab") ? 0x02 : 0) |
-                                     (ConfigIsOne(device, L"disable_altf4") ? 0x04 : 0));
-    int calibrationBit;
-    int actuationCheck = 0;
-    if (m_shared.CalibrationRunning()) {
-        calibrationBit = 1;
-        actuationCheck = ConfigInt(device, L"actuation_check");
-    } else {
-        calibrationBit = m_shared.ShownPage() == kPerformancePage ? ConfigInt(page, L"debug_mode") : 0;
-    }
-    bytes[16] = static_cast<uint8_t>(ConfigInt(device, L"perf_tachyon_mode") | ConfigInt(page, L"perf_bottomrapidtrigger_mode") * 2 |
-                                     0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(device, L"debounce_level") * 32);
-    HidDeviceManager::GetInstance().ExchangeReport(write);
-    m_host.DevicePause(400);
-    SendEndReport();
-    return true;
+    bool built = false;
+    const bool written = FramedSequence([&] {
+        KeyboardReport reply;
+        // A read that was not acknowledged holds the request: a write built from it would
+        // reset every other setting of the keyboard.
+        if (!ReadSettingsBlock(reply)) return false;
+        built = true;
+        KeyboardReport write = SettingsWriteFromReply(reply);
+        unsigned char* bytes = write.Bytes();
+        bytes[13] = static_cast<uint8_t>(ConfigInt(device, L"reporte_rate") + ConfigInt(device, L"tick_rate") * 16);
+        bytes[14] = static_cast<uint8_t>(ConfigInt(device, L"dead_zone"));
+        bytes[15] = static_cast<uint8_t>((ConfigIsOne(device, L"disable_win") ? 0x01 : 0) |
+                                         (ConfigIsOne(device, L"disable_alttab") ? 0x02 : 0) |
+                                         (ConfigIsOne(device, L"disable_altf4") ? 0x04 : 0));
+        int calibrationBit;
+        int actuationCheck = 0;
+        if (m_shared.CalibrationRunning()) {
+            calibrationBit = 1;
+            actuationCheck = ConfigInt(device, L"actuation_check");
+        } else {
+            calibrationBit = m_shared.ShownPage() == kPerformancePage ? ConfigInt(page, L"debug_mode") : 0;
+        }
+        bytes[16] = static_cast<uint8_t>(ConfigInt(device, L"perf_tachyon_mode") | ConfigInt(page, L"perf_bottomrapidtrigger_mode") * 2 |
+                                         0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(device, L"debounce_level") * 32);
+        const bool taken = HidDeviceManager::GetInstance().ExchangeReport(write);
+        m_host.DevicePause(400);
+        return taken && SettingsBlockHolds(write);
+    });
+    MarkTables(DueWrites::kDeviceSettings, written);
+    return written && built;
 }
 
 bool DeviceSession::SendCalibrationMode() {
     return SendKeyboardCommand(m_shared.CalibrationRunning() ? kCalibrationOn : kCalibrationOff);
 }
 
-void DeviceSession::SendFactoryReset() {
-    SendKeyboardCommand(kFactoryReset);
+bool DeviceSession::SendFactoryReset() {
+    if (!SendKeyboardCommand(kFactoryReset)) {
+        // The keyboard did not take it: it keeps its settings, and the reload after this
+        // reads them back. The user is told rather than shown a reset that did not happen.
+        m_host.ShowDeviceNotice(shell_services::GetLanguageText(L"KB.DIALOG", kFactoryResetNotTakenText),
+                                shell_services::GetLanguageText(L"KB.DIALOG", kNotWrittenTitleText));
+        return false;
+    }
     // The keyboard restores itself meanwhile.
     m_host.DevicePause(3000);
     m_host.DevicePause(3000);
+    return true;
 }

@@ -63,6 +63,11 @@ void DeviceWorker::Stop() {
 void DeviceWorker::Run() { m_host.RunWorkerStep(); }
 
 void DeviceWorker::Step() {
+    StepOnce();
+    m_session.KeepDueTablesForNextRun();
+}
+
+void DeviceWorker::StepOnce() {
     int code = 0;
     if (m_tasks.Take(code)) {
         RunTask(code);
@@ -73,7 +78,8 @@ void DeviceWorker::Step() {
         WaitForTask(kHiddenWaitMs);
         return;
     }
-    RunIdleStep();
+    // Tables the keyboard did not take are sent again before anything else idle.
+    if (!(m_shared.Ready() && m_session.SendDueTables())) RunIdleStep();
     if (HidDeviceManager::GetInstance().IsDeviceLost()) ReconnectAfterPause();
 }
 
@@ -117,17 +123,20 @@ void DeviceWorker::RunTask(int code) {
     // not reach the keyboard stays due for the next connect, and a connection that
     // failed under the task ends before its wait dialog does: no page takes a write
     // that never arrived for a finished one.
+    const int tables = DeviceSession::TablesOfTask(code);
     if (m_shared.Connected() && m_shared.Ready()) {
         // What the keyboard lights may change with the task: its live colours are read
         // again at once.
         if (code == kTaskSendLightMode || code == kTaskSendKeyColors || code == kTaskApplyProfile) m_liveColors.Restart();
+        // A change the keyboard does not take gets its own round of retries.
+        m_session.Due().NewRound(tables);
         RunDeviceTask(code);
         if (HidDeviceManager::GetInstance().IsDeviceLost()) {
-            m_session.PendingSends() |= DeviceSession::PendingSendsOfTask(code);
+            m_session.Due().MarkDueForNextConnect(tables);
             ReconnectAfterPause();
         }
     } else if (m_session.Connection().KeyboardWasConnected()) {
-        m_session.PendingSends() |= DeviceSession::PendingSendsOfTask(code);
+        m_session.Due().MarkDueForNextConnect(tables);
     }
     if (closesWaitDialog) CloseWaitDialog();
 }
@@ -140,17 +149,19 @@ bool DeviceWorker::RunDeviceTask(int code) {
     case kTaskApplyProfile:
         ApplyProfileToKeyboard();
         return true;
+    // Each write marks its tables written or due (DueWrites): what the keyboard did not
+    // take is sent again by the idle steps.
     case kTaskSendKeyMaps:
-        m_session.SendKeyMaps();
+        (void)m_session.SendKeyMaps();
         return true;
     case kTaskSendMacros:
-        m_session.Macros().SendMacros();
+        (void)m_session.Macros().SendMacros();
         return true;
     case kTaskSendLightMode:
-        m_session.Lighting().SendLightMode();
+        (void)m_session.Lighting().SendLightMode();
         return true;
     case kTaskSendKeyColors:
-        m_session.Lighting().SendKeyColors();
+        (void)m_session.Lighting().SendKeyColors();
         return true;
     case kTaskFactoryReset:
         // A new settings database first (the restore's), then the keyboard's reset and
@@ -158,17 +169,18 @@ bool DeviceWorker::RunDeviceTask(int code) {
         if (m_session.RecreateSettingsDatabase()) m_session.FactoryReset();
         return true;
     case kTaskSendKeyPerformance:
-        m_session.SendKeyPerformance();
+        (void)m_session.SendKeyPerformance();
         return true;
     case kTaskSendDeviceSettings:
-        m_session.SendDeviceSettings();
+        (void)m_session.SendDeviceSettings();
         return true;
     case kTaskSendCalibrationMode:
-        m_session.SendDeviceSettings();
-        m_session.SendCalibrationMode();
+        (void)m_session.SendDeviceSettings();
+        // The switch is sent again with the calibration keep-alive.
+        (void)m_session.SendCalibrationMode();
         return true;
     case kTaskSendCurrentLayerKeyMap:
-        m_session.SendCurrentLayerKeyMap();
+        (void)m_session.SendCurrentLayerKeyMap();
         return true;
     default:
         return false;   // 11, 21, 22 and unknown codes do nothing
@@ -246,11 +258,12 @@ void DeviceWorker::ShowPages() {
 void DeviceWorker::ApplyProfileToKeyboard() {
     m_host.RefreshPagesForProfileApply();
     m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
-    m_session.Macros().SendMacros();
-    m_session.SendKeyMaps();
-    m_session.Lighting().SendKeyColors();
-    m_session.Lighting().SendLightMode();
-    m_session.SendKeyPerformance();
+    // Each write marks its tables written or due.
+    (void)m_session.Macros().SendMacros();
+    (void)m_session.SendKeyMaps();
+    (void)m_session.Lighting().SendKeyColors();
+    (void)m_session.Lighting().SendLightMode();
+    (void)m_session.SendKeyPerformance();
 }
 
 void DeviceWorker::RunIdleStep() {

@@ -66,6 +66,8 @@ public:
 private:
     // CThreadBasic: the thread's step goes through the host.
     void Run() override;
+    // The step's work: one queued task, or the idle work.
+    void StepOnce();
     void RunTask(int code);
     bool RunDeviceTask(int code);
     void RunUpdateTask(int code);

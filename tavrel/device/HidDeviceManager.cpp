@@ -14,9 +14,12 @@ constexpr int kMinReportLength = 65;
 constexpr int kAckReads = 20;
 constexpr int kAckReadMs = 30;
 constexpr int kResendPauseMs = 100;
-constexpr int kResendReadMs = 50;
 constexpr int kReport64ReadMs = 50;
 constexpr int kReport64Sends = 3;
+// How long one request waits for its answer, from its first send: a keyboard that
+// answers within half a second is slow, not silent. An answer to any send of the
+// request counts.
+constexpr int kAnswerWaitMs = 1000;
 constexpr int kInfoTries = 5;
 constexpr int kInfoMaxLength = 60;
 constexpr int kInfoTextByte = 8;
@@ -32,6 +35,14 @@ uint8_t Checksum(const unsigned char* report, int last) {
 }
 
 bool Wrote(int result) { return result >= 1; }
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left of a wait of `waitMs` that began at `start` (0 when it is over).
+int MsLeft(Clock::time_point start, int waitMs) {
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return std::max(0, waitMs - static_cast<int>(spent));
+}
 
 // An acknowledgement answers a request when it names the request's command, length and
 // address; its fields sit one position lower than the request's.
@@ -175,7 +186,6 @@ int HidDeviceManager::GetEntryState() const {
 
 bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer,
                                   unsigned char* work, int length, int budgetMs, int readMs) {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (;;) {
         auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -237,16 +247,18 @@ bool HidDeviceManager::ExchangeReport(unsigned char* report) {
         memcpy(work, report, sizeof(work));
         if (!Wrote(Checked(hid_write(device, work, sizeof(work))))) return report[0] == kReportAck;
     }
+    const Clock::time_point sent = Clock::now();
 
     Sleep(2);
     auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
     // Twenty reads of 30 ms: other reports read meanwhile do not shorten the wait.
     bool acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kAckReads * kAckReadMs, kAckReadMs);
     if (!acknowledged) {
+        // Sent once more; the answer to either send ends the wait.
         Sleep(kResendPauseMs);
         memcpy(work, report, sizeof(work));
         if (Checked(hid_write(device, work, sizeof(work))) < 0) return false;
-        acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kResendReadMs, kResendReadMs);
+        acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), MsLeft(sent, kAnswerWaitMs), kAckReadMs);
     }
     if (acknowledged) memcpy(report, work, sizeof(work));
     return report[0] == kReportAck;
@@ -266,14 +278,20 @@ bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
         memcpy(work, report, sizeof(work));
         if (!Wrote(Checked(hid_write(device, work, kSent)))) return false;
     }
+    const Clock::time_point sent = Clock::now();
     auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
-    for (int send = 1;; ++send) {
-        if (ReadAnswer(device, answersRequest, work, kSent, kReport64ReadMs, kReport64ReadMs)) break;
-        if (send == kReport64Sends) return false;
+    // Three sends, each followed by one read; then the answer to any of them is waited
+    // for until the request's time is up.
+    bool acknowledged = false;
+    for (int send = 1; !acknowledged; ++send) {
+        acknowledged = ReadAnswer(device, answersRequest, work, kSent, kReport64ReadMs, kReport64ReadMs);
+        if (acknowledged || send == kReport64Sends) break;
         Sleep(10);
         memcpy(work, report, sizeof(work));
         if (Checked(hid_write(device, work, kSent)) < 0) return false;
     }
+    if (!acknowledged) acknowledged = ReadAnswer(device, answersRequest, work, kSent, MsLeft(sent, kAnswerWaitMs), kReport64ReadMs);
+    if (!acknowledged) return false;
     memcpy(report, work, sizeof(work));
     return true;
 }

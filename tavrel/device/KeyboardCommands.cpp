@@ -23,27 +23,41 @@ bool SendKeyboardCommand(uint8_t command, int address, int length, const uint8_t
 }
 
 bool ReadKeyboardPieces(uint8_t command, int baseAddress, int pieces, int lastLength, uint8_t* out) {
-    bool complete = true;
     for (int i = 0; i < pieces; ++i) {
         int length = i + 1 == pieces ? lastLength : kKeyboardReportData;
         KeyboardReport report = MakeReport(command, baseAddress + i * kKeyboardReportData, length);
         if (!HidDeviceManager::GetInstance().ExchangeReport64(report)) {
-            complete = false;
-            std::memset(out + i * kKeyboardReportData, 0, kKeyboardReportData);
-            continue;
+            std::memset(out + i * kKeyboardReportData, 0, static_cast<size_t>(pieces - i) * kKeyboardReportData);
+            return false;
         }
         // Reply data starts one byte lower than request data: at byte 8.
         std::memcpy(out + i * kKeyboardReportData, report.Bytes() + 8, kKeyboardReportData);
     }
-    return complete;
+    return true;
 }
 
 bool WriteKeyboardPieces(uint8_t command, int baseAddress, const uint8_t* data, int pieces, int lastLength) {
-    bool complete = true;
     for (int i = 0; i < pieces; ++i) {
         int length = i + 1 == pieces ? lastLength : kKeyboardReportData;
         const uint8_t* piece = data + i * kKeyboardReportData;
-        complete &= SendKeyboardCommand(command, baseAddress + i * kKeyboardReportData, length, piece);
+        if (!SendKeyboardCommand(command, baseAddress + i * kKeyboardReportData, length, piece)) return false;
     }
-    return complete;
+    return true;
+}
+
+bool ReadBackMatches(uint8_t readCommand, int baseAddress, const uint8_t* data, int pieces, int lastLength) {
+    for (int i = 0; i < pieces; ++i) {
+        int length = i + 1 == pieces ? lastLength : kKeyboardReportData;
+        KeyboardReport report = MakeReport(readCommand, baseAddress + i * kKeyboardReportData, length);
+        if (!HidDeviceManager::GetInstance().ExchangeReport64(report)) return false;
+        // Reply data starts one byte lower than request data: at byte 8.
+        if (std::memcmp(report.Bytes() + 8, data + i * kKeyboardReportData, static_cast<size_t>(length)) != 0) return false;
+    }
+    return true;
+}
+
+bool FramedSequence(const std::function<bool()>& body) {
+    if (!SendBeginReport()) return false;
+    const bool written = body();
+    return SendEndReport() && written;
 }

@@ -13,6 +13,7 @@
 #include "LightingTraffic.h"
 
 #include "DeviceSessionHost.h"
+#include "DueWrites.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
 #include "SettingsBlock.h"
@@ -81,12 +82,11 @@ bool LightingTraffic::SendLightMode() {
     // Without a row of the current mode there is nothing to send.
     if (!SettingsDatabase::GetInstance().Lighting().GetLight(profile, m_shared.LightMode(), light)) return false;
 
-    SendBeginReport();
-    KeyboardReport reply;
-    bool sent = false;
-    // A read that was not acknowledged holds the request: a write built from it would
-    // reset every other setting of the keyboard.
-    if (ReadSettingsBlock(reply)) {
+    const bool written = FramedSequence([&] {
+        KeyboardReport reply;
+        // A read that was not acknowledged holds the request: a write built from it would
+        // reset every other setting of the keyboard.
+        if (!ReadSettingsBlock(reply)) return false;
         KeyboardReport write = SettingsWriteFromReply(reply);
         unsigned char* bytes = write.Bytes();
         bytes[kLightModeByte] = static_cast<uint8_t>(m_shared.LightMode());
@@ -98,20 +98,29 @@ bool LightingTraffic::SendLightMode() {
         bytes[kLightModeByte + 6] = static_cast<uint8_t>(light.color_value & 0xFF);
         bytes[kLightModeByte + 7] = static_cast<uint8_t>((light.color_value >> 8) & 0xFF);
         bytes[kLightModeByte + 8] = static_cast<uint8_t>((light.color_value >> 16) & 0xFF);
-        HidDeviceManager::GetInstance().ExchangeReport(write);
+        const bool taken = HidDeviceManager::GetInstance().ExchangeReport(write);
         m_host.DevicePause(400);
-        sent = true;
+        return taken && SettingsBlockHolds(write);
+    });
+    if (written) {
+        m_due.MarkWritten(DueWrites::kLightMode);
+    } else {
+        m_due.MarkDue(DueWrites::kLightMode);
     }
-    SendEndReport();
-    return sent;
+    return written;
 }
 
-void LightingTraffic::SendKeyColors() {
+bool LightingTraffic::SendKeyColors() {
     m_host.DevicePause(100);
     int profile = m_shared.Selected().lighting;
-    if (profile <= 0) return;
+    if (profile <= 0) return true;
+    // Keys are placed by position: without the positions of this keyboard the image
+    // would be all zeros.
+    if (m_keyCodePositions.empty()) {
+        m_due.MarkDue(DueWrites::kKeyColors);
+        return false;
+    }
 
-    SendBeginReport();
     std::vector<uint8_t> image(kColorBufferBytes, 0);
     RecordList<UserLightRgbRecord> colors;
     SettingsDatabase::GetInstance().Lighting().GetUserLightColors(profile, colors);
@@ -122,29 +131,40 @@ void LightingTraffic::SendKeyColors() {
         shown.emplace_back(color->key_code, color->key_rgb);
     }
     m_host.KeyColorsChanged(shown);
-    WriteKeyboardPieces(kWriteUserColors, 0, image.data(), kColorPieces, kColorLastPiece);
-    SendEndReport();
+    // Read back: a keyboard that acknowledges the colours and does not keep them has not
+    // taken them.
+    const bool written = FramedSequence([&] {
+        return WriteKeyboardPieces(kWriteUserColors, 0, image.data(), kColorPieces, kColorLastPiece) &&
+               ReadBackMatches(kReadUserColors, 0, image.data(), kColorPieces, kColorLastPiece);
+    });
+    if (written) {
+        m_due.MarkWritten(DueWrites::kKeyColors);
+    } else {
+        m_due.MarkDue(DueWrites::kKeyColors);
+    }
+    return written;
 }
 
-bool LightingTraffic::ReadLighting(int profile) {
+bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys) {
     // Key colours are placed by key position: without the position tables (see the
     // session's KeyTableState) only the light mode is read.
     bool readColors = !m_positionKeyCodes.empty();
-    SendBeginReport();
     KeyboardReport reply;
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
     // The lighting state is taken over only from complete reads; otherwise the database
     // keeps what it holds.
-    bool complete = ReadSettingsBlock(reply) && (!readColors || ReadColorPieces(kReadUserColors, colors.data()));
-    SendEndReport();
+    const bool complete =
+        FramedSequence([&] { return ReadSettingsBlock(reply) && (!readColors || ReadColorPieces(kReadUserColors, colors.data())); });
     if (!complete) return false;
 
     auto& db = SettingsDatabase::GetInstance();
     const unsigned char* r = reply.Bytes();
     int mode = r[kLightModeByte - 1];
-    db.Lighting().SetActiveLightMode(profile, mode);
+    // A light mode or key colours still due hold a change the keyboard has not taken:
+    // the stored ones stay.
+    if (!m_due.IsDue(DueWrites::kLightMode)) db.Lighting().SetActiveLightMode(profile, mode);
     LightRecord light;
-    if (db.Lighting().GetLight(profile, mode, light)) {
+    if (!m_due.IsDue(DueWrites::kLightMode) && db.Lighting().GetLight(profile, mode, light)) {
         light.brightness = r[17];
         light.speed = kLightSpeedTop - r[18];
         light.direction = r[19];
@@ -153,12 +173,14 @@ bool LightingTraffic::ReadLighting(int profile) {
         light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
         db.Lighting().UpdateLight(mode, light);
     }
-    if (!readColors) return true;
+    if (!readColors || m_due.IsDue(DueWrites::kKeyColors)) return true;
 
     std::vector<UserLightRgbRecord> rows;
     for (int p = 0; p < kColorPositions; ++p) {
         auto code = m_positionKeyCodes.find(p);
         if (code == m_positionKeyCodes.end() || code->second < 1) continue;
+        // A key the keyboard has but the layout does not is shown nowhere: no row for it.
+        if (!layoutKeys.empty() && !layoutKeys.count(code->second)) continue;
         UserLightRgbRecord row;
         row.profile = profile;
         row.userlight_id = profile;
@@ -172,29 +194,20 @@ bool LightingTraffic::ReadLighting(int profile) {
 }
 
 bool LightingTraffic::SendMusicFrame(const std::vector<LightingKeyColor>& keys) {
-    SendBeginReport();
     std::vector<uint8_t> image(kColorBufferBytes, 0);
     for (const LightingKeyColor& key : keys) {
         int position = ColorImagePosition(key.keyCode);
         if (position < 0) continue;
         for (int i = 0; i < 3; ++i) image[position * 3 + i] = key.color[i];
     }
-    for (int i = 0; i < kColorPieces; ++i) {
-        int length = i + 1 == kColorPieces ? kColorLastPiece : kKeyboardReportData;
-        // An unfinished frame is left as it is; the next idle step sends a new one.
-        if (!SendKeyboardCommand(kWriteMusicFrame, i * kKeyboardReportData, length, image.data() + i * kKeyboardReportData)) {
-            return false;
-        }
-    }
-    SendEndReport();
-    return true;
+    // An unfinished frame is left as it is, without its end report; the next idle step
+    // sends a new one.
+    return SendBeginReport() && WriteKeyboardPieces(kWriteMusicFrame, 0, image.data(), kColorPieces, kColorLastPiece) && SendEndReport();
 }
 
 bool LightingTraffic::ReadLiveColors() {
-    SendBeginReport();
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
-    bool complete = ReadColorPieces(kReadLiveColors, colors.data());
-    SendEndReport();
+    const bool complete = FramedSequence([&] { return ReadColorPieces(kReadLiveColors, colors.data()); });
     if (!complete) return false;
     m_liveColorsChanged = colors != m_lastLiveColors;
     m_lastLiveColors.swap(colors);

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class DeviceSessionHost;
+class DueWrites;
 class SharedDeviceState;
 
 // One key of the lighting page's keyboard picture as a music frame takes it: its key code
@@ -27,20 +29,25 @@ public:
 
     // `positionKeyCodes` (position → key code) and `keyCodePositions` (key code →
     // position) are the session's tables; they outlive this part.
-    LightingTraffic(SharedDeviceState& shared, DeviceSessionHost& host, const std::map<int, int>& positionKeyCodes,
+    // `due` is the session's record of the tables the keyboard has not taken.
+    LightingTraffic(SharedDeviceState& shared, DeviceSessionHost& host, DueWrites& due, const std::map<int, int>& positionKeyCodes,
                     const std::map<int, int>& keyCodePositions)
-        : m_shared(shared), m_host(host), m_positionKeyCodes(positionKeyCodes), m_keyCodePositions(keyCodePositions) {}
+        : m_shared(shared), m_host(host), m_due(due), m_positionKeyCodes(positionKeyCodes), m_keyCodePositions(keyCodePositions) {}
     LightingTraffic(const LightingTraffic&) = delete;
     LightingTraffic& operator=(const LightingTraffic&) = delete;
 
     // The light mode of the lighting profile into the settings block. False when nothing
-    // was written (no profile or row, or the block could not be read).
-    bool SendLightMode();
-    // The lighting profile's key colours; the host is told the colours sent.
-    void SendKeyColors();
+    // was written (no profile or row: nothing due; the block could not be read or the
+    // write was not taken: the light mode stays due).
+    [[nodiscard]] bool SendLightMode();
+    // The lighting profile's key colours; the host is told the colours sent. False when
+    // the keyboard did not take them, or no complete key position table of it is held
+    // (the image would place no key): they stay due. True when taken or nothing to send.
+    [[nodiscard]] bool SendKeyColors();
     // The keyboard's light mode and key colours into the profile; false, with the
-    // database unchanged, unless every read was acknowledged.
-    bool ReadLighting(int profile);
+    // database unchanged, unless every read was acknowledged. Only the keys of
+    // `layoutKeys` (the loaded layout's key codes; all when empty) get colour rows.
+    bool ReadLighting(int profile, const std::set<int>& layoutKeys = {});
     // One music frame of these key colours; false when a piece was not acknowledged (the
     // frame is left unfinished).
     bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
@@ -60,6 +67,7 @@ private:
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;
+    DueWrites& m_due;
     const std::map<int, int>& m_positionKeyCodes;
     const std::map<int, int>& m_keyCodePositions;
     std::vector<uint8_t> m_lastLiveColors;   // empty until a complete read

@@ -11,6 +11,7 @@
 #include "MacroImageWriter.h"
 
 #include "DeviceSessionHost.h"
+#include "DueWrites.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
 #include "KeyCodeTable.h"
@@ -125,16 +126,32 @@ std::map<int, std::pair<int, int>> MacroImageWriter::MacrosInImage() {
     return macros;
 }
 
-int MacroImageWriter::SendMacros() {
-    SendBeginReport();
+bool MacroImageWriter::SendMacros() {
     std::vector<uint8_t> image(kMacroImageBytes, 0);
     int used = 0;
     std::vector<MacroRecord> leftOut = BuildMacroImage(image.data(), &used);
+    m_leftOutCount = static_cast<int>(leftOut.size());
     int pieces = used / kKeyboardReportData + 1;
-    WriteKeyboardPieces(kWriteMacros, 0, image.data(), pieces, used - kKeyboardReportData * (used / kKeyboardReportData));
-    SendEndReport();
+    const bool written = FramedSequence(
+        [&] { return WriteKeyboardPieces(kWriteMacros, 0, image.data(), pieces, used - kKeyboardReportData * (used / kKeyboardReportData)); });
+    if (written) {
+        m_imageOnKeyboard = std::move(image);
+        m_due.MarkWritten(DueWrites::kMacros);
+    } else {
+        // What the keyboard holds now is not known.
+        m_imageOnKeyboard.reset();
+        m_due.MarkDue(DueWrites::kMacros);
+    }
     TellMacrosLeftOut(leftOut);
-    return static_cast<int>(leftOut.size());
+    return written;
+}
+
+bool MacroImageWriter::KeyboardHoldsStoredMacros() const {
+    if (!m_imageOnKeyboard) return false;
+    std::vector<uint8_t> image(kMacroImageBytes, 0);
+    int used = 0;
+    BuildMacroImage(image.data(), &used);
+    return image == *m_imageOnKeyboard;
 }
 
 void MacroImageWriter::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {

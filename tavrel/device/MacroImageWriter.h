@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "MacroRecord.h"
 
 class DeviceSessionHost;
+class DueWrites;
 
 class MacroImageWriter {
 public:
@@ -21,14 +23,23 @@ public:
     static constexpr int kMacroTableEntries = 32;
     static constexpr int kMacroStepBytes = 4;
 
-    explicit MacroImageWriter(DeviceSessionHost& host) : m_host(host) {}
+    // `due` is the session's record of the tables the keyboard has not taken.
+    MacroImageWriter(DeviceSessionHost& host, DueWrites& due) : m_host(host), m_due(due) {}
     MacroImageWriter(const MacroImageWriter&) = delete;
     MacroImageWriter& operator=(const MacroImageWriter&) = delete;
 
-    // Every macro with its steps. Answers the number of macros left out because the
-    // image had no room for them (beyond 32 macros, or steps that do not fit); the user
-    // is told once which ones they are.
-    int SendMacros();
+    // Every macro with its steps. True when the keyboard took the image; otherwise the
+    // macros stay due. Macros left out because the image had no room for them (beyond 32
+    // macros, or steps that do not fit) are counted (LeftOutCount) and the user is told
+    // once which ones they are.
+    [[nodiscard]] bool SendMacros();
+    // The macros the last SendMacros left out.
+    int LeftOutCount() const { return m_leftOutCount; }
+    // Whether the keyboard holds the image the stored macros make now: the last one it
+    // took on this connection equals it. False while nothing was taken since the connect.
+    bool KeyboardHoldsStoredMacros() const;
+    // A new connection: what the keyboard's macro memory holds is not known.
+    void ForgetKeyboardImage() { m_imageOnKeyboard.reset(); }
     // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
     // last step. Answers the macros left out, in list order.
     static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used);
@@ -42,6 +53,10 @@ private:
     void TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut);
 
     DeviceSessionHost& m_host;
+    DueWrites& m_due;
+    int m_leftOutCount = 0;
+    // The image the keyboard took last on this connection.
+    std::optional<std::vector<uint8_t>> m_imageOnKeyboard;
     // Ids of the left-out macros the user was last told of (empty: none).
     std::vector<int> m_reportedLeftOutMacros;
 };

@@ -1,5 +1,8 @@
 #include "SettingsBlock.h"
 
+#include <algorithm>
+#include <cstring>
+
 bool ReadSettingsBlock(KeyboardReport& reply) {
     reply = KeyboardReport();
     reply.command = kReadSettingsBlock;
@@ -15,4 +18,12 @@ KeyboardReport SettingsWriteFromReply(const KeyboardReport& reply) {
     write.marker = kReportMarker;
     write.command = kWriteSettingsBlock;
     return write;
+}
+
+bool SettingsBlockHolds(const KeyboardReport& write) {
+    KeyboardReport reply;
+    if (!ReadSettingsBlock(reply)) return false;
+    // The write's data bytes (request 9 on) sit one position lower in the reply.
+    const int length = std::min<int>(write.length, kKeyboardReportData);
+    return std::memcmp(reply.Bytes() + 8, write.Bytes() + 9, static_cast<size_t>(length)) == 0;
 }

@@ -21,3 +21,7 @@ bool ReadSettingsBlock(KeyboardReport& reply);
 
 // The write report built from an acknowledged read. Request byte numbers index Bytes().
 KeyboardReport SettingsWriteFromReply(const KeyboardReport& reply);
+
+// Reads the block again and compares it with what `write` (an acknowledged 0x06 report)
+// declared: true when the keyboard keeps it.
+bool SettingsBlockHolds(const KeyboardReport& write);

@@ -31,6 +31,7 @@ enum AppMessage : UINT {
     WM_ADVKEY_CANCELLED = WM_USER + 1000,   // 2024
     WM_ADVKEY_EDITOR_DONE = WM_USER + 1003, // 2027 a closed advanced-key editor's modal loop ended
     WM_BUILD_PAGES = WM_USER + 1004,        // 2028 the main window's pages, built after its first paint
+    WM_SETTINGS_UNSAVED = WM_USER + 1005,   // 2029 the settings file did not keep a change (any thread posts)
 };
 
 // The tray menu's exit item (WM_COMMAND).

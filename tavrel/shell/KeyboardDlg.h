@@ -15,8 +15,7 @@
 // controls, the dialogs and the pages' own state to the UI thread; the key position
 // tables, the default map cache, the slot maps, the performance and switch-type tables,
 // the keyboard's profile slot, the music sample points, the keep-alive clock and the
-// sends still due after a lost connection (m_pendingSends, m_keyboardWasConnected) to the
-// worker.
+// writes still due (DeviceSession::Due, m_keyboardWasConnected) to the worker.
 // - The UI thread runs every window message, control notification and timer; it alone
 //   creates, changes and destroys controls and dialogs.
 // - The worker thread runs its step (DeviceWorker::Step) every 10 ms (all keyboard traffic). It reaches controls,
@@ -243,8 +242,6 @@ public:
 
     // --- changes that did not reach the keyboard (worker thread only) ---
     // DeviceSession keeps them and says when a change becomes pending.
-    using enum DeviceSession::PendingSend;
-    int& m_pendingSends = m_session.PendingSends();
     // A connect found the keyboard in this run (the device session's connection).
     bool& m_keyboardWasConnected = m_session.Connection().KeyboardWasConnected();
 

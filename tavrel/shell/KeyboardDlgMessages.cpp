@@ -22,6 +22,9 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg >= WM_HOOKKEY && msg <= WM_BUILD_PAGES) BuildPages();
     switch (msg) {
     case WM_BUILD_PAGES: return 1;
+    case WM_SETTINGS_UNSAVED:
+        m_deviceLink->OnSettingsUnsaved();
+        return 1;
     case WM_INPUT:
         m_advancedPage->OnRawInput(lParam);
         return MDialog::OnWindowMessage(msg, wParam, lParam);

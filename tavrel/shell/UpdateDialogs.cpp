@@ -52,7 +52,7 @@ UpdateDialogs::~UpdateDialogs() = default;
 void UpdateDialogs::QueueTaskWithWaitDialogShown(int code) {
     // The new dialog is made before the old one goes, so a stale end request for the old
     // one can never name the new one.
-    auto dialog = std::make_unique<WaitDlg>();
+    auto dialog = std::make_unique<WaitDlg>(WaitDlg::CaptionOfTask(code));
     WaitDlg* shown = dialog.get();
     m_shownWaitDlg = std::move(dialog);
     // Registered before the worker can see the task: it ends this dialog when the task

@@ -1,18 +1,23 @@
-// The wait dialog: a small spinning animation over the main window while the worker runs
-// a task the user has to wait for. The user cannot close it; the worker ends it (through
-// the main window) when the task has run or was dropped.
+// The wait dialog: a spinning animation over the main window, with a line saying what it
+// waits for, while the worker runs a task the user has to wait for (a slow keyboard can
+// take seconds). The user cannot close it; the worker ends it (through the main window)
+// when the task has run or was dropped.
 #pragma once
 
 #include <windows.h>
 
+#include "CString.h"
 #include "MDialog.h"
 
 class WaitDlg : public MDialog {
 public:
-    static constexpr int kSize = 102;
+    static constexpr int kWidth = 260;
+    static constexpr int kHeight = 150;
     static constexpr UINT kAnimation = 30;
+    static constexpr UINT kCaption = 31;
 
-    WaitDlg() = default;
+    // `caption`: what the dialog waits for.
+    explicit WaitDlg(const CString& caption = CString()) : m_caption(caption) {}
     ~WaitDlg() override = default;
 
     // Runs the dialog modally at the centre of the owner's window rectangle; returns when
@@ -28,6 +33,11 @@ public:
     // Nothing closes the dialog from inside.
     LRESULT OnMessage(UINT, UINT, WPARAM, LPARAM) override { return 0; }
 
+    const CString& Caption() const { return m_caption; }
+    // The caption of the wait for a worker task (WorkerTask).
+    static CString CaptionOfTask(int code);
+
 private:
+    CString m_caption;
     bool m_endRequested = false;
 };

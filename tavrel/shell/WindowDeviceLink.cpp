@@ -14,10 +14,16 @@
 #include "KeyboardDlg.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "AppMessage.h"
+#include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
 
 namespace {
+// Texts of "KB.DIALOG".
+constexpr int kUnsavedTitleText = 1774;
+constexpr int kUnsavedText = 1775;
+constexpr int kNotSavedMarkText = 1776;
 constexpr UINT kTrayIconId = 109;
 constexpr UINT kTrayCallbackMessage = WM_USER + 666;   // 1690
 constexpr WORD kWindowIconResource = 107;
@@ -25,8 +31,13 @@ constexpr WORD kWindowIconResource = 107;
 
 // --- start-up ---
 
+WindowDeviceLink::~WindowDeviceLink() { SettingsDatabase::GetInstance().SetUnsavedChangeHandler(nullptr); }
+
 void WindowDeviceLink::InitTrayAndDevices() {
     if (HWND window = m_window.m_mainWindow) {
+        // The database tells of a change its file did not keep from whichever thread
+        // wrote it, holding its lock: the window hears of it afterwards.
+        SettingsDatabase::GetInstance().SetUnsavedChangeHandler([window] { ::PostMessageW(window, WM_SETTINGS_UNSAVED, 0, 0); });
         CString deviceName = Manager::GetDeviceName();
         m_instanceProperty.Set(window, deviceName, reinterpret_cast<HANDLE>(1));
         HICON trayIcon = MRender::LoadIconFromFile(GetSkinFolder() + L"DeviceDriver.ico");
@@ -173,9 +184,29 @@ HWND WindowDeviceLink::UpdateProgressWindow() const { return m_window.m_mainWind
 // --- the loaded layout (worker) ---
 
 void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
-    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, name);
     // The name the settings dialog shows is the UI thread's.
-    m_window.RunOnUiThread([&] { m_window.m_entryName = name; });
+    m_window.RunOnUiThread([&] {
+        m_window.m_entryName = name;
+        m_entryCaption = name;
+        ShowDeviceCaption();
+    });
+}
+
+void WindowDeviceLink::ShowDeviceCaption() {
+    CString caption = m_entryCaption;
+    if (m_settingsUnsaved) caption += L"  (" + shell_services::GetLanguageText(L"KB.DIALOG", kNotSavedMarkText) + L")";
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, caption);
+}
+
+void WindowDeviceLink::OnSettingsUnsaved() {
+    if (m_settingsUnsaved) return;
+    m_settingsUnsaved = true;
+    ShowDeviceCaption();
+    // The text names the file where it says %s (replaced, not formatted: a language
+    // file's text is no format string).
+    CString message = shell_services::GetLanguageText(L"KB.DIALOG", kUnsavedText);
+    message.Replace(L"%s", SettingsDatabase::GetInstance().UnwritableFile());
+    shell_services::ShowMessageBox(m_window.m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", kUnsavedTitleText), 0);
 }
 
 void WindowDeviceLink::LayoutKeysLoaded(const KeyboardLayout& layout) { m_window.Pages().FillKeyboardPictures(layout); }

@@ -24,7 +24,7 @@ class KeyboardDlg;
 class WindowDeviceLink : public DeviceSessionHost {
 public:
     explicit WindowDeviceLink(KeyboardDlg& window) : m_window(window) {}
-    virtual ~WindowDeviceLink() = default;
+    virtual ~WindowDeviceLink();
     WindowDeviceLink(const WindowDeviceLink&) = delete;
     WindowDeviceLink& operator=(const WindowDeviceLink&) = delete;
 
@@ -34,6 +34,11 @@ public:
     // The device session's device table and the program configuration, then the
     // window's device notifications.
     void InitDeviceTable();
+
+    // WM_SETTINGS_UNSAVED (UI thread): the settings file did not keep a change. The user
+    // is told once which file and why, and the window's device caption says "not saved"
+    // from then on.
+    void OnSettingsUnsaved();
 
     // --- hot plug (UI thread) ---
     // WM_DEVICECHANGE (event, broadcast header).
@@ -90,7 +95,12 @@ private:
     // whether the servers offer a newer version) posted to the window.
     void ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer);
 
+    // The device caption: the entry's name, marked while the settings are not saved.
+    void ShowDeviceCaption();
+
     KeyboardDlg& m_window;
+    CString m_entryCaption;          // the device entry's name (UI thread)
+    bool m_settingsUnsaved = false;  // UI thread
     WindowProperty m_instanceProperty;
     DeviceNotification m_deviceNotification;
     Ch375Notification m_ch375Notification;

@@ -56,3 +56,23 @@ int SQLiteDB::Changes() const {
 }
 
 bool SQLiteDB::InTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }
+
+bool SQLiteDB::IsReadOnly() const { return m_db && sqlite3_db_readonly(m_db, "main") == 1; }
+
+bool SQLiteDB::MoveToMemory() {
+    if (!m_db) return false;
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(memory);
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(memory, "main", m_db, "main");
+    const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    if (backup) sqlite3_backup_finish(backup);
+    if (!copied || sqlite3_close(m_db) != SQLITE_OK) {
+        sqlite3_close(memory);
+        return false;
+    }
+    m_db = memory;
+    return true;
+}

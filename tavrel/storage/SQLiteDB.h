@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct sqlite3;
 class SQLiteStatement;
@@ -28,6 +29,19 @@ public:
     // A negative length passes the text with its terminating zero.
     int Prepare(SQLiteStatement& statement, const char* sql, int length);
     int Exec(const char* sql, RowCallback callback, void* argument);
+    // True when the connection can only read its database (SQLite opened the file
+    // read-only, as it does with a file that cannot be written).
+    bool IsReadOnly() const;
+    // Copies the open database into a new in-memory database, which then replaces the
+    // connection; false, with the connection unchanged, when it could not be copied.
+    bool MoveToMemory();
+    // Told of every statement that meant to change the database, with SQLite's result of
+    // it (SQLITE_DONE when it did), as its runner reports it (NoteWrite).
+    void SetWriteObserver(std::function<void(int result)> observer) { m_writeObserver = std::move(observer); }
+    void NoteWrite(int result) const {
+        if (m_writeObserver) m_writeObserver(result);
+    }
+
     // Row id of the last insert; -1 while closed.
     std::int64_t LastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE; 0 while closed.
@@ -35,4 +49,5 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    std::function<void(int)> m_writeObserver;
 };

@@ -59,3 +59,5 @@ const char* SQLiteStatement::Sql() const {
     const char* sql = m_statement ? sqlite3_sql(m_statement) : nullptr;
     return sql ? sql : "";
 }
+
+bool SQLiteStatement::IsReadOnly() const { return !m_statement || sqlite3_stmt_readonly(m_statement) != 0; }

@@ -23,6 +23,9 @@ public:
     // The index of the result column of that name (case as SQL compares names), -1 when
     // there is none.
     int ColumnIndex(const char* name) const;
+    // True when running the statement cannot change the database (also when it is not
+    // prepared).
+    bool IsReadOnly() const;
     // The statement's SQL text, empty when it is not prepared.
     const char* Sql() const;
 

@@ -39,7 +39,9 @@ SettingsDatabase& SettingsDatabase::GetInstance() {
     return instance;
 }
 
-SettingsDatabase::SettingsDatabase() = default;
+SettingsDatabase::SettingsDatabase() {
+    m_db.SetWriteObserver([this](int result) { OnWrite(result); });
+}
 
 SettingsDatabase::~SettingsDatabase() {
     Close();
@@ -54,12 +56,18 @@ CString SettingsDatabase::DatabasePath(const CString& dataFolder, const CString&
 bool SettingsDatabase::Open(const CString& dataFolder, const CString& entryName) {
     ScopedLock lock(m_lock);
     CString path = DatabasePath(dataFolder, entryName);
-    m_path = WideToUtf8(path);
+    const std::string utf8 = WideToUtf8(path);
+    // The entry's database already open stays as it is; another one's is closed in the
+    // same locked step that opens this one, so no statement finds none open between.
+    if (m_db.IsOpen() && utf8 == m_path) return m_opened;
+    if (m_db.IsOpen() && !m_db.Close()) return false;
+    m_opened = false;
+    m_path = utf8;
     m_setAsideFile.Empty();
+    m_unwritableFile.Empty();
+    m_unsavedChangeTold = false;
     bool opened;
-    if (m_db.IsOpen()) {
-        opened = true;
-    } else if (PathFileExistsW(path)) {
+    if (PathFileExistsW(path)) {
         opened = OpenExisting(path);
     } else {
         opened = CreateDatabase();
@@ -141,6 +149,66 @@ bool SettingsDatabase::Close() {
     if (!m_db.Close()) return false;
     m_opened = false;
     return true;
+}
+
+bool SettingsDatabase::Recreate(const CString& dataFolder, const CString& entryName) {
+    ScopedLock lock(m_lock);
+    if (m_db.IsOpen() && !m_db.Close()) return false;
+    m_opened = false;
+    m_path.clear();
+    DeleteDatabaseFile(dataFolder, entryName);
+    return OpenOrKeepInMemory(dataFolder, entryName);
+}
+
+bool SettingsDatabase::OpenOrKeepInMemory(const CString& dataFolder, const CString& entryName) {
+    ScopedLock lock(m_lock);
+    const CString path = DatabasePath(dataFolder, entryName);
+    const bool sameFile = m_db.IsOpen() && WideToUtf8(path) == m_path;
+    if (Open(dataFolder, entryName)) {
+        // A file SQLite could open only for reading keeps nothing: its copy in memory
+        // takes every change instead.
+        if (sameFile || !m_db.IsReadOnly() || !m_db.MoveToMemory()) return true;
+        m_unwritableFile = path;
+        return true;
+    }
+    // No file at all: new settings in memory, with their tables and default values.
+    if (!m_db.Open(":memory:", kOpenCreateFlags)) return false;
+    if (!CreateSchema()) {
+        m_db.Close();
+        return false;
+    }
+    m_path = WideToUtf8(path);
+    m_unwritableFile = path;
+    m_unsavedChangeTold = false;
+    m_opened = true;
+    return true;
+}
+
+CString SettingsDatabase::UnwritableFile() {
+    ScopedLock lock(m_lock);
+    return m_unwritableFile;
+}
+
+void SettingsDatabase::SetUnsavedChangeHandler(std::function<void()> handler) {
+    ScopedLock lock(m_lock);
+    m_unsavedChangeHandler = std::move(handler);
+}
+
+void SettingsDatabase::OnWrite(int result) {
+    if (m_unsavedChangeTold) return;
+    bool kept = result == SQLITE_DONE || result == SQLITE_OK;
+    if (kept && m_unwritableFile.IsEmpty()) return;
+    if (!kept) {
+        // Only a refusal of the file itself, not a statement's own fault (a constraint).
+        const int primary = result & 0xFF;
+        const bool fileRefused = primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+                                 primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_NOTADB ||
+                                 primary == SQLITE_CORRUPT;
+        if (!fileRefused) return;
+        if (m_unwritableFile.IsEmpty()) m_unwritableFile = Utf8ToWide(m_path.c_str());
+    }
+    m_unsavedChangeTold = true;
+    if (m_unsavedChangeHandler) m_unsavedChangeHandler();
 }
 
 bool SettingsDatabase::DeleteDatabaseFile(const CString& dataFolder, const CString& entryName) {

@@ -36,7 +36,8 @@ public:
     SettingsDatabase& operator=(const SettingsDatabase&) = delete;
 
     // Opens "db\<entry>_datav8.db" in the data folder (which ends in a backslash),
-    // creating it when missing. An open connection is kept as it is. A database that
+    // creating it when missing. The entry's database already open is kept as it is;
+    // another open database is closed in the same locked step. A database that
     // lacks the program's tables gets them (and the default configuration when it has
     // none), as a new file does. A file that is not a database is moved aside (see
     // SetAsideFile) and a new database takes its place. False when no database could
@@ -49,6 +50,23 @@ public:
     // Where the last Open moved a file that was not a database (the database's own name
     // followed by ".not-a-database"); empty when it moved nothing aside.
     CString SetAsideFile();
+    // The program's open: Open, and where the file cannot be written (SQLite opens it
+    // read-only) or cannot be opened or made at all, the settings are kept in memory
+    // instead, from a copy of the file when it could be read. Every statement then works
+    // as before, and the first change tells the unsaved-change handler that the file
+    // does not keep it. False only when not even that could be made.
+    bool OpenOrKeepInMemory(const CString& dataFolder, const CString& entryName);
+    // The file that does not keep the changes made (they are kept in memory only, or the
+    // file refused a write); empty while it keeps them.
+    CString UnwritableFile();
+    // Called once per opened database, on the thread of the writer and with the
+    // database's lock held (it must only post): at the first change the file does not
+    // keep (kept in memory only, or refused by the file: read-only, full, gone).
+    void SetUnsavedChangeHandler(std::function<void()> handler);
+
+    // Deletes the entry's database file and makes it anew (closing the open one first),
+    // all in one locked step: no statement of another thread runs in between.
+    bool Recreate(const CString& dataFolder, const CString& entryName);
     // Closes the connection whenever one is held; true when none is held afterwards.
     bool Close();
     // Deletes the database file of an entry; true when no such file exists afterwards.
@@ -85,6 +103,9 @@ public:
 
 private:
     bool OpenExisting(const CString& path);
+    // What the connection's writes came to (SQLite's result): tells the unsaved-change
+    // handler at the first one the file does not keep.
+    void OnWrite(int result);
     // The creation statements and, when profile 0 has none, the default configuration,
     // in one transaction on the open connection: all of it or nothing.
     bool CreateSchema();
@@ -97,6 +118,9 @@ private:
     std::string m_path;  // UTF-8 path of the file
     bool m_opened = false;
     CString m_setAsideFile;
+    CString m_unwritableFile;           // kept in memory only: the file it stands for
+    bool m_unsavedChangeTold = false;   // the handler was called for this database
+    std::function<void()> m_unsavedChangeHandler;
     // The parts share the connection and the lock above, which are made before them.
     KeyAssignmentRows m_keyAssignments{m_db, m_lock};
     ProfileConfigRows m_profiles{m_db, m_lock};

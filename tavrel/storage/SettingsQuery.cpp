@@ -87,6 +87,8 @@ std::vector<std::string> SettingsQuery::AssignedColumns() const {
 int SettingsQuery::Step() {
     const int result = m_statement.Step();
     if (!Completed(result)) m_failed = true;
+    // The database's owner learns of every change and every change that failed.
+    if (!m_statement.IsReadOnly() && result != SQLITE_ROW) m_db.NoteWrite(result);
     return result;
 }
 

@@ -144,15 +144,16 @@ TEST_F(KeyMapSendTest, SendKeyMapsWritesBothLayersAndTheKeyboardHoldsThem) {
 
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
 
-    // Warm cache, no advanced keys: begin, ten pieces per layer, end.
+    // Warm cache, no advanced keys: begin, per layer ten pieces written and the same ten
+    // read back, end.
     auto received = keyboard.Received();
-    ASSERT_EQ(received.size(), 22u);
+    ASSERT_EQ(received.size(), 42u);
     EXPECT_EQ(received[0].bytes[2], 0x01);
-    EXPECT_EQ(received[21].bytes[2], 0x02);
-    for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(received[41].bytes[2], 0x02);
+    for (int i = 0; i < 40; ++i) {
         const auto& r = received[1 + i].bytes;
-        int layer = i / 10, piece = i % 10;
-        EXPECT_EQ(r[2], 0x09);
+        int layer = i / 20, piece = i % 10;
+        EXPECT_EQ(r[2], i % 20 < 10 ? 0x09 : 0x08);
         EXPECT_EQ(r[5], piece == 9 ? 8 : 56);
         EXPECT_EQ(r[6] | (r[7] << 8), layer * 512 + piece * 56);
         EXPECT_TRUE(received[1 + i].valid);
@@ -189,7 +190,7 @@ TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
     keyboard.ClearReceived();
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
     auto commands = Commands();
-    ASSERT_EQ(commands.size(), 32u);
+    ASSERT_EQ(commands.size(), 52u);   // with the key maps read back
     EXPECT_EQ(commands[0], 0x01);
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(commands[i], 0x07);
     EXPECT_EQ(commands[11], 0x09);

@@ -32,7 +32,7 @@ TEST_F(LightingCommandTest, SendLightModeWritesTheLightFieldsAndKeepsTheRestOfTh
 
     EXPECT_TRUE(dlg.Session().Lighting().SendLightMode());
 
-    EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x02}));
+    EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x05, 0x02}));
     EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{400}));
     const std::vector<std::pair<int, int>> fields = {{17, 5}, {18, 3}, {19, 3}, {20, 1}, {21, 0}, {22, 2}, {23, 0x56}, {24, 0x34}, {25, 0x12}};
     std::vector<uint8_t> expected = before;
@@ -72,7 +72,7 @@ TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
     InsertLight(9, 1, 1, 1, 1, 1, 1);
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     StoreColor(0x04, 0x111111);
-    dlg.Session().Lighting().SendKeyColors();
+    EXPECT_TRUE(dlg.Session().Lighting().SendKeyColors());
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -85,7 +85,7 @@ TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
     StoreColor(0x69, 0x00888888);
     StoreColor(0xF5, 0x00999999);   // no position at all
 
-    dlg.Session().Lighting().SendKeyColors();
+    EXPECT_TRUE(dlg.Session().Lighting().SendKeyColors());
 
     EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100}));
     EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, PositionOf(0x04)), (std::vector<int>{0x56, 0x34, 0x12}));

@@ -93,7 +93,8 @@ TEST_F(MacroImageTest, ImageBytesForATableOfMacros) {
         AddMacros(c.macros);
         keyboard.ClearReceived();
 
-        EXPECT_EQ(dlg.Session().Macros().SendMacros(), 0);
+        EXPECT_TRUE(dlg.Session().Macros().SendMacros());
+        EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 0);
 
         std::vector<int> offsets;
         for (size_t i = 0; i < c.offsets.size(); ++i) offsets.push_back(Memory(simkbd::kMacroImageMemory)[i * 2] | (Memory(simkbd::kMacroImageMemory)[i * 2 + 1] << 8));
@@ -114,7 +115,8 @@ TEST_F(MacroImageTest, MoreThan32MacrosAreLeftOutAndTheStepsStayIntact) {
     for (int i = 0; i < 34; ++i) macros.push_back({{2, 'A' + (i % 26), 1}, {3, 'A' + (i % 26), 1}});
     AddMacros(macros);
 
-    EXPECT_EQ(dlg.Session().Macros().SendMacros(), 2);
+    EXPECT_TRUE(dlg.Session().Macros().SendMacros());
+    EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 2);
 
     // 32 entries of 8 bytes each; the steps of macro 0 were not overwritten by a 33rd
     // table entry.
@@ -129,7 +131,8 @@ TEST_F(MacroImageTest, StepsBeyondTheImageLeaveThatMacroOutAndNothingIsWrittenPa
     const Step press{2, 'A', 1};
     AddMacros({Macro(879, press), Macro(2, press), Macro(1, {3, 'B', 1})});
 
-    EXPECT_EQ(dlg.Session().Macros().SendMacros(), 1);
+    EXPECT_TRUE(dlg.Session().Macros().SendMacros());
+    EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 1);
 
     const auto& image = Memory(simkbd::kMacroImageMemory);
     EXPECT_EQ(image[0] | (image[1] << 8), 64);

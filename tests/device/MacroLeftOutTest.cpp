@@ -98,7 +98,8 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
     Assign(1, 0x3A, ids[1]);    // layer 1 F1 (a keyboard default there): too many steps
     const std::string before = Snapshot();
 
-    EXPECT_EQ(dlg.Session().Macros().SendMacros(), 2);
+    EXPECT_TRUE(dlg.Session().Macros().SendMacros());
+    EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 2);
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
 
     EXPECT_EQ(Record(0, 0x04), (std::vector<int>{0x10, 0, 0x04}));
@@ -112,13 +113,15 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
 
     // The same macros left out again: nothing new to tell. Once the long macro is gone
     // all fit; a macro added then is left out, which the user hears of.
-    dlg.Session().Macros().SendMacros();
+    EXPECT_TRUE(dlg.Session().Macros().SendMacros());
     EXPECT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(Snapshot(), before);
     ASSERT_TRUE(db.Macros().DeleteMacro(ids[1]));
-    EXPECT_EQ(dlg.Session().Macros().SendMacros(), 0);
+    EXPECT_TRUE(dlg.Session().Macros().SendMacros());
+    EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 0);
     AddMacro(L"M34", 2);
-    EXPECT_EQ(dlg.Session().Macros().SendMacros(), 1);
+    EXPECT_TRUE(dlg.Session().Macros().SendMacros());
+    EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 1);
     EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 M2, M33 | 0", L"#1740 | #1741 M34 | 0"}));
 }
 
@@ -127,6 +130,7 @@ TEST_F(MacroLeftOutTest, TheMessageListsTenNamesAtMost) {
         std::wstring name = L"N" + std::to_wstring(i + 1);
         AddMacro(name.c_str(), 1);
     }
-    EXPECT_EQ(dlg.Session().Macros().SendMacros(), 13);
+    EXPECT_TRUE(dlg.Session().Macros().SendMacros());
+    EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 13);
     EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 N33, N34, N35, N36, N37, N38, N39, N40, N41, N42, \u2026 | 0"}));
 }

@@ -67,7 +67,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     rows.push_back(Perf(0x68, {4, 0, 99, 9, 9, 0, 0, 0}));
     ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(rows));
 
-    dlg.Session().SendKeyPerformance();
+    EXPECT_TRUE(dlg.Session().SendKeyPerformance());
 
     EXPECT_EQ(Pieces(0xA1), ExpectedPieces(19, 16));
     auto commands = Commands();
@@ -112,10 +112,10 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
 }
 
 TEST_F(PerformanceSettingsTest, PerformanceWriteNeedsAProfileWithRows) {
-    dlg.Session().SendKeyPerformance();   // profile 2 has no rows
+    EXPECT_TRUE(dlg.Session().SendKeyPerformance());   // profile 2 has no rows
     dlg.m_currentProfile = 0;
     dlg.ProfileHost().PublishSelectedProfiles();
-    dlg.Session().SendKeyPerformance();
+    EXPECT_TRUE(dlg.Session().SendKeyPerformance());
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -162,7 +162,7 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
 
         EXPECT_TRUE(dlg.Session().SendDeviceSettings());
 
-        EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x02}));
+        EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x05, 0x02}));
         EXPECT_EQ(Settings13To16(), c.bytes13To16);
         const auto& block = Memory(simkbd::kSettingsBlockMemory);
         for (int k = 9; k <= 64; ++k) {
@@ -182,7 +182,7 @@ TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
     dlg.m_currentProfile = 0;
     dlg.ProfileHost().PublishSelectedProfiles();
     EXPECT_TRUE(dlg.Session().SendDeviceSettings());
-    EXPECT_EQ(Commands().size(), 4u);
+    EXPECT_EQ(Commands().size(), 5u);   // begin, read, write, read back, end
 }
 
 TEST_F(PerformanceSettingsTest, DeviceSettingsAreNotBuiltFromValuesThatCannotBeRead) {

@@ -131,7 +131,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  colors.push_back(c);
              }
              ASSERT_GT(db.Lighting().InsertUserLightColors(colors), 0);
-             dlg.Session().Lighting().SendKeyColors();
+             EXPECT_TRUE(dlg.Session().Lighting().SendKeyColors());
          }},
         {"music frame", 0xDD,
          [&] {
@@ -149,7 +149,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  perfs.push_back(p);
              }
              ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(perfs));
-             dlg.Session().SendKeyPerformance();
+             EXPECT_TRUE(dlg.Session().SendKeyPerformance());
          }},
         {"macros", 0x0D,
          [&] {
@@ -165,7 +165,7 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
                  steps.push_back(s);
              }
              ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
-             dlg.Session().Macros().SendMacros();
+             EXPECT_TRUE(dlg.Session().Macros().SendMacros());
          }},
     };
     for (const Case& c : cases) {

@@ -245,7 +245,7 @@ TEST_F(ShellWindowTest, WaitDialogSitsCentredOnTopAndClosesWhenTheFactoryResetEn
     ASSERT_TRUE(seen.Seen());
     EXPECT_FALSE(keyboard.ReceivedCommands(0xEE).empty());   // the factory reset went to the keyboard
     const CRect main = ScreenRect(window);
-    EXPECT_EQ(seen.Rect(), CRect(main.left + 749, main.top + 374, main.left + 851, main.top + 476));
+    EXPECT_EQ(seen.Rect(), CRect(main.left + 670, main.top + 350, main.left + 930, main.top + 500));
     EXPECT_TRUE(seen.ExStyle() & WS_EX_TOPMOST);
     EXPECT_TRUE(seen.ExStyle() & WS_EX_TOOLWINDOW);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
@@ -295,25 +295,32 @@ TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {
     }
 }
 
-TEST(WaitDialogTest, SitsAtTheOwnersCentreAndIgnoresTheUser) {
+TEST(WaitDialogTest, SitsAtTheOwnersCentreSaysWhatItWaitsForAndIgnoresTheUser) {
     OwnerWindow owner;
-    WaitDlg dialog;
+    const int language = SwitchToEnglishWithProgramServices();
+    WaitDlg dialog(WaitDlg::CaptionOfTask(KeyboardDlg::kTaskSendKeyMaps));
+    EXPECT_EQ(dialog.Caption(), CString(L"Writing key assignments\u2026"));
     WindowWatch seen(L"WaitDlg");
     LRESULT answer = -1;
+    WindowPicture picture;
     UiScript script({[&] {
                          if (!seen.Seen() || !(::GetWindowLongPtrW(dialog.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
                          answer = dialog.OnMessage(WaitDlg::kAnimation, 2, 0, 0);
-                         Click(dialog.GetSafeHwnd(), 50, 50);
-                         SaveWindowPicture(dialog.GetSafeHwnd(), L"wait_dialog.png");
+                         Click(dialog.GetSafeHwnd(), 130, 56);   // on the spinner
+                         picture = SaveWindowPicture(dialog.GetSafeHwnd(), L"wait_dialog.png");
                          dialog.End();
                          return true;
                      }});
     dialog.ShowDialog(owner.Get());
+    RestoreLanguage(language);
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(answer, 0);
     const CRect ownerRect = ScreenRect(owner.Get());
-    EXPECT_EQ(seen.Rect(), CRect(ownerRect.left + 399, ownerRect.top + 299, ownerRect.left + 501, ownerRect.top + 401));
+    EXPECT_EQ(seen.Rect(), CRect(ownerRect.left + 320, ownerRect.top + 275, ownerRect.left + 580, ownerRect.top + 425));
     EXPECT_TRUE(seen.ExStyle() & WS_EX_TOPMOST);
+    // The caption is drawn in light text under the spinner.
+    ASSERT_FALSE(picture.Empty());
+    EXPECT_GT(picture.CountNear(CRect(10, 106, 250, 142), 0xEBEBEB, 40), 40u);
 }
 
 TEST(UpdateDialogTest, ShowsTheStageWithThePercentAndMovesTheBar) {

@@ -149,7 +149,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
         Step();
         Pump();
         ASSERT_EQ(dlg.m_ready, 1);
-        EXPECT_EQ(dlg.m_pendingSends, 0);
+        EXPECT_EQ(dlg.Session().Due().Tables(), 0);
         if (c.expectSentAfterReconnect) c.expectSentAfterReconnect();
     }
 }
@@ -160,7 +160,7 @@ TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextC
     dlg.m_connected = 0;
     dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
     Step();
-    EXPECT_EQ(dlg.m_pendingSends, 0) << "no keyboard was ever connected";
+    EXPECT_EQ(dlg.Session().Due().Tables(), 0) << "no keyboard was ever connected";
 
     Connect();
     keyboard.Unplug();
@@ -173,13 +173,13 @@ TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextC
     dlg.QueueTask(KeyboardDlg::kTaskFactoryReset);
     Step();
     Step();
-    EXPECT_EQ(dlg.m_pendingSends, KeyboardDlg::kPendingLightMode) << "a factory reset is never repeated later";
+    EXPECT_EQ(dlg.Session().Due().Tables(), DueWrites::kLightMode) << "a factory reset is never repeated later";
 
     keyboard.Reset();
     SendDeviceChange(DBT_DEVICEARRIVAL, CommandPath());
     Step();
     Step();
     EXPECT_EQ(keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(17)], 9);
-    EXPECT_EQ(dlg.m_pendingSends, 0);
+    EXPECT_EQ(dlg.Session().Due().Tables(), 0);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(kProfile), 9) << "the keyboard read back after the send";
 }

@@ -35,8 +35,9 @@ def apply_button():
 
 
 def loading_background():
-    canvas = Canvas(102, 102)
-    canvas.fill_rect_fast(0, 0, 102, 102, DARK)
+    # The wait dialog: the spinner above a line that says what it waits for.
+    canvas = Canvas(260, 150)
+    canvas.round_rect(0, 0, 260, 150, 10, DARK)
     return canvas
 
 
