@@ -10,6 +10,7 @@
 #include <atomic>
 #include <vector>
 
+#include "AdvancedKeyFunction.h"
 #include "DeviceSession.h"
 #include "DeviceSessionHost.h"
 #include "KeyboardCommands.h"
@@ -26,20 +27,37 @@ constexpr int kDksTableBytes = 768;
 constexpr int kSixByteTableBytes = 256;
 constexpr int kTglTableBytes = 128;
 
-// A keyboard-key record: a modifier usage becomes its bit with usage 0. False, with
-// nothing written, for a usage the record's one byte cannot hold (it would name another
-// key).
-bool WriteKeyRecord(uint8_t* at, int usage) {
-    if (usage < 0 || usage > 0xFF) return false;
-    at[0] = kActionKey;
-    if (usage >= 0xE0 && usage <= 0xE7) {
-        at[1] = static_cast<uint8_t>(ModifierUsageToBit(usage));
-        at[2] = 0;
-    } else {
-        at[1] = 0;
-        at[2] = static_cast<uint8_t>(usage);
+// The key-action record of what a key slot names: a keyboard key as a keyboard-key record
+// (a modifier usage becomes its bit with usage 0), a layer key as its special-function
+// record, a media function above one byte as its consumer record (low byte first). False,
+// with nothing written, for a value no record can carry: it is never cut to one byte, which
+// would name another key.
+bool WriteKeyRecord(uint8_t* at, int value) {
+    using advanced_key_function::Kind;
+    switch (advanced_key_function::KindOf(value)) {
+    case Kind::kKey:
+        at[0] = kActionKey;
+        if (value >= 0xE0 && value <= 0xE7) {
+            at[1] = static_cast<uint8_t>(ModifierUsageToBit(value));
+            at[2] = 0;
+        } else {
+            at[1] = 0;
+            at[2] = static_cast<uint8_t>(value);
+        }
+        return true;
+    case Kind::kLayer:
+        at[0] = kActionSpecial;
+        at[1] = static_cast<uint8_t>(value & 0xFF);
+        at[2] = static_cast<uint8_t>(value >> 8);
+        return true;
+    case Kind::kMedia:
+        at[0] = kActionConsumer;
+        at[1] = static_cast<uint8_t>(value & 0xFF);
+        at[2] = static_cast<uint8_t>(value >> 8);
+        return true;
+    default:
+        return false;
     }
-    return true;
 }
 
 void WriteLow16(uint8_t* at, int value) {
@@ -62,7 +80,7 @@ struct AdvancedTables {
     std::vector<uint8_t> tgl = std::vector<uint8_t>(kTglTableBytes, 0);
 };
 
-// The entry builders answer false when the key holds a key code its entry cannot carry;
+// The entry builders answer false when an MT or TGL key names nothing a record can carry;
 // the entry is then left empty and the key gets no slot.
 bool BuildDksEntry(uint8_t* entry, int advancedKeyId) {
     auto& db = SettingsDatabase::GetInstance();
@@ -76,7 +94,9 @@ bool BuildDksEntry(uint8_t* entry, int advancedKeyId) {
     size_t count = std::min<size_t>(steps.size(), DeviceSession::kDksSteps);
     for (size_t i = 0; i < count; ++i) {
         uint8_t* step = entry + 4 + 5 * i;
-        if (!WriteKeyRecord(step, steps[i]->key_value)) return false;
+        // A value no record can carry leaves the step's key empty rather than name
+        // another key.
+        (void)WriteKeyRecord(step, steps[i]->key_value);
         WriteLow16(step + 3, steps[i]->trigger_state1);
     }
     return true;

@@ -307,6 +307,15 @@ LRESULT AdvancedKeyPage::OnMenuCommand(LPARAM item) {
 
 LRESULT AdvancedKeyPage::ConfirmResetAdvancedKeys() {
     if (shell_services::ShowMessageBox(m_host.PageWindow().GetSafeHwnd(), Text(201), Text(202), 4) == kCancelResult) return 0;
+    // The layer's advanced keys go with their step rows, as "Reset key" removes one; the
+    // layer's keys then get their defaults and every table is written again.
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordList<MagneticKeyRecord> keys;
+    db.KeyAssignments().GetMagneticKeysOfProfile(m_keys.SelectedAdvancedProfile(), keys);
+    for (const auto& key : keys) {
+        if (key->fn_layer == m_shared.CurrentLayer()) DeleteAdvancedKey(key->macro_id);
+    }
+    m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
     m_keys.ResetKeyLayer();
     return 1;
 }

@@ -43,7 +43,7 @@ constexpr COLORREF kCaptureEditBackColor = RGB(255, 255, 255);
 constexpr int kTextSelectKeyFirst = 1790;
 constexpr int kTextCustomKey = 1791;
 
-enum AssignmentType : int { kNoAssignment = 0, kDisabledKey = 1, kKeyboardKey = 2, kMediaKey = 6, kSpecialFunction = 12 };
+enum AssignmentType : int { kNoAssignment = 0, kDisabledKey = 1, kKeyboardKey = 2, kMacroPlay = 3, kMediaKey = 6, kSpecialFunction = 12 };
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 CString KeyName(int usage) { return KeyCodeTable::Instance().UsageToKeyName(usage); }
@@ -277,6 +277,9 @@ void KeyPage::ResetKeyLayer() {
 bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
     const int profile = m_host.SelectedKeyProfile();
     if (profile <= 0) return false;
+    // A catalogue cell of a macro that does not exist plays nothing: it is not assigned.
+    MacroRecord macro;
+    if (type == kMacroPlay && !SettingsDatabase::GetInstance().Macros().GetMacro(value, macro)) return false;
     KeyMacroRecord row;
     SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyCode, row);
     row.profile = profile;

@@ -241,11 +241,10 @@ void LightingPage::ApplyLightMode(int event) {
         database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
     }
     ShowLightModeSettingsNow();
-    if (m_lightMode == kPerKeyMode) {
-        m_host.QueueKeyColorsSend();
-    } else {
-        m_host.QueueLightModeSend();
-    }
+    // Per-key lighting is a light mode of the keyboard too: its colours first, then the
+    // mode that shows them.
+    if (m_lightMode == kPerKeyMode) m_host.QueueKeyColorsSend();
+    m_host.QueueLightModeSend();
 }
 
 void LightingPage::OnLightTabSelect(int tab) {

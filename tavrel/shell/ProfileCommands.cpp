@@ -269,7 +269,10 @@ LRESULT ProfileCommands::ImportFile() {
         profile = StoreImportedProfile(SettingsDatabase::GetInstance(), content,
                                        [this](const CString& name) { return CreateWithDefaults(name); });
     if (profile <= 0) {
-        ShowFileMessage(Owner(), kImportTitleText, kProfileFileRefusedText);
+        // The message names the item of the file that was refused.
+        CString message = shell_services::GetLanguageText(L"KB.DIALOG", kProfileFileRefusedText);
+        if (!failure.empty()) message += L" (" + CString(failure.c_str()) + L")";
+        shell_services::ShowMessageBox(Owner(), message, shell_services::GetLanguageText(L"KB.DIALOG", kImportTitleText), 0);
         return 1;
     }
     ShowImported(content.name, profile);

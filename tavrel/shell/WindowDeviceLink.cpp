@@ -12,6 +12,7 @@
 
 #include "Ch375Library.h"
 #include "KeyboardDlg.h"
+#include "MControlFont.h"
 #include "MRender.h"
 #include "Manager.h"
 #include "AppMessage.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kUnsavedTitleText = 1774;
 constexpr int kUnsavedText = 1775;
 constexpr int kNotSavedMarkText = 1776;
+constexpr Gdiplus::ARGB kNotSavedColor = 0xFFF0B040;   // amber on the dark title band
 constexpr UINT kTrayIconId = 109;
 constexpr UINT kTrayCallbackMessage = WM_USER + 666;   // 1690
 constexpr WORD kWindowIconResource = 107;
@@ -194,8 +196,13 @@ void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
 
 void WindowDeviceLink::ShowDeviceCaption() {
     CString caption = m_entryCaption;
-    if (m_settingsUnsaved) caption += L"  (" + shell_services::GetLanguageText(L"KB.DIALOG", kNotSavedMarkText) + L")";
+    if (m_settingsUnsaved) {
+        caption += L"  (" + shell_services::GetLanguageText(L"KB.DIALOG", kNotSavedMarkText) + L")";
+        if (auto* text = dynamic_cast<MControlFont*>(m_window.m_pCaption)) text->SetTextColor(Gdiplus::Color(kNotSavedColor));
+    }
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, caption);
+    // The caption has news only while the settings are not saved.
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetVisible, UiControl::kDeviceCaption, m_settingsUnsaved ? 1 : 0);
 }
 
 void WindowDeviceLink::OnSettingsUnsaved() {

@@ -165,6 +165,9 @@ void WindowFrame::PlaceControls(CRect client) {
         CSize logo = m_window.m_pLogo->GetImageSize();
         Place(m_window.m_pLogo, 20, 5, 20 + logo.cx, 5 + logo.cy);
     }
+    // The device caption, shown in the title band only while it has news (settings not
+    // saved).
+    Place(m_window.m_pCaption, kLeftPanelWidth + 20, 12, right - 200, 46);
     const int gap = (width - kLeftPanelWidth) / 2;
     Place(m_window.m_pModelBox, gap + 190, 10, gap + 370, 40);
     Place(m_window.m_pCloseButton, right - 50, 10, right - 20, 40);

@@ -1,6 +1,8 @@
 // One row of "t_magnetic_key_data": an advanced key (DKS, MT, TGL, RS, SOCD or OKS).
 #pragma once
 
+#include "AdvancedKeyFunction.h"
+
 #include "AdvancedKeyType.h"
 #include "CString.h"
 #include "RecordField.h"
@@ -35,15 +37,17 @@ constexpr AdvancedKeyValueRanges AdvancedKeyValueRangesOf(int kind) {
     constexpr int kMaxHoldTimeMs = 1000;       // MT hold time
     constexpr int kMaxPairMode = 0x3F;         // SOCD and OKS: mode in bits 4-5, switch in bits 0-3
     const ImportRange functionCode = Between(0, kMaxFunctionCode);
+    // A key, layer key or media function the keyboard's advanced-key tables can carry.
+    const ImportRange tableKey = Between(0, kMaxFunctionCode, [](int value) { return advanced_key_function::IsSlotFunction(value); });
     const ImportRange travelPair = HalvesUpTo(kMaxTravelSteps);
     const ImportRange travel = Between(0, kMaxTravelSteps);
     switch (kind) {
     case ADVKEY_DKS:   // stage travels; reserved the key it is bound to
         return {Between(0, kMaxStageTravels), Between(0, kMaxStageTravels), functionCode};
     case ADVKEY_MT:    // the tap and hold keys and the hold time
-        return {functionCode, functionCode, Between(0, kMaxHoldTimeMs)};
+        return {tableKey, tableKey, Between(0, kMaxHoldTimeMs)};
     case ADVKEY_TGL:   // the key it toggles
-        return {functionCode, functionCode, functionCode};
+        return {tableKey, functionCode, functionCode};
     case ADVKEY_RS:    // the switch, a travel pair and the actuation
         return {Between(0, 1), travelPair, travel};
     case ADVKEY_SOCD:  // the mode with the switch, a travel pair and the actuation

@@ -165,9 +165,10 @@ bool SettingsDatabase::OpenOrKeepInMemory(const CString& dataFolder, const CStri
     const CString path = DatabasePath(dataFolder, entryName);
     const bool sameFile = m_db.IsOpen() && WideToUtf8(path) == m_path;
     if (Open(dataFolder, entryName)) {
-        // A file SQLite could open only for reading keeps nothing: its copy in memory
-        // takes every change instead.
-        if (sameFile || !m_db.IsReadOnly() || !m_db.MoveToMemory()) return true;
+        // A file SQLite could open only for reading, or one whose changes cannot be
+        // written (a change tried and rolled back tells), keeps nothing: its copy in
+        // memory takes every change instead.
+        if (sameFile || (!m_db.IsReadOnly() && FileTakesChanges()) || !m_db.MoveToMemory()) return true;
         m_unwritableFile = path;
         return true;
     }
@@ -182,6 +183,18 @@ bool SettingsDatabase::OpenOrKeepInMemory(const CString& dataFolder, const CStri
     m_unsavedChangeTold = false;
     m_opened = true;
     return true;
+}
+
+bool SettingsDatabase::FileTakesChanges() {
+    // A row inserted inside a savepoint that is rolled back: the file and its journal are
+    // written as by any change, and nothing of it stays.
+    const int result = m_db.Exec("SAVEPOINT write_probe; "
+                                 "INSERT INTO t_config_data(profile, key, value) VALUES (-1, 'write_probe', ''); "
+                                 "ROLLBACK TO write_probe; RELEASE write_probe;",
+                                 nullptr, nullptr);
+    if (result == SQLITE_OK) return true;
+    m_db.Exec("ROLLBACK", nullptr, nullptr);
+    return false;
 }
 
 CString SettingsDatabase::UnwritableFile() {

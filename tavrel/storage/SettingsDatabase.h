@@ -103,6 +103,8 @@ public:
 
 private:
     bool OpenExisting(const CString& path);
+    // Whether the open file takes a change (one is tried and rolled back).
+    bool FileTakesChanges();
     // What the connection's writes came to (SQLite's result): tells the unsaved-change
     // handler at the first one the file does not keep.
     void OnWrite(int result);

@@ -755,6 +755,22 @@ TEST_F(AdvancedKeyListPageTest, ResetKeyOnAnAdvancedKeyDeletesItWithItsBindingsA
     }
 }
 
+TEST_F(AdvancedKeyListPageTest, ResetAllDeletesTheLayersAdvancedKeysWithTheirSteps) {
+    const Stored ids = StoreOneOfEachKind();
+    RecordList<KeyItemRecord> steps;
+    ASSERT_EQ(db.KeyAssignments().GetKeyItems(ids.dks, steps), 4);
+    g_boxAnswer = 1;
+    Click(adv_page::kResetLayer);
+    for (int id : {ids.dks, ids.mt, ids.tgl, ids.rs, ids.socd, ids.oks}) {
+        MagneticKeyRecord gone;
+        EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(id, gone)) << id;
+    }
+    EXPECT_EQ(db.KeyAssignments().GetKeyItems(ids.dks, steps), 0);
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(RowOf(Row(0, kKeyC)), std::make_tuple(2, kKeyC, 0, 0, KeyName(kKeyC)));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+}
+
 TEST_F(AdvancedKeyListPageTest, DeletingTheKeyOfTheOpenEditorClosesTheEditor) {
     const Stored ids = StoreOneOfEachKind();
     PaintOf(Window());

@@ -382,3 +382,109 @@ TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
     EXPECT_TRUE(lost.empty()) << lost.size() << " of 8 rounds; first: stored " << lost.front().first << ", keyboard "
                               << lost.front().second;
 }
+
+// An advanced key naming a value no key-action record carries (300 would be cut to 0x2C,
+// Space) finds no slot: its entry stays empty and its key keeps its default record, while
+// the keys beside it are written as usual.
+TEST_F(KeyMapSendTest, AdvancedKeysWithKeyCodesBeyondOneByteAreNeverTruncated) {
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    const struct {
+        const char* name;
+        int type;
+        int key1, key2;
+        std::vector<std::pair<int, int>> steps;
+    } cases[] = {
+        {"MT tap key", 15, 300, 0x05, {}},
+        {"MT hold key", 15, 0x05, 0x12C, {}},
+        {"TGL key", 16, 300, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Close();
+        SettingsDatabase::DeleteDatabaseFile(folder, entry);
+        ASSERT_TRUE(db.Open(folder, entry));
+        keyboard.Reset();
+        Assign(0, 0x04, c.type, AdvancedKey(c.type, c.key1, c.key2, 0, c.steps));
+        Assign(0, 0x06, 16, AdvancedKey(16, 0x07, 0, 0));   // a TGL that fits
+        dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+        ASSERT_TRUE(dlg.Session().SendKeyMaps());
+        for (const char* memory : {simkbd::kSixByteTableMemory, simkbd::kDksTableMemory}) {
+            const auto& table = keyboard.Memory(memory, 0);
+            EXPECT_EQ(std::count(table.begin(), table.end(), 0x2C), 0) << memory << ": 300 cut to one byte";
+        }
+        const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+        const int a = Position(3, 1) * 3, f = Position(4, 3) * 3;
+        EXPECT_EQ(std::vector<int>(map.begin() + a, map.begin() + a + 3), (std::vector<int>{0x10, 0, 0x04})) << "A keeps its default";
+        EXPECT_EQ(map[f], 0x91) << "the TGL beside it is written";
+    }
+    // A DKS step naming nothing a record can carry is left empty; the DKS and its other
+    // steps go out, a media function and a layer key as their own records.
+    db.Close();
+    SettingsDatabase::DeleteDatabaseFile(folder, entry);
+    ASSERT_TRUE(db.Open(folder, entry));
+    keyboard.Reset();
+    Assign(0, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x05, 1}, {300, 2}, {0x183, 4}, {0x3FF, 8}}));
+    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
+    const auto& dks = keyboard.Memory(simkbd::kDksTableMemory, 0);
+    // B; nothing for 300; Player as its media record; the third layer key.
+    EXPECT_EQ(std::vector<int>(dks.begin() + 4, dks.begin() + 24),
+              (std::vector<int>{0x10, 0, 0x05, 1, 0, 0, 0, 0, 2, 0, 0x30, 0x83, 0x01, 4, 0, 0xF0, 0xFF, 0x03, 8, 0}));
+    EXPECT_EQ(keyboard.Memory(simkbd::kKeyMapMemory, 1024)[Position(3, 1) * 3], 0x90);
+}
+
+// A key bound to a macro the keyboard's macro memory does not hold (made or imported
+// since the macros were last written) gets the macro image first, in the same write.
+TEST_F(KeyMapSendTest, AKeyPlayingAMacroTheKeyboardLacksSendsTheMacrosFirst) {
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    const int macro = db.Macros().AddMacro(L"imported");
+    MacroStepRecord press;
+    press.macro_id = macro;
+    press.type = 2;
+    press.value = 'A';
+    press.delay_time = 10;
+    ASSERT_TRUE(db.Macros().InsertMacroSteps({press}));
+    Assign(0, 0x45, 3, macro);   // F12 plays it
+    keyboard.ClearReceived();
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
+    const std::vector<int> commands = Commands();
+    const auto firstMacro = std::find(commands.begin(), commands.end(), 0x0D);
+    const auto firstMap = std::find(commands.begin(), commands.end(), 0x09);
+    ASSERT_NE(firstMacro, commands.end());
+    EXPECT_LT(firstMacro, firstMap);
+    const auto& image = keyboard.Memory(simkbd::kMacroImageMemory, 3584);
+    EXPECT_EQ(image[0], 64) << "the first macro's steps start after the offset table";
+    EXPECT_EQ(std::vector<int>(image.begin() + 64, image.begin() + 68), (std::vector<int>{10, 0, 0x42, 0x04}));
+    // Sent once: a second key-map write finds the macros on the keyboard.
+    keyboard.ClearReceived();
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
+    EXPECT_TRUE(keyboard.ReceivedCommands(0x0D).empty());
+}
+
+// Reading the keyboard's map back changes only rows whose assignment differs: the FN
+// layer's keys left to the keyboard (special function 1, no caption) keep their empty
+// caption instead of taking the function's name.
+TEST_F(KeyMapSendTest, ReadingTheMapBackKeepsTheCaptionsOfUnchangedKeys) {
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    std::vector<int> codes;
+    for (const auto& [position, code] : dlg.m_positionKeyCodes) {
+        if (code != 0x3A && code != 0x3B) codes.push_back(code);   // F1 and F2 are FN-layer functions
+    }
+    codes.resize(20);
+    for (int code : codes) Assign(1, code, 12, 1);
+    Assign(1, 0x3A, 2, 0x05);   // F1 on the FN layer becomes B on the keyboard
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
+    auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    map[512 + dlg.m_keyCodePositions.at(0x3A) * 3 + 2] = 0x06;   // changed on the keyboard: C
+    dlg.Session().ReadKeyMap();
+    for (int code : codes) {
+        KeyMacroRecord row;
+        ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(2, 1, code, row));
+        EXPECT_EQ(row.macro_type, 12) << code;
+        EXPECT_EQ(row.macro_value, 1) << code;
+        EXPECT_EQ(row.macro_desc, CString()) << code;
+    }
+    KeyMacroRecord f1;
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(2, 1, 0x3A, f1));
+    EXPECT_EQ(f1.macro_value, 0x06) << "a key the keyboard changed is read";
+}

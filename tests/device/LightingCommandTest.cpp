@@ -138,6 +138,23 @@ TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
     EXPECT_EQ(Pieces(0x0A), ExpectedPieces(7, 48));
 }
 
+// The keyboard names positions the loaded layout does not have: a reload makes colour
+// rows only for the layout's keys.
+TEST_F(LightingCommandTest, ReadLightingMakesColourRowsOnlyForTheLayoutsKeys) {
+    {
+        auto& layout = dlg.Session().Layout();
+        ScopedLock names(layout.keyNamesLock);
+        layout.keyNames = {{0x04, L"A"}, {0x05, L"B"}, {0x29, L"Esc"}};
+    }
+    dlg.Session().ReloadAll();
+    RecordList<UserLightRgbRecord> colors;
+    db.Lighting().GetUserLightColors(kProfile, colors);
+    std::vector<int> codes;
+    for (const auto& c : colors) codes.push_back(c->key_code);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0x04, 0x05, 0x29}));
+}
+
 TEST_F(LightingCommandTest, MusicFrameCarriesThePictureColoursAndStopsAtAMissingAcknowledgement) {
     AddHighPositionKey(0x68, 130);
     dlg.lightingKeys = {{0x04, {1, 2, 3}}, {0x29, {4, 5, 6}}, {0x68, {9, 9, 9}}, {0xF5, {7, 7, 7}}};

@@ -60,6 +60,8 @@ public:
 struct HostileFile {
     const char* what;
     std::string text;
+    // The item the refusal names after the message, as " (item)"; empty: not checked.
+    std::wstring item = {};
 };
 
 class FileCommandsTest : public ::testing::Test {

@@ -22,10 +22,10 @@ constexpr char kEveryItem[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile><info name=\"P\"><adv_keys>"
     "<adv_item macro_id=\"1\" profile=\"1\" fn_layer=\"1\" macro_type=\"14\" key1_value=\"1001\" key2_value=\"1002\" "
     "key1_name=\"A\" key2_name=\"B\" reserved=\"1003\"><dks_keys><dks_item keyitem_id=\"9\" macro_id=\"1\" "
-    "state=\"1004\" key_value=\"1005\" key_name=\"S\"/></dks_keys></adv_item>"
-    "<adv_item macro_id=\"2\" profile=\"1\" fn_layer=\"0\" macro_type=\"15\" key1_value=\"2001\" key2_value=\"2002\" "
+    "state=\"1004\" key_value=\"15\" key_name=\"S\"/></dks_keys></adv_item>"
+    "<adv_item macro_id=\"2\" profile=\"1\" fn_layer=\"0\" macro_type=\"15\" key1_value=\"21\" key2_value=\"22\" "
     "key1_name=\"\" key2_name=\"\" reserved=\"201\"/>"
-    "<adv_item macro_id=\"3\" profile=\"1\" fn_layer=\"0\" macro_type=\"16\" key1_value=\"3001\" key2_value=\"3002\" "
+    "<adv_item macro_id=\"3\" profile=\"1\" fn_layer=\"0\" macro_type=\"16\" key1_value=\"31\" key2_value=\"3002\" "
     "key1_name=\"\" key2_name=\"\" reserved=\"3003\"/>"
     "<adv_item macro_id=\"4\" profile=\"1\" fn_layer=\"0\" macro_type=\"17\" key1_value=\"1\" key2_value=\"655371\" "
     "key1_name=\"\" key2_name=\"\" reserved=\"41\"/>"
@@ -67,9 +67,11 @@ const std::vector<RangeCase>& ProfileCases() {
         {"key2_value", "1002", {"-1", "65536"}, {"0", "65535"}},
         {"reserved", "1003", {"-1", "65536"}, {"0", "65535"}},          // DKS bound key
         {"key1_name", "A", {kLongText}, {kLongestText}},
-        {"key1_value", "2001", {"65536"}, {"65535"}},                    // MT keys
+        {"key1_value", "21", {"-1", "256"}, {"0", "255"}},               // MT keys: one byte each in the table
+        {"key2_value", "22", {"256"}, {"255"}},
         {"reserved", "201", {"-1", "1001"}, {"1000"}},                   // MT hold time
-        {"key2_value", "3002", {"65536"}, {"65535"}},                    // TGL
+        {"key1_value", "31", {"-1", "256"}, {"0", "255"}},               // TGL: the key it toggles, one byte
+        {"key2_value", "3002", {"65536"}, {"65535"}},
         {"reserved", "3003", {"65536"}, {"65535"}},
         {"key1_value", "1", {"-1", "2"}, {"0"}},                         // RS switch
         {"key2_value", "655371", {"201", "13172936", "-1"}, {"0", "13107400"}},   // two travels of at most 200
@@ -82,7 +84,7 @@ const std::vector<RangeCase>& ProfileCases() {
         // dks_item
         {"keyitem_id", "9", {"-1"}, {"0"}},
         {"state", "1004", {"-1", "1024"}, {"0", "1023"}},
-        {"key_value", "1005", {"-1", "65536"}, {"0", "65535"}},
+        {"key_value", "15", {"-1", "65536"}, {"0", "65535"}},
         {"key_name", "S", {kLongText}, {kLongestText}},
         // macro_item and its steps
         {"times", "5", {"0", "100"}, {"1", "99"}},
@@ -175,7 +177,7 @@ TEST_F(ImportRangeTest, TheValuesAProfileFileHoldsAreReadIntoTheirRecords) {
               std::vector<int>({0, 17, 1, 655371, 41}));
     ASSERT_EQ(content.advancedKeys[0].steps.size(), 1u);
     const KeyItemRecord& step = content.advancedKeys[0].steps[0];
-    EXPECT_EQ(std::vector<int>({step.trigger_state1, step.key_value}), std::vector<int>({1004, 1005}));
+    EXPECT_EQ(std::vector<int>({step.trigger_state1, step.key_value}), std::vector<int>({1004, 15}));
     EXPECT_EQ(step.key_name, CString(L"S"));
     ASSERT_EQ(content.macros.size(), 1u);
     const MacroRecord& macro = content.macros[0].macro;

@@ -177,8 +177,10 @@ TEST_F(ProfileFileTest, HostileProfileFilesAreRefusedWhole) {
     std::string manyItems;
     for (int i = 0; i < 100000; ++i) manyItems += "<item key_name=\"A\" key_code=\"4\" key_rgb=\"#112233\"/>";
     const std::vector<HostileFile> files = {
-        {"key code 0", Replaced("key_code=\"4\" layout_desc", "key_code=\"0\" layout_desc")},
-        {"key code 300", Replaced("key_code=\"4\" layout_desc", "key_code=\"300\" layout_desc")},
+        {"key code 0", Replaced("key_code=\"4\" layout_desc", "key_code=\"0\" layout_desc"), L"key_code"},
+        {"key code 300", Replaced("key_code=\"4\" layout_desc", "key_code=\"300\" layout_desc"), L"key_code"},
+        // An MT key the keyboard's table cannot name (it would be sent as 0x2C, Space).
+        {"MT tap key 300", Replaced("key1_value=\"4\"", "key1_value=\"300\""), L"key1_value"},
         {"macro type 4", Replaced("macro_type=\"15\" macro_value", "macro_type=\"4\" macro_value")},
         {"two active light rows",
          Replaced("</light_mode>", "<item mode=\"2\" brightness=\"1\" speed=\"1\" direction=\"0\" colorful=\"0\" "

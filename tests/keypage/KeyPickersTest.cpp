@@ -247,9 +247,11 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
     SelectKey(26);
     ClickEntry(macros[6]);
     ExpectRow(26, 3, 7, 0, 0, L"M7\n(12)");
+    // A cell of a macro that does not exist plays nothing: the key keeps what it had.
     SelectKey(8);
+    const KeyMacroRecord before = Row(8, 0);
     ClickEntry(macros[14]);
-    ExpectRow(8, 3, 15, 0, 0, L"M15");
+    ExpectRow(8, before.macro_type, before.macro_value, before.macro_value2, before.macro_value3, before.macro_desc.GetString());
 
     // Back on the first tab the capture field is there again.
     ChooseFunctionTab(0);

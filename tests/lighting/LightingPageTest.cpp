@@ -570,9 +570,12 @@ TEST_F(LightingPageTest, KeySelectionCommandsAreOfferedOnlyOnThePerKeyTabInTheIn
 
 TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     OpenPage();
+    ASSERT_NE(Setting(17), 0);
     ClickLightTab(3);
     ASSERT_EQ(dlg->m_lightMode, 0);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
+    // The keyboard's light mode becomes per-key too: it shows the colours, not its effect.
+    EXPECT_TRUE(SettingBecomes(17, 0));
     ASSERT_TRUE(SavePicture(L"lighting_page_tab3.png"));
     const CPoint keyA = PointOfKey(kKeyA);
     ASSERT_GE(keyA.x, 0);
@@ -595,6 +598,12 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
         const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
         return memory[position * 3] == 0xFF && memory[position * 3 + 1] == 0x08 && memory[position * 3 + 2] == 0x75;
     }));
+    // Read back from the keyboard (as the next start does), per-key lighting stays.
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+    dlg->QueueTask(KeyboardDlg::kTaskReconnect);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && dlg->m_ready == 1; }));
+    PumpFor(200);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
 }
 
 TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {

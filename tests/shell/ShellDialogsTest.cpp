@@ -420,3 +420,44 @@ TEST_F(ShellWindowTest, ABoxTheWorkerAsksForShowsOnTheUiThreadWithItsTexts) {
     EXPECT_EQ(title, L"Firmware Update");
     EXPECT_EQ(message, L"The firmware file is missing, unreadable or of an invalid size.");
 }
+
+namespace {
+std::vector<std::wstring> g_unsavedBoxes;
+int RecordUnsavedBox(HWND, const CString& message, const CString& title, int) {
+    g_unsavedBoxes.push_back(title.str() + L" | " + message.str());
+    return IDOK;
+}
+}  // namespace
+
+// A settings file whose changes cannot be written: the program goes on with the settings
+// in memory, the user is told once which file it is, and the device caption says that
+// the settings are not saved.
+TEST_F(ShellWindowTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndMarkedOnTheCaption) {
+    const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    ASSERT_TRUE(db.Open(dataFolder, L"Koru"));
+    ASSERT_TRUE(db.Close());
+    const CString journal = path + L"-journal";
+    ASSERT_TRUE(CreateDirectoryW(journal, nullptr));   // no change of the file can be written
+    g_unsavedBoxes.clear();
+    shell_services::SetShowMessageBox(&RecordUnsavedBox);
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(db.UnwritableFile(), path);
+    // Changes as the pages make them: kept and read back.
+    const int macro = db.Macros().AddMacro(L"made while not saved");
+    EXPECT_GT(macro, 0);
+    EXPECT_GT(db.Macros().AddMacro(L"and another"), 0);
+    MacroRecord stored;
+    EXPECT_TRUE(db.Macros().GetMacro(macro, stored));
+    ASSERT_TRUE(PumpUntil([] { return !g_unsavedBoxes.empty(); }, 5000));
+    PumpFor(200);
+    ASSERT_EQ(g_unsavedBoxes.size(), 1u);
+    EXPECT_EQ(g_unsavedBoxes[0].rfind(L"Settings Not Saved | The settings file cannot be written: " + std::wstring(path.str()), 0), 0u)
+        << g_unsavedBoxes[0];
+    ASSERT_NE(dlg->m_pCaption, nullptr);
+    EXPECT_NE(std::wstring(dlg->m_pCaption->GetTitle().str()).find(L"(Not saved)"), std::wstring::npos);
+    SaveWindowPicture(window, L"settings_not_saved_caption.png");
+    shell_services::SetShowMessageBox(nullptr);
+    CloseMainWindow();
+    RemoveDirectoryW(journal);
+}

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <utility>
 #include <sstream>
@@ -339,4 +340,86 @@ TEST_F(SettingsDatabaseFile, ConcurrentCallersNeitherInterleaveNorDeadlock) {
     // Each call's rows are contiguous: no call ran inside another one.
     EXPECT_EQ(QueryRows(path, "SELECT count(*) FROM (SELECT profile FROM t_config_data GROUP BY profile "
                               "HAVING max(config_id) - min(config_id) <> 42)").front(), "0");
+}
+
+// A settings file whose changes cannot be written (here its journal cannot be made), or no
+// file at all (its folder gone): the settings are kept in memory, every change works and
+// reads back as made, the file is left as it was, and the handler hears of it once, at the
+// first change.
+TEST_F(SettingsDatabaseFile, AFileThatCannotBeWrittenKeepsTheSettingsInMemoryAndSaysSoOnce) {
+    const struct {
+        const char* name;
+        bool fileExists;
+    } cases[] = {{"changes refused by the file", true}, {"no folder for the file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString journal = path + L"-journal";
+        if (c.fileExists) {
+            ASSERT_TRUE(db.Open(folder.Path(), entryName));
+            ASSERT_TRUE(db.Profiles().SetConfigValue(0, L"version", L"from the file"));
+            ASSERT_TRUE(db.Close());
+            ASSERT_TRUE(CreateDirectoryW(journal, nullptr));
+        } else {
+            ASSERT_TRUE(RemoveDirectoryW(folder.DbFolder()));
+        }
+        const std::string before = ReadFileBytes(path);
+        int told = 0;
+        db.SetUnsavedChangeHandler([&] { ++told; });
+
+        ASSERT_TRUE(db.OpenOrKeepInMemory(folder.Path(), entryName));
+        EXPECT_EQ(db.UnwritableFile(), path);
+        EXPECT_EQ(told, 0) << "nothing is said before a change";
+        CString version;
+        ASSERT_TRUE(db.Profiles().GetConfigValue(0, L"version", version));
+        EXPECT_EQ(version, c.fileExists ? CString(L"from the file") : CString(L"1.0.1"));
+        const int macro = db.Macros().AddMacro(L"kept in memory");
+        EXPECT_GT(macro, 0);
+        EXPECT_TRUE(db.Macros().RenameMacro(macro, L"renamed"));
+        MacroRecord stored;
+        ASSERT_TRUE(db.Macros().GetMacro(macro, stored));
+        EXPECT_EQ(stored.name, CString(L"renamed"));
+        EXPECT_EQ(told, 1);
+        ASSERT_TRUE(db.Close());
+        EXPECT_TRUE(ReadFileBytes(path) == before) << "the file is left as it was";
+
+        db.SetUnsavedChangeHandler(nullptr);
+        if (c.fileExists) {
+            ASSERT_TRUE(RemoveDirectoryW(journal));
+            ASSERT_TRUE(DeleteFileW(path));
+        } else {
+            ASSERT_TRUE(CreateDirectoryW(folder.DbFolder(), nullptr));
+        }
+    }
+    // A file that can be written says nothing.
+    int told = 0;
+    db.SetUnsavedChangeHandler([&] { ++told; });
+    ASSERT_TRUE(db.OpenOrKeepInMemory(folder.Path(), entryName));
+    EXPECT_EQ(db.UnwritableFile(), CString());
+    EXPECT_GT(db.Macros().AddMacro(L"on file"), 0);
+    EXPECT_EQ(told, 0);
+    db.SetUnsavedChangeHandler(nullptr);
+}
+
+// Switching between entries while another thread writes: a statement waits for the
+// switch instead of finding no database (the switch is one locked step), and opening the
+// entry already open keeps its connection.
+TEST_F(SettingsDatabaseFile, WritesDuringASwitchOfTheDatabaseAreNeverRefused) {
+    ASSERT_TRUE(db.Open(folder.Path(), entryName));
+    std::atomic<bool> stop{false};
+    std::thread switcher([&] {
+        while (!stop) {
+            db.Open(folder.Path(), entryName);         // the same entry: kept
+            db.Open(folder.Path(), L"Other");          // another one in its place
+            db.Open(folder.Path(), entryName);
+        }
+    });
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        if (db.Macros().AddMacro(L"m") <= 0) ++refused;
+    }
+    stop = true;
+    switcher.join();
+    EXPECT_EQ(refused, 0);
+    ASSERT_TRUE(db.Close());
+    SettingsDatabase::DeleteDatabaseFile(folder.Path(), L"Other");
 }
