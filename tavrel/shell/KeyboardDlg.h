@@ -272,6 +272,11 @@ public:
     // left to the message loop's paint would stay black while the worker's first calls
     // keep the loop busy); the pages are built after that first paint.
     HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, PageBuilding building = PageBuilding::kBeforeReturn);
+    // Places the window in the work area given (the screen's less the taskbar): centred
+    // where it fits; on a smaller screen (the window does not scale) its title row stays
+    // on the screen, the top at the work area's top and the right end, with the title
+    // buttons, at its right. CreateMainWindow does it for the window's screen.
+    void PlaceInWorkArea(const RECT& workArea);
     // Builds and places the pages once the window has been shown; nothing before.
     void BuildPages();
     bool PagesBuilt() const { return m_pagesBuilt; }

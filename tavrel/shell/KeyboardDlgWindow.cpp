@@ -82,7 +82,12 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
                          CRect(0, 0, kWindowWidth, kWindowHeight));
     if (!window) return nullptr;
     GiveWindowRegion(window, CreateRoundRectRgn(2, 2, kWindowWidth, kWindowHeight, kCornerEllipse, kCornerEllipse));
-    CenterWindow();
+    MONITORINFO screen{};
+    screen.cbSize = sizeof(screen);
+    if (::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen))
+        PlaceInWorkArea(screen.rcWork);
+    else
+        CenterWindow();
     ::ShowWindow(window, showCommand);
     // The frame is painted first, then the pages are built; the worker's connection
     // fills them after.
@@ -94,6 +99,13 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
         ::PostMessageW(window, WM_BUILD_PAGES, 0, 0);
     }
     return window;
+}
+
+void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
+    const int areaWidth = workArea.right - workArea.left, areaHeight = workArea.bottom - workArea.top;
+    const int x = kWindowWidth <= areaWidth ? workArea.left + (areaWidth - kWindowWidth) / 2 : workArea.right - kWindowWidth;
+    const int y = kWindowHeight <= areaHeight ? workArea.top + (areaHeight - kWindowHeight) / 2 : workArea.top;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void KeyboardDlg::BuildPages() {

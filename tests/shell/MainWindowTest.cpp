@@ -280,6 +280,104 @@ void ShowTabsAndClickTab(KeyboardDlg& window, HWND hwnd, int tab) {
 }
 }  // namespace
 
+// The window opens centred in the work area where it fits; on a smaller screen (it does not
+// scale) its title row stays on the screen: the top at the work area's top and the title
+// buttons (settings, minimise, close) inside it.
+TEST_F(MainWindowTest, OpensInsideTheWorkAreaWithItsTitleButtonsOnTheScreen) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    RECT opened{};
+    ::GetWindowRect(window, &opened);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof(screen);
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen));
+    EXPECT_EQ(opened.left, screen.rcWork.left + (screen.rcWork.right - screen.rcWork.left - 1600) / 2);
+    EXPECT_EQ(opened.top, screen.rcWork.top + (screen.rcWork.bottom - screen.rcWork.top - 850) / 2);
+    const struct {
+        RECT work;
+        POINT at;
+    } cases[] = {
+        {{0, 0, 1920, 1040}, {160, 95}},     // 1920 x 1080 less its taskbar
+        {{0, 0, 1366, 728}, {-234, 0}},      // 1366 x 768 less its taskbar
+        {{0, 40, 1366, 768}, {-234, 40}},    // the taskbar at the top
+        {{100, 0, 1700, 900}, {100, 25}},    // exactly as wide
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.work.right);
+        dlg->PlaceInWorkArea(c.work);
+        RECT placed{};
+        ::GetWindowRect(window, &placed);
+        EXPECT_EQ(placed.left, c.at.x);
+        EXPECT_EQ(placed.top, c.at.y);
+        for (UINT id : {kIdSettingsButton, kIdMinButton, kIdCloseButton}) {
+            CRect button = dlg->GetControl(id)->GetRect();
+            button.OffsetRect(placed.left, placed.top);
+            EXPECT_GE(button.left, c.work.left) << id;
+            EXPECT_LE(button.right, c.work.right) << id;
+            EXPECT_GE(button.top, c.work.top) << id;
+        }
+    }
+}
+
+// A press on any background moves the window: the frame's, and a page's own where none
+// of its controls lies (its plain filled areas are background too); a press on a control
+// stays the control's. Each page is saved with the places tried marked: green where a
+// press moves the window, red where it must not.
+TEST_F(MainWindowTest, PressesOnAnyBackgroundMoveTheWindowOnEveryPage) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pPageTabs->IsVisible() != FALSE; }));
+    auto moves = [&](CPoint pt) {
+        const LPARAM at = MAKELPARAM(pt.x, pt.y);
+        SendMessageW(window, WM_MOUSEMOVE, 0, at);
+        SendMessageW(window, WM_MOUSEMOVE, 0, at);
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        MSG move{};
+        const bool moved = PeekMessageW(&move, window, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) &&
+                           move.wParam == HTCAPTION && move.lParam == at;
+        if (moved) SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);
+        else SendMessageW(window, WM_LBUTTONUP, 0, at);
+        return moved;
+    };
+    struct Place {
+        CPoint at;
+        bool moves;
+    };
+    const struct {
+        int tab;
+        const wchar_t* file;
+        std::vector<Place> places;
+    } pages[] = {
+        // The controls pressed are ones whose click changes nothing lasting (a key of the
+        // picture, a macro of the list).
+        {0, L"main_window_moves_key_page.png", {{{1200, 750}, true}, {{521, 321}, false}}},
+        {1, L"main_window_moves_performance_page.png", {{{1181, 760}, true}, {{521, 300}, false}}},
+        {2, L"main_window_moves_advanced_page.png", {{{800, 700}, true}, {{380, 300}, false}, {{1400, 500}, false}}},
+        {3, L"main_window_moves_macro_page.png", {{{510, 400}, true}, {{300, 200}, false}}},
+        {4, L"main_window_moves_lighting_page.png", {{{1000, 690}, true}, {{521, 300}, false}}},
+    };
+    // The frame's own background on every page, and its page tabs.
+    const Place frame[] = {{{900, 30}, true}, {{100, 600}, true}, {{1597, 500}, true}, {{700, 847}, true}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.tab);
+        ShowTabsAndClickTab(*dlg, window, page.tab);
+        PumpFor(200);
+        WindowPicture map = PaintWindowPicture(window);
+        ASSERT_FALSE(map.Empty());
+        std::vector<Place> places(std::begin(frame), std::end(frame));
+        places.push_back({CPoint(115, 125 + 60 * page.tab), false});   // the page's own tab
+        places.insert(places.end(), page.places.begin(), page.places.end());
+        for (const Place& place : places) {
+            EXPECT_EQ(moves(place.at), place.moves) << place.at.x << "," << place.at.y;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    map.pixels[static_cast<size_t>(place.at.y + dy) * map.cx + place.at.x + dx] = place.moves ? 0xFF00FF00 : 0xFFFF0000;
+        }
+        SavePicturePng(map, page.file);
+    }
+}
+
 // The frame (title bar, left panel, start view) is painted before any page is built; the
 // pages follow once the message loop runs. A page switch that comes before that builds
 // the pages first and shows the page as it looks when built in the usual order.
