@@ -15,6 +15,9 @@ namespace brenvik {
 
 // Outcome of an upgrade, posted by the upgrade thread as wParam of WM_UPGRADE_RESULT.
 constexpr UINT WM_UPGRADE_RESULT = WM_USER + 667;
+// The window's title, in the taskbar and when switching windows: in both languages, as
+// the window's texts are.
+constexpr wchar_t kWindowTitle[] = L"Brenvik Firmware Upgrade \u56FA\u4EF6\u5347\u7EA7";   // 固件升级
 // What a build without a real firmware image says: in its window (one line per
 // language) and when its button is clicked.
 constexpr wchar_t kWithoutFirmwareLine[] = L"This build carries no real firmware";

@@ -141,6 +141,10 @@ TEST_F(WindowTest, OpensAt500By260WithItsButtonsWhereThePaintingPutsThem) {
     EXPECT_TRUE(IsWindowVisible(m_window));
     EXPECT_EQ(GetWindowLongPtrW(m_window, GWL_STYLE) & WS_CAPTION, 0);
     EXPECT_NE(GetWindowLongPtrW(m_window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    // Its title names it in the taskbar, in both languages.
+    wchar_t title[128] = {};
+    GetWindowTextW(m_window, title, 128);
+    EXPECT_STREQ(title, L"Brenvik Firmware Upgrade \u56FA\u4EF6\u5347\u7EA7");
     EXPECT_EQ(Sides(m_dialog->ButtonRect()), (std::vector<LONG>{170, 190, 330, 230}));
     EXPECT_EQ(Sides(m_dialog->CloseRect()), (std::vector<LONG>{460, 10, 490, 40}));
     EXPECT_EQ(m_dialog->ButtonText(), L"Start");
