@@ -81,6 +81,9 @@ public:
     // line for it, and whether the version it named is newer than the one here.
     virtual void SoftwareVersionChecked(const CString& pageText, bool newer) = 0;
     virtual void FirmwareVersionChecked(const CString& pageText, bool newer) = 0;
+    // No server named a version (none was reached, or its answer could not be read): the
+    // software's check when `software`, else the firmware's.
+    virtual void VersionCheckUnanswered(bool /*software*/) {}
     // The window the downloads and the flashes show their progress and their messages
     // over (none: they show them over no window).
     virtual HWND UpdateProgressWindow() const = 0;

@@ -63,8 +63,11 @@ void OnlineUpdate::CheckSoftwareVersion() {
     HttpTransfer transfer;
     UpdateCheckResult result = CheckSoftwareUpdate(transfer, m_software.upgradeUrl, m_software.version);
     SetLatestVersion(m_latestSoftwareVersion, result.latestVersion);
-    // A server that named no version leaves the page as it is and asks nothing.
-    if (result.answered) m_host.SoftwareVersionChecked(VersionCheckText(result), result.newer);
+    // A server that named no version asks nothing; the user is told none answered.
+    if (result.answered)
+        m_host.SoftwareVersionChecked(VersionCheckText(result), result.newer);
+    else
+        m_host.VersionCheckUnanswered(true);
 }
 
 void OnlineUpdate::CheckFirmwareVersion() {
@@ -73,7 +76,10 @@ void OnlineUpdate::CheckFirmwareVersion() {
     unsigned release = static_cast<unsigned>(HidDeviceManager::GetInstance().GetReleaseNumber());
     UpdateCheckResult result = CheckFirmwareUpdate(transfer, m_software.firmwareUrl, m_layoutFolder, release);
     SetLatestVersion(m_latestFirmwareVersion, result.latestVersion);
-    if (result.answered) m_host.FirmwareVersionChecked(VersionCheckText(result), result.newer);
+    if (result.answered)
+        m_host.FirmwareVersionChecked(VersionCheckText(result), result.newer);
+    else
+        m_host.VersionCheckUnanswered(false);
 }
 
 // --- the downloads and flashes ---

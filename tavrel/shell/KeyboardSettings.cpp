@@ -50,9 +50,15 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
     if (dialog->Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                        WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
         dialog->CenterWindow();
+        m_openDialog = dialog.get();   // the update checks' outcomes reach it while it runs
         dialog->ShowModal(SW_SHOW);
+        m_openDialog = nullptr;
     }
     return 1;
+}
+
+void KeyboardSettings::ShowUpdateCheck(bool software, const CString& text) {
+    if (m_openDialog) m_openDialog->ShowUpdateCheck(software ? SettingDlg::kSoftwareVersion : SettingDlg::kFirmwareVersion, text);
 }
 
 LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {

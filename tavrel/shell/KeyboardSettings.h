@@ -12,6 +12,7 @@
 #include "CString.h"
 
 class KeyboardDlg;
+class SettingDlg;
 
 class KeyboardSettings {
 public:
@@ -25,6 +26,9 @@ public:
     LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
     // The settings dialog over the main window, with the current device settings. 1.
     LRESULT OpenSettingDialog();
+    // The outcome of an update check onto the open settings dialog's line under the
+    // version checked (the software's when `software`); nothing without the dialog.
+    void ShowUpdateCheck(bool software, const CString& text);
     // Each stores its value in DeviceSettings() and in profile 0 of the database, then
     // queues task 14 (a failed database write is not reported). 1.
     LRESULT SetTickRate(int value);
@@ -63,5 +67,6 @@ private:
     std::array<int, 4> m_deviceSettings{};
     CString m_firmwareVersion;
     bool m_restoreRunning = false;   // RestoreDefaults runs, its wait dialog up
+    SettingDlg* m_openDialog = nullptr;   // while OpenSettingDialog runs it
     WebAddressOpener m_webAddressOpener;
 };

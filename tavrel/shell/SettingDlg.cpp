@@ -35,6 +35,7 @@ constexpr UINT kRestoreMessage = WM_USER + 913;          // 1937
 // Update checks of the worker.
 constexpr int kCheckSoftwareTask = 16;
 constexpr int kCheckFirmwareTask = 17;
+constexpr int kCheckingForUpdatesText = 1792;
 constexpr int kChineseLanguage = 2052;
 constexpr int kEnglishLanguage = 1033;
 constexpr int kRestoreQuestionText = 280;
@@ -372,6 +373,11 @@ void SettingDlg::UISize(CRect client) {
     for (const Place& other : kOtherPlaces) place(other.id, CRect(other.place));
 }
 
+void SettingDlg::ShowUpdateCheck(UINT versionLine, const CString& text) {
+    if (auto* note = dynamic_cast<MControlFont*>(FindControl(versionLine == kSoftwareVersion ? kSoftwareNote : kFirmwareNote)))
+        note->SetTitle(text);
+}
+
 BOOL SettingDlg::PreTranslateMessage(MSG* msg) {
     if (msg && DialogKeyOf(*msg, m_hWnd) != DialogKey::kNone) {
         DoOK();
@@ -399,11 +405,11 @@ LRESULT SettingDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPar
     case kReportRateList:
     case kTachyonList: return PostSettingMessage(ctrlId, wParam, lParam);
     case kSoftwareVersion:
-        // The update checks run only when the user asks for them here.
-        if (m_queueTask) m_queueTask(kCheckSoftwareTask);
-        return 1;
     case kFirmwareVersion:
-        if (m_queueTask) m_queueTask(kCheckFirmwareTask);
+        // The update checks run only when the user asks for them here; the line under
+        // the version says so until the check's outcome replaces it.
+        ShowUpdateCheck(ctrlId, DialogText(kCheckingForUpdatesText));
+        if (m_queueTask) m_queueTask(ctrlId == kSoftwareVersion ? kCheckSoftwareTask : kCheckFirmwareTask);
         return 1;
     case kWebsiteLink:
         if (IsWebAddress(m_strWebsiteUrl)) ShellExecuteW(nullptr, L"open", m_strWebsiteUrl, nullptr, nullptr, SW_SHOWNORMAL);

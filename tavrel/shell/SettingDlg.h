@@ -28,7 +28,9 @@ public:
         kSettingsPage = 3,
         kAboutPage = 4,
         kSoftwareVersion = 8,
+        kSoftwareNote = 9,
         kFirmwareVersion = 11,
+        kFirmwareNote = 12,
         kProfileList = 14,
         kImportButton = 16,
         kExportButton = 17,
@@ -69,6 +71,10 @@ public:
     // Esc and Enter close the dialog as its close button does: every change has taken
     // effect already.
     BOOL PreTranslateMessage(MSG* msg) override;
+
+    // The line under a version line (kSoftwareVersion or kFirmwareVersion) shows what its
+    // update check came to.
+    void ShowUpdateCheck(UINT versionLine, const CString& text);
 
     // A control of the dialog by id: the frame's by their own pointers, the others in
     // their tab page (every page keeps scroll bars with ids 1 and 2 of its own, so a

@@ -29,6 +29,7 @@ constexpr Gdiplus::ARGB kNotSavedColor = 0xFFF0B040;   // amber on the dark titl
 constexpr UINT kTrayIconId = 109;
 constexpr UINT kTrayCallbackMessage = WM_USER + 666;   // 1690
 constexpr WORD kWindowIconResource = 107;
+constexpr int kNoUpdateServerText = 1793;
 }  // namespace
 
 // --- start-up ---
@@ -176,8 +177,16 @@ void WindowDeviceLink::FirmwareVersionChecked(const CString& pageText, bool newe
     ShowVersionCheck(UiControl::kFirmwareVersionText, kFirmwareUpdateNotice, pageText, newer);
 }
 
+void WindowDeviceLink::VersionCheckUnanswered(bool software) {
+    const CString text = shell_services::GetLanguageText(L"KB.DIALOG", kNoUpdateServerText);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle,
+                                     software ? UiControl::kSoftwareVersionText : UiControl::kFirmwareVersionText, 0, text);
+    m_window.RunOnUiThread([&] { m_window.m_settings.ShowUpdateCheck(software, text); });
+}
+
 void WindowDeviceLink::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
+    m_window.RunOnUiThread([&] { m_window.m_settings.ShowUpdateCheck(kind == kSoftwareUpdateNotice, pageText); });
     if (HWND window = m_window.m_mainWindow) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 

@@ -79,6 +79,7 @@ public:
     // The update checks' answers onto the settings page, and the notice posted.
     void SoftwareVersionChecked(const CString& pageText, bool newer) override;
     void FirmwareVersionChecked(const CString& pageText, bool newer) override;
+    void VersionCheckUnanswered(bool software) override;
     HWND UpdateProgressWindow() const override;
     // The loaded layout onto the window.
     void DeviceEntryChosen(const CString& name) override;

@@ -233,7 +233,8 @@ protected:
         g_boxes.clear();
     }
     // What a version check showed: its text on the settings page and one box, asked on
-    // the window's thread; nothing at all when no page text is expected.
+    // the window's thread (no box when none is expected: a check no server answered says
+    // so on the page); nothing at all when no page text is expected.
     void ExpectCheckShown(UiControl control, const std::wstring& pageText, const std::wstring& box, int style) {
         std::vector<ShownBox> boxes = Boxes();
         if (pageText.empty()) {
@@ -244,6 +245,10 @@ protected:
         ASSERT_EQ(dlg.titles.size(), 1u);
         EXPECT_EQ(dlg.titles[0].first, control);
         EXPECT_EQ(dlg.titles[0].second, pageText);
+        if (box.empty()) {
+            EXPECT_TRUE(boxes.empty());
+            return;
+        }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(Titles(boxes)[0], box);
         EXPECT_EQ(boxes[0].style, style);
@@ -262,7 +267,7 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
     struct Case {
         const char* answer;   // nullptr: the server has no version text (404)
         const wchar_t* installed;
-        std::wstring pageText;   // empty: the page is left alone and nothing is asked
+        std::wstring pageText;   // #1793: no server answered, and nothing is asked
         std::wstring box;
         int style;
     } cases[] = {
@@ -270,9 +275,9 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
         {"1.1", L"1.0.1", L"#1065:v1.1", L"#1650 #1653:v1.1, #1654", 4},
         {"1.0.1", L"1.0.1", L"#1064", L"#1650 #1652", 0},
         {"1.0", L"2.0.0", L"#1064", L"#1650 #1652", 0},
-        {nullptr, L"1.0.1", L"", L"", 0},
-        {"12345678901", L"1.0.1", L"", L"", 0},
-        {"", L"1.0.1", L"", L"", 0},
+        {nullptr, L"1.0.1", L"#1793", L"", 0},
+        {"12345678901", L"1.0.1", L"#1793", L"", 0},
+        {"", L"1.0.1", L"#1793", L"", 0},
     };
     StartWorker();
     int tasks = 0;
@@ -286,7 +291,7 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
         RunTask(KeyboardDlg::kTaskCheckSoftware, ++tasks);
 
         ExpectCheckShown(UiControl::kSoftwareVersionText, c.pageText, c.box, c.style);
-        EXPECT_EQ(dlg.Session().Updates().LatestSoftwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
+        EXPECT_EQ(dlg.Session().Updates().LatestSoftwareVersion(), c.box.empty() ? CString() : CString(c.answer));
     }
     // Cancel (every question above) queued no download.
     PumpPending();
@@ -313,7 +318,7 @@ TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsi
     EXPECT_FALSE(PathExists(WorkFile(L"Marlo-Driver-1.0.2.zip")));
 }
 
-TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilentWithoutAnAnswer) {
+TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndSaysWhenNoServerAnswered) {
     // The simulated keyboard, connected, reports release 0x0105.
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
     dlg.DeviceLink().InitDeviceTable();
@@ -332,9 +337,9 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilen
         {"106", true, L"#1065:v106", L"#1651 #1653:v106, #1654", 4},
         {"105", true, L"#1064", L"#1651 #1652", 0},
         {"102", true, L"#1064", L"#1651 #1652", 0},
-        {nullptr, true, L"", L"", 0},          // a failed query offers nothing
-        {"1234567890", true, L"", L"", 0},
-        {"106", false, L"", L"", 0},           // no firmware server: no check at all
+        {nullptr, true, L"#1793", L"", 0},     // a failed query offers nothing, and says so
+        {"1234567890", true, L"#1793", L"", 0},
+        {"106", false, L"#1793", L"", 0},      // no firmware server: no query at all
     };
     StartWorker();
     int tasks = 0;
@@ -351,7 +356,7 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndStaysSilen
 
         EXPECT_EQ(server.Requests().size(), requestsBefore + (c.firmwareServer ? 1 : 0));
         ExpectCheckShown(UiControl::kFirmwareVersionText, c.pageText, c.box, c.style);
-        EXPECT_EQ(dlg.Session().Updates().LatestFirmwareVersion(), c.pageText.empty() ? CString() : CString(c.answer));
+        EXPECT_EQ(dlg.Session().Updates().LatestFirmwareVersion(), c.box.empty() ? CString() : CString(c.answer));
     }
     PumpPending();
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
@@ -597,7 +602,9 @@ TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) 
         RunTask(task, ++tasks);
     }
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(dlg.titles.empty());
+    // The two checks say that no server answered.
+    EXPECT_EQ(dlg.titles, (std::vector<std::pair<UiControl, std::wstring>>{{UiControl::kSoftwareVersionText, L"#1793"},
+                                                                           {UiControl::kFirmwareVersionText, L"#1793"}}));
     RunTask(KeyboardDlg::kTaskDownloadDriver, ++tasks);
     EXPECT_TRUE(server.Requests().empty());
 }

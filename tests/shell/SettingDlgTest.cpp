@@ -603,6 +603,58 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     EXPECT_EQ(TitleOf(dlg.get(), 177), L"0");
 }
 
+// A click on a version line of the about tab says at once that it checks for updates; a
+// check no server answers then says so (the address here refuses at once), in the
+// interface's language.
+TEST_F(SettingsWindowTest, VersionLinesSayTheyCheckThenThatNoServerWasReached) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    dlg->m_upgradeUrl = L"http://127.0.0.1:1/";
+    dlg->m_firmwareUrl = L"http://127.0.0.1:1/";
+    const struct {
+        int language;
+        const wchar_t *checking, *unreached;
+        const wchar_t* picture;
+    } languages[] = {
+        {1033, L"Checking for updates...", L"No update server could be reached.", L"settings_dialog_update_check_1033.png"},
+        {2052, L"\u6B63\u5728\u68C0\u67E5\u66F4\u65B0\u2026", L"\u65E0\u6CD5\u8FDE\u63A5\u5230\u66F4\u65B0\u670D\u52A1\u5668\u3002",
+         L"settings_dialog_update_check_2052.png"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        g_nLanguageId = l.language;
+        CString checking[2], outcome[2];
+        SettingDlg* settings = nullptr;
+        UiScript script({[&] {
+                             settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                             if (!settings) return false;
+                             dynamic_cast<MTabCtrl*>(settings->FindControl(SettingDlg::kTabStrip))->SetSelectItem(1);
+                             ClickControl(settings, settings->FindControl(SettingDlg::kSoftwareVersion));
+                             checking[0] = TitleOf(settings->FindControl(SettingDlg::kSoftwareNote));
+                             ClickControl(settings, settings->FindControl(SettingDlg::kFirmwareVersion));
+                             checking[1] = TitleOf(settings->FindControl(SettingDlg::kFirmwareNote));
+                             return true;
+                         },
+                         [&] {
+                             outcome[0] = TitleOf(settings->FindControl(SettingDlg::kSoftwareNote));
+                             outcome[1] = TitleOf(settings->FindControl(SettingDlg::kFirmwareNote));
+                             return outcome[0] == l.unreached && outcome[1] == l.unreached;
+                         },
+                         [&] {
+                             SaveWindowPicture(settings->GetSafeHwnd(), l.picture);
+                             ClickControl(settings, settings->FindControl(SettingDlg::kCloseButton));
+                             return true;
+                         }});
+        EXPECT_EQ(dlg->OnMessage(kIdSettingsButton, 2, 0, 0), 1);
+        EXPECT_TRUE(script.Finished());
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(checking[i], l.checking) << i;
+            EXPECT_EQ(outcome[i], l.unreached) << i;
+        }
+    }
+    g_nLanguageId = 1033;
+}
+
 // The user confirms a second restore while the first one's wait dialog runs: one factory
 // reset reaches the keyboard, and the main window stays disabled under the settings
 // dialog after the wait dialog has gone.
