@@ -15,6 +15,7 @@
 #include "KeyLayerCtrl.h"
 #include "KeyPage.h"
 #include "KeyPageFixture.h"
+#include "LanguageText.h"
 #include "KeyValueList.h"
 #include "MEdit.h"
 #include "PaintManager.h"
@@ -283,8 +284,15 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
 // wide then breaks after a hyphen ("Calcu-lator"). Captions keep their words and their
 // last line: the two screen brightness keys differ by their signs.
 TEST_F(KeyPickersTest, CatalogueCaptionsReadWholeAndKeepTheirSigns) {
-    ChooseFunctionTab(1);
-    const WindowPicture shot = SaveWindowPicture(window, L"key_page_catalogue_captions.png");
+    // In both languages: the mouse functions' captions are the language's texts.
+    const int language = g_nLanguageId;
+    for (const auto& [languageId, picture] : {std::pair{1033, L"key_page_catalogue_captions.png"},
+                                              std::pair{2052, L"key_page_catalogue_captions_2052.png"}}) {
+    SCOPED_TRACE(languageId);
+    g_nLanguageId = languageId;
+    ChooseFunctionTab(0);
+    ChooseFunctionTab(1);   // filled again in the language
+    const WindowPicture shot = SaveWindowPicture(window, picture);
     ASSERT_FALSE(shot.pixels.empty());
     const CRect area = dlg->GetControl(kCatalogue)->GetRect();
     const std::vector<CatalogueEntry> catalogue = FunctionCatalogue();
@@ -325,6 +333,8 @@ TEST_F(KeyPickersTest, CatalogueCaptionsReadWholeAndKeepTheirSigns) {
     EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Calculator")).size(), 2u);
     EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Screen Bright+")).size(), 2u);
     EXPECT_NE(cellPixels(EntryNamed(catalogue, L"Screen Bright+")), cellPixels(EntryNamed(catalogue, L"Screen Bright-")));
+    }
+    g_nLanguageId = language;
 }
 
 TEST_F(KeyPickersTest, TheLayerTabsChooseTheLayerTheKeysAreShownAndAssignedOn) {
