@@ -61,6 +61,14 @@ void MPicture::DrawControl(HDC& dc, CRect clip) {
 // A large image drawn unscaled that is transparent but for a small part of it (a window's
 // background picture with a line on it) is drawn straight into the window's surface, only
 // where it has ink: a kept picture of it would take megabytes to hold a few drawn pixels.
+MControl* MPicture::TopControlAt(const CRect& area) {
+    MControl* top = MControlFont::TopControlAt(area);
+    // Only a picture drawn as a sparse image at its place and with its image now.
+    if (top != this || m_inkedOf != m_pImage || !m_bUpdate || m_memSurface.Dc()) return top;
+    CRect common;
+    return common.IntersectRect(&m_inkedInWindow, &area) ? this : nullptr;
+}
+
 bool MPicture::DrawSparseImage(HDC dc, const CRect& clip) {
     const int cw = m_nImageWidth;
     const int ch = m_nImageHeight;
@@ -75,8 +83,11 @@ bool MPicture::DrawSparseImage(HDC dc, const CRect& clip) {
     if (4LL * m_inked.Width() * m_inked.Height() > static_cast<long long>(cw) * ch) return false;
     CRect drawn = m_rect;
     drawn &= clip;
+    const CPoint origin = AlignedOrigin(cw, ch, m_rect.Width(), m_rect.Height(), m_uAlignment, m_uVAlignment);
+    m_inkedInWindow = m_inked;
+    m_inkedInWindow.OffsetRect(m_rect.left + origin.x, m_rect.top + origin.y);
+    m_inkedInWindow &= m_rect;
     if (!drawn.IsRectEmpty() && !m_inked.IsRectEmpty()) {
-        const CPoint origin = AlignedOrigin(cw, ch, m_rect.Width(), m_rect.Height(), m_uAlignment, m_uVAlignment);
         Gdiplus::Graphics graphics(dc);
         graphics.SetClip(Gdiplus::Rect(drawn.left, drawn.top, drawn.Width(), drawn.Height()));
         DrawCellPart(graphics, {m_pImage, 0, cw, ch}, m_inked, m_rect.left + origin.x, m_rect.top + origin.y);

@@ -27,6 +27,7 @@ BOOL MTabLayout::OnCheckMouseResponse(UINT, CPoint pt) {
     return 0;
 }
 
-void MTabLayout::DrawControl(HDC&, CRect) {}
+// Draws nothing of its own, as a plain panel: nothing of it is stale.
+void MTabLayout::DrawControl(HDC& dc, CRect clip) { MPanel::DrawControl(dc, clip); }
 
 BOOL MTabLayout::DrawSubControls(HDC& dc, CRect clip) { return MPanel::DrawSubControls(dc, clip); }

@@ -114,6 +114,17 @@ MControl* MControl::TopControlAt(const CRect& area) {
 
 bool MControl::CoversFromKeptPicture(const CRect&) { return false; }
 
+void MControl::CollectStaleRects(const std::function<bool(const CRect&)>& meets, std::vector<CRect>& stale) {
+    if (!m_bVisible || m_rect.IsRectEmpty() || !meets(m_rect)) return;
+    if (!m_bUpdate) stale.push_back(m_rect);
+    {
+        ScopedLock lock(m_areasLock);
+        for (MControl* area : m_areas) area->CollectStaleRects(meets, stale);
+    }
+    ScopedLock lock(m_controlsLock);
+    for (MControl* child : m_controls) child->CollectStaleRects(meets, stale);
+}
+
 void MControl::InvalidateRect(const RECT*, BOOL erase) {
     if (m_pManager) m_pManager->InvalidateRect(m_rect, erase);
 }

@@ -171,7 +171,9 @@ BOOL MPanel::OnControlTimer() { return 0; }
 
 // ---- Drawing and repaint requests ----
 
-void MPanel::DrawControl(HDC&, CRect) {}
+// A panel draws nothing of its own: nothing of it is stale (the controls in it keep
+// their own caches).
+void MPanel::DrawControl(HDC&, CRect) { m_bUpdate = 1; }
 
 // A panel whose content overflows draws nothing here: the scrolling subclass draws its
 // content itself.

@@ -276,11 +276,10 @@ void PaintManager::AddStaleRects(PaintArea& area, const std::vector<CRect>& stal
 
 std::vector<CRect> PaintManager::StaleControlRects(const PaintArea& area) {
     std::vector<CRect> stale;
+    const std::function<bool(const CRect&)> meets = [&](const CRect& rect) { return area.Meets(rect); };
     const auto collect = [&](const std::vector<MControl*>& list) {
         for (MControl* entry : list) {
-            if (!entry || !entry->IsVisible() || entry->GetUpdate()) continue;
-            const CRect rect = entry->GetRect();
-            if (!rect.IsRectEmpty() && area.Meets(rect)) stale.push_back(rect);
+            if (entry) entry->CollectStaleRects(meets, stale);
         }
     };
     {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "CRect.h"
@@ -136,6 +137,9 @@ public:
     // True when the control alone paints every pixel of `area` from the picture it keeps,
     // so that nothing beneath it needs drawing there. The base: false.
     virtual bool CoversFromKeptPicture(const CRect& area);
+    // Adds the rectangles of this control and of those in it, visible and meeting the
+    // part (meets(rect)), whose drawing caches are stale.
+    void CollectStaleRects(const std::function<bool(const CRect&)>& meets, std::vector<CRect>& stale);
 
     // Placement, visibility and enabled state; each asks the parent for a repaint.
     void SetRect(CRect rect);

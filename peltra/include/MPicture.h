@@ -39,6 +39,9 @@ public:
     ~MPicture() override;
 
     void DrawControl(HDC& dc, CRect clip) override;
+    // A large image with little ink draws nothing where it has none: it is not above
+    // what lies there.
+    MControl* TopControlAt(const CRect& area) override;
     // Loads the strip from a resource of the program; repaints when loaded.
     BOOL SetImage(UINT resId, CString type, int cells) override;
     // Drops the image held, loads the skin file and repaints either way.
@@ -63,7 +66,9 @@ private:
     // A large image with little ink drawn straight into dc; false when it is not one.
     bool DrawSparseImage(HDC dc, const CRect& clip);
 
-    // The inked part of the image last measured, and which image and size it was.
+    // The inked part of the image last measured, and which image and size it was; and
+    // where it was last drawn in the window (empty until a sparse image was drawn).
+    CRect m_inkedInWindow;
     Gdiplus::Image* m_inkedOf = nullptr;
     CSize m_inkedSize;
     CRect m_inked;

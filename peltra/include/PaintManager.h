@@ -192,6 +192,10 @@ public:
     using PaintObserver = void (*)(PaintManager* manager, HDC surface, const BYTE* bits, int cx, int cy,
                                    const CRect& update);
     static void SetPaintObserver(PaintObserver observer);
+    // The control drawn last over any part of `area` (window client pixels), or null when
+    // none draws there; a paint of a part that control covers from its kept picture draws
+    // only it.
+    MControl* TopControlAt(const CRect& area);
 
     // Message entry, mouse and key routing, focus and tooltip.
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -343,8 +347,6 @@ protected:
     // The areas, then the controls, each drawn with `clip` when its rect meets `area`
     // (every one meeting `clip` when there is no area).
     void DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area);
-    // The control drawn last over any part of `area`, or null when none is there.
-    MControl* TopControlAt(const CRect& area);
     // Frees the kept off-screen surface when the client area has another size now.
     void ReleaseSurfaceOfOtherSize();
     void DrawMessageOverlay(Gdiplus::Graphics& graphics);

@@ -61,6 +61,7 @@ public:
     // programs' windows on the shared screen decide nothing.
     bool inFront = false;
     using KeyboardDlg::m_pHomeText;
+    PaintManager& Painting() { return m_PaintManager; }
     // What the worker did to the lighting picture: keys written, redraws asked for.
     std::atomic<int> keyColorWrites{0};
     std::atomic<int> pictureRedraws{0};
@@ -1046,6 +1047,8 @@ TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThat
                 reach.InflateRect(3, 3);
             }
     }
+    // Nothing else is drawn over the key: its place is painted from the picture alone.
+    EXPECT_EQ(dlg->Painting().TopControlAt(reach), Light().picture);
     {
         std::lock_guard lock(g_paintedLock);
         ASSERT_FALSE(g_painted.empty()) << "the change was painted";

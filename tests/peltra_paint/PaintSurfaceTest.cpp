@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CArea.h"
+#include "MTabLayout.h"
 #include "GdiScope.h"
 #include "Manager.h"
 #include "PaintTestSupport.h"
@@ -213,6 +214,57 @@ TEST_F(PaintTest, RepaintTheSystemAsksForCopiesTheKeptSurfaceAndDrawsOnlyWhatCha
             shown.push_back(0xFF000000 | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
         }
     EXPECT_TRUE(SaveTestOutput(L"paint_system_repaint_kept_surface.png", shown.data(), 300, 200));
+}
+
+namespace {
+// A panel of the given kind that takes controls put into it directly.
+template <class Panel>
+class OpenPanel : public Panel {
+public:
+    OpenPanel(MObject* parent, UINT id, CRect rect) : Panel(parent, id, rect, TRUE) {}
+    void Add(MControl* child) {
+        child->SetParent(this);
+        if (this->m_pManager) child->SetManager(this->m_pManager);
+        ScopedLock lock(this->m_controlsLock);
+        this->m_controls.push_back(child);
+    }
+};
+
+template <class Panel>
+void OnlyTheControlThatAskedIsDrawnInItsPanel() {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 400, 300)));
+    auto* panel = new OpenPanel<Panel>(&host, 1, CRect(10, 10, 390, 290));
+    host.manager.AddControl(panel);
+    auto* asking = new SolidControl(panel, 2, CRect(20, 20, 60, 60), kCorner);
+    auto* other = new SolidControl(panel, 3, CRect(300, 200, 360, 260), RGB(10, 200, 30));
+    panel->Add(asking);
+    panel->Add(other);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    const int otherDraws = other->draws, askingDraws = asking->draws;
+    asking->SetColour(RGB(220, 20, 40));
+    asking->UpdateControl(TRUE, FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(askingDraws + 1, asking->draws);
+    EXPECT_EQ(otherDraws, other->draws) << "the panel's other control was drawn again";
+    EXPECT_EQ(RGB(220, 20, 40), Shown(host.Hwnd(), 40, 40));
+    EXPECT_EQ(RGB(10, 200, 30), Shown(host.Hwnd(), 330, 230));
+}
+}  // namespace
+
+// A control in a panel that asks for its repaint is drawn again alone: the panel, which
+// draws nothing of its own, is never a stale picture to be drawn whole (a page of the
+// main window is such a panel, and every change in it drew the whole page).
+TEST_F(PaintTest, AControlInAPanelThatAsksForItsRepaintIsDrawnAlone) {
+    {
+        SCOPED_TRACE("plain panel");
+        OnlyTheControlThatAskedIsDrawnInItsPanel<MPanel>();
+    }
+    {
+        SCOPED_TRACE("tab page");
+        OnlyTheControlThatAskedIsDrawnInItsPanel<MTabLayout>();
+    }
 }
 
 // Controls whose caches went stale without asking for a repaint are drawn again when
