@@ -179,12 +179,7 @@ public:
     // Adds a key with the performance defaults; its index.
     int AddKeyItem(CString name, CString desc, int code, CRect rect, CString icon, int color);
     // Removes every key; hover and current index -1; the advanced-key selection stays.
-    // Each call starts a new key-list generation.
     void ClearItem();
-    // How many times the key list has been emptied. A caller that filled the keys' values
-    // from elsewhere notes it, and can tell later, under the lock, whether the keys it
-    // filled are still the ones the picture holds.
-    unsigned GetKeyListGeneration() const;
     // A copy of the key vector, taken under the lock. The records stay the control's and
     // live until ClearItem: a caller on another thread than the one that clears holds the
     // lock (EnterCriSec) for as long as it uses them.
@@ -448,7 +443,6 @@ protected:
     int m_nCurIndex = -1;
     SharedImages::Image m_pKeyboardImage;
     int m_nMode = NoneMode;
-    unsigned m_keyListGeneration = 0;
     int m_nOffsetX = 6;
     int m_nOffsetY = 6;
     int m_nLayoutWidth = 0;

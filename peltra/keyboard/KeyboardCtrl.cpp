@@ -171,14 +171,8 @@ void KeyboardCtrl::ClearItem() {
     m_keys.clear();
     m_keyIcons.clear();
     m_colorsBeforeClick.clear();
-    ++m_keyListGeneration;
     m_nHoverIndex = -1;
     m_nCurIndex = -1;
-}
-
-unsigned KeyboardCtrl::GetKeyListGeneration() const {
-    ScopedLock lock(m_keyLock);
-    return m_keyListGeneration;
 }
 
 KEY_INFO* KeyboardCtrl::FindKey(int code) {

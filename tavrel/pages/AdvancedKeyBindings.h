@@ -22,11 +22,11 @@ struct KeyPerfChange {
 
 struct AdvancedKeyBinding {
     std::vector<KeyMacroRecord> rows;  // written in one transaction
-    std::vector<KeyPerfChange> perf;   // for the performance picture and its table
+    std::vector<KeyPerfChange> perf;   // for the performance page's keys and their table
     int tableBit = 0;                  // the key table the worker must write
 };
 
-// The rapid-trigger word a key has now (read from the performance picture).
+// The rapid-trigger word a key has now (as the performance page holds it).
 using RapidWordReader = std::function<int(int keyCode)>;
 
 // The binding of the saved advanced key `key` (its row id `macroId`) to the key value

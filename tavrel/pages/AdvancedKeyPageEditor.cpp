@@ -102,20 +102,14 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         MagneticKeyRecord key;
         if (database.KeyAssignments().GetMagneticKey(macroId, key)) {
-            KeyboardCtrl* performance = m_performance.Controls().picture;
             const AdvancedKeyBinding binding =
-                BindAdvancedKey(database, profile, m_shared.CurrentLayer(), keyValue, macroId, key, [performance](int code) {
-                    int rapidTrigger = 0;
-                    if (performance) performance->GetKeyPerfInfo(code, rapidTrigger);
-                    return rapidTrigger;
-                });
+                BindAdvancedKey(database, profile, m_shared.CurrentLayer(), keyValue, macroId, key,
+                                [this](int code) { return m_performance.KeyValues(code).rapidTrigger; });
             if (IsKeyPairType(key.macro_type)) {
                 // The pair's actuation and rapid-trigger words go to the performance
                 // page's keys, its rows and the keyboard's performance table.
-                if (performance) {
-                    for (const KeyPerfChange& change : binding.perf)
-                        performance->SetKeyPerfInfo(change.keyCode, change.rapidWord, change.actuation, 0, 0, 0);
-                }
+                for (const KeyPerfChange& change : binding.perf)
+                    m_performance.SetKeyActuationAndRapidTrigger(change.keyCode, change.actuation, change.rapidWord);
                 m_performance.SaveKeyPerformanceTable();
             }
             if (!binding.rows.empty()) database.KeyAssignments().UpdateKeyMacros(binding.rows);

@@ -347,18 +347,56 @@ void PerformancePage::Load(const ProfileSnapshot& stored) {
     if (gauge) gauge->ShowRelkeystroke(liveTravel ? 1 : 0);
     m_shared.DebugMode() = liveTravel ? 1 : 0;
 
-    if (KeyboardCtrl* picture = m_controls.picture) {
-        const unsigned generation = picture->GetKeyListGeneration();
-        for (const auto& row : stored.keyPerfs) {
-            picture->SetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
-                                    row->rt_release, ClampDeadZone(row->press_deadzone),
-                                    ClampDeadZone(row->release_deadzone), row->deadzone_state);
-        }
-        // A layout reload on the worker while the keys were filled left keys with the
-        // layout's defaults: that generation is not the profile's.
-        if (picture->GetKeyListGeneration() == generation) m_pictureGeneration = generation;
-        picture->UpdateControl(1, 0);
+    m_keys.Load(stored.keyPerfs);
+    ShowAllKeys();
+}
+
+// --- the keys' values on the picture ---
+
+namespace {
+// The codes of the picture's keys (checkedOnly: of its checked keys), read under its key
+// lock; none without a picture.
+std::vector<int> KeyCodesOn(KeyboardCtrl* picture, bool checkedOnly) {
+    std::vector<int> codes;
+    if (!picture) return codes;
+    KeyboardKeyLock lock(picture);
+    for (const KEY_INFO* key : picture->GetKeyItems()) {
+        if (!checkedOnly || key->checked != 0) codes.push_back(key->code);
     }
+    return codes;
+}
+}  // namespace
+
+std::vector<int> PerformancePage::CheckedKeyCodes() const { return KeyCodesOn(m_controls.picture, true); }
+
+std::vector<int> PerformancePage::PictureKeyCodes() const { return KeyCodesOn(m_controls.picture, false); }
+
+void PerformancePage::ShowKeys(const std::vector<int>& keyCodes) {
+    KeyboardCtrl* picture = m_controls.picture;
+    if (!picture) return;
+    // Key by key, each under the picture's key lock: a key the worker's refill replaced
+    // meanwhile is not found here, and its new key gets the values once the refill is
+    // done (KeysRefilled).
+    for (int code : keyCodes) {
+        const KeyPerfValues v = m_keys.ValuesOf(code);
+        picture->SetKeyPerfInfo(code, v.switchType, v.rapidTrigger, v.actuation, v.press, v.release, v.topDeadZone,
+                                v.bottomDeadZone, v.deadZoneState);
+    }
+}
+
+void PerformancePage::ShowAllKeys() {
+    if (!m_controls.picture) return;
+    ShowKeys(PictureKeyCodes());
+    m_controls.picture->UpdateControl(1, 0);
+}
+
+void PerformancePage::KeysRefilled() {
+    m_host.RunOnUiThread([this] { ShowAllKeys(); });
+}
+
+void PerformancePage::SetKeyActuationAndRapidTrigger(int keyCode, int actuation, int rapidTrigger) {
+    m_keys.SetActuationAndRapidTrigger(keyCode, actuation, rapidTrigger);
+    ShowKeys({keyCode});
 }
 
 // --- one key shown ---
@@ -373,13 +411,14 @@ void PerformancePage::ShowKeyPerformance() {
     if (!picture) return;
     const int key = picture->GetSelectKey();
     if (key < 1) return;
-    int switchType = 0, rapidTrigger = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
-    picture->GetKeyPerfInfo(key, switchType, rapidTrigger, actuation, press, release, top, bottom, state);
+    const KeyPerfValues values = m_keys.ValuesOf(key);
+    const int switchType = values.switchType, actuation = values.actuation;
+    const int press = values.press, release = values.release, top = values.topDeadZone, bottom = values.bottomDeadZone;
     KeyStrokeCtrl* gauge = m_controls.gauge;
     if (gauge) gauge->SetCurKeyActuation(actuation);
     if (m_controls.switchTypeBox) m_controls.switchTypeBox->SelectData(switchType);
     if (gauge) gauge->SetKeyStrokeInfo(switchType, SwitchTravel(switchType));
-    if ((rapidTrigger & 0x0F) == 0) {
+    if ((values.rapidTrigger & 0x0F) == 0) {
         if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(0);
         ShowRapidTriggerControls(false);
     } else {
@@ -408,28 +447,16 @@ void PerformancePage::ShowKeyPerformance() {
 
 // --- storing ---
 
-namespace {
-// Every row of the profile filled from its key on the picture (a row whose key is not on
-// the picture keeps its values). A picture whose keys a layout reload has replaced since
-// the page filled them (`filled`) holds the layout's defaults, not the profile's values:
-// every row then keeps its stored values. The caller holds the picture's key lock.
-void FillRowsFromPicture(KeyboardCtrl* picture, unsigned filled, RecordList<KeyPerfRecord>& rows) {
-    if (!picture || picture->GetKeyListGeneration() != filled) return;
-    for (auto& row : rows) {
-        picture->GetKeyPerfInfo(row->key_code, row->switch_type, row->key_mode, row->key_actuation, row->rt_press,
-                                row->rt_release, row->press_deadzone, row->release_deadzone, row->deadzone_state);
-    }
-}
-
-void WriteRows(const RecordList<KeyPerfRecord>& rows) {
-    if (rows.empty()) return;
+void PerformancePage::StoreKeys(int profile) const {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    RecordList<KeyPerfRecord> rows;
+    if (database.KeyPerfs().GetKeyPerfs(profile, rows) <= 0) return;
+    m_keys.StoreInto(rows);
     std::vector<KeyPerfRecord> records;
     records.reserve(rows.size());
     for (const auto& row : rows) records.push_back(*row);
-    SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(records);
+    database.KeyPerfs().UpdateKeyPerfs(records);
 }
-
-}  // namespace
 
 void PerformancePage::SavePerformanceEdits() {
     const int profile = SelectedProfile();
@@ -447,33 +474,18 @@ void PerformancePage::SavePerformanceEdits() {
     int mode = 0;
     if (m_controls.continuous && m_controls.continuous->GetCheck()) mode = 2;
     else if (m_controls.rapidTrigger && m_controls.rapidTrigger->GetCheck()) mode = 1;
-    if (KeyboardCtrl* picture = m_controls.picture) {
-        picture->SetDeadZoneValue(top, bottom, state);
-        picture->SetKeyRapidTrigger(mode, press, release);
-    }
-    RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) > 0) {
-        {
-            KeyboardKeyLock lock(m_controls.picture);
-            FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
-        }
-        WriteRows(rows);
-    }
+    const std::vector<int> checked = CheckedKeyCodes();
+    m_keys.SetDeadZones(checked, top, bottom, state);
+    m_keys.SetRapidTrigger(checked, mode, press, release);
+    ShowKeys(checked);
+    StoreKeys(profile);
     m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
 }
 
 void PerformancePage::SaveKeyPerformanceTable() {
     const int profile = SelectedProfile();
     if (profile <= 0) return;
-    // The rows are read before the picture is locked: the worker's writes to the
-    // picture never wait for the database.
-    RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
-    {
-        KeyboardKeyLock lock(m_controls.picture);
-        FillRowsFromPicture(m_controls.picture, m_pictureGeneration, rows);
-    }
-    WriteRows(rows);
+    StoreKeys(profile);
     m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
 }
 
@@ -629,7 +641,9 @@ void PerformancePage::ApplyPerformancePreset(int item) {
     }
     store(L"perf_continuerapidtrigger_mode", 0);
     store(L"perf_bottomrapidtrigger_mode", 0);
-    if (m_controls.picture) m_controls.picture->SetKeyPerfInfo(preset->mode, preset->actuation, preset->press, preset->release, 0, 0, 0);
+    const std::vector<int> checked = CheckedKeyCodes();
+    m_keys.ApplyPreset(checked, preset->mode, preset->actuation, preset->press, preset->release);
+    ShowKeys(checked);
     if (m_controls.gauge) m_controls.gauge->SetCurKeyActuation(preset->actuation);
     if (item == 201 || item == 202 || item == 203) {
         if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(item == 203 ? 0 : 1);

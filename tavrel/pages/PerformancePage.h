@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "KeyPerfModel.h"
 #include "KeyboardCtrl.h"
 #include "MPanel.h"
 #include "PageViews.h"
@@ -103,6 +104,11 @@ struct PerformancePageControls {
 // operation does nothing without a current profile (the data of box 262). The window
 // routes the page's notifications to Route and keeps the shared flags it changes
 // (calibration running, live travel) in SharedDeviceState.
+//
+// The keys' travel values are the page's own (KeyPerfModel): loaded from the rows,
+// changed by the handlers on the keys checked on the picture, stored from there. The
+// picture shows them and holds the check marks, the live travel and the calibration
+// readings.
 class PerformancePage : public PerformanceView {
 public:
     PerformancePage(PageHost& host, SharedDeviceState& shared);
@@ -145,6 +151,14 @@ public:
     void SavePerformanceEdits();
     // Every key into the rows as it is, then task 13.
     void SaveKeyPerformanceTable();
+    // A key's values as the page holds them (a key without a row: a new key's).
+    KeyPerfValues KeyValues(int keyCode) const { return m_keys.ValuesOf(keyCode); }
+    // The actuation and whole rapid-trigger word of one key, shown on the picture; stored
+    // by the next save.
+    void SetKeyActuationAndRapidTrigger(int keyCode, int actuation, int rapidTrigger);
+    // The layout refilled the picture: the page's values onto its new keys (any thread;
+    // runs on the UI thread).
+    void KeysRefilled() override;
     // Handlers: 1 acted, 0 refused.
     LRESULT OnActuationChanged(int event);
     LRESULT ResetActuationToDefault();
@@ -185,6 +199,14 @@ private:
     LRESULT ShowPerfProfileMenu();
     LRESULT ShowPerfPresetMenu();
     void EnablePageControls(bool enable);
+    // The codes of the keys checked on the picture, and of all its keys (none without it).
+    std::vector<int> CheckedKeyCodes() const;
+    std::vector<int> PictureKeyCodes() const;
+    // The page's values of the keys onto the picture; ShowAllKeys: of every key on it.
+    void ShowKeys(const std::vector<int>& keyCodes);
+    void ShowAllKeys();
+    // Every row of the profile that has a key with values of its own takes them.
+    void StoreKeys(int profile) const;
     // The guards of the sliders and their reset buttons; true when the handler may go on.
     bool SliderMayChange();
     LRESULT OnSliderEvent(int profile, const SliderBinding& binding, int event);
@@ -194,8 +216,5 @@ private:
     SharedDeviceState& m_shared;
     PerformancePageControls m_controls;
     PRECISION m_precision;   // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
-    // The picture's key-list generation whose values Load filled from the profile; the
-    // saves take values only from that generation (none yet: no key of a later one was
-    // filled).
-    unsigned m_pictureGeneration = ~0u;
+    KeyPerfModel m_keys{perf_page::kPrecision};
 };

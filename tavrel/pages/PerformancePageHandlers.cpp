@@ -56,16 +56,17 @@ LRESULT PerformancePage::OnActuationChanged(int event) {
     if (profile <= 0) return 0;
     if (event != kEventMoving && event != kEventSettled) return 1;
     KeyStrokeCtrl* gauge = m_controls.gauge;
-    KeyboardCtrl* picture = m_controls.picture;
-    if (!gauge || !picture) return 1;
+    if (!gauge || !m_controls.picture) return 1;
+    const std::vector<int> checked = CheckedKeyCodes();
     const int actuation = gauge->GetCurKeyActuation();
-    picture->SetKeyActuation(actuation);
+    m_keys.SetActuation(checked, actuation);
     Store(profile, L"global_key_actuation", actuation);
     int top = 0, bottom = 0;
     gauge->GetDeadzoneValue(top, bottom);
     Store(profile, L"dead_zone_topvalue", top);
     Store(profile, L"dead_zone_bottomvalue", bottom);
-    picture->SetDeadZoneValue(top, bottom, IsChecked(m_controls.deadZone) ? 1 : 0);
+    m_keys.SetDeadZones(checked, top, bottom, IsChecked(m_controls.deadZone) ? 1 : 0);
+    ShowKeys(checked);
     // While the thumb moves the keys and page values follow; the rows and the keyboard
     // are written once it settles.
     if (event == kEventSettled) SavePerformanceEdits();
@@ -76,14 +77,15 @@ LRESULT PerformancePage::ResetActuationToDefault() {
     const int profile = SelectedProfile();
     if (profile <= 0) return 0;
     if (KeyboardCtrl* picture = m_controls.picture) {
-        picture->ResetAllItemCheck(1);
         if (m_controls.gauge) m_controls.gauge->SetCurKeyActuation(kDefaultActuation);
-        picture->SetKeyActuation(kDefaultActuation);
+        const std::vector<int> keys = PictureKeyCodes();
+        m_keys.SetActuation(keys, kDefaultActuation);
+        ShowKeys(keys);
         picture->ResetAllItemCheck(0);
     }
     Store(profile, L"global_key_actuation", kDefaultActuation);
     // The rows and the keyboard take the new actuation now: otherwise the next reload
-    // from the keyboard would bring the old one back onto the picture.
+    // from the keyboard would bring the old one back.
     SaveKeyPerformanceTable();
     return 1;
 }
@@ -253,13 +255,15 @@ LRESULT PerformancePage::OnDeadZoneSwitch() {
             gauge->SetDeadzoneValue(0, 0);
         }
     }
-    if (KeyboardCtrl* picture = m_controls.picture) {
-        picture->SetDeadZoneState(state);
+    if (m_controls.picture) {
+        const std::vector<int> checked = CheckedKeyCodes();
+        m_keys.SetDeadZoneState(checked, state);
         if (gauge) {
             const int actuation = gauge->GetCurKeyActuation();
-            picture->SetKeyActuation(actuation);
+            m_keys.SetActuation(checked, actuation);
             Store(profile, L"global_key_actuation", actuation);
         }
+        ShowKeys(checked);
     }
     SavePerformanceEdits();
     return 1;
@@ -275,10 +279,10 @@ LRESULT PerformancePage::OnSwitchTypeApply() {
     shell_services::ShowMessageBox(Window(), Text(kSwitchTypeMessageText), Text(kSwitchTypeTitleText), 0);
     KeyStrokeCtrl* gauge = m_controls.gauge;
     if (gauge) gauge->SetKeyStrokeInfo(switchType, SwitchTravel(switchType));
-    if (KeyboardCtrl* picture = m_controls.picture) {
-        if (gauge) picture->SetKeyActuation(gauge->GetCurKeyActuation());
-        picture->SetKeySwitchType(switchType);
-    }
+    const std::vector<int> checked = CheckedKeyCodes();
+    if (gauge) m_keys.SetActuation(checked, gauge->GetCurKeyActuation());
+    m_keys.SetSwitchType(checked, switchType);
+    ShowKeys(checked);
     if (gauge) gauge->UpdateControl(1, 0);
     SaveKeyPerformanceTable();
     return 1;
@@ -356,8 +360,9 @@ void PerformancePage::EnablePageControls(bool enable) {
 // --- travel reports (worker thread) ---
 
 void PerformancePage::ShowKeyTravel(int keyCode, int travel) {
-    // Both setters are safe from the worker: the gauge keeps the position in an atomic,
-    // the picture writes the key under its key lock; each asks for a repaint.
+    // Live readings are the picture's alone, not the page's key values. Both setters are
+    // safe from the worker: the gauge keeps the position in an atomic, the picture writes
+    // the key under its key lock; each asks for a repaint.
     if (m_controls.gauge) m_controls.gauge->SetKeyActuation(travel);
     if (m_controls.picture) m_controls.picture->SetKeyActuation(keyCode, travel);
 }

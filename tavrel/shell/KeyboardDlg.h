@@ -45,8 +45,9 @@
 // - Keyboard pictures: each KeyboardCtrl guards its keys, its layout size and its offset
 //   with its key-list lock. The worker holds it across a picture's whole refill
 //   (FillKeyboardPictures) and for each live travel or calibration value; the UI thread
-//   holds it while it reads many keys. The performance page takes values from its picture
-//   only from the key-list generation it filled from the profile (PerformancePage).
+//   holds it while it reads many keys. The performance page keeps its keys' values
+//   itself (KeyPerfModel, UI thread) and only shows them on its picture, again after
+//   each refill.
 // - m_interfaceLock (the device session's DeviceConnection) guards the interface table,
 //   which the UI thread's hot plug (OnDeviceChange) and the worker's connect both read
 //   and write. The key position maps

@@ -93,6 +93,9 @@ public:
     // A running calibration ended by the window (the keyboard went): the page's switch
     // and picture back to normal.
     virtual void CancelCalibration() = 0;
+    // The layout refilled the page's picture with new keys (worker): the page shows its
+    // keys' values on them again.
+    virtual void KeysRefilled() = 0;
     // The switch-type box emptied and filled with the items (text, data), the first
     // selected (UI thread).
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) = 0;

@@ -78,7 +78,11 @@ void WindowPages::LoadMacroList() { m_window.Macros().Refresh(); }
 
 void WindowPages::FillKeyboardPictures(const KeyboardLayout& layout) {
     for (UINT id : kPictureIds) {
-        if (auto* picture = dynamic_cast<KeyboardCtrl*>(m_window.GetControl(id))) FillPicture(*picture, layout);
+        auto* picture = dynamic_cast<KeyboardCtrl*>(m_window.GetControl(id));
+        if (!picture) continue;
+        FillPicture(*picture, layout);
+        // The new keys start with the picture's defaults: the page shows its own values.
+        if (id == PerformanceView::kPictureId) m_window.PerfPage().KeysRefilled();
     }
 }
 

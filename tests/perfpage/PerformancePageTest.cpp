@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,20 +161,30 @@ protected:
         return value;
     }
     void SetConfig(const wchar_t* key, const wchar_t* value) { SettingsDatabase::GetInstance().Profiles().SetConfigValue(profile, key, value); }
+    // The picture's values of a key: actuation, press sensitivity (-1 when it has no key).
     int KeyActuation(int code) {
         int type = 0, rt = 0, actuation = -1, press = 0, release = 0, top = 0, bottom = 0, state = 0;
         Picture().GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
         return actuation;
     }
-    // The stored row of a key: actuation.
-    int RowActuation(int code) {
+    int KeyPress(int code) {
+        int type = 0, rt = 0, actuation = 0, press = -1, release = 0, top = 0, bottom = 0, state = 0;
+        Picture().GetKeyPerfInfo(code, type, rt, actuation, press, release, top, bottom, state);
+        return press;
+    }
+    // The stored row of a key (actuation and press sensitivity -1 when it has none).
+    KeyPerfRecord StoredRow(int code) {
         RecordList<KeyPerfRecord> rows;
         SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
         for (const auto& row : rows) {
-            if (row->key_code == code) return row->key_actuation;
+            if (row->key_code == code) return *row;
         }
-        return -1;
+        KeyPerfRecord none;
+        none.key_actuation = none.rt_press = -1;
+        return none;
     }
+    int RowActuation(int code) { return StoredRow(code).key_actuation; }
+    int RowPress(int code) { return StoredRow(code).rt_press; }
     // The keyboard's performance record of a key: its actuation (stored less one).
     int KeyboardActuation(int code) {
         auto position = dlg->m_keyCodePositions.find(code);
@@ -545,6 +557,91 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
         if (row->key_actuation != 50 || row->rt_press != 7 || row->rt_release != 9) ++defaults;
     }
     EXPECT_EQ(defaults, 0) << "of " << after.size() << " rows";
+}
+
+// The layout loaded again (as the worker does on a reconnect) refills the picture with
+// keys that start with the layout's defaults: the page shows its own values on them at
+// once, and an edit made before the page is loaded again is stored.
+TEST_F(PerformancePageTest, ALayoutRefillShowsThePagesValuesAndLaterEditsAreStored) {
+    auto& p = PerfPageOf(*dlg).Controls();
+    Picture().SetKeyCheck(kKeyA, 1);
+    p.combinedSlider->SetProgress(40);
+    ASSERT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
+    ASSERT_EQ(RowPress(kKeyA), 40);
+
+    std::thread worker([&] { dlg->Session().LoadLayout(101); });
+    ASSERT_TRUE(JoinWhilePumping(worker));
+    PumpFor(30);
+    EXPECT_EQ(KeyActuation(kKeyA), 15);
+    EXPECT_EQ(KeyPress(kKeyA), 40);
+    EXPECT_EQ(KeyPress(kKeyB), 3);
+
+    Picture().SetKeyCheck(kKeyB, 1);
+    p.combinedSlider->SetProgress(60);
+    ASSERT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
+    EXPECT_EQ(RowPress(kKeyB), 60);
+    EXPECT_EQ(RowPress(kKeyA), 40);
+    EXPECT_EQ(KeyPress(kKeyB), 60);
+}
+
+// Edits of one key at a time on the UI thread while another thread reloads the layout as
+// the worker does (the pictures emptied and refilled, and every other time the page
+// loaded again). Key A is given even sensitivities and key B odd ones: each key's row
+// holds the value it was last given once its edit is known to have reached it (its check
+// mark outlived the edit), never the other key's or a new key's; the other keys keep
+// theirs; and at the end the picture shows what the rows hold.
+TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
+    auto& p = PerfPageOf(*dlg).Controls();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reloads{0};
+    std::thread reloader([&] {
+        while (!stop) {
+            dlg->Session().LoadLayout(101);
+            if (++reloads % 2 == 0) dlg->Pages().RefreshPerformancePage();
+        }
+    });
+    // Per key: the value its last edit known to have reached it gave, and the values of
+    // the later edits that a refill may have dropped.
+    std::map<int, std::set<int>> possible = {{kKeyA, {3}}, {kKeyB, {3}}};
+    // Until enough edits known to have taken met enough reloads (a loaded machine only
+    // takes longer).
+    int sure = 0, rounds = 0;
+    const DWORD start = ::GetTickCount();
+    while ((sure < 20 || reloads < 10) && ::GetTickCount() - start < 30000 && !HasFailure()) {
+        const int key = rounds % 2 == 0 ? kKeyA : kKeyB;
+        const int value = (key == kKeyA ? 4 : 5) + 2 * ((rounds / 2) % 50);
+        ++rounds;
+        Picture().ResetAllItemCheck(0);
+        Picture().SetKeyCheck(key, 1);
+        p.combinedSlider->SetProgress(value);
+        dlg->OnMessage(kCombinedSlider, 2, 0, 0);
+        if (Picture().GetCheckItemCount() == 1) {
+            possible[key] = {value};
+            ++sure;
+        } else {
+            possible[key].insert(value);
+        }
+        for (int code : {kKeyA, kKeyB}) {
+            const int press = RowPress(code);
+            EXPECT_TRUE(possible[code].count(press)) << "key " << code << " holds " << press << " after round " << rounds;
+        }
+        PumpFor(1);
+    }
+    stop = true;
+    ASSERT_TRUE(JoinWhilePumping(reloader));
+    PumpFor(50);
+    EXPECT_GE(reloads.load(), 10);
+    EXPECT_GE(sure, 20) << rounds << " rounds";
+
+    RecordList<KeyPerfRecord> rows;
+    ASSERT_GT(SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows), 0);
+    for (const auto& row : rows) {
+        if (row->key_code != kKeyA && row->key_code != kKeyB) {
+            EXPECT_EQ(row->rt_press, 3) << row->key_code;
+        }
+        EXPECT_EQ(KeyPress(row->key_code), row->rt_press) << row->key_code;
+        EXPECT_EQ(KeyActuation(row->key_code), row->key_actuation) << row->key_code;
+    }
 }
 
 // While the database is busy on another thread, a save of the performance table waits for
