@@ -412,12 +412,11 @@ void PerformancePage::ShowKeyPerformance() {
     const int key = picture->GetSelectKey();
     if (key < 1) return;
     const KeyPerfValues values = m_keys.ValuesOf(key);
-    const int switchType = values.switchType, actuation = values.actuation;
     const int press = values.press, release = values.release, top = values.topDeadZone, bottom = values.bottomDeadZone;
     KeyStrokeCtrl* gauge = m_controls.gauge;
-    if (gauge) gauge->SetCurKeyActuation(actuation);
-    if (m_controls.switchTypeBox) m_controls.switchTypeBox->SelectData(switchType);
-    if (gauge) gauge->SetKeyStrokeInfo(switchType, SwitchTravel(switchType));
+    if (gauge) gauge->SetCurKeyActuation(values.actuation);
+    if (m_controls.switchTypeBox) m_controls.switchTypeBox->SelectData(values.switchType);
+    if (gauge) gauge->SetKeyStrokeInfo(values.switchType, SwitchTravel(values.switchType));
     if ((values.rapidTrigger & 0x0F) == 0) {
         if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(0);
         ShowRapidTriggerControls(false);

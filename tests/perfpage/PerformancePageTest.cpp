@@ -561,7 +561,8 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
 
 // The layout loaded again (as the worker does on a reconnect) refills the picture with
 // keys that start with the layout's defaults: the page shows its own values on them at
-// once, and an edit made before the page is loaded again is stored.
+// once, a key clicked shows them, and an edit made before the page is loaded again is
+// stored.
 TEST_F(PerformancePageTest, ALayoutRefillShowsThePagesValuesAndLaterEditsAreStored) {
     auto& p = PerfPageOf(*dlg).Controls();
     Picture().SetKeyCheck(kKeyA, 1);
@@ -575,7 +576,14 @@ TEST_F(PerformancePageTest, ALayoutRefillShowsThePagesValuesAndLaterEditsAreStor
     EXPECT_EQ(KeyActuation(kKeyA), 15);
     EXPECT_EQ(KeyPress(kKeyA), 40);
     EXPECT_EQ(KeyPress(kKeyB), 3);
+    // The key clicked shows the page's values, not the new key's.
+    Picture().SetKeyCheck(kKeyA, 1);
+    p.combinedSlider->SetProgress(1);
+    EXPECT_EQ(dlg->OnMessage(kPicture, 2, 0, 0), 1);
+    EXPECT_EQ(p.combinedSlider->GetProgress(), 40);
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 15);
 
+    Picture().ResetAllItemCheck(0);
     Picture().SetKeyCheck(kKeyB, 1);
     p.combinedSlider->SetProgress(60);
     ASSERT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
