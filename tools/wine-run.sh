@@ -10,6 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
 wine_env_start "$build" || { echo "wine-run: could not prepare Wine under $build" >&2; exit 125; }
 
+# Every program run here (the tests, the benchmarks) checks the thread rule: a shared
+# value written from a thread that does not own it ends the run (tavrel/device/ThreadRule.h).
+export TAVREL_THREAD_CHECKS=1
+
 log=$(mktemp "$build/.wine-run.XXXXXX")
 out=$(mktemp "$build/.wine-run-out.XXXXXX")
 trap 'rm -f "$log" "$out"' EXIT

@@ -129,6 +129,7 @@ public:
     // The same for the device table's entry of that id.
     bool LoadLayout(int entryId);
     LoadedLayout& Layout() { return m_layout; }
+    const LoadedLayout& Layout() const { return m_layout; }
     // The program configuration's version and addresses: read on the UI thread before
     // the worker starts, only read afterwards.
     SoftwareConfig& Software() { return m_software; }
@@ -234,19 +235,19 @@ public:
     // Travel 0 to 40 of a key-travel report; -1 when its reference is 5 or less.
     static int TravelOfReport(const uint8_t* report);
 
-    // --- the worker's tables, for the window's names of them (the pages read them
-    // through the worker's UI calls; tests between steps) ---
-    KeyTableState& KeyTableStateRef() { return m_keyTableState; }
-    std::map<int, int>& PositionKeyCodes() { return m_positionKeyCodes; }
-    std::map<int, int>& KeyCodePositions() { return m_keyCodePositions; }
-    std::array<uint8_t, kDefaultMapCacheBytes>& DefaultMapCache() { return m_defaultMapCache; }
-    std::map<int, int>& DksSlots() { return m_dksSlots; }
-    std::map<int, int>& SixByteSlots() { return m_sixByteSlots; }
-    std::map<int, int>& TglSlots() { return m_tglSlots; }
-    std::array<KeyPerfRecord, kMapPositions>& KeyPerfs() { return m_keyPerfs; }
-    std::map<int, int>& SwitchTypes() { return m_switchTypes; }
+    // --- the worker's tables, read only: the worker alone writes them (the pages read
+    // them through the worker's UI calls, tests between steps) ---
+    KeyTableState KeyTables() const { return m_keyTableState; }
+    const std::map<int, int>& PositionKeyCodes() const { return m_positionKeyCodes; }
+    const std::map<int, int>& KeyCodePositions() const { return m_keyCodePositions; }
+    const std::array<uint8_t, kDefaultMapCacheBytes>& DefaultMapCache() const { return m_defaultMapCache; }
+    const std::map<int, int>& DksSlots() const { return m_dksSlots; }
+    const std::map<int, int>& SixByteSlots() const { return m_sixByteSlots; }
+    const std::map<int, int>& TglSlots() const { return m_tglSlots; }
+    const std::array<KeyPerfRecord, kMapPositions>& KeyPerfs() const { return m_keyPerfs; }
+    const std::map<int, int>& SwitchTypes() const { return m_switchTypes; }
     // The keyboard's onboard profile slot, as its layer report last gave it.
-    int& KeyboardProfileSlot() { return m_keyboardProfileSlot; }
+    int KeyboardProfileSlot() const { return m_keyboardProfileSlot; }
 
 private:
     // The switch types the loaded entry's keyboard has, offered through the host.

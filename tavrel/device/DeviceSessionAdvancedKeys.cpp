@@ -182,7 +182,7 @@ DeviceSession::AdvancedKeysSent DeviceSession::BuildAndSendAdvancedKeys(const st
     }
     if (m_dksSlots.empty() && m_sixByteSlots.empty() && m_tglSlots.empty()) {
         // Nothing was written: the tables taken as due stay due.
-        m_shared.AdvancedKeyMask().fetch_or(mask);
+        m_shared.MarkAdvancedTablesDue(mask);
         return sent;
     }
 
@@ -217,7 +217,7 @@ DeviceSession::AdvancedKeysSent DeviceSession::BuildAndSendAdvancedKeys(const st
         return true;
     });
     // Without the end report's answer the keyboard may not keep what it was sent.
-    m_shared.AdvancedKeyMask().fetch_or(allTablesSent && !written ? mask : stillDue);
+    m_shared.MarkAdvancedTablesDue(allTablesSent && !written ? mask : stillDue);
     sent.taken = written;
     return sent;
 }
@@ -225,7 +225,7 @@ DeviceSession::AdvancedKeysSent DeviceSession::BuildAndSendAdvancedKeys(const st
 DeviceSession::AdvancedKeysSent DeviceSession::SendAdvancedTables() {
     // The due tables are taken before the rows are read: a table the UI thread marks due
     // from here on (its rows may have changed after the read) stays due for the next write.
-    const int due = m_shared.AdvancedKeyMask().exchange(0);
+    const int due = m_shared.TakeDueAdvancedTables();
     return BuildAndSendAdvancedKeys(KeyProfileRows(0, 1), due, m_keyboardProfileSlot);
 }
 
@@ -236,7 +236,7 @@ int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) { return SendCurrentL
 DeviceSession::AdvancedKeysSent DeviceSession::SendCurrentLayerAdvancedTables(int layer) {
     int profile = m_shared.Selected().advanced;
     if (profile <= 0) return {};
-    const int due = m_shared.AdvancedKeyMask().exchange(0);
+    const int due = m_shared.TakeDueAdvancedTables();
     RecordList<KeyMacroRecord> layerRows;
     SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
     std::vector<KeyMacroRecord> rows;
@@ -248,6 +248,6 @@ DeviceSession::AdvancedKeysSent DeviceSession::SendCurrentLayerAdvancedTables(in
     // Same slot keys as the full variant, so the key map encoder finds them; every kind
     // read is sent. The kinds of this layer's rows are handled here; the others taken as
     // due stay due.
-    m_shared.AdvancedKeyMask().fetch_or(due & ~mask);
+    m_shared.MarkAdvancedTablesDue(due & ~mask);
     return BuildAndSendAdvancedKeys(rows, mask, 0);
 }

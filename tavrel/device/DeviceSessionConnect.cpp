@@ -35,7 +35,7 @@ void DeviceSession::ApplyConnectResult() {
     // The keyboard that answers now may hold other advanced-key tables and macros than the
     // ones last sent (unplugged in the middle of a write, used elsewhere, or another
     // keyboard): the next key-map write sends all of them.
-    m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
+    m_shared.MarkAdvancedTablesDue(kSendAllAdvancedTables);
     m_macros.ForgetKeyboardImage();
     // Changes an earlier run could not write to this keyboard go out with this connect.
     const int stored = ReadStoredDueTables(id);

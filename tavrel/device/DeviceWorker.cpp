@@ -57,10 +57,15 @@ void DeviceWorker::Stop() {
     m_stopping = true;
     m_tasks.Wake();
     StopThread();
+    m_shared.Threads().WorkerStopped();
     m_stopping = false;
 }
 
-void DeviceWorker::Run() { m_host.RunWorkerStep(); }
+void DeviceWorker::Run() {
+    // The values the worker owns are written on this thread from now on.
+    m_shared.Threads().WorkerStarted(::GetCurrentThreadId());
+    m_host.RunWorkerStep();
+}
 
 void DeviceWorker::Step() {
     StepOnce();
@@ -236,6 +241,7 @@ void DeviceWorker::CloseUpdateDialog() {
 void DeviceWorker::FirstConnect() {
     if (m_firstConnectDone) return;
     m_firstConnectDone = true;
+    m_host.BuildPagesForWorker();
     m_session.Connection().Connect();
     m_session.ApplyConnectResult();
     m_host.StartVisualizer();
@@ -257,7 +263,7 @@ void DeviceWorker::ShowPages() {
 
 void DeviceWorker::ApplyProfileToKeyboard() {
     m_host.RefreshPagesForProfileApply();
-    m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
+    m_shared.MarkAdvancedTablesDue(kSendAllAdvancedTables);
     // Each write marks its tables written or due.
     (void)m_session.Macros().SendMacros();
     (void)m_session.SendKeyMaps();

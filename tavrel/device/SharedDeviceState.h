@@ -1,13 +1,15 @@
-// The values the UI thread and the keyboard worker both touch, in one place. Every
-// value is atomic and its accessor says which thread writes it; the other side only
-// reads it (AdvancedKeyMask alone is written by both, with the protocol given beside it).
-// A value missing here belongs to one thread. The main window holds one of these and
-// keeps the values' old names as references to them.
+// The values the UI thread and the keyboard worker both touch, in one place. Every value
+// says which thread writes it and checks each write against that (ThreadRule.h): a write
+// from another thread is reported as a fault. The other side only reads (atomic loads).
+// The advanced-key send mask alone is changed by both, through the two calls that say how.
+// A value missing here belongs to one thread.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
+
+#include "ThreadRule.h"
 
 // Bits of the advanced-key send mask: which tables are due.
 enum AdvancedKeyMask : int {
@@ -19,87 +21,128 @@ enum AdvancedKeyMask : int {
 
 class SharedDeviceState {
 public:
+    using Writer = thread_rule::Writer;
+    template <class T, Writer W>
+    using Value = thread_rule::SharedValue<T, W>;
+    using UiInt = Value<int, Writer::kUi>;
+    using WorkerInt = Value<int, Writer::kWorker>;
+    using EitherInt = Value<int, Writer::kEither>;
+
     // The profiles chosen in the pages' profile boxes, as the UI thread last published
     // them (after every change of the current profile or of a box's selection): the
     // worker reads these, never the boxes.
     struct SelectedProfiles {
-        std::atomic<int> key{0};           // key assignment page (box 75)
-        std::atomic<int> advanced{0};      // advanced-key page (box 110)
-        std::atomic<int> lighting{0};      // lighting page (box 135)
-        std::atomic<int> performance{0};   // performance page (box 262)
+        int key = 0;           // key assignment page (box 75)
+        int advanced = 0;      // advanced-key page (box 110)
+        int lighting = 0;      // lighting page (box 135)
+        int performance = 0;   // performance page (box 262)
     };
     // The layout's "brightness_max" until a layout gives one.
     static constexpr int kDefaultBrightnessMax = 100;
 
-    // --- written by the UI thread, read by the worker (atomic loads) ---
+    // Made on the UI thread (the one the values it owns are written on).
+    SharedDeviceState() = default;
+    SharedDeviceState(const SharedDeviceState&) = delete;
+    SharedDeviceState& operator=(const SharedDeviceState&) = delete;
+
+    // The threads of the window: the worker tells when it runs (DeviceWorker).
+    thread_rule::Threads& Threads() { return m_threads; }
+
+    // --- written by the UI thread, read by the worker ---
     // The page shown and the tab to restore: written by the page switch.
-    std::atomic<int>& ShownPage() { return m_shownPage; }
-    std::atomic<int>& RestoreTab() { return m_restoreTab; }
+    UiInt& ShownPage() { return m_shownPage; }
+    const UiInt& ShownPage() const { return m_shownPage; }
+    UiInt& RestoreTab() { return m_restoreTab; }
+    const UiInt& RestoreTab() const { return m_restoreTab; }
     // The current profile and the lighting profile that goes with it: the profile reload
     // on the worker asks the UI thread to set them.
-    std::atomic<int>& CurrentProfile() { return m_currentProfile; }
-    std::atomic<int>& LightProfile() { return m_lightProfile; }
+    UiInt& CurrentProfile() { return m_currentProfile; }
+    const UiInt& CurrentProfile() const { return m_currentProfile; }
+    UiInt& LightProfile() { return m_lightProfile; }
+    const UiInt& LightProfile() const { return m_lightProfile; }
     // The current function layer (layer tabs); the keyboard's layer report and the
     // profile reload ask the UI thread to change it (MakeLayerCurrent).
-    std::atomic<int>& CurrentLayer() { return m_currentLayer; }
+    UiInt& CurrentLayer() { return m_currentLayer; }
+    const UiInt& CurrentLayer() const { return m_currentLayer; }
     // The config_func bits and the value of the current light mode, written by the
-    // lighting page (and by a profile apply on the worker, from the database, before it
-    // sends them).
-    std::atomic<int>& LightFunc() { return m_lightFunc; }
-    std::atomic<int>& LightMode() { return m_lightMode; }
+    // lighting page, and by a profile apply on the worker (from the database, before it
+    // sends them, while the page's refresh is posted to the UI thread): either thread.
+    Value<int, Writer::kEither>& LightFunc() { return m_lightFunc; }
+    const Value<int, Writer::kEither>& LightFunc() const { return m_lightFunc; }
+    Value<int, Writer::kEither>& LightMode() { return m_lightMode; }
+    const Value<int, Writer::kEither>& LightMode() const { return m_lightMode; }
     // Key calibration runs; live travel is shown (the performance page).
-    std::atomic<int>& CalibrationRunning() { return m_calibrationRunning; }
-    std::atomic<int>& DebugMode() { return m_debugMode; }
+    UiInt& CalibrationRunning() { return m_calibrationRunning; }
+    const UiInt& CalibrationRunning() const { return m_calibrationRunning; }
+    UiInt& DebugMode() { return m_debugMode; }
+    const UiInt& DebugMode() const { return m_debugMode; }
     // The music tab's "no audio device" line is shown; the worker's music step compares
     // it with the visualizer's state.
-    std::atomic<bool>& NoAudioLineShown() { return m_noAudioLineShown; }
+    Value<bool, Writer::kUi>& NoAudioLineShown() { return m_noAudioLineShown; }
+    const Value<bool, Writer::kUi>& NoAudioLineShown() const { return m_noAudioLineShown; }
     // The pages' selected profiles, published by the UI thread (PublishSelectedProfiles).
-    SelectedProfiles& Selected() { return m_selectedProfiles; }
+    SelectedProfiles Selected() const;
+    void PublishSelected(const SelectedProfiles& profiles);
     // The boot loader's identity, from the UI thread's hot plug.
-    std::atomic<int>& BootLoaderVid() { return m_bootLoaderVid; }
-    std::atomic<int>& BootLoaderPid() { return m_bootLoaderPid; }
+    UiInt& BootLoaderVid() { return m_bootLoaderVid; }
+    const UiInt& BootLoaderVid() const { return m_bootLoaderVid; }
+    UiInt& BootLoaderPid() { return m_bootLoaderPid; }
+    const UiInt& BootLoaderPid() const { return m_bootLoaderPid; }
 
-    // --- written by the worker, read by the UI thread (atomic loads) ---
+    // --- written by the worker, read by the UI thread ---
     // The keyboard is connected and ready: written by the connect.
-    std::atomic<BYTE>& Connected() { return m_connected; }
-    std::atomic<BYTE>& Ready() { return m_ready; }
+    Value<BYTE, Writer::kWorker>& Connected() { return m_connected; }
+    const Value<BYTE, Writer::kWorker>& Connected() const { return m_connected; }
+    Value<BYTE, Writer::kWorker>& Ready() { return m_ready; }
+    const Value<BYTE, Writer::kWorker>& Ready() const { return m_ready; }
     // The device selection the connect remembered.
-    std::atomic<int>& DeviceIndex() { return m_deviceIndex; }
+    WorkerInt& DeviceIndex() { return m_deviceIndex; }
+    const WorkerInt& DeviceIndex() const { return m_deviceIndex; }
     // 1 while a downloaded firmware is flashed.
-    std::atomic<int>& FirmwarePending() { return m_firmwarePending; }
+    WorkerInt& FirmwarePending() { return m_firmwarePending; }
+    const WorkerInt& FirmwarePending() const { return m_firmwarePending; }
     // The layout's "brightness_max" (kDefaultBrightnessMax until a layout gives one),
     // written by the layout load: every brightness sent stays within it, and the
     // lighting rows made for a profile start at it.
-    std::atomic<int>& BrightnessMax() { return m_brightnessMax; }
+    WorkerInt& BrightnessMax() { return m_brightnessMax; }
+    const WorkerInt& BrightnessMax() const { return m_brightnessMax; }
     // The keyboard has RGB lighting, written by the layout load.
-    std::atomic<int>& RgbKeyboard() { return m_rgbKeyboard; }
+    WorkerInt& RgbKeyboard() { return m_rgbKeyboard; }
+    const WorkerInt& RgbKeyboard() const { return m_rgbKeyboard; }
 
-    // --- written by both ---
-    // Advanced-key tables due (AdvancedKeyMask bits): the UI thread adds the bits of the
-    // tables it changed (fetch_or); the worker takes the due bits (exchange) before it
-    // reads the rows, gives back those of the tables it did not write completely
-    // (fetch_or), and marks every table due after a connect and for a profile apply.
-    std::atomic<int>& AdvancedKeyMask() { return m_advancedKeyMask; }
+    // --- written by both: the advanced-key tables due (AdvancedKeyMask bits) ---
+    // Any thread adds the bits of tables whose rows changed (the UI thread's pages), are
+    // due after a connect or for a profile apply, or were not written completely (the
+    // worker gives them back).
+    void MarkAdvancedTablesDue(int tables) { m_advancedKeyMask.fetch_or(tables); }
+    // The worker takes the due bits before it reads the rows: a table marked due from
+    // then on (its rows may change after the read) stays due for the next write.
+    int TakeDueAdvancedTables();
+    int DueAdvancedTables() const { return m_advancedKeyMask.load(); }
 
 private:
-    std::atomic<int> m_shownPage{0};
-    std::atomic<int> m_restoreTab{0};
-    std::atomic<int> m_currentProfile{0};
-    std::atomic<int> m_lightProfile{0};
-    std::atomic<int> m_currentLayer{0};
-    std::atomic<int> m_lightFunc{0};
-    std::atomic<int> m_lightMode{0};
-    std::atomic<int> m_calibrationRunning{0};
-    std::atomic<int> m_debugMode{0};
-    std::atomic<bool> m_noAudioLineShown{false};
-    SelectedProfiles m_selectedProfiles;
-    std::atomic<int> m_bootLoaderVid{0};
-    std::atomic<int> m_bootLoaderPid{0};
-    std::atomic<BYTE> m_connected{0};
-    std::atomic<BYTE> m_ready{0};
-    std::atomic<int> m_deviceIndex{0};
-    std::atomic<int> m_firmwarePending{0};
-    std::atomic<int> m_brightnessMax{kDefaultBrightnessMax};
-    std::atomic<int> m_rgbKeyboard{1};
+    thread_rule::Threads m_threads;   // made first: the values check against it
+    UiInt m_shownPage{m_threads, "shown page"};
+    UiInt m_restoreTab{m_threads, "tab to restore"};
+    UiInt m_currentProfile{m_threads, "current profile"};
+    UiInt m_lightProfile{m_threads, "lighting profile"};
+    UiInt m_currentLayer{m_threads, "current layer"};
+    Value<int, Writer::kEither> m_lightFunc{m_threads, "light functions"};
+    Value<int, Writer::kEither> m_lightMode{m_threads, "light mode"};
+    UiInt m_calibrationRunning{m_threads, "calibration running"};
+    UiInt m_debugMode{m_threads, "debug mode"};
+    Value<bool, Writer::kUi> m_noAudioLineShown{m_threads, "no-audio line shown", false};
+    UiInt m_selectedKey{m_threads, "selected key profile"};
+    UiInt m_selectedAdvanced{m_threads, "selected advanced-key profile"};
+    UiInt m_selectedLighting{m_threads, "selected lighting profile"};
+    UiInt m_selectedPerformance{m_threads, "selected performance profile"};
+    UiInt m_bootLoaderVid{m_threads, "boot loader vendor id"};
+    UiInt m_bootLoaderPid{m_threads, "boot loader product id"};
+    Value<BYTE, Writer::kWorker> m_connected{m_threads, "connected", 0};
+    Value<BYTE, Writer::kWorker> m_ready{m_threads, "ready", 0};
+    WorkerInt m_deviceIndex{m_threads, "device index"};
+    WorkerInt m_firmwarePending{m_threads, "firmware pending"};
+    WorkerInt m_brightnessMax{m_threads, "brightness maximum", kDefaultBrightnessMax};
+    WorkerInt m_rgbKeyboard{m_threads, "RGB keyboard", 1};
     std::atomic<int> m_advancedKeyMask{0};
 };

@@ -315,7 +315,7 @@ LRESULT AdvancedKeyPage::ConfirmResetAdvancedKeys() {
     for (const auto& key : keys) {
         if (key->fn_layer == m_shared.CurrentLayer()) DeleteAdvancedKey(key->macro_id);
     }
-    m_shared.AdvancedKeyMask().fetch_or(kSendAllAdvancedTables);
+    m_shared.MarkAdvancedTablesDue(kSendAllAdvancedTables);
     m_keys.ResetKeyLayer();
     return 1;
 }

@@ -118,7 +118,7 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
             // could be taken by a write that still read the old rows, and the new key would
             // never reach the keyboard. The worker clears each table's bit once it has
             // written that table.
-            m_shared.AdvancedKeyMask().fetch_or(binding.tableBit);
+            m_shared.MarkAdvancedTablesDue(binding.tableBit);
         }
     }
     m_host.QueueTask(kTaskSendKeyMaps);
@@ -151,7 +151,7 @@ bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
 void AdvancedKeyPage::RestoreKeysOfAdvancedKey(int profile, int macroId) {
     // The tables of every deleted kind are due again; the worker clears the bits it wrote.
     const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_shared.CurrentLayer(), macroId);
-    m_shared.AdvancedKeyMask().fetch_or(tables);
+    m_shared.MarkAdvancedTablesDue(tables);
     m_keys.RefreshKeyAssignmentList();
     m_host.QueueTask(kTaskSendKeyMaps);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "CString.h"
+#include "SharedDeviceState.h"
 
 class LightingView;
 class MDialog;
@@ -20,7 +21,7 @@ public:
 
     // `page` shows the colours and applies the light mode, `window` owns the messages,
     // `lightProfile` is the profile the colours are stored for.
-    LightPresets(LightingView& page, MDialog& window, std::atomic<int>& lightProfile)
+    LightPresets(LightingView& page, MDialog& window, const SharedDeviceState::UiInt& lightProfile)
         : m_page(page), m_window(window), m_lightProfile(lightProfile) {}
     LightPresets(const LightPresets&) = delete;
     LightPresets& operator=(const LightPresets&) = delete;
@@ -35,6 +36,6 @@ public:
 private:
     LightingView& m_page;
     MDialog& m_window;
-    std::atomic<int>& m_lightProfile;
+    const SharedDeviceState::UiInt& m_lightProfile;
     CString m_path;   // empty: the file beside the program
 };

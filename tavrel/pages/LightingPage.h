@@ -142,10 +142,10 @@ private:
     LightingPageHost& m_host;
     MDialog& m_window;   // owner of the page's menus
     // The shared lighting state (SharedDeviceState says who writes each).
-    std::atomic<int>& m_lightProfile;
-    std::atomic<int>& m_lightMode;
-    std::atomic<int>& m_lightFunc;
-    std::atomic<int>& m_rgbKeyboard;
+    SharedDeviceState::UiInt& m_lightProfile;
+    SharedDeviceState::EitherInt& m_lightMode;
+    SharedDeviceState::EitherInt& m_lightFunc;
+    const SharedDeviceState::WorkerInt& m_rgbKeyboard;
     LightPresets m_presets{*this, m_window, m_lightProfile};
 
     LightingControls m_controls;

@@ -319,18 +319,21 @@ bool MusicLightingTab::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vecto
     if (drawn == m_lastSampledFrame) return false;
     const int rows = std::min(matrix.rows, kMatrixRows);
     const int columns = std::min(matrix.columns, kMatrixColumns);
-    const uint32_t* frame = m_visualizer.FrontFrame();
-    if (rows <= 0 || columns <= 0 || !frame || !matrix.codes || !m_controls.picture) return false;
+    if (rows <= 0 || columns <= 0 || !matrix.codes || !m_controls.picture) return false;
     m_lastSampledFrame = drawn;
     const MusicSamplePoints points = SamplePoints();
-    for (int r = 0; r < rows; ++r) {
-        for (int col = 0; col < columns; ++col) {
-            const int code = matrix.codes[r * kMatrixColumns + col];
-            if (code == 0) continue;
-            const uint32_t color = frame[points.rows[r] * Visualizer::kColumns + points.columns[col]] & 0xFFFFFF;
-            colors.emplace_back(code, static_cast<int>(color));
-            if (color > 1) lit = true;
+    // Sampled under the frame lock: the frame thread's next swap would make this frame
+    // the one it draws into while it is read.
+    m_visualizer.ReadFrontFrame([&](const uint32_t* frame) {
+        for (int r = 0; r < rows; ++r) {
+            for (int col = 0; col < columns; ++col) {
+                const int code = matrix.codes[r * kMatrixColumns + col];
+                if (code == 0) continue;
+                const uint32_t color = frame[points.rows[r] * Visualizer::kColumns + points.columns[col]] & 0xFFFFFF;
+                colors.emplace_back(code, static_cast<int>(color));
+                if (color > 1) lit = true;
+            }
         }
-    }
+    });
     return true;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "CRect.h"
+#include "SharedDeviceState.h"
 #include "LightingControls.h"
 #include "PageViews.h"
 #include "ScopedLock.h"
@@ -93,9 +94,9 @@ private:
     SharedDeviceState& m_shared;
     Visualizer& m_visualizer;
     // The shared lighting state (SharedDeviceState says who writes each).
-    std::atomic<int>& m_lightProfile;
-    std::atomic<int>& m_lightFunc;
-    std::atomic<int>& m_rgbKeyboard;
+    const SharedDeviceState::UiInt& m_lightProfile;
+    const SharedDeviceState::EitherInt& m_lightFunc;
+    const SharedDeviceState::WorkerInt& m_rgbKeyboard;
     // Frame row and column sampled for each key matrix row and column (any thread,
     // under m_samplePointsLock).
     MusicSamplePoints m_samplePoints;

@@ -238,6 +238,9 @@ public:
     // tables, key maps, lighting, connection, layout and online update).
     DeviceWorker& Worker() { return m_worker; }
     DeviceSession& Session() { return m_session; }
+    // The values the worker and the UI thread share, each written only by its own thread.
+    SharedDeviceState& Shared() { return m_shared; }
+    const SharedDeviceState& Shared() const { return m_shared; }
     // Appends a task code (any thread).
     void QueueTask(int code) override { m_worker.Tasks().Queue(code); }
 
@@ -289,6 +292,8 @@ public:
     virtual void LayoutKeyPage(CRect client);
     virtual void BuildKeyPage();
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The program's messages whose handlers reach a page.
+    static bool ReachesAPage(UINT msg);
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
     BOOL OnLButtonDown(UINT flags, CPoint pt) override;
@@ -360,24 +365,24 @@ public:
     std::vector<DeviceEntry>& m_interfaceTable = m_session.Connection().InterfaceTable();   // under m_interfaceLock
     CriticalSection& m_interfaceLock = m_session.Connection().InterfaceLock();
     std::atomic<int>& m_deviceBoxSelection = m_session.Connection().BoxSelection();   // the device box's item
-    std::atomic<int>& m_deviceIndex = m_shared.DeviceIndex();
+    SharedDeviceState::WorkerInt& m_deviceIndex = m_shared.DeviceIndex();
     // The loaded layout's values (DeviceSession::LoadedLayout says who writes them).
     int& m_selectedEntryId = m_session.Layout().entryId;
     CString m_entryName;   // UI thread: the name of the loaded entry (LoadLayout asks it)
     CString& m_entryFolder = m_session.Layout().folder;
-    std::atomic<int>& m_bootLoaderVid = m_shared.BootLoaderVid();
-    std::atomic<int>& m_bootLoaderPid = m_shared.BootLoaderPid();
+    SharedDeviceState::UiInt& m_bootLoaderVid = m_shared.BootLoaderVid();
+    SharedDeviceState::UiInt& m_bootLoaderPid = m_shared.BootLoaderPid();
     CString& m_softwareVersion = m_session.Software().version;
     CString& m_websiteUrl = m_session.Software().websiteUrl;
     CString& m_storeUrl = m_session.Software().storeUrl;
     CString& m_upgradeUrl = m_session.Software().upgradeUrl;
     CString& m_firmwareUrl = m_session.Software().firmwareUrl;   // empty: no firmware check
-    std::atomic<int>& m_rgbKeyboard = m_shared.RgbKeyboard();
+    SharedDeviceState::WorkerInt& m_rgbKeyboard = m_shared.RgbKeyboard();
     int& m_defaultLightMode = m_session.Layout().defaultLightMode;
     int& m_defaultBrightness = m_session.Layout().defaultBrightness;
     int& m_defaultSpeed = m_session.Layout().defaultSpeed;
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
-    std::atomic<int>& m_brightnessMax = m_shared.BrightnessMax();
+    SharedDeviceState::WorkerInt& m_brightnessMax = m_shared.BrightnessMax();
     // Key codes (low byte) by matrix position row * 32 + column, from the layout.
     std::array<uint8_t, kMatrixRows * kMatrixColumns>& m_keyMatrix = m_session.Layout().keyMatrix;
     int& m_matrixRowCount = m_session.Layout().matrixRowCount;
@@ -389,32 +394,28 @@ public:
 
     // --- state the pages and the worker share: SharedDeviceState says which thread
     // writes each value; these are its members under the names the callers use ---
-    std::atomic<BYTE>& m_connected = m_shared.Connected();
-    std::atomic<BYTE>& m_ready = m_shared.Ready();
-    std::atomic<int>& m_shownPage = m_shared.ShownPage();
-    std::atomic<int>& m_restoreTab = m_shared.RestoreTab();
-    std::atomic<int>& m_currentProfile = m_shared.CurrentProfile();
-    std::atomic<int>& m_lightProfile = m_shared.LightProfile();
-    std::atomic<int>& m_currentLayer = m_shared.CurrentLayer();
-    std::atomic<int>& m_advancedKeyMask = m_shared.AdvancedKeyMask();
-    std::atomic<int>& m_lightFunc = m_shared.LightFunc();
-    std::atomic<int>& m_lightMode = m_shared.LightMode();
-    std::atomic<int>& m_calibrationRunning = m_shared.CalibrationRunning();
-    std::atomic<int>& m_debugMode = m_shared.DebugMode();
-    SharedDeviceState::SelectedProfiles& m_selectedProfiles = m_shared.Selected();
-    int& m_keyboardProfileSlot = m_session.KeyboardProfileSlot();
+    decltype(m_shared.Connected())& m_connected = m_shared.Connected();
+    decltype(m_shared.Ready())& m_ready = m_shared.Ready();
+    SharedDeviceState::UiInt& m_shownPage = m_shared.ShownPage();
+    SharedDeviceState::UiInt& m_restoreTab = m_shared.RestoreTab();
+    SharedDeviceState::UiInt& m_currentProfile = m_shared.CurrentProfile();
+    SharedDeviceState::UiInt& m_lightProfile = m_shared.LightProfile();
+    SharedDeviceState::UiInt& m_currentLayer = m_shared.CurrentLayer();
+    decltype(m_shared.LightFunc())& m_lightFunc = m_shared.LightFunc();
+    decltype(m_shared.LightMode())& m_lightMode = m_shared.LightMode();
+    SharedDeviceState::UiInt& m_calibrationRunning = m_shared.CalibrationRunning();
+    SharedDeviceState::UiInt& m_debugMode = m_shared.DebugMode();
 
     // The device session's tables under the names the pages and tests use (worker's).
     using KeyTableState = DeviceSession::KeyTableState;
-    KeyTableState& m_keyTableState = m_session.KeyTableStateRef();
-    std::map<int, int>& m_positionKeyCodes = m_session.PositionKeyCodes();
-    std::map<int, int>& m_keyCodePositions = m_session.KeyCodePositions();
-    std::array<uint8_t, kDefaultMapCacheBytes>& m_defaultMapCache = m_session.DefaultMapCache();
-    std::map<int, int>& m_dksSlots = m_session.DksSlots();
-    std::map<int, int>& m_sixByteSlots = m_session.SixByteSlots();
-    std::map<int, int>& m_tglSlots = m_session.TglSlots();
-    std::array<KeyPerfRecord, kMapPositions>& m_keyPerfs = m_session.KeyPerfs();
-    std::map<int, int>& m_switchTypes = m_session.SwitchTypes();
+    const std::map<int, int>& m_positionKeyCodes = m_session.PositionKeyCodes();
+    const std::map<int, int>& m_keyCodePositions = m_session.KeyCodePositions();
+    const std::array<uint8_t, kDefaultMapCacheBytes>& m_defaultMapCache = m_session.DefaultMapCache();
+    const std::map<int, int>& m_dksSlots = m_session.DksSlots();
+    const std::map<int, int>& m_sixByteSlots = m_session.SixByteSlots();
+    const std::map<int, int>& m_tglSlots = m_session.TglSlots();
+    const std::array<KeyPerfRecord, kMapPositions>& m_keyPerfs = m_session.KeyPerfs();
+    const std::map<int, int>& m_switchTypes = m_session.SwitchTypes();
 
     // --- advanced-key page (AdvancedKeyPage, tavrel/pages/AdvancedKeyPage*.cpp; the
     // window's side in KeyboardDlgAdvancedPage.cpp) ---
@@ -449,7 +450,7 @@ public:
 
     // --- online update (the window's side in UpdateDialogs) ---
     // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
-    std::atomic<int>& m_firmwarePending = m_shared.FirmwarePending();
+    SharedDeviceState::WorkerInt& m_firmwarePending = m_shared.FirmwarePending();
 
 protected:
     // The profile chosen in the key assignment page's profile box (the current profile

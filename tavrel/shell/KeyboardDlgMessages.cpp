@@ -16,10 +16,36 @@ constexpr UINT kClickCode = 2;
 constexpr LPARAM kAltDown = 1 << 29;   // the context code of a key message: Alt is held
 }  // namespace
 
+bool KeyboardDlg::ReachesAPage(UINT msg) {
+    switch (msg) {
+    case WM_BUILD_PAGES:
+    case WM_HOOKKEY:
+    case WM_KEYPAGE_MENU:
+    case WM_OPEN_ADVKEY_EDITOR:
+    case WM_ADVKEY_SAVED:
+    case WM_ADVPAGE_MENU:
+    case WM_MACROPAGE_MENU:
+    case WM_PERFPAGE_MENU:
+    case WM_LIGHTPAGE_MENU:
+    case WM_KEYFUNC_PICKED:
+    case WM_ADVKEY_CANCELLED:
+    case WM_ADVKEY_EDITOR_DONE:
+    case WM_DRAGOVER_NOTIFY:
+    case WM_DROP_NOTIFY:
+    case WM_UPDATE_NOTICE:    // the settings page shows the versions
+    case WM_FLASH_PROGRESS:
+    case WM_SETTINGS_UNSAVED:
+    case WM_INPUT:
+        return true;
+    default:
+        return msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE;
+    }
+}
+
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    // The program's own messages (the worker's calls, hook keys, page menus, settings)
-    // may reach a page: it is built first if the posted build has not run yet.
-    if (msg >= WM_HOOKKEY && msg <= WM_BUILD_PAGES) BuildPages();
+    // A message whose handler reaches a page finds the pages built (the posted build may
+    // not have run yet when it comes).
+    if (ReachesAPage(msg)) BuildPages();
     switch (msg) {
     case WM_BUILD_PAGES: return 1;
     case WM_SETTINGS_UNSAVED:

@@ -149,6 +149,11 @@ void Visualizer::Run() {
     }
 }
 
+void Visualizer::ReadFrontFrame(const std::function<void(const uint32_t* frame)>& read) {
+    ScopedLock lock(m_frameLock);
+    read(m_frontFrame.load(std::memory_order_acquire));
+}
+
 void Visualizer::ComposeFrame() {
     for (int column = 0; column < kColumns; ++column) {
         const float level = m_shown[column];

@@ -4,10 +4,11 @@
 // foreground pattern over a background pattern. Music lighting samples the front frame.
 //
 // Threads: the frame thread owns the capture clients, the analysis and the drawing and
-// holds FrameLock() for each step; it publishes whether a stream is open (IsCapturing). Other threads change the five settings (draw mode,
-// back mode, back brightness, amplitude, device) under FrameLock(), ask for a reopen
-// (OpenDevice, the default-device notification), and read the front frame, which is
-// published after it is complete.
+// holds FrameLock() for each step; it publishes whether a stream is open (IsCapturing).
+// Other threads change the five settings (draw mode, back mode, back brightness,
+// amplitude, device) under FrameLock(), ask for a reopen (OpenDevice, the default-device
+// notification), and read the front frame under FrameLock() too (ReadFrontFrame): the
+// frame thread's next swap makes the front frame the one it draws into.
 #pragma once
 
 #include <windows.h>
@@ -79,8 +80,10 @@ public:
     void DrawFrame(int pattern, int brightness, uint32_t* layer) const;
 
     CriticalSection& FrameLock() { return m_frameLock; }
-    // The complete frame readers use (64 rows of 256 words, row 0 at the top).
-    const uint32_t* FrontFrame() const { return m_frontFrame.load(std::memory_order_acquire); }
+    // Hands the complete frame (64 rows of 256 words, row 0 at the top) to `read` under the
+    // frame lock (any thread): the frame thread neither swaps nor draws into it meanwhile.
+    // `read` must be short and take no other lock.
+    void ReadFrontFrame(const std::function<void(const uint32_t* frame)>& read);
     const float* ShownLevels() const { return m_shown; }
     // Frames completed since the thread started.
     unsigned FramesDrawn() const { return m_framesDrawn.load(); }

@@ -45,10 +45,12 @@ WindowProfileHost::WindowProfileHost(KeyboardDlg& window) : WindowPageAnswers(wi
 MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_window.Frame().BuiltControl(id)); }
 
 void WindowProfileHost::PublishSelectedProfiles() {
-    m_window.m_selectedProfiles.key = SelectedKeyProfile();
-    m_window.m_selectedProfiles.advanced = m_window.PagesHost().SelectedAdvancedProfile();
-    m_window.m_selectedProfiles.lighting = m_window.LightingHost().SelectedLightProfile();
-    m_window.m_selectedProfiles.performance = SelectedPerformanceProfile();
+    SharedDeviceState::SelectedProfiles profiles;
+    profiles.key = SelectedKeyProfile();
+    profiles.advanced = m_window.PagesHost().SelectedAdvancedProfile();
+    profiles.lighting = m_window.LightingHost().SelectedLightProfile();
+    profiles.performance = SelectedPerformanceProfile();
+    m_window.Shared().PublishSelected(profiles);
 }
 
 void WindowProfileHost::QueueProfileApply() {

@@ -73,6 +73,11 @@ void WindowWorkerLink::EndTimerResolution() { timeEndPeriod(1); }
 
 void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_window.DeviceLink().DevicePause(milliseconds); }
 
+void WindowWorkerLink::BuildPagesForWorker() {
+    KeyboardDlg& window = m_window;
+    window.RunOnUiThread([&window] { window.BuildPages(); });
+}
+
 void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalysisOff(); }
 
 bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }
@@ -83,7 +88,7 @@ void WindowWorkerLink::RefreshPagesForProfileApply() {
     // The sends that follow take the light mode from the shared state: the lighting
     // profile's is made current here, from the database. The pages follow on the UI
     // thread while the profile is sent: waiting for them would hold every report.
-    m_window.Pages().PublishStoredLightMode(m_window.m_selectedProfiles.lighting);
+    m_window.Pages().PublishStoredLightMode(m_window.Shared().Selected().lighting);
     KeyboardDlg& window = m_window;
     window.PostToUiThread([&window] {
         window.Pages().RefreshKeyAssignmentList();

@@ -344,7 +344,7 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     // written: the six-byte table's five pieces are waited for as well.
     ASSERT_TRUE(PumpUntil([&] {
         return dlg->Worker().Tasks().Count() == 0 && KeyboardActuation(kKeyA) == 75 && KeyboardActuation(kKeyB) == 75 &&
-               dlg->m_advancedKeyMask == 0 && keyboard.ReceivedCommands(0xA5).size() >= 5;
+               dlg->Shared().DueAdvancedTables() == 0 && keyboard.ReceivedCommands(0xA5).size() >= 5;
     }));
     EXPECT_EQ(SixByteEntry(kKeyA), (std::vector<int>{0x10, 0, kKeyA, 0x10, 0, kKeyB}));
     EXPECT_EQ(SixByteEntry(kKeyB), (std::vector<int>{0x10, 0, kKeyB, 0x10, 0, kKeyA}));
@@ -487,7 +487,6 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
         const int id = StorePair(ADVKEY_RS, pair, c.layer);
         AdvancedPageOf(*dlg).Controls().list->AddItem1(L"A", L"Fn", ADVKEY_RS, id, L"", id);
         AdvancedPageOf(*dlg).Controls().list->SetSelectValue(id);
-        dlg->m_advancedKeyMask = 0;
         EXPECT_EQ(dlg->OnMessage(adv_page::kList, 18, 0, 0), 1);
         MagneticKeyRecord gone;
         EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(id, gone));

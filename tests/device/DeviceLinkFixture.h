@@ -42,12 +42,13 @@ public:
     std::vector<std::pair<int, int>> travels;
     std::vector<int> selectedLayers;
     bool readKeyTableOnProfiles = true;
+    int keyTableEntry = 0;   // the device entry the key table is read for (0: the loaded layout's)
 
     void LoadProfiles() {
         Note("LoadProfiles");
         // The device link's part of loading the profiles; the profiles themselves are
         // the pages' (tested with them).
-        if (readKeyTableOnProfiles) Session().ReadKeyTable(Session().Layout().entryId);
+        if (readKeyTableOnProfiles) Session().ReadKeyTable(keyTableEntry ? keyTableEntry : Session().Layout().entryId);
     }
     void RefreshKeyAssignmentList() { Note("RefreshKeyAssignmentList"); }
     void RefreshPerformancePage() { Note("RefreshPerformancePage"); }
@@ -134,10 +135,18 @@ protected:
 
     int Position(int row, int column) const { return simkbd::DefaultLayoutPosition(row, column); }
     int PositionOf(int keyCode) const { return dlg.m_keyCodePositions.at(keyCode); }
-    // A key of our own at a position beyond what the colour and performance images hold.
+    // A key of our own at a position beyond what the colour and performance images hold:
+    // the keyboard's maps name it there, and its key table is read again.
     void AddHighPositionKey(int keyCode, int position) {
-        dlg.m_keyCodePositions[keyCode] = position;
-        dlg.m_positionKeyCodes[position] = keyCode;
+        for (const char* memory : {simkbd::kDefaultKeyMapMemory, simkbd::kKeyMapMemory}) {
+            auto& map = keyboard.Memory(memory, 1024);
+            map[position * 3] = 0x10;
+            map[position * 3 + 1] = 0;
+            map[position * 3 + 2] = static_cast<uint8_t>(keyCode);
+        }
+        dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+        ASSERT_EQ(dlg.Session().KeyPosition(keyCode), position);
+        keyboard.ClearReceived();
     }
     std::vector<int> Commands() const {
         std::vector<int> out;

@@ -86,7 +86,7 @@ TEST_F(InputReportTest, LayerChangeSelectsTheLayerAndReadsThePerformanceTable) {
     Poll(simkbd::LayerChangeInput(1, 2));
     EXPECT_EQ(dlg.m_currentLayer, 1);
     EXPECT_EQ(dlg.selectedLayers, (std::vector<int>{1}));
-    EXPECT_EQ(dlg.m_keyboardProfileSlot, 2);
+    EXPECT_EQ(dlg.Session().KeyboardProfileSlot(), 2);
     EXPECT_EQ(Pieces(0xA0), ExpectedPieces(19, 16));
     EXPECT_EQ(dlg.calls, (std::vector<std::string>{"RefreshPerformancePage"}));
     EXPECT_EQ(dlg.reportsAtCall[0], keyboard.Received().size());

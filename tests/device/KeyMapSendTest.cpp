@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HidDeviceManager.h"
+#include "DueAdvancedTables.h"
 #include "KeyboardDlg.h"
 #include "StandardPages.h"
 #include "SettingsDatabase.h"
@@ -92,6 +93,22 @@ protected:
         return out;
     }
     int Position(int row, int column) { return simkbd::DefaultLayoutPosition(row, column); }
+    // The session holds no default map: a keyboard of another entry was connected and
+    // its default map could not be read.
+    void ForgetDefaultMap() {
+        keyboard.DropAcks(0x07);
+        dlg.Session().ReadKeyTable(kEntry + 1);
+        keyboard.DropAcks(0x07, false);
+        ASSERT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kNotRead);
+        keyboard.ClearReceived();
+    }
+    // The keyboard reports that it uses this onboard profile slot (its layer report).
+    void UseProfileSlot(int slot) {
+        keyboard.QueueInput(simkbd::LayerChangeInput(0, slot));
+        ASSERT_TRUE(dlg.Session().PollInputReport());
+        ASSERT_EQ(dlg.Session().KeyboardProfileSlot(), slot);
+        keyboard.ClearReceived();
+    }
 };
 }  // namespace
 
@@ -186,7 +203,7 @@ TEST_F(KeyMapSendTest, KeyPlayingAMacroBeyondTheKeyboardsTableKeepsItsDefault) {
 
 TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
-    dlg.m_defaultMapCache.fill(0);
+    ForgetDefaultMap();
     keyboard.ClearReceived();
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
     auto commands = Commands();
@@ -198,7 +215,7 @@ TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
 
 TEST_F(KeyMapSendTest, IncompleteDefaultMapReadWritesNoKeyMap) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
-    dlg.m_defaultMapCache.fill(0);
+    ForgetDefaultMap();
     keyboard.DropAck(0x07, 4, 3);   // the 64-byte exchange sends three times
     keyboard.ClearReceived();
     EXPECT_FALSE(dlg.Session().SendKeyMaps());
@@ -224,8 +241,8 @@ TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
     Assign(0, 0x05, 15, mt);             // B: MT
     Assign(0, 0x04, 17, rs, 0, 0x07);    // A and D: an RS pair
     Assign(0, 0x07, 17, rs, 0, 0x04);
-    dlg.m_keyboardProfileSlot = 2;
-    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    UseProfileSlot(2);
+    MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
     keyboard.ClearReceived();
 
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
@@ -234,7 +251,7 @@ TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
     EXPECT_EQ(dlg.m_dksSlots.at(256 + 0x1E), 1);
     EXPECT_EQ(dlg.m_sixByteSlots.at(0x05), 0);
     EXPECT_EQ(dlg.m_sixByteSlots.at(0x04), 1);
-    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+    EXPECT_EQ(dlg.Shared().DueAdvancedTables(), 0);
     // Order: begin, six-byte table (5), DKS table (14), end, then the key maps.
     auto commands = Commands();
     std::vector<int> head(commands.begin(), commands.begin() + 21);
@@ -271,7 +288,7 @@ TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
     for (const auto& [position, code] : dlg.m_positionKeyCodes) codes.push_back(code);
     ASSERT_GE(codes.size(), 33u);
     for (int i = 0; i < 33; ++i) Assign(0, codes[i], 14, dks);
-    dlg.m_advancedKeyMask = kSendDksTable;
+    MakeTablesDue(dlg.Shared(), kSendDksTable);
     keyboard.ClearReceived();
 
     EXPECT_EQ(dlg.Session().SendAdvancedKeys(), 1);
@@ -285,7 +302,7 @@ TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
 TEST_F(KeyMapSendTest, MaskZeroSendsOnlyTheFrame) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(0, 0x04, 16, AdvancedKey(16, 0x04, 0, 0));
-    dlg.m_advancedKeyMask = 0;
+    MakeTablesDue(dlg.Shared(), 0);
     keyboard.ClearReceived();
     dlg.Session().SendAdvancedKeys();
     EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x02}));
@@ -314,15 +331,15 @@ TEST_F(KeyMapSendTest, ATableNotFullyAcknowledgedStaysDue) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(0, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}}));
     Assign(0, 0x05, 16, AdvancedKey(16, 0x06, 0, 0));
-    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
     keyboard.DropAck(0xA3, 13, 2);   // the last DKS piece, sent twice
     dlg.Session().SendAdvancedKeys();
-    EXPECT_EQ(dlg.m_advancedKeyMask, kSendDksTable);
+    EXPECT_EQ(dlg.Shared().DueAdvancedTables(), kSendDksTable);
     keyboard.ClearReceived();
     dlg.Session().SendAdvancedKeys();
     EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xA7).empty());
-    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+    EXPECT_EQ(dlg.Shared().DueAdvancedTables(), 0);
 }
 
 // The pages mark a table due for the kinds they changed; the current-layer write sends the
@@ -331,10 +348,10 @@ TEST_F(KeyMapSendTest, CurrentLayerWriteLeavesTheOtherKindsDue) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(1, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}}));
     dlg.m_currentLayer = 1;
-    dlg.m_advancedKeyMask = kSendTglTable | kSendDksTable;
+    MakeTablesDue(dlg.Shared(), kSendTglTable | kSendDksTable);
     ASSERT_TRUE(dlg.Session().SendCurrentLayerKeyMap());
     EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
-    EXPECT_EQ(dlg.m_advancedKeyMask, kSendTglTable);
+    EXPECT_EQ(dlg.Shared().DueAdvancedTables(), kSendTglTable);
 }
 
 // The pages change a DKS key and mark its table due again and again while the worker
@@ -344,12 +361,12 @@ TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     const int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}});
     Assign(0, 0x04, 14, dks);
-    dlg.m_advancedKeyMask = 0;
+    MakeTablesDue(dlg.Shared(), 0);
     std::atomic<bool> stop{false}, writing{false};
     std::thread worker([&] {
         while (!stop) {
             writing = true;
-            const bool due = dlg.m_advancedKeyMask.load() != 0;
+            const bool due = dlg.Shared().DueAdvancedTables() != 0;
             if (due) dlg.Session().SendAdvancedKeys();
             writing = false;
             if (!due) ::Sleep(1);
@@ -370,11 +387,11 @@ TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
             value = (value + 1) & 0x7FFF;
             key.key1_value = value;
             ASSERT_TRUE(db.KeyAssignments().UpdateMagneticKey(dks, key));
-            dlg.m_advancedKeyMask.fetch_or(kSendDksTable);
+            dlg.Shared().MarkAdvancedTablesDue(kSendDksTable);
             ::Sleep(0);
         }
         const DWORD waited = ::GetTickCount();
-        while ((writing || dlg.m_advancedKeyMask.load() != 0) && ::GetTickCount() - waited < 5000) ::Sleep(1);
+        while ((writing || dlg.Shared().DueAdvancedTables() != 0) && ::GetTickCount() - waited < 5000) ::Sleep(1);
         if (keyboardKey1() != value) lost.emplace_back(value, keyboardKey1());
     }
     stop = true;
@@ -406,7 +423,7 @@ TEST_F(KeyMapSendTest, AdvancedKeysWithKeyCodesBeyondOneByteAreNeverTruncated) {
         keyboard.Reset();
         Assign(0, 0x04, c.type, AdvancedKey(c.type, c.key1, c.key2, 0, c.steps));
         Assign(0, 0x06, 16, AdvancedKey(16, 0x07, 0, 0));   // a TGL that fits
-        dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+        MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
         ASSERT_TRUE(dlg.Session().SendKeyMaps());
         for (const char* memory : {simkbd::kSixByteTableMemory, simkbd::kDksTableMemory}) {
             const auto& table = keyboard.Memory(memory, 0);
@@ -424,7 +441,7 @@ TEST_F(KeyMapSendTest, AdvancedKeysWithKeyCodesBeyondOneByteAreNeverTruncated) {
     ASSERT_TRUE(db.Open(folder, entry));
     keyboard.Reset();
     Assign(0, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x05, 1}, {300, 2}, {0x183, 4}, {0x3FF, 8}}));
-    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
     const auto& dks = keyboard.Memory(simkbd::kDksTableMemory, 0);
     // B; nothing for 300; Player as its media record; the third layer key.

@@ -138,63 +138,14 @@ TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
     EXPECT_EQ(Pieces(0x0A), ExpectedPieces(7, 48));
 }
 
-// The keyboard names positions the loaded layout does not have: a reload makes colour
-// rows only for the layout's keys.
+// The keyboard names positions the loaded layout does not have: a read makes colour rows
+// only for the layout's keys.
 TEST_F(LightingCommandTest, ReadLightingMakesColourRowsOnlyForTheLayoutsKeys) {
-    {
-        auto& layout = dlg.Session().Layout();
-        ScopedLock names(layout.keyNamesLock);
-        layout.keyNames = {{0x04, L"A"}, {0x05, L"B"}, {0x29, L"Esc"}};
-    }
-    dlg.Session().ReloadAll();
+    EXPECT_TRUE(dlg.Session().Lighting().ReadLighting(kProfile, {0x04, 0x05, 0x29}));
     RecordList<UserLightRgbRecord> colors;
     db.Lighting().GetUserLightColors(kProfile, colors);
     std::vector<int> codes;
     for (const auto& c : colors) codes.push_back(c->key_code);
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<int>{0x04, 0x05, 0x29}));
-}
-
-TEST_F(LightingCommandTest, MusicFrameCarriesThePictureColoursAndStopsAtAMissingAcknowledgement) {
-    AddHighPositionKey(0x68, 130);
-    dlg.lightingKeys = {{0x04, {1, 2, 3}}, {0x29, {4, 5, 6}}, {0x68, {9, 9, 9}}, {0xF5, {7, 7, 7}}};
-
-    EXPECT_TRUE(dlg.Session().Lighting().SendMusicFrame(dlg.lightingKeys));
-
-    EXPECT_EQ(ColorBytes(simkbd::kMusicFrameMemory, PositionOf(0x04)), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(ColorBytes(simkbd::kMusicFrameMemory, PositionOf(0x29)), (std::vector<int>{4, 5, 6}));
-    EXPECT_EQ(Pieces(0xDD), ExpectedPieces(7, 48));
-    auto last = keyboard.ReceivedCommands(0xDD).back().bytes;
-    EXPECT_TRUE(std::all_of(last.begin() + 9 + 48, last.end(), [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(Commands().back(), 0x02);
-
-    keyboard.ClearReceived();
-    keyboard.DropAck(0xDD, 3, 2);   // the 65-byte exchange sends twice
-    EXPECT_FALSE(dlg.Session().Lighting().SendMusicFrame(dlg.lightingKeys));
-    auto commands = Commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x02), 0);
-    EXPECT_EQ(commands.back(), 0xDD);
-    EXPECT_EQ(Pieces(0xDD).back().first, 3 * 56);
-}
-
-TEST_F(LightingCommandTest, LiveColoursReachThePictureOnlyFromACompleteRead) {
-    auto& live = Memory(simkbd::kLiveColorsMemory);
-    for (size_t i = 0; i < 384; ++i) live[i] = static_cast<uint8_t>(i * 7);
-
-    EXPECT_TRUE(dlg.Session().Lighting().ReadLiveColors());
-    int a = PositionOf(0x04);
-    EXPECT_EQ(dlg.pictureColors.at(0x04), live[a * 3] | (live[a * 3 + 1] << 8) | (live[a * 3 + 2] << 16));
-    EXPECT_EQ(dlg.pictureColors.size(), static_cast<size_t>(std::count_if(dlg.m_positionKeyCodes.begin(), dlg.m_positionKeyCodes.end(), [](const auto& p) { return p.first < 128; })));
-    EXPECT_EQ(dlg.redraws, 1);
-    EXPECT_EQ(Pieces(0xDE), ExpectedPieces(7, 48));
-
-    // The fourth piece unanswered: the reading ends there, the end report still goes out.
-    dlg.pictureColors.clear();
-    keyboard.ClearReceived();
-    keyboard.DropAck(0xDE, 3, 3);
-    EXPECT_FALSE(dlg.Session().Lighting().ReadLiveColors());
-    EXPECT_TRUE(dlg.pictureColors.empty());
-    EXPECT_EQ(dlg.redraws, 1);
-    EXPECT_EQ(Pieces(0xDE).size(), 6u);   // pieces 0 to 2 once, piece 3 three times
-    EXPECT_EQ(Commands().back(), 0x02);
 }

@@ -104,8 +104,14 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     }
     EXPECT_EQ(stored.at(0x68).key_actuation, 99);   // no record of its own: untouched
 
-    // A record without dead zones keeps the state held from the previous read.
-    dlg.m_keyPerfs[PositionOf(0x08)].deadzone_state = 1;
+    // A record without dead zones keeps the state held from the previous read: a read
+    // with a press dead zone, then one without.
+    auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 0);
+    const size_t at = static_cast<size_t>(PositionOf(0x08)) * 8 + 5;
+    const uint8_t withoutDeadZone = table[at];
+    table[at] = static_cast<uint8_t>(withoutDeadZone | (3 << 1));
+    EXPECT_TRUE(dlg.Session().ReadKeyPerformance(kProfile));
+    table[at] = withoutDeadZone;
     EXPECT_TRUE(dlg.Session().ReadKeyPerformance(kProfile));
     EXPECT_EQ(StoredPerfs().at(0x08).deadzone_state, 1);
     EXPECT_EQ(StoredPerfs().at(0x04).deadzone_state, 0);

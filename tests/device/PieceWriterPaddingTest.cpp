@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "DeviceLinkFixture.h"
+#include "DueAdvancedTables.h"
 #include "HeapGuardPattern.h"
 
 using namespace device_link_test;
@@ -91,9 +92,11 @@ TEST_F(PieceWriterPaddingTest, AdvancedKeyTablesFilledToTheirEndCarryNothingAfte
     const Table tables[] = {{0xA5, 256, 5, 32}, {0xA7, 128, 3, 16}, {0xA3, 768, 14, 40}};
     for (int slot : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "profile slot " << slot);
+        keyboard.QueueInput(simkbd::LayerChangeInput(0, slot));   // the keyboard's layer report names the slot
+        ASSERT_TRUE(dlg.Session().PollInputReport());
+        ASSERT_EQ(dlg.Session().KeyboardProfileSlot(), slot);
         keyboard.ClearReceived();
-        dlg.m_keyboardProfileSlot = slot;
-        dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+        MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
         EXPECT_EQ(dlg.Session().SendAdvancedKeys(), 0);
         for (const Table& t : tables) {
             SCOPED_TRACE(testing::Message() << "command " << std::hex << int(t.command));

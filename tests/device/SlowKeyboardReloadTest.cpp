@@ -66,7 +66,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StoreProfile(true));
         // From here on the database holds what the keyboard holds.
         dlg.Session().ReloadAll();
-        ASSERT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
+        ASSERT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
         stored = Tables();
         positions = dlg.m_positionKeyCodes;
         dlg.calls.clear();
@@ -119,7 +119,7 @@ TEST_P(SlowKeyboardCaseTest, ReloadKeepsEveryRowAndWritesCarryTheirOwnReplies) {
         for (auto [command, piece] : twice) keyboard.DuplicateAnswer(command, piece);
     }
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     EXPECT_EQ(Tables(), stored);
 
@@ -146,20 +146,19 @@ INSTANTIATE_TEST_SUITE_P(Answers, SlowKeyboardCaseTest,
 // read takes the keyboard's values as before.
 TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     const std::map<int, int> keyCodePositions = dlg.m_keyCodePositions;
-    dlg.m_keyCodePositions.clear();   // as loading the keyboard's layout again leaves it
     keyboard.DropAck(0x07, 3, 3);     // all three sends of the 64-byte exchange
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kKept);
+    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kKept);
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     EXPECT_EQ(dlg.m_keyCodePositions, keyCodePositions);
     EXPECT_EQ(Tables(), stored);
 
     // Tables read from another keyboard are no tables for this one: the imports that
     // need the positions are skipped, and no default map is left for the key map writes.
-    dlg.m_selectedEntryId = kEntry + 1;
+    dlg.keyTableEntry = kEntry + 1;
     keyboard.DropAck(0x07, 3, 3);
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kNotRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kNotRead);
     EXPECT_TRUE(dlg.m_positionKeyCodes.empty());
     EXPECT_TRUE(dlg.m_keyCodePositions.empty());
     EXPECT_EQ(dlg.m_defaultMapCache, (std::array<uint8_t, KeyboardDlg::kDefaultMapCacheBytes>{}));
@@ -169,7 +168,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     std::vector<uint8_t>& keyboardColors = Memory(simkbd::kUserColorsMemory);
     for (size_t i = 0; i < 384; ++i) keyboardColors[i] = static_cast<uint8_t>(i * 7);
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.m_keyTableState, KeyboardDlg::KeyTableState::kRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
     EXPECT_EQ(dlg.m_positionKeyCodes, positions);
     std::map<int, int> want;
     for (const auto& [position, code] : positions) {

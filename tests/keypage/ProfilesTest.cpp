@@ -278,7 +278,7 @@ TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) 
             dlg->Pages().LoadProfiles();
             ++reloads;
             for (int i = 0; i < 200; ++i) {
-                const auto& seen = dlg->m_selectedProfiles;
+                const auto seen = dlg->Shared().Selected();
                 if (seen.key <= 0 || seen.advanced <= 0 || seen.lighting <= 0 || seen.performance <= 0) ++noProfile;
             }
         }
@@ -300,7 +300,7 @@ TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) 
         PumpFor(rounds % 7);
         const int active = db.Profiles().GetActiveProfile();
         bool together = dlg->m_currentProfile == active && dlg->m_lightProfile == active &&
-                        dlg->m_selectedProfiles.key == active && dlg->m_selectedProfiles.performance == active;
+                        dlg->Shared().Selected().key == active && dlg->Shared().Selected().performance == active;
         for (auto [id, box] : Boxes()) together = together && box->GetCurData() == active;
         if (!together) ++apart;
         ++rounds;

@@ -151,7 +151,9 @@ TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
     visualizer->m_bEnabled = 0;
     Sleep(100);
     const unsigned stopped = visualizer->FramesDrawn();
-    const uint32_t* frame = visualizer->FrontFrame();
+    std::vector<uint32_t> shown(Visualizer::kPixels);
+    visualizer->ReadFrontFrame([&](const uint32_t* front) { std::copy(front, front + Visualizer::kPixels, shown.begin()); });
+    const uint32_t* frame = shown.data();
     for (int at = 0; at < Visualizer::kPixels; ++at) ASSERT_EQ(frame[at], 0x0000FFu) << "silence shows the background, pixel " << at;
 
     // A tone in band 20 raises bars of the foreground from the bottom up.
@@ -160,7 +162,7 @@ TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
     WaitForFrames(*visualizer, stopped + 5);
     visualizer->m_bEnabled = 0;
     Sleep(100);
-    frame = visualizer->FrontFrame();
+    visualizer->ReadFrontFrame([&](const uint32_t* front) { std::copy(front, front + Visualizer::kPixels, shown.begin()); });
     const int column = 4 * 20 + 1;
     EXPECT_EQ(frame[63 * Visualizer::kColumns + column], 0xFFFFFFu) << "bottom of the band's bar";
     EXPECT_EQ(frame[63 * Visualizer::kColumns + 250], 0x0000FFu) << "far from the band";
@@ -188,6 +190,41 @@ TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
         EXPECT_TRUE(SavePng(bitmap, TestOutputFile(L"visualizer_tone_band20.png")));
     }
     DeleteObject(bitmap);
+}
+
+// The worker samples the front frame while the frame thread draws the next ones: every
+// frame read is one whole frame, however long the read takes. Both layers follow the hue
+// in one colour (pattern 5), and the hue moves on every frame, so a frame the frame thread
+// swapped away and drew into while it was read would hold two colours.
+TEST_F(VisualizerCaptureTest, AFrameReadWhileFramesAreDrawnIsOneWholeFrame) {
+    m_source->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
+    auto visualizer = MakeVisualizer();
+    {
+        ScopedLock lock(visualizer->FrameLock());
+        visualizer->m_nDrawMode = 5;
+        visualizer->m_nBackMode = 5;
+        visualizer->m_fHueStep = 3700.0f;   // 37 degrees a frame
+    }
+    visualizer->Start();
+    visualizer->m_bEnabled = 1;
+    WaitForFrames(*visualizer, 2);
+    int torn = 0;
+    unsigned reads = 0;
+    const ULONGLONG end = GetTickCount64() + 1500;
+    while (GetTickCount64() < end) {
+        visualizer->ReadFrontFrame([&](const uint32_t* frame) {
+            // The first and the last pixel, read a few frames' time apart.
+            const uint32_t first = frame[0];
+            ::Sleep(40);
+            if (frame[Visualizer::kPixels - 1] != first) ++torn;
+        });
+        ++reads;
+        ::Sleep(5);
+    }
+    visualizer->m_bEnabled = 0;
+    EXPECT_GT(reads, 20u);
+    EXPECT_GT(visualizer->FramesDrawn(), 20u);
+    EXPECT_EQ(torn, 0) << "frames read in two colours";
 }
 
 TEST_F(VisualizerCaptureTest, DefaultDeviceChangesFromAnotherThreadWhileFramesRun) {

@@ -92,7 +92,8 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         keyboard.Reset();
         dlg.ClearCalls();
         dlg.Worker().ForgetFirstConnect();
-        dlg.m_connected = dlg.m_ready = 0;
+        dlg.m_connected = 0;
+        dlg.m_ready = 0;
         dlg.DeviceLink().InitDeviceTable();
         EXPECT_EQ(dlg.m_deviceBoxSelection, 0);
 
@@ -222,7 +223,8 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
         keyboard.Reset();
         keyboard.SetReportLengths(simkbd::CommandInterfacePath(), c.inputLength, c.outputLength);
-        dlg.m_bootLoaderVid = dlg.m_bootLoaderPid = 0;
+        dlg.m_bootLoaderVid = 0;
+        dlg.m_bootLoaderPid = 0;
         SendDeviceChange(DBT_DEVICEARRIVAL, c.path);
         EXPECT_EQ(dlg.Worker().Tasks().Count(), c.queued);
         EXPECT_EQ(dlg.m_bootLoaderVid, c.bootLoader ? 0xFEED : 0);

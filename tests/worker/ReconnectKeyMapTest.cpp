@@ -1,6 +1,7 @@
 // A keyboard unplugged in the middle of a key-map write and plugged in again: the key-map
 // write after the connect sends every advanced-key table the profile needs.
 #include "WorkerFixture.h"
+#include "DueAdvancedTables.h"
 
 #include <dbt.h>
 
@@ -86,7 +87,7 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
 
     // The advanced-key page marks every kind due; the tables go out (24 reports), and the
     // keyboard is pulled out six reports into the key maps.
-    dlg.m_advancedKeyMask = kSendAllAdvancedTables;
+    MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
     keyboard.UnplugAfterReports(30);
     dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
     Step();
@@ -122,7 +123,7 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
         EXPECT_EQ(Table(simkbd::kSixByteTableMemory, 256, slot * 6, slot * 6 + 6), entry) << "key " << code;
     }
     EXPECT_EQ(Table(simkbd::kTglTableMemory, 128, 0, 3), (std::vector<int>{0x10, 0, 0x0B}));
-    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+    EXPECT_EQ(dlg.Shared().DueAdvancedTables(), 0);
     // And the key map points at them.
     const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
     EXPECT_EQ(map[dlg.m_keyCodePositions.at(dksKey) * 3], 0x90);
@@ -143,15 +144,15 @@ TEST_F(ReconnectKeyMapTest, DksThenMtSavedBeforeTheKeyMapWriteBothReachTheKeyboa
         auto& table = keyboard.Memory(memory, 768);
         std::fill(table.begin(), table.end(), 0);
     }
-    dlg.m_advancedKeyMask = 0;
+    MakeTablesDue(dlg.Shared(), 0);
     dlg.AdvancedPage().OnAdvancedKeyEditorSaved(dks);
     dlg.AdvancedPage().OnAdvancedKeyEditorSaved(mt);
-    EXPECT_EQ(dlg.m_advancedKeyMask, kSendDksTable | kSendSixByteTable);
+    EXPECT_EQ(dlg.Shared().DueAdvancedTables(), kSendDksTable | kSendSixByteTable);
     Step();
     EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 12), (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0, 0, 0}));
     const int slot = dlg.m_sixByteSlots.at(mtKey);
     EXPECT_EQ(Table(simkbd::kSixByteTableMemory, 256, slot * 6, slot * 6 + 6),
               (std::vector<int>{0x10, 0x01, 0x00, 0x10, 0x00, 0x06}));
     EXPECT_EQ(Table(simkbd::kTglTableMemory, 128, 0, 3), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(dlg.m_advancedKeyMask, 0);
+    EXPECT_EQ(dlg.Shared().DueAdvancedTables(), 0);
 }
