@@ -32,9 +32,9 @@
 //   selected profiles (the profile boxes' selections, which the UI thread publishes after
 //   every change with PublishSelectedProfiles; the worker never reads a box), the
 //   connection flags, the device index, the pending firmware, the layout's brightness
-//   maximum and RGB flag, the boot-loader ids, and the advanced-key send mask. The
-//   members under their old names (m_currentProfile, m_selectedProfiles ...) are
-//   references into it. m_entryName is the UI thread's alone (LoadLayout asks it).
+//   maximum and RGB flag, the boot-loader ids, and the advanced-key send mask. Each value
+//   checks that the thread writing it owns it (ThreadRule.h). The members under their
+//   old names (m_currentProfile ...) are references into it. m_entryName is the UI thread's alone (LoadLayout asks it).
 // - Layout values (m_selectedEntryId, m_entryFolder, m_keyMatrix with its row and column
 //   counts, the default light settings: references into the device session's loaded
 //   layout; m_rgbKeyboard, which the lighting page reads, is in m_shared), and the

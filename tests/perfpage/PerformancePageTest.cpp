@@ -528,6 +528,8 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     dlg->Pages().RefreshPerformancePage();
     ASSERT_EQ(KeyActuation(kKeyA), 50);
 
+    // The reloading thread is the worker here: the window's own is stopped.
+    dlg->Worker().Stop();
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
     std::thread reloader([&] {
@@ -570,6 +572,7 @@ TEST_F(PerformancePageTest, ALayoutRefillShowsThePagesValuesAndLaterEditsAreStor
     ASSERT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
     ASSERT_EQ(RowPress(kKeyA), 40);
 
+    dlg->Worker().Stop();   // this thread loads the layout as the worker does
     std::thread worker([&] { dlg->Session().LoadLayout(101); });
     ASSERT_TRUE(JoinWhilePumping(worker));
     PumpFor(30);
@@ -600,6 +603,8 @@ TEST_F(PerformancePageTest, ALayoutRefillShowsThePagesValuesAndLaterEditsAreStor
 // theirs; and at the end the picture shows what the rows hold.
 TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
     auto& p = PerfPageOf(*dlg).Controls();
+    // The reloading thread is the worker here: the window's own is stopped.
+    dlg->Worker().Stop();
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
     std::thread reloader([&] {
