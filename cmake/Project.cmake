@@ -9,6 +9,14 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-
 # libstdc++ as DLLs; the standalone updater links everything statically.
 function(project_shared_runtime target)
   target_link_options(${target} PRIVATE -shared-libgcc)
+  project_page_aligned_image(${target})
+endfunction()
+
+# Sections aligned to whole pages in the file too: the loader then maps a module's code
+# from the file, read only as far as it runs, instead of copying the whole image into
+# private memory (Wine copies an image whose sections are not page-aligned).
+function(project_page_aligned_image target)
+  target_link_options(${target} PRIVATE -Wl,--file-alignment,4096)
 endfunction()
 
 function(project_static_runtime target)

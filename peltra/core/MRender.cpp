@@ -24,6 +24,30 @@ Gdiplus::Image* KeepIfLoaded(Gdiplus::Image* image) {
     return image;
 }
 
+// A still picture as pixels of its own: GDI+ keeps, beside a decoded image, what decoded
+// it (the file or stream open, and under Wine the decoder with a second copy of every
+// pixel) for as long as the image lives. The copy holds only the pixels; the loaded
+// image and its decoder go at once. Animations (more than one frame), metafiles and a
+// copy that cannot be had keep the loaded image.
+Gdiplus::Image* OnlyItsPixels(Gdiplus::Image* loaded) {
+    if (!loaded || loaded->GetType() != Gdiplus::ImageTypeBitmap) return loaded;
+    GUID dimension{};
+    if (loaded->GetFrameDimensionsCount() > 0 && loaded->GetFrameDimensionsList(&dimension, 1) == Gdiplus::Ok &&
+        loaded->GetFrameCount(&dimension) > 1)
+        return loaded;
+    const Gdiplus::PixelFormat format = loaded->GetPixelFormat();
+    const Gdiplus::PixelFormat kept = (format & PixelFormatIndexed) ? PixelFormat32bppARGB : format;
+    auto* bitmap = static_cast<Gdiplus::Bitmap*>(loaded);
+    Gdiplus::Bitmap* copy =
+        bitmap->Clone(0, 0, static_cast<INT>(loaded->GetWidth()), static_cast<INT>(loaded->GetHeight()), kept);
+    if (!copy || copy->GetLastStatus() != Gdiplus::Ok) {
+        delete copy;
+        return loaded;
+    }
+    delete loaded;
+    return copy;
+}
+
 // One direct reference makes msimg32 an import of the library, so that it is loaded
 // before the run-time lookup below looks for it among the loaded modules.
 __attribute__((used)) const void* const kMsimg32Import = reinterpret_cast<const void*>(&::AlphaBlend);
@@ -206,7 +230,7 @@ bool WriteAll(HANDLE file, const void* data, DWORD size) {
 // ---- Image loading ----
 
 Gdiplus::Image* MRender::LoadImageFromFile(CString path) {
-    return KeepIfLoaded(Gdiplus::Image::FromFile(path));
+    return OnlyItsPixels(KeepIfLoaded(Gdiplus::Image::FromFile(path)));
 }
 
 Gdiplus::Image* MRender::LoadImageFromFileEx(CString path, int cx, int cy) {
@@ -230,13 +254,14 @@ Gdiplus::Image* MRender::LoadImageFromIDResource(UINT id, CString type, HINSTANC
     if (!block) return nullptr;
     memcpy(reinterpret_cast<void*>(block), data, size);
     // The stream owns the block and frees it on its last release; GDI+ keeps a reference
-    // for as long as the image reads from it, so the block goes with the image.
+    // for as long as the image reads from it, so the block goes with the image (a still
+    // picture's copy of its pixels lets it go at once).
     IStream* stream = nullptr;
     if (FAILED(::CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {
         ::GlobalFree(block);
         return nullptr;
     }
-    Gdiplus::Image* image = KeepIfLoaded(Gdiplus::Image::FromStream(stream));
+    Gdiplus::Image* image = OnlyItsPixels(KeepIfLoaded(Gdiplus::Image::FromStream(stream)));
     stream->Release();
     return image;
 }

@@ -65,6 +65,14 @@ protected:
 private:
     // A large image with little ink drawn straight into dc; false when it is not one.
     bool DrawSparseImage(HDC dc, const CRect& clip);
+    // A large image with little ink is kept as its inked part alone (a window's background
+    // of a few lines would otherwise hold megabytes of transparent pixels); the whole
+    // image is loaded again from its skin file when it is to be placed otherwise.
+    bool InkOnly() const { return m_pImage && m_pImage == m_inkOnlyImage; }
+    void KeepOnlyTheInk();
+    void LoadWholeImageAgain();
+    CString m_imageFile;                      // the skin file of the image ("" for a resource)
+    Gdiplus::Image* m_inkOnlyImage = nullptr; // m_pImage while it holds only the inked part
 
     // The inked part of the image last measured, and which image and size it was; and
     // where it was last drawn in the window (empty until a sparse image was drawn).

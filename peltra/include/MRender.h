@@ -17,7 +17,9 @@ public:
     using AlphaBlendProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
     using GradientFillProc = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
 
-    // Image loading. Every loader returns a new image owned by the caller, or NULL.
+    // Image loading. Every loader returns a new image owned by the caller, or NULL. A
+    // still picture comes as its pixels alone: neither the file nor the stream stays open
+    // (an animation keeps both, for its frames).
     static Gdiplus::Image* LoadImageFromFile(CString path);
     static Gdiplus::Image* LoadImageFromFileEx(CString path, int cx, int cy);
     static Gdiplus::Image* LoadImageFromIDResource(UINT id, CString type, HINSTANCE module);

@@ -10,12 +10,26 @@
 #include "CSliderPicture.h"
 #include "MPanel.h"
 #include "MPicture.h"
+#include "MRender.h"
 #include "Manager.h"
 #include "PictureFiles.h"
 
 namespace {
 
 constexpr DWORD kDialogFill = 0x3C3C3C;
+
+// The private memory the process has committed, in bytes.
+long long CommittedPrivateBytes() {
+    long long bytes = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; ::VirtualQuery(at, &region, sizeof(region)) == sizeof(region);) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += static_cast<long long>(region.RegionSize);
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return bytes;
+}
 
 class PictureTest : public GdiplusTest {
 protected:
@@ -154,6 +168,100 @@ TEST_F(PictureTest, ALargeMostlyTransparentCellDrawsAsAWholeOne) {
         EXPECT_EQ(kDialogFill, capture.Rgb(15, 12)) << "outside the cell";
         picture->SetVisible(FALSE);
     }
+}
+
+// A still picture is loaded as its pixels alone: the file is closed at once (it can be
+// deleted while the image lives) and the process holds one copy of its pixels (GDI+ kept
+// what decoded it, under Wine with a second copy of every pixel). An animation keeps its
+// frames.
+TEST_F(PictureTest, AStillPictureIsLoadedAsItsPixelsAloneAnAnimationWithItsFrames) {
+    constexpr int kWidth = 1600, kHeight = 850;
+    const std::wstring file = WriteQuadrantPng(L"pict_still", kWidth, kHeight);
+    const CString path = GetSkinFolder() + file.c_str();
+    const long long before = CommittedPrivateBytes();
+    std::unique_ptr<Gdiplus::Image> image(MRender::LoadImageFromFile(path));
+    ASSERT_NE(nullptr, image);
+    const long long grown = CommittedPrivateBytes() - before;
+    const long long pixels = 4LL * kWidth * kHeight;
+    EXPECT_LT(grown, pixels * 3 / 2) << "one copy of " << pixels << " bytes of pixels";
+    EXPECT_TRUE(::DeleteFileW(path)) << "the file is not held open";
+    struct Probe {
+        int x, y;
+        DWORD rgb;
+    } const probes[] = {{10, 10, kTopLeft}, {kWidth - 10, 10, kTopRight}, {10, kHeight - 10, kBottomLeft},
+                        {kWidth - 10, kHeight - 10, kBottomRight}};
+    for (const Probe& probe : probes) {
+        Gdiplus::Color colour;
+        ASSERT_EQ(Gdiplus::Ok, static_cast<Gdiplus::Bitmap*>(image.get())->GetPixel(probe.x, probe.y, &colour));
+        EXPECT_EQ(probe.rgb, colour.GetValue() & 0xFFFFFF) << probe.x << "," << probe.y;
+    }
+
+    const std::wstring gif = WriteSolidGif(L"pict_frames", {0xFF0000, 0x00FF00, 0x0000FF});
+    std::unique_ptr<Gdiplus::Image> animation(MRender::LoadImageFromFile(GetSkinFolder() + gif.c_str()));
+    ASSERT_NE(nullptr, animation);
+    GUID time = Gdiplus::FrameDimensionTime;
+    EXPECT_EQ(3u, animation->GetFrameCount(&time));
+    ASSERT_EQ(Gdiplus::Ok, animation->SelectActiveFrame(&time, 2));
+    Gdiplus::Color colour;
+    static_cast<Gdiplus::Bitmap*>(animation.get())->GetPixel(8, 8, &colour);
+    EXPECT_EQ(0x0000FFu, colour.GetValue() & 0xFFFFFF);
+    animation.reset();
+    ::DeleteFileW(GetSkinFolder() + gif.c_str());
+}
+
+// A window's background picture with little ink on it keeps only the inked part once it
+// is drawn (the transparent rest of its pixels is let go) and draws exactly what GDI+
+// draws for the whole image; placed another way it is drawn whole again.
+TEST_F(PictureTest, ABackgroundPictureWithALineKeepsOnlyItsInk) {
+    constexpr int kWidth = 520, kHeight = 260;
+    const std::wstring file = WriteLinePng(L"pict_background", kWidth, kHeight);
+    const CRect place(10, 10, 10 + kWidth, 10 + kHeight);
+    capture = PaintWindowPicture(dialog.Hwnd());
+    auto* picture = Make<MPicture>(L"MPicture", 101, place);
+    ASSERT_NE(nullptr, picture);
+    ASSERT_TRUE(picture->SetImage(file.c_str(), 1));
+    const long long decoded = CommittedPrivateBytes();
+    capture = PaintWindowPicture(dialog.Hwnd());
+    EXPECT_GT(decoded - CommittedPrivateBytes(), 4LL * kWidth * kHeight / 2) << "the whole image is let go";
+
+    // The whole image drawn by GDI+ over the dialog's colour.
+    const auto drawnByGdiplus = [&](bool stretched) {
+        std::vector<DWORD> pixels(static_cast<size_t>(kWidth) * kHeight);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HBITMAP surface = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = ::SelectObject(dc, surface);
+        std::fill_n(static_cast<DWORD*>(bits), kWidth * kHeight, 0xFF000000u | kDialogFill);
+        {
+            Gdiplus::Image image((GetSkinFolder().str() + file).c_str());
+            Gdiplus::Graphics graphics(dc);
+            if (stretched) graphics.DrawImage(&image, 0, 0, kWidth, kHeight);
+            else graphics.DrawImage(&image, Gdiplus::Rect(0, 0, kWidth, kHeight), 0, 0, kWidth, kHeight, Gdiplus::UnitPixel);
+        }
+        ::GdiFlush();
+        std::copy_n(static_cast<DWORD*>(bits), pixels.size(), pixels.begin());
+        ::SelectObject(dc, previous);
+        ::DeleteDC(dc);
+        ::DeleteObject(surface);
+        return pixels;
+    };
+    const auto differing = [&](const std::vector<DWORD>& expected) {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                count += capture.Rgb(place.left + x, place.top + y) != (expected[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFF);
+        return count;
+    };
+    EXPECT_EQ(0, differing(drawnByGdiplus(false)));
+    SavePicturePng(capture, L"pictures_background_ink_only.png");
+
+    ASSERT_EQ(1, picture->SetShowMode(SHOW_MODE_STRETCHED, 4));
+    capture = PaintWindowPicture(dialog.Hwnd());
+    const std::vector<DWORD> stretched = drawnByGdiplus(true);
+    EXPECT_EQ(0, differing(stretched)) << "drawn whole again";
+    picture->SetVisible(FALSE);
 }
 
 TEST_F(PictureTest, ShowModeAnswersWhetherItChanged) {
