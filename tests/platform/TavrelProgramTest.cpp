@@ -125,9 +125,9 @@ double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* prop
 }  // namespace
 
 // Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
-// the best of five starts each (the goal is a ratio below 3). Each run ends as the user
-// ends it: "exit_mode" 0 makes the close button end the program (1 would hide it to the
-// tray).
+// five runs of one start each, each run's ratio reported (the goal holds for every run:
+// a ratio below 2), with the best and the worst. Each run ends as the user ends it:
+// "exit_mode" 0 makes the close button end the program (1 would hide it to the tray).
 TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -135,18 +135,21 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
               ERROR_SUCCESS);
     RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
     RegCloseKey(key);
-    double tavrel = 1e9, minimal = 1e9;
+    double tavrel = 1e9, minimal = 1e9, worstRatio = 0;
     for (int run = 0; run < 5; ++run) {
-        double ms = MillisecondsToFirstPaint(Program(), deviceName.c_str());
-        ASSERT_NE(ms, -1) << "Tavrel.exe did not start";
-        ASSERT_NE(ms, -2) << "Tavrel.exe did not end by its close button";
-        tavrel = std::min(tavrel, ms);
-        ms = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", nullptr);
-        ASSERT_NE(ms, -1) << "the minimal program did not start";
-        ASSERT_NE(ms, -2) << "the minimal program did not end by its close";
-        minimal = std::min(minimal, ms);
+        const double tavrelMs = MillisecondsToFirstPaint(Program(), deviceName.c_str());
+        ASSERT_NE(tavrelMs, -1) << "Tavrel.exe did not start";
+        ASSERT_NE(tavrelMs, -2) << "Tavrel.exe did not end by its close button";
+        const double minimalMs = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", nullptr);
+        ASSERT_NE(minimalMs, -1) << "the minimal program did not start";
+        ASSERT_NE(minimalMs, -2) << "the minimal program did not end by its close";
+        tavrel = std::min(tavrel, tavrelMs);
+        minimal = std::min(minimal, minimalMs);
+        worstRatio = std::max(worstRatio, tavrelMs / minimalMs);
+        ReportFigure("start_to_first_paint_ratio_run_" + std::to_string(run + 1), tavrelMs / minimalMs, "times");
     }
     ReportFigure("tavrel_start_to_first_paint", tavrel, "ms");
     ReportFigure("minimal_window_start_to_first_paint", minimal, "ms");
     ReportFigure("start_to_first_paint_ratio", tavrel / minimal, "times");
+    ReportFigure("start_to_first_paint_ratio_worst_run", worstRatio, "times");
 }
