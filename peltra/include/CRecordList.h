@@ -77,6 +77,10 @@ public:
 
     // Appends a row and scrolls to the end; its index.
     int AddString(CString text, int kind, int value, int delay);
+    // Appends the rows (their rectangles are not read) and scrolls to the end once: a long
+    // macro fills the list in one step, not one repaint request per row. The index of the
+    // last row, -1 when none was given.
+    int AddStrings(const std::vector<RecordItem>& rows);
     // Inserts before the row at index (-1, the row count or an empty list: appends); an
     // appended row scrolls the list to its end, a row put between others leaves the view
     // where it stands. The index of the last row, or -1 for any other index.

@@ -88,6 +88,21 @@ int CRecordList::AddString(CString text, int kind, int value, int delay) {
     return index;
 }
 
+int CRecordList::AddStrings(const std::vector<RecordItem>& rows) {
+    if (rows.empty()) return -1;
+    CloseEditForRowChange(-1);
+    int last = 0;
+    {
+        ScopedLock lock(m_itemsLock);
+        m_items.reserve(m_items.size() + rows.size());
+        for (const RecordItem& row : rows)
+            m_items.push_back(new RecordItem{row.text, row.kind, row.value, row.delay, RECT{0, 0, 0, 0}});
+        last = static_cast<int>(m_items.size()) - 1;
+    }
+    ScrollToEnd();
+    return last;
+}
+
 int CRecordList::InsertString(int index, CString text, int kind, int value, int delay) {
     const int count = GetItemCount();
     if (count > 0 && index != -1 && (index < 0 || index > count)) return -1;

@@ -540,7 +540,10 @@ void MacroPage::LoadMacroSteps(int macroId) {
     if (!m_controls.m_pStepList) return;
     RecordList<MacroStepRecord> steps;
     db.Macros().GetMacroSteps(macroId, steps);
-    for (const auto& step : steps) m_controls.m_pStepList->AddString(step->desc, step->type, step->value, step->delay_time);
+    std::vector<RecordItem> rows;
+    rows.reserve(steps.size());
+    for (const auto& step : steps) rows.push_back({step->desc, step->type, step->value, step->delay_time, RECT{}});
+    m_controls.m_pStepList->AddStrings(rows);
 }
 
 // --- storing ---

@@ -1,6 +1,7 @@
 #include "ProfileCommands.h"
 
 #include <string>
+#include <vector>
 
 #include "FileDialog.h"
 #include "LanguageText.h"
@@ -85,9 +86,16 @@ void ProfileCommands::Load() {
         const int active = db.Profiles().GetActiveProfile();
         m_shared.CurrentProfile() = active;
         m_shared.LightProfile() = active;
+        // The shown names once for every box (the prefix is a language text, read from
+        // its file at each ask).
+        const CString prefix = ProfilePrefix();
+        std::vector<CString> names;
+        names.reserve(profiles.size());
+        for (const auto& profile : profiles) names.push_back(ShownProfileName(profile->name, prefix));
         for (MComboBox* box : Boxes()) {
             box->DelAllItems();
-            for (const auto& profile : profiles) box->AddItem(ShownProfileName(profile->name, ProfilePrefix()), profile->profile);
+            size_t row = 0;
+            for (const auto& profile : profiles) box->AddItem(names[row++], profile->profile);
             box->SelectData(active);
         }
         m_host.PublishSelectedProfiles();

@@ -112,6 +112,35 @@ TEST_F(RecordListTest, AddingScrollsToTheLastRowAndTheWheelMovesTheView) {
     EXPECT_EQ(9, list->GetCurSel());
 }
 
+// Rows appended together are the rows appended one by one: the same rows, the bar at the
+// end and the same picture; no rows given change nothing.
+TEST_F(RecordListTest, RowsAppendedTogetherAreAsRowsAppendedOneByOne) {
+    std::vector<Step> steps;
+    for (int i = 0; i < 30; ++i) steps.push_back({i % 3 ? L"K" : L"Shift", 2 + i % 4, 10 * i});
+    CRecordList* list = Open(steps);
+    ASSERT_NE(nullptr, list);
+    MScroll* bar = BarOf(list);
+    const std::vector<std::wstring> texts = Texts(*list);
+    const std::vector<int> delays = Delays(*list);
+    const int position = bar->GetScrollCurrentPos();
+    const WindowPicture oneByOne = Paint();
+
+    list->DeleteAllItems();
+    EXPECT_EQ(-1, list->AddStrings({}));
+    EXPECT_EQ(0, list->GetItemCount());
+    std::vector<RecordItem> rows;
+    for (const Step& step : steps) rows.push_back({step.text, step.kind, 4, step.delay, RECT{}});
+    EXPECT_EQ(29, list->AddStrings(rows));
+    EXPECT_EQ(texts, Texts(*list));
+    EXPECT_EQ(delays, Delays(*list));
+    EXPECT_EQ(position, bar->GetScrollCurrentPos());
+    const WindowPicture together = Paint();
+    size_t differing = 0;
+    for (int y = kPlace.top; y < kPlace.bottom; ++y)
+        for (int x = kPlace.left; x < kPlace.right; ++x) differing += oneByOne.Rgb(x, y) != together.Rgb(x, y);
+    EXPECT_EQ(0u, differing);
+}
+
 // A row put between others leaves the view where it stands (an appended one scrolls to
 // the end); ShowRows moves the view the least that shows the rows asked for, and clicks
 // land on the rows as they are then drawn.
