@@ -181,8 +181,7 @@ private:
     std::unique_ptr<WindowFrame> m_frame;
     // The profile commands' host, made before them.
     std::unique_ptr<WindowProfileHost> m_profileHost;
-    // Every value the worker and the UI thread share; the members below under their
-    // old names (m_currentProfile ...) are references into it.
+    // Every value the worker and the UI thread share.
     SharedDeviceState m_shared;
     // The worker's keyboard session: key tables, key maps, advanced keys and macros. The
     // methods below of the same names hand their work to it.
@@ -238,6 +237,7 @@ public:
     // tables, key maps, lighting, connection, layout and online update).
     DeviceWorker& Worker() { return m_worker; }
     DeviceSession& Session() { return m_session; }
+    const DeviceSession& Session() const { return m_session; }
     // The values the worker and the UI thread share, each written only by its own thread.
     SharedDeviceState& Shared() { return m_shared; }
     const SharedDeviceState& Shared() const { return m_shared; }
@@ -247,11 +247,9 @@ public:
     // --- changes that did not reach the keyboard (worker thread only) ---
     // DeviceSession keeps them and says when a change becomes pending.
     // A connect found the keyboard in this run (the device session's connection).
-    bool& m_keyboardWasConnected = m_session.Connection().KeyboardWasConnected();
 
     // --- layout ---
     // Why the last LoadLayout failed; empty after a success.
-    CString& m_layoutError = m_session.Layout().error;
 
     // --- page and shell functions the worker calls (the pages and the shell override
     // them; until then they do the device part or nothing) ---
@@ -356,66 +354,15 @@ public:
     void StartKeyCapture(int mode) override { m_capture.Start(mode); }
     void EndKeyCapture() override { m_capture.End(); }
 
-    Visualizer m_visualizer;        // music lighting's spectrum frames
-
-    // --- device link state of the window ---
-    HWND m_mainWindow = nullptr;               // set by the window when it exists
-    // The device session's device table (DeviceConnection says who touches what).
-    std::vector<DeviceEntry>& m_deviceList = m_session.Connection().DeviceList();
-    std::vector<DeviceEntry>& m_interfaceTable = m_session.Connection().InterfaceTable();   // under m_interfaceLock
-    CriticalSection& m_interfaceLock = m_session.Connection().InterfaceLock();
-    std::atomic<int>& m_deviceBoxSelection = m_session.Connection().BoxSelection();   // the device box's item
-    SharedDeviceState::WorkerInt& m_deviceIndex = m_shared.DeviceIndex();
-    // The loaded layout's values (DeviceSession::LoadedLayout says who writes them).
-    int& m_selectedEntryId = m_session.Layout().entryId;
-    CString m_entryName;   // UI thread: the name of the loaded entry (LoadLayout asks it)
-    CString& m_entryFolder = m_session.Layout().folder;
-    SharedDeviceState::UiInt& m_bootLoaderVid = m_shared.BootLoaderVid();
-    SharedDeviceState::UiInt& m_bootLoaderPid = m_shared.BootLoaderPid();
-    CString& m_softwareVersion = m_session.Software().version;
-    CString& m_websiteUrl = m_session.Software().websiteUrl;
-    CString& m_storeUrl = m_session.Software().storeUrl;
-    CString& m_upgradeUrl = m_session.Software().upgradeUrl;
-    CString& m_firmwareUrl = m_session.Software().firmwareUrl;   // empty: no firmware check
-    SharedDeviceState::WorkerInt& m_rgbKeyboard = m_shared.RgbKeyboard();
-    int& m_defaultLightMode = m_session.Layout().defaultLightMode;
-    int& m_defaultBrightness = m_session.Layout().defaultBrightness;
-    int& m_defaultSpeed = m_session.Layout().defaultSpeed;
+    // The main window's handle: the window sets its own once it exists; a test that runs
+    // the device link and the worker without creating the window gives one that stands
+    // in for it (UI thread, before the worker starts).
+    HWND MainWindow() const { return m_mainWindow; }
+    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    // Music lighting's spectrum frames.
+    Visualizer& MusicVisualizer() { return m_visualizer; }
     static constexpr int kDefaultBrightnessMax = SharedDeviceState::kDefaultBrightnessMax;
-    SharedDeviceState::WorkerInt& m_brightnessMax = m_shared.BrightnessMax();
-    // Key codes (low byte) by matrix position row * 32 + column, from the layout.
-    std::array<uint8_t, kMatrixRows * kMatrixColumns>& m_keyMatrix = m_session.Layout().keyMatrix;
-    int& m_matrixRowCount = m_session.Layout().matrixRowCount;
-    int& m_matrixColumnCount = m_session.Layout().matrixColumnCount;
-    // Every key's name as the layout gives it, by key code (the pictures' labels show the
-    // assignments instead).
-    std::map<int, CString>& m_layoutKeyNames = m_session.Layout().keyNames;   // under m_layoutNamesLock
-    CriticalSection& m_layoutNamesLock = m_session.Layout().keyNamesLock;
-
-    // --- state the pages and the worker share: SharedDeviceState says which thread
-    // writes each value; these are its members under the names the callers use ---
-    decltype(m_shared.Connected())& m_connected = m_shared.Connected();
-    decltype(m_shared.Ready())& m_ready = m_shared.Ready();
-    SharedDeviceState::UiInt& m_shownPage = m_shared.ShownPage();
-    SharedDeviceState::UiInt& m_restoreTab = m_shared.RestoreTab();
-    SharedDeviceState::UiInt& m_currentProfile = m_shared.CurrentProfile();
-    SharedDeviceState::UiInt& m_lightProfile = m_shared.LightProfile();
-    SharedDeviceState::UiInt& m_currentLayer = m_shared.CurrentLayer();
-    decltype(m_shared.LightFunc())& m_lightFunc = m_shared.LightFunc();
-    decltype(m_shared.LightMode())& m_lightMode = m_shared.LightMode();
-    SharedDeviceState::UiInt& m_calibrationRunning = m_shared.CalibrationRunning();
-    SharedDeviceState::UiInt& m_debugMode = m_shared.DebugMode();
-
-    // The device session's tables under the names the pages and tests use (worker's).
     using KeyTableState = DeviceSession::KeyTableState;
-    const std::map<int, int>& m_positionKeyCodes = m_session.PositionKeyCodes();
-    const std::map<int, int>& m_keyCodePositions = m_session.KeyCodePositions();
-    const std::array<uint8_t, kDefaultMapCacheBytes>& m_defaultMapCache = m_session.DefaultMapCache();
-    const std::map<int, int>& m_dksSlots = m_session.DksSlots();
-    const std::map<int, int>& m_sixByteSlots = m_session.SixByteSlots();
-    const std::map<int, int>& m_tglSlots = m_session.TglSlots();
-    const std::array<KeyPerfRecord, kMapPositions>& m_keyPerfs = m_session.KeyPerfs();
-    const std::map<int, int>& m_switchTypes = m_session.SwitchTypes();
 
     // --- advanced-key page (AdvancedKeyPage, tavrel/pages/AdvancedKeyPage*.cpp; the
     // window's side in KeyboardDlgAdvancedPage.cpp) ---
@@ -448,22 +395,19 @@ public:
     // "KB.DIALOG").
     void ShowFadingMessage(int textId) override;
 
-    // --- online update (the window's side in UpdateDialogs) ---
-    // 1 while a downloaded firmware is being flashed: the boot-loader notice is ignored.
-    SharedDeviceState::WorkerInt& m_firmwarePending = m_shared.FirmwarePending();
-
 protected:
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
 
-private:
-
-    // --- the lighting page with its music tab (tavrel/pages/LightingPage*.cpp; the
-    // window's side in KeyboardDlgLighting.cpp) ---
 public:
-    std::unique_ptr<LightingView> m_lightingPage;
+    // The lighting page with its music tab.
+    LightingView& LightingPage() { return *m_lightingPage; }
+
 private:
+    Visualizer m_visualizer;
+    HWND m_mainWindow = nullptr;
+    std::unique_ptr<LightingView> m_lightingPage;
     bool m_pagesDue = false;     // the window has been shown: BuildPages builds
     bool m_pagesBuilt = false;   // BuildPages has built the pages
 

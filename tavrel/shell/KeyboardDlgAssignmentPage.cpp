@@ -31,7 +31,8 @@ bool KeyboardDlg::RouteKeyPageMessage(UINT ctrlId, UINT code, WPARAM wParam, LRE
 }
 
 CString KeyboardDlg::LayoutKeyName(int keyCode) const {
-    ScopedLock names(m_layoutNamesLock);
-    const auto found = m_layoutKeyNames.find(keyCode);
-    return found != m_layoutKeyNames.end() ? found->second : KeyCodeTable::Instance().UsageToKeyName(keyCode);
+    const DeviceSession::LoadedLayout& layout = m_session.Layout();
+    ScopedLock names(layout.keyNamesLock);
+    const auto found = layout.keyNames.find(keyCode);
+    return found != layout.keyNames.end() ? found->second : KeyCodeTable::Instance().UsageToKeyName(keyCode);
 }

@@ -96,7 +96,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_advancedPage->FreeClosedAdvancedKeyEditors();
         return 1;
     case WM_DRAGOVER_NOTIFY:
-        if (m_shownPage.load() == kAdvancedKeyPage) m_advancedPage->OnDragOverKeyboard();
+        if (Shared().ShownPage().load() == kAdvancedKeyPage) m_advancedPage->OnDragOverKeyboard();
         return 1;
     case WM_DROP_NOTIFY: return OnKeyDroppedOnKeyboard();
     case WM_EXITSIZEMOVE: {
@@ -167,7 +167,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
 LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     if (m_pLowerArea) m_pLowerArea->SetVisible(TRUE);
     // Leaving the page shown.
-    switch (m_shownPage.load()) {
+    switch (Shared().ShownPage().load()) {
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
     case kAdvancedKeyPage: m_advancedPage->Leave(); break;
     default: break;
@@ -188,7 +188,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
     default: break;
     }
-    if (id != kNoPage) m_restoreTab = tabIndex;
-    m_shownPage = id;
+    if (id != kNoPage) Shared().RestoreTab() = tabIndex;
+    Shared().ShownPage() = id;
     return 1;
 }

@@ -155,8 +155,8 @@ BOOL KeyboardDlg::OnInitDialog() {
     int vendorId = 0;
     int productId = 0;
     if (HidDevicePtr probe{OpenBootLoaderDevice(vendorId, productId)}) {
-        m_bootLoaderVid = vendorId;
-        m_bootLoaderPid = productId;
+        Shared().BootLoaderVid() = vendorId;
+        Shared().BootLoaderPid() = productId;
         ::PostMessageW(m_hWnd, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
     }
     return 1;

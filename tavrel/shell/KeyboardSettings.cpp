@@ -41,10 +41,10 @@ KeyboardSettings::KeyboardSettings(KeyboardDlg& window) : m_window(window) {}
 
 LRESULT KeyboardSettings::OpenSettingDialog() {
     auto dialog = std::make_unique<SettingDlg>();
-    dialog->SetDeviceInfo(m_window.m_entryName, m_firmwareVersion);
+    dialog->SetDeviceInfo(m_window.DeviceLink().EntryName(), m_firmwareVersion);
     dialog->SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
-    dialog->SetSoftwareVersion(L"V" + m_window.m_softwareVersion);
-    dialog->SetWebsiteUrl(m_window.m_websiteUrl);
+    dialog->SetSoftwareVersion(L"V" + m_window.Session().Software().version);
+    dialog->SetWebsiteUrl(m_window.Session().Software().websiteUrl);
     dialog->SetQueueTask([this](int task) { m_window.QueueTask(task); });
     dialog->SetOpenKeyTest([this] { m_window.OpenKeyTestDialog(); });
     if (dialog->Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
@@ -115,7 +115,7 @@ LRESULT KeyboardSettings::RestoreDefaults() {
     if (m_restoreRunning) return 0;
     const FlagScope running(m_restoreRunning);
     ResetShellDefaults();
-    if (!m_window.m_connected) return 0;
+    if (!m_window.Shared().Connected()) return 0;
     if (!m_window.Session().ConnectedEntry()) return 1;
     // The database and the layout are the worker's: task 12 makes them anew there, after
     // the task running now has ended, then resets the keyboard.

@@ -106,7 +106,7 @@ void UpdateDialogs::OnUpdateTimer() {
 // --- the update notice ---
 
 int UpdateDialogs::ShowUpdateBox(int titleId, const CString& message, int style) {
-    return shell_services::ShowMessageBox(m_window.m_mainWindow, message, DialogText(titleId), style);
+    return shell_services::ShowMessageBox(m_window.MainWindow(), message, DialogText(titleId), style);
 }
 
 LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
@@ -130,7 +130,7 @@ LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
         }
         break;
     case kBootLoaderWaitingNotice:
-        if (m_window.m_firmwarePending || m_updateDialogShown) break;
+        if (m_window.Shared().FirmwarePending() || m_updateDialogShown) break;
         if (ShowUpdateBox(kFirmwareUpdateTitleText, DialogText(kBootLoaderNoticeText), kOkCancel) == IDOK) {
             StartFirmwareTask(kTaskFlashBootLoader);
         }

@@ -37,7 +37,7 @@ constexpr int kNoUpdateServerText = 1793;
 WindowDeviceLink::~WindowDeviceLink() { SettingsDatabase::GetInstance().SetUnsavedChangeHandler(nullptr); }
 
 void WindowDeviceLink::InitTrayAndDevices() {
-    if (HWND window = m_window.m_mainWindow) {
+    if (HWND window = m_window.MainWindow()) {
         // The database tells of a change its file did not keep from whichever thread
         // wrote it, holding its lock: the window hears of it afterwards.
         SettingsDatabase::GetInstance().SetUnsavedChangeHandler([window] { ::PostMessageW(window, WM_SETTINGS_UNSAVED, 0, 0); });
@@ -64,7 +64,7 @@ void WindowDeviceLink::InitDeviceTable() {
 }
 
 void WindowDeviceLink::RegisterDeviceNotifications() {
-    HWND window = m_window.m_mainWindow;
+    HWND window = m_window.MainWindow();
     if (!window) return;
     m_deviceNotification.Register(window);
     m_ch375Notification.Register(window);
@@ -95,7 +95,7 @@ LRESULT WindowDeviceLink::OnCh375Event(WPARAM event) {
 
 void WindowDeviceLink::ShowDeviceNotice(const CString& message, const CString& title) {
     // From the worker the box is posted to the UI thread and the worker goes on.
-    shell_services::ShowMessageBox(m_window.m_mainWindow, message, title, 0);
+    shell_services::ShowMessageBox(m_window.MainWindow(), message, title, 0);
 }
 
 // --- the keyboard's reports and a reload, onto the pages ---
@@ -187,24 +187,23 @@ void WindowDeviceLink::VersionCheckUnanswered(bool software) {
 void WindowDeviceLink::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
     m_window.RunOnUiThread([&] { m_window.m_settings.ShowUpdateCheck(kind == kSoftwareUpdateNotice, pageText); });
-    if (HWND window = m_window.m_mainWindow) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
+    if (HWND window = m_window.MainWindow()) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 
-HWND WindowDeviceLink::UpdateProgressWindow() const { return m_window.m_mainWindow; }
+HWND WindowDeviceLink::UpdateProgressWindow() const { return m_window.MainWindow(); }
 
 // --- the loaded layout (worker) ---
 
 void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
     // The name the settings dialog shows is the UI thread's.
     m_window.RunOnUiThread([&] {
-        m_window.m_entryName = name;
-        m_entryCaption = name;
+        m_entryName = name;
         ShowDeviceCaption();
     });
 }
 
 void WindowDeviceLink::ShowDeviceCaption() {
-    CString caption = m_entryCaption;
+    CString caption = m_entryName;
     if (m_settingsUnsaved) {
         caption += L"  (" + shell_services::GetLanguageText(L"KB.DIALOG", kNotSavedMarkText) + L")";
         if (auto* text = dynamic_cast<MControlFont*>(m_window.m_pCaption)) text->SetTextColor(Gdiplus::Color(kNotSavedColor));
@@ -222,7 +221,7 @@ void WindowDeviceLink::OnSettingsUnsaved() {
     // file's text is no format string).
     CString message = shell_services::GetLanguageText(L"KB.DIALOG", kUnsavedText);
     message.Replace(L"%s", SettingsDatabase::GetInstance().UnwritableFile());
-    shell_services::ShowMessageBox(m_window.m_mainWindow, message, shell_services::GetLanguageText(L"KB.DIALOG", kUnsavedTitleText), 0);
+    shell_services::ShowMessageBox(m_window.MainWindow(), message, shell_services::GetLanguageText(L"KB.DIALOG", kUnsavedTitleText), 0);
 }
 
 void WindowDeviceLink::LayoutKeysLoaded(const KeyboardLayout& layout) { m_window.Pages().FillKeyboardPictures(layout); }

@@ -82,6 +82,9 @@ public:
     void VersionCheckUnanswered(bool software) override;
     HWND UpdateProgressWindow() const override;
     // The loaded layout onto the window.
+    // The name of the device entry whose layout is loaded (UI thread; the settings
+    // dialog shows it).
+    const CString& EntryName() const { return m_entryName; }
     void DeviceEntryChosen(const CString& name) override;
     void LayoutKeysLoaded(const KeyboardLayout& layout) override;
     void LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) override;
@@ -100,7 +103,7 @@ private:
     void ShowDeviceCaption();
 
     KeyboardDlg& m_window;
-    CString m_entryCaption;          // the device entry's name (UI thread)
+    CString m_entryName;             // the device entry's name (UI thread)
     bool m_settingsUnsaved = false;  // UI thread
     WindowProperty m_instanceProperty;
     DeviceNotification m_deviceNotification;

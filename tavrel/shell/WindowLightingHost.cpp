@@ -8,15 +8,15 @@ void WindowLightingHost::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
 
 void WindowLightingHost::ComputeMusicSamplePoints() { MainWindow().Pages().ComputeMusicSamplePoints(); }
 
-int WindowLightingHost::SelectedLightProfile() const { return MainWindow().m_lightingPage->SelectedProfile(); }
+int WindowLightingHost::SelectedLightProfile() const { return MainWindow().LightingPage().SelectedProfile(); }
 
 LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     if (RunProfileMenuCommand(item)) return 1;   // 101-103: new, remove, rename
-    if (item >= 202 && item <= 207) MainWindow().m_lightingPage->ApplyLightPreset(static_cast<int>(item));
+    if (item >= 202 && item <= 207) MainWindow().LightingPage().ApplyLightPreset(static_cast<int>(item));
     return 1;
 }
 
 void WindowLightingHost::EnterLightingPage() {
     // Event 2: the mode is applied and sent to the keyboard.
-    MainWindow().m_lightingPage->ApplyLightMode(2);
+    MainWindow().LightingPage().ApplyLightMode(2);
 }

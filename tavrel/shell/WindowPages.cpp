@@ -54,7 +54,7 @@ void WindowPages::LoadProfiles() {
     // A key table read that found too few keys is tried twice more.
     window.Session().ReadKeyTable(window.Session().Layout().entryId);
     for (DWORD pause : {100u, 1000u}) {
-        if (static_cast<int>(window.m_positionKeyCodes.size()) >= KeyboardDlg::kKeyTableMinimumKeys) break;
+        if (static_cast<int>(window.Session().PositionKeyCodes().size()) >= KeyboardDlg::kKeyTableMinimumKeys) break;
         window.DeviceLink().DevicePause(pause);
         window.Session().ReadKeyTable(window.Session().Layout().entryId);
     }
@@ -64,12 +64,13 @@ void WindowPages::RefreshKeyAssignmentList() { m_window.KeyAssignmentPage().Refr
 
 void WindowPages::RefreshPerformancePage() { m_window.PerfPage().Refresh(); }
 
-void WindowPages::RefreshLightingPage() { m_window.m_lightingPage->Refresh(); }
+void WindowPages::RefreshLightingPage() { m_window.LightingPage().Refresh(); }
 
-void WindowPages::PublishStoredLightMode(int profile) { m_window.m_lightingPage->PublishStoredLightMode(profile); }
+void WindowPages::PublishStoredLightMode(int profile) { m_window.LightingPage().PublishStoredLightMode(profile); }
 
 void WindowPages::ComputeMusicSamplePoints() {
-    m_window.m_lightingPage->ComputeMusicSamplePoints(m_window.m_matrixRowCount, m_window.m_matrixColumnCount);
+    const DeviceSession::LoadedLayout& layout = m_window.Session().Layout();
+    m_window.LightingPage().ComputeMusicSamplePoints(layout.matrixRowCount, layout.matrixColumnCount);
 }
 
 void WindowPages::LoadMacroList() { m_window.Macros().Refresh(); }
@@ -88,17 +89,17 @@ void WindowPages::FillKeyboardPictures(const KeyboardLayout& layout) {
 
 void WindowPages::ApplyPrecision() { m_window.PerfPage().ApplyPrecision(); }
 
-void WindowPages::FillMusicEffectList() { m_window.m_lightingPage->FillMusicEffectList(); }
+void WindowPages::FillMusicEffectList() { m_window.LightingPage().FillMusicEffectList(); }
 
-void WindowPages::SetBrightnessMaximum(int maximum) { m_window.m_lightingPage->SetBrightnessMaximum(maximum); }
+void WindowPages::SetBrightnessMaximum(int maximum) { m_window.LightingPage().SetBrightnessMaximum(maximum); }
 
-void WindowPages::SetSpeedRange(int minimum, int maximum) { m_window.m_lightingPage->SetSpeedRange(minimum, maximum); }
+void WindowPages::SetSpeedRange(int minimum, int maximum) { m_window.LightingPage().SetSpeedRange(minimum, maximum); }
 
 void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
     m_window.RunOnUiThread([&] { m_window.PerfPage().SetSwitchTypeItems(items); });
 }
 
-void WindowPages::ResetColorEdits() { m_window.m_lightingPage->ResetColorEdits(); }
+void WindowPages::ResetColorEdits() { m_window.LightingPage().ResetColorEdits(); }
 
 // --- the keyboard's live values ---
 
@@ -118,21 +119,21 @@ void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colo
     if (changed) RedrawLightingPicture();
 }
 
-void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_window.m_lightingPage->SetLightingKeyColor(keyCode, color); }
+void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_window.LightingPage().SetLightingKeyColor(keyCode, color); }
 
 void WindowPages::RedrawLightingPicture() {
     // A hidden page draws its keys anew when it is shown.
-    if (m_window.m_shownPage != KeyboardDlg::kLightingPage) return;
-    m_window.m_lightingPage->RedrawLightingPicture();
+    if (m_window.Shared().ShownPage() != KeyboardDlg::kLightingPage) return;
+    m_window.LightingPage().RedrawLightingPicture();
 }
 
 bool WindowPages::LightingPictureShown() const {
-    return !m_window.m_lightingPage || m_window.m_lightingPage->LightingPictureShown();
+    return !m_window.m_lightingPage || m_window.LightingPage().LightingPictureShown();
 }
 
 std::vector<LightingKeyColor> WindowPages::GetLightingKeyColors() const {
     std::vector<LightingKeyColor> colors;
-    for (const auto& [keyCode, color] : m_window.m_lightingPage->LightingKeyColors()) {
+    for (const auto& [keyCode, color] : m_window.LightingPage().LightingKeyColors()) {
         LightingKeyColor entry;
         entry.keyCode = keyCode;
         for (int i = 0; i < 3; ++i) entry.color[i] = static_cast<uint8_t>((color >> (8 * i)) & 0xFF);
@@ -145,14 +146,14 @@ bool WindowPages::UpdateMusicLighting() {
     KeyboardDlg& window = m_window;
     std::vector<std::pair<int, int>> colors;
     bool lit = false;
-    if (window.m_lightingPage->SampleMusicFrame({window.m_keyMatrix.data(), window.m_matrixRowCount, window.m_matrixColumnCount},
-                                                colors, lit)) {
+    const DeviceSession::LoadedLayout& layout = window.Session().Layout();
+    if (window.LightingPage().SampleMusicFrame({layout.keyMatrix.data(), layout.matrixRowCount, layout.matrixColumnCount}, colors, lit)) {
         PaintLightingKeys(colors);
         // Silence leaves the keyboard showing the last frame it received.
         if (lit) window.Session().Lighting().SendMusicFrame(GetLightingKeyColors());
     }
     // Without a capture stream no frame will come until a device appears.
-    return window.m_visualizer.IsCapturing();
+    return window.MusicVisualizer().IsCapturing();
 }
 
 void WindowPages::ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) {
@@ -165,7 +166,7 @@ void WindowPages::SelectKeyLayer(int layer) { m_window.KeyAssignmentPage().Selec
 
 void WindowPages::MakeLayerCurrent(int layer) {
     m_window.RunOnUiThread([this, layer] {
-        m_window.m_currentLayer = layer;
+        m_window.Shared().CurrentLayer() = layer;
         SelectKeyLayer(layer);
     });
 }
@@ -176,7 +177,7 @@ void WindowPages::CloseAdvancedKeyEditor() { m_window.AdvancedPage().CloseAdvanc
 
 void WindowPages::CloseAllPopups() {
     for (const wchar_t* name : kClosedPopups) PostClose(name);
-    if (m_window.m_ready) PostClose(L"MessageBox", IDCANCEL);
+    if (m_window.Shared().Ready()) PostClose(L"MessageBox", IDCANCEL);
     PostClose(L"WaitDlg");
     PostClose(L"Menu Window");
     HidePopup(L"KeyboardTip Window");
@@ -188,7 +189,7 @@ void WindowPages::CloseAllPopups() {
     PostClose(L"CustomKeyFuncCtrlDlg");
     CloseAdvancedKeyEditor();
     // A running key calibration ends, and the keyboard is told so.
-    if (m_window.m_calibrationRunning) {
+    if (m_window.Shared().CalibrationRunning()) {
         m_window.PerfPage().CancelCalibration();
         m_window.QueueTask(kTaskSendCalibrationMode);
     }

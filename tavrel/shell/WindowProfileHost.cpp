@@ -96,7 +96,7 @@ void WindowProfileHost::LoadMacroList() { m_window.LoadMacroList(); }
 // --- the pages' profiles and the file buttons ---
 
 int WindowProfileHost::SelectedKeyProfile() const {
-    return m_window.Profiles().SelectedInBox(ProfileCommands::kBoxIds[0], m_window.m_currentProfile);
+    return m_window.Profiles().SelectedInBox(ProfileCommands::kBoxIds[0], m_window.Shared().CurrentProfile());
 }
 
 int WindowProfileHost::SelectedPerformanceProfile() const { return m_window.PerfPage().SelectedProfile(); }

@@ -270,5 +270,5 @@ void WindowTexts::ReloadTexts() {
 
 void WindowTexts::RebuildLightingTexts() {
     // The page knows which light modes and patterns its lists hold.
-    m_window.m_lightingPage->RetextLists(m_window.LightingHost().SelectedLightProfile());
+    m_window.LightingPage().RetextLists(m_window.LightingHost().SelectedLightProfile());
 }

@@ -20,7 +20,7 @@ LRESULT WindowWorkerLink::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
-    HWND window = m_window.m_mainWindow;
+    HWND window = m_window.MainWindow();
     switch (request.kind) {
     case WorkerUiRequest::kSetVisible:
         m_window.Frame().SetControlVisible(request.control, request.value != 0);
@@ -65,7 +65,7 @@ void WindowWorkerLink::RunWorkerStep() { m_window.Worker().Step(); }
 
 bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_window.RunOnUiThread(work); }
 
-HWND WindowWorkerLink::WorkerWindow() const { return m_window.m_mainWindow; }
+HWND WindowWorkerLink::WorkerWindow() const { return m_window.MainWindow(); }
 
 void WindowWorkerLink::BeginTimerResolution() { timeBeginPeriod(1); }
 
@@ -78,7 +78,7 @@ void WindowWorkerLink::BuildPagesForWorker() {
     window.RunOnUiThread([&window] { window.BuildPages(); });
 }
 
-void WindowWorkerLink::StartVisualizer() { m_window.m_visualizer.StartWithAnalysisOff(); }
+void WindowWorkerLink::StartVisualizer() { m_window.MusicVisualizer().StartWithAnalysisOff(); }
 
 bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }
 

@@ -110,7 +110,7 @@ protected:
         ASSERT_NE(Open(), nullptr);
         // Connected and the pages shown (the start view hidden).
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
+            return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
         }));
         PumpFor(100);
         ASSERT_NE(AdvancedPageOf(*dlg).Controls().picture, nullptr);
@@ -120,7 +120,7 @@ protected:
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
             if (tabs->GetItemID(i) == KeyboardDlg::kAdvancedKeyPage) tabs->SetSelectItem(i);
         }
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kAdvancedKeyPage; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == KeyboardDlg::kAdvancedKeyPage; }));
 
         // A profile of its own with plain keys.
         ProfileRecord record;
@@ -138,7 +138,7 @@ protected:
         }
         dlg->Pages().RefreshPerformancePage();
         // The profile the worker sends the advanced keys of.
-        dlg->m_currentProfile = profile;
+        dlg->Shared().CurrentProfile() = profile;
         dlg->ProfileHost().PublishSelectedProfiles();
         PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; });
         keyboard.ClearReceived();
@@ -214,12 +214,12 @@ protected:
     // The keyboard's performance record of a key: its actuation (stored less one).
     int KeyboardActuation(int code) {
         const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
-        const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(code)) * 8;
+        const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(code)) * 8;
         return table[at + 2] + (table[at + 3] & 1) * 256 + 1;
     }
     std::vector<int> SixByteEntry(int code) {
-        auto slot = dlg->m_sixByteSlots.find(code);
-        if (slot == dlg->m_sixByteSlots.end()) return {};
+        auto slot = dlg->Session().SixByteSlots().find(code);
+        if (slot == dlg->Session().SixByteSlots().end()) return {};
         const auto& table = keyboard.Memory(simkbd::kSixByteTableMemory, 256);
         return std::vector<int>(table.begin() + slot->second * 6, table.begin() + slot->second * 6 + 6);
     }
@@ -482,7 +482,7 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);
-        dlg->m_currentLayer = c.layer;
+        dlg->Shared().CurrentLayer() = c.layer;
         const int pair = kKeyA | (kFnKey << 16);
         const int id = StorePair(ADVKEY_RS, pair, c.layer);
         AdvancedPageOf(*dlg).Controls().list->AddItem1(L"A", L"Fn", ADVKEY_RS, id, L"", id);
@@ -793,7 +793,7 @@ TEST_F(AdvancedKeyListPageTest, DragsOverTheWindowLeaveThePickingAlone) {
     auto show = [&](int page) {
         for (int i = 0; i < tabs->GetItemCount(); ++i)
             if (tabs->GetItemID(i) == page) tabs->SetSelectItem(i);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == page; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == page; }));
     };
     // A drag of the key page's catalogue, then one over the idle advanced-key page.
     show(KeyboardDlg::kKeyPage);

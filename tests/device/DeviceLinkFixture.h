@@ -119,8 +119,8 @@ protected:
         CreateDirectoryW(folder + L"db", nullptr);
         ASSERT_TRUE(db.Open(folder, entry));
         db.InsertDefaultConfig(kProfile);
-        dlg.m_currentProfile = kProfile;
-        dlg.m_lightProfile = kProfile;
+        dlg.Shared().CurrentProfile() = kProfile;
+        dlg.Shared().LightProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
         dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
         keyboard.ClearReceived();
@@ -134,7 +134,7 @@ protected:
     }
 
     int Position(int row, int column) const { return simkbd::DefaultLayoutPosition(row, column); }
-    int PositionOf(int keyCode) const { return dlg.m_keyCodePositions.at(keyCode); }
+    int PositionOf(int keyCode) const { return dlg.Session().KeyCodePositions().at(keyCode); }
     // A key of our own at a position beyond what the colour and performance images hold:
     // the keyboard's maps name it there, and its key table is read again.
     void AddHighPositionKey(int keyCode, int position) {
@@ -192,7 +192,7 @@ protected:
         std::vector<KeyMacroRecord> assignments;
         std::vector<UserLightRgbRecord> colors;
         std::vector<KeyPerfRecord> perfs;
-        for (const auto& [code, position] : dlg.m_keyCodePositions) {
+        for (const auto& [code, position] : dlg.Session().KeyCodePositions()) {
             for (int layer = 0; keys && layer < 2; ++layer) {
                 KeyMacroRecord k;
                 k.profile = kProfile, k.fn_layer = layer, k.key_code = code, k.macro_type = 1;

@@ -34,7 +34,7 @@ protected:
             out << "perf " << p->key_code << ' ' << p->switch_type << ' ' << p->key_mode << ' ' << p->key_actuation << ' ' << p->rt_press << ' '
                 << p->rt_release << ' ' << p->deadzone_state << ' ' << p->press_deadzone << ' ' << p->release_deadzone << '\n';
         }
-        for (const KeyPerfRecord& p : dlg.m_keyPerfs) out << "held " << p.key_code << ' ' << p.key_actuation << ' ' << p.rt_press << '\n';
+        for (const KeyPerfRecord& p : dlg.Session().KeyPerfs()) out << "held " << p.key_code << ' ' << p.key_actuation << ' ' << p.rt_press << '\n';
         return out.str();
     }
 
@@ -74,7 +74,7 @@ TEST_F(DeviceReadFaultTest, ReadKeyPerformanceChangesNothingWithoutEveryAcknowle
 
 TEST_F(DeviceReadFaultTest, NoSettingsBlockIsWrittenFromAFailedRead) {
     const std::vector<uint8_t> block = Memory(simkbd::kSettingsBlockMemory);
-    dlg.m_lightMode = 3;
+    dlg.Shared().LightMode() = 3;
     const std::vector<std::function<bool()>> writes = {[&] { return dlg.Session().Lighting().SendLightMode(); }, [&] { return dlg.Session().SendDeviceSettings(); }};
     for (const auto& write : writes) {
         keyboard.DropAck(0x05, 0, 3);

@@ -34,8 +34,8 @@ TEST_F(InputReportTest, TravelFromATableOfRawReadings) {
         {10, 5, -1},          // reference of 5 or less: nothing to scale against
         {10, 3, -1},
     };
-    dlg.m_shownPage = kPerformancePage;
-    dlg.m_debugMode = 1;
+    dlg.Shared().ShownPage() = kPerformancePage;
+    dlg.Shared().DebugMode() = 1;
     for (const TravelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "raw " << c.raw << " reference " << c.reference);
         dlg.travels.clear();
@@ -50,20 +50,20 @@ TEST_F(InputReportTest, TravelFromATableOfRawReadings) {
 }
 
 TEST_F(InputReportTest, TravelGoesWhereThePerformancePageShowsIt) {
-    dlg.m_shownPage = kPerformancePage;
+    dlg.Shared().ShownPage() = kPerformancePage;
     // A modifier key by its bit; a key without a usage shows nothing.
-    dlg.m_debugMode = 1;
+    dlg.Shared().DebugMode() = 1;
     Poll(simkbd::KeyTravelInput(0x10, 0x02, 0x00, 50, 105));
     Poll(simkbd::KeyTravelInput(0x20, 0x01, 0x00, 50, 105));
     EXPECT_EQ(dlg.travels, (std::vector<std::pair<int, int>>{{0xE1, 20}}));
 
     // Without debug mode and calibration, travel is not shown.
-    dlg.m_debugMode = 0;
+    dlg.Shared().DebugMode() = 0;
     Poll(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 50, 105));
     EXPECT_EQ(dlg.travels.size(), 1u);
 
     // While calibration runs: the calibration values instead.
-    dlg.m_calibrationRunning = 1;
+    dlg.Shared().CalibrationRunning() = 1;
     auto report = simkbd::KeyTravelInput(0x10, 0x00, 0x04, 50, 105);
     report[10] = 7;
     report[11] = 1, report[12] = 23, report[13] = 4;
@@ -75,7 +75,7 @@ TEST_F(InputReportTest, TravelGoesWhereThePerformancePageShowsIt) {
     EXPECT_EQ(std::vector<int>({c.key, c.travel, c.calibration, c.combined, c.difference}), (std::vector<int>{4, 20, 7, 1234, 0x80}));
 
     // On another page nothing is shown and no keep-alive goes out.
-    dlg.m_shownPage = 3;
+    dlg.Shared().ShownPage() = 3;
     dlg.clock = 100000;
     Poll(report);
     EXPECT_EQ(dlg.calibrations.size(), 1u);
@@ -84,7 +84,7 @@ TEST_F(InputReportTest, TravelGoesWhereThePerformancePageShowsIt) {
 
 TEST_F(InputReportTest, LayerChangeSelectsTheLayerAndReadsThePerformanceTable) {
     Poll(simkbd::LayerChangeInput(1, 2));
-    EXPECT_EQ(dlg.m_currentLayer, 1);
+    EXPECT_EQ(dlg.Shared().CurrentLayer(), 1);
     EXPECT_EQ(dlg.selectedLayers, (std::vector<int>{1}));
     EXPECT_EQ(dlg.Session().KeyboardProfileSlot(), 2);
     EXPECT_EQ(Pieces(0xA0), ExpectedPieces(19, 16));
@@ -98,8 +98,8 @@ TEST_F(InputReportTest, ReloadRequestRunsTheFullReload) {
 }
 
 TEST_F(InputReportTest, NothingReadChangesNothing) {
-    dlg.m_shownPage = kPerformancePage;
-    dlg.m_debugMode = 1;
+    dlg.Shared().ShownPage() = kPerformancePage;
+    dlg.Shared().DebugMode() = 1;
     dlg.Session().PollInputReport();
     Poll({0xAA, 0x05});
     Poll({0x7F, 1, 2});
@@ -109,8 +109,8 @@ TEST_F(InputReportTest, NothingReadChangesNothing) {
 }
 
 TEST_F(InputReportTest, CalibrationKeepAliveGoesOutNoMoreOftenThanEvery1900Ms) {
-    dlg.m_shownPage = kPerformancePage;
-    dlg.m_calibrationRunning = 1;
+    dlg.Shared().ShownPage() = kPerformancePage;
+    dlg.Shared().CalibrationRunning() = 1;
     struct Tick {
         ULONGLONG clock;
         size_t keepAlives;

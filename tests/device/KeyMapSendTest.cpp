@@ -46,7 +46,7 @@ protected:
         CreateDirectoryW(folder + L"db", nullptr);
         entry = L"VRK";
         ASSERT_TRUE(db.Open(folder, entry));
-        dlg.m_currentProfile = 2;
+        dlg.Shared().CurrentProfile() = 2;
         dlg.ProfileHost().PublishSelectedProfiles();
         keyboard.ClearReceived();
     }
@@ -114,11 +114,11 @@ protected:
 
 TEST_F(KeyMapSendTest, ReadKeyTableBuildsPositionsFromTheDefaultMap) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
-    EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(0, 0)), 0x29);      // Esc
-    EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(4, 0)), 0xE1);      // left shift from its bit
-    EXPECT_EQ(dlg.m_positionKeyCodes.at(Position(5, 5)), 255);       // Fn
-    EXPECT_EQ(dlg.m_keyCodePositions.at(0x04), Position(3, 1));       // A
-    EXPECT_EQ(dlg.m_positionKeyCodes.count(Position(0, 1)), 0u);
+    EXPECT_EQ(dlg.Session().PositionKeyCodes().at(Position(0, 0)), 0x29);      // Esc
+    EXPECT_EQ(dlg.Session().PositionKeyCodes().at(Position(4, 0)), 0xE1);      // left shift from its bit
+    EXPECT_EQ(dlg.Session().PositionKeyCodes().at(Position(5, 5)), 255);       // Fn
+    EXPECT_EQ(dlg.Session().KeyCodePositions().at(0x04), Position(3, 1));       // A
+    EXPECT_EQ(dlg.Session().PositionKeyCodes().count(Position(0, 1)), 0u);
     // The keyboard's layer-1 defaults land in profile 1, layer 101.
     RecordList<KeyMacroRecord> defaults;
     db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, defaults);
@@ -247,10 +247,10 @@ TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
 
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
 
-    EXPECT_EQ(dlg.m_dksSlots.at(0x1E), 0);
-    EXPECT_EQ(dlg.m_dksSlots.at(256 + 0x1E), 1);
-    EXPECT_EQ(dlg.m_sixByteSlots.at(0x05), 0);
-    EXPECT_EQ(dlg.m_sixByteSlots.at(0x04), 1);
+    EXPECT_EQ(dlg.Session().DksSlots().at(0x1E), 0);
+    EXPECT_EQ(dlg.Session().DksSlots().at(256 + 0x1E), 1);
+    EXPECT_EQ(dlg.Session().SixByteSlots().at(0x05), 0);
+    EXPECT_EQ(dlg.Session().SixByteSlots().at(0x04), 1);
     EXPECT_EQ(dlg.Shared().DueAdvancedTables(), 0);
     // Order: begin, six-byte table (5), DKS table (14), end, then the key maps.
     auto commands = Commands();
@@ -285,14 +285,14 @@ TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
     int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{4, 1}, {5, 2}, {6, 3}, {7, 4}, {8, 5}, {9, 6}});
     // 33 DKS keys on layer 0: the keyboard's table holds 32.
     std::vector<int> codes;
-    for (const auto& [position, code] : dlg.m_positionKeyCodes) codes.push_back(code);
+    for (const auto& [position, code] : dlg.Session().PositionKeyCodes()) codes.push_back(code);
     ASSERT_GE(codes.size(), 33u);
     for (int i = 0; i < 33; ++i) Assign(0, codes[i], 14, dks);
     MakeTablesDue(dlg.Shared(), kSendDksTable);
     keyboard.ClearReceived();
 
     EXPECT_EQ(dlg.Session().SendAdvancedKeys(), 1);
-    EXPECT_EQ(dlg.m_dksSlots.size(), 32u);
+    EXPECT_EQ(dlg.Session().DksSlots().size(), 32u);
     const auto& table = keyboard.Memory(simkbd::kDksTableMemory, 3072);
     // The fifth step did not spill into slot 1, which starts with its own key1.
     EXPECT_EQ(table[24], 0x1E);
@@ -314,11 +314,11 @@ TEST_F(KeyMapSendTest, CurrentLayerVariantUsesTheFullSlotKeysAndCombinesTheMask)
     int oks = AdvancedKey(19, 0x05, 0x06, 0);
     Assign(1, 0x04, 16, tgl);
     Assign(1, 0x05, 19, oks, 0, 0x06);
-    dlg.m_currentLayer = 1;
+    dlg.Shared().CurrentLayer() = 1;
     keyboard.ClearReceived();
     ASSERT_TRUE(dlg.Session().SendCurrentLayerKeyMap());
-    EXPECT_EQ(dlg.m_tglSlots.at(256 + 0x04), 0);
-    EXPECT_EQ(dlg.m_sixByteSlots.at(256 + 0x05), 0);
+    EXPECT_EQ(dlg.Session().TglSlots().at(256 + 0x04), 0);
+    EXPECT_EQ(dlg.Session().SixByteSlots().at(256 + 0x05), 0);
     EXPECT_EQ(keyboard.ReceivedCommands(0xA7).size(), 3u);
     EXPECT_EQ(keyboard.ReceivedCommands(0xA5).size(), 5u);
     const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
@@ -347,7 +347,7 @@ TEST_F(KeyMapSendTest, ATableNotFullyAcknowledgedStaysDue) {
 TEST_F(KeyMapSendTest, CurrentLayerWriteLeavesTheOtherKindsDue) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     Assign(1, 0x04, 14, AdvancedKey(14, 0x1E, 0x1F, 0, {{0x04, 1}}));
-    dlg.m_currentLayer = 1;
+    dlg.Shared().CurrentLayer() = 1;
     MakeTablesDue(dlg.Shared(), kSendTglTable | kSendDksTable);
     ASSERT_TRUE(dlg.Session().SendCurrentLayerKeyMap());
     EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
@@ -484,7 +484,7 @@ TEST_F(KeyMapSendTest, AKeyPlayingAMacroTheKeyboardLacksSendsTheMacrosFirst) {
 TEST_F(KeyMapSendTest, ReadingTheMapBackKeepsTheCaptionsOfUnchangedKeys) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     std::vector<int> codes;
-    for (const auto& [position, code] : dlg.m_positionKeyCodes) {
+    for (const auto& [position, code] : dlg.Session().PositionKeyCodes()) {
         if (code != 0x3A && code != 0x3B) codes.push_back(code);   // F1 and F2 are FN-layer functions
     }
     codes.resize(20);
@@ -492,7 +492,7 @@ TEST_F(KeyMapSendTest, ReadingTheMapBackKeepsTheCaptionsOfUnchangedKeys) {
     Assign(1, 0x3A, 2, 0x05);   // F1 on the FN layer becomes B on the keyboard
     ASSERT_TRUE(dlg.Session().SendKeyMaps());
     auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
-    map[512 + dlg.m_keyCodePositions.at(0x3A) * 3 + 2] = 0x06;   // changed on the keyboard: C
+    map[512 + dlg.Session().KeyCodePositions().at(0x3A) * 3 + 2] = 0x06;   // changed on the keyboard: C
     dlg.Session().ReadKeyMap();
     for (int code : codes) {
         KeyMacroRecord row;

@@ -21,7 +21,7 @@ TEST(LayoutFileTest, KeysMatchTheKeyboardsDefaultMap) {
     manager.SetOpen(true);
     KeyboardDlg dlg{ProgramPages()};   // no profile: reading the key table imports nothing
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
-    ASSERT_GT(dlg.m_positionKeyCodes.size(), 60u);
+    ASSERT_GT(dlg.Session().PositionKeyCodes().size(), 60u);
 
     XmlDocument layout;
     ASSERT_TRUE(layout.Load(GetAppFolder() + L"layouts\\vrk-128-keyboard.xml"));
@@ -39,6 +39,6 @@ TEST(LayoutFileTest, KeysMatchTheKeyboardsDefaultMap) {
         int column = std::stoi(rowCol.size() == 3 ? rowCol.substr(2) : rowCol.substr(rowCol.size() - 2));
         layoutKeys[simkbd::DefaultLayoutPosition(row, column)] = code;
     }
-    EXPECT_EQ(layoutKeys, dlg.m_positionKeyCodes);
+    EXPECT_EQ(layoutKeys, dlg.Session().PositionKeyCodes());
     manager.CloseAll();
 }

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(LightingCommandTest, SendLightModeWritesTheLightFieldsAndKeepsTheRestOfTheBlock) {
     InsertLight(5, 3, 1, 1, 0, 2, 0x123456);
-    dlg.m_lightMode = 5;
+    dlg.Shared().LightMode() = 5;
     const std::vector<uint8_t> before = Memory(simkbd::kSettingsBlockMemory);
 
     EXPECT_TRUE(dlg.Session().Lighting().SendLightMode());
@@ -56,18 +56,18 @@ TEST_F(LightingCommandTest, BrightnessIsSentWithinTheLayoutsMaximum) {
     int mode = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "maximum " << c.maximum << " stored " << c.stored);
-        dlg.m_brightnessMax = c.maximum;
+        dlg.Shared().BrightnessMax() = c.maximum;
         InsertLight(++mode, c.stored, 1, 0, 0, 0, 0xFF);
-        dlg.m_lightMode = mode;
+        dlg.Shared().LightMode() = mode;
         ASSERT_TRUE(dlg.Session().Lighting().SendLightMode());
         EXPECT_EQ(Setting(18), c.sent);
     }
 }
 
 TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
-    dlg.m_lightMode = 9;   // no row of this mode
+    dlg.Shared().LightMode() = 9;   // no row of this mode
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
-    dlg.m_lightProfile = 0;
+    dlg.Shared().LightProfile() = 0;
     dlg.ProfileHost().PublishSelectedProfiles();
     InsertLight(9, 1, 1, 1, 1, 1, 1);
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
@@ -127,7 +127,7 @@ TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
     EXPECT_EQ(light.brightness, 2);
 
     RecordList<UserLightRgbRecord> colors;
-    ASSERT_EQ(db.Lighting().GetUserLightColors(kProfile, colors), static_cast<int>(std::count_if(dlg.m_positionKeyCodes.begin(), dlg.m_positionKeyCodes.end(), [](const auto& p) { return p.first < 128; })));
+    ASSERT_EQ(db.Lighting().GetUserLightColors(kProfile, colors), static_cast<int>(std::count_if(dlg.Session().PositionKeyCodes().begin(), dlg.Session().PositionKeyCodes().end(), [](const auto& p) { return p.first < 128; })));
     std::map<int, int> byKey;
     for (const auto& c : colors) byKey[c->key_code] = c->key_rgb;
     int a = PositionOf(0x04);

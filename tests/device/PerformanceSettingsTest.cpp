@@ -76,13 +76,13 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     for (const PerfCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PerfBytes(PositionOf(c.keyCode)), c.bytes);
-        EXPECT_EQ(dlg.m_switchTypes.at(c.keyCode), c.written[0]);
+        EXPECT_EQ(dlg.Session().SwitchTypes().at(c.keyCode), c.written[0]);
     }
     // Position 130 has no place in the 1024-byte table: the last piece carries zeros after
     // its 16 bytes, and the switch-type map leaves the key out.
     auto last = keyboard.ReceivedCommands(0xA1).back().bytes;
     EXPECT_TRUE(std::all_of(last.begin() + 9 + 16, last.end(), [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(dlg.m_switchTypes.count(0x68), 0u);
+    EXPECT_EQ(dlg.Session().SwitchTypes().count(0x68), 0u);
 
     // Read back into rows that hold something else.
     std::vector<KeyPerfRecord> blank;
@@ -97,7 +97,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     for (const PerfCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Fields(stored.at(c.keyCode)), c.readBack);
-        const KeyPerfRecord& held = dlg.m_keyPerfs[PositionOf(c.keyCode)];
+        const KeyPerfRecord& held = dlg.Session().KeyPerfs()[PositionOf(c.keyCode)];
         EXPECT_EQ(Fields(held), c.readBack);
         EXPECT_EQ(held.profile, kProfile);
         EXPECT_EQ(held.key_code, c.keyCode);
@@ -119,7 +119,7 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
 
 TEST_F(PerformanceSettingsTest, PerformanceWriteNeedsAProfileWithRows) {
     EXPECT_TRUE(dlg.Session().SendKeyPerformance());   // profile 2 has no rows
-    dlg.m_currentProfile = 0;
+    dlg.Shared().CurrentProfile() = 0;
     dlg.ProfileHost().PublishSelectedProfiles();
     EXPECT_TRUE(dlg.Session().SendKeyPerformance());
     EXPECT_TRUE(Commands().empty());
@@ -162,8 +162,8 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
         CString previous;
         ASSERT_TRUE(db.Profiles().GetConfigValue(c.profile, c.key, previous));
         db.Profiles().SetConfigValue(c.profile, c.key, c.value);
-        dlg.m_shownPage = c.page;
-        dlg.m_calibrationRunning = c.calibrating;
+        dlg.Shared().ShownPage() = c.page;
+        dlg.Shared().CalibrationRunning() = c.calibrating;
         keyboard.ClearReceived();
 
         EXPECT_TRUE(dlg.Session().SendDeviceSettings());
@@ -181,11 +181,11 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
 }
 
 TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
-    dlg.m_currentProfile = -1;
+    dlg.Shared().CurrentProfile() = -1;
     dlg.ProfileHost().PublishSelectedProfiles();
     EXPECT_FALSE(dlg.Session().SendDeviceSettings());
     EXPECT_TRUE(Commands().empty());
-    dlg.m_currentProfile = 0;
+    dlg.Shared().CurrentProfile() = 0;
     dlg.ProfileHost().PublishSelectedProfiles();
     EXPECT_TRUE(dlg.Session().SendDeviceSettings());
     EXPECT_EQ(Commands().size(), 5u);   // begin, read, write, read back, end
@@ -200,10 +200,10 @@ TEST_F(PerformanceSettingsTest, DeviceSettingsAreNotBuiltFromValuesThatCannotBeR
 }
 
 TEST_F(PerformanceSettingsTest, CalibrationModeIsOneReportWithoutFrame) {
-    dlg.m_calibrationRunning = 1;
+    dlg.Shared().CalibrationRunning() = 1;
     EXPECT_TRUE(dlg.Session().SendCalibrationMode());
     EXPECT_EQ(Memory(simkbd::kCalibrationMemory)[0], 1);
-    dlg.m_calibrationRunning = 0;
+    dlg.Shared().CalibrationRunning() = 0;
     EXPECT_TRUE(dlg.Session().SendCalibrationMode());
     EXPECT_EQ(Memory(simkbd::kCalibrationMemory)[0], 0);
     auto received = keyboard.Received();

@@ -68,7 +68,7 @@ protected:
         dlg.Session().ReloadAll();
         ASSERT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
         stored = Tables();
-        positions = dlg.m_positionKeyCodes;
+        positions = dlg.Session().PositionKeyCodes();
         dlg.calls.clear();
         dlg.reportsAtCall.clear();
         keyboard.ClearReceived();
@@ -82,7 +82,7 @@ protected:
     // report that reached the keyboard once, in order.
     std::vector<simkbd::Report> Writes() {
         keyboard.ClearReceived();
-        dlg.m_lightMode = db.Lighting().GetActiveLightMode(kProfile);
+        dlg.Shared().LightMode() = db.Lighting().GetActiveLightMode(kProfile);
         EXPECT_TRUE(dlg.Session().Lighting().SendLightMode());
         EXPECT_TRUE(dlg.Session().SendDeviceSettings());
         EXPECT_TRUE(dlg.Session().SendKeyMaps());
@@ -120,7 +120,7 @@ TEST_P(SlowKeyboardCaseTest, ReloadKeepsEveryRowAndWritesCarryTheirOwnReplies) {
     }
     dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
-    EXPECT_EQ(dlg.m_positionKeyCodes, positions);
+    EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
     EXPECT_EQ(Tables(), stored);
 
     // Each settings block read of the writes, and a begin report, answered twice.
@@ -145,12 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, SlowKeyboardCaseTest,
 // position tables of an earlier read of the keyboard are at hand or not; a later complete
 // read takes the keyboard's values as before.
 TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
-    const std::map<int, int> keyCodePositions = dlg.m_keyCodePositions;
+    const std::map<int, int> keyCodePositions = dlg.Session().KeyCodePositions();
     keyboard.DropAck(0x07, 3, 3);     // all three sends of the 64-byte exchange
     dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kKept);
-    EXPECT_EQ(dlg.m_positionKeyCodes, positions);
-    EXPECT_EQ(dlg.m_keyCodePositions, keyCodePositions);
+    EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
+    EXPECT_EQ(dlg.Session().KeyCodePositions(), keyCodePositions);
     EXPECT_EQ(Tables(), stored);
 
     // Tables read from another keyboard are no tables for this one: the imports that
@@ -159,9 +159,9 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     keyboard.DropAck(0x07, 3, 3);
     dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kNotRead);
-    EXPECT_TRUE(dlg.m_positionKeyCodes.empty());
-    EXPECT_TRUE(dlg.m_keyCodePositions.empty());
-    EXPECT_EQ(dlg.m_defaultMapCache, (std::array<uint8_t, KeyboardDlg::kDefaultMapCacheBytes>{}));
+    EXPECT_TRUE(dlg.Session().PositionKeyCodes().empty());
+    EXPECT_TRUE(dlg.Session().KeyCodePositions().empty());
+    EXPECT_EQ(dlg.Session().DefaultMapCache(), (std::array<uint8_t, KeyboardDlg::kDefaultMapCacheBytes>{}));
     EXPECT_EQ(Tables(), stored);
 
     // Complete again, with colours of its own on the keyboard.
@@ -169,7 +169,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     for (size_t i = 0; i < 384; ++i) keyboardColors[i] = static_cast<uint8_t>(i * 7);
     dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
-    EXPECT_EQ(dlg.m_positionKeyCodes, positions);
+    EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
     std::map<int, int> want;
     for (const auto& [position, code] : positions) {
         if (position < KeyboardDlg::kColorPositions) want[code] = ColorAt(keyboardColors, position);
@@ -198,7 +198,7 @@ TEST_F(SlowKeyboardReloadTest, AKeyboardThatStopsAnsweringPartWayChangesNoRow) {
         if (c.piece == 14) c.keyboard.SetSilent(true);   // the fifth piece of layer 1 never comes
     });
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.m_positionKeyCodes, positions);
+    EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
     EXPECT_EQ(Tables(), stored);
 }
 
@@ -219,15 +219,15 @@ TEST_F(SlowKeyboardReloadTest, ALayerChangeDuringAnExchangeReachesTheNextPoll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dlg.m_currentLayer = 0;
+        dlg.Shared().CurrentLayer() = 0;
         dlg.selectedLayers.clear();
         keyboard.ClearReceived();
         keyboard.SlipInputBeforeAnswer(c.command, 2, simkbd::LayerChangeInput(1, 0));
         EXPECT_TRUE(c.run());
         EXPECT_EQ(Pieces(c.command), c.pieces);
-        EXPECT_EQ(dlg.m_currentLayer, 0);
+        EXPECT_EQ(dlg.Shared().CurrentLayer(), 0);
         dlg.Session().PollInputReport();
-        EXPECT_EQ(dlg.m_currentLayer, 1);
+        EXPECT_EQ(dlg.Shared().CurrentLayer(), 1);
         EXPECT_EQ(dlg.selectedLayers, (std::vector<int>{1}));
     }
     EXPECT_EQ(Tables(), stored);

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         FileCommandsTest::SetUp();
         m_profile = m_dlg.Profiles().CreateWithDefaults(L"Lights");
-        m_dlg.m_lightProfile = m_profile;
+        m_dlg.Shared().LightProfile() = m_profile;
         m_dlg.ProfileHost().PublishSelectedProfiles();
         UserLightRgbRecord old;
         old.profile = old.userlight_id = m_profile;

@@ -156,13 +156,13 @@ protected:
         worker_ui::SetUiMessageBox(&RecordBox);
         ASSERT_TRUE(server.IsListening());
 
-        dlg.m_deviceList = BuiltInDeviceList();
-        dlg.m_interfaceTable = BuiltInInterfaceTable();
-        dlg.m_deviceBoxSelection = 0;
-        dlg.m_entryFolder = L"vrk-128-keyboard";
-        dlg.m_softwareVersion = L"1.0.1";
-        dlg.m_upgradeUrl = server.Url("/up/");
-        dlg.m_firmwareUrl = server.Url("/fw/");
+        dlg.Session().Connection().DeviceList() = BuiltInDeviceList();
+        dlg.Session().Connection().InterfaceTable() = BuiltInInterfaceTable();
+        dlg.Session().Connection().BoxSelection() = 0;
+        dlg.Session().Layout().folder = L"vrk-128-keyboard";
+        dlg.Session().Software().version = L"1.0.1";
+        dlg.Session().Software().upgradeUrl = server.Url("/up/");
+        dlg.Session().Software().firmwareUrl = server.Url("/fw/");
     }
     void TearDown() override {
         dlg.Worker().Stop();
@@ -183,7 +183,7 @@ protected:
                                  nullptr);
         ASSERT_NE(window, nullptr);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dlg));
-        dlg.m_mainWindow = window;
+        dlg.SetMainWindow(window);
         dlg.Worker().Start();
     }
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -285,7 +285,7 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
         std::string label = c.answer ? c.answer : "(404)";
         SCOPED_TRACE(label);
         server.Serve("/up/version", c.answer ? LoopbackServer::Response{200, c.answer} : LoopbackServer::Response{404, ""});
-        dlg.m_softwareVersion = c.installed;
+        dlg.Session().Software().version = c.installed;
         dlg.titles.clear();
         ClearBoxes();
         RunTask(KeyboardDlg::kTaskCheckSoftware, ++tasks);
@@ -348,7 +348,7 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndSaysWhenNo
         SCOPED_TRACE(label);
         server.Serve("/fw/vrk-128-keyboard/version",
                      c.answer ? LoopbackServer::Response{200, c.answer} : LoopbackServer::Response{404, ""});
-        dlg.m_firmwareUrl = c.firmwareServer ? server.Url("/fw/") : CString();
+        dlg.Session().Software().firmwareUrl = c.firmwareServer ? server.Url("/fw/") : CString();
         dlg.titles.clear();
         ClearBoxes();
         size_t requestsBefore = server.Requests().size();
@@ -407,7 +407,7 @@ TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
         }
         EXPECT_EQ(Titles(Boxes()), c.boxes);
         // Whatever the outcome, nothing is pending and nothing is left in the working folder.
-        EXPECT_EQ(dlg.m_firmwarePending, 0);
+        EXPECT_EQ(dlg.Shared().FirmwarePending(), 0);
         EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.bin")));
         EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.zip")));
     }
@@ -446,7 +446,7 @@ TEST_F(UpdateTaskTest, ARefusedOrMissingImageLeavesTheKeyboardInItsNormalMode) {
         EXPECT_FALSE(boot.InBootLoader());
         EXPECT_TRUE(boot.Received().empty());
         EXPECT_EQ(Titles(Boxes()), c.boxes);
-        EXPECT_EQ(dlg.m_firmwarePending, 0);
+        EXPECT_EQ(dlg.Shared().FirmwarePending(), 0);
         EXPECT_FALSE(PathExists(WorkFile(L"firmware-106.bin")));
     }
     // A good image still goes all the way.
@@ -467,8 +467,8 @@ TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFir
     server.Serve("/fw/Vexa/version", "107");
     server.Serve("/fw/Vexa/firmware-107.zip", MakeZip({{"firmware-107.bin", image}, {"../evil.bin", "x"}}));
     SimBootLoader::Instance().EnterBootLoader();
-    dlg.m_bootLoaderVid = 0xFEED;
-    dlg.m_bootLoaderPid = 0x0E70;
+    dlg.Shared().BootLoaderVid() = 0xFEED;
+    dlg.Shared().BootLoaderPid() = 0x0E70;
     g_questionAnswer = IDOK;
     StartWorker();
 
@@ -483,7 +483,7 @@ TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFir
     EXPECT_TRUE(boot.Finished());
     EXPECT_TRUE(StartsWith(boot.Flash(), image));
     EXPECT_EQ(dlg.Session().Updates().LatestFirmwareVersion(), L"107");
-    EXPECT_EQ(dlg.m_entryFolder, L"Vexa");
+    EXPECT_EQ(dlg.Session().Layout().folder, L"Vexa");
     EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.at(0)));
     EXPECT_FALSE(PathExists(WorkFile(L"firmware-107.bin")));
     EXPECT_FALSE(PathExists(UpdateWorkFolder(dataFolder) + L"..\\evil.bin"));
@@ -493,12 +493,12 @@ TEST_F(UpdateTaskTest, BootLoaderTaskWithoutAnAnswerEndsItsDialogAndFlashesNothi
     // The server names no version: task 20 ends at once, before or after the dialog is
     // up, and the dialog is ended all the same.
     SimBootLoader::Instance().EnterBootLoader();
-    dlg.m_bootLoaderVid = 0xFEED;
-    dlg.m_bootLoaderPid = 0x0E70;
+    dlg.Shared().BootLoaderVid() = 0xFEED;
+    dlg.Shared().BootLoaderPid() = 0x0E70;
     g_questionAnswer = IDOK;
     StartWorker();
     for (int round = 1; round <= 2; ++round) {
-        dlg.m_firmwareUrl = round == 1 ? server.Url("/fw/") : CString();
+        dlg.Session().Software().firmwareUrl = round == 1 ? server.Url("/fw/") : CString();
         PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
         ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(dlg.deletedDialogs.size()) == round; }, kTaskTimeoutMs));
         EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.back()));
@@ -532,7 +532,7 @@ TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
         SCOPED_TRACE(c.name);
         ClearBoxes();
         UpdateDlg notified;
-        notified.m_firmwarePending = c.pending;
+        notified.Shared().FirmwarePending() = c.pending;
         g_questionAnswer = c.userAnswer;
         EXPECT_EQ(notified.Dialogs().OnUpdateNotice(c.kind, c.answer), 1);
         EXPECT_EQ(Titles(Boxes()), c.boxes);
@@ -576,17 +576,17 @@ TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) 
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<config><software version=\"1.0.1\">"
         "<website url=\"javascript:alert(1)\"/><store url=\"HTTPS://shop.example/\"/>"
         "<upgrade url=\"..\\..\\x.exe\" firmware=\"ftp://127.0.0.1:" + unused + "/fw/\"/></software></config>"));
-    dlg.m_upgradeUrl = CString();
-    dlg.m_firmwareUrl = CString();
+    dlg.Session().Software().upgradeUrl = CString();
+    dlg.Session().Software().firmwareUrl = CString();
     g_logLines.clear();
     program_log::SetLogSink(&RecordLogLine);
     ReadSoftwareConfig(config, dlg.Session().Software());
     program_log::SetLogSink(nullptr);
 
-    EXPECT_TRUE(dlg.m_upgradeUrl.IsEmpty()) << dlg.m_upgradeUrl.str();
-    EXPECT_TRUE(dlg.m_firmwareUrl.IsEmpty()) << dlg.m_firmwareUrl.str();
-    EXPECT_TRUE(dlg.m_websiteUrl.IsEmpty()) << dlg.m_websiteUrl.str();
-    EXPECT_EQ(dlg.m_storeUrl, CString(L"HTTPS://shop.example/"));
+    EXPECT_TRUE(dlg.Session().Software().upgradeUrl.IsEmpty()) << dlg.Session().Software().upgradeUrl.str();
+    EXPECT_TRUE(dlg.Session().Software().firmwareUrl.IsEmpty()) << dlg.Session().Software().firmwareUrl.str();
+    EXPECT_TRUE(dlg.Session().Software().websiteUrl.IsEmpty()) << dlg.Session().Software().websiteUrl.str();
+    EXPECT_EQ(dlg.Session().Software().storeUrl, CString(L"HTTPS://shop.example/"));
     EXPECT_EQ(g_logLines,
               (std::vector<std::wstring>{
                   L"config.xml: the website address \"javascript:alert(1)\" is not an http or https address; it is not used",

@@ -42,7 +42,7 @@ TEST_F(KeyAssignmentTest, ResetRestoresDefaultsKeyPairsAndTheKeyboardsOwnLayerDe
     keyboardDefault.macro_value = 0xE9;
     keyboardDefault.macro_desc = L"Vol+";
     db.KeyAssignments().InsertKeyMacros({keyboardDefault});
-    dlg->m_currentLayer = 1;
+    dlg->Shared().CurrentLayer() = 1;
     Store(6, 1, 3, 2, 0, L"M2");
     Store(7, 1, 3, 2, 0, L"M2");
     for (int code : {6, 7}) {

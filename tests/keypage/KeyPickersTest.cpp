@@ -172,14 +172,14 @@ protected:
     }
     void ChooseLayer(int layer) {
         ClickIn(kLayerTabs, CRect(layer * 120, 0, layer * 120 + 120, 28));   // the strip's tabs are 120 x 28
-        ASSERT_EQ(dlg->m_currentLayer, layer);
+        ASSERT_EQ(dlg->Shared().CurrentLayer(), layer);
     }
     void ClickEntry(const CatalogueEntry& entry) { ClickIn(kCatalogue, entry.cell); }
     // The three bytes the keyboard holds for the key on layer 0.
     std::vector<int> KeyboardRecord(int code) {
         std::lock_guard lock(keyboard.Mutex());
         const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
-        const int at = dlg->m_keyCodePositions.at(code) * 3;
+        const int at = dlg->Session().KeyCodePositions().at(code) * 3;
         return {map[at], map[at + 1], map[at + 2]};
     }
     void ExpectRow(int code, int type, int value, int value2, int value3, const wchar_t* desc, int layer = 0) {
@@ -387,7 +387,7 @@ TEST_F(KeyPickersTest, PerformanceAndLightingPicturesNameTheKeysOfTheBaseLayer) 
     for (int i = 0; i < tabs->GetItemCount(); ++i) {
         if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
     }
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
     const WindowPicture shot = SaveWindowPicture(window, L"performance_page_with_fn_layer_chosen.png");
     ASSERT_FALSE(shot.Empty());
     ASSERT_TRUE(WorkerIdle());

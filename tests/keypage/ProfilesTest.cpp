@@ -55,8 +55,8 @@ TEST_F(KeyPageTest, FreshDatabaseHasThreeDefaultProfilesTheFirstActiveInEveryBox
     const std::vector<int> ids = ProfileIds();
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[0]);
-    EXPECT_EQ(dlg->m_currentProfile, ids[0]);
-    EXPECT_EQ(dlg->m_lightProfile, ids[0]);
+    EXPECT_EQ(dlg->Shared().CurrentProfile(), ids[0]);
+    EXPECT_EQ(dlg->Shared().LightProfile(), ids[0]);
     EXPECT_EQ(dlg->SelectedKeyProfile(), ids[0]);
     // Each has its default key map: two rows (layers 0 and 1) per key of the picture.
     const int keys = static_cast<int>(dynamic_cast<KeyboardCtrl*>(dlg->GetControl(73))->GetKeyItems().size());
@@ -95,7 +95,7 @@ TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFills
     ExpectBoxes({DefaultName(2), DefaultName(3)}, 0);
     EXPECT_EQ(ProfileIds(), (std::vector<int>{ids[1], ids[2]}));
     EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[1]);
-    EXPECT_EQ(dlg->m_currentProfile, ids[1]);
+    EXPECT_EQ(dlg->Shared().CurrentProfile(), ids[1]);
     EXPECT_EQ(dlg->ProfileApplies(), 1);
 
     dlg->Profiles().New();
@@ -103,7 +103,7 @@ TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFills
     const int created = ProfileIds().back();
     EXPECT_GT(created, ids[2]);
     EXPECT_EQ(db.Profiles().GetActiveProfile(), created);
-    EXPECT_EQ(dlg->m_lightProfile, created);
+    EXPECT_EQ(dlg->Shared().LightProfile(), created);
     EXPECT_GT(db.KeyAssignments().CountKeyMacros(created), 0);
     EXPECT_EQ(dlg->ProfileApplies(), 2);
     ASSERT_TRUE(WorkerIdle());
@@ -135,7 +135,7 @@ TEST_F(KeyPageTest, ChoosingAProfileInABoxMakesItCurrentEverywhereAndSendsIt) {
     EXPECT_EQ(dlg->OnMessage(49, 2, 2, 0), 1);   // the box's notification of a chosen item
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3)}, 2);
     EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[2]);
-    EXPECT_EQ(dlg->m_currentProfile, ids[2]);
+    EXPECT_EQ(dlg->Shared().CurrentProfile(), ids[2]);
     // Task 6 writes the profile: the key maps (0x09) among the rest.
     EXPECT_TRUE(PumpUntil(
         [&] {
@@ -173,7 +173,7 @@ TEST_F(KeyPageTest, AProfileChosenWhileTheWindowIsBusyIsSentAndThePagesThenShowI
         return CString(L"?");
     };
     ASSERT_NE(label(), L"Chosen");
-    ASSERT_EQ(dlg->m_debugMode, 0);
+    ASSERT_EQ(dlg->Shared().DebugMode(), 0);
     auto lightModeOnKeyboard = [&] {
         std::lock_guard lock(keyboard.Mutex());
         return static_cast<int>(keyboard.Memory(simkbd::kSettingsBlockMemory, 0)[simkbd::SettingsBlockIndex(17)]);
@@ -193,12 +193,12 @@ TEST_F(KeyPageTest, AProfileChosenWhileTheWindowIsBusyIsSentAndThePagesThenShowI
     while (!ProfileSent() && ::GetTickCount64() < giveUp) ::Sleep(10);
     EXPECT_TRUE(ProfileSent()) << "the profile apply waited for the window's thread";
     EXPECT_EQ(lightModeOnKeyboard(), kLightMode);
-    EXPECT_EQ(dlg->m_lightMode, kLightMode);
+    EXPECT_EQ(dlg->Shared().LightMode(), kLightMode);
 
-    EXPECT_TRUE(PumpUntil([&] { return label() == L"Chosen" && dlg->m_debugMode == 1; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return label() == L"Chosen" && dlg->Shared().DebugMode() == 1; }, 10000))
         << "the pages do not show the chosen profile";
     EXPECT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && ProfileSent(); }, 30000));
-    EXPECT_EQ(dlg->m_lightMode, kLightMode);
+    EXPECT_EQ(dlg->Shared().LightMode(), kLightMode);
     EXPECT_EQ(dlg->SelectedKeyProfile(), chosen);
 }
 
@@ -207,7 +207,7 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     MComboBox* frameBox = Box(49);
     ASSERT_NE(frameBox, nullptr);
     auto rename = [&](const wchar_t* text) {
-        dlg->m_shownPage = KeyboardDlg::kKeyPage;   // the key page renames in the frame's box
+        dlg->Shared().ShownPage() = KeyboardDlg::kKeyPage;   // the key page renames in the frame's box
         dlg->Profiles().StartRename();
         ASSERT_NE(frameBox->GetEditWindow(), nullptr);
         ASSERT_TRUE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
@@ -226,7 +226,7 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     db.Profiles().GetProfileName(ids[0], stored);
     EXPECT_EQ(stored, L"Gaming");
     // A page without a profile box opens nothing.
-    dlg->m_shownPage = 0;
+    dlg->Shared().ShownPage() = 0;
     dlg->Profiles().StartRename();
     EXPECT_FALSE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
 }
@@ -259,7 +259,7 @@ TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDial
     ASSERT_GT(imported, 0);
     dlg->Profiles().ShowImported(L"Profile 9", imported);
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4), DefaultName(9)}, 4);
-    EXPECT_EQ(dlg->m_currentProfile, imported);
+    EXPECT_EQ(dlg->Shared().CurrentProfile(), imported);
     EXPECT_EQ(dlg->SelectedKeyProfile(), imported);
 }
 
@@ -299,7 +299,7 @@ TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) 
         }
         PumpFor(rounds % 7);
         const int active = db.Profiles().GetActiveProfile();
-        bool together = dlg->m_currentProfile == active && dlg->m_lightProfile == active &&
+        bool together = dlg->Shared().CurrentProfile() == active && dlg->Shared().LightProfile() == active &&
                         dlg->Shared().Selected().key == active && dlg->Shared().Selected().performance == active;
         for (auto [id, box] : Boxes()) together = together && box->GetCurData() == active;
         if (!together) ++apart;

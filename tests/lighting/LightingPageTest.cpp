@@ -86,7 +86,7 @@ private:
         HWND ForegroundWindow() const override { return Dlg().inFront ? Dlg().GetSafeHwnd() : ::GetDesktopWindow(); }
         void StartVisualizer() override {
             std::shared_ptr<FakeAudioSource> source = Dlg().audio;
-            Dlg().m_visualizer.SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
+            Dlg().MusicVisualizer().SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
                 *enumerator = NewFakeEnumerator(source);
                 return S_OK;
             });
@@ -113,9 +113,9 @@ protected:
         ASSERT_NE(Open(SW_SHOWNA), nullptr);
         // Connected, and the pages shown (the first page chosen).
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->m_ready.load() && !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible() &&
+            return dlg->Shared().Ready().load() && !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible() &&
                    dlg->Worker().Tasks().Count() == 0 && db.IsOpened();
-        })) << dlg->m_ready.load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->Worker().Tasks().Count()
+        })) << dlg->Shared().Ready().load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->Worker().Tasks().Count()
             << db.IsOpened();
         ASSERT_NE(Light().profileBox, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return db.IsOpened(); }));
@@ -133,8 +133,8 @@ protected:
         db.InsertDefaultConfig(id);
         Light().profileBox->AddItem(name, id);
         Light().profileBox->SetCurSel(Light().profileBox->GetItemCount() - 1);
-        dlg->m_lightProfile = id;
-        dlg->m_currentProfile = id;
+        dlg->Shared().LightProfile() = id;
+        dlg->Shared().CurrentProfile() = id;
         dlg->ProfileHost().PublishSelectedProfiles();
         return id;
     }
@@ -219,8 +219,8 @@ protected:
     // The profile (with the keyboard's colours read at the connect) chosen on the page.
     void UseProfile(int id) {
         Light().profileBox->SelectData(id);
-        dlg->m_lightProfile = id;
-        dlg->m_currentProfile = id;
+        dlg->Shared().LightProfile() = id;
+        dlg->Shared().CurrentProfile() = id;
         dlg->ProfileHost().PublishSelectedProfiles();
         profile = id;
     }
@@ -240,7 +240,7 @@ protected:
     // The keyboard's user colour at the key's place, as a colour word.
     int SentColor(int code) {
         const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
-        const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(code)) * 3;
+        const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(code)) * 3;
         return memory[at] | memory[at + 1] << 8 | memory[at + 2] << 16;
     }
     // Typing into an edit as a user does: a click opens it, the keys go to its window,
@@ -331,7 +331,7 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
         db.Profiles().SetConfigValue(profile, L"enable_light", value);
         dlg->Pages().RefreshLightingPage();
         EXPECT_EQ(Light().lightSwitch->GetCheck(), 0);
-        EXPECT_EQ(dlg->m_lightMode, 255);
+        EXPECT_EQ(dlg->Shared().LightMode(), 255);
         EXPECT_FALSE(Light().brightness->IsVisible());
     }
 }
@@ -373,7 +373,7 @@ TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
 TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
-    ASSERT_EQ(dlg->m_lightMode, 6);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
     ASSERT_EQ(Light().colorful->GetCheck(), 1);
 
     // A swatch while colourful is ticked: the box clears and the swatch colour stays.
@@ -415,7 +415,7 @@ bool IsDark(DWORD rgb) { return (rgb >> 16 & 0xFF) <= 0x60 && (rgb >> 8 & 0xFF) 
 TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
-    ASSERT_EQ(dlg->m_lightMode, 6);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
     Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
     ASSERT_EQ(Light(6).color_value, 0x00FF89);
     // How the edit is left: a press elsewhere or Enter keeps what was typed, Esc puts back
@@ -481,7 +481,7 @@ TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
 TEST_F(LightingPageTest, AfterALanguageSwitchTheListsHoldTheSameEffectsAndAClickPicksTheOneShown) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
-    ASSERT_EQ(dlg->m_lightMode, 9);
+    ASSERT_EQ(dlg->Shared().LightMode(), 9);
     ClickLightTab(2);
     ClickListItem(Light().musicForeList, 5, 30);
     const int foreType = Light().musicForeList->GetCurType();
@@ -527,7 +527,7 @@ TEST_F(LightingPageTest, AfterALanguageSwitchTheListsHoldTheSameEffectsAndAClick
         // A click on the tile of effect 7 chooses effect 7.
         SwitchLanguage(language);
         ClickListItem(Light().effectList, IndexInList(Light().effectList, 7), 50);
-        EXPECT_EQ(dlg->m_lightMode, 7);
+        EXPECT_EQ(dlg->Shared().LightMode(), 7);
         EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 7);
         EXPECT_TRUE(SettingBecomes(17, 7));
         ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
@@ -573,7 +573,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     OpenPage();
     ASSERT_NE(Setting(17), 0);
     ClickLightTab(3);
-    ASSERT_EQ(dlg->m_lightMode, 0);
+    ASSERT_EQ(dlg->Shared().LightMode(), 0);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
     // The keyboard's light mode becomes per-key too: it shows the colours, not its effect.
     EXPECT_TRUE(SettingBecomes(17, 0));
@@ -594,7 +594,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     EXPECT_EQ(keyAColor, 0x7508FF);
     EXPECT_EQ(others, 0) << "only the checked key is painted";
     EXPECT_GT(colors.size(), 60u) << "every key of the picture is stored";
-    const int position = dlg->m_keyCodePositions.at(kKeyA);
+    const int position = dlg->Session().KeyCodePositions().at(kKeyA);
     EXPECT_TRUE(PumpUntil([&] {
         const auto& memory = keyboard.Memory(simkbd::kUserColorsMemory, 0);
         return memory[position * 3] == 0xFF && memory[position * 3 + 1] == 0x08 && memory[position * 3 + 2] == 0x75;
@@ -602,7 +602,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     // Read back from the keyboard (as the next start does), per-key lighting stays.
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
     dlg->QueueTask(KeyboardDlg::kTaskReconnect);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && dlg->m_ready == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && dlg->Shared().Ready() == 1; }));
     PumpFor(200);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
 }
@@ -610,7 +610,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
 TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {
     OpenPage();
     ClickLightTab(3);
-    ASSERT_EQ(dlg->m_lightMode, 0);
+    ASSERT_EQ(dlg->Shared().LightMode(), 0);
     std::vector<LightPresetKey> preset;
     std::wstring failure;
     ASSERT_TRUE(ReadLightPreset(LightingPageOf(*dlg).Presets().Path(), 3, preset, failure)) << failure;
@@ -632,7 +632,7 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
     // Task 10: the keyboard's per-key colours, three bytes red, green, blue at the key's place.
     const auto keyA = std::find_if(preset.begin(), preset.end(), [](const LightPresetKey& key) { return key.keyCode == kKeyA; });
     ASSERT_NE(keyA, preset.end());
-    const int position = dlg->m_keyCodePositions.at(kKeyA);
+    const int position = dlg->Session().KeyCodePositions().at(kKeyA);
     const std::vector<uint8_t> expected = {static_cast<uint8_t>(keyA->color & 0xFF), static_cast<uint8_t>((keyA->color >> 8) & 0xFF),
                                            static_cast<uint8_t>((keyA->color >> 16) & 0xFF)};
     EXPECT_TRUE(PumpUntil([&] {
@@ -652,11 +652,11 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     EXPECT_EQ(enabled, L"0");
 
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 9), 50);
-    EXPECT_EQ(dlg->m_lightMode, 255);
+    EXPECT_EQ(dlg->Shared().LightMode(), 255);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1) << "the active row stays while off";
 
     Click(Light().lightSwitch);
-    EXPECT_EQ(dlg->m_lightMode, 1);
+    EXPECT_EQ(dlg->Shared().LightMode(), 1);
     EXPECT_TRUE(SettingBecomes(17, 1));
     db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
     EXPECT_EQ(enabled, L"1");
@@ -664,7 +664,7 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     db.Lighting().SetActiveLightMode(profile, 255);
     Click(Light().lightSwitch);
     Click(Light().lightSwitch);
-    EXPECT_EQ(dlg->m_lightMode, 1);
+    EXPECT_EQ(dlg->Shared().LightMode(), 1);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1);
 }
 
@@ -681,20 +681,20 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns);
-        dlg->m_matrixRowCount = c.rows;
-        dlg->m_matrixColumnCount = c.columns;
+        dlg->Session().Layout().matrixRowCount = c.rows;
+        dlg->Session().Layout().matrixColumnCount = c.columns;
         dlg->Pages().ComputeMusicSamplePoints();
         const MusicLightingTab::MusicSamplePoints points = Page().Music().SamplePoints();
         EXPECT_EQ(std::vector<int>(points.rows.begin(), points.rows.end()), c.rowPoints);
         EXPECT_EQ(std::vector<int>(points.columns.begin(), points.columns.begin() + 4), c.columnPoints);
     }
-    dlg->m_matrixColumnCount = 16;
-    dlg->m_matrixRowCount = 6;
+    dlg->Session().Layout().matrixColumnCount = 16;
+    dlg->Session().Layout().matrixRowCount = 6;
     dlg->Pages().ComputeMusicSamplePoints();
     EXPECT_EQ(Page().Music().SamplePoints().columns[15], 225);
     EXPECT_EQ(Page().Music().SamplePoints().columns[16], 0);
     // No matrix: the points stay as they were.
-    dlg->m_matrixRowCount = 0;
+    dlg->Session().Layout().matrixRowCount = 0;
     dlg->Pages().ComputeMusicSamplePoints();
     EXPECT_EQ(Page().Music().SamplePoints().rows[0], 7);
 }
@@ -703,8 +703,8 @@ TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
 // points while the worker's music step samples with them: the sampler only ever sees a
 // whole set.
 TEST_F(LightingPageTest, SamplePointsComputedOnBothThreadsAreNeverSeenHalfWritten) {
-    dlg->m_matrixRowCount = 8;
-    dlg->m_matrixColumnCount = 32;
+    dlg->Session().Layout().matrixRowCount = 8;
+    dlg->Session().Layout().matrixColumnCount = 32;
     dlg->Pages().ComputeMusicSamplePoints();
     const MusicLightingTab::MusicSamplePoints expected = Page().Music().SamplePoints();
     std::atomic<bool> stop{false};
@@ -729,7 +729,7 @@ TEST_F(LightingPageTest, SamplePointsComputedOnBothThreadsAreNeverSeenHalfWritte
 TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
     OpenPage();
     ClickLightTab(2);
-    ASSERT_EQ(dlg->m_lightMode, 128);
+    ASSERT_EQ(dlg->Shared().LightMode(), 128);
     EXPECT_TRUE(Light().musicForeList->IsVisible());
     EXPECT_TRUE(Light().musicAmplitude->IsVisible());
     EXPECT_EQ(Light().musicForeList->GetLightCount(), 11);
@@ -740,14 +740,14 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     ClickLevel(Light().musicAmplitude, 3);
     ClickLevel(Light().musicBackBrightness, 2);
     ClickLevel(Light().musicBackBrightness, 5);
-    EXPECT_EQ(dlg->m_visualizer.m_nAmplitude, 500);
-    EXPECT_EQ(dlg->m_visualizer.m_nBackBrightness, 100);
+    EXPECT_EQ(dlg->MusicVisualizer().m_nAmplitude, 500);
+    EXPECT_EQ(dlg->MusicVisualizer().m_nBackBrightness, 100);
     MusicLayerRecord music;
     ASSERT_TRUE(db.Lighting().GetMusicLayer(profile, music));
     EXPECT_EQ(music.fore_amplitude, 3);
     EXPECT_EQ(music.backb_right, 5);
     ClickListItem(Light().musicForeList, 5, 30);   // type 6, white bars
-    EXPECT_EQ(dlg->m_visualizer.m_nDrawMode, 6);
+    EXPECT_EQ(dlg->MusicVisualizer().m_nDrawMode, 6);
     ASSERT_TRUE(db.Lighting().GetMusicLayer(profile, music));
     EXPECT_EQ(music.foremode, 6);
 
@@ -759,9 +759,9 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
     dlg->keyColorWrites = 0;
     dlg->pictureRedraws = 0;
-    const unsigned silentFrames = dlg->m_visualizer.FramesDrawn();
+    const unsigned silentFrames = dlg->MusicVisualizer().FramesDrawn();
     PumpFor(600);
-    EXPECT_GT(dlg->m_visualizer.FramesDrawn(), silentFrames + 5) << "the visualizer draws the silence";
+    EXPECT_GT(dlg->MusicVisualizer().FramesDrawn(), silentFrames + 5) << "the visualizer draws the silence";
     EXPECT_EQ(dlg->keyColorWrites, 0);
     EXPECT_EQ(dlg->pictureRedraws, 0);
     // A tone: coloured keys and music frames.
@@ -776,7 +776,7 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     const auto& frame = keyboard.Memory(simkbd::kMusicFrameMemory, 0);
     ASSERT_GE(frame.size(), 384u);
     for (size_t place = 0; place < 128; ++place) {
-        if (dlg->m_positionKeyCodes.count(static_cast<int>(place))) continue;
+        if (dlg->Session().PositionKeyCodes().count(static_cast<int>(place))) continue;
         EXPECT_EQ(frame[place * 3] | frame[place * 3 + 1] | frame[place * 3 + 2], 0) << "place without key " << place;
     }
     int lit = 0;
@@ -793,7 +793,7 @@ TEST_F(LightingPageTest, PerKeyClicksGiveTheChosenColourOverTheColoursReadFromTh
     UseProfile(db.Profiles().GetActiveProfile());
     OpenPage();
     ClickLightTab(3);
-    ASSERT_EQ(dlg->m_lightMode, 0);
+    ASSERT_EQ(dlg->Shared().LightMode(), 0);
     constexpr int kKeyS = 0x16, kKeyD = 0x07;
     for (int code : {kKeyA, kKeyS, kKeyD}) ASSERT_NE(PictureColor(code), 0) << "the keyboard's colour of key " << code;
     CColorButton* swatch = Light().swatches[3];
@@ -849,10 +849,10 @@ TEST_F(LightingPageTest, TheFirstColourChosenOnThePerKeyTabAfterAColourfulEffect
         SCOPED_TRACE(c.name);
         ClickLightTab(0);
         ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
-        ASSERT_EQ(dlg->m_lightMode, 6);
+        ASSERT_EQ(dlg->Shared().LightMode(), 6);
         ASSERT_EQ(Light().colorful->GetCheck(), 1);
         ClickLightTab(3);
-        ASSERT_EQ(dlg->m_lightMode, 0);
+        ASSERT_EQ(dlg->Shared().LightMode(), 0);
         Click(Light().uncheckAllButton);
         ClickAt(PointOfKey(c.key));   // checks the key
         const int color = c.choose();
@@ -876,7 +876,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
         {"the keyboard's live colours", 0,
          [&] {
              auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
-             const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 3;
+             const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(kKeyA)) * 3;
              live[at] = 0x00, live[at + 1] = 0xFF, live[at + 2] = 0x00;
              dlg->inFront = true;
          }},
@@ -933,7 +933,7 @@ TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreD
     EXPECT_EQ(dlg->pictureRedraws, 0);
 
     auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
-    const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 3;
+    const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(kKeyA)) * 3;
     keyboard.ClearReceived();
     dlg->pictureRedraws = 0;
     int drawnGreen = 0;
@@ -998,8 +998,8 @@ TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThat
         for (int frame = std::max(from, 0); frame <= to; ++frame) {
             const std::vector<uint8_t> image = simkbd::AnimatedLiveColors(frame);
             const bool all = std::all_of(shown.begin(), shown.end(), [&](const auto& key) {
-                const auto at = dlg->m_keyCodePositions.find(key.first);
-                if (at == dlg->m_keyCodePositions.end() || at->second >= 128) return true;
+                const auto at = dlg->Session().KeyCodePositions().find(key.first);
+                if (at == dlg->Session().KeyCodePositions().end() || at->second >= 128) return true;
                 const size_t p = static_cast<size_t>(at->second) * 3;
                 return key.second == (image[p] | image[p + 1] << 8 | image[p + 2] << 16);
             });
@@ -1023,7 +1023,7 @@ TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThat
     // The effect stands still at its last frame; then key A alone changes.
     simkbd::AnimateLiveColors(keyboard, 0);
     auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
-    const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 3;
+    const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(kKeyA)) * 3;
     const int still = live[at] | live[at + 1] << 8 | live[at + 2] << 16;
     ASSERT_TRUE(PumpUntil([&] { return PictureColor(kKeyA) == still && Page().LightingPictureShown(); }));
     PumpFor(300);
@@ -1079,7 +1079,7 @@ TEST_F(LightingPageTest, AKeyboardThatStopsAnsweringDuringTheLightingPollEndsThe
     dlg->inFront = true;
     keyboard.UnplugAfterReports(5);
     ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
-    EXPECT_FALSE(dlg->m_connected.load());
+    EXPECT_FALSE(dlg->Shared().Connected().load());
     ASSERT_NE(dlg->m_pHomeText, nullptr);
     EXPECT_EQ(dlg->m_pHomeText->GetTitle(), GetLanguageText(L"KB.DIALOG", 820));
     const int refused = keyboard.RefusedWrites();
@@ -1105,16 +1105,16 @@ protected:
 TEST_F(LightingWithoutAudioTest, TheMusicTabSaysSoAndNothingIsCapturedUntilADeviceAppears) {
     OpenPage();
     ClickLightTab(2);
-    ASSERT_EQ(dlg->m_lightMode, 128);
+    ASSERT_EQ(dlg->Shared().LightMode(), 128);
     MControlFont* line = Light().musicNoAudioText;
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->IsVisible());
     EXPECT_EQ(line->GetTitle(), GetLanguageText(L"KB.DIALOG", 642));
     EXPECT_FALSE(line->GetTitle().IsEmpty());
     keyboard.ClearReceived();
-    const unsigned frames = dlg->m_visualizer.FramesDrawn();
+    const unsigned frames = dlg->MusicVisualizer().FramesDrawn();
     PumpFor(700);
-    EXPECT_EQ(dlg->m_visualizer.FramesDrawn(), frames) << "no analysis without a device";
+    EXPECT_EQ(dlg->MusicVisualizer().FramesDrawn(), frames) << "no analysis without a device";
     EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
     // The line saying so is drawn.
     ASSERT_TRUE(SavePicture(L"lighting_music_without_audio.png"));
@@ -1122,8 +1122,8 @@ TEST_F(LightingWithoutAudioTest, TheMusicTabSaysSoAndNothingIsCapturedUntilADevi
 
     // A device appears: the capture starts and the line goes.
     dlg->audio->SetDevicePresent(true);
-    dlg->m_visualizer.OnDefaultDeviceChanged(eRender, eConsole, L"{fake}");
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_visualizer.FramesDrawn() > frames + 3; }));
+    dlg->MusicVisualizer().OnDefaultDeviceChanged(eRender, eConsole, L"{fake}");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->MusicVisualizer().FramesDrawn() > frames + 3; }));
     EXPECT_TRUE(PumpUntil([&] { return !line->IsVisible(); }));
     // Other tabs never show it.
     ClickLightTab(0);

@@ -47,7 +47,7 @@ void MacroPageTest::SetUp() {
     ASSERT_NE(Open(), nullptr);
     // Connected, pages loaded (the ten default macros listed) and nothing left to do.
     ASSERT_TRUE(PumpUntil([&] {
-        return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0 && macro_list::Count(MacrosOf(*dlg).Controls()) == 10;
+        return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && macro_list::Count(MacrosOf(*dlg).Controls()) == 10;
     }));
     ASSERT_NE(dlg->m_pPageTabs, nullptr);
     dlg->m_pPageTabs->SetSelectItem(kMacroTab);

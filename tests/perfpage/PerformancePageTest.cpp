@@ -104,7 +104,7 @@ protected:
         shell_services::SetShowMessageBox(&RecordMessageBox);
 
         ASSERT_NE(Open(), nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0; }));
         // The start view covers the pages until the worker has loaded them.
         ASSERT_TRUE(PumpUntil([&] {
             MControl* startView = dlg->GetControl(kIdHomePanel);
@@ -118,7 +118,7 @@ protected:
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
             if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
         }
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
         PumpFor(100);
 
         // A profile of its own, named by the page's profile box as the profile list does.
@@ -187,8 +187,8 @@ protected:
     int RowPress(int code) { return StoredRow(code).rt_press; }
     // The keyboard's performance record of a key: its actuation (stored less one).
     int KeyboardActuation(int code) {
-        auto position = dlg->m_keyCodePositions.find(code);
-        if (position == dlg->m_keyCodePositions.end()) return -1;
+        auto position = dlg->Session().KeyCodePositions().find(code);
+        if (position == dlg->Session().KeyCodePositions().end()) return -1;
         const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
         const size_t at = static_cast<size_t>(position->second) * 8;
         return table[at + 2] + (table[at + 3] & 1) * 256 + 1;
@@ -223,7 +223,7 @@ TEST_F(PerformancePageTest, FreshProfileLoadsItsDefaultsAndStoredPageValues) {
     EXPECT_EQ(p.liveTravel->GetCheck(), 0);
     EXPECT_EQ(p.continuous->GetCheck(), 0);
     EXPECT_EQ(p.bottom->GetCheck(), 1);
-    EXPECT_EQ(dlg->m_debugMode, 0);
+    EXPECT_EQ(dlg->Shared().DebugMode(), 0);
     EXPECT_TRUE(Visible(kCombinedSlider));
     EXPECT_FALSE(Visible(kPressSlider));
     EXPECT_TRUE(Visible(kContinuousSwitch));
@@ -334,11 +334,11 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     EXPECT_EQ(Config(L"dead_zone"), L"0");
     CloseMessageBox();
     PerfPageOf(*dlg).Controls().deadZone->SetCheck(0);
-    dlg->m_calibrationRunning = 1;
+    dlg->Shared().CalibrationRunning() = 1;
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
     EXPECT_EQ(PerfPageOf(*dlg).OnActuationChanged(2), 0);
     EXPECT_EQ(PerfPageOf(*dlg).OnRapidTriggerSwitch(), 0);
-    dlg->m_calibrationRunning = 0;
+    dlg->Shared().CalibrationRunning() = 0;
     EXPECT_EQ(Config(L"global_sensitivity_pos"), L"3");
     int type = 0, rt = 0, actuation = 0, press = 0, release = 0, top = 0, bottom = 0, state = 0;
     Picture().GetKeyPerfInfo(kKeyA, type, rt, actuation, press, release, top, bottom, state);
@@ -391,7 +391,7 @@ TEST_F(PerformancePageTest, SwitchTypeGoesToTheCheckedKeysAndTheKeyboardNotToThe
         }
     }
     // The keyboard's record of the key starts with its switch type (ored with 0xA0).
-    const size_t at = static_cast<size_t>(dlg->m_keyCodePositions.at(kKeyA)) * 8;
+    const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(kKeyA)) * 8;
     EXPECT_TRUE(PumpUntil([&] { return keyboard.Memory(simkbd::kPerformanceMemory, 1024)[at] == (chosen | 0xA0); }));
 }
 
@@ -413,7 +413,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     PumpFor(50);
     ASSERT_TRUE(Visible(kCalibrationTab));
     Click(kCalibrationButton);
-    ASSERT_EQ(dlg->m_calibrationRunning, 1);
+    ASSERT_EQ(dlg->Shared().CalibrationRunning(), 1);
     ASSERT_NE(dlg->Capture().Hook(), nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfCheckMode);
     EXPECT_EQ(PerfPageOf(*dlg).Controls().liveTravel->GetCheck(), 1);
@@ -435,7 +435,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
     EXPECT_EQ(edit.Text(), L"");
 
     dlg->Pages().CloseAllPopups();
-    EXPECT_EQ(dlg->m_calibrationRunning, 0);
+    EXPECT_EQ(dlg->Shared().CalibrationRunning(), 0);
     EXPECT_EQ(dlg->Capture().Hook(), nullptr);
     EXPECT_EQ(Picture().GetKeyboardCtrlMode(), PerfMode);
     EXPECT_EQ(PerfPageOf(*dlg).Controls().liveTravel->GetCheck(), 0);
@@ -449,7 +449,7 @@ TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePop
 
 TEST_F(PerformancePageTest, LiveTravelMovesWithReportsWhileThePageIsShown) {
     Click(kLiveTravelSwitch);
-    ASSERT_EQ(dlg->m_debugMode, 1);
+    ASSERT_EQ(dlg->Shared().DebugMode(), 1);
     EXPECT_EQ(Config(L"debug_mode"), L"1");
     auto liveTravel = [&](int code) {
         for (const KEY_INFO* key : Picture().GetKeyItems()) {
@@ -462,7 +462,7 @@ TEST_F(PerformancePageTest, LiveTravelMovesWithReportsWhileThePageIsShown) {
 
     // Another page: the reports are not shown.
     dlg->m_pPageTabs->SetSelectItem(0);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() != KeyboardDlg::kPerformancePage; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() != KeyboardDlg::kPerformancePage; }));
     keyboard.QueueInput(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 100, 105));
     PumpFor(400);
     EXPECT_EQ(liveTravel(kKeyA), 20);
@@ -482,7 +482,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
     // The keyboard reads back what was sent.
     const auto keyboardBottom = [&](int code) {
         const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
-        return (table[static_cast<size_t>(dlg->m_keyCodePositions.at(code)) * 8 + 7] >> 1) & 0x1F;
+        return (table[static_cast<size_t>(dlg->Session().KeyCodePositions().at(code)) * 8 + 7] >> 1) & 0x1F;
     };
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && keyboardBottom(kKeyA) == 31; }));
 

@@ -100,7 +100,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    bool Connected() { return PumpUntil([&] { return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0; }); }
+    bool Connected() { return PumpUntil([&] { return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0; }); }
 };
 }  // namespace
 
@@ -160,9 +160,9 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     ASSERT_NE(dlg->m_pPageTabs, nullptr);
     EXPECT_EQ(dlg->m_pPageTabs->GetItemCount(), 5);
     ASSERT_TRUE(PumpUntil([&] { return !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible(); }));
-    EXPECT_TRUE(dlg->m_ready.load());
+    EXPECT_TRUE(dlg->Shared().Ready().load());
     EXPECT_EQ(dlg->m_pPageTabs->GetSelectItem(), 0);
-    EXPECT_EQ(dlg->m_shownPage.load(), KeyboardDlg::kKeyPage);
+    EXPECT_EQ(dlg->Shared().ShownPage().load(), KeyboardDlg::kKeyPage);
     const WindowPicture connected = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_connected.png");
     ASSERT_EQ(connected.cx, 1600);
     EXPECT_EQ(connected.Rgb(100, 800), RgbOf(Manager::m_left_bkcolor));    // left panel below the tabs
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     keyboard.Unplug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
     ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
-    EXPECT_FALSE(dlg->m_connected.load());
+    EXPECT_FALSE(dlg->Shared().Connected().load());
     if (dlg->m_pHomeText) EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Please connect the keyboard");
     const WindowPicture start = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_start_view.png");
     ASSERT_EQ(start.cx, 1600);
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.window)));
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pPageTabs->IsVisible();
+            return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pPageTabs->IsVisible();
         }));
         PumpUntil([] { return false; }, 200);   // what the connection posted has been handled
         bool seen = false;
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
         c.open();
         EXPECT_TRUE(seen);
         EXPECT_TRUE(PumpUntil([&] { return script.Finished(); }, 5000));
-        ASSERT_TRUE(PumpUntil([&] { return !dlg->m_connected.load(); }));
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->Shared().Connected().load(); }));
         keyboard.Plug();
         dlg->QueueTask(KeyboardDlg::kTaskDeviceArrived);
     }
@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     // The performance page asked for before the posted build ran.
     ShowTabsAndClickTab(*dlg, window, 1);
     EXPECT_TRUE(dlg->PagesBuilt());
-    EXPECT_EQ(dlg->m_shownPage.load(), KeyboardDlg::kPerformancePage);
+    EXPECT_EQ(dlg->Shared().ShownPage().load(), KeyboardDlg::kPerformancePage);
     ASSERT_TRUE(dlg->m_pPerformancePage->IsVisible());
     EXPECT_FALSE(dlg->m_pPerformancePage->GetRect().IsRectEmpty());
     const WindowPicture early = SaveWindowPicture(window, L"main_window_early_page_switch.png");
@@ -517,7 +517,7 @@ TEST_F(MainWindowTest, TheFastTimerSleepsOnEveryStillPageAndInTheTray) {
         PostMessageW(window, WM_MOUSEMOVE, 0, at);
         PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageW(window, WM_LBUTTONUP, 0, at);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_shownPage.load() == page.page; })) << page.tab;
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == page.page; })) << page.tab;
         EXPECT_LE(ticksOverASecond(), kStillTicks) << "page tab " << page.tab;
     }
 
@@ -558,13 +558,13 @@ TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTh
     // Unplugged (no removal message reaches the worker's wait): it waits for the arrival.
     keyboard.Unplug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
-    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_connected.load() && dlg->Worker().Tasks().Count() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Shared().Connected().load() && dlg->Worker().Tasks().Count() == 0; }));
     PumpFor(300);
     EXPECT_LE(stepsOver(2000), 4) << "without a keyboard";
     // Plugged in again: the arrival's task ends the wait.
     keyboard.Plug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceArrived);
-    EXPECT_TRUE(PumpUntil([&] { return dlg->m_connected.load(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return dlg->Shared().Connected().load(); }, 5000));
 }
 
 TEST_F(MainWindowTest, FlashProgressClimbsOnePerTimerTickUpToTheLastValue) {
@@ -601,11 +601,11 @@ TEST(MainWindowPagesTest, PerformancePageQueuesTheSettingsOnEnteringAndLeaving) 
     // Tabs: 0 keys, 1 performance, 2 advanced keys, 3 macros, 4 lighting.
     for (const Step& step : {Step{0, 1, 0}, Step{1, 7, 1}, Step{3, 3, 1}, Step{1, 7, 1}, Step{4, 4, 1}, Step{9, 0, 0}}) {
         EXPECT_EQ(dlg.OnPageTabSelected(step.tab), 1);
-        EXPECT_EQ(dlg.m_shownPage.load(), step.page) << step.tab;
+        EXPECT_EQ(dlg.Shared().ShownPage().load(), step.page) << step.tab;
         EXPECT_EQ(dlg.Worker().Tasks().Count() - queued, step.added) << step.tab;
         queued = dlg.Worker().Tasks().Count();
     }
-    EXPECT_EQ(dlg.m_restoreTab.load(), 4);   // a tab without a page leaves the restored tab
+    EXPECT_EQ(dlg.Shared().RestoreTab().load(), 4);   // a tab without a page leaves the restored tab
 }
 
 TEST_F(MainWindowTest, WorkerCallOntoTheUiThreadRunsInsideANestedModalLoop) {
@@ -691,7 +691,7 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNoDatabaseIsReportedOnceAndANewOneUsed
     g_boxes.clear();
     shell_services::SetShowMessageBox(&RecordBox);
     ASSERT_NE(Open(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_ready.load() && dlg->Worker().Tasks().Count() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0; }));
     ASSERT_TRUE(PumpUntil([&] { return !g_boxes.empty(); }));
     EXPECT_NE(g_boxes[0].find(std::wstring(path.GetString()) + L".not-a-database"), std::wstring::npos) << g_boxes[0];
     EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());

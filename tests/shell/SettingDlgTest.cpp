@@ -609,8 +609,8 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
 TEST_F(SettingsWindowTest, VersionLinesSayTheyCheckThenThatNoServerWasReached) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    dlg->m_upgradeUrl = L"http://127.0.0.1:1/";
-    dlg->m_firmwareUrl = L"http://127.0.0.1:1/";
+    dlg->Session().Software().upgradeUrl = L"http://127.0.0.1:1/";
+    dlg->Session().Software().firmwareUrl = L"http://127.0.0.1:1/";
     const struct {
         int language;
         const wchar_t *checking, *unreached;
@@ -743,7 +743,7 @@ TEST_F(SettingsWindowTest, RestoreWithoutAKeyboardResetsOnlyTheProgramPart) {
     HWND window = dlg->CreateMainWindow();
     ASSERT_NE(window, nullptr);
     dlg->Worker().Stop();
-    dlg->m_connected = 0;
+    dlg->Shared().Connected() = 0;
     WriteRegistryString(L"exit_mode", L"1");
     // The lighting page's colour edits go back to red.
     const UINT colourEdits[] = {175, 176, 177};

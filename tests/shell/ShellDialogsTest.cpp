@@ -260,13 +260,13 @@ TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugg
     // Not ready: the worker drops the reset and still ends its dialog. (The worker owns
     // the flag: it is set while the worker is stopped.)
     dlg->Worker().Stop();
-    dlg->m_ready = 0;
+    dlg->Shared().Ready() = 0;
     dlg->Worker().Start();
     dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     // Unplugged while the dialog waits: the connection change closes it.
     dlg->Worker().Stop();
-    dlg->m_ready = 1;
+    dlg->Shared().Ready() = 1;
     dlg->Worker().Start();
     keyboard.Unplug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);

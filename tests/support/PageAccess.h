@@ -9,7 +9,7 @@
 #include "PerformancePage.h"
 #include "SettingsPage.h"
 
-inline LightingPage& LightingPageOf(KeyboardDlg& window) { return dynamic_cast<LightingPage&>(*window.m_lightingPage); }
+inline LightingPage& LightingPageOf(KeyboardDlg& window) { return dynamic_cast<LightingPage&>(window.LightingPage()); }
 inline PerformancePage& PerfPageOf(KeyboardDlg& window) { return dynamic_cast<PerformancePage&>(window.PerfPage()); }
 inline MacroPage& MacrosOf(KeyboardDlg& window) { return dynamic_cast<MacroPage&>(window.Macros()); }
 inline AdvancedKeyPage& AdvancedPageOf(KeyboardDlg& window) { return dynamic_cast<AdvancedKeyPage&>(window.AdvancedPage()); }

@@ -47,13 +47,13 @@ public:
 
 TEST_F(WorkerTest, TheDeviceTableHoldsTheBuiltInKeyboard) {
     dlg.DeviceLink().InitDeviceTable();
-    ASSERT_EQ(dlg.m_deviceList.size(), 1u);
-    EXPECT_EQ(dlg.m_deviceList[0].name, L"Koru");
-    EXPECT_EQ(dlg.m_deviceList[0].id, 101);
-    EXPECT_EQ(dlg.m_deviceList[0].folderName, L"vrk-128-keyboard");
-    EXPECT_EQ(dlg.m_deviceList[0].last, -1);
-    ASSERT_EQ(dlg.m_interfaceTable.size(), 1u);
-    const DeviceEntry& entry = dlg.m_interfaceTable[0];
+    ASSERT_EQ(dlg.Session().Connection().DeviceList().size(), 1u);
+    EXPECT_EQ(dlg.Session().Connection().DeviceList()[0].name, L"Koru");
+    EXPECT_EQ(dlg.Session().Connection().DeviceList()[0].id, 101);
+    EXPECT_EQ(dlg.Session().Connection().DeviceList()[0].folderName, L"vrk-128-keyboard");
+    EXPECT_EQ(dlg.Session().Connection().DeviceList()[0].last, -1);
+    ASSERT_EQ(dlg.Session().Connection().InterfaceTable().size(), 1u);
+    const DeviceEntry& entry = dlg.Session().Connection().InterfaceTable()[0];
     EXPECT_EQ(entry.name, L"");
     EXPECT_EQ(entry.id, 101);
     EXPECT_EQ(entry.vendorId, 0xFEED);
@@ -63,13 +63,13 @@ TEST_F(WorkerTest, TheDeviceTableHoldsTheBuiltInKeyboard) {
     EXPECT_TRUE(manager.IsRegistered(0xFEED, 0x5ED0, L"any product"));
     EXPECT_TRUE(dlg.Called("AddDeviceBoxItem", L"Koru 101"));
     EXPECT_TRUE(dlg.Called("SelectDeviceBoxItem", L"101"));
-    EXPECT_EQ(dlg.m_deviceIndex, 0);
+    EXPECT_EQ(dlg.Shared().DeviceIndex(), 0);
     // The program folder's configuration file.
-    EXPECT_EQ(dlg.m_softwareVersion, L"1.0.0");
-    EXPECT_EQ(dlg.m_websiteUrl, L"https://www.example.com/tavrel/");
-    EXPECT_EQ(dlg.m_storeUrl, L"https://store.example.com/tavrel/");
-    EXPECT_EQ(dlg.m_upgradeUrl, L"https://update.example.com/tavrel/");
-    EXPECT_EQ(dlg.m_firmwareUrl, L"");
+    EXPECT_EQ(dlg.Session().Software().version, L"1.0.0");
+    EXPECT_EQ(dlg.Session().Software().websiteUrl, L"https://www.example.com/tavrel/");
+    EXPECT_EQ(dlg.Session().Software().storeUrl, L"https://store.example.com/tavrel/");
+    EXPECT_EQ(dlg.Session().Software().upgradeUrl, L"https://update.example.com/tavrel/");
+    EXPECT_EQ(dlg.Session().Software().firmwareUrl, L"");
 }
 
 TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
@@ -92,23 +92,23 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         keyboard.Reset();
         dlg.ClearCalls();
         dlg.Worker().ForgetFirstConnect();
-        dlg.m_connected = 0;
-        dlg.m_ready = 0;
+        dlg.Shared().Connected() = 0;
+        dlg.Shared().Ready() = 0;
         dlg.DeviceLink().InitDeviceTable();
-        EXPECT_EQ(dlg.m_deviceBoxSelection, 0);
+        EXPECT_EQ(dlg.Session().Connection().BoxSelection(), 0);
 
         dlg.QueueTask(1);
         Step();
-        EXPECT_EQ(dlg.m_connected, 1);
-        EXPECT_EQ(dlg.m_ready, 1);
-        EXPECT_EQ(dlg.m_interfaceTable[0].present, 1);
+        EXPECT_EQ(dlg.Shared().Connected(), 1);
+        EXPECT_EQ(dlg.Shared().Ready(), 1);
+        EXPECT_EQ(dlg.Session().Connection().InterfaceTable()[0].present, 1);
         EXPECT_EQ(manager.GetSelectedEntryId(), 101);
         EXPECT_NE(manager.GetDevice(), nullptr);
         EXPECT_EQ(StoredDeviceType(), c.storedAfter);
         EXPECT_TRUE(dlg.Called("SetControlTitle", std::wstring(L"model ") + kProduct));
         // The follow-up: layout and database of the entry, the pages next.
-        EXPECT_EQ(dlg.m_selectedEntryId, 101);
-        EXPECT_EQ(dlg.m_entryName, L"Koru");
+        EXPECT_EQ(dlg.Session().Layout().entryId, 101);
+        EXPECT_EQ(dlg.DeviceLink().EntryName(), L"Koru");
         EXPECT_TRUE(dlg.Called("SetControlTitle", L"device Koru"));
         EXPECT_TRUE(db.IsOpened());
         EXPECT_NE(GetFileAttributesW(SettingsDatabase::DatabasePath(dataFolder, L"Koru")), INVALID_FILE_ATTRIBUTES);
@@ -121,12 +121,12 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
 
         // Task 5 reloads the pages and shows them.
-        dlg.m_restoreTab = 2;
+        dlg.Shared().RestoreTab() = 2;
         dlg.pageCalls.clear();
         dlg.ClearCalls();
         Step();
         EXPECT_EQ(dlg.pageCalls, (std::vector<std::string>{"LoadProfiles", "RefreshKeyAssignmentList", "LoadMacroList"}));
-        EXPECT_GT(dlg.m_positionKeyCodes.size(), 60u);   // the key table was read
+        EXPECT_GT(dlg.Session().PositionKeyCodes().size(), 60u);   // the key table was read
         for (const wchar_t* call : {L"home 0", L"tab 1"}) EXPECT_TRUE(dlg.Called("SetControlVisible", call)) << call;
         EXPECT_TRUE(dlg.Called("SetControlImage", L"main main_bkg.png 1"));
         EXPECT_TRUE(dlg.Called("SelectControlTab", L"tab 2"));
@@ -141,9 +141,9 @@ TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
     dlg.DeviceLink().InitDeviceTable();
     dlg.QueueTask(1);
     Step();
-    EXPECT_EQ(dlg.m_connected, 0);
-    EXPECT_EQ(dlg.m_ready, 0);
-    EXPECT_EQ(dlg.m_interfaceTable[0].present, 0);
+    EXPECT_EQ(dlg.Shared().Connected(), 0);
+    EXPECT_EQ(dlg.Shared().Ready(), 0);
+    EXPECT_EQ(dlg.Session().Connection().InterfaceTable()[0].present, 0);
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
     EXPECT_FALSE(db.IsOpened());
     EXPECT_TRUE(dlg.Called("CloseAllPopups"));
@@ -164,12 +164,12 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     Step();
     Step();   // task 5
     Pump();
-    ASSERT_EQ(dlg.m_ready, 1);
+    ASSERT_EQ(dlg.Shared().Ready(), 1);
 
     // Removal: the interface goes, the worker reconnects after a pause and finds nothing.
     keyboard.Unplug();
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
-    EXPECT_EQ(dlg.m_interfaceTable[0].present, 0);
+    EXPECT_EQ(dlg.Session().Connection().InterfaceTable()[0].present, 0);
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
     // A second removal of an interface no longer present queues nothing.
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
@@ -179,7 +179,7 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     Step();
     Pump();
     EXPECT_EQ(dlg.pauses.front(), 1000u);
-    EXPECT_EQ(dlg.m_connected, 0);
+    EXPECT_EQ(dlg.Shared().Connected(), 0);
     EXPECT_TRUE(dlg.Called("SetControlVisible", L"home 1"));
 
     // Arrival: the command interface (65-byte reports) brings the keyboard back.
@@ -190,9 +190,9 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     dlg.pageCalls.clear();
     Step();
     EXPECT_EQ(dlg.pauses.front(), 1000u);
-    EXPECT_EQ(dlg.m_connected, 1);
-    EXPECT_EQ(dlg.m_ready, 1);
-    EXPECT_EQ(dlg.m_interfaceTable[0].present, 1);
+    EXPECT_EQ(dlg.Shared().Connected(), 1);
+    EXPECT_EQ(dlg.Shared().Ready(), 1);
+    EXPECT_EQ(dlg.Session().Connection().InterfaceTable()[0].present, 1);
     keyboard.ClearReceived();
     Step();   // task 5: the pages are reloaded from the keyboard
     EXPECT_EQ(dlg.pageCalls.front(), "LoadProfiles");
@@ -223,12 +223,12 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
         keyboard.Reset();
         keyboard.SetReportLengths(simkbd::CommandInterfacePath(), c.inputLength, c.outputLength);
-        dlg.m_bootLoaderVid = 0;
-        dlg.m_bootLoaderPid = 0;
+        dlg.Shared().BootLoaderVid() = 0;
+        dlg.Shared().BootLoaderPid() = 0;
         SendDeviceChange(DBT_DEVICEARRIVAL, c.path);
         EXPECT_EQ(dlg.Worker().Tasks().Count(), c.queued);
-        EXPECT_EQ(dlg.m_bootLoaderVid, c.bootLoader ? 0xFEED : 0);
-        EXPECT_EQ(dlg.m_bootLoaderPid, c.bootLoader ? 0x0E70 : 0);
+        EXPECT_EQ(dlg.Shared().BootLoaderVid(), c.bootLoader ? 0xFEED : 0);
+        EXPECT_EQ(dlg.Shared().BootLoaderPid(), c.bootLoader ? 0x0E70 : 0);
         while (dlg.Worker().Tasks().Count()) Step();   // empties the queue (task 2 reconnects)
     }
     EXPECT_EQ(simkbd::OpenDeviceCount(), 1);   // the checks closed what they opened
@@ -264,7 +264,7 @@ TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
     // A main window object that goes takes its notification routine with it.
     {
         worker_test::TestDlg other;
-        other.m_mainWindow = window;
+        other.SetMainWindow(window);
         other.DeviceLink().InitDeviceTable();
         EXPECT_NE(chip.routine, nullptr);
     }

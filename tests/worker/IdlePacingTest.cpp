@@ -105,10 +105,10 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
     manager.SetOpen(true);
     CreateMainWindow(true);
     dlg.foreground = window;
-    dlg.m_connected = 1;
-    dlg.m_shownPage = KeyboardDlg::kLightingPage;
-    dlg.m_lightMode = 1;
-    dlg.m_lightFunc = 0x3;
+    dlg.Shared().Connected() = 1;
+    dlg.Shared().ShownPage() = KeyboardDlg::kLightingPage;
+    dlg.Shared().LightMode() = 1;
+    dlg.Shared().LightFunc() = 0x3;
 
     auto runFor = [&](DWORD milliseconds, const std::function<void()>& eachStep) {
         keyboard.ClearReceived();
@@ -144,9 +144,9 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     manager.SetOpen(true);
     CreateMainWindow(false);
     dlg.foreground = window;
-    dlg.m_connected = 1;
-    dlg.m_lightFunc = 0x3;
-    dlg.m_shownPage = 1;
+    dlg.Shared().Connected() = 1;
+    dlg.Shared().LightFunc() = 0x3;
+    dlg.Shared().ShownPage() = 1;
     HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     dlg.onUpdateTask = [&](int) { SetEvent(ran); };
     dlg.Worker().Start();
@@ -162,7 +162,7 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShowWindow(window, c.visible ? SW_SHOWNA : SW_HIDE);
-        dlg.m_lightFunc = c.lightFunc;
+        dlg.Shared().LightFunc() = c.lightFunc;
         Sleep(200);
         const int before = dlg.steps;
         Sleep(1000);

@@ -35,7 +35,7 @@ protected:
         ASSERT_NE(file, nullptr);
         fwrite(text.data(), 1, text.size(), file);
         fclose(file);
-        dlg.m_deviceList[0].folderName = layoutName;
+        dlg.Session().Connection().DeviceList()[0].folderName = layoutName;
     }
     static std::string Layout(const std::string& light, const std::string& keyboardAttributes, const std::string& keys) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<device.info>\r\n" + light + "<Keyboard " + keyboardAttributes +
@@ -49,20 +49,20 @@ protected:
 }  // namespace
 
 TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
-    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.m_layoutError.GetString();
-    EXPECT_EQ(dlg.m_layoutError, L"");
+    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.Session().Layout().error.GetString();
+    EXPECT_EQ(dlg.Session().Layout().error, L"");
     EXPECT_EQ(dlg.pictureClears, 1);
     EXPECT_GT(dlg.pictureWidth, 0);
     EXPECT_GT(dlg.pictureHeight, 0);
     EXPECT_EQ(dlg.pictureColor, 0x202020);
-    EXPECT_EQ(dlg.m_rgbKeyboard, 1);
-    EXPECT_EQ(dlg.m_defaultLightMode, 1);
-    EXPECT_EQ(dlg.m_defaultBrightness, 3);
-    EXPECT_EQ(dlg.m_defaultSpeed, 2);
+    EXPECT_EQ(dlg.Shared().RgbKeyboard(), 1);
+    EXPECT_EQ(dlg.Session().Layout().defaultLightMode, 1);
+    EXPECT_EQ(dlg.Session().Layout().defaultBrightness, 3);
+    EXPECT_EQ(dlg.Session().Layout().defaultSpeed, 2);
     EXPECT_EQ(dlg.brightnessMax, 4);
     EXPECT_EQ(dlg.speedMin, 0);
     EXPECT_EQ(dlg.speedMax, 4);
-    EXPECT_EQ(dlg.m_matrixRowCount, 6);
+    EXPECT_EQ(dlg.Session().Layout().matrixRowCount, 6);
 
     // Every key of the keyboard's default map is on the pictures, at the matrix position
     // the keyboard gives it.
@@ -71,7 +71,7 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
     manager.SetSelectedEntryId(101);
     KeyboardDlg reader{ProgramPages()};
     reader.Session().ReadKeyTable(reader.Session().Layout().entryId);
-    ASSERT_GT(reader.m_positionKeyCodes.size(), 60u);
+    ASSERT_GT(reader.Session().PositionKeyCodes().size(), 60u);
     std::set<int> pictureCodes;
     for (const auto& key : dlg.pictureKeys) {
         pictureCodes.insert(key.code);
@@ -80,10 +80,10 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
         EXPECT_LE(key.rect.right, dlg.pictureWidth);
     }
     std::set<int> keyboardCodes;
-    for (auto [position, code] : reader.m_positionKeyCodes) {
+    for (auto [position, code] : reader.Session().PositionKeyCodes()) {
         keyboardCodes.insert(code);
         int row = position / 21, column = position % 21;
-        EXPECT_EQ(dlg.m_keyMatrix[row * 32 + column], code & 0xFF) << "position " << position;
+        EXPECT_EQ(dlg.Session().Layout().keyMatrix[row * 32 + column], code & 0xFF) << "position " << position;
     }
     EXPECT_EQ(pictureCodes, keyboardCodes);
     EXPECT_EQ(dlg.pictureKeys.size(), keyboardCodes.size());
@@ -93,10 +93,10 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
 TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
     UseLayout(Layout("", "bk_color=\"FFFFFFFF\" width=\"900\" height=\"300\" row_count=\"2\" col_count=\"14\"",
                      Key("29", "1_3") + Key("E1", "3_12", "rect_left=\"5\"") + Key("04", "9_1") + Key("105", "2_40")));
-    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.m_layoutError.GetString();
+    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.Session().Layout().error.GetString();
     EXPECT_EQ(dlg.pictureColor, 0x7FFFFFFF);   // saturates
     EXPECT_EQ(dlg.pictureWidth, 900);
-    EXPECT_EQ(dlg.m_matrixColumnCount, 14);
+    EXPECT_EQ(dlg.Session().Layout().matrixColumnCount, 14);
     EXPECT_EQ(dlg.brightnessMax, -1);          // no "light" element: the light settings stay
     ASSERT_EQ(dlg.pictureKeys.size(), 4u);     // keys outside the matrix still go on the pictures
     const auto& esc = dlg.pictureKeys[0];
@@ -112,24 +112,24 @@ TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
     EXPECT_EQ(shift.rect.right, 5);
     std::map<int, int> stored;
     for (int i = 0; i < 256; ++i) {
-        if (dlg.m_keyMatrix[i]) stored[i] = dlg.m_keyMatrix[i];
+        if (dlg.Session().Layout().keyMatrix[i]) stored[i] = dlg.Session().Layout().keyMatrix[i];
     }
     EXPECT_EQ(stored, (std::map<int, int>{{35, 0x29}, {3 * 32 + 12, 0xE1}}));
 
     UseLayout(Layout("<light rgb_keyboard=\"0\" default_mode=\"7\" brightness_max=\"9\"/>\r\n", "bk_color=\"ABCDEF\"", ""));
     ASSERT_TRUE(dlg.Session().LoadLayout(101));
     EXPECT_EQ(dlg.pictureColor, 0xABCDEF);
-    EXPECT_EQ(dlg.m_rgbKeyboard, 0);
-    EXPECT_EQ(dlg.m_defaultLightMode, 7);
+    EXPECT_EQ(dlg.Shared().RgbKeyboard(), 0);
+    EXPECT_EQ(dlg.Session().Layout().defaultLightMode, 7);
     EXPECT_EQ(dlg.brightnessMax, 9);
     EXPECT_TRUE(dlg.pictureKeys.empty());
-    EXPECT_EQ(dlg.m_keyMatrix[35], 0);
+    EXPECT_EQ(dlg.Session().Layout().keyMatrix[35], 0);
 }
 
 TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
     ASSERT_TRUE(dlg.Session().LoadLayout(101));
     const auto keys = dlg.pictureKeys.size();
-    const auto matrix = dlg.m_keyMatrix;
+    const auto matrix = dlg.Session().Layout().keyMatrix;
     const int clears = dlg.pictureClears;
     struct Case {
         const char* what;
@@ -161,18 +161,18 @@ TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
         SCOPED_TRACE(c.what);
         DeleteFileW(LayoutPath());
         if (c.text.empty()) {
-            dlg.m_deviceList[0].folderName = layoutName;
+            dlg.Session().Connection().DeviceList()[0].folderName = layoutName;
         } else {
             UseLayout(c.text);
         }
         dlg.switchTypes.clear();
         db.Close();
         EXPECT_FALSE(dlg.Session().LoadLayout(101));
-        EXPECT_NE(dlg.m_layoutError.Find(c.errorMentions), -1) << dlg.m_layoutError.GetString();
+        EXPECT_NE(dlg.Session().Layout().error.Find(c.errorMentions), -1) << dlg.Session().Layout().error.GetString();
         EXPECT_EQ(dlg.pictureKeys.size(), keys);
         EXPECT_EQ(dlg.pictureClears, clears);
-        EXPECT_EQ(dlg.m_keyMatrix, matrix);
-        EXPECT_EQ(dlg.m_defaultBrightness, 3);
+        EXPECT_EQ(dlg.Session().Layout().keyMatrix, matrix);
+        EXPECT_EQ(dlg.Session().Layout().defaultBrightness, 3);
         EXPECT_TRUE(db.IsOpened());               // the database is switched all the same
         EXPECT_EQ(dlg.switchTypes.size(), 2u);    // and the switch types are filled
     }
@@ -182,24 +182,24 @@ TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
 TEST_F(LayoutTest, NumbersAtTheirBoundsAreAccepted) {
     UseLayout(Layout("", "width=\"20000\" height=\"0\" row_count=\"255\" col_count=\"0\"",
                      Key("29", "1_3", "rect_left=\"20000\" rect_top=\"20000\" rect_width=\"20000\" rect_height=\"0\"")));
-    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.m_layoutError.GetString();
+    ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.Session().Layout().error.GetString();
     EXPECT_EQ(dlg.pictureWidth, 20000);
-    EXPECT_EQ(dlg.m_matrixRowCount, 255);
+    EXPECT_EQ(dlg.Session().Layout().matrixRowCount, 255);
     ASSERT_EQ(dlg.pictureKeys.size(), 1u);
     EXPECT_EQ(dlg.pictureKeys[0].rect.right, 40000);
     EXPECT_EQ(dlg.pictureKeys[0].rect.bottom, 20000);
 }
 
 TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {
-    DeviceEntry other = dlg.m_deviceList[0];
+    DeviceEntry other = dlg.Session().Connection().DeviceList()[0];
     other.name = L"Other";
     other.id = 102;
-    dlg.m_deviceList.push_back(other);
+    dlg.Session().Connection().DeviceList().push_back(other);
     ASSERT_TRUE(dlg.Session().LoadLayout(101));
     EXPECT_FALSE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));   // open
     ASSERT_TRUE(dlg.Session().LoadLayout(102));
-    EXPECT_EQ(dlg.m_selectedEntryId, 102);
-    EXPECT_EQ(dlg.m_entryName, L"Other");
+    EXPECT_EQ(dlg.Session().Layout().entryId, 102);
+    EXPECT_EQ(dlg.DeviceLink().EntryName(), L"Other");
     EXPECT_TRUE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));    // closed
     EXPECT_FALSE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Other"));
     EXPECT_EQ(dlg.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 1}}));
@@ -210,10 +210,10 @@ TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {
 // name it reads is a whole name of an entry.
 TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
     const CString longName = L"Another keyboard with a long name";
-    DeviceEntry other = dlg.m_deviceList[0];
+    DeviceEntry other = dlg.Session().Connection().DeviceList()[0];
     other.name = longName;
     other.id = 102;
-    dlg.m_deviceList.push_back(other);
+    dlg.Session().Connection().DeviceList().push_back(other);
     CreateMainWindow();
     std::atomic<bool> stop{false};
     std::atomic<int> loads{0};
@@ -226,7 +226,7 @@ TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
     int torn = 0, reads = 0;
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < 2000) {
-        const CString& name = dlg.m_entryName;
+        const CString& name = dlg.DeviceLink().EntryName();
         CString read;
         for (int i = 0; i < name.GetLength(); ++i) {
             read += name.GetAt(i);

@@ -24,14 +24,14 @@ protected:
         CreateMainWindow(true);
         dlg.foreground = window;   // the lighting page's live colours are wanted
         dlg.DeviceLink().InitDeviceTable();
-        dlg.m_currentProfile = kProfile;
-        dlg.m_lightProfile = kProfile;
+        dlg.Shared().CurrentProfile() = kProfile;
+        dlg.Shared().LightProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table
         Pump();
-        ASSERT_EQ(dlg.m_ready, 1);
+        ASSERT_EQ(dlg.Shared().Ready(), 1);
         dlg.ProfileHost().InitProfileLighting(kProfile);
     }
     // Index of the first call of that name (and argument) in the hook calls, -1 when none.
@@ -44,7 +44,7 @@ protected:
     }
     std::array<uint8_t, 3> KeyMapRecord(int keyCode) {
         const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
-        const int position = dlg.m_keyCodePositions.at(keyCode);
+        const int position = dlg.Session().KeyCodePositions().at(keyCode);
         return {map[position * 3], map[position * 3 + 1], map[position * 3 + 2]};
     }
 };
@@ -65,8 +65,8 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
     const std::vector<LostCase> cases = {
         {"lighting poll (live colours)", 2,
          [this] {
-             dlg.m_shownPage = KeyboardDlg::kLightingPage;
-             dlg.m_lightFunc = 0;
+             dlg.Shared().ShownPage() = KeyboardDlg::kLightingPage;
+             dlg.Shared().LightFunc() = 0;
          },
          nullptr},
         {"key-map write", 5,
@@ -89,7 +89,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
              row.macro_type = 2;
              row.macro_value = kKeyB;
              std::array<uint8_t, 3 * KeyboardDlg::kKeyPositions> image{};
-             const int position = dlg.m_keyCodePositions.at(kKeyA);
+             const int position = dlg.Session().KeyCodePositions().at(kKeyA);
              ASSERT_TRUE(dlg.Session().EncodeKeyAssignment(position, image.data(), row));
              EXPECT_EQ(KeyMapRecord(kKeyA), (std::array<uint8_t, 3>{image[position * 3], image[position * 3 + 1], image[position * 3 + 2]}));
          }},
@@ -112,7 +112,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
         {"effect change", 2,
          [&] {
              database.Lighting().SetActiveLightMode(kProfile, 7);
-             dlg.m_lightMode = 7;
+             dlg.Shared().LightMode() = 7;
              dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
          },
          [&] {
@@ -121,8 +121,8 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
     };
     for (const LostCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(dlg.m_connected, 1);
-        dlg.m_shownPage = KeyboardDlg::kKeyPage;
+        ASSERT_EQ(dlg.Shared().Connected(), 1);
+        dlg.Shared().ShownPage() = KeyboardDlg::kKeyPage;
         dlg.ClearCalls();
         c.start();
         keyboard.UnplugAfterReports(c.reportsBeforeUnplug);
@@ -130,7 +130,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
         Pump();
         ASSERT_FALSE(keyboard.IsPlugged());
         // The window went back to the start view, before any wait dialog ended.
-        EXPECT_EQ(dlg.m_connected, 0);
+        EXPECT_EQ(dlg.Shared().Connected(), 0);
         const int startView = CallIndex("SetControlTitle", L"status #820");
         EXPECT_GE(startView, 0);
         EXPECT_TRUE(dlg.Called("SetControlVisible", L"home 1"));
@@ -148,7 +148,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
         Step();
         Step();
         Pump();
-        ASSERT_EQ(dlg.m_ready, 1);
+        ASSERT_EQ(dlg.Shared().Ready(), 1);
         EXPECT_EQ(dlg.Session().Due().Tables(), 0);
         if (c.expectSentAfterReconnect) c.expectSentAfterReconnect();
     }
@@ -157,7 +157,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
 // A task queued while the keyboard that was connected is away keeps its change for the
 // next connect; before any keyboard was found nothing is kept.
 TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextConnect) {
-    dlg.m_connected = 0;
+    dlg.Shared().Connected() = 0;
     dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
     Step();
     EXPECT_EQ(dlg.Session().Due().Tables(), 0) << "no keyboard was ever connected";
@@ -166,9 +166,9 @@ TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextC
     keyboard.Unplug();
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
     Step();
-    ASSERT_EQ(dlg.m_connected, 0);
+    ASSERT_EQ(dlg.Shared().Connected(), 0);
     db.Lighting().SetActiveLightMode(kProfile, 9);
-    dlg.m_lightMode = 9;
+    dlg.Shared().LightMode() = 9;
     dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
     dlg.QueueTask(KeyboardDlg::kTaskFactoryReset);
     Step();

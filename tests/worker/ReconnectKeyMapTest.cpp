@@ -19,13 +19,13 @@ protected:
         CreateProgramKey(L"101");
         CreateMainWindow();
         dlg.DeviceLink().InitDeviceTable();
-        dlg.m_currentProfile = kProfile;
+        dlg.Shared().CurrentProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table
         Pump();
-        ASSERT_EQ(dlg.m_ready, 1);
+        ASSERT_EQ(dlg.Shared().Ready(), 1);
     }
     int AdvancedKey(int type, int key1, int key2, std::vector<int> stepKeys = {}) {
         MagneticKeyRecord key;
@@ -75,7 +75,7 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
     Connect();
     // Keys in the bottom rows, whose part of the key map the interrupted write never
     // reaches: the keyboard keeps their old records.
-    auto at = [&](int row, int column) { return dlg.m_positionKeyCodes.at(simkbd::DefaultLayoutPosition(row, column)); };
+    auto at = [&](int row, int column) { return dlg.Session().PositionKeyCodes().at(simkbd::DefaultLayoutPosition(row, column)); };
     const int dksKey = at(5, 3), mtKey = at(5, 15), tglKey = at(5, 16), rsKey = at(5, 17), partner = at(4, 16);
     Assign(dksKey, 14, AdvancedKey(14, 0x1E, 0x1F, {0x04, 0x05}));
     Assign(mtKey, 15, AdvancedKey(15, 0xE0, 0x06));
@@ -95,7 +95,7 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
     Step();
     Pump();
-    ASSERT_EQ(dlg.m_connected, 0);
+    ASSERT_EQ(dlg.Shared().Connected(), 0);
 
     // Whatever the tables hold afterwards comes from the write after the connect.
     for (const char* memory : {simkbd::kDksTableMemory, simkbd::kSixByteTableMemory, simkbd::kTglTableMemory}) {
@@ -109,7 +109,7 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
     Step();
     Step();   // task 5: the key maps, then the reload
     Pump();
-    ASSERT_EQ(dlg.m_ready, 1);
+    ASSERT_EQ(dlg.Shared().Ready(), 1);
     EXPECT_EQ(Rows(), rows);   // the keyboard's old records did not replace the advanced keys
     EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 24),
               (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0x10, 0, 0x05, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -119,22 +119,22 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
         {partner, {0x10, 0, partner, 0x10, 0, rsKey}},
     };
     for (const auto& [code, entry] : entries) {
-        int slot = dlg.m_sixByteSlots.at(code);
+        int slot = dlg.Session().SixByteSlots().at(code);
         EXPECT_EQ(Table(simkbd::kSixByteTableMemory, 256, slot * 6, slot * 6 + 6), entry) << "key " << code;
     }
     EXPECT_EQ(Table(simkbd::kTglTableMemory, 128, 0, 3), (std::vector<int>{0x10, 0, 0x0B}));
     EXPECT_EQ(dlg.Shared().DueAdvancedTables(), 0);
     // And the key map points at them.
     const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
-    EXPECT_EQ(map[dlg.m_keyCodePositions.at(dksKey) * 3], 0x90);
-    EXPECT_EQ(map[dlg.m_keyCodePositions.at(tglKey) * 3], 0x91);
+    EXPECT_EQ(map[dlg.Session().KeyCodePositions().at(dksKey) * 3], 0x90);
+    EXPECT_EQ(map[dlg.Session().KeyCodePositions().at(tglKey) * 3], 0x91);
 }
 
 // Advanced keys saved one after the other before the worker writes the key maps: every
 // saved kind's table reaches the keyboard with the next key-map write.
 TEST_F(ReconnectKeyMapTest, DksThenMtSavedBeforeTheKeyMapWriteBothReachTheKeyboard) {
     Connect();
-    auto at = [&](int row, int column) { return dlg.m_positionKeyCodes.at(simkbd::DefaultLayoutPosition(row, column)); };
+    auto at = [&](int row, int column) { return dlg.Session().PositionKeyCodes().at(simkbd::DefaultLayoutPosition(row, column)); };
     const int dksKey = at(5, 3), mtKey = at(5, 15);
     const int dks = AdvancedKey(14, 0x1E, 0x1F, {0x04});
     const int mt = AdvancedKey(15, 0xE0, 0x06);
@@ -150,7 +150,7 @@ TEST_F(ReconnectKeyMapTest, DksThenMtSavedBeforeTheKeyMapWriteBothReachTheKeyboa
     EXPECT_EQ(dlg.Shared().DueAdvancedTables(), kSendDksTable | kSendSixByteTable);
     Step();
     EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 12), (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0, 0, 0}));
-    const int slot = dlg.m_sixByteSlots.at(mtKey);
+    const int slot = dlg.Session().SixByteSlots().at(mtKey);
     EXPECT_EQ(Table(simkbd::kSixByteTableMemory, 256, slot * 6, slot * 6 + 6),
               (std::vector<int>{0x10, 0x01, 0x00, 0x10, 0x00, 0x06}));
     EXPECT_EQ(Table(simkbd::kTglTableMemory, 128, 0, 3), (std::vector<int>{0, 0, 0}));

@@ -47,15 +47,15 @@ protected:
         CreateMainWindow(true);
         dlg.foreground = window;
         dlg.DeviceLink().InitDeviceTable();
-        dlg.m_currentProfile = kProfile;
-        dlg.m_lightProfile = kProfile;
+        dlg.Shared().CurrentProfile() = kProfile;
+        dlg.Shared().LightProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
-        dlg.m_shownPage = KeyboardDlg::kKeyPage;
+        dlg.Shared().ShownPage() = KeyboardDlg::kKeyPage;
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the due writes, then the pages and the key table
         Pump();
-        ASSERT_EQ(dlg.m_ready, 1);
+        ASSERT_EQ(dlg.Shared().Ready(), 1);
         dlg.ProfileHost().InitProfileLighting(kProfile);
     }
     // Steps the worker until the task queue is empty.
@@ -101,7 +101,7 @@ protected:
     }
     void SetLightMode(int mode) {
         ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, mode));
-        dlg.m_lightMode = mode;
+        dlg.Shared().LightMode() = mode;
         dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
     }
     void SetKeyColor(int keyCode, int color) {
@@ -254,7 +254,7 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
         Step();
         Step();
         Pump();
-        ASSERT_EQ(dlg.m_ready, 1);
+        ASSERT_EQ(dlg.Shared().Ready(), 1);
         EXPECT_EQ(Due(), 0);
         EXPECT_TRUE(c.arrived());
         EXPECT_EQ(g_boxes.size(), 1u);

@@ -22,10 +22,10 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     dlg.DeviceLink().InitDeviceTable();
     dlg.Worker().Start();
     dlg.QueueTask(1);
-    ASSERT_TRUE(PumpUntil([&] { return dlg.m_ready == 1 && dlg.Worker().Tasks().Count() == 0 && dlg.Called("SelectControlTab"); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.Shared().Ready() == 1 && dlg.Worker().Tasks().Count() == 0 && dlg.Called("SelectControlTab"); }));
     // Key assignment, advanced keys, macros, lighting and performance.
     for (int page : {1, 2, 3, 4, 7}) {
-        dlg.m_shownPage = page;
+        dlg.Shared().ShownPage() = page;
         // The worker steps on its own before the window stops taking messages: a change
         // of the window it still waits for (the connect's last ones) would hold it for
         // the whole measurement.

@@ -46,8 +46,8 @@ TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
                           {13, false}, {14, false}, {15, false}, {23, true}, {21, false}, {22, false}};
     // Connected but not ready, and ready but not connected, drop them the same way.
     for (auto [connected, ready] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
-        dlg.m_connected = static_cast<BYTE>(connected);
-        dlg.m_ready = static_cast<BYTE>(ready);
+        dlg.Shared().Connected() = static_cast<BYTE>(connected);
+        dlg.Shared().Ready() = static_cast<BYTE>(ready);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "code " << c.code << " connected " << connected << " ready " << ready);
             dlg.ClearCalls();
@@ -66,7 +66,7 @@ TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
 // A task that ends wait dialogs but was queued before the dialog's own task leaves the
 // dialog up: the dialog goes once its own task has run (here: been dropped).
 TEST_F(WorkerTest, AWaitDialogWaitsForItsOwnTaskNotForTheTasksAheadOfIt) {
-    dlg.m_connected = 0;
+    dlg.Shared().Connected() = 0;
     dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
     dlg.QueueTask(KeyboardDlg::kTaskApplyProfile);
     dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskFactoryReset, FakeWaitDialog(12));
@@ -84,8 +84,8 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     manager.SetSelectedEntryId(101);
     manager.OpenAllDevices();
     manager.SetOpen(true);
-    dlg.m_connected = 1;
-    dlg.m_ready = 1;
+    dlg.Shared().Connected() = 1;
+    dlg.Shared().Ready() = 1;
     keyboard.ClearReceived();
 
     dlg.Worker().Tasks().QueueWithWaitDialog(23, FakeWaitDialog(1));
@@ -152,8 +152,8 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
     manager.SetOpen(true);
     CreateMainWindow(true);
     dlg.foreground = window;
-    dlg.m_connected = 1;
-    dlg.m_ready = 0;   // the idle work asks only for the connection
+    dlg.Shared().Connected() = 1;
+    dlg.Shared().Ready() = 0;   // the idle work asks only for the connection
     keyboard.ClearReceived();
 
     struct Case {
@@ -175,8 +175,8 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << " func " << c.lightFunc << " visible " << c.visible);
         ShowWindow(window, c.visible ? SW_SHOWNA : SW_HIDE);
-        dlg.m_shownPage = c.page;
-        dlg.m_lightFunc = c.lightFunc;
+        dlg.Shared().ShownPage() = c.page;
+        dlg.Shared().LightFunc() = c.lightFunc;
         dlg.timerResolutionRaises = 0;
         dlg.ClearCalls();
         keyboard.ClearReceived();
@@ -188,9 +188,9 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
         EXPECT_EQ(dlg.timerResolutionRaises, c.visible && c.page == 4 ? 1 : 0);
         EXPECT_EQ(dlg.timerResolutionDepth, 0);
         // A poll takes the queued layer report (the layer tab strips follow it).
-        bool polled = dlg.m_currentLayer == 1;
+        bool polled = dlg.Shared().CurrentLayer() == 1;
         EXPECT_EQ(polled, c.polls);
-        dlg.m_currentLayer = 0;
+        dlg.Shared().CurrentLayer() = 0;
         Pump();
     }
 }
@@ -201,8 +201,8 @@ TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
     manager.OpenAllDevices();
     manager.SetOpen(true);
     CreateMainWindow(true);   // 1600 pixels wide from x = 100
-    dlg.m_connected = 1;
-    dlg.m_shownPage = 4;
+    dlg.Shared().Connected() = 1;
+    dlg.Shared().ShownPage() = 4;
     HWND front = CreateWindowExW(0, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 150, 150, 1200, 300, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(front, nullptr);

@@ -30,13 +30,13 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     EXPECT_EQ(dlg.Frame().Tray().Data().uCallbackMessage, 1690u);
     EXPECT_EQ(std::wstring(dlg.Frame().Tray().Data().szTip), deviceName.str());
 
-    dlg.m_currentProfile = 2;
+    dlg.Shared().CurrentProfile() = 2;
     dlg.ProfileHost().PublishSelectedProfiles();
     dlg.Worker().Start();
     dlg.QueueTask(1);
     // Connected, ready and the pages shown (task 5 done).
     ASSERT_TRUE(PumpUntil([&] { return dlg.Called("SelectControlTab", L"tab 0") && dlg.Worker().Tasks().Count() == 0; }));
-    ASSERT_EQ(dlg.m_ready, 1);
+    ASSERT_EQ(dlg.Shared().Ready(), 1);
 
     // The key assignment page: A becomes Shift+B in profile 2, layer 0.
     KeyMacroRecord row;
