@@ -69,15 +69,62 @@ function(project_test_program name dir)
     list(APPEND properties ENVIRONMENT BRENVIK_FLASH_TEST_IMAGE=1)
   endif()
   # Programs listed in POINTER_SIZE_TEST_PROGRAMS also run on the second pointer size.
+  set(labels)
   if(name IN_LIST POINTER_SIZE_TEST_PROGRAMS)
-    list(APPEND properties LABELS pointer_size)
+    list(APPEND labels pointer_size)
+  endif()
+  if(labels)
+    list(APPEND properties LABELS ${labels})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY "${TEST_DIR}"
     PROPERTIES ${properties})
+  project_label_test_cases(${name} "${sources}" "${labels}")
   add_dependencies(${name} program_folder)
+endfunction()
+
+# The program's cases named in RACE_TEST_CASES or STRESS_TEST_CASES (see
+# tests/CMakeLists.txt) get the label "race" or "stress" besides the program's own
+# labels. ctest learns a program's cases only when it runs, so the labels are set by a
+# script ctest reads after the program's list of cases; setting a case's labels replaces
+# them, hence the program's own labels are given again. Each case found is recorded in
+# the global property LABELLED_TEST_CASES.
+function(project_label_test_cases name sources program_labels)
+  if(NOT RACE_TEST_CASES AND NOT STRESS_TEST_CASES)
+    return()
+  endif()
+  set(definitions "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$")
+      file(READ "${source}" text)
+      string(APPEND definitions "${text}")
+    endif()
+  endforeach()
+  set(script "")
+  foreach(case IN LISTS RACE_TEST_CASES STRESS_TEST_CASES)
+    # Suite.Case is defined as TEST(Suite, Case) or TEST_F(Suite, Case).
+    string(REPLACE "." ", " definition "(${case})")
+    string(FIND "${definitions}" "${definition}" at)
+    if(at EQUAL -1)
+      continue()
+    endif()
+    set(labels ${program_labels})
+    if(case IN_LIST RACE_TEST_CASES)
+      list(APPEND labels race)
+    endif()
+    if(case IN_LIST STRESS_TEST_CASES)
+      list(APPEND labels stress)
+    endif()
+    string(APPEND script "set_tests_properties(\"${case}\" PROPERTIES LABELS \"${labels}\")\n")
+    set_property(GLOBAL APPEND PROPERTY LABELLED_TEST_CASES ${case})
+  endforeach()
+  if(script)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labelled_cases.cmake")
+    file(CONFIGURE OUTPUT "${file}" CONTENT "${script}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+  endif()
 endfunction()
 
 # Precompiled headers. Nearly every source includes windows.h, GDI+ and the same few C++

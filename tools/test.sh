@@ -46,37 +46,59 @@ jobs=${TEST_JOBS:-$(nproc)}
 # program's window takes the activation or the pointer from another's while a case waits
 # for its own. Cases that failed are therefore run once more, alone, when there are only a
 # few of them (RERUN_ALONE_LIMIT, 10; 0 runs none again): a case that fails alone too
-# fails the run, and every case that needed the second run is named before the summary.
+# fails the run. Cases labelled "race" or "stress" (tests/CMakeLists.txt) are never run
+# again: they catch their fault only now and then, so a quiet second run would hide it;
+# their failure fails the run. Every case run again is written with its outcome to
+# test-output/reruns.txt beside the test programs (empty when none was), and named
+# before the summary.
 run_ctest() {
   local build=$1; shift
   wine_env_start "$build" || { echo "could not prepare Wine under $build" >&2; return 1; }
   local log="$build/ctest-output.log" rerun="$build/ctest-rerun.log" rc
   local failed_list="$build/Testing/Temporary/LastTestsFailed.log"
-  rm -f "$rerun" "$failed_list"
+  local reruns="$build/tests/test-output/reruns.txt" not_rerun="$build/ctest-not-rerun.log"
+  rm -f "$rerun" "$failed_list" "$not_rerun"
+  mkdir -p "$(dirname "$reruns")" && : >"$reruns"
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 "$@" >"$log" 2>&1
   rc=$?
   cat "$log"
-  local failed=0
-  [ -s "$failed_list" ] && failed=$(wc -l < "$failed_list")
-  if [ $rc -ne 0 ] && [ "$failed" -gt 0 ] && [ "$failed" -le "${RERUN_ALONE_LIMIT:-10}" ]; then
-    echo "== $failed failed case(s) of $(basename "$build") run again, alone =="
-    ctest --test-dir "$build" --rerun-failed --output-on-failure -j 1 --timeout 600 >"$rerun" 2>&1
-    rc=$?
-    cat "$rerun"
+  if [ $rc -ne 0 ] && [ -s "$failed_list" ]; then
+    local racing number name again=()
+    racing=$(ctest --test-dir "$build" -N -L '^(race|stress)$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p')
+    while IFS=: read -r number name; do
+      if grep -qxF -- "$name" <<<"$racing"; then echo "$name" >>"$not_rerun"; else again+=("$name"); fi
+    done <"$failed_list"
+    if [ ${#again[@]} -gt 0 ] && [ ${#again[@]} -le "${RERUN_ALONE_LIMIT:-10}" ]; then
+      echo "== ${#again[@]} failed case(s) of $(basename "$build") run again, alone =="
+      # Exactly these cases, by name (ctest numbers the cases a filter leaves anew).
+      local names
+      names=$(printf '%s\n' "${again[@]}" | sed 's/[][\\.*^$+?(){}|]/\\&/g' | paste -sd '|')
+      ctest --test-dir "$build" -R "^($names)\$" --output-on-failure -j 1 --timeout 600 >"$rerun" 2>&1
+      rc=$?
+      cat "$rerun"
+      grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$rerun" |
+        sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+)[ .]*[*]*([^ ]+( [^ ]+)*)  .*/\1: \2/' >"$reruns"
+    fi
+    [ -s "$not_rerun" ] && rc=1
   fi
   wine_env_stop "$build"
   return $rc
 }
 
-# The run's summary: ctest's own, after the cases that passed only when run alone.
+# The run's summary: ctest's own, after the race and stress cases that failed and the
+# cases run again alone with their outcome.
 summary() {
   local build=$1
-  if [ -f "$build/ctest-rerun.log" ]; then
-    echo "Failed beside other test programs, then run alone:"
-    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$build/ctest-rerun.log" |
-      sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+)[ .]*[*]*([^ ]+( [^ ]+)*)  .*/  \1: \2/'
+  local reruns="$build/tests/test-output/reruns.txt"
+  if [ -s "$build/ctest-not-rerun.log" ]; then
+    echo "Failed, race or stress cases (never run again):"
+    sed 's/^/  /' "$build/ctest-not-rerun.log"
+  fi
+  if [ -s "$reruns" ]; then
+    echo "Failed beside other test programs, then run alone ($reruns):"
+    sed 's/^/  /' "$reruns"
     echo "First run: $(grep -E '^[0-9]+% tests passed' "$build/ctest-output.log" | tail -n 1)"
-    grep -E '^[0-9]+% tests passed' "$build/ctest-rerun.log" | tail -n 1
+    echo "Run alone: $(grep -E '^[0-9]+% tests passed' "$build/ctest-rerun.log" | tail -n 1)"
   else
     grep -E '^[0-9]+% tests passed' "$build/ctest-output.log" | tail -n 1
   fi
