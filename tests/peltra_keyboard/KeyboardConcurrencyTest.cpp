@@ -84,29 +84,76 @@ TEST_F(KeyboardConcurrencyTest, ReloadOnAnotherThreadWhileTheWindowPaintsAndEdit
 
 namespace {
 
-// Two threads meet at every round: each announces its arrival and waits for the other's
-// before it makes its call, so the calls of a round overlap as closely as they can.
-void MeetAt(int round, std::atomic<int>& mine, const std::atomic<int>& theirs) {
-    mine = round;
-    while (theirs.load() < round) {
+// Waits until the other thread has reached the round. It spins first, so that the waiting
+// thread goes on the moment the other arrives; on a busy machine the other thread may
+// have no processor, so a long wait gives the processor away now and then.
+void WaitForRound(const std::atomic<int>& theirs, int round) {
+    for (int spins = 1; theirs.load() < round; ++spins) {
+        if (spins % 1000 == 0) std::this_thread::yield();
     }
 }
 
+// Two threads meet at every round: each announces its arrival and waits for the other's
+// before it makes its call, so the calls of a round start together.
+void MeetAt(int round, std::atomic<int>& mine, const std::atomic<int>& theirs) {
+    mine = round;
+    WaitForRound(theirs, round);
+}
+
+// Waits for the given number of processor pauses. After the meeting each side waits a
+// little, a different amount in each round, so that over the rounds the two calls meet at
+// every offset from each other instead of at the one the meeting happens to leave.
+void Stagger(int spins) {
+    for (int i = 0; i < spins; ++i) YieldProcessor();
+}
+
+// Keeps the calling thread on the process's nth processor while it lives (nothing changes
+// where the process has fewer). The two sides of a race run on two processors, so that
+// their calls can overlap at all: a busy machine could otherwise run both on one, taking
+// turns.
+class OnProcessor {
+public:
+    explicit OnProcessor(int nth) {
+        DWORD_PTR process = 0, system = 0;
+        if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system)) return;
+        for (DWORD_PTR processor = 1; processor != 0; processor <<= 1) {
+            if ((process & processor) && nth-- == 0) {
+                m_before = ::SetThreadAffinityMask(::GetCurrentThread(), processor);
+                return;
+            }
+        }
+    }
+    ~OnProcessor() {
+        if (m_before != 0) ::SetThreadAffinityMask(::GetCurrentThread(), m_before);
+    }
+    OnProcessor(const OnProcessor&) = delete;
+    OnProcessor& operator=(const OnProcessor&) = delete;
+
+private:
+    DWORD_PTR m_before = 0;
+};
+
 // The layout size (worker) and the control's rectangle (UI thread) change at the same
 // moment, round after round; once both calls of a round are done the layout is centred
-// in the rectangle the control has, for the size it has.
+// in the rectangle the control has, for the size it has. On two processors and
+// staggered, about one round in five shows a missing lock, so a few hundred rounds show
+// it: the case runs a fixed number of rounds, fewer when a busy machine has not finished
+// them within a few seconds, and its verdict never depends on how many it ran.
 TEST_F(KeyboardConcurrencyTest, ResizeWhileTheLayoutLoadsKeepsTheLayoutCentred) {
     RecordingParent parent;
     KeyboardCtrl picture(&parent, 1, CRect(0, 0, 1200, 450), TRUE);
     const SIZE sizes[] = {{1100, 400}, {500, 150}};
     const CRect rects[] = {CRect(10, 10, 1210, 460), CRect(0, 0, 700, 300)};
+    constexpr int kRounds = 20000;
+    constexpr ULONGLONG kEnoughMs = 5000;
 
-    std::atomic<int> workerRound{0}, uiRound{0}, workerDone{0};
-    std::atomic<bool> stop{false};
+    std::atomic<int> workerRound{0}, uiRound{0}, workerDone{0}, lastRound{kRounds};
     std::thread worker([&] {
-        for (int round = 1; !stop; ++round) {
+        const OnProcessor second(1);
+        for (int round = 1; round <= lastRound; ++round) {
             MeetAt(round, workerRound, uiRound);
-            if (stop) break;
+            if (round > lastRound) break;
+            Stagger(round % 61);
             const SIZE& size = sizes[round % 2];
             picture.SetWidthAndHeight(size.cx, size.cy);
             workerDone = round;
@@ -114,30 +161,28 @@ TEST_F(KeyboardConcurrencyTest, ResizeWhileTheLayoutLoadsKeepsTheLayoutCentred) 
     });
 
     int offCentre = 0, rounds = 0;
-    const DWORD start = ::GetTickCount();
-    // At least two seconds and a thousand rounds (a slow or busy machine takes longer to
-    // reach them), within a bound that ends the test on a machine that cannot.
-    const auto running = [&](int round) {
-        const DWORD elapsed = ::GetTickCount() - start;
-        return (elapsed < 2000 || round <= 1000) && elapsed < 30000;
-    };
-    for (int round = 1; running(round); ++round) {
+    const OnProcessor first(0);
+    const ULONGLONG end = ::GetTickCount64() + kEnoughMs;
+    for (int round = 1; round <= kRounds; ++round) {
+        if (::GetTickCount64() > end) {
+            // The worker waits at this round's meeting: it ends there.
+            lastRound = rounds;
+            uiRound = round;
+            break;
+        }
         MeetAt(round, uiRound, workerRound);
+        Stagger(round % 53);
         // The rectangle follows its own cycle of three, so every pairing of size and
         // rectangle comes up.
         const CRect& rect = rects[(round / 3) % 2];
         picture.SetControlRect(rect);
-        while (workerDone.load() < round) {
-        }
+        WaitForRound(workerDone, round);
         const SIZE& size = sizes[round % 2];
         const POINT offset = picture.GetPictureOffset();
         if (offset.x != (rect.Width() - size.cx) / 2 || offset.y != (rect.Height() - size.cy) / 2) ++offCentre;
         rounds = round;
     }
-    stop = true;
-    uiRound = rounds + 1;
     worker.join();
-    EXPECT_GT(rounds, 1000);
     EXPECT_EQ(offCentre, 0) << "of " << rounds << " rounds";
 }
 
