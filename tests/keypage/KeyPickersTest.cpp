@@ -464,20 +464,24 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     // Opened by its button, the popup runs inside the click while a helper thread clicks
     // the key, then outside, and watches the slide. Another test program's window taking
     // the activation while the popup opens sends the popup away before the key is clicked
-    // (as it should: the user went to another program); the popup is then opened again.
+    // (as it should: the user went to another program), so that nothing is picked; the
+    // popup is then opened again. Only the attempt that picked, or the last one, is judged.
+    constexpr int kAttempts = 3;
     bool picked = false;
-    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
-        SCOPED_TRACE(attempt);
+    for (int attempt = 0; attempt < kAttempts && !picked; ++attempt) {
         PopupDriver driver(window, keyPoint, outside);
         Click(Centre(kOpenPopup));   // returns when the popup has ended
         driver.Finish();
+        const bool popupGone = ::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg") == nullptr;
+        picked = PumpUntil([&] { return field->GetTitle() == first.label; }, 5000);
+        if (!picked && attempt + 1 < kAttempts) continue;
+        SCOPED_TRACE(attempt);
         EXPECT_TRUE(driver.clickedOutside);
         EXPECT_FALSE(driver.stayedOpen) << "the popup did not leave on the click outside";
         EXPECT_FALSE(driver.popupActive) << "the main window stays the active window";
         EXPECT_TRUE(driver.slid) << "the popup moves down before it goes";
         EXPECT_GT(driver.paintsWhileSliding.load(), 0) << "the main window paints while the popup slides";
-        EXPECT_EQ(::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg"), nullptr);
-        picked = PumpUntil([&] { return field->GetTitle() == first.label; }, 5000);
+        EXPECT_TRUE(popupGone);
     }
     ASSERT_TRUE(picked) << "the key clicked in the popup never reached the capture field";
     EXPECT_EQ(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).CapturedKey().code, first.usage);
