@@ -92,7 +92,6 @@
 #include "KeyPerfRecord.h"
 #include "KeyboardCtrl.h"
 #include "KeyCapture.h"
-#include "KeyboardDef.h"
 #include "KeyboardHook.h"
 #include "KeyboardLayout.h"
 #include "KeyboardSettings.h"
@@ -119,7 +118,7 @@
 #include "WorkerUi.h"
 
 
-class KeyboardDlg : public MDialog, public KeyboardDef, public KeyPageHost {
+class KeyboardDlg : public MDialog, public KeyPageHost {
 public:
     // The keyboard's tables as the device session gives them.
     static constexpr int kKeyPositions = DeviceSession::kKeyPositions;

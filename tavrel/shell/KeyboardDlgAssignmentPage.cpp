@@ -9,7 +9,7 @@
 #include "KeyCodeTable.h"
 #include "KeyboardDlg.h"
 
-void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(m_pKeyPage); }
+void KeyboardDlg::BuildKeyPage() { m_keyPage->Build(m_frame->Controls().keyPage); }
 
 void KeyboardDlg::LayoutKeyPage(CRect client) { m_keyPage->Layout(client); }
 

@@ -30,10 +30,10 @@ void KeyboardDlg::UISize(CRect client) {
     m_frame->PlaceControls(client);
     if (!m_pagesBuilt) return;
     LayoutKeyPage(client);
-    if (m_pAdvancedKeyPage) m_advancedPage->Layout(client);
+    if (m_frame->Controls().advancedKeyPage) m_advancedPage->Layout(client);
     m_macroPage->Layout(client);
     m_lightingPage->Layout(client);
-    if (m_pPerformancePage) m_perfPage->Layout(client);
+    if (m_frame->Controls().performancePage) m_perfPage->Layout(client);
     m_settingsPage->Layout(client);
 }
 

@@ -165,7 +165,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
-    if (m_pLowerArea) m_pLowerArea->SetVisible(TRUE);
+    if (m_frame->Controls().lowerArea) m_frame->Controls().lowerArea->SetVisible(TRUE);
     // Leaving the page shown.
     switch (Shared().ShownPage().load()) {
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
@@ -177,12 +177,12 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     if (id != kNoPage) BuildPages();
     switch (id) {
     case kNoPage:
-        if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
-        if (m_pBackground) m_pBackground->SetImage(L"home_bkg.png", 1);
+        if (m_frame->Controls().pageTabs) m_frame->Controls().pageTabs->SetVisible(FALSE);
+        if (m_frame->Controls().background) m_frame->Controls().background->SetImage(L"home_bkg.png", 1);
         break;
     case kAdvancedKeyPage: m_advancedPage->Enter(); break;
     case kMacroPage:
-        if (m_pLowerArea) m_pLowerArea->SetVisible(FALSE);
+        if (m_frame->Controls().lowerArea) m_frame->Controls().lowerArea->SetVisible(FALSE);
         break;
     case kLightPage: m_lightingHost->EnterLightingPage(); break;
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;

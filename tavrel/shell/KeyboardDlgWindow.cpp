@@ -112,11 +112,11 @@ void KeyboardDlg::BuildPages() {
     if (!m_pagesDue || !m_frame->IsBuilt() || m_pagesBuilt) return;
     m_pagesBuilt = true;
     BuildKeyPage();
-    m_advancedPage->Build(m_pAdvancedKeyPage);
-    m_macroPage->Build(m_pMacroPage);
-    m_lightingPage->Build(m_pLightingPage);
-    m_perfPage->Build(m_pPerformancePage);
-    m_settingsPage->Build(m_pSettingsPage);
+    m_advancedPage->Build(m_frame->Controls().advancedKeyPage);
+    m_macroPage->Build(m_frame->Controls().macroPage);
+    m_lightingPage->Build(m_frame->Controls().lightingPage);
+    m_perfPage->Build(m_frame->Controls().performancePage);
+    m_settingsPage->Build(m_frame->Controls().settingsPage);
     CRect client;
     ::GetClientRect(m_hWnd, &client);
     UISize(client);
@@ -130,13 +130,13 @@ BOOL KeyboardDlg::OnInitDialog() {
     EnableWndDrag(FALSE);
     m_deviceLink->InitTrayAndDevices();
 
-    if (m_pPageTabs) m_pPageTabs->SetVisible(FALSE);
+    if (m_frame->Controls().pageTabs) m_frame->Controls().pageTabs->SetVisible(FALSE);
     m_frame->SelectControlTab(UiControl::kMainTab, 0);
     // The first connect starts at once: the start view says the keyboard is being
     // loaded until the connection says otherwise.
-    if (m_pHomePanel) m_pHomePanel->SetVisible(TRUE);
-    if (m_pHomePicture) m_pHomePicture->SetImage(kLoadingPicture, 1);
-    if (m_pHomeText) m_pHomeText->SetTitle(GetLanguageText(L"KB.DIALOG", 821));
+    if (m_frame->Controls().homePanel) m_frame->Controls().homePanel->SetVisible(TRUE);
+    if (m_frame->Controls().homePicture) m_frame->Controls().homePicture->SetImage(kLoadingPicture, 1);
+    if (m_frame->Controls().homeText) m_frame->Controls().homeText->SetTitle(GetLanguageText(L"KB.DIALOG", 821));
 
     // Firmware images a previous run left behind.
     for (int i = 0; i < kOldFirmwareImages; ++i) {

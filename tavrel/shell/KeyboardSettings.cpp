@@ -90,7 +90,7 @@ void KeyboardSettings::LoadDeviceSettings() {
     m_window.RunOnUiThread([this, settings, version] {
         m_deviceSettings = settings;
         m_firmwareVersion = version;
-        MControl* page = m_window.m_pSettingsPage;
+        MControl* page = m_window.Frame().Controls().settingsPage;
         if (!page) return;
         for (int i = 0; i < 4; ++i) {
             if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) {

@@ -206,7 +206,7 @@ void WindowDeviceLink::ShowDeviceCaption() {
     CString caption = m_entryName;
     if (m_settingsUnsaved) {
         caption += L"  (" + shell_services::GetLanguageText(L"KB.DIALOG", kNotSavedMarkText) + L")";
-        if (auto* text = dynamic_cast<MControlFont*>(m_window.m_pCaption)) text->SetTextColor(Gdiplus::Color(kNotSavedColor));
+        if (auto* text = dynamic_cast<MControlFont*>(m_window.Frame().Controls().caption)) text->SetTextColor(Gdiplus::Color(kNotSavedColor));
     }
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kDeviceCaption, 0, caption);
     // The caption has news only while the settings are not saved.

@@ -56,98 +56,98 @@ T* WindowFrame::MakeFrameControl(const wchar_t* className, UINT id, BOOL visible
 }
 
 void WindowFrame::BuildControls() {
-    m_window.m_pLeftPanel = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLeftPanel, TRUE);
-    SetArea(m_window.m_pLeftPanel, Manager::m_left_bkcolor, FALSE);
-    m_window.m_pRightPanel = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdRightPanel, TRUE);
-    SetArea(m_window.m_pRightPanel, Manager::m_right_bkcolor, FALSE);
-    m_window.m_pLowerArea = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLowerArea, TRUE);
-    SetArea(m_window.m_pLowerArea, Manager::m_bottom_bkcolor, TRUE);
-    m_window.m_pBackground = MakeFrameControl<MControlFont>(L"MPicture", kIdBackground, TRUE);
-    if (m_window.m_pBackground) m_window.m_pBackground->SetImage(L"main_bkg.png", 1);
-    m_window.m_pCaptionBar = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdCaptionBar, FALSE);
-    SetArea(m_window.m_pCaptionBar, Gdiplus::Color(kCaptionBarColor), FALSE);
-    m_window.m_pLogo = MakeFrameControl<MControlFont>(L"MPicture", kIdLogo, TRUE);
-    if (m_window.m_pLogo) m_window.m_pLogo->SetImage(L"logo\\logo.png", 1);
-    m_window.m_pCaption = MakeFrameControl<MControlFont>(L"MText", kIdCaption, FALSE, GetLanguageText(L"CAPTION", 1));
-    if (m_window.m_pCaption) {
-        m_window.m_pCaption->SetTextColor(Gdiplus::Color(m_captionColor));
-        m_window.m_pCaption->SetAlignment(kDrawTextCentre);
-        m_window.m_pCaption->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
+    m_controls.leftPanel = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLeftPanel, TRUE);
+    SetArea(m_controls.leftPanel, Manager::m_left_bkcolor, FALSE);
+    m_controls.rightPanel = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdRightPanel, TRUE);
+    SetArea(m_controls.rightPanel, Manager::m_right_bkcolor, FALSE);
+    m_controls.lowerArea = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLowerArea, TRUE);
+    SetArea(m_controls.lowerArea, Manager::m_bottom_bkcolor, TRUE);
+    m_controls.background = MakeFrameControl<MControlFont>(L"MPicture", kIdBackground, TRUE);
+    if (m_controls.background) m_controls.background->SetImage(L"main_bkg.png", 1);
+    m_controls.captionBar = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdCaptionBar, FALSE);
+    SetArea(m_controls.captionBar, Gdiplus::Color(kCaptionBarColor), FALSE);
+    m_controls.logo = MakeFrameControl<MControlFont>(L"MPicture", kIdLogo, TRUE);
+    if (m_controls.logo) m_controls.logo->SetImage(L"logo\\logo.png", 1);
+    m_controls.caption = MakeFrameControl<MControlFont>(L"MText", kIdCaption, FALSE, GetLanguageText(L"CAPTION", 1));
+    if (m_controls.caption) {
+        m_controls.caption->SetTextColor(Gdiplus::Color(m_captionColor));
+        m_controls.caption->SetAlignment(kDrawTextCentre);
+        m_controls.caption->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
     }
-    m_window.m_pModelBox = MakeFrameControl<MComboBox2>(L"MComboBox2", kIdModelBox, FALSE, L"", FALSE);
+    m_controls.modelBox = MakeFrameControl<MComboBox2>(L"MComboBox2", kIdModelBox, FALSE, L"", FALSE);
     InitModelBox();
-    m_window.m_pWebsiteButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdWebsiteButton, FALSE);
-    SetImageButton(m_window.m_pWebsiteButton, L"icon\\btn_website.png", GetLanguageText(L"KB.DIALOG", 60));
-    m_window.m_pUserDocButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdUserDocButton, FALSE);
-    SetImageButton(m_window.m_pUserDocButton, L"icon\\btn_userdoc.png", GetLanguageText(L"KB.DIALOG", 61));
-    m_window.m_pForumButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdForumButton, FALSE);
-    SetImageButton(m_window.m_pForumButton, L"icon\\btn_bbs.png", GetLanguageText(L"KB.DIALOG", 62));
-    m_window.m_pSoftwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdSoftwareUpgradeButton, FALSE);
-    SetImageButton(m_window.m_pSoftwareUpgradeButton, L"icon\\btn_softwareupgrade.png", GetLanguageText(L"KB.DIALOG", 63));
-    m_window.m_pFirmwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdFirmwareUpgradeButton, FALSE);
-    SetImageButton(m_window.m_pFirmwareUpgradeButton, L"icon\\btn_firmwareupgrade.png", GetLanguageText(L"KB.DIALOG", 64));
-    m_window.m_pProfileFrame = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdProfileFrame, TRUE);
-    if (m_window.m_pProfileFrame) {
-        m_window.m_pProfileFrame->SetColor(Manager::m_left_bkcolor);
-        m_window.m_pProfileFrame->SetFrame(TRUE, Manager::m_right_bkcolor, 2);
+    m_controls.websiteButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdWebsiteButton, FALSE);
+    SetImageButton(m_controls.websiteButton, L"icon\\btn_website.png", GetLanguageText(L"KB.DIALOG", 60));
+    m_controls.userDocButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdUserDocButton, FALSE);
+    SetImageButton(m_controls.userDocButton, L"icon\\btn_userdoc.png", GetLanguageText(L"KB.DIALOG", 61));
+    m_controls.forumButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdForumButton, FALSE);
+    SetImageButton(m_controls.forumButton, L"icon\\btn_bbs.png", GetLanguageText(L"KB.DIALOG", 62));
+    m_controls.softwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdSoftwareUpgradeButton, FALSE);
+    SetImageButton(m_controls.softwareUpgradeButton, L"icon\\btn_softwareupgrade.png", GetLanguageText(L"KB.DIALOG", 63));
+    m_controls.firmwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdFirmwareUpgradeButton, FALSE);
+    SetImageButton(m_controls.firmwareUpgradeButton, L"icon\\btn_firmwareupgrade.png", GetLanguageText(L"KB.DIALOG", 64));
+    m_controls.profileFrame = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdProfileFrame, TRUE);
+    if (m_controls.profileFrame) {
+        m_controls.profileFrame->SetColor(Manager::m_left_bkcolor);
+        m_controls.profileFrame->SetFrame(TRUE, Manager::m_right_bkcolor, 2);
     }
-    m_window.m_pProfileLabel = MakeFrameControl<MControlFont>(L"MText", kIdProfileLabel, TRUE, GetLanguageText(L"KB.DIALOG", 100));
-    if (m_window.m_pProfileLabel) {
-        m_window.m_pProfileLabel->SetTextColor(Manager::m_normal_color);
-        m_window.m_pProfileLabel->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
+    m_controls.profileLabel = MakeFrameControl<MControlFont>(L"MText", kIdProfileLabel, TRUE, GetLanguageText(L"KB.DIALOG", 100));
+    if (m_controls.profileLabel) {
+        m_controls.profileLabel->SetTextColor(Manager::m_normal_color);
+        m_controls.profileLabel->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
     }
-    m_window.m_pProfileBox = MakeFrameControl<MComboBox>(L"MComboBox", kIdProfileBox, TRUE);
+    m_controls.profileBox = MakeFrameControl<MComboBox>(L"MComboBox", kIdProfileBox, TRUE);
     InitProfileBox();
-    m_window.m_pProfileMenuButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdProfileMenuButton, TRUE);
-    SetImageButton(m_window.m_pProfileMenuButton, L"icon_btn_moreprofile.png", GetLanguageText(L"KB.DIALOG", 38));
-    m_window.m_pExportButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdExportButton, TRUE);
-    SetImageButton(m_window.m_pExportButton, L"icon_btn_export.png", GetLanguageText(L"KB.DIALOG", 106));
-    m_window.m_pImportButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdImportButton, TRUE);
-    SetImageButton(m_window.m_pImportButton, L"icon_btn_import.png", GetLanguageText(L"KB.DIALOG", 107));
+    m_controls.profileMenuButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdProfileMenuButton, TRUE);
+    SetImageButton(m_controls.profileMenuButton, L"icon_btn_moreprofile.png", GetLanguageText(L"KB.DIALOG", 38));
+    m_controls.exportButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdExportButton, TRUE);
+    SetImageButton(m_controls.exportButton, L"icon_btn_export.png", GetLanguageText(L"KB.DIALOG", 106));
+    m_controls.importButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdImportButton, TRUE);
+    SetImageButton(m_controls.importButton, L"icon_btn_import.png", GetLanguageText(L"KB.DIALOG", 107));
 
-    m_window.m_pKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdKeyPage, FALSE);
-    m_window.m_pAdvancedKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdAdvancedKeyPage, FALSE);
-    m_window.m_pLightingPage = MakeFrameControl<MControl>(L"MTabLayout", kIdLightingPage, FALSE);
-    m_window.m_pMacroPage = MakeFrameControl<MControl>(L"MTabLayout", kIdMacroPage, FALSE);
-    m_window.m_pPerformancePage = MakeFrameControl<MControl>(L"MTabLayout", kIdPerformancePage, FALSE);
-    m_window.m_pSettingsPage = MakeFrameControl<MControl>(L"MTabLayout", kIdSettingsPage, FALSE);
-    m_window.m_pHomePanel = MakeFrameControl<MControl>(L"MTabLayout", kIdHomePanel, FALSE);
-    m_window.m_pPageTabs = MakeFrameControl<MTabCtrl>(L"MTabCtrl", kIdPageTabs, FALSE);
+    m_controls.keyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdKeyPage, FALSE);
+    m_controls.advancedKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdAdvancedKeyPage, FALSE);
+    m_controls.lightingPage = MakeFrameControl<MControl>(L"MTabLayout", kIdLightingPage, FALSE);
+    m_controls.macroPage = MakeFrameControl<MControl>(L"MTabLayout", kIdMacroPage, FALSE);
+    m_controls.performancePage = MakeFrameControl<MControl>(L"MTabLayout", kIdPerformancePage, FALSE);
+    m_controls.settingsPage = MakeFrameControl<MControl>(L"MTabLayout", kIdSettingsPage, FALSE);
+    m_controls.homePanel = MakeFrameControl<MControl>(L"MTabLayout", kIdHomePanel, FALSE);
+    m_controls.pageTabs = MakeFrameControl<MTabCtrl>(L"MTabCtrl", kIdPageTabs, FALSE);
     InitPageTabs();
-    if (auto* home = dynamic_cast<MPanel*>(m_window.m_pHomePanel)) {
+    if (auto* home = dynamic_cast<MPanel*>(m_controls.homePanel)) {
         // An area of the view, not a child: the view then takes the mouse only over its
         // picture and text, and the title buttons over it stay reachable.
-        m_window.m_pHomeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
-        SetArea(m_window.m_pHomeArea, Manager::m_left_bkcolor, FALSE);
-        m_window.m_pHomePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
-        if (m_window.m_pHomePicture) m_window.m_pHomePicture->SetImage(KeyboardDlg::kNoKeyboardPicture, 1);
-        m_window.m_pHomeText = dynamic_cast<MControlFont*>(
+        m_controls.homeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
+        SetArea(m_controls.homeArea, Manager::m_left_bkcolor, FALSE);
+        m_controls.homePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
+        if (m_controls.homePicture) m_controls.homePicture->SetImage(KeyboardDlg::kNoKeyboardPicture, 1);
+        m_controls.homeText = dynamic_cast<MControlFont*>(
             home->CreateControl(L"MText", kIdHomeText, CRect(), GetLanguageText(L"KB.DIALOG", 820), TRUE, TRUE));
-        if (m_window.m_pHomeText) {
-            m_window.m_pHomeText->SetTextColor(Gdiplus::Color(kStartTextColor));
-            m_window.m_pHomeText->SetAlignment(kDrawTextCentre, kDrawTextVCentre);
-            m_window.m_pHomeText->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
+        if (m_controls.homeText) {
+            m_controls.homeText->SetTextColor(Gdiplus::Color(kStartTextColor));
+            m_controls.homeText->SetAlignment(kDrawTextCentre, kDrawTextVCentre);
+            m_controls.homeText->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
         }
     }
 
-    m_window.m_pCloseButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdCloseButton, TRUE);
-    m_window.m_pMaxButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMaxButton, TRUE);
-    m_window.m_pMinButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMinButton, TRUE);
-    m_window.m_pSettingsButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdSettingsButton, TRUE);
+    m_controls.closeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdCloseButton, TRUE);
+    m_controls.maxButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMaxButton, TRUE);
+    m_controls.minButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMinButton, TRUE);
+    m_controls.settingsButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdSettingsButton, TRUE);
     int exitMode = ReadRegistryInt(L"exit_mode");
-    SetImageButton(m_window.m_pCloseButton, L"btn_close.png", GetLanguageText(L"KB.DIALOG", exitMode == 2 ? 17 : 16));
-    SetImageButton(m_window.m_pMaxButton, L"btn_max.png", GetLanguageText(L"KB.DIALOG", 2));
-    SetImageButton(m_window.m_pMinButton, L"btn_min.png", GetLanguageText(L"KB.DIALOG", 3));
-    SetImageButton(m_window.m_pSettingsButton, L"btn_set.png", L"\u7CFB\u7EDF\u8BBE\u7F6E");   // the fixed "system settings" tip
+    SetImageButton(m_controls.closeButton, L"btn_close.png", GetLanguageText(L"KB.DIALOG", exitMode == 2 ? 17 : 16));
+    SetImageButton(m_controls.maxButton, L"btn_max.png", GetLanguageText(L"KB.DIALOG", 2));
+    SetImageButton(m_controls.minButton, L"btn_min.png", GetLanguageText(L"KB.DIALOG", 3));
+    SetImageButton(m_controls.settingsButton, L"btn_set.png", L"\u7CFB\u7EDF\u8BBE\u7F6E");   // the fixed "system settings" tip
     InitTitleButtons();
     // The frame's decorations take no mouse: the paint manager keeps the pointer's control
     // while the pointer stays inside it, so a decoration under the pointer would keep every
     // control drawn over it from being pointed at.
-    for (MControl* decoration : {static_cast<MControl*>(m_window.m_pLeftPanel), static_cast<MControl*>(m_window.m_pRightPanel),
-                                 static_cast<MControl*>(m_window.m_pLowerArea), static_cast<MControl*>(m_window.m_pBackground),
-                                 static_cast<MControl*>(m_window.m_pCaptionBar), static_cast<MControl*>(m_window.m_pLogo),
-                                 static_cast<MControl*>(m_window.m_pCaption), static_cast<MControl*>(m_window.m_pProfileFrame),
-                                 static_cast<MControl*>(m_window.m_pProfileLabel)}) {
+    for (MControl* decoration : {static_cast<MControl*>(m_controls.leftPanel), static_cast<MControl*>(m_controls.rightPanel),
+                                 static_cast<MControl*>(m_controls.lowerArea), static_cast<MControl*>(m_controls.background),
+                                 static_cast<MControl*>(m_controls.captionBar), static_cast<MControl*>(m_controls.logo),
+                                 static_cast<MControl*>(m_controls.caption), static_cast<MControl*>(m_controls.profileFrame),
+                                 static_cast<MControl*>(m_controls.profileLabel)}) {
         if (decoration) decoration->SetRresponse(FALSE);
     }
     m_built = true;
@@ -157,33 +157,33 @@ void WindowFrame::PlaceControls(CRect client) {
     if (!m_built) return;
     const int left = client.left, top = client.top, right = client.right, bottom = client.bottom;
     const int width = right - left, height = bottom - top;
-    Place(m_window.m_pLeftPanel, 0, 0, kLeftPanelWidth, bottom);
-    Place(m_window.m_pRightPanel, kLeftPanelWidth - 1, 0, right, bottom);
-    Place(m_window.m_pLowerArea, 244, 500, right - 15, bottom - 2);
-    Place(m_window.m_pBackground, left, top, right, bottom);
-    if (m_window.m_pLogo) {
-        CSize logo = m_window.m_pLogo->GetImageSize();
-        Place(m_window.m_pLogo, 20, 5, 20 + logo.cx, 5 + logo.cy);
+    Place(m_controls.leftPanel, 0, 0, kLeftPanelWidth, bottom);
+    Place(m_controls.rightPanel, kLeftPanelWidth - 1, 0, right, bottom);
+    Place(m_controls.lowerArea, 244, 500, right - 15, bottom - 2);
+    Place(m_controls.background, left, top, right, bottom);
+    if (m_controls.logo) {
+        CSize logo = m_controls.logo->GetImageSize();
+        Place(m_controls.logo, 20, 5, 20 + logo.cx, 5 + logo.cy);
     }
     // The device caption, shown in the title band only while it has news (settings not
     // saved).
-    Place(m_window.m_pCaption, kLeftPanelWidth + 20, 12, right - 200, 46);
+    Place(m_controls.caption, kLeftPanelWidth + 20, 12, right - 200, 46);
     const int gap = (width - kLeftPanelWidth) / 2;
-    Place(m_window.m_pModelBox, gap + 190, 10, gap + 370, 40);
-    Place(m_window.m_pCloseButton, right - 50, 10, right - 20, 40);
-    Place(m_window.m_pMinButton, right - 85, 10, right - 55, 40);
-    Place(m_window.m_pSettingsButton, right - 120, 10, right - 90, 40);
-    Place(m_window.m_pPageTabs, 10, 95, 220, 395);
-    for (MControl* page : {m_window.m_pKeyPage, m_window.m_pAdvancedKeyPage, m_window.m_pLightingPage, m_window.m_pMacroPage,
-                           m_window.m_pPerformancePage, m_window.m_pSettingsPage}) {
+    Place(m_controls.modelBox, gap + 190, 10, gap + 370, 40);
+    Place(m_controls.closeButton, right - 50, 10, right - 20, 40);
+    Place(m_controls.minButton, right - 85, 10, right - 55, 40);
+    Place(m_controls.settingsButton, right - 120, 10, right - 90, 40);
+    Place(m_controls.pageTabs, 10, 95, 220, 395);
+    for (MControl* page : {m_controls.keyPage, m_controls.advancedKeyPage, m_controls.lightingPage, m_controls.macroPage,
+                           m_controls.performancePage, m_controls.settingsPage}) {
         Place(page, 230, 60, right - 5, bottom - 5);
     }
-    Place(m_window.m_pHomePanel, 0, 0, right, bottom);
-    Place(m_window.m_pHomeArea, 0, 0, right, bottom);
+    Place(m_controls.homePanel, 0, 0, right, bottom);
+    Place(m_controls.homeArea, 0, 0, right, bottom);
     const int pictureX = (width - 176) / 2, pictureY = (height - 178) / 2;
-    Place(m_window.m_pHomePicture, pictureX, pictureY, pictureX + 178, pictureY + 178);
+    Place(m_controls.homePicture, pictureX, pictureY, pictureX + 178, pictureY + 178);
     const int textX = (width - 600) / 2;
-    Place(m_window.m_pHomeText, textX, pictureY + 160, textX + 600, pictureY + 220);
+    Place(m_controls.homeText, textX, pictureY + 160, textX + 600, pictureY + 220);
 }
 
 MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_window.GetControl(id) : nullptr; }
@@ -238,15 +238,15 @@ void WindowFrame::OnTrayExit(LPARAM lParam) {
 
 MControl* WindowFrame::FrameControl(UiControl control) const {
     switch (control) {
-    case UiControl::kStatusText: return m_window.m_pHomeText;
-    case UiControl::kStatusPicture: return m_window.m_pHomePicture;
-    case UiControl::kMainPanel: return m_window.m_pBackground;
-    case UiControl::kMainTab: return m_window.m_pPageTabs;
-    case UiControl::kHomePanel: return m_window.m_pHomePanel;
-    case UiControl::kDeviceCaption: return m_window.m_pCaption;
+    case UiControl::kStatusText: return m_controls.homeText;
+    case UiControl::kStatusPicture: return m_controls.homePicture;
+    case UiControl::kMainPanel: return m_controls.background;
+    case UiControl::kMainTab: return m_controls.pageTabs;
+    case UiControl::kHomePanel: return m_controls.homePanel;
+    case UiControl::kDeviceCaption: return m_controls.caption;
     default: break;
     }
-    MControl* settings = m_window.m_pSettingsPage;
+    MControl* settings = m_controls.settingsPage;
     if (!settings) return nullptr;
     switch (control) {
     case UiControl::kModelCaption: return settings->GetControl(settings_page::kModelText);

@@ -2,8 +2,8 @@
 // the page tab strip with its page ids, the model box that shows the device table, the
 // profile box, the title-bar buttons with the close button's exit mode, the frame's
 // profile menu, the tray icon with its clicks, the start view's pictures, and the frame
-// controls the device link changes. The controls are the window's (KeyboardDef); the
-// frame makes, places and changes them.
+// controls the device link changes. The frame makes its controls on the window, holds
+// them (FrameControls), places and changes them.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "FrameControls.h"
 #include "WindowRegistrations.h"
 #include "WorkerUi.h"
 
@@ -33,6 +34,9 @@ public:
     void PlaceControls(CRect client);
     // BuildControls has made the frame's controls.
     bool IsBuilt() const { return m_built; }
+    // The frame's controls (null before BuildControls, and where the library lacks the
+    // control's class).
+    const FrameControls& Controls() const { return m_controls; }
     // A control of the window once the frame is built; null before (the device link and
     // the tests also run the pages' operations on a main window without controls).
     MControl* BuiltControl(UINT id) const;
@@ -87,6 +91,7 @@ private:
     void BringBack();
 
     KeyboardDlg& m_window;
+    FrameControls m_controls;
     bool m_built = false;
     // The caption text's colour.
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;

@@ -47,7 +47,7 @@ constexpr struct {
 }  // namespace
 
 void WindowFrame::InitPageTabs() {
-    MTabCtrl* tabs = m_window.m_pPageTabs;
+    MTabCtrl* tabs = m_controls.pageTabs;
     if (!tabs) return;
     tabs->SetTextColor(Manager::m_normal_color);
     tabs->SetFontWidth(17);
@@ -65,7 +65,7 @@ void WindowFrame::InitPageTabs() {
 }
 
 int WindowFrame::PageIdOfTab(int tabIndex) const {
-    if (MTabCtrl* tabs = m_window.m_pPageTabs) {
+    if (MTabCtrl* tabs = m_controls.pageTabs) {
         if (tabIndex < 0 || tabIndex >= tabs->GetItemCount()) return KeyboardDlg::kNoPage;
         return tabs->GetItemID(tabIndex);
     }
@@ -77,7 +77,7 @@ void WindowFrame::SelectControlTab(UiControl control, int index) {
     if (control != UiControl::kMainTab) return;
     // Selecting a tab of the strip notifies the window, whose page switch runs; an
     // index the strip already shows changes nothing there, so the switch runs here.
-    MTabCtrl* tabs = m_window.m_pPageTabs;
+    MTabCtrl* tabs = m_controls.pageTabs;
     if (tabs && tabs->GetSelectItem() != index) {
         tabs->SetSelectItem(index);
         return;
@@ -86,7 +86,7 @@ void WindowFrame::SelectControlTab(UiControl control, int index) {
 }
 
 LRESULT WindowFrame::ShowMainProfileMenu() {
-    ShowProfileMenuAt(m_window.m_pProfileMenuButton);
+    ShowProfileMenuAt(m_controls.profileMenuButton);
     return 1;
 }
 
@@ -108,7 +108,7 @@ void WindowFrame::ShowProfileMenuAt(MControl* anchor) {
 }
 
 void WindowFrame::InitModelBox() {
-    MComboBox2* box = m_window.m_pModelBox;
+    MComboBox2* box = m_controls.modelBox;
     if (!box) return;
     box->SetTextColor(Manager::m_normal_color);
     box->SetFont(L"AlibabaPuHuiTi-ExtraBold", 17, Gdiplus::FontStyleRegular);
@@ -117,7 +117,7 @@ void WindowFrame::InitModelBox() {
 }
 
 void WindowFrame::InitProfileBox() {
-    MComboBox* box = m_window.m_pProfileBox;
+    MComboBox* box = m_controls.profileBox;
     if (!box) return;
     box->SetImage(L"img_combobox.png", 4);
     box->SetTextColor(Manager::m_normal_color);
@@ -128,21 +128,21 @@ void WindowFrame::InitProfileBox() {
 
 // The device box is the model box: the device table's entries by display name and id.
 void WindowFrame::SelectDeviceBoxItem(int entryId) {
-    if (MComboBox2* box = m_window.m_pModelBox) box->SelectData(entryId);
+    if (MComboBox2* box = m_controls.modelBox) box->SelectData(entryId);
 }
 
 void WindowFrame::ClearDeviceBox() {
-    if (MComboBox2* box = m_window.m_pModelBox) box->DelAllItems();
+    if (MComboBox2* box = m_controls.modelBox) box->DelAllItems();
 }
 
 void WindowFrame::AddDeviceBoxItem(const CString& name, int entryId) {
-    if (MComboBox2* box = m_window.m_pModelBox) box->AddItem(name, entryId);
+    if (MComboBox2* box = m_controls.modelBox) box->AddItem(name, entryId);
 }
 
 void WindowFrame::InitTitleButtons() {
     const Gdiplus::Color fill(kTitleButtonFill);
     const Gdiplus::Color outline(kTitleButtonOutline);
-    for (MControlFont* control : {m_window.m_pCloseButton, m_window.m_pMaxButton, m_window.m_pMinButton, m_window.m_pSettingsButton}) {
+    for (MControlFont* control : {m_controls.closeButton, m_controls.maxButton, m_controls.minButton, m_controls.settingsButton}) {
         if (auto* button = dynamic_cast<MImageButton*>(control)) {
             button->SetHoverColor(fill, outline);
             button->SetDownColor(fill, outline);

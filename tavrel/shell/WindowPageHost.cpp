@@ -28,10 +28,10 @@ void WindowPageHost::ForgetHeldKeys() { m_capture.ForgetHeldKeys(); }
 void WindowPageHost::EnableFrameControls(bool on) {
     const BOOL enabled = on ? TRUE : FALSE;
     KeyboardDlg& w = m_window;
-    MControl* controls[] = {w.m_pCloseButton, w.m_pMaxButton,           w.m_pMinButton,
-                            w.m_pWebsiteButton, w.m_pUserDocButton,    w.m_pForumButton,
-                            w.m_pSoftwareUpgradeButton, w.m_pFirmwareUpgradeButton, w.m_pModelBox,
-                            w.m_pPageTabs};
+    MControl* controls[] = {w.Frame().Controls().closeButton, w.Frame().Controls().maxButton,           w.Frame().Controls().minButton,
+                            w.Frame().Controls().websiteButton, w.Frame().Controls().userDocButton,    w.Frame().Controls().forumButton,
+                            w.Frame().Controls().softwareUpgradeButton, w.Frame().Controls().firmwareUpgradeButton, w.Frame().Controls().modelBox,
+                            w.Frame().Controls().pageTabs};
     for (MControl* control : controls) {
         if (control) control->SetEnabled(enabled);
     }

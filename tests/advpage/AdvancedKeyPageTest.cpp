@@ -110,12 +110,12 @@ protected:
         ASSERT_NE(Open(), nullptr);
         // Connected and the pages shown (the start view hidden).
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible();
+            return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->Frame().Controls().homePanel && !dlg->Frame().Controls().homePanel->IsVisible();
         }));
         PumpFor(100);
         ASSERT_NE(AdvancedPageOf(*dlg).Controls().picture, nullptr);
         ASSERT_NE(AdvancedPageOf(*dlg).Controls().list, nullptr);
-        MTabCtrl* tabs = dlg->m_pPageTabs;
+        MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
         ASSERT_NE(tabs, nullptr);
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
             if (tabs->GetItemID(i) == KeyboardDlg::kAdvancedKeyPage) tabs->SetSelectItem(i);
@@ -789,7 +789,7 @@ TEST_F(AdvancedKeyListPageTest, DeletingTheKeyOfTheOpenEditorClosesTheEditor) {
 TEST_F(AdvancedKeyListPageTest, DragsOverTheWindowLeaveThePickingAlone) {
     const int id = StorePair(ADVKEY_SOCD, kKeyA | (kKeyC << 16), 0);
     dlg->Pages().RefreshKeyAssignmentList();
-    MTabCtrl* tabs = dlg->m_pPageTabs;
+    MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
     auto show = [&](int page) {
         for (int i = 0; i < tabs->GetItemCount(); ++i)
             if (tabs->GetItemID(i) == page) tabs->SetSelectItem(i);

@@ -76,7 +76,6 @@ public:
     int ProfileApplies() { return static_cast<CountingProfileHost&>(ProfileHost()).applies; }
     void QueueProfileAppliesWithoutWaitDialog() { static_cast<CountingProfileHost&>(ProfileHost()).withoutWaitDialog = true; }
     using KeyboardDlg::SelectedKeyProfile;
-    using KeyboardDlg::m_pHomePanel;
 };
 
 class KeyPageTest : public MainWindowFixture<PageWindow> {
@@ -89,7 +88,7 @@ protected:
         ASSERT_NE(Open(), nullptr);
         // Connected, the pages loaded, and the work of the connection done.
         ASSERT_TRUE(WaitConnected([&] {
-            return dlg->m_pHomePanel && !dlg->m_pHomePanel->IsVisible() && Box(75) && Box(75)->GetItemCount() > 0;
+            return dlg->Frame().Controls().homePanel && !dlg->Frame().Controls().homePanel->IsVisible() && Box(75) && Box(75)->GetItemCount() > 0;
         }));
     }
 

@@ -382,7 +382,7 @@ TEST_F(KeyPickersTest, PerformanceAndLightingPicturesNameTheKeysOfTheBaseLayer) 
     EXPECT_EQ(LabelOf(kA), L"");
 
     // The performance page as the user then sees it.
-    MTabCtrl* tabs = dlg->m_pPageTabs;
+    MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
     ASSERT_NE(tabs, nullptr);
     for (int i = 0; i < tabs->GetItemCount(); ++i) {
         if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);

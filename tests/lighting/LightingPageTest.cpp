@@ -60,7 +60,6 @@ public:
     // live colours; otherwise the desktop covers it and they are not read. Other
     // programs' windows on the shared screen decide nothing.
     bool inFront = false;
-    using KeyboardDlg::m_pHomeText;
     PaintManager& Painting() { return m_PaintManager; }
     // What the worker did to the lighting picture: keys written, redraws asked for.
     std::atomic<int> keyColorWrites{0};
@@ -113,9 +112,9 @@ protected:
         ASSERT_NE(Open(SW_SHOWNA), nullptr);
         // Connected, and the pages shown (the first page chosen).
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->Shared().Ready().load() && !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible() &&
+            return dlg->Shared().Ready().load() && !dlg->Frame().Controls().homePanel->IsVisible() && dlg->Frame().Controls().pageTabs->IsVisible() &&
                    dlg->Worker().Tasks().Count() == 0 && db.IsOpened();
-        })) << dlg->Shared().Ready().load() << dlg->m_pHomePanel->IsVisible() << dlg->m_pPageTabs->IsVisible() << dlg->Worker().Tasks().Count()
+        })) << dlg->Shared().Ready().load() << dlg->Frame().Controls().homePanel->IsVisible() << dlg->Frame().Controls().pageTabs->IsVisible() << dlg->Worker().Tasks().Count()
             << db.IsOpened();
         ASSERT_NE(Light().profileBox, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return db.IsOpened(); }));
@@ -149,8 +148,8 @@ protected:
     }
     void OpenPage() {
         dlg->Pages().RefreshLightingPage();
-        dlg->m_pPageTabs->SetSelectItem(kLightingTab);
-        ASSERT_TRUE(PumpUntil([&] { return dlg->m_pLightingPage->IsVisible() != FALSE; }));
+        dlg->Frame().Controls().pageTabs->SetSelectItem(kLightingTab);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().lightingPage->IsVisible() != FALSE; }));
     }
 
     void ClickAt(CPoint point) {
@@ -954,7 +953,7 @@ TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreD
         std::function<void()> go, back;
     };
     const Elsewhere places[] = {
-        {"another page", [&] { dlg->m_pPageTabs->SetSelectItem(0); }, [&] { dlg->m_pPageTabs->SetSelectItem(kLightingTab); }},
+        {"another page", [&] { dlg->Frame().Controls().pageTabs->SetSelectItem(0); }, [&] { dlg->Frame().Controls().pageTabs->SetSelectItem(kLightingTab); }},
         {"the tray", [&] { ::ShowWindow(window, SW_HIDE); }, [&] { ::ShowWindow(window, SW_SHOWNA); }},
     };
     for (const Elsewhere& place : places) {
@@ -1078,10 +1077,10 @@ TEST_F(LightingPageTest, AKeyboardThatStopsAnsweringDuringTheLightingPollEndsThe
     OpenPage();
     dlg->inFront = true;
     keyboard.UnplugAfterReports(5);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homePanel->IsVisible() && !dlg->Frame().Controls().pageTabs->IsVisible(); }));
     EXPECT_FALSE(dlg->Shared().Connected().load());
-    ASSERT_NE(dlg->m_pHomeText, nullptr);
-    EXPECT_EQ(dlg->m_pHomeText->GetTitle(), GetLanguageText(L"KB.DIALOG", 820));
+    ASSERT_NE(dlg->Frame().Controls().homeText, nullptr);
+    EXPECT_EQ(dlg->Frame().Controls().homeText->GetTitle(), GetLanguageText(L"KB.DIALOG", 820));
     const int refused = keyboard.RefusedWrites();
     PumpFor(500);
     EXPECT_EQ(keyboard.RefusedWrites(), refused) << "the worker stopped writing";
@@ -1089,7 +1088,7 @@ TEST_F(LightingPageTest, AKeyboardThatStopsAnsweringDuringTheLightingPollEndsThe
     // The start view covers the window and shows its line.
     ASSERT_TRUE(SavePicture(L"lighting_keyboard_lost_start_view.png"));
     EXPECT_EQ(PixelAt(CPoint(100, 600)), Manager::m_left_bkcolor.GetValue() & 0xFFFFFF);
-    EXPECT_GT(lastPicture.ColourCount(dlg->m_pHomeText->GetRect()), 2u);
+    EXPECT_GT(lastPicture.ColourCount(dlg->Frame().Controls().homeText->GetRect()), 2u);
 }
 
 namespace {

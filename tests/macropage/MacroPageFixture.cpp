@@ -49,10 +49,10 @@ void MacroPageTest::SetUp() {
     ASSERT_TRUE(PumpUntil([&] {
         return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && macro_list::Count(MacrosOf(*dlg).Controls()) == 10;
     }));
-    ASSERT_NE(dlg->m_pPageTabs, nullptr);
-    dlg->m_pPageTabs->SetSelectItem(kMacroTab);
+    ASSERT_NE(dlg->Frame().Controls().pageTabs, nullptr);
+    dlg->Frame().Controls().pageTabs->SetSelectItem(kMacroTab);
     PumpFor(50);
-    ASSERT_TRUE(dlg->m_pMacroPage && dlg->m_pMacroPage->IsVisible());
+    ASSERT_TRUE(dlg->Frame().Controls().macroPage && dlg->Frame().Controls().macroPage->IsVisible());
     keyboard.ClearReceived();
 }
 

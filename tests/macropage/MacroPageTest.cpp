@@ -278,7 +278,7 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
         Click(kIdStartRecordButton);
         ASSERT_EQ(dlg->Capture().Mode(), 1);
         EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
-        EXPECT_FALSE(dlg->m_pPageTabs->IsEnabled());
+        EXPECT_FALSE(dlg->Frame().Controls().pageTabs->IsEnabled());
         for (const auto& event : c.events) {
             dlg->clock += event.after;
             if (event.release) Release(event.vk);
@@ -287,7 +287,7 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
         EXPECT_EQ(ListRows(), c.rows);
         Click(kIdStopRecordButton);
         EXPECT_EQ(dlg->Capture().Mode(), 0);
-        EXPECT_TRUE(dlg->m_pPageTabs->IsEnabled());
+        EXPECT_TRUE(dlg->Frame().Controls().pageTabs->IsEnabled());
         EXPECT_EQ(StoredSteps(MacrosOf(*dlg).SelectedMacroId()), c.rows);
         ASSERT_TRUE(TasksDone());
     }

@@ -113,7 +113,7 @@ protected:
         ASSERT_NE(PerfPageOf(*dlg).Controls().picture, nullptr);
         ASSERT_NE(PerfPageOf(*dlg).Controls().gauge, nullptr);
         // The page shown, as its tab selects it.
-        MTabCtrl* tabs = dlg->m_pPageTabs;
+        MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
         ASSERT_NE(tabs, nullptr);
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
             if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
@@ -461,7 +461,7 @@ TEST_F(PerformancePageTest, LiveTravelMovesWithReportsWhileThePageIsShown) {
     ASSERT_TRUE(PumpUntil([&] { return liveTravel(kKeyA) == 20; }));
 
     // Another page: the reports are not shown.
-    dlg->m_pPageTabs->SetSelectItem(0);
+    dlg->Frame().Controls().pageTabs->SetSelectItem(0);
     ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() != KeyboardDlg::kPerformancePage; }));
     keyboard.QueueInput(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 100, 105));
     PumpFor(400);

@@ -66,7 +66,7 @@ private:
 
 class SettingsPageTest : public ProgramWindowFixture<PageWindow> {
 protected:
-    MControl* PageControl(UINT id) { return dlg->m_pSettingsPage ? dlg->m_pSettingsPage->GetControl(id) : nullptr; }
+    MControl* PageControl(UINT id) { return dlg->Frame().Controls().settingsPage ? dlg->Frame().Controls().settingsPage->GetControl(id) : nullptr; }
     CString Title(UINT id) { return TitleOf(dlg->GetControl(id)); }
     CString RunValue() {
         wchar_t data[1024] = {};
@@ -80,8 +80,9 @@ protected:
     // Shows the page of layout `shown` alone (the window itself never shows the settings
     // page) and saves the window.
     WindowPicture ShowPage(MControl* shown, const wchar_t* file) {
-        for (MControl* page : {dlg->m_pKeyPage, dlg->m_pAdvancedKeyPage, dlg->m_pLightingPage, dlg->m_pMacroPage,
-                               dlg->m_pPerformancePage, dlg->m_pSettingsPage}) {
+        const FrameControls& frame = dlg->Frame().Controls();
+        for (MControl* page : {frame.keyPage, frame.advancedKeyPage, frame.lightingPage, frame.macroPage, frame.performancePage,
+                               frame.settingsPage}) {
             if (page) page->SetVisible(page == shown);
         }
         return SaveWindowPicture(dlg->GetSafeHwnd(), file);
@@ -94,8 +95,8 @@ TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) 
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     dlg->Worker().Stop();
-    ASSERT_NE(dlg->m_pSettingsPage, nullptr);
-    EXPECT_FALSE(dlg->m_pSettingsPage->IsVisible());
+    ASSERT_NE(dlg->Frame().Controls().settingsPage, nullptr);
+    EXPECT_FALSE(dlg->Frame().Controls().settingsPage->IsVisible());
     // Every control of the page, with the class it is made of.
     const struct {
         const char* className;
@@ -184,8 +185,8 @@ TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) 
     // The window as the user sees it, the page shown on its own, and hidden again: where
     // the page draws, the hidden page leaves the window as it was.
     const WindowPicture hidden = SaveWindowPicture(window, L"settings_page_hidden.png");
-    const WindowPicture shown = ShowPage(dlg->m_pSettingsPage, L"settings_page_1033.png");
-    const WindowPicture again = ShowPage(dlg->m_pKeyPage, L"settings_page_hidden_again.png");
+    const WindowPicture shown = ShowPage(dlg->Frame().Controls().settingsPage, L"settings_page_1033.png");
+    const WindowPicture again = ShowPage(dlg->Frame().Controls().keyPage, L"settings_page_hidden_again.png");
     ASSERT_FALSE(hidden.pixels.empty());
     ASSERT_EQ(hidden.pixels.size(), again.pixels.size());
     ASSERT_EQ(hidden.pixels.size(), shown.pixels.size());
@@ -228,7 +229,7 @@ TEST_F(SettingsPageTest, FirstStatesFollowTheLanguageTheRunValueAndTheExitMode) 
         PageWindow window;
         ASSERT_NE(window.CreateMainWindow(), nullptr);
         window.Worker().Stop();
-        MControl* page = window.m_pSettingsPage;
+        MControl* page = window.Frame().Controls().settingsPage;
         ASSERT_NE(page, nullptr);
         auto* language = dynamic_cast<MComboBox*>(page->GetControl(kLanguageList));
         auto* autorun = dynamic_cast<CCheckButton*>(page->GetControl(kAutorunCheck));
@@ -437,7 +438,7 @@ TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
     ASSERT_NE(window, nullptr);
     dlg->Worker().Stop();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    ShowPage(dlg->m_pKeyPage, L"key_page_1033.png");
+    ShowPage(dlg->Frame().Controls().keyPage, L"key_page_1033.png");
 
     // Profile names in every profile box there is; the macro list's names.
     const std::vector<CString> profileNames = {L"\u914D\u7F6E\u65B9\u6848 2", L"Profile 3", L"Mine"};
@@ -471,7 +472,7 @@ TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
         light.mode = mode;
         ASSERT_GT(database.Lighting().InsertLight(light), 0);
     }
-    auto* lightingPage = dynamic_cast<MPanel*>(dlg->m_pLightingPage);
+    auto* lightingPage = dynamic_cast<MPanel*>(dlg->Frame().Controls().lightingPage);
     ASSERT_NE(lightingPage, nullptr);
     for (UINT id : {152u, 153u}) {
         if (!dlg->GetControl(id)) lightingPage->CreateControl(L"MListBoxEx", id, CRect(), L"", TRUE, TRUE);
@@ -558,15 +559,15 @@ TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
     ASSERT_EQ(secondList->GetLightCount(), 1);
     EXPECT_EQ(secondList->GetItemText(0), Dialog(677));
 
-    ShowPage(dlg->m_pKeyPage, L"key_page_2052.png");
-    ShowPage(dlg->m_pSettingsPage, L"settings_page_2052.png");
+    ShowPage(dlg->Frame().Controls().keyPage, L"key_page_2052.png");
+    ShowPage(dlg->Frame().Controls().settingsPage, L"settings_page_2052.png");
 }
 
 TEST_F(SettingsPageTest, ChoosingALanguageInTheSettingsDialogReTextsTheMainWindowAtOnce) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    ASSERT_NE(dlg->m_pPageTabs, nullptr);
-    auto firstTab = [&] { return dlg->m_pPageTabs->GetItemInfo(0)->strText; };
+    ASSERT_NE(dlg->Frame().Controls().pageTabs, nullptr);
+    auto firstTab = [&] { return dlg->Frame().Controls().pageTabs->GetItemInfo(0)->strText; };
     EXPECT_EQ(firstTab(), Dialog(51));
     CString chinese;
     bool chosen = false;

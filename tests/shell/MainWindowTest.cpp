@@ -67,7 +67,6 @@ public:
     }
     // The worker's steps so far.
     std::atomic<int> steps{0};
-    using KeyboardDlg::m_pHomeText;
     const PaintManager& Painter() const { return m_PaintManager; }
 
 private:
@@ -156,12 +155,12 @@ TEST_F(MainWindowTest, OnlyPressesOnTheBackgroundMoveTheWindow) {
 
 TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     ASSERT_NE(Open(), nullptr);
-    ASSERT_NE(dlg->m_pHomePanel, nullptr);
-    ASSERT_NE(dlg->m_pPageTabs, nullptr);
-    EXPECT_EQ(dlg->m_pPageTabs->GetItemCount(), 5);
-    ASSERT_TRUE(PumpUntil([&] { return !dlg->m_pHomePanel->IsVisible() && dlg->m_pPageTabs->IsVisible(); }));
+    ASSERT_NE(dlg->Frame().Controls().homePanel, nullptr);
+    ASSERT_NE(dlg->Frame().Controls().pageTabs, nullptr);
+    EXPECT_EQ(dlg->Frame().Controls().pageTabs->GetItemCount(), 5);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Frame().Controls().homePanel->IsVisible() && dlg->Frame().Controls().pageTabs->IsVisible(); }));
     EXPECT_TRUE(dlg->Shared().Ready().load());
-    EXPECT_EQ(dlg->m_pPageTabs->GetSelectItem(), 0);
+    EXPECT_EQ(dlg->Frame().Controls().pageTabs->GetSelectItem(), 0);
     EXPECT_EQ(dlg->Shared().ShownPage().load(), KeyboardDlg::kKeyPage);
     const WindowPicture connected = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_connected.png");
     ASSERT_EQ(connected.cx, 1600);
@@ -170,9 +169,9 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
 
     keyboard.Unplug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomePanel->IsVisible() && !dlg->m_pPageTabs->IsVisible(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homePanel->IsVisible() && !dlg->Frame().Controls().pageTabs->IsVisible(); }));
     EXPECT_FALSE(dlg->Shared().Connected().load());
-    if (dlg->m_pHomeText) EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Please connect the keyboard");
+    if (dlg->Frame().Controls().homeText) EXPECT_EQ(dlg->Frame().Controls().homeText->GetTitle(), L"Please connect the keyboard");
     const WindowPicture start = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_start_view.png");
     ASSERT_EQ(start.cx, 1600);
     EXPECT_EQ(start.Rgb(1590, 300), RgbOf(Manager::m_left_bkcolor));   // the start view covers the window
@@ -195,7 +194,7 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.window)));
         ASSERT_TRUE(PumpUntil([&] {
-            return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pPageTabs->IsVisible();
+            return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->Frame().Controls().pageTabs->IsVisible();
         }));
         PumpUntil([] { return false; }, 200);   // what the connection posted has been handled
         bool seen = false;
@@ -248,12 +247,12 @@ TEST_F(MainWindowTest, TheWindowIsDrawnAsItAppearsAndSaysLoadingUntilNoKeyboardI
     ASSERT_GE(g_creationPaints, 1);
     ASSERT_EQ(g_firstPaint.cx, 1600);
     EXPECT_EQ(g_firstPaint.Rgb(100, 600), RgbOf(Manager::m_left_bkcolor));   // the start view, not black
-    ASSERT_NE(dlg->m_pHomeText, nullptr);
-    EXPECT_EQ(dlg->m_pHomeText->GetTitle(), L"Loading the keyboard...");
+    ASSERT_NE(dlg->Frame().Controls().homeText, nullptr);
+    EXPECT_EQ(dlg->Frame().Controls().homeText->GetTitle(), L"Loading the keyboard...");
     SaveWindowPicture(window, L"main_window_loading.png");
 
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomeText->GetTitle() == L"Please connect the keyboard"; }));
-    EXPECT_TRUE(dlg->m_pHomePanel->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homeText->GetTitle() == L"Please connect the keyboard"; }));
+    EXPECT_TRUE(dlg->Frame().Controls().homePanel->IsVisible());
     SaveWindowPicture(window, L"main_window_no_keyboard.png");
     keyboard.Plug();
 }
@@ -271,8 +270,8 @@ void NoteFirstPaintAndPages(PaintManager* manager, HDC surface, const BYTE* bits
 // on the tab (60 high from y = 95); the click is sent, so it is handled before anything
 // posted.
 void ShowTabsAndClickTab(KeyboardDlg& window, HWND hwnd, int tab) {
-    window.m_pHomePanel->SetVisible(FALSE);
-    window.m_pPageTabs->SetVisible(TRUE);
+    window.Frame().Controls().homePanel->SetVisible(FALSE);
+    window.Frame().Controls().pageTabs->SetVisible(TRUE);
     const LPARAM where = MAKELPARAM(115, 125 + 60 * tab);
     SendMessageW(hwnd, WM_MOUSEMOVE, 0, where);
     SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
@@ -327,7 +326,7 @@ TEST_F(MainWindowTest, PressesOnAnyBackgroundMoveTheWindowOnEveryPage) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(Connected());
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pPageTabs->IsVisible() != FALSE; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().pageTabs->IsVisible() != FALSE; }));
     auto moves = [&](CPoint pt) {
         const LPARAM at = MAKELPARAM(pt.x, pt.y);
         SendMessageW(window, WM_MOUSEMOVE, 0, at);
@@ -406,18 +405,18 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     ShowTabsAndClickTab(*dlg, window, 1);
     EXPECT_TRUE(dlg->PagesBuilt());
     EXPECT_EQ(dlg->Shared().ShownPage().load(), KeyboardDlg::kPerformancePage);
-    ASSERT_TRUE(dlg->m_pPerformancePage->IsVisible());
-    EXPECT_FALSE(dlg->m_pPerformancePage->GetRect().IsRectEmpty());
+    ASSERT_TRUE(dlg->Frame().Controls().performancePage->IsVisible());
+    EXPECT_FALSE(dlg->Frame().Controls().performancePage->GetRect().IsRectEmpty());
     const WindowPicture early = SaveWindowPicture(window, L"main_window_early_page_switch.png");
 
     // The same page after the start has run its course (no keyboard: the start view is
     // back), reached again the same way.
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pHomeText->GetTitle() == L"Please connect the keyboard"; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homeText->GetTitle() == L"Please connect the keyboard"; }));
     ShowTabsAndClickTab(*dlg, window, 0);
     ShowTabsAndClickTab(*dlg, window, 1);
     const WindowPicture settled = PaintWindowPicture(window);
     ASSERT_EQ(early.cx, settled.cx);
-    const CRect page = dlg->m_pPerformancePage->GetRect();
+    const CRect page = dlg->Frame().Controls().performancePage->GetRect();
     EXPECT_GT(early.ColourCount(page), 20u) << "the page is not drawn";
     size_t differing = 0;
     for (int y = page.top; y < page.bottom; ++y) {
@@ -496,7 +495,7 @@ TEST_F(MainWindowTest, TheFastTimerSleepsOnEveryStillPageAndInTheTray) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(Connected());
-    ASSERT_TRUE(PumpUntil([&] { return dlg->m_pPageTabs->IsVisible() != FALSE; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().pageTabs->IsVisible() != FALSE; }));
     const auto ticksOverASecond = [&] {
         PumpFor(500);   // what the page's first reads bring settles
         const UINT before = dlg->Painter().GetFastTimerTicks();

@@ -595,7 +595,7 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     EXPECT_NE(marker, L"1");   // a new database with its default rows only
     EXPECT_FALSE(keyboard.Received().empty());
     // The lighting page after the restore: its colour edits read red.
-    dlg->m_pPageTabs->SetSelectItem(kLightingTab);
+    dlg->Frame().Controls().pageTabs->SetSelectItem(kLightingTab);
     PumpUntil([] { return false; }, 200);
     SaveWindowPicture(window, L"lighting_page_after_restore.png");
     EXPECT_EQ(TitleOf(dlg.get(), 175), L"255");

@@ -459,8 +459,8 @@ TEST_F(ShellWindowTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndMarkedOnThe
     ASSERT_EQ(g_unsavedBoxes.size(), 1u);
     EXPECT_EQ(g_unsavedBoxes[0].rfind(L"Settings Not Saved | The settings file cannot be written: " + std::wstring(path.str()), 0), 0u)
         << g_unsavedBoxes[0];
-    ASSERT_NE(dlg->m_pCaption, nullptr);
-    EXPECT_NE(std::wstring(dlg->m_pCaption->GetTitle().str()).find(L"(Not saved)"), std::wstring::npos);
+    ASSERT_NE(dlg->Frame().Controls().caption, nullptr);
+    EXPECT_NE(std::wstring(dlg->Frame().Controls().caption->GetTitle().str()).find(L"(Not saved)"), std::wstring::npos);
     SaveWindowPicture(window, L"settings_not_saved_caption.png");
     shell_services::SetShowMessageBox(nullptr);
     CloseMainWindow();

@@ -54,7 +54,7 @@ protected:
     bool WaitConnected(const std::function<bool()>& alsoDone = nullptr, DWORD timeoutMs = 30000) {
         return PumpUntil(
             [&] {
-                return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->m_pPageTabs && dlg->m_pPageTabs->IsVisible() &&
+                return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 && dlg->Frame().Controls().pageTabs && dlg->Frame().Controls().pageTabs->IsVisible() &&
                        (!alsoDone || alsoDone());
             },
             timeoutMs);
