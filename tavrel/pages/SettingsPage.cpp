@@ -258,7 +258,7 @@ bool SettingsPage::Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result)
     case kWebsiteLink: result = OpenLink(m_links.website); return true;
     case kGuideLink: result = OpenLink(m_links.guide); return true;
     case kServiceMail: result = OpenLink(m_links.service); return true;
-    case kKeyTestLink: result = m_window.OpenKeyTestDialog(); return true;
+    case kKeyTestLink: result = m_window.Settings().OpenKeyTestDialog(); return true;
     default: return false;   // the file buttons 337 and 338 go on to the file commands
     }
 }

@@ -29,7 +29,7 @@ void KeyboardDlg::UISize(CRect client) {
     if (!m_frame->IsBuilt()) return;
     m_frame->PlaceControls(client);
     if (!m_pagesBuilt) return;
-    LayoutKeyPage(client);
+    m_keyPage->Layout(client);
     if (m_frame->Controls().advancedKeyPage) m_advancedPage->Layout(client);
     m_macroPage->Layout(client);
     m_lightingPage->Layout(client);

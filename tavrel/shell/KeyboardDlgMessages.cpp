@@ -1,5 +1,6 @@
 // The main window's dispatch: window messages (the program's own, tray, device
-// notifications) and control notifications of the frame, and the page switch.
+// notifications, timers, the keyboard hook's keys) and control notifications of the
+// frame, and the page switch.
 #include <windows.h>
 #include <dbt.h>
 
@@ -14,9 +15,9 @@
 namespace {
 constexpr UINT kClickCode = 2;
 constexpr LPARAM kAltDown = 1 << 29;   // the context code of a key message: Alt is held
-}  // namespace
 
-bool KeyboardDlg::ReachesAPage(UINT msg) {
+// The program's messages whose handlers reach a page.
+bool ReachesAPage(UINT msg) {
     switch (msg) {
     case WM_BUILD_PAGES:
     case WM_HOOKKEY:
@@ -41,6 +42,7 @@ bool KeyboardDlg::ReachesAPage(UINT msg) {
         return msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE;
     }
 }
+}  // namespace
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // A message whose handler reaches a page finds the pages built (the posted build may
@@ -71,8 +73,14 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if ((wParam & 0xFFF0) != SC_CLOSE) return MDialog::OnWindowMessage(msg, wParam, lParam);
         m_frame->OnCloseButton();
         return 0;
-    case WM_DEVICECHANGE:
-        return OnDeviceChangeMessage(wParam, lParam);
+    case WM_DEVICECHANGE: {
+        const auto* broadcast = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && broadcast &&
+            broadcast->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
+            m_deviceLink->OnDeviceChange(wParam, lParam);
+        }
+        return 0;
+    }
     case WM_HOOKKEY: return OnHookKeyEvent(wParam, lParam);
     case WM_HOOKKEY_CALIBRATE: return 1;
     case WM_TRAYNOTIFY: return m_frame->OnTrayNotify(lParam);
@@ -80,14 +88,14 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_frame->OnTrayExit(lParam);
         return 0;
     case WM_UPDATE_NOTICE: return m_dialogs->OnUpdateNotice(wParam, lParam);
-    case WM_KEYPAGE_MENU: return OnKeyPageMenuCommand(wParam, lParam);
+    case WM_KEYPAGE_MENU: return m_keyPage->OnMenuCommand(lParam);
     case WM_OPEN_ADVKEY_EDITOR: return m_advancedPage->OpenAdvancedKeyEditor(static_cast<int>(wParam));
     case WM_ADVKEY_SAVED: return m_advancedPage->OnAdvancedKeyEditorSaved(lParam);
     case WM_ADVPAGE_MENU: return m_advancedPage->OnMenuCommand(lParam);
     case WM_MACROPAGE_MENU: return m_macroPage->OnMenuCommand(lParam);
     case WM_PERFPAGE_MENU: return m_perfPage->OnMenuCommand(lParam);
     case WM_LIGHTPAGE_MENU: return m_lightingHost->OnLightPageMenuCommand(wParam, lParam);
-    case WM_KEYFUNC_PICKED: return OnKeyFunctionPicked(wParam);
+    case WM_KEYFUNC_PICKED: return m_keyPage->OnKeyFunctionPicked(wParam);
     case WM_FLASH_PROGRESS:
         m_dialogs->FlashProgressReceived(static_cast<int>(wParam), Ch375Flasher::GetInstance().GetState());
         return 1;
@@ -98,7 +106,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAGOVER_NOTIFY:
         if (Shared().ShownPage().load() == kAdvancedKeyPage) m_advancedPage->OnDragOverKeyboard();
         return 1;
-    case WM_DROP_NOTIFY: return OnKeyDroppedOnKeyboard();
+    case WM_DROP_NOTIFY: return m_keyPage->OnKeyDroppedOnKeyboard();
     case WM_EXITSIZEMOVE: {
         // The system's move loop took the release of the press that started the move: the
         // paint manager ends that press here, so the next press finds no control held.
@@ -121,13 +129,26 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
-LRESULT KeyboardDlg::OnDeviceChangeMessage(WPARAM event, LPARAM header) {
-    const auto* broadcast = reinterpret_cast<const DEV_BROADCAST_HDR*>(header);
-    if ((event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && broadcast &&
-        broadcast->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
-        m_deviceLink->OnDeviceChange(event, header);
+LRESULT KeyboardDlg::OnHookKeyEvent(WPARAM wParam, LPARAM lParam) {
+    if (!lParam) return 0;
+    InputEventInfo event;
+    if (!m_capture.Take(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), event)) return 1;
+    switch (m_capture.Mode()) {
+    case MacroPageHost::kRecordingCapture: m_macroPage->AppendRecordedStep(event); break;
+    case MacroPageHost::kKeyEditCapture: m_macroPage->OnMacroKeyCaptured(event); break;
+    case KeyPageHost::kKeyPageCapture: m_keyPage->OnKeyCaptured(event); break;
+    default: break;
     }
-    return 0;
+    return 1;
+}
+
+void KeyboardDlg::OnTimer(UINT id) {
+    // The update timer's tick goes to the update dialogs' progress display.
+    if (id == DeviceWorker::kUpdateTimerId) {
+        m_dialogs->OnUpdateTimer();
+        return;
+    }
+    MDialog::OnTimer(id);
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
@@ -136,7 +157,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     BuildPages();
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
-    if (RouteKeyPageMessage(ctrlId, code, wParam, routed)) return routed;
+    if (m_profiles.Route(ctrlId, code, routed) || m_keyPage->Route(ctrlId, code, wParam, 0, routed)) return routed;
     if (LRESULT result = 0; m_macroPage->Route(ctrlId, code, wParam, lParam, result)) return result;
     // Notifications routed whatever their code.
     switch (ctrlId) {

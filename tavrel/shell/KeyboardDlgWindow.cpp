@@ -1,6 +1,7 @@
 // The main window's life: construction, creation and modal run, initialisation (tray,
-// device table, worker, boot-loader probe), the update-progress timer, the orderly stop
-// and the end of the program, and the worker's calls onto the UI thread.
+// device table, worker, boot-loader probe, the paint timer), the orderly stop
+// and the end of the program, the worker's calls onto the UI thread, and the window's
+// answers to its pages (the layout's key names, the fading message).
 #include <windows.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include "AppMessage.h"
 #include "CArea.h"
 #include "HidDeviceManager.h"
+#include "KeyCodeTable.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MTabCtrl.h"
@@ -111,7 +113,7 @@ void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
 void KeyboardDlg::BuildPages() {
     if (!m_pagesDue || !m_frame->IsBuilt() || m_pagesBuilt) return;
     m_pagesBuilt = true;
-    BuildKeyPage();
+    m_keyPage->Build(m_frame->Controls().keyPage);
     m_advancedPage->Build(m_frame->Controls().advancedKeyPage);
     m_macroPage->Build(m_frame->Controls().macroPage);
     m_lightingPage->Build(m_frame->Controls().lightingPage);
@@ -135,7 +137,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     // The first connect starts at once: the start view says the keyboard is being
     // loaded until the connection says otherwise.
     if (m_frame->Controls().homePanel) m_frame->Controls().homePanel->SetVisible(TRUE);
-    if (m_frame->Controls().homePicture) m_frame->Controls().homePicture->SetImage(kLoadingPicture, 1);
+    if (m_frame->Controls().homePicture) m_frame->Controls().homePicture->SetImage(WindowFrame::kLoadingPicture, 1);
     if (m_frame->Controls().homeText) m_frame->Controls().homeText->SetTitle(GetLanguageText(L"KB.DIALOG", 821));
 
     // Firmware images a previous run left behind.
@@ -235,3 +237,16 @@ LRESULT KeyboardDlg::RunPostedUiCall(LPARAM lParam) {
 }
 
 bool KeyboardDlg::IsUiCallMessage(WPARAM wParam) { return wParam == kUiCallMarker; }
+
+// --- the window's answers to its pages ---
+
+CString KeyboardDlg::LayoutKeyName(int keyCode) const {
+    const DeviceSession::LoadedLayout& layout = m_session.Layout();
+    ScopedLock names(layout.keyNamesLock);
+    const auto found = layout.keyNames.find(keyCode);
+    return found != layout.keyNames.end() ? found->second : KeyCodeTable::Instance().UsageToKeyName(keyCode);
+}
+
+void KeyboardDlg::ShowFadingMessage(int textId) {
+    SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
+}

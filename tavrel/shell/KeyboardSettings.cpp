@@ -15,6 +15,7 @@
 #include "AppMessage.h"
 #include "FlagScope.h"
 #include "HidDeviceManager.h"
+#include "KeyTestDlg.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MComboBox2.h"
@@ -46,7 +47,7 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
     dialog->SetSoftwareVersion(L"V" + m_window.Session().Software().version);
     dialog->SetWebsiteUrl(m_window.Session().Software().websiteUrl);
     dialog->SetQueueTask([this](int task) { m_window.QueueTask(task); });
-    dialog->SetOpenKeyTest([this] { m_window.OpenKeyTestDialog(); });
+    dialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
     if (dialog->Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                        WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
         dialog->CenterWindow();
@@ -54,6 +55,12 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
         dialog->ShowModal(SW_SHOW);
         m_openDialog = nullptr;
     }
+    return 1;
+}
+
+LRESULT KeyboardSettings::OpenKeyTestDialog() {
+    KeyTestDlg dialog;
+    dialog.Show(m_window.GetSafeHwnd());
     return 1;
 }
 
@@ -119,7 +126,7 @@ LRESULT KeyboardSettings::RestoreDefaults() {
     if (!m_window.Session().ConnectedEntry()) return 1;
     // The database and the layout are the worker's: task 12 makes them anew there, after
     // the task running now has ended, then resets the keyboard.
-    m_window.QueueTaskWithWaitDialogShown(kTaskFactoryReset);
+    m_window.Dialogs().QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     return 1;
 }
 

@@ -1,7 +1,8 @@
 // The main window's keyboard-wide settings (UI thread unless said): the settings dialog,
 // the four device settings (tick rate, debounce level, report rate, tachyon mode) stored
 // in profile 0 of the settings database and sent to the keyboard, their loading after a
-// connection, the UI language, the settings page's web links and restoring the defaults.
+// connection, the UI language, the settings page's web links, the key test dialog and
+// restoring the defaults.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +27,9 @@ public:
     LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
     // The settings dialog over the main window, with the current device settings. 1.
     LRESULT OpenSettingDialog();
+    // Runs the key test dialog over the main window, which stays enabled (the settings
+    // dialog's and the settings page's key test); answers 1.
+    LRESULT OpenKeyTestDialog();
     // The outcome of an update check onto the open settings dialog's line under the
     // version checked (the software's when `software`); nothing without the dialog.
     void ShowUpdateCheck(bool software, const CString& text);

@@ -57,11 +57,11 @@ void UpdateDialogs::QueueTaskWithWaitDialogShown(int code) {
     m_shownWaitDlg = std::move(dialog);
     // Registered before the worker can see the task: it ends this dialog when the task
     // has run or was dropped, even before the dialog's window is up.
-    m_window.m_worker.Tasks().QueueWithWaitDialog(code, shown);
-    shown->ShowDialog(m_window.m_hWnd);
+    m_window.Worker().Tasks().QueueWithWaitDialog(code, shown);
+    shown->ShowDialog(m_window.GetSafeHwnd());
     // A dialog closed some other way (the popups closed on a connection change) is
     // withdrawn, so that the worker never ends a dialog that is gone.
-    m_window.m_worker.Tasks().WithdrawWaitDialog(shown);
+    m_window.Worker().Tasks().WithdrawWaitDialog(shown);
 }
 
 void UpdateDialogs::EndWaitDialog(WaitDlg* dialog) {
@@ -80,7 +80,7 @@ UpdateTipDlg* UpdateDialogs::NewUpdateDialog() {
 }
 
 void UpdateDialogs::ShowUpdateDialog(UpdateTipDlg* dialog) {
-    if (dialog) dialog->ShowDialog(m_window.m_hWnd);
+    if (dialog) dialog->ShowDialog(m_window.GetSafeHwnd());
 }
 
 void UpdateDialogs::DeleteUpdateDialog(UpdateTipDlg* dialog) {
@@ -95,7 +95,7 @@ void UpdateDialogs::FlashProgressReceived(int progress, int state) {
 
 void UpdateDialogs::OnUpdateTimer() {
     if (m_shownProgress < m_updateProgress) ++m_shownProgress;
-    UpdateTipDlg* dialog = m_window.m_worker.Tasks().RegisteredUpdateDialog();
+    UpdateTipDlg* dialog = m_window.Worker().Tasks().RegisteredUpdateDialog();
     // Only the UI thread deletes the dialog, and it withdraws it first.
     if (!dialog) return;
     int state = m_flasherState;
@@ -110,7 +110,7 @@ int UpdateDialogs::ShowUpdateBox(int titleId, const CString& message, int style)
 }
 
 LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
-    OnlineUpdate& updates = m_window.m_session.Updates();
+    OnlineUpdate& updates = m_window.Session().Updates();
     switch (kind) {
     case kSoftwareUpdateNotice:
         if (!answer) {
@@ -148,7 +148,7 @@ void UpdateDialogs::StartFirmwareTask(int task) {
     UpdateTipDlg* dialog = NewUpdateDialog();
     // The dialog is registered before the task is queued, so that the worker ends it
     // even when the task is over before the dialog's window is up.
-    m_window.m_worker.Tasks().RegisterUpdateDialog(dialog);
+    m_window.Worker().Tasks().RegisterUpdateDialog(dialog);
     m_window.QueueTask(task);
     if (!dialog) return;
     // Another firmware notice arriving while this dialog runs (its modal loop dispatches
@@ -160,6 +160,6 @@ void UpdateDialogs::StartFirmwareTask(int task) {
     // The worker ends the dialog through a posted request that the dialog's own modal
     // loop handles, so once that loop is over nothing refers to it any more; a dialog
     // that ended some other way is withdrawn before the worker takes it.
-    m_window.m_worker.Tasks().WithdrawUpdateDialog(dialog);
+    m_window.Worker().Tasks().WithdrawUpdateDialog(dialog);
     DeleteUpdateDialog(dialog);
 }

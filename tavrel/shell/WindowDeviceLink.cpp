@@ -59,7 +59,7 @@ void WindowDeviceLink::InitTrayAndDevices() {
 }
 
 void WindowDeviceLink::InitDeviceTable() {
-    m_window.m_session.InitDeviceTable(GetAppFolder() + L"config.xml");
+    m_window.Session().InitDeviceTable(GetAppFolder() + L"config.xml");
     RegisterDeviceNotifications();
 }
 
@@ -82,7 +82,7 @@ void WindowDeviceLink::OnDeviceChange(WPARAM event, LPARAM header) {
     if (broadcast->dbch_size <= kNameOffset) return;
     size_t room = (broadcast->dbch_size - kNameOffset) / sizeof(wchar_t);
     CString path(deviceInterface->dbcc_name, static_cast<int>(wcsnlen(deviceInterface->dbcc_name, room)));
-    m_window.m_session.Connection().InterfaceChanged(event == DBT_DEVICEARRIVAL, path);
+    m_window.Session().Connection().InterfaceChanged(event == DBT_DEVICEARRIVAL, path);
 }
 
 LRESULT WindowDeviceLink::OnCh375Event(WPARAM event) {
@@ -146,7 +146,7 @@ void WindowDeviceLink::ConnectedLayoutLoaded() { m_window.Pages().ApplyPrecision
 void WindowDeviceLink::SettingsDatabaseSwitched() { m_window.Pages().FillMusicEffectList(); }
 
 void WindowDeviceLink::KeyboardConnected() {
-    m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kLoadingPicture);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, WindowFrame::kLoadingPicture);
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
                             shell_services::GetLanguageText(L"KB.DIALOG", 821));
     m_window.QueueTask(kTaskShowPages);
@@ -158,7 +158,7 @@ void WindowDeviceLink::KeyboardDisconnected() {
     m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kMainPanel, 1, L"home_bkg.png");
     m_window.Worker().RequestControl(WorkerUiRequest::kSetVisible, UiControl::kHomePanel, 1);
     m_window.Worker().RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
-    m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, KeyboardDlg::kNoKeyboardPicture);
+    m_window.Worker().RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, WindowFrame::kNoKeyboardPicture);
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
                             shell_services::GetLanguageText(L"KB.DIALOG", 820));
 }
@@ -181,12 +181,12 @@ void WindowDeviceLink::VersionCheckUnanswered(bool software) {
     const CString text = shell_services::GetLanguageText(L"KB.DIALOG", kNoUpdateServerText);
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle,
                                      software ? UiControl::kSoftwareVersionText : UiControl::kFirmwareVersionText, 0, text);
-    m_window.RunOnUiThread([&] { m_window.m_settings.ShowUpdateCheck(software, text); });
+    m_window.RunOnUiThread([&] { m_window.Settings().ShowUpdateCheck(software, text); });
 }
 
 void WindowDeviceLink::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
-    m_window.RunOnUiThread([&] { m_window.m_settings.ShowUpdateCheck(kind == kSoftwareUpdateNotice, pageText); });
+    m_window.RunOnUiThread([&] { m_window.Settings().ShowUpdateCheck(kind == kSoftwareUpdateNotice, pageText); });
     if (HWND window = m_window.MainWindow()) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 

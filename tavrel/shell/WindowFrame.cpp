@@ -120,7 +120,7 @@ void WindowFrame::BuildControls() {
         m_controls.homeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
         SetArea(m_controls.homeArea, Manager::m_left_bkcolor, FALSE);
         m_controls.homePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
-        if (m_controls.homePicture) m_controls.homePicture->SetImage(KeyboardDlg::kNoKeyboardPicture, 1);
+        if (m_controls.homePicture) m_controls.homePicture->SetImage(WindowFrame::kNoKeyboardPicture, 1);
         m_controls.homeText = dynamic_cast<MControlFont*>(
             home->CreateControl(L"MText", kIdHomeText, CRect(), GetLanguageText(L"KB.DIALOG", 820), TRUE, TRUE));
         if (m_controls.homeText) {

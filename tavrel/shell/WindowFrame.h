@@ -43,6 +43,10 @@ public:
     // The page id of a tab of the page tab strip; KeyboardDlg::kNoPage for an index
     // without a tab.
     int PageIdOfTab(int tabIndex) const;
+    // The start view's pictures: the keyboard while it is being loaded, struck through
+    // while none is connected.
+    static constexpr const wchar_t* kLoadingPicture = L"img_keyboard_loading.png";
+    static constexpr const wchar_t* kNoKeyboardPicture = L"img_no_connect.png";
     // The start view's keyboard pictures (skin folder), while none and while one is
     // connected.
     const CString& HomeDisconnectedPicture() const { return m_homeDisconnectedPicture; }

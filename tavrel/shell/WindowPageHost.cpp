@@ -42,7 +42,7 @@ void WindowPageHost::EnableFrameControls(bool on) {
 
 void WindowPageHost::RefreshKeyAssignmentList() { m_window.Pages().RefreshKeyAssignmentList(); }
 
-void WindowPageHost::QueueTaskWithWaitDialogShown(int code) { m_window.QueueTaskWithWaitDialogShown(code); }
+void WindowPageHost::QueueTaskWithWaitDialogShown(int code) { m_window.Dialogs().QueueTaskWithWaitDialogShown(code); }
 
 LONGLONG WindowPageHost::MacroClockMs() const {
     if (m_clock) return m_clock();
@@ -59,6 +59,6 @@ int WindowPageHost::SelectedAdvancedProfile() const {
     return m_profiles.SelectedInBox(kAdvancedProfileBox, keyPage.SelectedKeyProfile());
 }
 
-void WindowPageHost::AssignKeyToSelected(int keyCode) { m_window.AssignKeyToSelected(keyCode); }
+void WindowPageHost::AssignKeyToSelected(int keyCode) { m_window.KeyAssignmentPage().AssignKeyToSelected(keyCode); }
 
-void WindowPageHost::ResetKeyLayer() { m_window.ResetKeyLayer(); }
+void WindowPageHost::ResetKeyLayer() { m_window.KeyAssignmentPage().ResetKeyLayer(); }

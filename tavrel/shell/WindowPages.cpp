@@ -12,7 +12,7 @@
 #include "PageViews.h"
 
 namespace {
-static_assert(LightingView::kMatrixRows == KeyboardDlg::kMatrixRows && LightingView::kMatrixColumns == KeyboardDlg::kMatrixColumns,
+static_assert(LightingView::kMatrixRows == DeviceSession::kMatrixRows && LightingView::kMatrixColumns == DeviceSession::kMatrixColumns,
               "the page samples the window's key matrix");
 
 // Ids of the pictures, in the order the layout fills them.
@@ -43,6 +43,8 @@ void PostClose(const wchar_t* name, WPARAM result = 0) {
 void HidePopup(const wchar_t* name) {
     if (HWND popup = FindPopup(name)) ::ShowWindow(popup, SW_HIDE);
 }
+// A key table with fewer keys than this was read while the keyboard was still busy.
+constexpr int kKeyTableMinimumKeys = 60;
 }  // namespace
 
 // --- a reload ---
@@ -50,11 +52,11 @@ void HidePopup(const wchar_t* name) {
 void WindowPages::LoadProfiles() {
     KeyboardDlg& window = m_window;
     MakeLayerCurrent(0);
-    window.m_profiles.Load();
+    window.Profiles().Load();
     // A key table read that found too few keys is tried twice more.
     window.Session().ReadKeyTable(window.Session().Layout().entryId);
     for (DWORD pause : {100u, 1000u}) {
-        if (static_cast<int>(window.Session().PositionKeyCodes().size()) >= KeyboardDlg::kKeyTableMinimumKeys) break;
+        if (static_cast<int>(window.Session().PositionKeyCodes().size()) >= kKeyTableMinimumKeys) break;
         window.DeviceLink().DevicePause(pause);
         window.Session().ReadKeyTable(window.Session().Layout().entryId);
     }
@@ -123,12 +125,12 @@ void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_window.Lightin
 
 void WindowPages::RedrawLightingPicture() {
     // A hidden page draws its keys anew when it is shown.
-    if (m_window.Shared().ShownPage() != KeyboardDlg::kLightingPage) return;
+    if (m_window.Shared().ShownPage() != DeviceWorker::kLightingPage) return;
     m_window.LightingPage().RedrawLightingPicture();
 }
 
 bool WindowPages::LightingPictureShown() const {
-    return !m_window.m_lightingPage || m_window.LightingPage().LightingPictureShown();
+    return m_window.LightingPage().LightingPictureShown();
 }
 
 std::vector<LightingKeyColor> WindowPages::GetLightingKeyColors() const {

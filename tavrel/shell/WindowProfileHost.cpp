@@ -69,7 +69,7 @@ void WindowProfileHost::InitProfileLighting(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.Lighting().CountMusicLayers(profile) == 0) database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault);
     if (database.Lighting().CountLights(profile) > 0) return;
-    const int brightness = m_window.m_session.Lighting().BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
+    const int brightness = m_window.Session().Lighting().BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
     database.RunInOneTransaction([&] {
         for (const DefaultLightRow& row : kDefaultLightRows) {
             LightRecord record;
@@ -91,7 +91,7 @@ void WindowProfileHost::InitProfileLighting(int profile) {
     database.Lighting().SetActiveLightMode(profile, kFirstEffect);
 }
 
-void WindowProfileHost::LoadMacroList() { m_window.LoadMacroList(); }
+void WindowProfileHost::LoadMacroList() { m_window.Pages().LoadMacroList(); }
 
 // --- the pages' profiles and the file buttons ---
 

@@ -97,12 +97,12 @@ void WindowWorkerLink::RefreshPagesForProfileApply() {
     });
 }
 
-void WindowWorkerLink::CheckSoftwareVersion() { m_window.m_session.Updates().CheckSoftwareVersion(); }
+void WindowWorkerLink::CheckSoftwareVersion() { m_window.Session().Updates().CheckSoftwareVersion(); }
 
-void WindowWorkerLink::CheckFirmwareVersion() { m_window.m_session.Updates().CheckFirmwareVersion(); }
+void WindowWorkerLink::CheckFirmwareVersion() { m_window.Session().Updates().CheckFirmwareVersion(); }
 
-void WindowWorkerLink::DownloadDriverPackage() { m_window.m_session.Updates().DownloadDriverPackage(); }
+void WindowWorkerLink::DownloadDriverPackage() { m_window.Session().Updates().DownloadDriverPackage(); }
 
-void WindowWorkerLink::DownloadAndFlashFirmware() { m_window.m_session.Updates().DownloadAndFlashFirmware(); }
+void WindowWorkerLink::DownloadAndFlashFirmware() { m_window.Session().Updates().DownloadAndFlashFirmware(); }
 
-void WindowWorkerLink::FlashBootLoaderFirmware() { m_window.m_session.Updates().FlashBootLoaderFirmware(); }
+void WindowWorkerLink::FlashBootLoaderFirmware() { m_window.Session().Updates().FlashBootLoaderFirmware(); }

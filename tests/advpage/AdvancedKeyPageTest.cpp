@@ -63,11 +63,6 @@ void CloseMessageBox() {
     g_openBox.reset();
 }
 
-// The main window with the program's pages.
-class AdvMainWindow : public KeyboardDlg {
-public:
-    AdvMainWindow() : KeyboardDlg(ProgramPages()) {}
-};
 
 // The last paint of a window's full width (the part of the editor below the main
 // window's edge is never painted).
@@ -97,7 +92,7 @@ std::tuple<int, int, int, int, std::wstring> RowOf(const KeyMacroRecord& row) {
     return {row.macro_type, row.macro_value, row.macro_value2, row.macro_value3, static_cast<const wchar_t*>(row.macro_desc)};
 }
 
-class AdvancedKeyPageTest : public MainWindowFixture<AdvMainWindow> {
+class AdvancedKeyPageTest : public MainWindowFixture<> {
 protected:
     int profile = 0;
 
@@ -133,7 +128,7 @@ protected:
         if (HasFatalFailure()) return;
         dlg->ProfileHost().InitProfilePerformance(profile);
         // Chosen in every profile box, as choosing it in one does.
-        for (UINT id : KeyboardDlg::kProfileBoxIds) {
+        for (UINT id : ProfileCommands::kBoxIds) {
             if (auto* box = dynamic_cast<MComboBox*>(dlg->GetControl(id))) box->SetCurSel(box->AddItem(L"Adv", profile));
         }
         dlg->Pages().RefreshPerformancePage();

@@ -32,7 +32,7 @@ protected:
     std::vector<int> KeyCodes() const {
         std::vector<int> codes;
         for (const auto& [position, code] : dlg.Session().PositionKeyCodes()) {
-            if (position < KeyboardDlg::kMapPositions) codes.push_back(code);
+            if (position < DeviceSession::kMapPositions) codes.push_back(code);
         }
         return codes;
     }

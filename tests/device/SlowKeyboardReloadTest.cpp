@@ -66,7 +66,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StoreProfile(true));
         // From here on the database holds what the keyboard holds.
         dlg.Session().ReloadAll();
-        ASSERT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
+        ASSERT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
         stored = Tables();
         positions = dlg.Session().PositionKeyCodes();
         dlg.calls.clear();
@@ -119,7 +119,7 @@ TEST_P(SlowKeyboardCaseTest, ReloadKeepsEveryRowAndWritesCarryTheirOwnReplies) {
         for (auto [command, piece] : twice) keyboard.DuplicateAnswer(command, piece);
     }
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
     EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
     EXPECT_EQ(Tables(), stored);
 
@@ -148,7 +148,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     const std::map<int, int> keyCodePositions = dlg.Session().KeyCodePositions();
     keyboard.DropAck(0x07, 3, 3);     // all three sends of the 64-byte exchange
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kKept);
+    EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kKept);
     EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
     EXPECT_EQ(dlg.Session().KeyCodePositions(), keyCodePositions);
     EXPECT_EQ(Tables(), stored);
@@ -158,21 +158,21 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     dlg.keyTableEntry = kEntry + 1;
     keyboard.DropAck(0x07, 3, 3);
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kNotRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kNotRead);
     EXPECT_TRUE(dlg.Session().PositionKeyCodes().empty());
     EXPECT_TRUE(dlg.Session().KeyCodePositions().empty());
-    EXPECT_EQ(dlg.Session().DefaultMapCache(), (std::array<uint8_t, KeyboardDlg::kDefaultMapCacheBytes>{}));
+    EXPECT_EQ(dlg.Session().DefaultMapCache(), (std::array<uint8_t, DeviceSession::kDefaultMapCacheBytes>{}));
     EXPECT_EQ(Tables(), stored);
 
     // Complete again, with colours of its own on the keyboard.
     std::vector<uint8_t>& keyboardColors = Memory(simkbd::kUserColorsMemory);
     for (size_t i = 0; i < 384; ++i) keyboardColors[i] = static_cast<uint8_t>(i * 7);
     dlg.Session().ReloadAll();
-    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
     EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
     std::map<int, int> want;
     for (const auto& [position, code] : positions) {
-        if (position < KeyboardDlg::kColorPositions) want[code] = ColorAt(keyboardColors, position);
+        if (position < LightingTraffic::kColorPositions) want[code] = ColorAt(keyboardColors, position);
     }
     RecordList<UserLightRgbRecord> rows;
     db.Lighting().GetUserLightColors(kProfile, rows);

@@ -12,6 +12,7 @@
 #include "AppMessage.h"
 #include "CKeyTestCtrl.h"
 #include "HookTestSupport.h"
+#include "KeyPage.h"
 #include "KeyboardDlg.h"
 #include "StandardPages.h"
 #include "MainWindowFixture.h"
@@ -24,12 +25,23 @@ constexpr int kAdvancedKeyTab = 2;
 constexpr int kKeyTab = 0;
 constexpr int kUsageA = 4;
 
-// A main window that records what its key-page capture receives.
-class CapturingMainWindow : public KeyboardDlg {
+// The program's pages, the key page recording what its capture receives.
+class CapturingPages : public PageFactory {
 public:
-    CapturingMainWindow() : KeyboardDlg(ProgramPages()) {}
-    void OnKeyPageKeyCaptured(const InputEventInfo& event) override { captured.push_back(event); }
-    std::vector<InputEventInfo> captured;
+    PageSet MakePages(const PageContext& context) const override {
+        PageSet pages = ProgramPages().MakePages(context);
+        pages.keys = std::make_unique<CapturingKeyPage>(context.window, context.shared, captured);
+        return pages;
+    }
+    mutable std::vector<InputEventInfo> captured;
+
+private:
+    struct CapturingKeyPage : KeyPage {
+        CapturingKeyPage(KeyPageHost& host, SharedDeviceState& shared, std::vector<InputEventInfo>& captured)
+            : KeyPage(host, shared), m_captured(captured) {}
+        void OnKeyCaptured(const InputEventInfo& event) override { m_captured.push_back(event); }
+        std::vector<InputEventInfo>& m_captured;
+    };
 };
 
 LRESULT SendHookEvent(KeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan, DWORD flags) {
@@ -39,7 +51,8 @@ LRESULT SendHookEvent(KeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan,
 }  // namespace
 
 TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
-    CapturingMainWindow window;   // no window, no worker
+    CapturingPages pages;
+    KeyboardDlg window(pages);   // no window, no worker
     window.Capture().SetMode(3);
     struct Step {
         WPARAM message;
@@ -56,19 +69,19 @@ TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
         {WM_SYSKEYUP, VK_LMENU, 56, LLKHF_UP, 2, 1, 226},
     };
     for (const Step& step : steps) EXPECT_EQ(SendHookEvent(window, step.message, step.vk, step.scan, step.flags), 1);
-    ASSERT_EQ(window.captured.size(), std::size(steps));
+    ASSERT_EQ(pages.captured.size(), std::size(steps));
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(window.captured[i].kind, steps[i].kind);
-        EXPECT_EQ(window.captured[i].released, steps[i].released);
-        EXPECT_EQ(window.captured[i].code, steps[i].code);
+        EXPECT_EQ(pages.captured[i].kind, steps[i].kind);
+        EXPECT_EQ(pages.captured[i].released, steps[i].released);
+        EXPECT_EQ(pages.captured[i].code, steps[i].code);
     }
     EXPECT_EQ(window.OnHookKeyEvent(WM_KEYDOWN, 0), 0);   // no event
     KBDLLHOOKSTRUCT event = HookEvent('B', 48, 0);
     EXPECT_EQ(window.OnHookKeyEvent(WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&event)), 1);
     window.Capture().SetMode(0);   // no capture: swallowed all the same, nobody told
     EXPECT_EQ(SendHookEvent(window, WM_KEYDOWN, 'C', 46, 0), 1);
-    EXPECT_EQ(window.captured.size(), std::size(steps));
+    EXPECT_EQ(pages.captured.size(), std::size(steps));
 }
 
 class AdvancedKeyPageRawInputTest : public MainWindowFixture<> {

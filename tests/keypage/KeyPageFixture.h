@@ -63,23 +63,18 @@ public:
     }
 };
 
-// The main window with the counting profile host.
-class PageWindow : public KeyboardDlg {
-public:
-    PageWindow()
-        : KeyboardDlg(ProgramPages(),
-                      PartMakers{.worker = [](KeyboardDlg& window) { return std::make_unique<PageWorkerLink>(window); },
-                                 .profiles = [](KeyboardDlg& window) {
-                                     return std::make_unique<CountingProfileHost>(window);
-                                 }}) {}
-    void LeavePagesAloneOnProfileApply(bool leave) { static_cast<PageWorkerLink&>(WorkerLink()).leavePagesAlone = leave; }
-    int ProfileApplies() { return static_cast<CountingProfileHost&>(ProfileHost()).applies; }
-    void QueueProfileAppliesWithoutWaitDialog() { static_cast<CountingProfileHost&>(ProfileHost()).withoutWaitDialog = true; }
-    using KeyboardDlg::SelectedKeyProfile;
-};
-
-class KeyPageTest : public MainWindowFixture<PageWindow> {
+// The main window with the counting profile host and the worker link whose profile
+// applies can leave the pages alone.
+class KeyPageTest : public MainWindowFixture<> {
 protected:
+    KeyboardDlg::PartMakers WindowParts() override {
+        return {.worker = [](KeyboardDlg& window) { return std::make_unique<PageWorkerLink>(window); },
+                .profiles = [](KeyboardDlg& window) { return std::make_unique<CountingProfileHost>(window); }};
+    }
+    void LeavePagesAloneOnProfileApply(bool leave) { static_cast<PageWorkerLink&>(dlg->WorkerLink()).leavePagesAlone = leave; }
+    int ProfileApplies() { return static_cast<CountingProfileHost&>(dlg->ProfileHost()).applies; }
+    void QueueProfileAppliesWithoutWaitDialog() { static_cast<CountingProfileHost&>(dlg->ProfileHost()).withoutWaitDialog = true; }
+
     void SetUp() override {
         MainWindowFixture::SetUp();
         g_boxes.clear();
@@ -106,7 +101,7 @@ protected:
     // The boxes there are, as (id, box).
     std::vector<std::pair<UINT, MComboBox*>> Boxes() {
         std::vector<std::pair<UINT, MComboBox*>> boxes;
-        for (UINT id : KeyboardDlg::kProfileBoxIds) {
+        for (UINT id : ProfileCommands::kBoxIds) {
             if (MComboBox* box = Box(id)) boxes.emplace_back(id, box);
         }
         return boxes;
@@ -144,7 +139,7 @@ protected:
     void SetUp() override {
         KeyPageTest::SetUp();
         if (HasFatalFailure()) return;
-        profile = dlg->SelectedKeyProfile();
+        profile = dlg->ProfileHost().SelectedKeyProfile();
         picture = dynamic_cast<KeyboardCtrl*>(dlg->GetControl(kPicture));
         ASSERT_NE(picture, nullptr);
         ASSERT_GT(profile, 0);

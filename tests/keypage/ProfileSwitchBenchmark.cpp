@@ -60,9 +60,9 @@ TEST_F(ProfileSwitchBenchmark, DISABLED_SwitchingTheProfileInTheFrameBox) {
     ASSERT_GE(frameBox->GetItemCount(), 2);
     constexpr int kSwitches = 10;
     const SwitchTimes switched = TimeSwitches(kSwitches);
-    dlg->LeavePagesAloneOnProfileApply(true);
+    LeavePagesAloneOnProfileApply(true);
     const SwitchTimes floor = TimeSwitches(kSwitches);
-    dlg->LeavePagesAloneOnProfileApply(false);
+    LeavePagesAloneOnProfileApply(false);
     ASSERT_FALSE(HasFailure());
     ReportFigure("profile_switch_mean", switched.mean, "ms");
     ReportFigure("profile_switch_worst", switched.worst, "ms");

@@ -57,7 +57,7 @@ TEST_F(KeyPageTest, FreshDatabaseHasThreeDefaultProfilesTheFirstActiveInEveryBox
     EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[0]);
     EXPECT_EQ(dlg->Shared().CurrentProfile(), ids[0]);
     EXPECT_EQ(dlg->Shared().LightProfile(), ids[0]);
-    EXPECT_EQ(dlg->SelectedKeyProfile(), ids[0]);
+    EXPECT_EQ(dlg->ProfileHost().SelectedKeyProfile(), ids[0]);
     // Each has its default key map: two rows (layers 0 and 1) per key of the picture.
     const int keys = static_cast<int>(dynamic_cast<KeyboardCtrl*>(dlg->GetControl(73))->GetKeyItems().size());
     for (int id : ids) {
@@ -96,7 +96,7 @@ TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFills
     EXPECT_EQ(ProfileIds(), (std::vector<int>{ids[1], ids[2]}));
     EXPECT_EQ(db.Profiles().GetActiveProfile(), ids[1]);
     EXPECT_EQ(dlg->Shared().CurrentProfile(), ids[1]);
-    EXPECT_EQ(dlg->ProfileApplies(), 1);
+    EXPECT_EQ(ProfileApplies(), 1);
 
     dlg->Profiles().New();
     ExpectBoxes({DefaultName(2), DefaultName(3), DefaultName(1)}, 2);
@@ -105,7 +105,7 @@ TEST_F(KeyPageTest, DeletingTheFirstOfThreeSelectsTheNewFirstAndANewProfileFills
     EXPECT_EQ(db.Profiles().GetActiveProfile(), created);
     EXPECT_EQ(dlg->Shared().LightProfile(), created);
     EXPECT_GT(db.KeyAssignments().CountKeyMacros(created), 0);
-    EXPECT_EQ(dlg->ProfileApplies(), 2);
+    EXPECT_EQ(ProfileApplies(), 2);
     ASSERT_TRUE(WorkerIdle());
 }
 
@@ -122,7 +122,7 @@ TEST_F(KeyPageTest, DeletingTheSecondOfTwoLeavesOneAndTheLastCannotBeDeleted) {
     EXPECT_EQ(g_boxes[0].message, GetLanguageText(L"KB.DIALOG", 220));
     EXPECT_EQ(g_boxes[0].title, GetLanguageText(L"KB.DIALOG", 221));
     EXPECT_EQ(g_boxes[0].style, 0);
-    EXPECT_EQ(dlg->ProfileApplies(), 2);
+    EXPECT_EQ(ProfileApplies(), 2);
 }
 
 TEST_F(KeyPageTest, ChoosingAProfileInABoxMakesItCurrentEverywhereAndSendsIt) {
@@ -182,7 +182,7 @@ TEST_F(KeyPageTest, AProfileChosenWhileTheWindowIsBusyIsSentAndThePagesThenShowI
     // The connection's last window changes are done: the worker waits for nothing.
     ASSERT_TRUE(WorkerIdle());
     PumpFor(300);
-    dlg->QueueProfileAppliesWithoutWaitDialog();
+    QueueProfileAppliesWithoutWaitDialog();
     MComboBox* frameBox = Box(49);
     ASSERT_NE(frameBox, nullptr);
     frameBox->SetCurSel(1);
@@ -199,7 +199,7 @@ TEST_F(KeyPageTest, AProfileChosenWhileTheWindowIsBusyIsSentAndThePagesThenShowI
         << "the pages do not show the chosen profile";
     EXPECT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && ProfileSent(); }, 30000));
     EXPECT_EQ(dlg->Shared().LightMode(), kLightMode);
-    EXPECT_EQ(dlg->SelectedKeyProfile(), chosen);
+    EXPECT_EQ(dlg->ProfileHost().SelectedKeyProfile(), chosen);
 }
 
 TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) {
@@ -260,7 +260,7 @@ TEST_F(KeyPageTest, EveryPagesBoxAndMenuReachTheProfileCommandsBehindTheWaitDial
     dlg->Profiles().ShowImported(L"Profile 9", imported);
     ExpectBoxes({DefaultName(1), DefaultName(2), DefaultName(3), DefaultName(4), DefaultName(9)}, 4);
     EXPECT_EQ(dlg->Shared().CurrentProfile(), imported);
-    EXPECT_EQ(dlg->SelectedKeyProfile(), imported);
+    EXPECT_EQ(dlg->ProfileHost().SelectedKeyProfile(), imported);
 }
 
 // The worker reloads the profiles (as after every connect) while the user makes, chooses

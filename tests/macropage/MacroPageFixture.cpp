@@ -42,6 +42,7 @@ CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
 void MacroPageTest::SetUp() {
     MainWindowFixture::SetUp();
+    dlg->PagesHost().UseMacroClock([this] { return clock; });
     boxes.clear();
     shell_services::SetShowMessageBox(&RecordBox);
     ASSERT_NE(Open(), nullptr);

@@ -21,15 +21,6 @@
 
 namespace macro_page_test {
 
-// A main window whose recording clock the test sets.
-class ClockedMainWindow : public KeyboardDlg {
-public:
-    ClockedMainWindow() : KeyboardDlg(ProgramPages()) {
-        PagesHost().UseMacroClock([this] { return clock; });
-    }
-    LONGLONG clock = 100000;
-};
-
 // A message box the page showed: (title, message).
 struct ShownBox {
     CString title;
@@ -50,10 +41,13 @@ void PrintTo(const Step& step, std::ostream* out);
 
 CString Text(int id);
 
-class MacroPageTest : public MainWindowFixture<ClockedMainWindow> {
+class MacroPageTest : public MainWindowFixture<> {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The main window's recording clock, which the test sets.
+    LONGLONG clock = 100000;
 
     // A click on a visible, enabled control of the page, as its notification reaches the
     // window.

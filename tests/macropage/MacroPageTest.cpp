@@ -280,7 +280,7 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
         EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
         EXPECT_FALSE(dlg->Frame().Controls().pageTabs->IsEnabled());
         for (const auto& event : c.events) {
-            dlg->clock += event.after;
+            clock += event.after;
             if (event.release) Release(event.vk);
             else Press(event.vk);
         }
@@ -296,7 +296,7 @@ TEST_F(MacroPageTest, RecordingTurnsKeyEventsIntoRowsWithPauses) {
 TEST_F(MacroPageTest, RecordedMacroReachesTheKeyboardAndRightCtrlIsAModifier) {
     Click(kIdStartRecordButton);
     SendKey(WM_KEYDOWN, VK_RCONTROL, 29, LLKHF_EXTENDED);
-    dlg->clock += 200;
+    clock += 200;
     SendKey(WM_KEYUP, VK_RCONTROL, 29, LLKHF_EXTENDED | LLKHF_UP);
     const std::vector<Step> rows = {{L"RCtrl", 2, 228, 200}, {L"RCtrl", 3, 228, 0}};
     EXPECT_EQ(ListRows(), rows);
@@ -577,14 +577,14 @@ TEST_F(MacroPageTest, PageWithARecordedMacroPicture) {
     Click(kIdStartRecordButton);
     const DWORD keys[] = {VK_LSHIFT, 'T', 'A', 'V'};
     for (DWORD vk : keys) {
-        dlg->clock += 90;
+        clock += 90;
         Press(vk);
         if (vk != VK_LSHIFT) {
-            dlg->clock += 60;
+            clock += 60;
             Release(vk);
         }
     }
-    dlg->clock += 40;
+    clock += 40;
     Release(VK_LSHIFT);
     Click(kIdStopRecordButton);
     ASSERT_TRUE(TasksDone());

@@ -48,24 +48,26 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 
 // The main window with the web pages it opens noted instead of opened, and the lighting
 // profile the test names.
-class PageWindow : public KeyboardDlg {
-public:
-    PageWindow() : KeyboardDlg(ProgramPages(), {.lighting = [](KeyboardDlg& w) { return std::make_unique<NamedProfileHost>(w); }}) {
-        Settings().SetWebAddressOpener([this](const CString& url) { opened.push_back(url); });
-    }
+class SettingsPageTest : public ProgramWindowFixture<KeyboardDlg> {
+protected:
+    using Base = ProgramWindowFixture<KeyboardDlg>;
     std::vector<CString> opened;
     int lightProfile = 0;
 
-private:
     // The lighting page's profile is the one the test names.
     struct NamedProfileHost : WindowLightingHost {
-        using WindowLightingHost::WindowLightingHost;
-        int SelectedLightProfile() const override { return static_cast<const class PageWindow&>(MainWindow()).lightProfile; }
+        NamedProfileHost(KeyboardDlg& window, const int& profile) : WindowLightingHost(window), m_profile(profile) {}
+        int SelectedLightProfile() const override { return m_profile; }
+        const int& m_profile;
     };
-};
+    KeyboardDlg::PartMakers WindowParts() override {
+        return {.lighting = [this](KeyboardDlg& w) { return std::make_unique<NamedProfileHost>(w, lightProfile); }};
+    }
+    void SetUp() override {
+        Base::SetUp();
+        dlg->Settings().SetWebAddressOpener([this](const CString& url) { opened.push_back(url); });
+    }
 
-class SettingsPageTest : public ProgramWindowFixture<PageWindow> {
-protected:
     MControl* PageControl(UINT id) { return dlg->Frame().Controls().settingsPage ? dlg->Frame().Controls().settingsPage->GetControl(id) : nullptr; }
     CString Title(UINT id) { return TitleOf(dlg->GetControl(id)); }
     CString RunValue() {
@@ -226,7 +228,7 @@ TEST_F(SettingsPageTest, FirstStatesFollowTheLanguageTheRunValueAndTheExitMode) 
         if (c.runValue) SetAutorun(true);
         WriteRegistryString(L"autorun_minimize", c.minimize);
         WriteRegistryString(L"exit_mode", c.exitMode);
-        PageWindow window;
+        KeyboardDlg window(ProgramPages(), WindowParts());
         ASSERT_NE(window.CreateMainWindow(), nullptr);
         window.Worker().Stop();
         MControl* page = window.Frame().Controls().settingsPage;
@@ -369,11 +371,11 @@ TEST_F(SettingsPageTest, ControlNotificationsStoreTheSettingsAndOpenTheLinks) {
 
     // The links: three open their page, the community link is only shown.
     for (UINT id : {kWebsiteLink, kGuideLink, kServiceMail, kCommunityLink}) EXPECT_EQ(dlg->OnMessage(id, kClick, 0, 0), id == kCommunityLink ? 0 : 1);
-    EXPECT_EQ(dlg->opened, (std::vector<CString>{L"https://www.example.com/tavrel/", L"https://www.example.com/tavrel/guide/",
+    EXPECT_EQ(opened, (std::vector<CString>{L"https://www.example.com/tavrel/", L"https://www.example.com/tavrel/guide/",
                                                  L"https://www.example.com/tavrel/service/"}));
     // An address that is no web page is not opened.
     EXPECT_EQ(SettingsPageOf(*dlg).OpenLink(L"file:///C:/windows/system32/calc.exe"), 1);
-    EXPECT_EQ(dlg->opened.size(), 3u);
+    EXPECT_EQ(opened.size(), 3u);
 
     // The key test runs over the window; the profile menu opens under the page's button.
     bool keyTestSeen = false;
@@ -463,11 +465,11 @@ TEST_F(SettingsPageTest, LanguageMessageReTextsEveryControlAndTheDefaultNames) {
     ProfileRecord profile;
     profile.type = 1;
     profile.name = L"Lights";
-    dlg->lightProfile = database.Profiles().InsertProfile(profile);
-    ASSERT_GT(dlg->lightProfile, 0);
+    lightProfile = database.Profiles().InsertProfile(profile);
+    ASSERT_GT(lightProfile, 0);
     for (auto [name, mode] : {std::pair{L"662", 0}, {L"0", 255}, {L"663", 1}, {L"677", 15}, {L"682", 20}}) {
         LightRecord light;
-        light.profile = dlg->lightProfile;
+        light.profile = lightProfile;
         light.name = name;
         light.mode = mode;
         ASSERT_GT(database.Lighting().InsertLight(light), 0);

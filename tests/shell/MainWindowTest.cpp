@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
     };
     const Case cases[] = {
         {L"SettingDlg", [&] { dialog_test::ClickControl(dlg.get(), kIdSettingsButton); }},
-        {L"KeyTestDlg", [&] { dlg->OpenKeyTestDialog(); }},
+        {L"KeyTestDlg", [&] { dlg->Settings().OpenKeyTestDialog(); }},
         {L"CustomKeyFuncCtrlDlg", [&] { dialog_test::ClickControl(dlg.get(), kKeyFunctionPopupButton); }},
     };
     for (const Case& c : cases) {
@@ -572,7 +572,7 @@ TEST_F(MainWindowTest, FlashProgressClimbsOnePerTimerTickUpToTheLastValue) {
     EXPECT_EQ(SendMessageW(window, WM_FLASH_PROGRESS, 50, 0), 1);
     EXPECT_EQ(dlg->Dialogs().ReceivedProgress(), 50);
     for (int tick = 1; tick <= 60; ++tick) {
-        SendMessageW(window, WM_TIMER, KeyboardDlg::kUpdateTimerId, 0);
+        SendMessageW(window, WM_TIMER, DeviceWorker::kUpdateTimerId, 0);
         ASSERT_EQ(dlg->Dialogs().ShownProgress(), std::min(tick, 50)) << tick;
     }
 }

@@ -454,19 +454,15 @@ protected:
 
 // The main window with the keyboard's pauses cut short, so that a factory reset takes
 // no seconds.
-class QuickResetDlg : public KeyboardDlg {
-public:
-    QuickResetDlg() : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<QuickLink>(w); }}) {}
-
-private:
+class RestoreRaceTest : public ProgramWindowFixture<KeyboardDlg> {
+protected:
     struct QuickLink : WindowDeviceLink {
         using WindowDeviceLink::WindowDeviceLink;
         void DevicePause(DWORD) override {}
     };
-};
-
-class RestoreRaceTest : public ProgramWindowFixture<QuickResetDlg> {
-protected:
+    KeyboardDlg::PartMakers WindowParts() override {
+        return {.device = [](KeyboardDlg& w) { return std::make_unique<QuickLink>(w); }};
+    }
     static constexpr uint8_t kWriteMap = 0x09;
     static constexpr uint8_t kFactoryReset = 0xEE;
     static constexpr int kLastMapPieceAddress = 512 + 9 * 56;   // layer 1, piece 10

@@ -225,14 +225,8 @@ TEST(MessageBoxTest, NoButtonModeClosesOnlyFromOutside) {
 
 namespace {
 
-// The main window with its update dialog hooks in reach.
-class ShellDlg : public KeyboardDlg {
-public:
-    ShellDlg() : KeyboardDlg(ProgramPages()) {}
-};
-
 // The main window against the simulated keyboard.
-class ShellWindowTest : public ProgramWindowFixture<ShellDlg> {};
+class ShellWindowTest : public ProgramWindowFixture<KeyboardDlg> {};
 
 }  // namespace
 
@@ -241,7 +235,7 @@ TEST_F(ShellWindowTest, WaitDialogSitsCentredOnTopAndClosesWhenTheFactoryResetEn
     ASSERT_NE(window, nullptr);
     keyboard.ClearReceived();
     WindowWatch seen(L"WaitDlg");
-    dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);   // returns when the worker ended it
+    dlg->Dialogs().QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);   // returns when the worker ended it
     ASSERT_TRUE(seen.Seen());
     EXPECT_FALSE(keyboard.ReceivedCommands(0xEE).empty());   // the factory reset went to the keyboard
     const CRect main = ScreenRect(window);
@@ -262,7 +256,7 @@ TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugg
     dlg->Worker().Stop();
     dlg->Shared().Ready() = 0;
     dlg->Worker().Start();
-    dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
+    dlg->Dialogs().QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     // Unplugged while the dialog waits: the connection change closes it.
     dlg->Worker().Stop();
@@ -270,7 +264,7 @@ TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugg
     dlg->Worker().Start();
     keyboard.Unplug();
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
-    dlg->QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
+    dlg->Dialogs().QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     EXPECT_EQ(dlg->Worker().Tasks().RegisteredWaitDialog(), nullptr);
 }
@@ -364,7 +358,7 @@ TEST_F(ShellWindowTest, UpdateDialogFollowsTheFlashingProgressAndTheWorkerEndsIt
                          if (!FindDialogWindow(L"UpdateTipDlg")) return false;
                          ::SendMessageW(window, WM_FLASH_PROGRESS, 3, 0);
                          for (int tick = 0; tick < 5; ++tick) {
-                             ::SendMessageW(window, WM_TIMER, KeyboardDlg::kUpdateTimerId, 0);
+                             ::SendMessageW(window, WM_TIMER, DeviceWorker::kUpdateTimerId, 0);
                              shown.push_back(dialog->GetShownText());
                          }
                          return true;

@@ -29,14 +29,16 @@ protected:
     void SetUp() override {
         keyboard.Reset();
         OwnDeviceTest::SetUp();
-        // The window itself is handed the program's pages; a test's window class makes
-        // its own.
+        // The window itself is handed the program's pages and the parts the test
+        // replaces; a test's window class makes its own.
         if constexpr (std::is_default_constructible_v<Window>) {
             dlg = std::make_unique<Window>();
         } else {
-            dlg = std::make_unique<Window>(ProgramPages());
+            dlg = std::make_unique<Window>(ProgramPages(), WindowParts());
         }
     }
+    // The parts of the window that the test replaces (none unless it says).
+    virtual KeyboardDlg::PartMakers WindowParts() { return {}; }
     void TearDown() override {
         CloseMainWindow();
         OwnDeviceTest::TearDown();

@@ -106,7 +106,7 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
     CreateMainWindow(true);
     dlg.foreground = window;
     dlg.Shared().Connected() = 1;
-    dlg.Shared().ShownPage() = KeyboardDlg::kLightingPage;
+    dlg.Shared().ShownPage() = DeviceWorker::kLightingPage;
     dlg.Shared().LightMode() = 1;
     dlg.Shared().LightFunc() = 0x3;
 
@@ -116,7 +116,7 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
         while (GetTickCount64() < end) {
             eachStep();
             Step();
-            Sleep(KeyboardDlg::kWorkerPeriodMs);
+            Sleep(DeviceWorker::kPeriodMs);
         }
         Pump();
         return LiveColorReads(keyboard);

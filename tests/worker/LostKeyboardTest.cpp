@@ -65,7 +65,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
     const std::vector<LostCase> cases = {
         {"lighting poll (live colours)", 2,
          [this] {
-             dlg.Shared().ShownPage() = KeyboardDlg::kLightingPage;
+             dlg.Shared().ShownPage() = DeviceWorker::kLightingPage;
              dlg.Shared().LightFunc() = 0;
          },
          nullptr},
@@ -88,7 +88,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
              row.key_code = kKeyA;
              row.macro_type = 2;
              row.macro_value = kKeyB;
-             std::array<uint8_t, 3 * KeyboardDlg::kKeyPositions> image{};
+             std::array<uint8_t, 3 * DeviceSession::kKeyPositions> image{};
              const int position = dlg.Session().KeyCodePositions().at(kKeyA);
              ASSERT_TRUE(dlg.Session().EncodeKeyAssignment(position, image.data(), row));
              EXPECT_EQ(KeyMapRecord(kKeyA), (std::array<uint8_t, 3>{image[position * 3], image[position * 3 + 1], image[position * 3 + 2]}));

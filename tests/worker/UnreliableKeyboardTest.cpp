@@ -150,7 +150,7 @@ TEST_F(UnreliableKeyboardTest, ASlowKeyboardIsReadAndWrittenCompletely) {
     auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 0);
     for (int p = 0; p < 128; ++p) table[p * 8 + 2] = 149;   // actuation 150
     Connect();
-    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
     // The whole performance table was read (its last piece included).
     EXPECT_EQ(dlg.Session().KeyPerfs()[Position(kKeyA)].key_actuation, 150);
     EXPECT_EQ(dlg.Session().KeyPerfs()[127].key_actuation, 150);
@@ -176,7 +176,7 @@ TEST_F(UnreliableKeyboardTest, ASlowKeyboardIsReadAndWrittenCompletely) {
 TEST_F(UnreliableKeyboardTest, NothingIsWrittenFromAFailedRead) {
     keyboard.DropAcks(0x07);
     Connect();
-    EXPECT_EQ(dlg.Session().KeyTables(), KeyboardDlg::KeyTableState::kNotRead);
+    EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kNotRead);
     keyboard.ClearReceived();
     SetActuation(kKeyA, 77);
     SetKeyColor(kKeyA, 0x123456);

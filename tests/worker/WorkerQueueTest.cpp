@@ -110,14 +110,14 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
     for (int code : {19, 20}) {
         SCOPED_TRACE(code);
         bool timerRunning = false;
-        dlg.onUpdateTask = [&](int) { timerRunning = KillTimer(window, KeyboardDlg::kUpdateTimerId) != FALSE; };
+        dlg.onUpdateTask = [&](int) { timerRunning = KillTimer(window, DeviceWorker::kUpdateTimerId) != FALSE; };
         dlg.Worker().Tasks().RegisterUpdateDialog(FakeUpdateDialog(code));
         dlg.pauses.clear();
         dlg.ClearCalls();
         dlg.QueueTask(code);
         Step();
         EXPECT_TRUE(timerRunning);
-        EXPECT_FALSE(KillTimer(window, KeyboardDlg::kUpdateTimerId));   // stopped again
+        EXPECT_FALSE(KillTimer(window, DeviceWorker::kUpdateTimerId));   // stopped again
         EXPECT_TRUE(dlg.Called("UpdateTask", std::to_wstring(code)));
         EXPECT_TRUE(dlg.Called("EndUpdateDialog", std::to_wstring(0x2000 + code)));
         EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100, 100}));
@@ -247,7 +247,7 @@ TEST_F(WorkerTest, StoppingWaitsForTheTaskUnderWay) {
         finished = true;
     };
     dlg.Worker().Start();
-    EXPECT_FALSE(dlg.Worker().StartThread(KeyboardDlg::kWorkerPeriodMs));   // already running
+    EXPECT_FALSE(dlg.Worker().StartThread(DeviceWorker::kPeriodMs));   // already running
     EXPECT_EQ(dlg.Worker().m_period, 10);
     EXPECT_EQ(dlg.Worker().m_loopFlag, 1);
     dlg.QueueTask(16);
