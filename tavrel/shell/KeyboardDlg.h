@@ -275,12 +275,11 @@ public:
     BOOL OnLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnDestroy() override;
 
-protected:
+private:
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
 
-private:
     // Made before the session and the worker, which keep them as their hosts.
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;

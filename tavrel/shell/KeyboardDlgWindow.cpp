@@ -247,6 +247,4 @@ CString KeyboardDlg::LayoutKeyName(int keyCode) const {
     return found != layout.keyNames.end() ? found->second : KeyCodeTable::Instance().UsageToKeyName(keyCode);
 }
 
-void KeyboardDlg::ShowFadingMessage(int textId) {
-    SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
-}
+void KeyboardDlg::ShowFadingMessage(int textId) { m_frame->ShowFadingMessage(textId); }

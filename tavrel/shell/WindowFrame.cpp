@@ -234,6 +234,10 @@ void WindowFrame::OnTrayExit(LPARAM lParam) {
     if (lParam == kTrayExitCode) m_window.EndProgram();
 }
 
+void WindowFrame::ShowFadingMessage(int textId) {
+    m_window.SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
+}
+
 // --- controls the device link changes (UI thread) ---
 
 MControl* WindowFrame::FrameControl(UiControl control) const {

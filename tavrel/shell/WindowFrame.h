@@ -1,9 +1,9 @@
 // The main window's frame (UI thread): its controls in creation order and their places,
 // the page tab strip with its page ids, the model box that shows the device table, the
 // profile box, the title-bar buttons with the close button's exit mode, the frame's
-// profile menu, the tray icon with its clicks, the start view's pictures, and the frame
-// controls the device link changes. The frame makes its controls on the window, holds
-// them (FrameControls), places and changes them.
+// profile menu, the tray icon with its clicks, the start view's pictures, the fading
+// message, and the frame controls the device link changes. The frame makes its controls
+// on the window, holds them (FrameControls), places and changes them.
 #pragma once
 
 #include <windows.h>
@@ -66,6 +66,9 @@ public:
     LRESULT ShowMainProfileMenu();
     // The profile menu (items 101-103, message 1834) under a button of the window.
     void ShowProfileMenuAt(MControl* anchor);
+    // The window's fading message, centred low over the window (text of section
+    // "KB.DIALOG"). Virtual for the tests, whose frames record them.
+    virtual void ShowFadingMessage(int textId);
 
     // --- controls the device link changes (UI thread; the worker posts them). Virtual
     // for the tests, whose frames record them ---

@@ -21,11 +21,10 @@
 
 namespace device_link_test {
 
-class RecordingDlg : public KeyboardDlg {
+// What the device link handed the window: the parts a main window object is given
+// record here the page and control calls and the session's pauses, and take its clock.
+class WindowRecorder {
 public:
-    RecordingDlg()
-        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
-                                       .pages = [](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w); }}) {}
     // Page and control calls in order; each page call notes how many reports the keyboard
     // had received by then.
     std::vector<std::string> calls;
@@ -41,52 +40,50 @@ public:
     std::vector<Calibration> calibrations;
     std::vector<std::pair<int, int>> travels;
     std::vector<int> selectedLayers;
-    bool readKeyTableOnProfiles = true;
     int keyTableEntry = 0;   // the device entry the key table is read for (0: the loaded layout's)
 
-    void LoadProfiles() {
-        Note("LoadProfiles");
-        // The device link's part of loading the profiles; the profiles themselves are
-        // the pages' (tested with them).
-        if (readKeyTableOnProfiles) Session().ReadKeyTable(keyTableEntry ? keyTableEntry : Session().Layout().entryId);
+    // The parts of a main window that record here.
+    KeyboardDlg::PartMakers Parts() {
+        return {.device = [this](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w, *this); },
+                .pages = [this](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w, *this); }};
     }
-    void RefreshKeyAssignmentList() { Note("RefreshKeyAssignmentList"); }
-    void RefreshPerformancePage() { Note("RefreshPerformancePage"); }
-    void RefreshLightingPage() { Note("RefreshLightingPage"); }
-    void ComputeMusicSamplePoints() { Note("ComputeMusicSamplePoints"); }
-    void LoadMacroList() { Note("LoadMacroList"); }
 
 private:
     // The session's pauses recorded and its clock the test's.
     struct RecordingDeviceLink : WindowDeviceLink {
-        using WindowDeviceLink::WindowDeviceLink;
-        RecordingDlg& Dlg() const { return static_cast<RecordingDlg&>(Window()); }
-        void DevicePause(DWORD milliseconds) override { Dlg().pauses.push_back(milliseconds); }
-        ULONGLONG DeviceTickCount() const override { return Dlg().clock; }
-        void ReloadDeviceSettings() override { Dlg().Note("LoadDeviceSettings"); }
+        RecordingDeviceLink(KeyboardDlg& window, WindowRecorder& seen) : WindowDeviceLink(window), m_seen(seen) {}
+        void DevicePause(DWORD milliseconds) override { m_seen.pauses.push_back(milliseconds); }
+        ULONGLONG DeviceTickCount() const override { return m_seen.clock; }
+        void ReloadDeviceSettings() override { m_seen.Note("LoadDeviceSettings"); }
+        WindowRecorder& m_seen;
     };
-    // The pages' calls of the device link, recorded by this window.
+    // The pages' calls of the device link, recorded.
     struct RecordingPages : WindowPages {
-        using WindowPages::WindowPages;
-        RecordingDlg& Dlg() const { return static_cast<RecordingDlg&>(Window()); }
-        void LoadProfiles() override { Dlg().LoadProfiles(); }
-        void RefreshKeyAssignmentList() override { Dlg().RefreshKeyAssignmentList(); }
-        void RefreshPerformancePage() override { Dlg().RefreshPerformancePage(); }
-        void RefreshLightingPage() override { Dlg().RefreshLightingPage(); }
-        void ComputeMusicSamplePoints() override { Dlg().ComputeMusicSamplePoints(); }
-        void LoadMacroList() override { Dlg().LoadMacroList(); }
-        // The live values the pictures would show.
-        void SetLightingKeyColor(int keyCode, int color) override { Dlg().pictureColors[keyCode] = color; }
-        void RedrawLightingPicture() override { ++Dlg().redraws; }
-        std::vector<LightingKeyColor> GetLightingKeyColors() const override { return Dlg().lightingKeys; }
-        void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {
-            Dlg().calibrations.push_back({key, travel, calibration, combined, difference});
+        RecordingPages(KeyboardDlg& window, WindowRecorder& seen) : WindowPages(window), m_seen(seen) {}
+        void LoadProfiles() override {
+            m_seen.Note("LoadProfiles");
+            // The device link's part of loading the profiles; the profiles themselves are
+            // the pages' (tested with them).
+            DeviceSession& session = Window().Session();
+            session.ReadKeyTable(m_seen.keyTableEntry ? m_seen.keyTableEntry : session.Layout().entryId);
         }
-        void ShowKeyTravel(int key, int travel) override { Dlg().travels.emplace_back(key, travel); }
-        void SelectKeyLayer(int layer) override { Dlg().selectedLayers.push_back(layer); }
+        void RefreshKeyAssignmentList() override { m_seen.Note("RefreshKeyAssignmentList"); }
+        void RefreshPerformancePage() override { m_seen.Note("RefreshPerformancePage"); }
+        void RefreshLightingPage() override { m_seen.Note("RefreshLightingPage"); }
+        void ComputeMusicSamplePoints() override { m_seen.Note("ComputeMusicSamplePoints"); }
+        void LoadMacroList() override { m_seen.Note("LoadMacroList"); }
+        // The live values the pictures would show.
+        void SetLightingKeyColor(int keyCode, int color) override { m_seen.pictureColors[keyCode] = color; }
+        void RedrawLightingPicture() override { ++m_seen.redraws; }
+        std::vector<LightingKeyColor> GetLightingKeyColors() const override { return m_seen.lightingKeys; }
+        void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {
+            m_seen.calibrations.push_back({key, travel, calibration, combined, difference});
+        }
+        void ShowKeyTravel(int key, int travel) override { m_seen.travels.emplace_back(key, travel); }
+        void SelectKeyLayer(int layer) override { m_seen.selectedLayers.push_back(layer); }
+        WindowRecorder& m_seen;
     };
 
-private:
     void Note(const char* call) {
         calls.push_back(call);
         reportsAtCall.push_back(simkbd::SimKeyboard::Instance().Received().size());
@@ -101,7 +98,8 @@ protected:
     simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    RecordingDlg dlg;
+    WindowRecorder seen;   // made before the window, whose parts record in it
+    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
     CString folder;
     CString entry = L"VRK";
 
@@ -167,10 +165,10 @@ protected:
     void ExpectReloadSequence() {
         const std::vector<std::string> order = {"LoadProfiles", "RefreshKeyAssignmentList", "RefreshPerformancePage", "RefreshLightingPage",
                                                 "ComputeMusicSamplePoints", "LoadDeviceSettings", "LoadMacroList"};
-        ASSERT_EQ(dlg.calls, order);
+        ASSERT_EQ(seen.calls, order);
         auto commands = Commands();
         auto between = [&](size_t from, size_t to) {
-            return std::vector<int>(commands.begin() + dlg.reportsAtCall[from], commands.begin() + dlg.reportsAtCall[to]);
+            return std::vector<int>(commands.begin() + seen.reportsAtCall[from], commands.begin() + seen.reportsAtCall[to]);
         };
         auto count = [](const std::vector<int>& v, int command) { return std::count(v.begin(), v.end(), command); };
         EXPECT_GE(count(between(0, 1), 0x07), 10);
@@ -180,7 +178,7 @@ protected:
         lighting.insert(lighting.end(), 7, 0x0A);
         lighting.push_back(0x02);
         EXPECT_EQ(between(2, 3), lighting);
-        EXPECT_EQ(dlg.reportsAtCall[6], commands.size());
+        EXPECT_EQ(seen.reportsAtCall[6], commands.size());
     }
     // Light modes 3 and 5 (5 active), a colour and travel settings for every key of the
     // position table, all different from what the keyboard holds; with `keys`, a row

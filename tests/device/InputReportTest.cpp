@@ -38,13 +38,13 @@ TEST_F(InputReportTest, TravelFromATableOfRawReadings) {
     dlg.Shared().DebugMode() = 1;
     for (const TravelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "raw " << c.raw << " reference " << c.reference);
-        dlg.travels.clear();
+        seen.travels.clear();
         Poll(simkbd::KeyTravelInput(0x10, 0x00, 0x04, c.raw, c.reference));
         EXPECT_EQ(DeviceSession::TravelOfReport(simkbd::KeyTravelInput(0x10, 0, 4, c.raw, c.reference).data()), c.travel);
         if (c.travel < 0) {
-            EXPECT_TRUE(dlg.travels.empty());
+            EXPECT_TRUE(seen.travels.empty());
         } else {
-            EXPECT_EQ(dlg.travels, (std::vector<std::pair<int, int>>{{4, c.travel}}));
+            EXPECT_EQ(seen.travels, (std::vector<std::pair<int, int>>{{4, c.travel}}));
         }
     }
 }
@@ -55,12 +55,12 @@ TEST_F(InputReportTest, TravelGoesWhereThePerformancePageShowsIt) {
     dlg.Shared().DebugMode() = 1;
     Poll(simkbd::KeyTravelInput(0x10, 0x02, 0x00, 50, 105));
     Poll(simkbd::KeyTravelInput(0x20, 0x01, 0x00, 50, 105));
-    EXPECT_EQ(dlg.travels, (std::vector<std::pair<int, int>>{{0xE1, 20}}));
+    EXPECT_EQ(seen.travels, (std::vector<std::pair<int, int>>{{0xE1, 20}}));
 
     // Without debug mode and calibration, travel is not shown.
     dlg.Shared().DebugMode() = 0;
     Poll(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 50, 105));
-    EXPECT_EQ(dlg.travels.size(), 1u);
+    EXPECT_EQ(seen.travels.size(), 1u);
 
     // While calibration runs: the calibration values instead.
     dlg.Shared().CalibrationRunning() = 1;
@@ -70,26 +70,26 @@ TEST_F(InputReportTest, TravelGoesWhereThePerformancePageShowsIt) {
     report[16] = 0x01, report[17] = 0x00;
     report[18] = 0x01, report[19] = 0x80;
     Poll(report);
-    ASSERT_EQ(dlg.calibrations.size(), 1u);
-    const auto& c = dlg.calibrations[0];
+    ASSERT_EQ(seen.calibrations.size(), 1u);
+    const auto& c = seen.calibrations[0];
     EXPECT_EQ(std::vector<int>({c.key, c.travel, c.calibration, c.combined, c.difference}), (std::vector<int>{4, 20, 7, 1234, 0x80}));
 
     // On another page nothing is shown and no keep-alive goes out.
     dlg.Shared().ShownPage() = 3;
-    dlg.clock = 100000;
+    seen.clock = 100000;
     Poll(report);
-    EXPECT_EQ(dlg.calibrations.size(), 1u);
+    EXPECT_EQ(seen.calibrations.size(), 1u);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xA8).empty());
 }
 
 TEST_F(InputReportTest, LayerChangeSelectsTheLayerAndReadsThePerformanceTable) {
     Poll(simkbd::LayerChangeInput(1, 2));
     EXPECT_EQ(dlg.Shared().CurrentLayer(), 1);
-    EXPECT_EQ(dlg.selectedLayers, (std::vector<int>{1}));
+    EXPECT_EQ(seen.selectedLayers, (std::vector<int>{1}));
     EXPECT_EQ(dlg.Session().KeyboardProfileSlot(), 2);
     EXPECT_EQ(Pieces(0xA0), ExpectedPieces(19, 16));
-    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"RefreshPerformancePage"}));
-    EXPECT_EQ(dlg.reportsAtCall[0], keyboard.Received().size());
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"RefreshPerformancePage"}));
+    EXPECT_EQ(seen.reportsAtCall[0], keyboard.Received().size());
 }
 
 TEST_F(InputReportTest, ReloadRequestRunsTheFullReload) {
@@ -103,8 +103,8 @@ TEST_F(InputReportTest, NothingReadChangesNothing) {
     dlg.Session().PollInputReport();
     Poll({0xAA, 0x05});
     Poll({0x7F, 1, 2});
-    EXPECT_TRUE(dlg.calls.empty());
-    EXPECT_TRUE(dlg.travels.empty());
+    EXPECT_TRUE(seen.calls.empty());
+    EXPECT_TRUE(seen.travels.empty());
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(InputReportTest, CalibrationKeepAliveGoesOutNoMoreOftenThanEvery1900Ms) {
     // last one.
     const std::vector<Tick> ticks = {{1000, 0}, {2000, 0}, {2900, 0}, {2901, 1}, {2950, 1}, {4801, 1}, {4802, 2}, {4803, 2}};
     for (const Tick& t : ticks) {
-        dlg.clock = t.clock;
+        seen.clock = t.clock;
         dlg.Session().PollInputReport();
         EXPECT_EQ(keyboard.ReceivedCommands(0xA8).size(), t.keepAlives) << "at " << t.clock;
     }

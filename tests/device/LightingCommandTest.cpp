@@ -33,7 +33,7 @@ TEST_F(LightingCommandTest, SendLightModeWritesTheLightFieldsAndKeepsTheRestOfTh
     EXPECT_TRUE(dlg.Session().Lighting().SendLightMode());
 
     EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x05, 0x06, 0x05, 0x02}));
-    EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{400}));
+    EXPECT_EQ(seen.pauses, (std::vector<DWORD>{400}));
     const std::vector<std::pair<int, int>> fields = {{17, 5}, {18, 3}, {19, 3}, {20, 1}, {21, 0}, {22, 2}, {23, 0x56}, {24, 0x34}, {25, 0x12}};
     std::vector<uint8_t> expected = before;
     for (auto [requestByte, value] : fields) expected[simkbd::SettingsBlockIndex(requestByte)] = static_cast<uint8_t>(value);
@@ -87,7 +87,7 @@ TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
 
     EXPECT_TRUE(dlg.Session().Lighting().SendKeyColors());
 
-    EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100}));
+    EXPECT_EQ(seen.pauses, (std::vector<DWORD>{100}));
     EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, PositionOf(0x04)), (std::vector<int>{0x56, 0x34, 0x12}));
     EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, PositionOf(0x29)), (std::vector<int>{0xEF, 0xCD, 0xAB}));
     // Keys without a stored colour are written as 0.
@@ -96,9 +96,9 @@ TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
     // Nothing past the 384-byte image travels in the last piece.
     auto last = keyboard.ReceivedCommands(0x0B).back().bytes;
     EXPECT_TRUE(std::all_of(last.begin() + 9 + 48, last.end(), [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(dlg.pictureColors.at(0x04), 0x123456);
-    EXPECT_EQ(dlg.pictureColors.at(0x68), 0x777777);
-    EXPECT_EQ(dlg.redraws, 1);
+    EXPECT_EQ(seen.pictureColors.at(0x04), 0x123456);
+    EXPECT_EQ(seen.pictureColors.at(0x68), 0x777777);
+    EXPECT_EQ(seen.redraws, 1);
     auto commands = Commands();
     EXPECT_EQ(commands.front(), 0x01);
     EXPECT_EQ(commands.back(), 0x02);

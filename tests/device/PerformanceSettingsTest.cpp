@@ -177,7 +177,7 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
         }
         db.Profiles().SetConfigValue(c.profile, c.key, previous);
     }
-    EXPECT_EQ(dlg.pauses, std::vector<DWORD>(cases.size(), 400));
+    EXPECT_EQ(seen.pauses, std::vector<DWORD>(cases.size(), 400));
 }
 
 TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
@@ -233,7 +233,7 @@ TEST_F(PerformanceSettingsTest, FactoryResetRestoresTheKeyboardAndReloadsEveryth
     reset[2] = 0xEE;
     EXPECT_EQ(received[0].bytes, reset);
     EXPECT_EQ(received[1].bytes[2], 0x01);
-    EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{3000, 3000}));
+    EXPECT_EQ(seen.pauses, (std::vector<DWORD>{3000, 3000}));
     EXPECT_EQ(Memory(simkbd::kKeyMapMemory), defaultMap);
     ExpectReloadSequence();
     // The reload took the keyboard's factory state into the database.

@@ -138,8 +138,8 @@ TEST_F(PieceWriterPaddingTest, OtherPieceWritersCarryNothingAfterTheirData) {
          }},
         {"music frame", 0xDD,
          [&] {
-             for (int code : KeyCodes()) dlg.lightingKeys.push_back({code, {1, 2, 3}});
-             EXPECT_TRUE(dlg.Session().Lighting().SendMusicFrame(dlg.lightingKeys));
+             for (int code : KeyCodes()) seen.lightingKeys.push_back({code, {1, 2, 3}});
+             EXPECT_TRUE(dlg.Session().Lighting().SendMusicFrame(seen.lightingKeys));
          }},
         {"key performance", 0xA1,
          [&] {

@@ -69,8 +69,8 @@ protected:
         ASSERT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
         stored = Tables();
         positions = dlg.Session().PositionKeyCodes();
-        dlg.calls.clear();
-        dlg.reportsAtCall.clear();
+        seen.calls.clear();
+        seen.reportsAtCall.clear();
         keyboard.ClearReceived();
     }
 
@@ -155,7 +155,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
 
     // Tables read from another keyboard are no tables for this one: the imports that
     // need the positions are skipped, and no default map is left for the key map writes.
-    dlg.keyTableEntry = kEntry + 1;
+    seen.keyTableEntry = kEntry + 1;
     keyboard.DropAck(0x07, 3, 3);
     dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kNotRead);
@@ -220,7 +220,7 @@ TEST_F(SlowKeyboardReloadTest, ALayerChangeDuringAnExchangeReachesTheNextPoll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dlg.Shared().CurrentLayer() = 0;
-        dlg.selectedLayers.clear();
+        seen.selectedLayers.clear();
         keyboard.ClearReceived();
         keyboard.SlipInputBeforeAnswer(c.command, 2, simkbd::LayerChangeInput(1, 0));
         EXPECT_TRUE(c.run());
@@ -228,7 +228,7 @@ TEST_F(SlowKeyboardReloadTest, ALayerChangeDuringAnExchangeReachesTheNextPoll) {
         EXPECT_EQ(dlg.Shared().CurrentLayer(), 0);
         dlg.Session().PollInputReport();
         EXPECT_EQ(dlg.Shared().CurrentLayer(), 1);
-        EXPECT_EQ(dlg.selectedLayers, (std::vector<int>{1}));
+        EXPECT_EQ(seen.selectedLayers, (std::vector<int>{1}));
     }
     EXPECT_EQ(Tables(), stored);
 }

@@ -40,21 +40,14 @@ public:
     void InitProfilePerformance(int profile) override;
 };
 
-// The main window with the profile host `Host`.
+// The parts of a main window with the profile host `Host`.
 template <typename Host>
-class ProfileRowsDlg : public KeyboardDlg {
-public:
-    explicit ProfileRowsDlg(const PageFactory& pages = ProgramPages())
-        : KeyboardDlg(pages, PartMakers{.profiles = [](KeyboardDlg& window) { return std::make_unique<Host>(window); }}) {}
-};
-
-// The main window with the few default rows, and the one with the pages' rows.
-using FilesDlg = ProfileRowsDlg<FilesProfileHost>;
-class FullProfileDlg : public ProfileRowsDlg<FullProfileHost> {
-public:
-    static constexpr int kFirstKey = FullProfileHost::kFirstKey;
-    static constexpr int kLastKey = FullProfileHost::kLastKey;
-};
+KeyboardDlg::PartMakers ProfileRowsParts() {
+    return {.profiles = [](KeyboardDlg& window) { return std::make_unique<Host>(window); }};
+}
+// The main window's parts with the few default rows, and with the pages' rows.
+inline KeyboardDlg::PartMakers FilesParts() { return ProfileRowsParts<FilesProfileHost>(); }
+inline KeyboardDlg::PartMakers FullProfileParts() { return ProfileRowsParts<FullProfileHost>(); }
 
 // A file an import must refuse, and why.
 struct HostileFile {

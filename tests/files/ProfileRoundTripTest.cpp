@@ -179,7 +179,7 @@ protected:
     }
 
     // Profile 1 of this database with everything the pages write.
-    int MakeEverythingProfile(FullProfileDlg& dlg) {
+    int MakeEverythingProfile(KeyboardDlg& dlg) {
         const int profile = dlg.Profiles().CreateWithDefaults(L"Everything");
         EXPECT_EQ(profile, 1) << "the keyboard's layer defaults belong to profile 1";
         const int macro = AddMacro(L"Combo", 3);
@@ -233,7 +233,7 @@ protected:
         EXPECT_TRUE(Db().Lighting().SetActiveLightMode(profile, 7));
         // A colour on every key.
         std::vector<UserLightRgbRecord> colours;
-        for (int key = FullProfileDlg::kFirstKey; key <= FullProfileDlg::kLastKey; ++key) {
+        for (int key = FullProfileHost::kFirstKey; key <= FullProfileHost::kLastKey; ++key) {
             UserLightRgbRecord colour;
             colour.profile = colour.userlight_id = profile;
             colour.key_code = key;
@@ -249,7 +249,7 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
     const CString path = FilePath(L"everything.xml");
     std::string exported;
     {
-        FullProfileDlg dlg;
+        KeyboardDlg dlg(ProgramPages(), FullProfileParts());
         const int profile = MakeEverythingProfile(dlg);
         ASSERT_FALSE(HasFailure());
         XmlDocument document;
@@ -272,7 +272,7 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
     TempDataFolder fresh(L"files");
     ASSERT_TRUE(Db().Open(fresh.Path(), L"files"));
     for (const wchar_t* name : {L"Combo", L"Empty"}) AddMacro(name, 0);
-    FullProfileDlg dlg;
+    KeyboardDlg dlg(ProgramPages(), FullProfileParts());
     AnswerDialogWith(path);
     dlg.ImportProfileFile();
     EXPECT_EQ(Messages(), std::vector<std::wstring>{}) << "the import refused the program's own file";
@@ -307,7 +307,7 @@ TEST_F(FileCommandsTest, AfterAnImportExactlyOneLightModeIsActive) {
         {"no active mode in the file", LightItem(1, 0) + LightItem(2, 0), 1},
         {"the file's active mode before the default one", LightItem(9, 1) + LightItem(1, 0), 9},
     };
-    FullProfileDlg dlg;
+    KeyboardDlg dlg(ProgramPages(), FullProfileParts());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Messages().clear();

@@ -64,27 +64,28 @@ CString TextId(const wchar_t*, int id) {
 // What a task may take on a busy machine.
 constexpr DWORD kTaskTimeoutMs = 60000;
 
-// The main window object with the update dialog and the settings page's texts
-// recorded; the dialog's modal run pumps the thread's messages until the worker ends it.
-class UpdateDlg : public KeyboardDlg {
+// The update dialog's steps and the settings page's texts as the parts a main window
+// object is given record them; the dialog's modal run pumps the thread's messages until
+// the worker ends it.
+class UpdateRecorder {
 public:
-    UpdateDlg()
-        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<NoPauseLink>(w); },
-                                       .worker = [](KeyboardDlg& w) { return std::make_unique<CountingLink>(w); },
-                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordedDialogs>(w); },
-                                       .frame = [](KeyboardDlg& w) { return std::make_unique<TitleFrame>(w); }}) {}
     std::vector<std::pair<UiControl, std::wstring>> titles;   // UI thread only
     std::vector<UpdateTipDlg*> shownDialogs, endedDialogs, deletedDialogs;
     std::function<void()> whileDialogShown;   // runs inside the dialog's modal run
     std::atomic<int> finishedTasks{0};
-    int pendingDuringFlash = -1;
 
-    UpdateTipDlg* RegisteredDialog() { return Worker().Tasks().RegisteredUpdateDialog(); }
     bool Ended(UpdateTipDlg* dialog) const {
         return std::find(endedDialogs.begin(), endedDialogs.end(), dialog) != endedDialogs.end();
     }
+    // The parts of a main window that record here.
+    KeyboardDlg::PartMakers Parts() {
+        return {.device = [](KeyboardDlg& w) { return std::make_unique<NoPauseLink>(w); },
+                .worker = [this](KeyboardDlg& w) { return std::make_unique<CountingLink>(w, *this); },
+                .dialogs = [this](KeyboardDlg& w) { return std::make_unique<RecordedDialogs>(w, *this); },
+                .frame = [this](KeyboardDlg& w) { return std::make_unique<TitleFrame>(w, *this); }};
+    }
 
-protected:
+private:
     UpdateTipDlg* NewUpdateDialog() {
         // Never dereferenced: a distinct address per dialog is all the window needs.
         return reinterpret_cast<UpdateTipDlg*>(&m_dialogs[shownDialogs.size() % 4]);
@@ -98,50 +99,47 @@ protected:
         }
         EXPECT_TRUE(PumpUntil([&] { return Ended(dialog); }, kTaskTimeoutMs));
     }
-    void EndUpdateDialog(UpdateTipDlg* dialog) { endedDialogs.push_back(dialog); }
-    void DeleteUpdateDialog(UpdateTipDlg* dialog) { deletedDialogs.push_back(dialog); }
+    void Finish(const std::function<void()>& task) {
+        task();
+        ++finishedTasks;
+    }
 
-private:
-    // The titles the device link sets, recorded by this window.
+    // The titles the device link sets, recorded.
     struct TitleFrame : WindowFrame {
-        using WindowFrame::WindowFrame;
-        void SetControlTitle(UiControl control, const CString& text) override {
-            static_cast<UpdateDlg&>(Window()).titles.emplace_back(control, text.str());
-        }
+        TitleFrame(KeyboardDlg& window, UpdateRecorder& seen) : WindowFrame(window), m_seen(seen) {}
+        void SetControlTitle(UiControl control, const CString& text) override { m_seen.titles.emplace_back(control, text.str()); }
+        UpdateRecorder& m_seen;
     };
     struct NoPauseLink : WindowDeviceLink {
         using WindowDeviceLink::WindowDeviceLink;
         void DevicePause(DWORD) override {}
     };
-    // The update dialog's steps recorded by this window.
+    // The update dialog's steps recorded.
     struct RecordedDialogs : UpdateDialogs {
-        using UpdateDialogs::UpdateDialogs;
-        UpdateDlg& Dlg() const { return static_cast<UpdateDlg&>(Window()); }
-        UpdateTipDlg* NewUpdateDialog() override { return Dlg().NewUpdateDialog(); }
-        void ShowUpdateDialog(UpdateTipDlg* dialog) override { Dlg().ShowUpdateDialog(dialog); }
-        void EndUpdateDialog(UpdateTipDlg* dialog) override { Dlg().EndUpdateDialog(dialog); }
-        void DeleteUpdateDialog(UpdateTipDlg* dialog) override { Dlg().DeleteUpdateDialog(dialog); }
+        RecordedDialogs(KeyboardDlg& window, UpdateRecorder& seen) : UpdateDialogs(window), m_seen(seen) {}
+        UpdateTipDlg* NewUpdateDialog() override { return m_seen.NewUpdateDialog(); }
+        void ShowUpdateDialog(UpdateTipDlg* dialog) override { m_seen.ShowUpdateDialog(dialog); }
+        void EndUpdateDialog(UpdateTipDlg* dialog) override { m_seen.endedDialogs.push_back(dialog); }
+        void DeleteUpdateDialog(UpdateTipDlg* dialog) override { m_seen.deletedDialogs.push_back(dialog); }
+        UpdateRecorder& m_seen;
     };
     // Counts the update tasks that ran to their end.
     struct CountingLink : WindowWorkerLink {
-        using WindowWorkerLink::WindowWorkerLink;
-        UpdateDlg& Dlg() const { return static_cast<UpdateDlg&>(Window()); }
-        void CheckSoftwareVersion() override { Dlg().Finish([this] { WindowWorkerLink::CheckSoftwareVersion(); }); }
-        void CheckFirmwareVersion() override { Dlg().Finish([this] { WindowWorkerLink::CheckFirmwareVersion(); }); }
-        void DownloadDriverPackage() override { Dlg().Finish([this] { WindowWorkerLink::DownloadDriverPackage(); }); }
-        void DownloadAndFlashFirmware() override { Dlg().Finish([this] { WindowWorkerLink::DownloadAndFlashFirmware(); }); }
-        void FlashBootLoaderFirmware() override { Dlg().Finish([this] { WindowWorkerLink::FlashBootLoaderFirmware(); }); }
+        CountingLink(KeyboardDlg& window, UpdateRecorder& seen) : WindowWorkerLink(window), m_seen(seen) {}
+        void CheckSoftwareVersion() override { m_seen.Finish([this] { WindowWorkerLink::CheckSoftwareVersion(); }); }
+        void CheckFirmwareVersion() override { m_seen.Finish([this] { WindowWorkerLink::CheckFirmwareVersion(); }); }
+        void DownloadDriverPackage() override { m_seen.Finish([this] { WindowWorkerLink::DownloadDriverPackage(); }); }
+        void DownloadAndFlashFirmware() override { m_seen.Finish([this] { WindowWorkerLink::DownloadAndFlashFirmware(); }); }
+        void FlashBootLoaderFirmware() override { m_seen.Finish([this] { WindowWorkerLink::FlashBootLoaderFirmware(); }); }
+        UpdateRecorder& m_seen;
     };
-    void Finish(const std::function<void()>& task) {
-        task();
-        ++finishedTasks;
-    }
     char m_dialogs[4] = {};
 };
 
 class UpdateTaskTest : public OwnDeviceTest {
 protected:
-    UpdateDlg dlg;
+    UpdateRecorder seen;   // made before the window, whose parts record in it
+    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
     HWND window = nullptr;
     LoopbackServer server;
 
@@ -164,6 +162,8 @@ protected:
         dlg.Session().Software().upgradeUrl = server.Url("/up/");
         dlg.Session().Software().firmwareUrl = server.Url("/fw/");
     }
+    // The update dialog the worker's task queue holds.
+    UpdateTipDlg* RegisteredDialog() { return dlg.Worker().Tasks().RegisteredUpdateDialog(); }
     void TearDown() override {
         dlg.Worker().Stop();
         if (window) DestroyWindow(window);
@@ -211,7 +211,7 @@ protected:
     // finished.
     void RunTask(int code, int count = 1) {
         dlg.QueueTask(code);
-        ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= count; }, kTaskTimeoutMs)) << "task " << code;
+        ASSERT_TRUE(PumpUntil([&] { return seen.finishedTasks >= count; }, kTaskTimeoutMs)) << "task " << code;
         PumpPending();
     }
 
@@ -238,13 +238,13 @@ protected:
     void ExpectCheckShown(UiControl control, const std::wstring& pageText, const std::wstring& box, int style) {
         std::vector<ShownBox> boxes = Boxes();
         if (pageText.empty()) {
-            EXPECT_TRUE(dlg.titles.empty());
+            EXPECT_TRUE(seen.titles.empty());
             EXPECT_TRUE(boxes.empty());
             return;
         }
-        ASSERT_EQ(dlg.titles.size(), 1u);
-        EXPECT_EQ(dlg.titles[0].first, control);
-        EXPECT_EQ(dlg.titles[0].second, pageText);
+        ASSERT_EQ(seen.titles.size(), 1u);
+        EXPECT_EQ(seen.titles[0].first, control);
+        EXPECT_EQ(seen.titles[0].second, pageText);
         if (box.empty()) {
             EXPECT_TRUE(boxes.empty());
             return;
@@ -286,7 +286,7 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
         SCOPED_TRACE(label);
         server.Serve("/up/version", c.answer ? LoopbackServer::Response{200, c.answer} : LoopbackServer::Response{404, ""});
         dlg.Session().Software().version = c.installed;
-        dlg.titles.clear();
+        seen.titles.clear();
         ClearBoxes();
         RunTask(KeyboardDlg::kTaskCheckSoftware, ++tasks);
 
@@ -296,7 +296,7 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
     // Cancel (every question above) queued no download.
     PumpPending();
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
-    EXPECT_EQ(dlg.finishedTasks, tasks);
+    EXPECT_EQ(seen.finishedTasks, tasks);
 }
 
 TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsignedInstaller) {
@@ -308,7 +308,7 @@ TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsi
     RunTask(KeyboardDlg::kTaskCheckSoftware);
     // OK queued task 18: the package is downloaded and unpacked, and its installer,
     // which carries no signature, is refused and deleted instead of started.
-    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 2; }, kTaskTimeoutMs));
+    ASSERT_TRUE(PumpUntil([&] { return seen.finishedTasks >= 2; }, kTaskTimeoutMs));
     ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= 2; }, kTaskTimeoutMs));
     std::vector<ShownBox> boxes = Boxes();
     EXPECT_EQ(Titles(boxes), (std::vector<std::wstring>{L"#1650 #1653:v1.0.2, #1654", L"#1057 #1075"}));
@@ -349,7 +349,7 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndSaysWhenNo
         server.Serve("/fw/vrk-128-keyboard/version",
                      c.answer ? LoopbackServer::Response{200, c.answer} : LoopbackServer::Response{404, ""});
         dlg.Session().Software().firmwareUrl = c.firmwareServer ? server.Url("/fw/") : CString();
-        dlg.titles.clear();
+        seen.titles.clear();
         ClearBoxes();
         size_t requestsBefore = server.Requests().size();
         RunTask(KeyboardDlg::kTaskCheckFirmware, ++tasks);
@@ -360,7 +360,7 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndSaysWhenNo
     }
     PumpPending();
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
-    EXPECT_TRUE(dlg.shownDialogs.empty());
+    EXPECT_TRUE(seen.shownDialogs.empty());
 }
 
 TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
@@ -385,17 +385,17 @@ TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
         ResetKeyboard();
         c.arrange();
         ClearBoxes();
-        size_t dialogs = dlg.shownDialogs.size();
+        size_t dialogs = seen.shownDialogs.size();
 
         // Task 17 asks; OK queues task 19 and shows the update dialog until the worker
         // ends it.
         tasks += 2;
         RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
-        ASSERT_EQ(dlg.shownDialogs.size(), dialogs + 1);
-        UpdateTipDlg* dialog = dlg.shownDialogs.back();
-        EXPECT_TRUE(dlg.Ended(dialog));
-        EXPECT_EQ(dlg.deletedDialogs.back(), dialog);
-        EXPECT_EQ(dlg.RegisteredDialog(), nullptr);
+        ASSERT_EQ(seen.shownDialogs.size(), dialogs + 1);
+        UpdateTipDlg* dialog = seen.shownDialogs.back();
+        EXPECT_TRUE(seen.Ended(dialog));
+        EXPECT_EQ(seen.deletedDialogs.back(), dialog);
+        EXPECT_EQ(RegisteredDialog(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }, kTaskTimeoutMs));
         PumpPending();
 
@@ -473,8 +473,8 @@ TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFir
     StartWorker();
 
     PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
-    ASSERT_TRUE(PumpUntil([&] { return dlg.finishedTasks >= 1; }, kTaskTimeoutMs));
-    ASSERT_TRUE(PumpUntil([&] { return !dlg.deletedDialogs.empty(); }, kTaskTimeoutMs));
+    ASSERT_TRUE(PumpUntil([&] { return seen.finishedTasks >= 1; }, kTaskTimeoutMs));
+    ASSERT_TRUE(PumpUntil([&] { return !seen.deletedDialogs.empty(); }, kTaskTimeoutMs));
 
     EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
     EXPECT_EQ(Boxes()[0].style, 4);
@@ -484,7 +484,7 @@ TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFir
     EXPECT_TRUE(StartsWith(boot.Flash(), image));
     EXPECT_EQ(dlg.Session().Updates().LatestFirmwareVersion(), L"107");
     EXPECT_EQ(dlg.Session().Layout().folder, L"Vexa");
-    EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.at(0)));
+    EXPECT_TRUE(seen.Ended(seen.shownDialogs.at(0)));
     EXPECT_FALSE(PathExists(WorkFile(L"firmware-107.bin")));
     EXPECT_FALSE(PathExists(UpdateWorkFolder(dataFolder) + L"..\\evil.bin"));
 }
@@ -500,10 +500,10 @@ TEST_F(UpdateTaskTest, BootLoaderTaskWithoutAnAnswerEndsItsDialogAndFlashesNothi
     for (int round = 1; round <= 2; ++round) {
         dlg.Session().Software().firmwareUrl = round == 1 ? server.Url("/fw/") : CString();
         PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
-        ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(dlg.deletedDialogs.size()) == round; }, kTaskTimeoutMs));
-        EXPECT_TRUE(dlg.Ended(dlg.shownDialogs.back()));
+        ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(seen.deletedDialogs.size()) == round; }, kTaskTimeoutMs));
+        EXPECT_TRUE(seen.Ended(seen.shownDialogs.back()));
     }
-    EXPECT_EQ(dlg.finishedTasks, 2);
+    EXPECT_EQ(seen.finishedTasks, 2);
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"/fw/Vexa/version"});
     EXPECT_FALSE(SimBootLoader::Instance().Erased());
     EXPECT_TRUE(SimBootLoader::Instance().InBootLoader());
@@ -531,13 +531,14 @@ TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearBoxes();
-        UpdateDlg notified;
+        UpdateRecorder notifiedSeen;
+        KeyboardDlg notified(ProgramPages(), notifiedSeen.Parts());
         notified.Shared().FirmwarePending() = c.pending;
         g_questionAnswer = c.userAnswer;
         EXPECT_EQ(notified.Dialogs().OnUpdateNotice(c.kind, c.answer), 1);
         EXPECT_EQ(Titles(Boxes()), c.boxes);
         EXPECT_EQ(notified.Worker().Tasks().Count(), c.queued);
-        EXPECT_TRUE(notified.shownDialogs.empty());
+        EXPECT_TRUE(notifiedSeen.shownDialogs.empty());
     }
 }
 
@@ -545,8 +546,8 @@ TEST_F(UpdateTaskTest, FirmwareNoticesWhileAnUpdateDialogRunsAreNotShown) {
     // A second firmware question inside the running dialog would replace the dialog the
     // worker is to end, leaving the first one open for good.
     g_questionAnswer = IDOK;
-    dlg.whileDialogShown = [this] {
-        EXPECT_EQ(dlg.RegisteredDialog(), dlg.shownDialogs.back());
+    seen.whileDialogShown = [this] {
+        EXPECT_EQ(RegisteredDialog(), seen.shownDialogs.back());
         EXPECT_EQ(dlg.Dialogs().OnUpdateNotice(kBootLoaderWaitingNotice, 0), 1);
         EXPECT_EQ(dlg.Dialogs().OnUpdateNotice(kFirmwareUpdateNotice, 1), 1);
     };
@@ -554,10 +555,10 @@ TEST_F(UpdateTaskTest, FirmwareNoticesWhileAnUpdateDialogRunsAreNotShown) {
 
     EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1651 #1655"});
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
-    EXPECT_EQ(dlg.shownDialogs.size(), 1u);
-    EXPECT_EQ(dlg.deletedDialogs, dlg.shownDialogs);
+    EXPECT_EQ(seen.shownDialogs.size(), 1u);
+    EXPECT_EQ(seen.deletedDialogs, seen.shownDialogs);
     // The dialog ended without the worker: it is withdrawn, so the task ends no freed dialog.
-    EXPECT_EQ(dlg.RegisteredDialog(), nullptr);
+    EXPECT_EQ(RegisteredDialog(), nullptr);
 }
 
 namespace {
@@ -603,7 +604,7 @@ TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) 
     }
     EXPECT_TRUE(Boxes().empty());
     // The two checks say that no server answered.
-    EXPECT_EQ(dlg.titles, (std::vector<std::pair<UiControl, std::wstring>>{{UiControl::kSoftwareVersionText, L"#1793"},
+    EXPECT_EQ(seen.titles, (std::vector<std::pair<UiControl, std::wstring>>{{UiControl::kSoftwareVersionText, L"#1793"},
                                                                            {UiControl::kFirmwareVersionText, L"#1793"}}));
     RunTask(KeyboardDlg::kTaskDownloadDriver, ++tasks);
     EXPECT_TRUE(server.Requests().empty());

@@ -49,53 +49,51 @@ namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
 constexpr int kKeyA = 0x04;
 
-// A main window whose visualizer captures from a fake audio chain.
-class LightingWindow : public KeyboardDlg {
-public:
-    LightingWindow()
-        : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w); },
-                                       .pages = [](KeyboardDlg& w) { return std::make_unique<CountingPages>(w); }}) {}
+// The main window with its visualizer capturing from a fake audio chain, and the worker's
+// writes to the lighting picture counted.
+class LightingPageTest : public MainWindowFixture<> {
+protected:
     std::shared_ptr<FakeAudioSource> audio = std::make_shared<FakeAudioSource>();
     // The window counts as the one in front, and the lighting page reads the keyboard's
     // live colours; otherwise the desktop covers it and they are not read. Other
     // programs' windows on the shared screen decide nothing.
     bool inFront = false;
-    PaintManager& Painting() { return m_PaintManager; }
+    PaintManager& Painting() { return *dlg->Frame().Controls().background->GetManager(); }
     // What the worker did to the lighting picture: keys written, redraws asked for.
     std::atomic<int> keyColorWrites{0};
     std::atomic<int> pictureRedraws{0};
 
-private:
     // The lighting picture's key writes and redraws counted.
     struct CountingPages : WindowPages {
-        using WindowPages::WindowPages;
-        LightingWindow& Dlg() const { return static_cast<LightingWindow&>(Window()); }
+        CountingPages(KeyboardDlg& window, LightingPageTest& test) : WindowPages(window), m_test(test) {}
         void SetLightingKeyColor(int keyCode, int color) override {
-            ++Dlg().keyColorWrites;
+            ++m_test.keyColorWrites;
             WindowPages::SetLightingKeyColor(keyCode, color);
         }
         void RedrawLightingPicture() override {
-            ++Dlg().pictureRedraws;
+            ++m_test.pictureRedraws;
             WindowPages::RedrawLightingPicture();
         }
+        LightingPageTest& m_test;
     };
     struct FakeAudioLink : WindowWorkerLink {
-        using WindowWorkerLink::WindowWorkerLink;
-        LightingWindow& Dlg() const { return static_cast<LightingWindow&>(Window()); }
-        HWND ForegroundWindow() const override { return Dlg().inFront ? Dlg().GetSafeHwnd() : ::GetDesktopWindow(); }
+        FakeAudioLink(KeyboardDlg& window, LightingPageTest& test) : WindowWorkerLink(window), m_test(test) {}
+        HWND ForegroundWindow() const override { return m_test.inFront ? Window().GetSafeHwnd() : ::GetDesktopWindow(); }
         void StartVisualizer() override {
-            std::shared_ptr<FakeAudioSource> source = Dlg().audio;
-            Dlg().MusicVisualizer().SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
+            std::shared_ptr<FakeAudioSource> source = m_test.audio;
+            Window().MusicVisualizer().SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
                 *enumerator = NewFakeEnumerator(source);
                 return S_OK;
             });
             WindowWorkerLink::StartVisualizer();
         }
+        LightingPageTest& m_test;
     };
-};
+    KeyboardDlg::PartMakers WindowParts() override {
+        return {.worker = [this](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w, *this); },
+                .pages = [this](KeyboardDlg& w) { return std::make_unique<CountingPages>(w, *this); }};
+    }
 
-class LightingPageTest : public MainWindowFixture<LightingWindow> {
-protected:
     int profile = 0;
     // The picture SavePicture took last.
     WindowPicture lastPicture;
@@ -107,8 +105,8 @@ protected:
 
     void SetUp() override {
         MainWindowFixture::SetUp();
-        dlg->audio->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
-        dlg->audio->SetDevicePresent(audioDevicePresent);
+        audio->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
+        audio->SetDevicePresent(audioDevicePresent);
         ASSERT_NE(Open(SW_SHOWNA), nullptr);
         // Connected, and the pages shown (the first page chosen).
         ASSERT_TRUE(PumpUntil([&] {
@@ -756,15 +754,15 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     keyboard.ClearReceived();
     PumpFor(600);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xDD).empty());
-    dlg->keyColorWrites = 0;
-    dlg->pictureRedraws = 0;
+    keyColorWrites = 0;
+    pictureRedraws = 0;
     const unsigned silentFrames = dlg->MusicVisualizer().FramesDrawn();
     PumpFor(600);
     EXPECT_GT(dlg->MusicVisualizer().FramesDrawn(), silentFrames + 5) << "the visualizer draws the silence";
-    EXPECT_EQ(dlg->keyColorWrites, 0);
-    EXPECT_EQ(dlg->pictureRedraws, 0);
+    EXPECT_EQ(keyColorWrites, 0);
+    EXPECT_EQ(pictureRedraws, 0);
     // A tone: coloured keys and music frames.
-    for (int i = 0; i < 40; ++i) dlg->audio->FeedValues(std::vector<float>(1024, i % 2 ? 0.9f : -0.9f), 64);
+    for (int i = 0; i < 40; ++i) audio->FeedValues(std::vector<float>(1024, i % 2 ? 0.9f : -0.9f), 64);
     ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDD).empty(); }));
     // A frame is three bytes for each of 128 key places: only the places of the layout's
     // keys carry colour.
@@ -877,7 +875,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
              auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
              const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(kKeyA)) * 3;
              live[at] = 0x00, live[at + 1] = 0xFF, live[at + 2] = 0x00;
-             dlg->inFront = true;
+             inFront = true;
          }},
         {"sent key colours (task 10)", 3,
          [&] {
@@ -892,7 +890,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
     OpenPage();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dlg->inFront = false;
+        inFront = false;
         PumpFor(100);   // a live colour reading under way ends
         ClickLightTab(c.tab);
         ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
@@ -919,22 +917,22 @@ TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreD
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
     auto reads = [&] { return keyboard.ReceivedCommands(0xDE).size() / 7; };
     keyboard.ClearReceived();
-    dlg->inFront = true;
+    inFront = true;
     // The first read after the page comes into view draws what the keyboard shows; the
     // worker notices the view at its next step, which a loaded machine can delay.
     ASSERT_TRUE(PumpUntil([&] { return reads() >= 1; }, 5000));
     PumpFor(300);
 
     keyboard.ClearReceived();
-    dlg->pictureRedraws = 0;
+    pictureRedraws = 0;
     PumpFor(1500);
     EXPECT_LE(reads(), 6u) << "a still keyboard";
-    EXPECT_EQ(dlg->pictureRedraws, 0);
+    EXPECT_EQ(pictureRedraws, 0);
 
     auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
     const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(kKeyA)) * 3;
     keyboard.ClearReceived();
-    dlg->pictureRedraws = 0;
+    pictureRedraws = 0;
     int drawnGreen = 0;
     for (int i = 1; i <= 10; ++i) {
         live[at + 1] = static_cast<uint8_t>(i * 25);   // the green of key A
@@ -942,8 +940,8 @@ TEST_F(LightingPageTest, LiveColoursAreReadAsOftenAsTheyChangeAndOnlyChangesAreD
         if (PictureColor(kKeyA) == (i * 25) << 8) ++drawnGreen;
     }
     EXPECT_EQ(drawnGreen, 10);
-    EXPECT_GE(dlg->pictureRedraws, 10);
-    EXPECT_LE(dlg->pictureRedraws, static_cast<int>(reads()));
+    EXPECT_GE(pictureRedraws, 10);
+    EXPECT_LE(pictureRedraws, static_cast<int>(reads()));
     ASSERT_TRUE(SavePicture(L"lighting_live_colour_changed.png"));
     const CPoint corner = PointOfKey(kKeyA);
     EXPECT_EQ(PixelAt(CPoint(corner.x + 3, corner.y + 3)), 250u << 8);
@@ -987,7 +985,7 @@ TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThat
     OpenPage();
     ClickLightTab(0);
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
-    dlg->inFront = true;
+    inFront = true;
     // The frame a picture's colours show: the first of the frames from..to whose image
     // gives every shown key its colour, else -1.
     const auto frameShown = [&](int from, int to) {
@@ -1047,7 +1045,7 @@ TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThat
             }
     }
     // Nothing else is drawn over the key: its place is painted from the picture alone.
-    EXPECT_EQ(dlg->Painting().TopControlAt(reach), Light().picture);
+    EXPECT_EQ(Painting().TopControlAt(reach), Light().picture);
     {
         std::lock_guard lock(g_paintedLock);
         ASSERT_FALSE(g_painted.empty()) << "the change was painted";
@@ -1075,7 +1073,7 @@ TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThat
 // removal message: the window goes back to the start view at once.
 TEST_F(LightingPageTest, AKeyboardThatStopsAnsweringDuringTheLightingPollEndsTheConnection) {
     OpenPage();
-    dlg->inFront = true;
+    inFront = true;
     keyboard.UnplugAfterReports(5);
     ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homePanel->IsVisible() && !dlg->Frame().Controls().pageTabs->IsVisible(); }));
     EXPECT_FALSE(dlg->Shared().Connected().load());
@@ -1120,7 +1118,7 @@ TEST_F(LightingWithoutAudioTest, TheMusicTabSaysSoAndNothingIsCapturedUntilADevi
     EXPECT_GT(lastPicture.ColourCount(line->GetRect()), 2u);
 
     // A device appears: the capture starts and the line goes.
-    dlg->audio->SetDevicePresent(true);
+    audio->SetDevicePresent(true);
     dlg->MusicVisualizer().OnDefaultDeviceChanged(eRender, eConsole, L"{fake}");
     ASSERT_TRUE(PumpUntil([&] { return dlg->MusicVisualizer().FramesDrawn() > frames + 3; }));
     EXPECT_TRUE(PumpUntil([&] { return !line->IsVisible(); }));

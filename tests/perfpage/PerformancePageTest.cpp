@@ -77,25 +77,27 @@ void CloseMessageBox() {
     g_boxes.open.reset();
 }
 
-// A main window that records the fading messages it shows.
-class PerfMainWindow : public KeyboardDlg {
-public:
-    PerfMainWindow() : KeyboardDlg(ProgramPages()) {}
-    void ShowFadingMessage(int textId) override {
-        fadingMessages.push_back(textId);
-        KeyboardDlg::ShowFadingMessage(textId);
-    }
-    std::vector<int> fadingMessages;
-};
-
 // One mouse message to the window at a point of its client area, as the system sends it.
 void MouseAt(HWND window, POINT client, UINT message, WPARAM buttons) {
     ::SendMessageW(window, message, buttons, MAKELPARAM(client.x, client.y));
     PumpFor(30);
 }
 
-class PerformancePageTest : public MainWindowFixture<PerfMainWindow> {
+class PerformancePageTest : public MainWindowFixture<> {
 protected:
+    // The fading messages the window shows, recorded by its frame.
+    std::vector<int> fadingMessages;
+    struct RecordingFrame : WindowFrame {
+        RecordingFrame(KeyboardDlg& window, std::vector<int>& shown) : WindowFrame(window), m_shown(shown) {}
+        void ShowFadingMessage(int textId) override {
+            m_shown.push_back(textId);
+            WindowFrame::ShowFadingMessage(textId);
+        }
+        std::vector<int>& m_shown;
+    };
+    KeyboardDlg::PartMakers WindowParts() override {
+        return {.frame = [this](KeyboardDlg& w) { return std::make_unique<RecordingFrame>(w, fadingMessages); }};
+    }
     int profile = 0;
 
     void SetUp() override {
@@ -321,7 +323,7 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     // Dead zones without a checked key: the fading message, and the switch goes back.
     Click(kDeadZoneSwitch);
     EXPECT_EQ(PerfPageOf(*dlg).Controls().deadZone->GetCheck(), 0);
-    EXPECT_EQ(dlg->fadingMessages, std::vector<int>{272});
+    EXPECT_EQ(fadingMessages, std::vector<int>{272});
     EXPECT_EQ(Config(L"dead_zone"), L"0");
 
     // With a key checked: an open message box, then running calibration, refuse.

@@ -55,37 +55,34 @@ void RecordExit(UINT) {
 
 DWORD RgbOf(const Gdiplus::Color& color) { return color.GetValue() & 0x00FFFFFF; }
 
-// A main window whose worker step can be made to wait for the UI thread.
-class TestMainWindow : public KeyboardDlg {
-public:
-    TestMainWindow()
-        : KeyboardDlg(ProgramPages(), {.worker = [](KeyboardDlg& w) { return std::make_unique<ArmedWorkerLink>(w); }}) {}
+// The main window whose worker step can be made to wait for the UI thread.
+class MainWindowTest : public MainWindowFixture<> {
+protected:
     // Runs on the worker, once, after Arm.
     void Arm(std::function<void()> step) {
         m_step = std::move(step);
         m_armed = true;
     }
-    // The worker's steps so far.
-    std::atomic<int> steps{0};
-    const PaintManager& Painter() const { return m_PaintManager; }
-
-private:
-    // The worker's steps, each after the armed step when there is one.
-    struct ArmedWorkerLink : WindowWorkerLink {
-        using WindowWorkerLink::WindowWorkerLink;
-        void RunWorkerStep() override {
-            auto& window = static_cast<TestMainWindow&>(Window());
-            ++window.steps;
-            if (window.m_armed.exchange(false)) window.m_step();
-            WindowWorkerLink::RunWorkerStep();
-        }
-    };
     std::function<void()> m_step;
     std::atomic<bool> m_armed{false};
-};
+    // The worker's steps so far.
+    std::atomic<int> steps{0};
+    const PaintManager& Painter() const { return *dlg->Frame().Controls().background->GetManager(); }
 
-class MainWindowTest : public MainWindowFixture<TestMainWindow> {
-protected:
+    // The worker's steps, each after the armed step when there is one.
+    struct ArmedWorkerLink : WindowWorkerLink {
+        ArmedWorkerLink(KeyboardDlg& window, MainWindowTest& test) : WindowWorkerLink(window), m_test(test) {}
+        void RunWorkerStep() override {
+            ++m_test.steps;
+            if (m_test.m_armed.exchange(false)) m_test.m_step();
+            WindowWorkerLink::RunWorkerStep();
+        }
+        MainWindowTest& m_test;
+    };
+    KeyboardDlg::PartMakers WindowParts() override {
+        return {.worker = [this](KeyboardDlg& w) { return std::make_unique<ArmedWorkerLink>(w, *this); }};
+    }
+
     void SetUp() override {
         MainWindowFixture::SetUp();
         g_exit = {};
@@ -498,9 +495,9 @@ TEST_F(MainWindowTest, TheFastTimerSleepsOnEveryStillPageAndInTheTray) {
     ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().pageTabs->IsVisible() != FALSE; }));
     const auto ticksOverASecond = [&] {
         PumpFor(500);   // what the page's first reads bring settles
-        const UINT before = dlg->Painter().GetFastTimerTicks();
+        const UINT before = Painter().GetFastTimerTicks();
         PumpFor(1000);
-        return dlg->Painter().GetFastTimerTicks() - before;
+        return Painter().GetFastTimerTicks() - before;
     };
     // A still window may be woken now and then (a page shown, a control made visible),
     // each wake costing a tick or two; a timer that never sleeps ticks about 60 times.
@@ -524,7 +521,7 @@ TEST_F(MainWindowTest, TheFastTimerSleepsOnEveryStillPageAndInTheTray) {
     EXPECT_EQ(dlg->OnMessage(kIdCloseButton, 2, 0, 0), 1);
     ASSERT_FALSE(IsWindowVisible(window));
     EXPECT_LE(ticksOverASecond(), kStillTicks) << "in the tray";
-    EXPECT_FALSE(dlg->Painter().IsFastTimerAwake());
+    EXPECT_FALSE(Painter().IsFastTimerAwake());
 }
 
 // Hidden to the tray, or with no keyboard, the worker polls nothing: a step waits for a
@@ -536,9 +533,9 @@ TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTh
     ASSERT_TRUE(WaitConnected());
     PumpFor(500);
     const auto stepsOver = [&](DWORD ms) {
-        const int before = dlg->steps;
+        const int before = steps;
         PumpFor(ms);
-        return dlg->steps - before;
+        return steps - before;
     };
     // Shown, a step polls the keyboard every 50 ms or so.
     EXPECT_GE(stepsOver(1000), 8);
@@ -550,9 +547,9 @@ TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTh
     EXPECT_LE(stepsOver(2000), 4) << "in the tray";
     // Shown from the tray: the next step runs at once, not when the wait runs out.
     PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);
-    const int hidden = dlg->steps;
+    const int hidden = steps;
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
-    EXPECT_TRUE(PumpUntil([&] { return dlg->steps - hidden >= 3; }, 400)) << "not woken when shown";
+    EXPECT_TRUE(PumpUntil([&] { return steps - hidden >= 3; }, 400)) << "not woken when shown";
 
     // Unplugged (no removal message reaches the worker's wait): it waits for the arrival.
     keyboard.Unplug();
@@ -590,7 +587,7 @@ TEST_F(MainWindowTest, OnlyInterfaceNotificationsReachTheDeviceLink) {
 }
 
 TEST(MainWindowPagesTest, PerformancePageQueuesTheSettingsOnEnteringAndLeaving) {
-    TestMainWindow dlg;   // no window, no worker: the queue only fills
+    KeyboardDlg dlg(ProgramPages());   // no window, no worker: the queue only fills
     size_t queued = dlg.Worker().Tasks().Count();
     struct Step {
         int tab;
@@ -636,7 +633,7 @@ TEST_F(MainWindowTest, StoppingTheWorkerEndsAUiCallThatWaits) {
     ASSERT_TRUE(Connected());
     std::atomic<int> state{0};
     std::atomic<bool> ran{false};
-    dlg->Arm([&] {
+    Arm([&] {
         state = 1;
         bool done = dlg->RunOnUiThread([&] { ran = true; });
         state = done ? 2 : 3;

@@ -61,8 +61,8 @@ TEST_F(WorkerTest, TheDeviceTableHoldsTheBuiltInKeyboard) {
     EXPECT_EQ(entry.bus, L"USB");
     EXPECT_EQ(entry.interfacePattern, L"VID_FEED&PID_5ED0&MI_01");
     EXPECT_TRUE(manager.IsRegistered(0xFEED, 0x5ED0, L"any product"));
-    EXPECT_TRUE(dlg.Called("AddDeviceBoxItem", L"Koru 101"));
-    EXPECT_TRUE(dlg.Called("SelectDeviceBoxItem", L"101"));
+    EXPECT_TRUE(seen.Called("AddDeviceBoxItem", L"Koru 101"));
+    EXPECT_TRUE(seen.Called("SelectDeviceBoxItem", L"101"));
     EXPECT_EQ(dlg.Shared().DeviceIndex(), 0);
     // The program folder's configuration file.
     EXPECT_EQ(dlg.Session().Software().version, L"1.0.0");
@@ -90,7 +90,7 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         RegDeleteTreeW(HKEY_CURRENT_USER, KeyPath());
         if (c.keyExists) CreateProgramKey(c.stored);
         keyboard.Reset();
-        dlg.ClearCalls();
+        seen.ClearCalls();
         dlg.Worker().ForgetFirstConnect();
         dlg.Shared().Connected() = 0;
         dlg.Shared().Ready() = 0;
@@ -105,32 +105,32 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         EXPECT_EQ(manager.GetSelectedEntryId(), 101);
         EXPECT_NE(manager.GetDevice(), nullptr);
         EXPECT_EQ(StoredDeviceType(), c.storedAfter);
-        EXPECT_TRUE(dlg.Called("SetControlTitle", std::wstring(L"model ") + kProduct));
+        EXPECT_TRUE(seen.Called("SetControlTitle", std::wstring(L"model ") + kProduct));
         // The follow-up: layout and database of the entry, the pages next.
         EXPECT_EQ(dlg.Session().Layout().entryId, 101);
         EXPECT_EQ(dlg.DeviceLink().EntryName(), L"Koru");
-        EXPECT_TRUE(dlg.Called("SetControlTitle", L"device Koru"));
+        EXPECT_TRUE(seen.Called("SetControlTitle", L"device Koru"));
         EXPECT_TRUE(db.IsOpened());
         EXPECT_NE(GetFileAttributesW(SettingsDatabase::DatabasePath(dataFolder, L"Koru")), INVALID_FILE_ATTRIBUTES);
-        EXPECT_GT(dlg.pictureKeys.size(), 60u);
-        EXPECT_TRUE(dlg.Called("ApplyPrecision"));
-        EXPECT_TRUE(dlg.Called("FillMusicEffectList"));
-        EXPECT_TRUE(dlg.Called("CloseAllPopups"));
-        EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #821"));
-        EXPECT_TRUE(dlg.Called("StartVisualizer"));
+        EXPECT_GT(seen.pictureKeys.size(), 60u);
+        EXPECT_TRUE(seen.Called("ApplyPrecision"));
+        EXPECT_TRUE(seen.Called("FillMusicEffectList"));
+        EXPECT_TRUE(seen.Called("CloseAllPopups"));
+        EXPECT_TRUE(seen.Called("SetControlTitle", L"status #821"));
+        EXPECT_TRUE(seen.Called("StartVisualizer"));
         EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
 
         // Task 5 reloads the pages and shows them.
         dlg.Shared().RestoreTab() = 2;
-        dlg.pageCalls.clear();
-        dlg.ClearCalls();
+        seen.pageCalls.clear();
+        seen.ClearCalls();
         Step();
-        EXPECT_EQ(dlg.pageCalls, (std::vector<std::string>{"LoadProfiles", "RefreshKeyAssignmentList", "LoadMacroList"}));
+        EXPECT_EQ(seen.pageCalls, (std::vector<std::string>{"LoadProfiles", "RefreshKeyAssignmentList", "LoadMacroList"}));
         EXPECT_GT(dlg.Session().PositionKeyCodes().size(), 60u);   // the key table was read
-        for (const wchar_t* call : {L"home 0", L"tab 1"}) EXPECT_TRUE(dlg.Called("SetControlVisible", call)) << call;
-        EXPECT_TRUE(dlg.Called("SetControlImage", L"main main_bkg.png 1"));
-        EXPECT_TRUE(dlg.Called("SelectControlTab", L"tab 2"));
-        EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #820"));
+        for (const wchar_t* call : {L"home 0", L"tab 1"}) EXPECT_TRUE(seen.Called("SetControlVisible", call)) << call;
+        EXPECT_TRUE(seen.Called("SetControlImage", L"main main_bkg.png 1"));
+        EXPECT_TRUE(seen.Called("SelectControlTab", L"tab 2"));
+        EXPECT_TRUE(seen.Called("SetControlTitle", L"status #820"));
         db.Close();
     }
 }
@@ -146,14 +146,14 @@ TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
     EXPECT_EQ(dlg.Session().Connection().InterfaceTable()[0].present, 0);
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
     EXPECT_FALSE(db.IsOpened());
-    EXPECT_TRUE(dlg.Called("CloseAllPopups"));
-    EXPECT_TRUE(dlg.Called("SetControlVisible", L"tab 0"));
-    EXPECT_TRUE(dlg.Called("SelectControlTab", L"tab 0"));
-    EXPECT_TRUE(dlg.Called("SetControlImage", L"main home_bkg.png 1"));
-    EXPECT_TRUE(dlg.Called("SetControlVisible", L"home 1"));
-    EXPECT_TRUE(dlg.Called("CloseAdvancedKeyEditor"));
-    EXPECT_TRUE(dlg.Called("SetControlTitle", L"status #820"));
-    EXPECT_FALSE(dlg.Called("SetControlTitle", L"status #821"));
+    EXPECT_TRUE(seen.Called("CloseAllPopups"));
+    EXPECT_TRUE(seen.Called("SetControlVisible", L"tab 0"));
+    EXPECT_TRUE(seen.Called("SelectControlTab", L"tab 0"));
+    EXPECT_TRUE(seen.Called("SetControlImage", L"main home_bkg.png 1"));
+    EXPECT_TRUE(seen.Called("SetControlVisible", L"home 1"));
+    EXPECT_TRUE(seen.Called("CloseAdvancedKeyEditor"));
+    EXPECT_TRUE(seen.Called("SetControlTitle", L"status #820"));
+    EXPECT_FALSE(seen.Called("SetControlTitle", L"status #821"));
 }
 
 TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
@@ -174,28 +174,28 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     // A second removal of an interface no longer present queues nothing.
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 1u);
-    dlg.pauses.clear();
-    dlg.ClearCalls();
+    seen.pauses.clear();
+    seen.ClearCalls();
     Step();
     Pump();
-    EXPECT_EQ(dlg.pauses.front(), 1000u);
+    EXPECT_EQ(seen.pauses.front(), 1000u);
     EXPECT_EQ(dlg.Shared().Connected(), 0);
-    EXPECT_TRUE(dlg.Called("SetControlVisible", L"home 1"));
+    EXPECT_TRUE(seen.Called("SetControlVisible", L"home 1"));
 
     // Arrival: the command interface (65-byte reports) brings the keyboard back.
     keyboard.Plug();
     SendDeviceChange(DBT_DEVICEARRIVAL, CommandPath());
     ASSERT_EQ(dlg.Worker().Tasks().Count(), 1u);
-    dlg.pauses.clear();
-    dlg.pageCalls.clear();
+    seen.pauses.clear();
+    seen.pageCalls.clear();
     Step();
-    EXPECT_EQ(dlg.pauses.front(), 1000u);
+    EXPECT_EQ(seen.pauses.front(), 1000u);
     EXPECT_EQ(dlg.Shared().Connected(), 1);
     EXPECT_EQ(dlg.Shared().Ready(), 1);
     EXPECT_EQ(dlg.Session().Connection().InterfaceTable()[0].present, 1);
     keyboard.ClearReceived();
     Step();   // task 5: the pages are reloaded from the keyboard
-    EXPECT_EQ(dlg.pageCalls.front(), "LoadProfiles");
+    EXPECT_EQ(seen.pageCalls.front(), "LoadProfiles");
     EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
 }
@@ -263,7 +263,8 @@ TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
     EXPECT_EQ(notice.lParam, 0);
     // A main window object that goes takes its notification routine with it.
     {
-        worker_test::TestDlg other;
+        worker_test::WindowRecorder otherSeen;
+        KeyboardDlg other(ProgramPages(), otherSeen.Parts());
         other.SetMainWindow(window);
         other.DeviceLink().InitDeviceTable();
         EXPECT_NE(chip.routine, nullptr);

@@ -104,7 +104,7 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
     manager.OpenAllDevices();
     manager.SetOpen(true);
     CreateMainWindow(true);
-    dlg.foreground = window;
+    seen.foreground = window;
     dlg.Shared().Connected() = 1;
     dlg.Shared().ShownPage() = DeviceWorker::kLightingPage;
     dlg.Shared().LightMode() = 1;
@@ -143,12 +143,12 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     manager.OpenAllDevices();
     manager.SetOpen(true);
     CreateMainWindow(false);
-    dlg.foreground = window;
+    seen.foreground = window;
     dlg.Shared().Connected() = 1;
     dlg.Shared().LightFunc() = 0x3;
     dlg.Shared().ShownPage() = 1;
     HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    dlg.onUpdateTask = [&](int) { SetEvent(ran); };
+    seen.onUpdateTask = [&](int) { SetEvent(ran); };
     dlg.Worker().Start();
     struct Case {
         const char* name;
@@ -158,15 +158,15 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     const Case cases[] = {{"hidden to the tray", false, 0x3},
                           {"a page without reports", true, 0x3},
                           {"music lighting with nothing to capture", true, 0x200}};
-    dlg.musicCapturing = false;
+    seen.musicCapturing = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShowWindow(window, c.visible ? SW_SHOWNA : SW_HIDE);
         dlg.Shared().LightFunc() = c.lightFunc;
         Sleep(200);
-        const int before = dlg.steps;
+        const int before = seen.steps;
         Sleep(1000);
-        EXPECT_LE(dlg.steps - before, 30) << "steps in one second";
+        EXPECT_LE(seen.steps - before, 30) << "steps in one second";
         dlg.QueueTask(KeyboardDlg::kTaskCheckSoftware);
         EXPECT_EQ(WaitForSingleObject(ran, 20000), WAIT_OBJECT_0);
     }

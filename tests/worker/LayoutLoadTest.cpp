@@ -51,17 +51,17 @@ protected:
 TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
     ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.Session().Layout().error.GetString();
     EXPECT_EQ(dlg.Session().Layout().error, L"");
-    EXPECT_EQ(dlg.pictureClears, 1);
-    EXPECT_GT(dlg.pictureWidth, 0);
-    EXPECT_GT(dlg.pictureHeight, 0);
-    EXPECT_EQ(dlg.pictureColor, 0x202020);
+    EXPECT_EQ(seen.pictureClears, 1);
+    EXPECT_GT(seen.pictureWidth, 0);
+    EXPECT_GT(seen.pictureHeight, 0);
+    EXPECT_EQ(seen.pictureColor, 0x202020);
     EXPECT_EQ(dlg.Shared().RgbKeyboard(), 1);
     EXPECT_EQ(dlg.Session().Layout().defaultLightMode, 1);
     EXPECT_EQ(dlg.Session().Layout().defaultBrightness, 3);
     EXPECT_EQ(dlg.Session().Layout().defaultSpeed, 2);
-    EXPECT_EQ(dlg.brightnessMax, 4);
-    EXPECT_EQ(dlg.speedMin, 0);
-    EXPECT_EQ(dlg.speedMax, 4);
+    EXPECT_EQ(seen.brightnessMax, 4);
+    EXPECT_EQ(seen.speedMin, 0);
+    EXPECT_EQ(seen.speedMax, 4);
     EXPECT_EQ(dlg.Session().Layout().matrixRowCount, 6);
 
     // Every key of the keyboard's default map is on the pictures, at the matrix position
@@ -73,11 +73,11 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
     reader.Session().ReadKeyTable(reader.Session().Layout().entryId);
     ASSERT_GT(reader.Session().PositionKeyCodes().size(), 60u);
     std::set<int> pictureCodes;
-    for (const auto& key : dlg.pictureKeys) {
+    for (const auto& key : seen.pictureKeys) {
         pictureCodes.insert(key.code);
         EXPECT_FALSE(key.name.IsEmpty());
         EXPECT_LT(key.rect.left, key.rect.right);
-        EXPECT_LE(key.rect.right, dlg.pictureWidth);
+        EXPECT_LE(key.rect.right, seen.pictureWidth);
     }
     std::set<int> keyboardCodes;
     for (auto [position, code] : reader.Session().PositionKeyCodes()) {
@@ -86,20 +86,20 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
         EXPECT_EQ(dlg.Session().Layout().keyMatrix[row * 32 + column], code & 0xFF) << "position " << position;
     }
     EXPECT_EQ(pictureCodes, keyboardCodes);
-    EXPECT_EQ(dlg.pictureKeys.size(), keyboardCodes.size());
-    EXPECT_EQ(dlg.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 0}, {L"#503", 1}}));
+    EXPECT_EQ(seen.pictureKeys.size(), keyboardCodes.size());
+    EXPECT_EQ(seen.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 0}, {L"#503", 1}}));
 }
 
 TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
     UseLayout(Layout("", "bk_color=\"FFFFFFFF\" width=\"900\" height=\"300\" row_count=\"2\" col_count=\"14\"",
                      Key("29", "1_3") + Key("E1", "3_12", "rect_left=\"5\"") + Key("04", "9_1") + Key("105", "2_40")));
     ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.Session().Layout().error.GetString();
-    EXPECT_EQ(dlg.pictureColor, 0x7FFFFFFF);   // saturates
-    EXPECT_EQ(dlg.pictureWidth, 900);
+    EXPECT_EQ(seen.pictureColor, 0x7FFFFFFF);   // saturates
+    EXPECT_EQ(seen.pictureWidth, 900);
     EXPECT_EQ(dlg.Session().Layout().matrixColumnCount, 14);
-    EXPECT_EQ(dlg.brightnessMax, -1);          // no "light" element: the light settings stay
-    ASSERT_EQ(dlg.pictureKeys.size(), 4u);     // keys outside the matrix still go on the pictures
-    const auto& esc = dlg.pictureKeys[0];
+    EXPECT_EQ(seen.brightnessMax, -1);          // no "light" element: the light settings stay
+    ASSERT_EQ(seen.pictureKeys.size(), 4u);     // keys outside the matrix still go on the pictures
+    const auto& esc = seen.pictureKeys[0];
     EXPECT_EQ(esc.code, 0x29);
     EXPECT_EQ(esc.name, L"N29");
     EXPECT_EQ(esc.desc, L"D29");
@@ -107,7 +107,7 @@ TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
     EXPECT_EQ(esc.rect.top, 20);
     EXPECT_EQ(esc.rect.right, 50);
     EXPECT_EQ(esc.rect.bottom, 50);
-    const auto& shift = dlg.pictureKeys[1];   // missing numbers read as 0
+    const auto& shift = seen.pictureKeys[1];   // missing numbers read as 0
     EXPECT_EQ(shift.rect.left, 5);
     EXPECT_EQ(shift.rect.right, 5);
     std::map<int, int> stored;
@@ -118,19 +118,19 @@ TEST_F(LayoutTest, KeysAndAttributesAreReadAsTheFileGivesThem) {
 
     UseLayout(Layout("<light rgb_keyboard=\"0\" default_mode=\"7\" brightness_max=\"9\"/>\r\n", "bk_color=\"ABCDEF\"", ""));
     ASSERT_TRUE(dlg.Session().LoadLayout(101));
-    EXPECT_EQ(dlg.pictureColor, 0xABCDEF);
+    EXPECT_EQ(seen.pictureColor, 0xABCDEF);
     EXPECT_EQ(dlg.Shared().RgbKeyboard(), 0);
     EXPECT_EQ(dlg.Session().Layout().defaultLightMode, 7);
-    EXPECT_EQ(dlg.brightnessMax, 9);
-    EXPECT_TRUE(dlg.pictureKeys.empty());
+    EXPECT_EQ(seen.brightnessMax, 9);
+    EXPECT_TRUE(seen.pictureKeys.empty());
     EXPECT_EQ(dlg.Session().Layout().keyMatrix[35], 0);
 }
 
 TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
     ASSERT_TRUE(dlg.Session().LoadLayout(101));
-    const auto keys = dlg.pictureKeys.size();
+    const auto keys = seen.pictureKeys.size();
     const auto matrix = dlg.Session().Layout().keyMatrix;
-    const int clears = dlg.pictureClears;
+    const int clears = seen.pictureClears;
     struct Case {
         const char* what;
         std::string text;   // empty: no file
@@ -165,16 +165,16 @@ TEST_F(LayoutTest, ALayoutThatCannotBeUsedChangesNothingButTheDatabase) {
         } else {
             UseLayout(c.text);
         }
-        dlg.switchTypes.clear();
+        seen.switchTypes.clear();
         db.Close();
         EXPECT_FALSE(dlg.Session().LoadLayout(101));
         EXPECT_NE(dlg.Session().Layout().error.Find(c.errorMentions), -1) << dlg.Session().Layout().error.GetString();
-        EXPECT_EQ(dlg.pictureKeys.size(), keys);
-        EXPECT_EQ(dlg.pictureClears, clears);
+        EXPECT_EQ(seen.pictureKeys.size(), keys);
+        EXPECT_EQ(seen.pictureClears, clears);
         EXPECT_EQ(dlg.Session().Layout().keyMatrix, matrix);
         EXPECT_EQ(dlg.Session().Layout().defaultBrightness, 3);
         EXPECT_TRUE(db.IsOpened());               // the database is switched all the same
-        EXPECT_EQ(dlg.switchTypes.size(), 2u);    // and the switch types are filled
+        EXPECT_EQ(seen.switchTypes.size(), 2u);    // and the switch types are filled
     }
     EXPECT_FALSE(dlg.Session().LoadLayout(55));   // no such entry
 }
@@ -183,11 +183,11 @@ TEST_F(LayoutTest, NumbersAtTheirBoundsAreAccepted) {
     UseLayout(Layout("", "width=\"20000\" height=\"0\" row_count=\"255\" col_count=\"0\"",
                      Key("29", "1_3", "rect_left=\"20000\" rect_top=\"20000\" rect_width=\"20000\" rect_height=\"0\"")));
     ASSERT_TRUE(dlg.Session().LoadLayout(101)) << dlg.Session().Layout().error.GetString();
-    EXPECT_EQ(dlg.pictureWidth, 20000);
+    EXPECT_EQ(seen.pictureWidth, 20000);
     EXPECT_EQ(dlg.Session().Layout().matrixRowCount, 255);
-    ASSERT_EQ(dlg.pictureKeys.size(), 1u);
-    EXPECT_EQ(dlg.pictureKeys[0].rect.right, 40000);
-    EXPECT_EQ(dlg.pictureKeys[0].rect.bottom, 20000);
+    ASSERT_EQ(seen.pictureKeys.size(), 1u);
+    EXPECT_EQ(seen.pictureKeys[0].rect.right, 40000);
+    EXPECT_EQ(seen.pictureKeys[0].rect.bottom, 20000);
 }
 
 TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {
@@ -202,7 +202,7 @@ TEST_F(LayoutTest, LoadingAnotherEntryClosesTheOpenDatabaseFirst) {
     EXPECT_EQ(dlg.DeviceLink().EntryName(), L"Other");
     EXPECT_TRUE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Koru"));    // closed
     EXPECT_FALSE(SettingsDatabase::DeleteDatabaseFile(dataFolder, L"Other"));
-    EXPECT_EQ(dlg.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 1}}));
+    EXPECT_EQ(seen.switchTypes, (std::vector<std::pair<CString, int>>{{L"#502", 1}}));
 }
 
 // The worker loads one entry's layout after the other while the UI thread reads the

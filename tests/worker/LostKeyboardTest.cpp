@@ -22,7 +22,7 @@ protected:
     void Connect() {
         CreateProgramKey(L"101");
         CreateMainWindow(true);
-        dlg.foreground = window;   // the lighting page's live colours are wanted
+        seen.foreground = window;   // the lighting page's live colours are wanted
         dlg.DeviceLink().InitDeviceTable();
         dlg.Shared().CurrentProfile() = kProfile;
         dlg.Shared().LightProfile() = kProfile;
@@ -36,7 +36,7 @@ protected:
     }
     // Index of the first call of that name (and argument) in the hook calls, -1 when none.
     int CallIndex(const std::string& name, const std::wstring& argument) {
-        const auto calls = dlg.Calls();
+        const auto calls = seen.Calls();
         for (size_t i = 0; i < calls.size(); ++i) {
             if (calls[i].name == name && calls[i].argument == argument) return static_cast<int>(i);
         }
@@ -123,7 +123,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
         SCOPED_TRACE(c.name);
         ASSERT_EQ(dlg.Shared().Connected(), 1);
         dlg.Shared().ShownPage() = KeyboardDlg::kKeyPage;
-        dlg.ClearCalls();
+        seen.ClearCalls();
         c.start();
         keyboard.UnplugAfterReports(c.reportsBeforeUnplug);
         Step();
@@ -133,8 +133,8 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
         EXPECT_EQ(dlg.Shared().Connected(), 0);
         const int startView = CallIndex("SetControlTitle", L"status #820");
         EXPECT_GE(startView, 0);
-        EXPECT_TRUE(dlg.Called("SetControlVisible", L"home 1"));
-        if (dlg.Called("EndWaitDialog")) {
+        EXPECT_TRUE(seen.Called("SetControlVisible", L"home 1"));
+        if (seen.Called("EndWaitDialog")) {
             EXPECT_LT(startView, CallIndex("EndWaitDialog", std::to_wstring(0x1234)));
         }
         // The worker stopped writing: the failed write and its one retry.

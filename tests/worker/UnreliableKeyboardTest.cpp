@@ -45,7 +45,7 @@ protected:
     void Connect() {
         CreateProgramKey(L"101");
         CreateMainWindow(true);
-        dlg.foreground = window;
+        seen.foreground = window;
         dlg.DeviceLink().InitDeviceTable();
         dlg.Shared().CurrentProfile() = kProfile;
         dlg.Shared().LightProfile() = kProfile;

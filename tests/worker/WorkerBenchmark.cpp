@@ -22,16 +22,16 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     dlg.DeviceLink().InitDeviceTable();
     dlg.Worker().Start();
     dlg.QueueTask(1);
-    ASSERT_TRUE(PumpUntil([&] { return dlg.Shared().Ready() == 1 && dlg.Worker().Tasks().Count() == 0 && dlg.Called("SelectControlTab"); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg.Shared().Ready() == 1 && dlg.Worker().Tasks().Count() == 0 && seen.Called("SelectControlTab"); }));
     // Key assignment, advanced keys, macros, lighting and performance.
     for (int page : {1, 2, 3, 4, 7}) {
         dlg.Shared().ShownPage() = page;
         // The worker steps on its own before the window stops taking messages: a change
         // of the window it still waits for (the connect's last ones) would hold it for
         // the whole measurement.
-        const int before = dlg.steps;
-        ASSERT_TRUE(PumpUntil([&] { return dlg.steps >= before + 3; })) << "the worker does not step";
-        int steps = dlg.steps;
+        const int before = seen.steps;
+        ASSERT_TRUE(PumpUntil([&] { return seen.steps >= before + 3; })) << "the worker does not step";
+        int steps = seen.steps;
         ULONGLONG cpu = ProcessCpuMs();
         ULONGLONG start = GetTickCount64();
         Sleep(10000);   // the window gets no messages while the worker idles
@@ -40,7 +40,7 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
         ReportFigure("worker_idle_cpu_page_" + std::to_string(page),
                      100.0 * static_cast<double>(used) / static_cast<double>(elapsed), "%");
         ReportFigure("worker_idle_steps_page_" + std::to_string(page),
-                     1000.0 * (dlg.steps - steps) / static_cast<double>(elapsed), "steps/s");
+                     1000.0 * (seen.steps - steps) / static_cast<double>(elapsed), "steps/s");
     }
     dlg.Worker().Stop();
 }

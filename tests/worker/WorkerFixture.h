@@ -1,6 +1,6 @@
 // Fixture of the worker tests: a main window object whose window hooks record what
-// they are given (and on which thread), a plain window on the test thread that hands
-// the device link's messages to it, the simulated keyboard, and a device name of the
+// they are given (and on which thread) in a WindowRecorder, a plain window on the test
+// thread that hands the device link's messages to it, the simulated keyboard, and a device name of the
 // test's own, so that its registry key and data folder belong to this test alone.
 #pragma once
 
@@ -38,14 +38,10 @@ struct HookCall {
     DWORD thread = 0;
 };
 
-class TestDlg : public KeyboardDlg {
+// What the window's hooks were given: the parts it hands a main window object record
+// here (and on which thread) instead of reaching the window and the desktop.
+class WindowRecorder {
 public:
-    TestDlg()
-        : KeyboardDlg(ProgramPages(), {.device = [](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w); },
-                                       .worker = [](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w); },
-                                       .dialogs = [](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w); },
-                                       .pages = [](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w); },
-                                       .frame = [](KeyboardDlg& w) { return std::make_unique<RecordingFrame>(w); }}) {}
     std::vector<DWORD> pauses;
     std::vector<std::string> pageCalls;
     std::vector<std::pair<CString, int>> switchTypes;
@@ -81,134 +77,120 @@ public:
     // The desktop's foreground window as the idle step sees it, when a test fixes it:
     // windows of other programs on the shared display then decide nothing.
     std::optional<HWND> foreground;
-
-    // The worker's step (the recording worker link hands every step here).
-    void RunStep() {
-        ++steps;
-        Worker().Step();
-        if (afterStep) afterStep();
-    }
-    void LoadProfiles() {
-        pageCalls.push_back("LoadProfiles");
-        // The device link's part of loading the profiles; the profiles themselves are
-        // the pages' (tested with them).
-        Session().ReadKeyTable(Session().Layout().entryId);
-    }
-    void RefreshKeyAssignmentList() { pageCalls.push_back("RefreshKeyAssignmentList"); }
-    void LoadMacroList() { pageCalls.push_back("LoadMacroList"); }
-    void ApplyPrecision() { Note("ApplyPrecision"); }
-    void FillMusicEffectList() { Note("FillMusicEffectList"); }
-    void CloseAllPopups() { Note("CloseAllPopups"); }
-    void CheckSoftwareVersion() { UpdateTask(16); }
-    void CheckFirmwareVersion() { UpdateTask(17); }
-    void DownloadDriverPackage() { UpdateTask(18); }
-    void DownloadAndFlashFirmware() { UpdateTask(19); }
-    void FlashBootLoaderFirmware() { UpdateTask(20); }
     // The idle step's choice is under test here: every call sends the picture's frame
     // (sampling the visualizer has tests of its own), and tells whether the visualizer
     // captures as the test sets it.
     std::atomic<bool> musicCapturing{true};
-    bool UpdateMusicLighting() {
-        Note("UpdateMusicLighting");
-        Session().Lighting().SendMusicFrame(Pages().GetLightingKeyColors());
-        return musicCapturing;
+
+    // The worker's step of `window` (the recording worker link hands every step here).
+    void RunStep(KeyboardDlg& window) {
+        ++steps;
+        window.Worker().Step();
+        if (afterStep) afterStep();
     }
 
-protected:
-    void CloseAdvancedKeyEditor() { Note("CloseAdvancedKeyEditor"); }
-    void EndWaitDialog(WaitDlg* dialog) { Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
-    void EndUpdateDialog(UpdateTipDlg* dialog) { Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
-    void FillKeyboardPictures(const KeyboardLayout& layout) {
-        ++pictureClears;
-        pictureKeys.clear();
-        if (layout.hasKeyboard) {
-            pictureWidth = layout.width;
-            pictureHeight = layout.height;
-            pictureColor = layout.backgroundColor;
-        }
-        for (const LayoutKey& key : layout.keys) pictureKeys.push_back({key.name, key.desc, key.code, key.rect});
+    // The parts of a main window that record here.
+    KeyboardDlg::PartMakers Parts() {
+        return {.device = [this](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w, *this); },
+                .worker = [this](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w, *this); },
+                .dialogs = [this](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w, *this); },
+                .pages = [this](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w, *this); },
+                .frame = [this](KeyboardDlg& w) { return std::make_unique<RecordingFrame>(w, *this); }};
     }
-    void SetBrightnessMaximum(int maximum) { brightnessMax = maximum; }
-    void SetSpeedRange(int minimum, int maximum) {
-        speedMin = minimum;
-        speedMax = maximum;
-    }
-    void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) { switchTypes = items; }
-    void StartVisualizer() { Note("StartVisualizer"); }
-    void BeginTimerResolution() {
-        ++timerResolutionDepth;
-        ++timerResolutionRaises;
-    }
-    void EndTimerResolution() { --timerResolutionDepth; }
-    void DevicePause(DWORD milliseconds) { pauses.push_back(milliseconds); }
-    HWND ForegroundWindow() const { return foreground ? *foreground : ::GetForegroundWindow(); }
 
 private:
     // The device session's and the worker's calls of the window's environment (pauses,
-    // timer resolution, foreground, visualizer, update tasks), recorded by this window.
+    // timer resolution, foreground, visualizer, update tasks), recorded.
     struct RecordingDeviceLink : WindowDeviceLink {
-        using WindowDeviceLink::WindowDeviceLink;
-        void DevicePause(DWORD milliseconds) override { static_cast<TestDlg&>(Window()).DevicePause(milliseconds); }
+        RecordingDeviceLink(KeyboardDlg& window, WindowRecorder& seen) : WindowDeviceLink(window), m_seen(seen) {}
+        void DevicePause(DWORD milliseconds) override { m_seen.pauses.push_back(milliseconds); }
+        WindowRecorder& m_seen;
     };
     struct RecordingDialogs : UpdateDialogs {
-        using UpdateDialogs::UpdateDialogs;
-        void EndWaitDialog(WaitDlg* dialog) override { static_cast<TestDlg&>(Window()).EndWaitDialog(dialog); }
-        void EndUpdateDialog(UpdateTipDlg* dialog) override { static_cast<TestDlg&>(Window()).EndUpdateDialog(dialog); }
+        RecordingDialogs(KeyboardDlg& window, WindowRecorder& seen) : UpdateDialogs(window), m_seen(seen) {}
+        void EndWaitDialog(WaitDlg* dialog) override { m_seen.Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
+        void EndUpdateDialog(UpdateTipDlg* dialog) override {
+            m_seen.Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog)));
+        }
+        WindowRecorder& m_seen;
     };
-    // The device link's and the worker's calls of the pages, recorded by this window.
+    // The device link's and the worker's calls of the pages, recorded.
     struct RecordingPages : WindowPages {
-        using WindowPages::WindowPages;
-        TestDlg& Dlg() const { return static_cast<TestDlg&>(Window()); }
-        void LoadProfiles() override { Dlg().LoadProfiles(); }
-        void RefreshKeyAssignmentList() override { Dlg().RefreshKeyAssignmentList(); }
-        void LoadMacroList() override { Dlg().LoadMacroList(); }
-        void ApplyPrecision() override { Dlg().ApplyPrecision(); }
-        void FillMusicEffectList() override { Dlg().FillMusicEffectList(); }
-        void CloseAllPopups() override { Dlg().CloseAllPopups(); }
-        void CloseAdvancedKeyEditor() override { Dlg().CloseAdvancedKeyEditor(); }
-        void FillKeyboardPictures(const KeyboardLayout& layout) override { Dlg().FillKeyboardPictures(layout); }
-        void SetBrightnessMaximum(int maximum) override { Dlg().SetBrightnessMaximum(maximum); }
-        void SetSpeedRange(int minimum, int maximum) override { Dlg().SetSpeedRange(minimum, maximum); }
-        void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { Dlg().SetSwitchTypeItems(items); }
-        bool UpdateMusicLighting() override { return Dlg().UpdateMusicLighting(); }
+        RecordingPages(KeyboardDlg& window, WindowRecorder& seen) : WindowPages(window), m_seen(seen) {}
+        void LoadProfiles() override {
+            m_seen.pageCalls.push_back("LoadProfiles");
+            // The device link's part of loading the profiles; the profiles themselves are
+            // the pages' (tested with them).
+            Window().Session().ReadKeyTable(Window().Session().Layout().entryId);
+        }
+        void RefreshKeyAssignmentList() override { m_seen.pageCalls.push_back("RefreshKeyAssignmentList"); }
+        void LoadMacroList() override { m_seen.pageCalls.push_back("LoadMacroList"); }
+        void ApplyPrecision() override { m_seen.Note("ApplyPrecision"); }
+        void FillMusicEffectList() override { m_seen.Note("FillMusicEffectList"); }
+        void CloseAllPopups() override { m_seen.Note("CloseAllPopups"); }
+        void CloseAdvancedKeyEditor() override { m_seen.Note("CloseAdvancedKeyEditor"); }
+        void FillKeyboardPictures(const KeyboardLayout& layout) override {
+            ++m_seen.pictureClears;
+            m_seen.pictureKeys.clear();
+            if (layout.hasKeyboard) {
+                m_seen.pictureWidth = layout.width;
+                m_seen.pictureHeight = layout.height;
+                m_seen.pictureColor = layout.backgroundColor;
+            }
+            for (const LayoutKey& key : layout.keys) m_seen.pictureKeys.push_back({key.name, key.desc, key.code, key.rect});
+        }
+        void SetBrightnessMaximum(int maximum) override { m_seen.brightnessMax = maximum; }
+        void SetSpeedRange(int minimum, int maximum) override {
+            m_seen.speedMin = minimum;
+            m_seen.speedMax = maximum;
+        }
+        void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { m_seen.switchTypes = items; }
+        bool UpdateMusicLighting() override {
+            m_seen.Note("UpdateMusicLighting");
+            Window().Session().Lighting().SendMusicFrame(Window().Pages().GetLightingKeyColors());
+            return m_seen.musicCapturing;
+        }
+        WindowRecorder& m_seen;
     };
-    // The frame changes the device link asks for, recorded by this window.
+    // The frame changes the device link asks for, recorded.
     struct RecordingFrame : WindowFrame {
-        using WindowFrame::WindowFrame;
-        TestDlg& Dlg() const { return static_cast<TestDlg&>(Window()); }
+        RecordingFrame(KeyboardDlg& window, WindowRecorder& seen) : WindowFrame(window), m_seen(seen) {}
         void SetControlVisible(UiControl control, bool visible) override {
-            Dlg().Note("SetControlVisible", Name(control) + (visible ? L" 1" : L" 0"));
+            m_seen.Note("SetControlVisible", Name(control) + (visible ? L" 1" : L" 0"));
         }
         void SetControlImage(UiControl control, const CString& file, int count) override {
-            Dlg().Note("SetControlImage", Name(control) + L" " + file.str() + L" " + std::to_wstring(count));
+            m_seen.Note("SetControlImage", Name(control) + L" " + file.str() + L" " + std::to_wstring(count));
         }
         void SetControlTitle(UiControl control, const CString& text) override {
-            Dlg().Note("SetControlTitle", Name(control) + L" " + text.str());
+            m_seen.Note("SetControlTitle", Name(control) + L" " + text.str());
         }
         void SelectControlTab(UiControl control, int index) override {
-            Dlg().Note("SelectControlTab", Name(control) + L" " + std::to_wstring(index));
+            m_seen.Note("SelectControlTab", Name(control) + L" " + std::to_wstring(index));
         }
-        void SelectDeviceBoxItem(int id) override { Dlg().Note("SelectDeviceBoxItem", std::to_wstring(id)); }
+        void SelectDeviceBoxItem(int id) override { m_seen.Note("SelectDeviceBoxItem", std::to_wstring(id)); }
         void AddDeviceBoxItem(const CString& name, int id) override {
-            Dlg().Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id));
+            m_seen.Note("AddDeviceBoxItem", name.str() + L" " + std::to_wstring(id));
         }
+        WindowRecorder& m_seen;
     };
     struct RecordingWorkerLink : WindowWorkerLink {
-        using WindowWorkerLink::WindowWorkerLink;
-        TestDlg& Dlg() const { return static_cast<TestDlg&>(Window()); }
-        void CheckSoftwareVersion() override { Dlg().CheckSoftwareVersion(); }
-        void CheckFirmwareVersion() override { Dlg().CheckFirmwareVersion(); }
-        void DownloadDriverPackage() override { Dlg().DownloadDriverPackage(); }
-        void DownloadAndFlashFirmware() override { Dlg().DownloadAndFlashFirmware(); }
-        void FlashBootLoaderFirmware() override { Dlg().FlashBootLoaderFirmware(); }
-        void StartVisualizer() override { Dlg().StartVisualizer(); }
-        void BeginTimerResolution() override { Dlg().BeginTimerResolution(); }
-        void EndTimerResolution() override { Dlg().EndTimerResolution(); }
-        HWND ForegroundWindow() const override { return Dlg().ForegroundWindow(); }
-        void RunWorkerStep() override { Dlg().RunStep(); }
+        RecordingWorkerLink(KeyboardDlg& window, WindowRecorder& seen) : WindowWorkerLink(window), m_seen(seen) {}
+        void CheckSoftwareVersion() override { m_seen.UpdateTask(16); }
+        void CheckFirmwareVersion() override { m_seen.UpdateTask(17); }
+        void DownloadDriverPackage() override { m_seen.UpdateTask(18); }
+        void DownloadAndFlashFirmware() override { m_seen.UpdateTask(19); }
+        void FlashBootLoaderFirmware() override { m_seen.UpdateTask(20); }
+        void StartVisualizer() override { m_seen.Note("StartVisualizer"); }
+        void BeginTimerResolution() override {
+            ++m_seen.timerResolutionDepth;
+            ++m_seen.timerResolutionRaises;
+        }
+        void EndTimerResolution() override { --m_seen.timerResolutionDepth; }
+        HWND ForegroundWindow() const override { return m_seen.foreground ? *m_seen.foreground : ::GetForegroundWindow(); }
+        void RunWorkerStep() override { m_seen.RunStep(Window()); }
+        WindowRecorder& m_seen;
     };
 
-private:
     static std::wstring Name(UiControl control) {
         switch (control) {
         case UiControl::kStatusText: return L"status";
@@ -245,7 +227,9 @@ protected:
     simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    TestDlg dlg;
+    // What the main window object's hooks were given (made before the window).
+    WindowRecorder seen;
+    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
     HWND window = nullptr;
 
     void SetUp() override {
@@ -323,7 +307,7 @@ protected:
         return std::wstring(path.begin(), path.end());
     }
     // Runs one worker step on the test thread.
-    void Step() { dlg.RunStep(); }
+    void Step() { seen.RunStep(dlg); }
 };
 
 }  // namespace worker_test

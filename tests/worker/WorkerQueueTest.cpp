@@ -11,9 +11,9 @@ namespace {
 WaitDlg* FakeWaitDialog(int n) { return reinterpret_cast<WaitDlg*>(static_cast<UINT_PTR>(0x1000 + n)); }
 UpdateTipDlg* FakeUpdateDialog(int n) { return reinterpret_cast<UpdateTipDlg*>(static_cast<UINT_PTR>(0x2000 + n)); }
 
-std::vector<std::wstring> UpdateTasksRun(worker_test::TestDlg& dlg) {
+std::vector<std::wstring> UpdateTasksRun(worker_test::WindowRecorder& seen) {
     std::vector<std::wstring> out;
-    for (const auto& c : dlg.Calls()) {
+    for (const auto& c : seen.Calls()) {
         if (c.name == "UpdateTask") out.push_back(c.argument);
     }
     return out;
@@ -29,7 +29,7 @@ TEST_F(WorkerTest, TasksReachTheStepInOrderOnePerStep) {
     }
     EXPECT_EQ(left, (std::vector<size_t>{6, 5, 4, 3, 2, 1, 0, 0}));
     // Duplicates run once each; 11 and unknown codes are removed and do nothing.
-    EXPECT_EQ(UpdateTasksRun(dlg), (std::vector<std::wstring>{L"17", L"16", L"16", L"18", L"17"}));
+    EXPECT_EQ(UpdateTasksRun(seen), (std::vector<std::wstring>{L"17", L"16", L"16", L"18", L"17"}));
 }
 
 TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
@@ -50,17 +50,17 @@ TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
         dlg.Shared().Ready() = static_cast<BYTE>(ready);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "code " << c.code << " connected " << connected << " ready " << ready);
-            dlg.ClearCalls();
+            seen.ClearCalls();
             dlg.Worker().Tasks().QueueWithWaitDialog(c.code, FakeWaitDialog(c.code));
             Step();
             EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
-            EXPECT_EQ(dlg.Called("EndWaitDialog", std::to_wstring(0x1000 + c.code)), c.closesWaitDialog);
+            EXPECT_EQ(seen.Called("EndWaitDialog", std::to_wstring(0x1000 + c.code)), c.closesWaitDialog);
             EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), c.closesWaitDialog ? nullptr : FakeWaitDialog(c.code));
             dlg.Worker().Tasks().WithdrawWaitDialog(FakeWaitDialog(c.code));
         }
     }
     EXPECT_TRUE(keyboard.Received().empty());
-    EXPECT_TRUE(dlg.pageCalls.empty());
+    EXPECT_TRUE(seen.pageCalls.empty());
 }
 
 // A task that ends wait dialogs but was queued before the dialog's own task leaves the
@@ -72,10 +72,10 @@ TEST_F(WorkerTest, AWaitDialogWaitsForItsOwnTaskNotForTheTasksAheadOfIt) {
     dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskFactoryReset, FakeWaitDialog(12));
     Step();
     Step();
-    EXPECT_FALSE(dlg.Called("EndWaitDialog"));
+    EXPECT_FALSE(seen.Called("EndWaitDialog"));
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), FakeWaitDialog(12));
     Step();
-    EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1000 + 12)));
+    EXPECT_TRUE(seen.Called("EndWaitDialog", std::to_wstring(0x1000 + 12)));
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), nullptr);
 }
 
@@ -91,17 +91,17 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     dlg.Worker().Tasks().QueueWithWaitDialog(23, FakeWaitDialog(1));
     Step();
     EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());   // the default map was read
-    EXPECT_TRUE(dlg.Called("EndWaitDialog", std::to_wstring(0x1001)));
-    EXPECT_EQ(dlg.pauses.back(), 100u);
+    EXPECT_TRUE(seen.Called("EndWaitDialog", std::to_wstring(0x1001)));
+    EXPECT_EQ(seen.pauses.back(), 100u);
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), nullptr);
     // A task without a wait dialog leaves a registered one alone. The settings it
     // writes (0x06) are built from the settings database.
     ASSERT_TRUE(db.Open(dataFolder, L"101"));
     dlg.Worker().Tasks().QueueWithWaitDialog(14, FakeWaitDialog(2));
-    dlg.ClearCalls();
+    seen.ClearCalls();
     Step();
     EXPECT_FALSE(keyboard.ReceivedCommands(0x06).empty());
-    EXPECT_FALSE(dlg.Called("EndWaitDialog"));
+    EXPECT_FALSE(seen.Called("EndWaitDialog"));
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), FakeWaitDialog(2));
 }
 
@@ -110,25 +110,25 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
     for (int code : {19, 20}) {
         SCOPED_TRACE(code);
         bool timerRunning = false;
-        dlg.onUpdateTask = [&](int) { timerRunning = KillTimer(window, DeviceWorker::kUpdateTimerId) != FALSE; };
+        seen.onUpdateTask = [&](int) { timerRunning = KillTimer(window, DeviceWorker::kUpdateTimerId) != FALSE; };
         dlg.Worker().Tasks().RegisterUpdateDialog(FakeUpdateDialog(code));
-        dlg.pauses.clear();
-        dlg.ClearCalls();
+        seen.pauses.clear();
+        seen.ClearCalls();
         dlg.QueueTask(code);
         Step();
         EXPECT_TRUE(timerRunning);
         EXPECT_FALSE(KillTimer(window, DeviceWorker::kUpdateTimerId));   // stopped again
-        EXPECT_TRUE(dlg.Called("UpdateTask", std::to_wstring(code)));
-        EXPECT_TRUE(dlg.Called("EndUpdateDialog", std::to_wstring(0x2000 + code)));
-        EXPECT_EQ(dlg.pauses, (std::vector<DWORD>{100, 100}));
+        EXPECT_TRUE(seen.Called("UpdateTask", std::to_wstring(code)));
+        EXPECT_TRUE(seen.Called("EndUpdateDialog", std::to_wstring(0x2000 + code)));
+        EXPECT_EQ(seen.pauses, (std::vector<DWORD>{100, 100}));
         EXPECT_EQ(dlg.Worker().Tasks().RegisteredUpdateDialog(), nullptr);
     }
     // The checks and the driver download have no timer and no dialog to end.
     dlg.Worker().Tasks().RegisterUpdateDialog(FakeUpdateDialog(1));
-    dlg.ClearCalls();
+    seen.ClearCalls();
     for (int code : {16, 17, 18}) dlg.QueueTask(code);
     for (int i = 0; i < 3; ++i) Step();
-    EXPECT_FALSE(dlg.Called("EndUpdateDialog"));
+    EXPECT_FALSE(seen.Called("EndUpdateDialog"));
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredUpdateDialog(), FakeUpdateDialog(1));
 }
 
@@ -138,11 +138,11 @@ TEST_F(WorkerTest, FirstConnectRunsOncePerProcess) {
     dlg.QueueTask(1);
     dlg.QueueTask(1);
     Step();
-    auto first = dlg.Calls();
+    auto first = seen.Calls();
     EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const HookCall& c) { return c.name == "StartVisualizer"; }), 1);
-    dlg.ClearCalls();
+    seen.ClearCalls();
     Step();
-    EXPECT_TRUE(dlg.Calls().empty());
+    EXPECT_TRUE(seen.Calls().empty());
 }
 
 TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage) {
@@ -151,7 +151,7 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
     manager.OpenAllDevices();
     manager.SetOpen(true);
     CreateMainWindow(true);
-    dlg.foreground = window;
+    seen.foreground = window;
     dlg.Shared().Connected() = 1;
     dlg.Shared().Ready() = 0;   // the idle work asks only for the connection
     keyboard.ClearReceived();
@@ -177,16 +177,16 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
         ShowWindow(window, c.visible ? SW_SHOWNA : SW_HIDE);
         dlg.Shared().ShownPage() = c.page;
         dlg.Shared().LightFunc() = c.lightFunc;
-        dlg.timerResolutionRaises = 0;
-        dlg.ClearCalls();
+        seen.timerResolutionRaises = 0;
+        seen.ClearCalls();
         keyboard.ClearReceived();
         keyboard.QueueInput(simkbd::LayerChangeInput(1, 0));
         Step();
         EXPECT_EQ(!keyboard.ReceivedCommands(0xDE).empty(), c.readsColours);
         EXPECT_EQ(!keyboard.ReceivedCommands(0xDD).empty(), c.music);
-        EXPECT_EQ(dlg.Called("UpdateMusicLighting"), c.music);
-        EXPECT_EQ(dlg.timerResolutionRaises, c.visible && c.page == 4 ? 1 : 0);
-        EXPECT_EQ(dlg.timerResolutionDepth, 0);
+        EXPECT_EQ(seen.Called("UpdateMusicLighting"), c.music);
+        EXPECT_EQ(seen.timerResolutionRaises, c.visible && c.page == 4 ? 1 : 0);
+        EXPECT_EQ(seen.timerResolutionDepth, 0);
         // A poll takes the queued layer report (the layer tab strips follow it).
         bool polled = dlg.Shared().CurrentLayer() == 1;
         EXPECT_EQ(polled, c.polls);
@@ -226,14 +226,14 @@ TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
         SCOPED_TRACE(c.name);
         SetWindowPos(front, nullptr, c.left, 150, c.width, 300, SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.minimised) ShowWindow(window, SW_MINIMIZE);
-        dlg.foreground = c.foreground;
+        seen.foreground = c.foreground;
         keyboard.ClearReceived();
-        dlg.timerResolutionRaises = 0;
+        seen.timerResolutionRaises = 0;
         dlg.Worker().LiveColors().Restart();   // a read is due (how often: IdlePacingTest)
         Step();
         EXPECT_EQ(!keyboard.ReceivedCommands(0xDE).empty(), c.reads);
-        EXPECT_EQ(dlg.timerResolutionRaises, 1);
-        EXPECT_EQ(dlg.timerResolutionDepth, 0);
+        EXPECT_EQ(seen.timerResolutionRaises, 1);
+        EXPECT_EQ(seen.timerResolutionDepth, 0);
     }
     DestroyWindow(front);
 }
@@ -241,7 +241,7 @@ TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
 TEST_F(WorkerTest, StoppingWaitsForTheTaskUnderWay) {
     HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<bool> finished{false};
-    dlg.onUpdateTask = [&](int) {
+    seen.onUpdateTask = [&](int) {
         SetEvent(entered);
         Sleep(1500);   // longer than a bounded wait would give it
         finished = true;

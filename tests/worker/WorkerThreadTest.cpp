@@ -35,7 +35,7 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     dlg.Worker().Start();
     dlg.QueueTask(1);
     // Connected, ready and the pages shown (task 5 done).
-    ASSERT_TRUE(PumpUntil([&] { return dlg.Called("SelectControlTab", L"tab 0") && dlg.Worker().Tasks().Count() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return seen.Called("SelectControlTab", L"tab 0") && dlg.Worker().Tasks().Count() == 0; }));
     ASSERT_EQ(dlg.Shared().Ready(), 1);
 
     // The key assignment page: A becomes Shift+B in profile 2, layer 0.
@@ -50,20 +50,20 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     // The step after which the keyboard holds the new record (watched on the worker).
     const int at = simkbd::DefaultLayoutPosition(3, 1) * 3;
     std::atomic<int> arrivedAt{0};
-    dlg.afterStep = [&] {
+    seen.afterStep = [&] {
         std::lock_guard lock(keyboard.Mutex());
         const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
-        if (!arrivedAt && map[at] == 0x10 && map[at + 1] == 0x02 && map[at + 2] == 0x05) arrivedAt = dlg.steps.load();
+        if (!arrivedAt && map[at] == 0x10 && map[at + 1] == 0x02 && map[at + 2] == 0x05) arrivedAt = seen.steps.load();
     };
-    int queuedAt = dlg.steps;
+    int queuedAt = seen.steps;
     WaitDlg* wait = reinterpret_cast<WaitDlg*>(static_cast<UINT_PTR>(0x77));
     dlg.Worker().Tasks().QueueWithWaitDialog(7, wait);
-    ASSERT_TRUE(PumpUntil([&] { return dlg.Called("EndWaitDialog", L"119"); }));
+    ASSERT_TRUE(PumpUntil([&] { return seen.Called("EndWaitDialog", L"119"); }));
     dlg.Worker().Stop();
     ASSERT_NE(arrivedAt, 0);
     EXPECT_LE(arrivedAt - queuedAt, 3);
     DWORD uiThread = GetCurrentThreadId();
-    for (const HookCall& call : dlg.Calls()) {
+    for (const HookCall& call : seen.Calls()) {
         if (call.name.rfind("SetControl", 0) == 0 || call.name.rfind("Select", 0) == 0 || call.name.rfind("Close", 0) == 0 ||
             call.name.rfind("End", 0) == 0) {
             EXPECT_EQ(call.thread, uiThread) << call.name;
@@ -77,7 +77,7 @@ TEST_F(WorkerTest, MessageBoxesOfWorkerTasksAreShownOnTheUiThread) {
     shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);
     g_boxes.clear();
     std::vector<int> answers;
-    dlg.onUpdateTask = [&](int) {
+    seen.onUpdateTask = [&](int) {
         answers.push_back(shell_services::ShowMessageBox(window, L"message", L"title", 0));
         answers.push_back(shell_services::ShowMessageBox(window, L"question", L"title", 4));
     };
