@@ -7,7 +7,6 @@
 #include "AppMessage.h"
 #include "CCheckButton.h"
 #include "DataFolder.h"
-#include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
@@ -17,6 +16,7 @@
 #include "RegistrySettings.h"
 #include "SettingRows.h"
 #include "SettingsPage.h"
+#include "SettingsPageHost.h"
 #include "WebAddress.h"
 #include "XmlDocument.h"
 
@@ -157,7 +157,7 @@ void FillList(MControl* made, UINT id) {
 }
 }  // namespace
 
-SettingsPage::SettingsPage(KeyboardDlg& window) : m_window(window) {}
+SettingsPage::SettingsPage(SettingsPageHost& host) : m_host(host) {}
 
 void SettingsPage::ReadLinks() {
     m_links = Links();
@@ -244,13 +244,13 @@ bool SettingsPage::Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result)
     if (!IsPageControl(ctrlId) || code != kClickCode) return false;
     const int value = static_cast<int>(wParam);
     switch (ctrlId) {
-    case kTickRateList: result = m_window.Settings().SetTickRate(value); return true;
-    case kDebounceList: result = m_window.Settings().SetDebounceLevel(value); return true;
-    case kReportRateList: result = m_window.Settings().SetReportRate(value); return true;
-    case kTachyonList: result = m_window.Settings().SetTachyonMode(value); return true;
+    case kTickRateList: result = m_host.SetTickRate(value); return true;
+    case kDebounceList: result = m_host.SetDebounceLevel(value); return true;
+    case kReportRateList: result = m_host.SetReportRate(value); return true;
+    case kTachyonList: result = m_host.SetTachyonMode(value); return true;
     case kProfileMenuButton: result = ShowProfileMenu(); return true;
-    case kRestoreButton: result = m_window.Settings().RestoreDefaults(); return true;
-    case kLanguageList: result = m_window.Settings().SetLanguage(value); return true;
+    case kRestoreButton: result = m_host.RestoreDefaults(); return true;
+    case kLanguageList: result = m_host.SetLanguage(value); return true;
     case kAutorunCheck: result = OnAutorunCheck(); return true;
     case kAutorunMinimizeCheck: result = OnAutorunMinimizeCheck(); return true;
     case kExitToTrayRadio:
@@ -258,13 +258,13 @@ bool SettingsPage::Route(UINT ctrlId, UINT code, WPARAM wParam, LRESULT& result)
     case kWebsiteLink: result = OpenLink(m_links.website); return true;
     case kGuideLink: result = OpenLink(m_links.guide); return true;
     case kServiceMail: result = OpenLink(m_links.service); return true;
-    case kKeyTestLink: result = m_window.Settings().OpenKeyTestDialog(); return true;
+    case kKeyTestLink: result = m_host.OpenKeyTestDialog(); return true;
     default: return false;   // the file buttons 337 and 338 go on to the file commands
     }
 }
 
 LRESULT SettingsPage::ShowProfileMenu() {
-    m_window.Frame().ShowProfileMenuAt(m_controls.profileMenuButton);
+    m_host.ShowProfileMenuAt(m_controls.profileMenuButton);
     return 0;
 }
 
@@ -297,6 +297,6 @@ LRESULT SettingsPage::OnExitModeRadio() {
 
 LRESULT SettingsPage::OpenLink(const CString& url) {
     // Only web pages are opened; any other address (or none) does nothing.
-    if (IsWebAddress(url)) m_window.Settings().OpenWebAddress(url);
+    if (IsWebAddress(url)) m_host.OpenWebAddress(url);
     return 1;
 }

@@ -15,7 +15,7 @@ class CRadioButton;
 class MComboBox;
 class MControlFont;
 class MPanel;
-class KeyboardDlg;
+class SettingsPageHost;
 
 // The page's controls its actions use; null until SettingsPage::Build made them (and for a
 // class the library does not offer).
@@ -31,10 +31,10 @@ struct SettingsPageControls {
 // The settings and about page: its controls in creation order with their first states,
 // their places, the addresses of its links, and the routing of its controls. What the
 // controls change (device settings, language, defaults, the profile menu, the key test)
-// are the main window's own commands, which it reaches through the window (UI thread).
+// are the main window's own commands, which it reaches through its host (UI thread).
 class SettingsPage : public Page {
 public:
-    explicit SettingsPage(KeyboardDlg& window);
+    explicit SettingsPage(SettingsPageHost& host);
     SettingsPage(const SettingsPage&) = delete;
     SettingsPage& operator=(const SettingsPage&) = delete;
 
@@ -76,7 +76,7 @@ private:
     // Radios 362 and 363 into "exit_mode". 1.
     LRESULT OnExitModeRadio();
 
-    KeyboardDlg& m_window;
+    SettingsPageHost& m_host;
     MPanel* m_panel = nullptr;
     Links m_links;
     SettingsPageControls m_controls;

@@ -1,6 +1,7 @@
 // The program's pages, each given what it holds of the window: the window as host of
 // its requests (the window's page host for the macro, performance and advanced-key
-// pages, its lighting host for the lighting page), the shared device state, and for the lighting page the visualizer. The
+// pages, its lighting host for the lighting page, its keyboard settings for the settings
+// page), the shared device state, and for the lighting page the visualizer. The
 // advanced-key page reads the performance page's travel values.
 #include "StandardPages.h"
 
@@ -24,7 +25,7 @@ PageSet StandardPages::MakePages(const PageContext& context) const {
     pages.macros = std::make_unique<MacroPage>(host);
     pages.advancedKeys = std::make_unique<AdvancedKeyPage>(host, host, context.shared, *performance);
     pages.performance = std::move(performance);
-    pages.settings = std::make_unique<SettingsPage>(window);
+    pages.settings = std::make_unique<SettingsPage>(window.Settings());
     return pages;
 }
 

@@ -145,6 +145,8 @@ void KeyboardSettings::OpenWebAddress(const CString& url) {
     ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+void KeyboardSettings::ShowProfileMenuAt(MControl* anchor) { m_window.Frame().ShowProfileMenuAt(anchor); }
+
 LRESULT KeyboardSettings::OnSettingMessage(UINT msg, WPARAM wParam) {
     const int value = static_cast<int>(wParam);
     switch (msg) {

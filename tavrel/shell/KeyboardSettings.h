@@ -2,7 +2,7 @@
 // the four device settings (tick rate, debounce level, report rate, tachyon mode) stored
 // in profile 0 of the settings database and sent to the keyboard, their loading after a
 // connection, the UI language, the settings page's web links, the key test dialog and
-// restoring the defaults.
+// restoring the defaults. It answers the settings page (SettingsPageHost).
 #pragma once
 
 #include <windows.h>
@@ -11,11 +11,12 @@
 #include <functional>
 
 #include "CString.h"
+#include "SettingsPageHost.h"
 
 class KeyboardDlg;
 class SettingDlg;
 
-class KeyboardSettings {
+class KeyboardSettings final : public SettingsPageHost {
 public:
     // The window whose tasks, texts and settings page these settings use; it owns them.
     explicit KeyboardSettings(KeyboardDlg& window);
@@ -29,33 +30,36 @@ public:
     LRESULT OpenSettingDialog();
     // Runs the key test dialog over the main window, which stays enabled (the settings
     // dialog's and the settings page's key test); answers 1.
-    LRESULT OpenKeyTestDialog();
+    LRESULT OpenKeyTestDialog() override;
     // The outcome of an update check onto the open settings dialog's line under the
     // version checked (the software's when `software`); nothing without the dialog.
     void ShowUpdateCheck(bool software, const CString& text);
     // Each stores its value in DeviceSettings() and in profile 0 of the database, then
     // queues task 14 (a failed database write is not reported). 1.
-    LRESULT SetTickRate(int value);
-    LRESULT SetDebounceLevel(int value);
-    LRESULT SetReportRate(int value);
-    LRESULT SetTachyonMode(int value);
+    LRESULT SetTickRate(int value) override;
+    LRESULT SetDebounceLevel(int value) override;
+    LRESULT SetReportRate(int value) override;
+    LRESULT SetTachyonMode(int value) override;
     // The program's defaults; with a keyboard connected also a new settings database and
     // the keyboard's factory reset (task 12) behind a wait dialog. 0 when no keyboard is
     // connected, else 1.
-    LRESULT RestoreDefaults();
+    LRESULT RestoreDefaults() override;
     // "exit_mode" 0 and the lighting page's colour edits.
     void ResetShellDefaults();
     // Makes the language current, writes it to the registry and re-texts the window. 1.
-    LRESULT SetLanguage(int languageId);
+    LRESULT SetLanguage(int languageId) override;
     // Worker: the four device settings of profile 0 into DeviceSettings() and the
     // settings page's lists, the keyboard's firmware version into FirmwareVersion() and
     // the page's version line (nothing on the page while it is not built).
     void LoadDeviceSettings();
     // Opens a web address of the settings page's links (the shell's browser unless a
     // replacement opener is set).
-    void OpenWebAddress(const CString& url);
+    void OpenWebAddress(const CString& url) override;
     using WebAddressOpener = std::function<void(const CString&)>;
     void SetWebAddressOpener(WebAddressOpener opener) { m_webAddressOpener = std::move(opener); }
+
+    // The frame's profile menu under a button of the settings page.
+    void ShowProfileMenuAt(MControl* anchor) override;
 
     // Tick rate, debounce level, report rate, tachyon mode, as the settings dialog opens
     // with them.
