@@ -94,7 +94,7 @@ void MacroPage::AppendRecordedStep(const InputEventInfo& event) {
 
 void MacroPage::EnableMacroControls(int on) {
     const BOOL enabled = on ? TRUE : FALSE;
-    m_host.EnableFrameControls(on != 0);
+    m_host.LockFrame(on == 0);
     const MacroPageControls& c = m_controls;
     MControl* controls[] = {c.m_pMacroProfileBox, c.m_pMacroProfileMenuButton, c.m_pMacroImportProfileButton,
                             c.m_pMacroExportProfileButton, c.m_pMacroList, c.m_pInsertPlaceBox, c.m_pInsertKeyRadio,

@@ -340,11 +340,9 @@ void PerformancePage::CancelCalibration() {
 }
 
 namespace {
-// Controls locked while calibration runs: title bar buttons, page tabs, the settings and
-// frame boxes, and the performance page except its three selection buttons and the
-// calibration button.
-constexpr UINT kLockedControls[] = {34, 35, 36, 42, 43, 44, 45, 46, 57, 53, 54, 55, 56, 39,
-                                    kPicture, kProfileBox, kProfileMenuButton, kPresetButton, kCheckAllButton,
+// The page's controls locked while calibration runs: all but its three selection buttons
+// and the calibration button.
+constexpr UINT kLockedControls[] = {kPicture, kProfileBox, kProfileMenuButton, kPresetButton, kCheckAllButton,
                                     kImportButton, kExportButton, kSwitchTypeBox, kGauge, kLiveTravelSwitch,
                                     kDeadZoneSwitch, kActuationResetButton, kRapidTriggerSwitch, kSeparateSwitch,
                                     kCombinedReset, kCombinedSlider, kPressReset, kPressSlider, kReleaseReset,
@@ -352,6 +350,8 @@ constexpr UINT kLockedControls[] = {34, 35, 36, 42, 43, 44, 45, 46, 57, 53, 54, 
 }  // namespace
 
 void PerformancePage::EnablePageControls(bool enable) {
+    // The frame holds still with the page.
+    m_host.LockFrame(!enable);
     for (UINT id : kLockedControls) {
         if (MControl* control = Control(id)) control->SetEnabled(enable ? TRUE : FALSE);
     }

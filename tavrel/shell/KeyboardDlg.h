@@ -250,6 +250,8 @@ public:
     // The window itself; the calibration's keyboard hook.
     MDialog& PageWindow() override { return *this; }
     void HoldKeysForCalibration(bool on) override { m_capture.HoldForCalibration(on); }
+    // The frame's controls locked while a recording or a calibration runs.
+    void LockFrame(bool locked) override { m_frame->LockControls(locked); }
     // The window's fading message, centred low over the window (text of section
     // "KB.DIALOG").
     void ShowFadingMessage(int textId) override;

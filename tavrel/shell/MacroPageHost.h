@@ -1,6 +1,5 @@
 // What the macro page asks of the main window beyond what every page asks: the window's
-// keyboard hook for the page's captures, the frame held still while a recording runs,
-// the key page's list after a macro's label changed, the wait dialog and the clock of
+// keyboard hook for the page's captures, the key page's list after a macro's label changed, the wait dialog and the clock of
 // the recorded pauses. The main window implements it.
 #pragma once
 
@@ -22,9 +21,6 @@ public:
     virtual void EndKeyCapture() = 0;
     // Keys held down so far count as not held: their next event is a press.
     virtual void ForgetHeldKeys() = 0;
-    // The frame's controls (title buttons, model box, page tabs) and the settings page's
-    // device boxes disabled (false) while a recording runs, and enabled again.
-    virtual void EnableFrameControls(bool on) = 0;
     // The key assignment page's list again (labels of keys that play a macro).
     virtual void RefreshKeyAssignmentList() = 0;
     // Queues the task and shows the wait dialog until the worker has run it.

@@ -29,6 +29,10 @@ public:
     // Key calibration: on, the window's keyboard hook swallows every key press (the hook
     // of a running capture gives way); off, that hook is removed.
     virtual void HoldKeysForCalibration(bool on) = 0;
+    // Locked, the frame holds still (its title, web and update buttons, model box and page
+    // tabs, and the settings page's device boxes disabled) while a macro recording or a
+    // key calibration runs; unlocked, it takes input again.
+    virtual void LockFrame(bool locked) = 0;
 
 protected:
     ~PageHost() = default;

@@ -234,6 +234,22 @@ void WindowFrame::OnTrayExit(LPARAM lParam) {
     if (lParam == kTrayExitCode) m_window.EndProgram();
 }
 
+void WindowFrame::LockControls(bool locked) {
+    const BOOL enabled = locked ? FALSE : TRUE;
+    MControl* controls[] = {m_controls.closeButton,   m_controls.maxButton,     m_controls.minButton,
+                            m_controls.websiteButton, m_controls.userDocButton, m_controls.forumButton,
+                            m_controls.softwareUpgradeButton, m_controls.firmwareUpgradeButton, m_controls.modelBox,
+                            m_controls.pageTabs};
+    for (MControl* control : controls) {
+        if (control) control->SetEnabled(enabled);
+    }
+    // The settings page's device boxes are the page's controls, found on the window.
+    using namespace settings_page;
+    for (UINT id : {kTickRateList, kDebounceList, kReportRateList, kTachyonList}) {
+        if (MControl* box = m_window.GetControl(id)) box->SetEnabled(enabled);
+    }
+}
+
 void WindowFrame::ShowFadingMessage(int textId) {
     m_window.SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
 }

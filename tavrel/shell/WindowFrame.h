@@ -66,6 +66,10 @@ public:
     LRESULT ShowMainProfileMenu();
     // The profile menu (items 101-103, message 1834) under a button of the window.
     void ShowProfileMenuAt(MControl* anchor);
+    // Locked, the title buttons, the web and update buttons, the model box, the page tabs
+    // and the settings page's device boxes are disabled, so the frame holds still while a
+    // macro recording or a key calibration runs; unlocked, they are enabled again.
+    void LockControls(bool locked);
     // The window's fading message, centred low over the window (text of section
     // "KB.DIALOG"). Virtual for the tests, whose frames record them.
     virtual void ShowFadingMessage(int textId);

@@ -19,3 +19,5 @@ LRESULT WindowPageAnswers::ImportProfileFile() { return Window().ImportProfileFi
 LRESULT WindowPageAnswers::ExportProfileFile() { return Window().ExportProfileFile(); }
 
 void WindowPageAnswers::HoldKeysForCalibration(bool on) { Window().HoldKeysForCalibration(on); }
+
+void WindowPageAnswers::LockFrame(bool locked) { Window().LockFrame(locked); }

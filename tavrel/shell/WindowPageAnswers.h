@@ -25,6 +25,7 @@ public:
     LRESULT ImportProfileFile() override;
     LRESULT ExportProfileFile() override;
     void HoldKeysForCalibration(bool on) override;
+    void LockFrame(bool locked) override;
 
 protected:
     ~WindowPageAnswers() = default;

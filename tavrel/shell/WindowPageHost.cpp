@@ -8,8 +8,6 @@
 #include "ProfileCommands.h"
 
 namespace {
-// The settings page's device boxes, not held by the control block.
-constexpr UINT kSettingsPageBoxes[] = {53, 54, 55, 56};
 // The advanced-key page's profile box among the window's profile boxes.
 constexpr UINT kAdvancedProfileBox = ProfileCommands::kBoxIds[1];
 }  // namespace
@@ -24,21 +22,6 @@ void WindowPageHost::RemoveKeyCaptureHook() { m_capture.RemoveHook(); }
 void WindowPageHost::EndKeyCapture() { m_capture.End(); }
 
 void WindowPageHost::ForgetHeldKeys() { m_capture.ForgetHeldKeys(); }
-
-void WindowPageHost::EnableFrameControls(bool on) {
-    const BOOL enabled = on ? TRUE : FALSE;
-    KeyboardDlg& w = m_window;
-    MControl* controls[] = {w.Frame().Controls().closeButton, w.Frame().Controls().maxButton,           w.Frame().Controls().minButton,
-                            w.Frame().Controls().websiteButton, w.Frame().Controls().userDocButton,    w.Frame().Controls().forumButton,
-                            w.Frame().Controls().softwareUpgradeButton, w.Frame().Controls().firmwareUpgradeButton, w.Frame().Controls().modelBox,
-                            w.Frame().Controls().pageTabs};
-    for (MControl* control : controls) {
-        if (control) control->SetEnabled(enabled);
-    }
-    for (UINT id : kSettingsPageBoxes) {
-        if (MControl* box = w.GetControl(id)) box->SetEnabled(enabled);
-    }
-}
 
 void WindowPageHost::RefreshKeyAssignmentList() { m_window.Pages().RefreshKeyAssignmentList(); }
 

@@ -28,7 +28,6 @@ public:
     void RemoveKeyCaptureHook() override;
     void EndKeyCapture() override;
     void ForgetHeldKeys() override;
-    void EnableFrameControls(bool on) override;
     void RefreshKeyAssignmentList() override;
     void QueueTaskWithWaitDialogShown(int code) override;
     // The system clock unless another was given.
