@@ -18,6 +18,7 @@
 #include "DeviceSessionHost.h"
 #include "WorkerUi.h"
 #include "WindowRegistrations.h"
+#include "WindowProperty.h"
 
 class KeyboardDlg;
 

@@ -14,6 +14,7 @@
 #include "CString.h"
 #include "FrameControls.h"
 #include "WindowRegistrations.h"
+#include "TrayIcon.h"
 #include "WorkerUi.h"
 
 class KeyboardDlg;
