@@ -11,7 +11,7 @@ source "$here/wine-env.sh"
 wine_env_start "$build" || { echo "wine-run: could not prepare Wine under $build" >&2; exit 125; }
 
 # Every program run here (the tests, the benchmarks) checks the thread rule: a shared
-# value written from a thread that does not own it ends the run (tavrel/device/ThreadRule.h).
+# value written from a thread that does not own it ends the run (tavrel/device/public/ThreadRule.h).
 export TAVREL_THREAD_CHECKS=1
 
 log=$(mktemp "$build/.wine-run.XXXXXX")
