@@ -41,25 +41,97 @@ inline bool GiveWindowRegion(HWND window, HRGN region) {
     return true;
 }
 
-// A memory DC with one bitmap selected into it; the bitmap is deleted with the DC
-// unless it has been released to the caller.
+// A memory DC with one bitmap selected into it: the one owner of such a pair in the
+// programs. Both are deleted together (the bitmap deselected first) unless the bitmap
+// has been handed to the caller. An owner may start empty and be made again, for a
+// drawing cache kept from one paint to the next.
 class BitmapDc {
 public:
-    BitmapDc(HDC compatible, HBITMAP bitmap) : m_dc(::CreateCompatibleDC(compatible)), m_bitmap(bitmap) {
-        if (m_dc && m_bitmap) m_previous = ::SelectObject(m_dc.Get(), m_bitmap.Get());
-    }
+    // The order of a 32-bit DIB section's rows in memory.
+    enum class Rows { BottomUp, TopDown };
+
+    BitmapDc() = default;
+    // Takes the caller's bitmap into a new DC compatible with `compatible`.
+    BitmapDc(HDC compatible, HBITMAP bitmap) { Adopt(compatible, bitmap, 0, 0); }
     // A new bitmap of w x h compatible with the given DC.
-    BitmapDc(HDC compatible, int w, int h) : BitmapDc(compatible, ::CreateCompatibleBitmap(compatible, w, h)) {}
-    ~BitmapDc() { Deselect(); }
+    BitmapDc(HDC compatible, int w, int h) { MakeCompatible(compatible, w, h); }
+    ~BitmapDc() { Reset(); }
     BitmapDc(const BitmapDc&) = delete;
     BitmapDc& operator=(const BitmapDc&) = delete;
-    bool Ok() const { return m_dc && m_bitmap && m_previous; }
-    HDC Dc() const { return m_dc.Get(); }
-    // Deselects the bitmap and hands it over; the DC is still deleted here.
-    HBITMAP Release() {
-        Deselect();
-        return m_bitmap.Release();
+
+    // A bitmap of w x h compatible with dc in a DC compatible with it, in place of the
+    // present one. False when none can be made (the owner is then empty).
+    bool MakeCompatible(HDC dc, int w, int h) {
+        Reset();
+        if (w <= 0 || h <= 0) return false;
+        return Adopt(dc, ::CreateCompatibleBitmap(dc, w, h), w, h);
     }
+    // A 32-bit DIB section of w x h (pixels at Bits(), rows in the given order) in a DC
+    // compatible with `compatible`, in place of the present one. False when none can be
+    // made (the owner is then empty).
+    bool MakeDib(HDC compatible, int w, int h, Rows rows) {
+        Reset();
+        if (w <= 0 || h <= 0) return false;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = rows == Rows::TopDown ? -h : h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!Adopt(compatible, bitmap, w, h) || !bits) {
+            Reset();
+            return false;
+        }
+        m_bits = static_cast<BYTE*>(bits);
+        return true;
+    }
+    // The held bitmap when it is w x h, otherwise a new compatible one as MakeCompatible.
+    bool KeepCompatible(HDC dc, int w, int h) { return Holds(w, h) || MakeCompatible(dc, w, h); }
+    // Takes the caller's bitmap (of w x h, when known) into a new DC compatible with
+    // `compatible`, in place of the present one. False when the DC cannot be made or
+    // the bitmap not selected (the owner then holds nothing, the bitmap is deleted).
+    bool Adopt(HDC compatible, HBITMAP bitmap, int w, int h) {
+        Reset();
+        m_bitmap.Reset(bitmap);
+        if (!m_bitmap) return false;
+        m_dc.Reset(::CreateCompatibleDC(compatible));
+        if (m_dc) m_previous = ::SelectObject(m_dc.Get(), m_bitmap.Get());
+        if (!m_previous) {
+            Reset();
+            return false;
+        }
+        m_width = w;
+        m_height = h;
+        return true;
+    }
+    // Deletes the bitmap and the DC; the owner is empty.
+    void Reset() {
+        Deselect();
+        m_bitmap.Reset();
+        m_dc.Reset();
+        m_bits = nullptr;
+        m_width = m_height = 0;
+    }
+    // Deselects the bitmap and hands it over; the DC is deleted, the owner is empty.
+    HBITMAP ReleaseBitmap() {
+        Deselect();
+        HBITMAP bitmap = m_bitmap.Release();
+        Reset();
+        return bitmap;
+    }
+
+    bool Ok() const { return m_previous != nullptr; }
+    // Whether the owner holds a bitmap of w x h.
+    bool Holds(int w, int h) const { return Ok() && w == m_width && h == m_height; }
+    HDC Dc() const { return m_dc.Get(); }
+    HBITMAP Bitmap() const { return m_bitmap.Get(); }
+    // A DIB section's pixels; null for a compatible bitmap.
+    BYTE* Bits() const { return m_bits; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
 private:
     void Deselect() {
@@ -71,6 +143,9 @@ private:
     OwnedDc m_dc;
     GdiObject<HBITMAP> m_bitmap;
     HGDIOBJ m_previous = nullptr;
+    BYTE* m_bits = nullptr;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 // Selects an object into a DC for one scope.

@@ -22,7 +22,7 @@ namespace button_strip {
 // A strip of `cells` cells drawn through DrawCellStrip, each cell by paint(graphics,
 // cell, w, h) with a transparent text background.
 template <typename PaintCell>
-void DrawStrip(MControl& control, const ControlSurface& surface, HDC& dc, int cells, int shown, PaintCell paint) {
+void DrawStrip(MControl& control, const BitmapDc& surface, HDC& dc, int cells, int shown, PaintCell paint) {
     DrawCellStrip(control, surface, dc, cells, shown, [&](HDC memory, int w, int h) {
         Gdiplus::Graphics graphics(memory);
         ::SetBkMode(memory, TRANSPARENT);

@@ -169,11 +169,9 @@ BOOL ImageView::SaveCurrentImage(CString file) {
 
 BOOL ImageView::RenderToFile(const CString& target, Gdiplus::Image* picture, int w, int h, bool withEdits) {
     if (w <= 0 || h <= 0) return 0;
-    BYTE* bits = nullptr;
-    GdiObject<HBITMAP> bitmap(CreateARGB32Bitmap(nullptr, w, h, &bits));
-    if (!bitmap || !bits) return 0;
-    BitmapDc surface(nullptr, bitmap.Release());
-    if (!surface.Ok()) return 0;
+    BitmapDc surface;
+    if (!surface.MakeDib(nullptr, w, h, BitmapDc::Rows::TopDown)) return 0;
+    const BYTE* bits = surface.Bits();
     ::SetBkColor(surface.Dc(), 0);
     const RECT all = {0, 0, w, h};
     ::ExtTextOutW(surface.Dc(), 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);

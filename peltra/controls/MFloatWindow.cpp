@@ -183,9 +183,9 @@ BOOL MFloatWindow::PaintPicture(bool layered, const DrawPicture& draw) {
     // A DC of the whole client area: a new message paints outside WM_PAINT, with no
     // update region.
     WindowDc window(m_hWnd);
-    BYTE* bits = nullptr;
-    BitmapDc surface(window.Dc(), MRender::CreateARGB32Bitmap(window.Dc(), cx, cy, &bits));
-    if (!surface.Ok() || !bits) return 1;
+    BitmapDc surface;
+    if (!surface.MakeDib(window.Dc(), cx, cy, BitmapDc::Rows::BottomUp)) return 1;
+    BYTE* bits = surface.Bits();
     draw(surface.Dc(), bits, cx, cy);
     ::GdiFlush();
     if (PictureObserver observer = g_pictureObserver) observer(this, bits, cx, cy);

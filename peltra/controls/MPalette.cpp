@@ -45,20 +45,10 @@ MPalette::~MPalette() = default;
 
 bool MPalette::CreatePaletteBitmap() {
     if (m_pPalette) return true;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kBitmapWidth;
-    info.bmiHeader.biHeight = -kBitmapHeight;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return false;
-    auto palette = std::make_unique<BitmapDc>(nullptr, bitmap);
-    if (!palette->Ok() || !bits) return false;
+    auto palette = std::make_unique<BitmapDc>();
+    if (!palette->MakeDib(nullptr, kBitmapWidth, kBitmapHeight, BitmapDc::Rows::TopDown)) return false;
+    m_pBits = palette->Bits();
     m_pPalette = std::move(palette);
-    m_pBits = static_cast<BYTE*>(bits);
     return true;
 }
 

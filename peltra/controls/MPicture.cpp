@@ -129,7 +129,7 @@ bool MPicture::DrawSparseImage(HDC dc, const CRect& clip) {
         else
             DrawCellPart(graphics, {m_pImage, 0, cw, ch}, m_inked, x, y);
     }
-    m_memSurface.Release();
+    m_memSurface.Reset();
     m_bUpdate = 1;   // drawn as it is now: not a stale picture to be drawn whole
     return true;
 }

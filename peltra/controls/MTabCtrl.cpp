@@ -367,8 +367,8 @@ BOOL MTabCtrl::DrawSubControls(HDC& dc, CRect clip) {
         }
     }
     // The two window-sized pictures of a slide are needed only while it runs.
-    m_slideFrom.Release();
-    m_slideTo.Release();
+    m_slideFrom.Reset();
+    m_slideTo.Reset();
     return MControl::DrawSubControls(dc, clip);
 }
 
@@ -379,8 +379,8 @@ void MTabCtrl::DrawSlide(HDC& dc, CRect, MControl* previous, MControl* next) {
     const int cx = m_rect.right;
     const int cy = m_rect.bottom;
     if (cx <= 0 || cy <= 0 || area.IsRectEmpty()) return;
-    m_slideFrom.Prepare(dc, cx, cy, true);
-    m_slideTo.Prepare(dc, cx, cy, true);
+    m_slideFrom.KeepCompatible(dc, cx, cy);
+    m_slideTo.KeepCompatible(dc, cx, cy);
     HDC from = m_slideFrom.Dc();
     HDC to = m_slideTo.Dc();
     if (!from || !to) return;

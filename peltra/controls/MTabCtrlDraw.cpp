@@ -23,8 +23,8 @@ void MTabCtrl::DrawControl(HDC& dc, CRect) {
     if (copyWidth <= 0 || copyHeight <= 0) return;
     if (!m_bUpdate) {
         m_bUpdate = 1;
-        m_stripSurface.Prepare(dc, horizontal ? copyWidth : copyWidth * 3, horizontal ? copyHeight * 3 : copyHeight,
-                               true);
+        m_stripSurface.KeepCompatible(dc, horizontal ? copyWidth : copyWidth * 3,
+                                      horizontal ? copyHeight * 3 : copyHeight);
         HDC memory = m_stripSurface.Dc();
         if (!memory) return;
         for (int copy = 0; copy < 3; ++copy) {

@@ -10,6 +10,6 @@
 // paint(memoryDc, cellWidth, height) draws all four cells; each cell starts as a copy of
 // the window's pixels under the control. A state outside the four shows the normal look.
 template <typename Paint>
-void DrawStateCells(MControl& control, const ControlSurface& surface, HDC& target, int state, Paint paint) {
+void DrawStateCells(MControl& control, const BitmapDc& surface, HDC& target, int state, Paint paint) {
     DrawCellStrip(control, surface, target, 4, state < 0 || state > 3 ? 0 : state, paint);
 }

@@ -111,7 +111,7 @@ bool CRoundArea::DrawOpaqueFill(HDC dc, const CRect& clip) {
     const bool drawn = round ? FillOpaqueRoundRect(dc, m_rect, clip, static_cast<float>(m_nRadius), m_fillColor)
                              : FillOpaqueRect(dc, m_rect, clip, m_fillColor);
     if (!drawn) return false;
-    m_memSurface.Release();
+    m_memSurface.Reset();
     m_bUpdate = 1;   // drawn as it is now: not a stale picture to be drawn whole
     return true;
 }

@@ -12,7 +12,7 @@
 // paint(memoryDc, cellWidth, height) draws into the whole strip. In every case the cell
 // `shown` (when it names one) is copied to the control's place in target.
 template <typename Paint>
-void DrawCellStrip(MControl& control, const ControlSurface& surface, HDC& target, int cells, int shown, Paint paint) {
+void DrawCellStrip(MControl& control, const BitmapDc& surface, HDC& target, int cells, int shown, Paint paint) {
     const CRect rect = control.GetRect();
     const int w = rect.Width();
     const int h = rect.Height();
@@ -29,6 +29,6 @@ void DrawCellStrip(MControl& control, const ControlSurface& surface, HDC& target
 
 // paint(memoryDc, width, height) draws the control into its picture at (0, 0).
 template <typename Paint>
-void DrawThroughCache(MControl& control, const ControlSurface& surface, HDC& target, Paint paint) {
+void DrawThroughCache(MControl& control, const BitmapDc& surface, HDC& target, Paint paint) {
     DrawCellStrip(control, surface, target, 1, 0, paint);
 }

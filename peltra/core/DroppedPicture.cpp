@@ -103,10 +103,10 @@ HBITMAP FromMetafile(HENHMETAFILE metafile, HWND window) {
     const RECT frame{static_cast<LONG>(header.rclFrame.left * horizontal), static_cast<LONG>(header.rclFrame.top * vertical),
                      static_cast<LONG>(header.rclFrame.right * horizontal),
                      static_cast<LONG>(header.rclFrame.bottom * vertical)};
-    BitmapDc target(dc, ::CreateCompatibleBitmap(dc, cx, cy));
+    BitmapDc target(dc, cx, cy);
     if (!target.Ok()) return nullptr;
     ::PlayEnhMetaFile(target.Dc(), metafile, &frame);
-    return target.Release();
+    return target.ReleaseBitmap();
 }
 
 HBITMAP FromFileDrop(HGLOBAL block) {

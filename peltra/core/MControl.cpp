@@ -153,8 +153,8 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
     // into new ones when shown again.
     if (!visible) {
         const auto release = [](const auto& self, MControl* control) -> void {
-            control->m_memSurface.Release();
-            control->m_animateSurface.Release();
+            control->m_memSurface.Reset();
+            control->m_animateSurface.Reset();
             control->ReleaseOwnDrawingCaches();
             control->m_bUpdate = 0;
             control->m_bAnimateUpdate = 0;
@@ -360,11 +360,11 @@ int MControl::PositionItem2Value(const FS_POSITION_ITEM& item, int a, int b) {
 
 void MControl::UpdateMemDC(HDC& dc, int cx, int cy) {
     m_bUpdate = 1;
-    m_memSurface.Prepare(dc, cx, cy, true);
+    m_memSurface.KeepCompatible(dc, cx, cy);
 }
 
 void MControl::UpdateAnimateDC(HDC& dc, int cx, int cy) {
-    m_animateSurface.Prepare(dc, cx, cy, false);
+    m_animateSurface.MakeCompatible(dc, cx, cy);
     m_bAnimateUpdate = 1;
 }
 

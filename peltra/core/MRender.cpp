@@ -82,29 +82,8 @@ BlendFunctions& Blend() {
     return functions;
 }
 
-// A memory DC owning a 32-bit DIB section selected into it.
-class DibSurface {
-public:
-    DibSurface(HDC reference, int cx, int cy) : m_dc(::CreateCompatibleDC(reference)) {
-        if (m_dc && cx > 0 && cy > 0) m_bitmap.Reset(MRender::CreateARGB32Bitmap(m_dc.Get(), cx, cy, &m_bits));
-        if (m_bitmap) m_old = ::SelectObject(m_dc.Get(), m_bitmap.Get());
-    }
-    ~DibSurface() {
-        if (m_old) ::SelectObject(m_dc.Get(), m_old);
-    }
-    DibSurface(const DibSurface&) = delete;
-    DibSurface& operator=(const DibSurface&) = delete;
-    bool Ok() const { return m_bits != nullptr; }
-    HDC Dc() const { return m_dc.Get(); }
-    DWORD* Pixels() const { return reinterpret_cast<DWORD*>(m_bits); }
-
-private:
-    // Declared so that the bitmap is deleted before its DC.
-    OwnedDc m_dc;
-    GdiObject<HBITMAP> m_bitmap;
-    HGDIOBJ m_old = nullptr;
-    BYTE* m_bits = nullptr;
-};
+// The pixels of a 32-bit DIB section made by BitmapDc::MakeDib.
+DWORD* PixelsOf(const BitmapDc& surface) { return reinterpret_cast<DWORD*>(surface.Bits()); }
 
 inline BYTE Channel(DWORD pixel, int shift) { return static_cast<BYTE>(pixel >> shift); }
 
@@ -500,13 +479,12 @@ void MRender::DrawGradient(HDC dc, const RECT& rect, DWORD c1, DWORD c2, bool ve
     int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return;
 
-    std::unique_ptr<DibSurface> memory;
+    BitmapDc memory;
     HDC surface = dc;
     RECT area = rect;
     if (alpha < 255) {
-        memory = std::make_unique<DibSurface>(dc, width, height);
-        if (!memory->Ok()) return;
-        surface = memory->Dc();
+        if (!memory.MakeDib(dc, width, height, BitmapDc::Rows::BottomUp)) return;
+        surface = memory.Dc();
         area = RECT{0, 0, width, height};
     }
 
@@ -523,25 +501,26 @@ void MRender::DrawGradient(HDC dc, const RECT& rect, DWORD c1, DWORD c2, bool ve
         DrawGradientBands(surface, area, c1, c2, vertical, steps);
         // Solid GDI fills leave the alpha byte 0; the surface is opaque, as GradientFill
         // leaves it, so that the blend below treats both alike.
-        if (memory) {
+        if (memory.Ok()) {
             ::GdiFlush();
-            DWORD* pixels = memory->Pixels();
+            DWORD* pixels = PixelsOf(memory);
             for (int i = 0; i < width * height; ++i) pixels[i] |= 0xFF000000;
         }
     }
 
-    if (memory) {
+    if (memory.Ok()) {
         BLENDFUNCTION bf = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
-        GetAlphaBlend()(dc, rect.left, rect.top, width, height, memory->Dc(), 0, 0, width, height, bf);
+        GetAlphaBlend()(dc, rect.left, rect.top, width, height, memory.Dc(), 0, 0, width, height, bf);
     }
 }
 
 BOOL WINAPI MRender::OwnAlphaBlend(HDC dst, int dx, int dy, int dw, int dh, HDC src, int sx, int sy, int sw, int sh,
                                    BLENDFUNCTION blend) {
     if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return 0;
-    DibSurface source(dst, dw, dh);
-    DibSurface target(dst, dw, dh);
-    if (!source.Ok() || !target.Ok()) return 0;
+    BitmapDc source;
+    BitmapDc target;
+    if (!source.MakeDib(dst, dw, dh, BitmapDc::Rows::BottomUp) || !target.MakeDib(dst, dw, dh, BitmapDc::Rows::BottomUp))
+        return 0;
     BOOL copied;
     if (sw == dw && sh == dh) {
         copied = ::BitBlt(source.Dc(), 0, 0, dw, dh, src, sx, sy, SRCCOPY);
@@ -552,8 +531,8 @@ BOOL WINAPI MRender::OwnAlphaBlend(HDC dst, int dx, int dy, int dw, int dh, HDC 
     if (!copied || !::BitBlt(target.Dc(), 0, 0, dw, dh, dst, dx, dy, SRCCOPY)) return 0;
     ::GdiFlush();
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-    DWORD* s = source.Pixels();
-    DWORD* d = target.Pixels();
+    const DWORD* s = PixelsOf(source);
+    DWORD* d = PixelsOf(target);
     for (int i = 0; i < dw * dh; ++i) d[i] = BlendPixel(d[i], s[i], blend.SourceConstantAlpha, perPixel);
     return ::BitBlt(dst, dx, dy, dw, dh, target.Dc(), 0, 0, SRCCOPY) ? 1 : 0;
 }

@@ -271,21 +271,10 @@ void MShadow::Update(HWND parent) {
     const SIZE size = ShadowExtent(rc);
     if (size.cx <= 0 || size.cy <= 0) return;
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = size.cy;  // bottom-up
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * size.cy * 4;
-    void* pixels = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (!bitmap) return;
-    BitmapDc surface(nullptr, bitmap);
-    if (!surface.Ok() || !pixels) return;
-    UINT32* bits = static_cast<UINT32*>(pixels);
-    ZeroMemory(bits, info.bmiHeader.biSizeImage);
+    BitmapDc surface;
+    if (!surface.MakeDib(nullptr, size.cx, size.cy, BitmapDc::Rows::BottomUp)) return;
+    UINT32* bits = reinterpret_cast<UINT32*>(surface.Bits());
+    ZeroMemory(bits, static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * 4);
     RenderShadow(bits, size.cx, size.cy, parent, &rc);
 
     POINT origin = ShadowOrigin(rc);

@@ -11,7 +11,6 @@
 #include "ControlFactory.h"
 #include "MControl.h"
 #include "WindowDispatch.h"
-#include "WindowSurface.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "MRender.h"
 #include "PaintArea.h"
 #include "PaintManager.h"
-#include "WindowSurface.h"
 
 namespace {
 
@@ -179,14 +178,14 @@ BOOL PaintManager::OnPaint() {
     std::unique_ptr<WindowDc> windowDc;
     if (m_bLayered) windowDc = std::make_unique<WindowDc>(m_hWnd);
     HDC reference = windowDc ? windowDc->Dc() : paint.Dc();
-    if (!m_surface) m_surface = std::make_unique<WindowSurface>();
+    if (!m_surface) m_surface = std::make_unique<BitmapDc>();
     // A new surface (first paint, another size) is drawn whole: later paints copy from
     // it and the controls' caches take their pixels from it.
-    if (!m_surface->Bits() || m_surface->Differs(cx, cy)) {
+    if (!m_surface->Holds(cx, cy)) {
         area.TakeAll(client);
         m_changed->MarkAll();
     }
-    if (!m_surface->Prepare(reference, cx, cy)) {
+    if (!m_surface->Holds(cx, cy) && !m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) {
         m_changed->MarkAll();
         return 1;
     }
@@ -333,7 +332,7 @@ void PaintManager::ReleaseSurfaceOfOtherSize() {
     if (!m_surface || !m_hWnd || !::IsWindow(m_hWnd)) return;
     CRect client;
     ::GetClientRect(m_hWnd, &client);
-    if (m_surface->Differs(client.Width(), client.Height())) m_surface->Release();
+    if (m_surface->Ok() && !m_surface->Holds(client.Width(), client.Height())) m_surface->Reset();
 }
 
 void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect rect) {
@@ -532,7 +531,7 @@ HBITMAP PaintManager::RenderControlPart(MControl* control, const CRect& clip, CS
     if (!control || canvas.cx <= 0 || canvas.cy <= 0 || copy.IsRectEmpty()) return nullptr;
     WindowDc screen(nullptr);
     HDC reference = m_hDC ? m_hDC : screen.Dc();
-    BitmapDc canvasDc(reference, ::CreateCompatibleBitmap(reference, canvas.cx, canvas.cy));
+    BitmapDc canvasDc(reference, canvas.cx, canvas.cy);
     if (!canvasDc.Ok()) return nullptr;
     HDC dc = canvasDc.Dc();
     // Controls without a background of their own take the pixels beneath them: the
@@ -544,21 +543,12 @@ HBITMAP PaintManager::RenderControlPart(MControl* control, const CRect& clip, CS
     control->Draw(dc, clip);
     if (cacheWasStale) control->SetUpdate(0, m_clrFill);
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = copy.Width();
-    info.bmiHeader.biHeight = copy.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(copy.Width()) * static_cast<DWORD>(copy.Height()) * 4;
-    void* bits = nullptr;
-    BitmapDc part(reference, ::CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!part.Ok()) return nullptr;
+    BitmapDc part;
+    if (!part.MakeDib(reference, copy.Width(), copy.Height(), BitmapDc::Rows::BottomUp)) return nullptr;
     ::BitBlt(part.Dc(), 0, 0, copy.Width(), copy.Height(), dc, copy.left, copy.top, SRCCOPY);
     if (color > 0xFFFFFF) MRender::DrawColor(part.Dc(), CRect(0, 0, copy.Width(), copy.Height()), color);
     ::GdiFlush();
-    return part.Release();
+    return part.ReleaseBitmap();
 }
 
 HBITMAP PaintManager::GetDropBitmap(MControl* control, const CRect& part, DWORD) {

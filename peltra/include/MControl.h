@@ -11,6 +11,7 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "GdiScope.h"
 #include "MObject.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
@@ -44,45 +45,6 @@ enum BaseMessageCode : UINT {
     BMC_EDIT_CLICKED = 31,    // edit field clicked
     BMC_IMAGE_SAVED = 32,     // image saved
     BMC_ITEM_EDIT = 35,       // edit icon of a row clicked
-};
-
-// A memory DC with a bitmap selected into it. Both are released together.
-class ControlSurface {
-public:
-    ControlSurface() = default;
-    ~ControlSurface() { Release(); }
-    ControlSurface(const ControlSurface&) = delete;
-    ControlSurface& operator=(const ControlSurface&) = delete;
-
-    // Makes a surface of cx x cy compatible with dc. With keepSameSize an existing
-    // surface of that size is kept as it is.
-    void Prepare(HDC dc, int cx, int cy, bool keepSameSize) {
-        if (keepSameSize && m_dc && cx == m_cx && cy == m_cy) return;
-        Release();
-        m_dc.Reset(CreateCompatibleDC(dc));
-        m_bitmap.Reset(CreateCompatibleBitmap(dc, cx, cy));
-        if (m_dc && m_bitmap) m_previous = static_cast<HBITMAP>(SelectObject(m_dc.Get(), m_bitmap.Get()));
-        m_cx = cx;
-        m_cy = cy;
-    }
-    void Release() {
-        if (m_dc && m_previous) SelectObject(m_dc.Get(), m_previous);
-        m_dc.Reset();
-        m_bitmap.Reset();
-        m_previous = nullptr;
-        m_cx = m_cy = 0;
-    }
-    HDC Dc() const { return m_dc.Get(); }
-    HBITMAP Bitmap() const { return m_bitmap.Get(); }
-    int Width() const { return m_cx; }
-    int Height() const { return m_cy; }
-
-private:
-    int m_cx = 0;
-    int m_cy = 0;
-    GdiObject<HBITMAP> m_bitmap;
-    OwnedDc m_dc;
-    HBITMAP m_previous = nullptr;
 };
 
 class PELTRA_API MControl : public MObject {
@@ -264,8 +226,8 @@ protected:
     // The child that currently receives mouse input.
     MControl* m_pHotControl = nullptr;
 
-    ControlSurface m_memSurface;
-    ControlSurface m_animateSurface;
+    BitmapDc m_memSurface;
+    BitmapDc m_animateSurface;
 
     CString m_strTooltip;
     HCURSOR m_hCursor = nullptr;

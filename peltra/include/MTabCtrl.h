@@ -153,8 +153,8 @@ protected:
     CRect m_rcUpdate;
 
     // Three copies of the strip: 0 and 2 normal, 1 highlighted.
-    ControlSurface m_stripSurface;
+    BitmapDc m_stripSurface;
     // The two pages of a slide while it runs.
-    ControlSurface m_slideFrom;
-    ControlSurface m_slideTo;
+    BitmapDc m_slideFrom;
+    BitmapDc m_slideTo;
 };

@@ -32,7 +32,7 @@ class MRichEdit;
 class MWindow;
 class ChangedParts;
 class PaintArea;
-class WindowSurface;
+class BitmapDc;
 
 // One cached image of a window: controls copy the image pointer and the cell size and
 // never free them. The decoded image is shared with every other window that loaded the
@@ -470,8 +470,10 @@ protected:
     // refresh is posted once for all of them (UI thread only).
     CRect m_rcHoverChanges;
     BOOL m_bHoverRefreshPosted = 0;
-    // The off-screen surface of the window, kept between paints (UI thread only).
-    std::unique_ptr<WindowSurface> m_surface;
+    // The off-screen surface of the window, a bottom-up 32-bit DIB section kept between
+    // paints and made again only for another client size: the first touch of fresh
+    // surface memory costs more than a whole paint into a kept one (UI thread only).
+    std::unique_ptr<BitmapDc> m_surface;
     // Where the picture changed since it was last drawn into the surface (any thread).
     std::unique_ptr<ChangedParts> m_changed;
 };

@@ -1,5 +1,5 @@
 // A picture that GDI+ draws into as a bitmap and GDI copies from as a DC: a 32-bit
-// top-down DIB section, a memory DC holding it, and a premultiplied-ARGB GDI+ bitmap
+// top-down DIB section in a memory DC (BitmapDc), and a premultiplied-ARGB GDI+ bitmap
 // over the same pixels. GDI+ drawing into a bitmap is much cheaper than into a DC (under
 // Wine about five times), and the finished picture leaves with one BitBlt.
 // Every pixel is kept opaque (alpha 0xFF), so premultiplied drawing over it blends
@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "CRect.h"
-#include "UniqueHandle.h"
+#include "GdiScope.h"
 
 class PictureCanvas {
 public:
@@ -30,26 +30,13 @@ public:
         if (Ready() && w == m_width && h == m_height) return true;
         Release();
         if (w <= 0 || h <= 0) return false;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;  // top-down: row y starts at y * stride
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_dib.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        m_dc.Reset(::CreateCompatibleDC(nullptr));
-        if (!m_dib || !m_dc || !bits) {
-            Release();
-            return false;
-        }
-        m_previous = static_cast<HBITMAP>(::SelectObject(m_dc.Get(), m_dib.Get()));
-        m_pixels = static_cast<std::uint32_t*>(bits);
+        // Top-down: row y starts at y * stride.
+        if (!m_dib.MakeDib(nullptr, w, h, BitmapDc::Rows::TopDown)) return false;
+        BYTE* bits = m_dib.Bits();
+        m_pixels = reinterpret_cast<std::uint32_t*>(bits);
         m_width = w;
         m_height = h;
-        m_bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, w * 4, PixelFormat32bppPARGB,
-                                                     static_cast<BYTE*>(bits));
+        m_bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, w * 4, PixelFormat32bppPARGB, bits);
         if (m_bitmap->GetLastStatus() != Gdiplus::Ok) {
             Release();
             return false;
@@ -59,16 +46,13 @@ public:
 
     void Release() {
         m_bitmap.reset();
-        if (m_dc && m_previous) ::SelectObject(m_dc.Get(), m_previous);
-        m_previous = nullptr;
-        m_dc.Reset();
         m_dib.Reset();
         m_pixels = nullptr;
         m_width = m_height = 0;
     }
 
     bool Ready() const { return m_bitmap != nullptr; }
-    HDC Dc() const { return m_dc.Get(); }
+    HDC Dc() const { return m_dib.Dc(); }
     Gdiplus::Bitmap* Bitmap() const { return m_bitmap.get(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -77,7 +61,7 @@ public:
 
     // Takes w x h pixels of `source` at (x, y), made opaque.
     void CopyFrom(HDC source, int x = 0, int y = 0) {
-        ::BitBlt(m_dc.Get(), 0, 0, m_width, m_height, source, x, y, SRCCOPY);
+        ::BitBlt(m_dib.Dc(), 0, 0, m_width, m_height, source, x, y, SRCCOPY);
         ::GdiFlush();  // GDI's writes are in the pixels before they are read here
         const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
         for (size_t i = 0; i < count; ++i) m_pixels[i] |= 0xFF000000u;
@@ -100,9 +84,8 @@ public:
     void CopyAll(const PictureCanvas& from) { CopyPart(from, CRect(0, 0, m_width, m_height)); }
 
 private:
-    GdiObject<HBITMAP> m_dib;
-    OwnedDc m_dc;
-    HBITMAP m_previous = nullptr;
+    BitmapDc m_dib;
+    // Over m_dib's pixels: declared after it so that it goes first.
     std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
     std::uint32_t* m_pixels = nullptr;
     int m_width = 0;

@@ -221,7 +221,7 @@ void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
         DrawPicture(dc, w, h);
     } else {
         // Without memory for a canvas: drawn by GDI+ through the control's cache.
-        m_memSurface.Release();
+        m_memSurface.Reset();
         m_bUpdate = 0;
         {
             ScopedLock lock(m_keyLock);

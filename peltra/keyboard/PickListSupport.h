@@ -113,7 +113,7 @@ inline void PlaceScrollingList(MPanel& list, MScroll& bar, int thickness, Critic
 // the view is copied out of its top), starts as the window's pixels under the control,
 // and paint(memory, viewWidth) draws the items moved up by the offset.
 template <class Offset, class Paint>
-void DrawScrollingList(MControl& list, MScroll& bar, int thickness, const ControlSurface& surface, HDC& dc,
+void DrawScrollingList(MControl& list, MScroll& bar, int thickness, const BitmapDc& surface, HDC& dc,
                        int content, Offset& offset, Paint paint) {
     const CRect rect = list.GetRect();
     const int h = rect.Height();
