@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "GdiplusSession.h"
+
 HINSTANCE Manager::m_hInstance = nullptr;
 CString Manager::m_dev_name = L"Device Driver";
 CString Manager::m_fontname = L"AlibabaPuHuiTi-ExtraBold";
@@ -50,14 +52,15 @@ Gdiplus::Color Manager::GetDownColor() { return m_down_color; }
 Gdiplus::Color Manager::GetSelectColor() { return m_select_color; }
 
 void Manager::InitGdiplus() {
-    Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusStartupInput, nullptr);
+    m_gdiplusToken = GdiplusSession::Start(m_gdiplusStartupInput);
     CoInitialize(nullptr);
     OleInitialize(nullptr);
     m_windows.clear();
 }
 
 void Manager::UnInitGdiplus() {
-    Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    GdiplusSession::Stop(m_gdiplusToken);
+    m_gdiplusToken = 0;
     CoUninitialize();
     OleUninitialize();
     m_windows.clear();

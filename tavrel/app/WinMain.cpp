@@ -9,6 +9,7 @@
 
 #include "DataFolder.h"
 #include "FolderPaths.h"
+#include "GdiplusSession.h"
 #include "KeyboardDlg.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
@@ -17,23 +18,6 @@
 #include "UIMessageBox.h"
 
 namespace {
-// GDI+ for the whole run.
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&m_token, &input, nullptr) != Gdiplus::Ok) m_token = 0;
-    }
-    ~GdiplusSession() {
-        if (m_token) Gdiplus::GdiplusShutdown(m_token);
-    }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-
-private:
-    ULONG_PTR m_token = 0;
-};
-
 // COM and OLE of the UI thread (OLE for the library's drag and drop).
 class OleSession {
 public:
@@ -57,7 +41,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     SingleInstance instanceLock;
     if (!instanceLock.Acquire(Manager::GetDeviceName())) return 0;
     EnableDebugPrivilege();
-    GdiplusSession gdiplus;
+    GdiplusSession gdiplus;  // GDI+ for the whole run
     ChooseUiLanguage(GetUserDefaultUILanguage());
     Manager::SetInstance(instance);
     InstallShellServices();
