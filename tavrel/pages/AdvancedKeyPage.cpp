@@ -27,7 +27,7 @@
 #include "MPanel.h"
 #include "MText.h"
 #include "Manager.h"
-#include "MenuWnd.h"
+#include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 #include "ShellServices.h"
@@ -284,19 +284,7 @@ void AdvancedKeyPage::OnDragOverKeyboard() {
 
 LRESULT AdvancedKeyPage::ShowAdvancedProfileMenu() {
     MDialog& window = m_host.PageWindow();
-    MControl* button = window.GetControl(kProfileMenu);
-    if (!button) return 1;
-    CRect anchor = button->GetRect();
-    POINT point{anchor.left, anchor.top + 30};
-    ::ClientToScreen(window.GetSafeHwnd(), &point);
-    auto* menu = new MenuWnd(&window);
-    if (!menu->Create(window.GetSafeHwnd(), CPoint(point.x, point.y), WM_ADVPAGE_MENU, CString(), 30, 230, BACK_MODE_FRAME)) {
-        delete menu;
-        return 1;
-    }
-    for (auto [id, title] : {std::pair{101, 35}, std::pair{102, 30}, std::pair{103, 33}}) menu->AddMenu(Text(title), id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);   // the menu deletes itself when its window goes
+    if (MControl* button = window.GetControl(kProfileMenu)) ShowProfileMenu(window, button->GetRect(), WM_ADVPAGE_MENU, 230);
     return 1;
 }
 

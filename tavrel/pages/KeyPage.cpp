@@ -22,7 +22,7 @@
 #include "MEdit.h"
 #include "MPanel.h"
 #include "Manager.h"
-#include "MenuWnd.h"
+#include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 #include "ShellServices.h"
@@ -341,20 +341,8 @@ LRESULT KeyPage::ApplyCapturedKey() {
 // --- profile menu and presets ---
 
 LRESULT KeyPage::ShowProfileMenu() {
-    MDialog& window = m_host.PageWindow();
-    MControl* button = Control(kIdProfileMenu);
-    if (!button) return 1;
-    CRect anchor = button->GetRect();
-    POINT point{anchor.left, anchor.top + 30};
-    ::ClientToScreen(window.GetSafeHwnd(), &point);
-    auto* menu = new MenuWnd(&window);   // deletes itself when its window goes
-    if (!menu->Create(window.GetSafeHwnd(), CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
-        delete menu;
-        return 1;
-    }
-    for (auto [id, text] : {std::pair{101u, 35}, std::pair{102u, 30}, std::pair{103u, 33}}) menu->AddMenu(Text(text), id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);
+    if (MControl* button = Control(kIdProfileMenu))
+        ::ShowProfileMenu(m_host.PageWindow(), button->GetRect(), WM_KEYPAGE_MENU, 120);
     return 1;
 }
 

@@ -26,6 +26,7 @@
 #include "MListBoxEx.h"
 #include "MSlider.h"
 #include "MenuWnd.h"
+#include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 
@@ -466,34 +467,25 @@ struct MenuRow {
     UINT id;
     int textId;
 };
-constexpr MenuRow kLightProfileMenu[] = {{101, 35}, {102, 30}, {103, 33}};
 constexpr MenuRow kLightPresetMenu[] = {{202, 242}, {203, 243}, {204, 244}, {205, 245}, {206, 246}, {207, 247}};
 
-template <size_t N>
-void ShowMenuAt(MDialog* owner, HWND window, MControl* anchorControl, const MenuRow (&rows)[N]) {
-    if (!anchorControl) return;
-    CRect anchor = anchorControl->GetRect();
-    POINT point{anchor.left, anchor.top + 30};
-    ::ClientToScreen(window, &point);
-    // The menu deletes itself when its window goes.
-    auto* menu = new MenuWnd(owner);
-    if (!menu->Create(window, CPoint(point.x, point.y), WM_LIGHTPAGE_MENU, CString(), 30, 150, BACK_MODE_FRAME)) {
-        delete menu;
-        return;
-    }
-    for (const MenuRow& row : rows) menu->AddMenu(Text(row.textId), row.id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);
-}
+// The width of the page's menus.
+constexpr int kMenuWidth = 150;
 }  // namespace
 
 LRESULT LightingPage::ShowLightProfileMenu() {
-    ShowMenuAt(&m_window, m_window.GetSafeHwnd(), m_controls.profileMenuButton, kLightProfileMenu);
+    if (MControl* button = m_controls.profileMenuButton)
+        ShowProfileMenu(m_window, button->GetRect(), WM_LIGHTPAGE_MENU, kMenuWidth);
     return 1;
 }
 
 LRESULT LightingPage::ShowLightPresetMenu() {
-    ShowMenuAt(&m_window, m_window.GetSafeHwnd(), m_controls.presetMenuButton, kLightPresetMenu);
+    MControl* button = m_controls.presetMenuButton;
+    MenuWnd* menu = button ? OpenMenuBelow(m_window, button->GetRect(), WM_LIGHTPAGE_MENU, kMenuWidth) : nullptr;
+    if (!menu) return 1;
+    for (const MenuRow& row : kLightPresetMenu) menu->AddMenu(Text(row.textId), row.id, CString(), 0, 0);
+    menu->SetMenuPoint();
+    menu->ShowModal(1);
     return 1;
 }
 

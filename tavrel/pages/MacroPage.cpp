@@ -25,7 +25,7 @@
 #include "MacroPageHost.h"
 #include "MacroPageParts.h"
 #include "Manager.h"
-#include "MenuWnd.h"
+#include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "WorkerTask.h"
@@ -40,7 +40,6 @@ constexpr int kMaxUniqueNameNumber = 1000;
 constexpr int kRenameMacroText = 343;
 constexpr UINT kEditHiddenCode = 29;   // the macro list's rename editor closed with a new name
 constexpr int kKeyPageProfileMenuButton = 76;
-constexpr int kProfileMenuOffset = 30;
 constexpr int kStepTypeMacroKey = 3;   // a key assignment that plays a macro
 constexpr UINT kDrawTextCentre = 1;
 constexpr Gdiplus::ARGB kBoxTextColor = 0xFF808788;
@@ -77,12 +76,6 @@ void SetEditNumber(MEdit* edit, int value) {
 }
 
 bool IsChecked(const CRadioButton* radio) { return radio && radio->GetCheck(); }
-
-struct MenuRow {
-    UINT id;
-    int textId;
-};
-constexpr MenuRow kProfileMenuRows[] = {{101, 35}, {102, 30}, {103, 33}};
 }  // namespace
 
 namespace macro_page {
@@ -433,16 +426,7 @@ LRESULT MacroPage::ShowMacroProfileMenu() {
     MDialog& window = m_host.PageWindow();
     MControl* anchor = window.GetControl(kKeyPageProfileMenuButton);
     CRect rect = anchor ? anchor->GetRect() : (m_controls.m_pMacroProfileMenuButton ? m_controls.m_pMacroProfileMenuButton->GetRect() : CRect());
-    POINT point{rect.left, rect.top + kProfileMenuOffset};
-    ::ClientToScreen(window.GetSafeHwnd(), &point);
-    auto* menu = new MenuWnd(&window);
-    if (!menu->Create(window.GetSafeHwnd(), CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
-        delete menu;
-        return 1;
-    }
-    for (const auto& row : kProfileMenuRows) menu->AddMenu(DialogText(row.textId), row.id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);
+    ShowProfileMenu(window, rect, WM_KEYPAGE_MENU, 120);
     return 1;
 }
 

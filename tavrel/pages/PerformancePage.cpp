@@ -22,6 +22,7 @@
 #include "MTabCtrl.h"
 #include "PageHost.h"
 #include "PerformancePage.h"
+#include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 
@@ -579,34 +580,19 @@ struct Preset {
 };
 constexpr Preset kPresets[] = {{201, 1, 75, 5, 5}, {202, 1, 50, 5, 5}, {203, 0, 90, 0, 0}, {204, 1, 10, 1, 1},
                                {205, 1, 10, 2, 2}, {206, 1, 16, 1, 2}, {207, 1, 16, 2, 4}};
-
-// A menu of the main window at the button's left edge, 30 pixels below its top.
-MenuWnd* OpenMenuAt(MDialog& window, UINT buttonId, int width) {
-    MControl* button = window.GetControl(buttonId);
-    if (!button) return nullptr;
-    CRect anchor = button->GetRect();
-    POINT point{anchor.left, anchor.top + 30};
-    ::ClientToScreen(window.GetSafeHwnd(), &point);
-    auto* menu = new MenuWnd(&window);
-    if (!menu->Create(window.GetSafeHwnd(), CPoint(point.x, point.y), WM_PERFPAGE_MENU, CString(), 30, width, BACK_MODE_FRAME)) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
-}
 }  // namespace
 
 LRESULT PerformancePage::ShowPerfProfileMenu() {
-    MenuWnd* menu = OpenMenuAt(m_host.PageWindow(), kProfileMenuButton, 230);
-    if (!menu) return 1;
-    for (auto [id, text] : {std::pair{101, 35}, std::pair{102, 30}, std::pair{103, 33}}) menu->AddMenu(Text(text), id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);   // the menu deletes itself when its window goes
+    MDialog& window = m_host.PageWindow();
+    if (MControl* button = window.GetControl(kProfileMenuButton))
+        ShowProfileMenu(window, button->GetRect(), WM_PERFPAGE_MENU, 230);
     return 1;
 }
 
 LRESULT PerformancePage::ShowPerfPresetMenu() {
-    MenuWnd* menu = OpenMenuAt(m_host.PageWindow(), kPresetButton, 300);
+    MDialog& window = m_host.PageWindow();
+    MControl* button = window.GetControl(kPresetButton);
+    MenuWnd* menu = button ? OpenMenuBelow(window, button->GetRect(), WM_PERFPAGE_MENU, 300) : nullptr;
     if (!menu) return 1;
     for (const Preset& preset : kPresets) menu->AddMenu(Text(preset.item + 60), preset.item, CString(), 0, 0);
     menu->SetMenuPoint();

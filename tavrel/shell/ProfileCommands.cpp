@@ -9,6 +9,7 @@
 #include "MDialog.h"
 #include "ProfileCommandsHost.h"
 #include "ProfileFile.h"
+#include "ProfileMenu.h"
 #include "ProfileNames.h"
 #include "ProfileRecord.h"
 #include "SafeDocumentSave.h"
@@ -178,9 +179,9 @@ void ProfileCommands::Remove() {
 
 bool ProfileCommands::RunMenuCommand(LPARAM item) {
     switch (item) {
-    case 101: New(); return true;
-    case 102: Remove(); return true;
-    case 103: StartRename(); return true;
+    case kProfileMenuNew: New(); return true;
+    case kProfileMenuDelete: Remove(); return true;
+    case kProfileMenuRename: StartRename(); return true;
     default: return false;
     }
 }

@@ -16,7 +16,7 @@
 #include "MControlFont.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
-#include "MenuWnd.h"
+#include "ProfileMenu.h"
 
 namespace {
 // The page tab strip's tabs in tab order: page id, text id, icon and page control.
@@ -38,12 +38,6 @@ constexpr LONG kModelBoxEntryId = 101;
 constexpr Gdiplus::ARGB kTitleButtonFill = 0xFF3F4440;
 constexpr Gdiplus::ARGB kTitleButtonOutline = 0xFFFFFFFF;
 constexpr int kTabHeight = 60;
-
-// The frame's profile menu: its rows (id, text id).
-constexpr struct {
-    UINT id;
-    int textId;
-} kProfileMenuRows[] = {{101, 35}, {102, 30}, {103, 33}};
 }  // namespace
 
 void WindowFrame::InitPageTabs() {
@@ -91,20 +85,7 @@ LRESULT WindowFrame::ShowMainProfileMenu() {
 }
 
 void WindowFrame::ShowProfileMenuAt(MControl* anchor) {
-    if (!anchor) return;
-    CRect place = anchor->GetRect();
-    POINT point{place.left, place.top + 30};
-    HWND window = m_window.GetSafeHwnd();
-    ::ClientToScreen(window, &point);
-    // The menu deletes itself when its window goes.
-    auto* menu = new MenuWnd(&m_window);
-    if (!menu->Create(window, CPoint(point.x, point.y), WM_KEYPAGE_MENU, CString(), 30, 120, BACK_MODE_FRAME)) {
-        delete menu;
-        return;
-    }
-    for (const auto& row : kProfileMenuRows) menu->AddMenu(GetLanguageText(L"KB.DIALOG", row.textId), row.id, CString(), 0, 0);
-    menu->SetMenuPoint();
-    menu->ShowModal(1);
+    if (anchor) ShowProfileMenu(m_window, anchor->GetRect(), WM_KEYPAGE_MENU, 120);
 }
 
 void WindowFrame::InitModelBox() {

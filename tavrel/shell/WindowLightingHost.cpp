@@ -11,7 +11,7 @@ void WindowLightingHost::ComputeMusicSamplePoints() { MainWindow().Pages().Compu
 int WindowLightingHost::SelectedLightProfile() const { return MainWindow().LightingPage().SelectedProfile(); }
 
 LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
-    if (RunProfileMenuCommand(item)) return 1;   // 101-103: new, remove, rename
+    if (RunProfileMenuCommand(item)) return 1;   // the profile menu's items (ProfileMenuItem)
     if (item >= 202 && item <= 207) MainWindow().LightingPage().ApplyLightPreset(static_cast<int>(item));
     return 1;
 }

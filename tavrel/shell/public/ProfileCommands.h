@@ -41,7 +41,7 @@ public:
     void New();
     void Remove();
     void StartRename();
-    // Items 101-103 of a profile menu (new, delete, rename); false for other items.
+    // The items of the profile menu (ProfileMenuItem); false for other items.
     bool RunMenuCommand(LPARAM item);
     // Event 29 of a profile box: stores the edited name. 1 when a name was stored.
     int OnNameEdited(UINT ctrlId, UINT code);
