@@ -15,10 +15,10 @@
 #include "HidDeviceManager.h"
 #include "KeyActionRecord.h"
 #include "Manager.h"
+#include "PageId.h"
 #include "SharedDeviceState.h"
 
 namespace {
-constexpr int kPerformancePage = 7;
 constexpr int kFullTravel = 40;
 constexpr int kReferenceOffset = 5;
 constexpr ULONGLONG kKeepAliveMs = 1900;

@@ -13,6 +13,7 @@
 #include "DeviceSessionHost.h"
 #include "HidDeviceManager.h"
 #include "KeyboardCommands.h"
+#include "PageId.h"
 #include "SettingsBlock.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
@@ -28,7 +29,6 @@ constexpr int kPerfPieces = 19;
 constexpr int kPerfLastPiece = 16;
 // Nineteen pieces of 56 bytes: the buffers hold whole pieces.
 constexpr int kPerfBufferBytes = kPerfPieces * kKeyboardReportData;
-constexpr int kPerformancePage = 7;
 // Texts of "KB.DIALOG".
 constexpr int kNotWrittenTitleText = 1760;
 constexpr int kFactoryResetNotTakenText = 1768;

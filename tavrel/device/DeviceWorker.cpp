@@ -5,6 +5,7 @@
 #include "Ch375Flasher.h"
 #include "DeviceSession.h"
 #include "HidDeviceManager.h"
+#include "PageId.h"
 #include "SharedDeviceState.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
@@ -284,7 +285,7 @@ void DeviceWorker::RunIdleStep() {
         if (!music) WaitForTask(kHiddenWaitMs);
         return;
     }
-    if (m_shared.ShownPage() != kLightingPage) {
+    if (m_shared.ShownPage() != kLightPage) {
         m_liveColors.Restart();
         // The keyboard keeps the reports it sends until they are read: after a poll that
         // found none the step waits a while for a task before polling again, and while

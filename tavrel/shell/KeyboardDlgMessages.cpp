@@ -10,6 +10,7 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "MTabCtrl.h"
+#include "PageId.h"
 #include "RegistrySettings.h"
 
 namespace {

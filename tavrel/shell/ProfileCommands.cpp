@@ -7,6 +7,7 @@
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MDialog.h"
+#include "PageId.h"
 #include "ProfileCommandsHost.h"
 #include "ProfileFile.h"
 #include "ProfileMenu.h"
@@ -27,13 +28,13 @@ constexpr int kProfileFileRefusedText = 1722;
 constexpr int kImportTitleText = 1724;
 constexpr int kExportTitleText = 1725;
 
-// The box whose in-place edit the rename opens, by the shown page's id (key assignment 1,
-// advanced keys 2, macros 3, lighting 4, settings 6, performance 7).
+// The box whose in-place edit the rename opens, by the shown page.
 struct RenameBox {
-    int page;
+    PageId page;
     UINT box;
 };
-constexpr RenameBox kRenameBoxes[] = {{1, kFrameBox}, {2, 110}, {3, 212}, {4, 135}, {6, kSettingsBox}, {7, 262}};
+constexpr RenameBox kRenameBoxes[] = {{kKeyPage, kFrameBox},  {kAdvancedKeyPage, 110},            {kMacroPage, 212},
+                                      {kLightPage, 135},      {kSettingsAboutPage, kSettingsBox}, {kPerformancePage, 262}};
 
 CString ProfilePrefix() { return GetLanguageText(L"KB.DIALOG", 101); }
 

@@ -16,22 +16,23 @@
 #include "MControlFont.h"
 #include "MTabCtrl.h"
 #include "Manager.h"
+#include "PageId.h"
 #include "ProfileMenu.h"
 
 namespace {
 // The page tab strip's tabs in tab order: page id, text id, icon and page control.
 struct PageTab {
-    int pageId;
+    PageId pageId;
     int textId;
     const wchar_t* icon;
     UINT pageControl;
 };
 constexpr PageTab kPageTabs[] = {
-    {KeyboardDlg::kKeyPage, 51, L"icon\\tab_customkey.png", kIdKeyPage},
-    {KeyboardDlg::kPerformancePage, 52, L"icon\\tab_perf.png", kIdPerformancePage},
-    {KeyboardDlg::kAdvancedKeyPage, 53, L"icon\\tab_advkey.png", kIdAdvancedKeyPage},
-    {KeyboardDlg::kMacroPage, 54, L"icon\\tab_macro.png", kIdMacroPage},
-    {KeyboardDlg::kLightPage, 55, L"icon\\tab_light.png", kIdLightingPage},
+    {kKeyPage, 51, L"icon\\tab_customkey.png", kIdKeyPage},
+    {kPerformancePage, 52, L"icon\\tab_perf.png", kIdPerformancePage},
+    {kAdvancedKeyPage, 53, L"icon\\tab_advkey.png", kIdAdvancedKeyPage},
+    {kMacroPage, 54, L"icon\\tab_macro.png", kIdMacroPage},
+    {kLightPage, 55, L"icon\\tab_light.png", kIdLightingPage},
 };
 constexpr int kTabWidth = 210;
 constexpr LONG kModelBoxEntryId = 101;
@@ -60,10 +61,10 @@ void WindowFrame::InitPageTabs() {
 
 int WindowFrame::PageIdOfTab(int tabIndex) const {
     if (MTabCtrl* tabs = m_controls.pageTabs) {
-        if (tabIndex < 0 || tabIndex >= tabs->GetItemCount()) return KeyboardDlg::kNoPage;
+        if (tabIndex < 0 || tabIndex >= tabs->GetItemCount()) return kNoPage;
         return tabs->GetItemID(tabIndex);
     }
-    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return KeyboardDlg::kNoPage;
+    if (tabIndex < 0 || tabIndex >= static_cast<int>(std::size(kPageTabs))) return kNoPage;
     return kPageTabs[tabIndex].pageId;
 }
 

@@ -9,6 +9,7 @@
 #include "KeyboardCtrl.h"
 #include "KeyboardDlg.h"
 #include "KeyboardLayout.h"
+#include "PageId.h"
 #include "PageViews.h"
 
 namespace {
@@ -125,7 +126,7 @@ void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_window.Lightin
 
 void WindowPages::RedrawLightingPicture() {
     // A hidden page draws its keys anew when it is shown.
-    if (m_window.Shared().ShownPage() != DeviceWorker::kLightingPage) return;
+    if (m_window.Shared().ShownPage() != kLightPage) return;
     m_window.LightingPage().RedrawLightingPicture();
 }
 

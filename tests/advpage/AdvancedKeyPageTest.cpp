@@ -113,9 +113,9 @@ protected:
         MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
         ASSERT_NE(tabs, nullptr);
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
-            if (tabs->GetItemID(i) == KeyboardDlg::kAdvancedKeyPage) tabs->SetSelectItem(i);
+            if (tabs->GetItemID(i) == kAdvancedKeyPage) tabs->SetSelectItem(i);
         }
-        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == KeyboardDlg::kAdvancedKeyPage; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == kAdvancedKeyPage; }));
 
         // A profile of its own with plain keys.
         ProfileRecord record;
@@ -791,9 +791,9 @@ TEST_F(AdvancedKeyListPageTest, DragsOverTheWindowLeaveThePickingAlone) {
         ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == page; }));
     };
     // A drag of the key page's catalogue, then one over the idle advanced-key page.
-    show(KeyboardDlg::kKeyPage);
+    show(kKeyPage);
     ::SendMessageW(Window(), WM_DRAGOVER_NOTIFY, 0, MAKELPARAM(600, 300));
-    show(KeyboardDlg::kAdvancedKeyPage);
+    show(kAdvancedKeyPage);
     ::SendMessageW(Window(), WM_DRAGOVER_NOTIFY, 0, MAKELPARAM(600, 300));
     ClickKey(kKeyA);
     ASSERT_NE(Editor(), nullptr);

@@ -5,7 +5,6 @@
 using namespace device_link_test;
 
 namespace {
-constexpr int kPerformancePage = 7;
 
 class InputReportTest : public DeviceLinkTest {
 protected:
@@ -75,7 +74,7 @@ TEST_F(InputReportTest, TravelGoesWhereThePerformancePageShowsIt) {
     EXPECT_EQ(std::vector<int>({c.key, c.travel, c.calibration, c.combined, c.difference}), (std::vector<int>{4, 20, 7, 1234, 0x80}));
 
     // On another page nothing is shown and no keep-alive goes out.
-    dlg.Shared().ShownPage() = 3;
+    dlg.Shared().ShownPage() = kMacroPage;
     seen.clock = 100000;
     Poll(report);
     EXPECT_EQ(seen.calibrations.size(), 1u);

@@ -148,11 +148,11 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
         {kProfile, L"perf_bottomrapidtrigger_mode", L"0", {0x04, 0, 0, 0x04}},
         {0, L"perf_bottomrapidtrigger_mode", L"0", {0x04, 0, 0, 0x06}},
         {0, L"debounce_level", L"3", {0x04, 0, 0, 0x66}},
-        {kProfile, L"debug_mode", L"1", {0x04, 0, 0, 0x06}, 4},
-        {kProfile, L"debug_mode", L"1", {0x04, 0, 0, 0x0E}, 7},
-        {kProfile, L"debug_mode", L"0", {0x04, 0, 0, 0x0E}, 3, 1},
-        {0, L"actuation_check", L"1", {0x04, 0, 0, 0x0E}, 7, 1},
-        {0, L"actuation_check", L"1", {0x04, 0, 0, 0x06}, 7, 0},
+        {kProfile, L"debug_mode", L"1", {0x04, 0, 0, 0x06}, kLightPage},
+        {kProfile, L"debug_mode", L"1", {0x04, 0, 0, 0x0E}, kPerformancePage},
+        {kProfile, L"debug_mode", L"0", {0x04, 0, 0, 0x0E}, kMacroPage, 1},
+        {0, L"actuation_check", L"1", {0x04, 0, 0, 0x0E}, kPerformancePage, 1},
+        {0, L"actuation_check", L"1", {0x04, 0, 0, 0x06}, kPerformancePage, 0},
     };
     const std::vector<uint8_t> factory = Memory(simkbd::kSettingsBlockMemory);
     for (size_t i = 0; i < cases.size(); ++i) {

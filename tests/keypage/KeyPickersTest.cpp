@@ -385,9 +385,9 @@ TEST_F(KeyPickersTest, PerformanceAndLightingPicturesNameTheKeysOfTheBaseLayer) 
     MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
     ASSERT_NE(tabs, nullptr);
     for (int i = 0; i < tabs->GetItemCount(); ++i) {
-        if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
+        if (tabs->GetItemID(i) == kPerformancePage) tabs->SetSelectItem(i);
     }
-    ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
     const WindowPicture shot = SaveWindowPicture(window, L"performance_page_with_fn_layer_chosen.png");
     ASSERT_FALSE(shot.Empty());
     ASSERT_TRUE(WorkerIdle());

@@ -207,7 +207,7 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     MComboBox* frameBox = Box(49);
     ASSERT_NE(frameBox, nullptr);
     auto rename = [&](const wchar_t* text) {
-        dlg->Shared().ShownPage() = KeyboardDlg::kKeyPage;   // the key page renames in the frame's box
+        dlg->Shared().ShownPage() = kKeyPage;   // the key page renames in the frame's box
         dlg->Profiles().StartRename();
         ASSERT_NE(frameBox->GetEditWindow(), nullptr);
         ASSERT_TRUE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
@@ -226,7 +226,7 @@ TEST_F(KeyPageTest, RenamingInTheFrameBoxStoresTheNameAndAnEmptyNameRestoresIt) 
     db.Profiles().GetProfileName(ids[0], stored);
     EXPECT_EQ(stored, L"Gaming");
     // A page without a profile box opens nothing.
-    dlg->Shared().ShownPage() = 0;
+    dlg->Shared().ShownPage() = kNoPage;
     dlg->Profiles().StartRename();
     EXPECT_FALSE(::IsWindowVisible(frameBox->GetEditWindow()->GetSafeHwnd()));
 }

@@ -118,9 +118,9 @@ protected:
         MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
         ASSERT_NE(tabs, nullptr);
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
-            if (tabs->GetItemID(i) == KeyboardDlg::kPerformancePage) tabs->SetSelectItem(i);
+            if (tabs->GetItemID(i) == kPerformancePage) tabs->SetSelectItem(i);
         }
-        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == KeyboardDlg::kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == kPerformancePage && dlg->Worker().Tasks().Count() == 0; }));
         PumpFor(100);
 
         // A profile of its own, named by the page's profile box as the profile list does.
@@ -464,7 +464,7 @@ TEST_F(PerformancePageTest, LiveTravelMovesWithReportsWhileThePageIsShown) {
 
     // Another page: the reports are not shown.
     dlg->Frame().Controls().pageTabs->SetSelectItem(0);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() != KeyboardDlg::kPerformancePage; }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() != kPerformancePage; }));
     keyboard.QueueInput(simkbd::KeyTravelInput(0x10, 0x00, 0x04, 100, 105));
     PumpFor(400);
     EXPECT_EQ(liveTravel(kKeyA), 20);

@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     ASSERT_TRUE(PumpUntil([&] { return !dlg->Frame().Controls().homePanel->IsVisible() && dlg->Frame().Controls().pageTabs->IsVisible(); }));
     EXPECT_TRUE(dlg->Shared().Ready().load());
     EXPECT_EQ(dlg->Frame().Controls().pageTabs->GetSelectItem(), 0);
-    EXPECT_EQ(dlg->Shared().ShownPage().load(), KeyboardDlg::kKeyPage);
+    EXPECT_EQ(dlg->Shared().ShownPage().load(), kKeyPage);
     const WindowPicture connected = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_connected.png");
     ASSERT_EQ(connected.cx, 1600);
     EXPECT_EQ(connected.Rgb(100, 800), RgbOf(Manager::m_left_bkcolor));    // left panel below the tabs
@@ -401,7 +401,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     // The performance page asked for before the posted build ran.
     ShowTabsAndClickTab(*dlg, window, 1);
     EXPECT_TRUE(dlg->PagesBuilt());
-    EXPECT_EQ(dlg->Shared().ShownPage().load(), KeyboardDlg::kPerformancePage);
+    EXPECT_EQ(dlg->Shared().ShownPage().load(), kPerformancePage);
     ASSERT_TRUE(dlg->Frame().Controls().performancePage->IsVisible());
     EXPECT_FALSE(dlg->Frame().Controls().performancePage->GetRect().IsRectEmpty());
     const WindowPicture early = SaveWindowPicture(window, L"main_window_early_page_switch.png");
@@ -505,8 +505,8 @@ TEST_F(MainWindowTest, TheFastTimerSleepsOnEveryStillPageAndInTheTray) {
     const struct {
         int tab;
         int page;
-    } pages[] = {{0, KeyboardDlg::kKeyPage}, {1, KeyboardDlg::kPerformancePage}, {2, KeyboardDlg::kAdvancedKeyPage},
-                 {3, KeyboardDlg::kMacroPage}, {4, KeyboardDlg::kLightPage}};
+    } pages[] = {{0, kKeyPage}, {1, kPerformancePage}, {2, kAdvancedKeyPage},
+                 {3, kMacroPage}, {4, kLightPage}};
     for (const auto& page : pages) {
         // The page tabs down the left panel, 60 high from y = 95.
         const LPARAM at = MAKELPARAM(115, 125 + 60 * page.tab);

@@ -106,7 +106,7 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
     CreateMainWindow(true);
     seen.foreground = window;
     dlg.Shared().Connected() = 1;
-    dlg.Shared().ShownPage() = DeviceWorker::kLightingPage;
+    dlg.Shared().ShownPage() = kLightPage;
     dlg.Shared().LightMode() = 1;
     dlg.Shared().LightFunc() = 0x3;
 
@@ -146,7 +146,7 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     seen.foreground = window;
     dlg.Shared().Connected() = 1;
     dlg.Shared().LightFunc() = 0x3;
-    dlg.Shared().ShownPage() = 1;
+    dlg.Shared().ShownPage() = kKeyPage;
     HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     seen.onUpdateTask = [&](int) { SetEvent(ran); };
     dlg.Worker().Start();

@@ -65,7 +65,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
     const std::vector<LostCase> cases = {
         {"lighting poll (live colours)", 2,
          [this] {
-             dlg.Shared().ShownPage() = DeviceWorker::kLightingPage;
+             dlg.Shared().ShownPage() = kLightPage;
              dlg.Shared().LightFunc() = 0;
          },
          nullptr},
@@ -122,7 +122,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
     for (const LostCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(dlg.Shared().Connected(), 1);
-        dlg.Shared().ShownPage() = KeyboardDlg::kKeyPage;
+        dlg.Shared().ShownPage() = kKeyPage;
         seen.ClearCalls();
         c.start();
         keyboard.UnplugAfterReports(c.reportsBeforeUnplug);

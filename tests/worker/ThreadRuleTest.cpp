@@ -33,7 +33,7 @@ private:
 TEST_F(ThreadRuleTest, EachValueIsWrittenOnlyByTheThreadThatOwnsIt) {
     SharedDeviceState shared;   // made here: this is its UI thread
     // The UI thread's values and the worker's, while no worker runs: both fine here.
-    shared.ShownPage() = 4;
+    shared.ShownPage() = kLightPage;
     shared.CurrentLayer() = 1;
     shared.Connected() = 1;
     shared.MarkAdvancedTablesDue(kSendDksTable);
@@ -42,9 +42,9 @@ TEST_F(ThreadRuleTest, EachValueIsWrittenOnlyByTheThreadThatOwnsIt) {
 
     // Another thread writes a value of the UI thread's: reported, and the value is written
     // all the same (the check names the fault, it does not hide it).
-    OnOtherThread([&] { shared.ShownPage() = 7; });
+    OnOtherThread([&] { shared.ShownPage() = kPerformancePage; });
     EXPECT_EQ(g_violations, std::vector<std::string>{"shown page"});
-    EXPECT_EQ(shared.ShownPage(), 7);
+    EXPECT_EQ(shared.ShownPage(), kPerformancePage);
 
     // While the worker runs, its values are its own: the UI thread writing one, or taking
     // the due tables, is a fault; the worker writing it is not.

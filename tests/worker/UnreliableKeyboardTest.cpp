@@ -50,7 +50,7 @@ protected:
         dlg.Shared().CurrentProfile() = kProfile;
         dlg.Shared().LightProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
-        dlg.Shared().ShownPage() = KeyboardDlg::kKeyPage;
+        dlg.Shared().ShownPage() = kKeyPage;
         dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
         Step();
         Step();   // task 5: the due writes, then the pages and the key table

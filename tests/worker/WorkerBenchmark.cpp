@@ -24,7 +24,7 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     dlg.QueueTask(1);
     ASSERT_TRUE(PumpUntil([&] { return dlg.Shared().Ready() == 1 && dlg.Worker().Tasks().Count() == 0 && seen.Called("SelectControlTab"); }));
     // Key assignment, advanced keys, macros, lighting and performance.
-    for (int page : {1, 2, 3, 4, 7}) {
+    for (int page : {kKeyPage, kAdvancedKeyPage, kMacroPage, kLightPage, kPerformancePage}) {
         dlg.Shared().ShownPage() = page;
         // The worker steps on its own before the window stops taking messages: a change
         // of the window it still waits for (the connect's last ones) would hold it for

@@ -165,12 +165,12 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
         bool music;
     };
     const Case cases[] = {
-        {1, 0, true, true, false, false},
-        {4, 0, true, false, true, false},
-        {4, 0x100, true, false, false, false},
-        {4, 0x200, true, false, true, true},
-        {1, 0x200, false, false, false, true},    // hidden: only the music frames go on
-        {4, 0, false, false, false, false},
+        {kKeyPage, 0, true, true, false, false},
+        {kLightPage, 0, true, false, true, false},
+        {kLightPage, 0x100, true, false, false, false},
+        {kLightPage, 0x200, true, false, true, true},
+        {kKeyPage, 0x200, false, false, false, true},    // hidden: only the music frames go on
+        {kLightPage, 0, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << " func " << c.lightFunc << " visible " << c.visible);
@@ -185,7 +185,7 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
         EXPECT_EQ(!keyboard.ReceivedCommands(0xDE).empty(), c.readsColours);
         EXPECT_EQ(!keyboard.ReceivedCommands(0xDD).empty(), c.music);
         EXPECT_EQ(seen.Called("UpdateMusicLighting"), c.music);
-        EXPECT_EQ(seen.timerResolutionRaises, c.visible && c.page == 4 ? 1 : 0);
+        EXPECT_EQ(seen.timerResolutionRaises, c.visible && c.page == kLightPage ? 1 : 0);
         EXPECT_EQ(seen.timerResolutionDepth, 0);
         // A poll takes the queued layer report (the layer tab strips follow it).
         bool polled = dlg.Shared().CurrentLayer() == 1;
@@ -202,7 +202,7 @@ TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
     manager.SetOpen(true);
     CreateMainWindow(true);   // 1600 pixels wide from x = 100
     dlg.Shared().Connected() = 1;
-    dlg.Shared().ShownPage() = 4;
+    dlg.Shared().ShownPage() = kLightPage;
     HWND front = CreateWindowExW(0, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 150, 150, 1200, 300, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(front, nullptr);

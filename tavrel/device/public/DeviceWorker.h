@@ -31,7 +31,6 @@ public:
     // The window's timer that animates the update dialog's progress while a flash runs.
     static constexpr UINT kUpdateTimerId = 300;
     static constexpr UINT kUpdateTimerMs = 200;
-    static constexpr int kLightingPage = 4;   // the shown page whose idle step reads live colours
 
     DeviceWorker(DeviceSession& session, SharedDeviceState& shared, WorkerHost& host);
     ~DeviceWorker();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "PageId.h"
 #include "ThreadRule.h"
 
 // Bits of the advanced-key send mask: which tables are due.
@@ -49,7 +50,7 @@ public:
     thread_rule::Threads& Threads() { return m_threads; }
 
     // --- written by the UI thread, read by the worker ---
-    // The page shown and the tab to restore: written by the page switch.
+    // The page shown (a PageId) and the tab to restore: written by the page switch.
     UiInt& ShownPage() { return m_shownPage; }
     const UiInt& ShownPage() const { return m_shownPage; }
     UiInt& RestoreTab() { return m_restoreTab; }

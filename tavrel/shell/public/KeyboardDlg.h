@@ -186,8 +186,6 @@ public:
 
     // --- the window (UI thread unless said otherwise) ---
     using enum WorkerTask;   // the task codes (WorkerTask.h)
-    // Page ids of the shown page (SharedDeviceState::ShownPage).
-    enum PageId : int { kNoPage = 0, kKeyPage = 1, kAdvancedKeyPage = 2, kMacroPage = 3, kLightPage = 4, kPerformancePage = 7 };
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);

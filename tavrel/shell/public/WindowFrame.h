@@ -41,8 +41,8 @@ public:
     // A control of the window once the frame is built; null before (the device link and
     // the tests also run the pages' operations on a main window without controls).
     MControl* BuiltControl(UINT id) const;
-    // The page id of a tab of the page tab strip; KeyboardDlg::kNoPage for an index
-    // without a tab.
+    // The page id (PageId) of a tab of the page tab strip; kNoPage for an index without
+    // a tab.
     int PageIdOfTab(int tabIndex) const;
     // The start view's pictures: the keyboard while it is being loaded, struck through
     // while none is connected.
