@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "BalloonWindow.h"
+#include "LateBoundFunction.h"
 #include "MControl.h"
 
 namespace {
@@ -20,6 +21,16 @@ const UINT kTooltipToolId = 0x521;
 UINT HoverRefreshMessage() {
     static const UINT message = ::RegisterWindowMessageW(L"Peltra.PaintManager.HoverRefresh");
     return message;
+}
+
+// The tooltip class of the common controls, registered when the first tip is shown: the
+// library does not import the common controls, so a program does not load them (with
+// their classes and themes) at its start. False when the class cannot be had.
+bool RegisterTooltipClass() {
+    static const auto initialise =
+        LateBoundFunction<decltype(&::InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_WIN95_CLASSES};
+    return initialise && initialise(&classes);
 }
 
 // The part of TOOLINFOW that the tooltip messages read (up to lParam).
@@ -496,8 +507,7 @@ void PaintManager::SetTooltip(const wchar_t* text, CRect) {
         return;
     }
     if (!m_hWnd || !::IsWindow(m_hWnd)) return;
-    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&classes);
+    if (!RegisterTooltipClass()) return;
     m_hTooltipWnd = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, TOOLTIPS_CLASSW,
                                       WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                       CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);

@@ -11,24 +11,63 @@
 #include <memory>
 #include <string>
 
+#include "LateBoundFunction.h"
 #include "UniqueHandle.h"
 
 namespace {
+
+// WinINet's functions, found when the first transfer starts (an update check or a
+// download the user asked for): the program does not load WinINet at its start.
+struct WinInetFunctions {
+    WinInetFunctions() {
+        Find(connectedState, "InternetGetConnectedState");
+        Find(open, "InternetOpenW");
+        Find(openUrl, "InternetOpenUrlA");
+        Find(queryInfo, "HttpQueryInfoW");
+        Find(readFile, "InternetReadFile");
+        Find(closeHandle, "InternetCloseHandle");
+    }
+    bool Complete() const { return connectedState && open && openUrl && queryInfo && readFile && closeHandle; }
+
+    decltype(&::InternetGetConnectedState) connectedState = nullptr;
+    decltype(&::InternetOpenW) open = nullptr;
+    decltype(&::InternetOpenUrlA) openUrl = nullptr;
+    decltype(&::HttpQueryInfoW) queryInfo = nullptr;
+    decltype(&::InternetReadFile) readFile = nullptr;
+    decltype(&::InternetCloseHandle) closeHandle = nullptr;
+
+private:
+    template <class Function>
+    static void Find(Function& function, const char* name) {
+        function = LateBoundFunction<Function>(L"wininet.dll", name);
+    }
+};
+
+const WinInetFunctions& WinInet() {
+    static const WinInetFunctions functions;
+    return functions;
+}
+
+// Only handles that WinINet gave out are closed, so WinINet is there.
+void CloseInternetHandle(HINTERNET handle) { WinInet().closeHandle(handle); }
 
 // The request settings every transfer uses.
 constexpr wchar_t kUserAgent[] = L"DUZ2.0/PC 5.5.0000";
 constexpr char kRequestHeaders[] = "Accept: */*\r\n\r\n";
 constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
 
-using InternetHandle = UniqueHandle<ClosedBy<HINTERNET, &InternetCloseHandle>>;
+using InternetHandle = UniqueHandle<ClosedBy<HINTERNET, &CloseInternetHandle>>;
 
-// A session through the preconfigured proxy when the connection goes through one.
+// A session through the preconfigured proxy when the connection goes through one; none
+// when WinINet cannot be loaded.
 InternetHandle OpenSession() {
+    const WinInetFunctions& wininet = WinInet();
+    if (!wininet.Complete()) return InternetHandle();
     DWORD connection = 0;
-    InternetGetConnectedState(&connection, 0);
+    wininet.connectedState(&connection, 0);
     DWORD access = (connection & INTERNET_CONNECTION_PROXY) ? INTERNET_OPEN_TYPE_PRECONFIG
                                                             : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY;
-    return InternetHandle(InternetOpenW(kUserAgent, access, nullptr, nullptr, 0));
+    return InternetHandle(wininet.open(kUserAgent, access, nullptr, nullptr, 0));
 }
 
 // The request of the address; none when it cannot be opened or the server answers
@@ -37,12 +76,12 @@ InternetHandle OpenRequest(HINTERNET session, const CString& url) {
     // WinINet also opens other schemes (ftp, local files): only web addresses are asked.
     if (!IsWebAddress(url)) return InternetHandle();
     std::string address = WideToUtf8(url);
-    InternetHandle request(InternetOpenUrlA(session, address.c_str(), kRequestHeaders, static_cast<DWORD>(-1),
+    InternetHandle request(WinInet().openUrl(session, address.c_str(), kRequestHeaders, static_cast<DWORD>(-1),
                                             kOpenFlags, 0));
     if (!request) return request;
     DWORD status = 0;
     DWORD size = sizeof(status);
-    if (HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
+    if (WinInet().queryInfo(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
         (status < 200 || status >= 300)) {
         request.Reset();
     }
@@ -53,7 +92,7 @@ InternetHandle OpenRequest(HINTERNET session, const CString& url) {
 DWORD ContentLength(HINTERNET request) {
     DWORD length = 0;
     DWORD size = sizeof(length);
-    if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr)) {
+    if (!WinInet().queryInfo(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr)) {
         return 0;
     }
     return length;
@@ -64,7 +103,7 @@ bool ReadPiece(HINTERNET request, char* buffer, DWORD& got) {
     got = 0;
     while (got < HttpTransfer::kPieceSize) {
         DWORD read = 0;
-        if (!InternetReadFile(request, buffer + got, HttpTransfer::kPieceSize - got, &read)) return false;
+        if (!WinInet().readFile(request, buffer + got, HttpTransfer::kPieceSize - got, &read)) return false;
         if (read == 0) break;
         got += read;
     }

@@ -4,6 +4,7 @@
 #include <wintrust.h>
 
 #include "HttpTransfer.h"
+#include "LateBoundFunction.h"
 #include "ZipArchive.h"
 
 namespace {
@@ -45,10 +46,20 @@ CString UnpackDownload(const CString& archive, const CString& folder, const CStr
     return FileExists(target) ? target : CString();
 }
 
-// Closes the verification state that WinVerifyTrust keeps for the file.
+// The system's signature check, looked up at the first installer checked: the program
+// does not load the trust library (and the certificate libraries it needs) at its start.
+// Null when the system has none.
+decltype(&::WinVerifyTrust) VerifyTrustFunction() {
+    static const auto verify = LateBoundFunction<decltype(&::WinVerifyTrust)>(L"wintrust.dll", "WinVerifyTrust");
+    return verify;
+}
+
+// Closes the verification state that WinVerifyTrust keeps for the file. Without the
+// system's check nothing is trusted.
 class TrustVerification {
 public:
-    explicit TrustVerification(const CString& path) {
+    explicit TrustVerification(const CString& path) : m_verify(VerifyTrustFunction()) {
+        if (!m_verify) return;
         m_file.cbStruct = sizeof(m_file);
         m_file.pcwszFilePath = path;
         m_data.cbStruct = sizeof(m_data);
@@ -57,11 +68,12 @@ public:
         m_data.dwUnionChoice = WTD_CHOICE_FILE;
         m_data.pFile = &m_file;
         m_data.dwStateAction = WTD_STATEACTION_VERIFY;
-        m_status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &m_action, &m_data);
+        m_status = m_verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &m_action, &m_data);
     }
     ~TrustVerification() {
+        if (!m_verify) return;
         m_data.dwStateAction = WTD_STATEACTION_CLOSE;
-        WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &m_action, &m_data);
+        m_verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &m_action, &m_data);
     }
     TrustVerification(const TrustVerification&) = delete;
     TrustVerification& operator=(const TrustVerification&) = delete;
@@ -69,6 +81,7 @@ public:
     bool Trusted() const { return m_status == ERROR_SUCCESS; }
 
 private:
+    decltype(&::WinVerifyTrust) m_verify;
     GUID m_action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     WINTRUST_FILE_INFO m_file{};
     WINTRUST_DATA m_data{};

@@ -3,12 +3,14 @@
 // ways the program ends. The device name gives the test its own mutex, registry key and
 // data folder.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "../support/BenchmarkFigure.h"
 #include "ProgramFolder.h"
@@ -26,6 +28,27 @@ class TavrelStartBenchmark : public ProgramFolderTest {
 protected:
     const wchar_t* SourceFolder() const override { return L"bin-sim"; }
 };
+using TavrelStartTest = TavrelStartBenchmark;
+
+// The file names (lower case) of the modules loaded in a process.
+std::vector<std::wstring> LoadedModules(DWORD processId) {
+    std::vector<std::wstring> names;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process) return names;
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    if (EnumProcessModules(process, modules, sizeof(modules), &bytes)) {
+        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
+            wchar_t name[MAX_PATH] = {};
+            if (!GetModuleBaseNameW(process, modules[i], name, MAX_PATH)) continue;
+            std::wstring lower(name);
+            for (wchar_t& ch : lower) ch = static_cast<wchar_t>(towlower(ch));
+            names.push_back(lower);
+        }
+    }
+    CloseHandle(process);
+    return names;
+}
 }  // namespace
 
 TEST_P(TavrelProgramTest, OneInstanceWithItsMainWindowEndsByTrayExitWithZero) {
@@ -70,6 +93,26 @@ TEST_P(TavrelProgramTest, AWindowClosedFromOutsideEndsTheEntryWithOne) {
     DWORD exitCode = 99;
     ASSERT_TRUE(runner.WaitForExit(30000, &exitCode)) << "did not end";
     EXPECT_EQ(exitCode, 1u);
+}
+
+// The start loads what the first window needs: the update check's libraries (WinINet, the
+// signature check, and the certificate and TLS libraries they bring) and the common
+// controls (for the first tooltip) are loaded when first used, not by every start.
+TEST_F(TavrelStartTest, LoadsNoLibraryOfALaterRequestWhileItStarts) {
+    ProgramRunner runner(Program());
+    ASSERT_TRUE(runner.Start());
+    HWND window = runner.WaitForWindow(30000);
+    ASSERT_NE(window, nullptr) << "no window";
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    while (!GetPropW(window, deviceName.c_str()) && GetTickCount64() < deadline) Sleep(20);
+    UpdateWindow(window);
+    const std::vector<std::wstring> modules = LoadedModules(runner.ProcessId());
+    ASSERT_NE(std::find(modules.begin(), modules.end(), L"peltra.dll"), modules.end()) << "modules not listed";
+    for (const wchar_t* later : {L"wininet.dll", L"wintrust.dll", L"crypt32.dll", L"comctl32.dll"})
+        EXPECT_EQ(std::find(modules.begin(), modules.end(), later), modules.end()) << "loaded at the start: " << later;
+    PostMessageW(window, WM_COMMAND, 100, 0);   // the tray menu's exit item
+    DWORD exitCode = 99;
+    EXPECT_TRUE(runner.WaitForExit(30000, &exitCode)) << "did not end";
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolders, TavrelProgramTest, ::testing::Values(L"bin", L"bin-sim"),
