@@ -1,6 +1,7 @@
 // The message box belongs to the application shell, which is built on top of the device
-// library: the shell installs it here at start-up; until then the device link shows
-// nothing. Language texts come from the language files unless a test installs a recorder.
+// and platform layers: the shell installs it here at start-up; until then the device link
+// shows nothing. Language texts come from the language files unless a test installs a
+// recorder.
 #pragma once
 
 #include <windows.h>
