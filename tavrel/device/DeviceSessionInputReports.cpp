@@ -79,7 +79,8 @@ bool DeviceSession::PollInputReport() {
             m_lastKeepAlive = now;
         } else if (now - m_lastKeepAlive > kKeepAliveMs) {
             m_lastKeepAlive = now;
-            SendCalibrationMode();
+            // A keep-alive the keyboard missed is sent again at the next one.
+            (void)SendCalibrationMode();
         }
     }
     return report[0] != 0;
