@@ -93,7 +93,12 @@ void Visualizer::BuildRamp() {
 
 void Visualizer::Initialize() {
     ScopedLock lock(m_frameLock);
-    BuildDeviceList();
+    if (!m_devicesDue) {
+        // The calling thread (the worker) stays in the multithreaded apartment for the
+        // run of the program, as the frame thread does.
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        BuildDeviceList();
+    }
     ResetSettings();
     BuildWindows();
     m_backFrame = m_frames[0];
@@ -112,6 +117,10 @@ void Visualizer::Start() {
 }
 
 void Visualizer::StartWithAnalysisOff() {
+    {
+        ScopedLock lock(m_frameLock);
+        m_devicesDue = true;
+    }
     Initialize();
     Start();
     m_bEnabled = 0;

@@ -79,9 +79,6 @@ bool Visualizer::CreateEnumerator() {
 }
 
 void Visualizer::BuildDeviceList() {
-    // The calling thread (the worker) stays in the multithreaded apartment for the run of
-    // the program, as the frame thread does.
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (!CreateEnumerator()) return;
     ReleaseDevices();
     if (!m_notificationsRegistered)
@@ -124,6 +121,14 @@ STDMETHODIMP Visualizer::OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCW
 }
 
 void Visualizer::RunPendingDeviceWork() {
+    // Started with the analysis off: the audio system is asked for its devices when the
+    // analysis is first switched on, not at the program's start.
+    if (m_devicesDue && m_bEnabled) {
+        m_devicesDue = false;
+        BuildDeviceList();
+        m_reopenPending = false;
+        OpenDeviceNow();
+    }
     if (m_defaultChangePending.exchange(false)) {
         ReleaseDevices();
         ListDefaultEndpoint();

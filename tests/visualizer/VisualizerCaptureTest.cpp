@@ -137,6 +137,34 @@ void WaitForFrames(const Visualizer& visualizer, unsigned frames) {
     while (visualizer.FramesDrawn() < frames && std::chrono::steady_clock::now() < deadline) Sleep(5);
 }
 
+// As the program starts it (analysis off), the visualizer asks the audio system nothing
+// until music lighting first switches the analysis on: then its frame thread lists the
+// default device, registers for device changes and captures.
+TEST_F(VisualizerCaptureTest, StartedWithTheAnalysisOffItListsTheDevicesWhenFirstSwitchedOn) {
+    m_source->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 2, 32);
+    auto visualizer = MakeVisualizerOnFakeAudio();
+    visualizer->StartWithAnalysisOff();
+    visualizer->OpenDevice();   // the music settings loaded: still nothing to open
+    Sleep(700);
+    EXPECT_EQ(m_source->liveObjects, 0) << "no enumerator while the analysis is off";
+    EXPECT_EQ(m_source->registrations, 0);
+    EXPECT_FALSE(visualizer->IsCapturing());
+    EXPECT_EQ(visualizer->FramesDrawn(), 0u);
+
+    visualizer->m_bEnabled = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!visualizer->IsCapturing() && std::chrono::steady_clock::now() < deadline) Sleep(5);
+    ASSERT_TRUE(visualizer->IsCapturing()) << "the default device was not opened";
+    EXPECT_EQ(m_source->lastStreamFlags, static_cast<DWORD>(AUDCLNT_STREAMFLAGS_LOOPBACK));
+    m_source->FeedValues(Tone(20, 4), 64);
+    WaitForFrames(*visualizer, 3);
+    EXPECT_GE(visualizer->FramesDrawn(), 3u);
+    visualizer->m_bEnabled = 0;
+    ScopedLock lock(visualizer->FrameLock());
+    EXPECT_EQ(visualizer->DeviceCount(), 1u);
+    EXPECT_EQ(m_source->registrations, 1);
+}
+
 TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
     m_source->SetFormat(WAVE_FORMAT_IEEE_FLOAT, 1, 32);
     auto visualizer = MakeVisualizer();

@@ -17,13 +17,18 @@ class VisualizerFixture : public ::testing::Test {
 protected:
     // A visualizer on the fake chain, initialised (the device opened) but not started.
     std::unique_ptr<Visualizer> MakeVisualizer() {
+        auto visualizer = MakeVisualizerOnFakeAudio();
+        visualizer->Initialize();
+        return visualizer;
+    }
+    // A visualizer on the fake chain, neither initialised nor started.
+    std::unique_ptr<Visualizer> MakeVisualizerOnFakeAudio() {
         auto visualizer = std::make_unique<Visualizer>();
         std::shared_ptr<FakeAudioSource> source = m_source;
         visualizer->SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
             *enumerator = NewFakeEnumerator(source);
             return S_OK;
         });
-        visualizer->Initialize();
         return visualizer;
     }
 

@@ -67,8 +67,10 @@ public:
     // while m_bEnabled is set and a capture stream is open: without an audio device it
     // does no work until one appears.
     void Start();
-    // Initialize, then Start with the analysis off until music lighting is the shown
-    // light mode (the first connect does this once).
+    // Initialize without the devices, then Start with the analysis off until music
+    // lighting is the shown light mode (the first connect does this once). The frame
+    // thread lists the devices and opens the capture when the analysis is first switched
+    // on: a program that never shows music lighting never loads the audio system.
     void StartWithAnalysisOff();
     // (Re)opens the capture of device m_nDevice. Once the frame thread runs, the thread
     // performs the reopen before its next step.
@@ -173,6 +175,7 @@ private:
     bool m_notificationsRegistered = false;
     bool m_threadStarted = false;
     bool m_reopenPending = false;          // under m_frameLock
+    bool m_devicesDue = false;             // under m_frameLock: listed at the first switch-on
     std::atomic<bool> m_defaultChangePending{false};
     std::atomic<unsigned> m_framesDrawn{0};
     CriticalSection m_frameLock;
