@@ -349,12 +349,12 @@ LRESULT KeyPage::ShowProfileMenu() {
 LRESULT KeyPage::OnMenuCommand(LPARAM item) {
     if (m_host.RunProfileMenuCommand(item)) return 1;
     switch (item) {
-    case 202:
-    case 204: ApplyLayoutPreset(kPresetWin); break;
-    case 203: ApplyLayoutPreset(kPresetMac); break;
-    case 205: ApplyLayoutPreset(kPresetDvorak); break;
-    case 206: ApplyLayoutPreset(kPresetColemak); break;
-    case 207: ApplyLayoutPreset(kPresetWorkman); break;
+    case kLayoutPresetWindows:
+    case kLayoutPresetWindows2: ApplyLayoutPreset(kPresetWin); break;
+    case kLayoutPresetMac: ApplyLayoutPreset(kPresetMac); break;
+    case kLayoutPresetDvorak: ApplyLayoutPreset(kPresetDvorak); break;
+    case kLayoutPresetColemak: ApplyLayoutPreset(kPresetColemak); break;
+    case kLayoutPresetWorkman: ApplyLayoutPreset(kPresetWorkman); break;
     default: break;
     }
     return 1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AppMessage.h"
 #include "LightPresetFile.h"
 #include "MDialog.h"
 #include "Manager.h"
@@ -27,10 +28,10 @@ void ShowPresetsFileBad(HWND owner) {
 CString LightPresets::Path() const { return m_path.IsEmpty() ? GetAppFolder() + L"profile\\default_light.xml" : m_path; }
 
 void LightPresets::Apply(int item) {
-    if (item < kFirstItem || item > kLastItem) return;
+    if (item < kFirstLightPreset || item > kLastLightPreset) return;
     std::vector<LightPresetKey> keys;
     std::wstring failure;
-    if (!ReadLightPreset(Path(), item - kFirstItem + 1, keys, failure)) {
+    if (!ReadLightPreset(Path(), item - kFirstLightPreset + 1, keys, failure)) {
         ShowPresetsFileBad(m_window.GetSafeHwnd());
         return;
     }

@@ -467,7 +467,9 @@ struct MenuRow {
     UINT id;
     int textId;
 };
-constexpr MenuRow kLightPresetMenu[] = {{202, 242}, {203, 243}, {204, 244}, {205, 245}, {206, 246}, {207, 247}};
+// The presets, each named by text 40 + its item.
+constexpr MenuRow kLightPresetMenu[] = {{kFirstLightPreset, 242},     {kFirstLightPreset + 1, 243}, {kFirstLightPreset + 2, 244},
+                                        {kFirstLightPreset + 3, 245}, {kFirstLightPreset + 4, 246}, {kLastLightPreset, 247}};
 
 // The width of the page's menus.
 constexpr int kMenuWidth = 150;

@@ -410,13 +410,13 @@ LRESULT MacroPage::OnMessage(UINT ctrlId, UINT code, LPARAM lParam) {
 
 LRESULT MacroPage::OnMenuCommand(LPARAM command) {
     switch (command) {
-    case 600: AddMacro(); break;
-    case 605: DeleteSelectedMacro(); break;
-    case 606: RememberSelectedMacro(); break;
-    case 607: m_files.Import(); break;
-    case 608: m_files.Export(); break;
-    case 609: macro_list::OpenRename(m_controls); break;
-    case 610: CopySelectedMacro(); break;
+    case kMacroMenuAdd: AddMacro(); break;
+    case kMacroMenuDelete: DeleteSelectedMacro(); break;
+    case kMacroMenuRemember: RememberSelectedMacro(); break;
+    case kMacroMenuImport: m_files.Import(); break;
+    case kMacroMenuExport: m_files.Export(); break;
+    case kMacroMenuRename: macro_list::OpenRename(m_controls); break;
+    case kMacroMenuCopy: CopySelectedMacro(); break;
     default: break;
     }
     return 1;

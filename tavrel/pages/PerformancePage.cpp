@@ -578,8 +578,12 @@ namespace {
 struct Preset {
     int item, mode, actuation, press, release;
 };
-constexpr Preset kPresets[] = {{201, 1, 75, 5, 5}, {202, 1, 50, 5, 5}, {203, 0, 90, 0, 0}, {204, 1, 10, 1, 1},
-                               {205, 1, 10, 2, 2}, {206, 1, 16, 1, 2}, {207, 1, 16, 2, 4}};
+constexpr Preset kPresets[] = {
+    {kPerfPresetOffice, 1, 75, 5, 5},      {kPerfPresetTyping, 1, 50, 5, 5},
+    {kPerfPresetStandard, 0, 90, 0, 0},    {kPerfPresetCompetitive, 1, 10, 1, 1},
+    {kPerfPresetShooter, 1, 10, 2, 2},     {kPerfPresetFastPressSteadyRelease, 1, 16, 1, 2},
+    {kPerfPresetSteadyRapidTrigger, 1, 16, 2, 4},
+};
 }  // namespace
 
 LRESULT PerformancePage::ShowPerfProfileMenu() {

@@ -1,5 +1,6 @@
 #include "WindowLightingHost.h"
 
+#include "AppMessage.h"
 #include "KeyboardDlg.h"
 
 void WindowLightingHost::QueueLightModeSend() { QueueTask(kTaskSendLightMode); }
@@ -12,7 +13,7 @@ int WindowLightingHost::SelectedLightProfile() const { return MainWindow().Light
 
 LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     if (RunProfileMenuCommand(item)) return 1;   // the profile menu's items (ProfileMenuItem)
-    if (item >= 202 && item <= 207) MainWindow().LightingPage().ApplyLightPreset(static_cast<int>(item));
+    if (item >= kFirstLightPreset && item <= kLastLightPreset) MainWindow().LightingPage().ApplyLightPreset(static_cast<int>(item));
     return 1;
 }
 

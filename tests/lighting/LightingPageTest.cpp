@@ -616,7 +616,7 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
     RecordList<UserLightRgbRecord> stored;
     db.Lighting().GetUserLightColors(profile, stored);
     EXPECT_TRUE(stored.empty());
-    ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, 204);
+    ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, kFirstLightPreset + 2);   // preset 3
     stored.clear();
     db.Lighting().GetUserLightColors(profile, stored);
     ASSERT_EQ(stored.size(), preset.size());

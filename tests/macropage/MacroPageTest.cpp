@@ -71,9 +71,9 @@ TEST_F(MacroPageTest, TenDefaultMacrosThenNewDeleteAndCopyNames) {
     const int source = MacrosOf(*dlg).SelectedMacroId();
     StoreSteps(source, 4);
     // Remember and copy come as the page's menu commands.
-    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 606);
-    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 610);
-    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, 610);
+    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, kMacroMenuRemember);
+    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, kMacroMenuCopy);
+    ::SendMessageW(window, WM_MACROPAGE_MENU, 0, kMacroMenuCopy);
     const std::vector<CString> names = MacroNames();
     ASSERT_EQ(names.size(), 13u);
     EXPECT_EQ(names[11], L"M 3 - 1");

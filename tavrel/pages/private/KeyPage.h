@@ -42,8 +42,8 @@ public:
     bool Route(UINT ctrlId, UINT code, WPARAM wParam, LPARAM, LRESULT& result) override {
         return Route(ctrlId, code, wParam, result);
     }
-    // WM_KEYPAGE_MENU: items 101-103 of the profile menu, 202-207 the layout presets.
-    // Always 1.
+    // WM_KEYPAGE_MENU: the profile menu's items, then the layout presets
+    // (KeyLayoutPresetItem). Always 1.
     LRESULT OnMenuCommand(LPARAM item) override;
     // WM_KEYFUNC_PICKED: the key-function popup's pick (a KeyFuncItemData the page frees)
     // into the capture field. Always 1.

@@ -1,7 +1,7 @@
-// The lighting page's presets: items 202-207 of the page's preset menu replace the
-// lighting profile's per-key colours with a preset of the program's presets file, paint
-// them on the picture and send the light mode. A bad presets file, or a failed write,
-// changes nothing and is told with a message. UI thread.
+// The lighting page's presets: the items of the page's preset menu (LightPresetItem)
+// replace the lighting profile's per-key colours with a preset of the program's presets
+// file, paint them on the picture and send the light mode. A bad presets file, or a
+// failed write, changes nothing and is told with a message. UI thread.
 #pragma once
 
 #include <windows.h>
@@ -16,9 +16,6 @@ class MDialog;
 
 class LightPresets {
 public:
-    static constexpr int kFirstItem = 202;
-    static constexpr int kLastItem = 207;
-
     // `page` shows the colours and applies the light mode, `window` owns the messages,
     // `lightProfile` is the profile the colours are stored for.
     LightPresets(LightingView& page, MDialog& window, const SharedDeviceState::UiInt& lightProfile)
@@ -26,7 +23,7 @@ public:
     LightPresets(const LightPresets&) = delete;
     LightPresets& operator=(const LightPresets&) = delete;
 
-    // Preset item - 201 of the presets file (items 202-207); other items do nothing.
+    // Preset item - 201 of the presets file (LightPresetItem); other items do nothing.
     void Apply(int item);
     // The presets file: "profile\default_light.xml" beside the program unless another
     // was given.

@@ -37,7 +37,7 @@ public:
         result = OnMessage(ctrlId, code, lParam);
         return true;
     }
-    // WM_MACROPAGE_MENU: the list's menu items (600-610). Always 1.
+    // WM_MACROPAGE_MENU: the list's menu items (MacroMenuItem). Always 1.
     LRESULT OnMenuCommand(LPARAM command) override;
     // The list: rebuilt with the ten default macros on an empty table; a row selected.
     void LoadMacroListNow();

@@ -140,7 +140,8 @@ public:
     // in result.
     bool Route(UINT ctrlId, UINT code, LRESULT& result);
     bool Route(UINT ctrlId, UINT code, WPARAM, LPARAM, LRESULT& result) override { return Route(ctrlId, code, result); }
-    // WM_PERFPAGE_MENU: the profile menu's items, then the presets (201-207). Always 1.
+    // WM_PERFPAGE_MENU: the profile menu's items, then the presets (PerformancePresetItem).
+    // Always 1.
     LRESULT OnMenuCommand(LPARAM item) override;
     void ApplyPerformancePreset(int item);
 

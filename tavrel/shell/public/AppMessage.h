@@ -13,12 +13,13 @@ enum AppMessage : UINT {
     WM_TRAYEXIT = WM_USER + 667,            // 1691 lParam 610: end the program
     WM_UPDATE_NOTICE = WM_USER + 668,       // 1692 update notice: wParam kind, lParam result
     WM_KEYPAGE_MENU = WM_USER + 810,        // 1834 profile menus: wParam notification value, lParam item id
+                                            //      (and the key page's KeyLayoutPresetItem)
     WM_OPEN_ADVKEY_EDITOR = WM_USER + 812,  // 1836 wParam advanced-key type
     WM_ADVKEY_SAVED = WM_USER + 813,        // 1837 lParam saved advanced-key id
     WM_ADVPAGE_MENU = WM_USER + 815,        // 1839
-    WM_MACROPAGE_MENU = WM_USER + 817,      // 1841 lParam command 600-610
-    WM_PERFPAGE_MENU = WM_USER + 820,       // 1844
-    WM_LIGHTPAGE_MENU = WM_USER + 821,      // 1845
+    WM_MACROPAGE_MENU = WM_USER + 817,      // 1841 lParam MacroMenuItem
+    WM_PERFPAGE_MENU = WM_USER + 820,       // 1844 lParam a profile menu item or PerformancePresetItem
+    WM_LIGHTPAGE_MENU = WM_USER + 821,      // 1845 lParam a profile menu item or LightPresetItem
     WM_KEYFUNC_PICKED = WM_USER + 900,      // 1924 wParam: a new picked record, freed by the receiver
     WM_FLASH_PROGRESS = WM_USER + 901,      // 1925 wParam percent
     WM_SETTING_FIRST = WM_USER + 902,       // 1926 first message of the settings dialog
@@ -33,6 +34,40 @@ enum AppMessage : UINT {
     WM_BUILD_PAGES = WM_USER + 1004,        // 2028 the main window's pages, built after its first paint
     WM_SETTINGS_UNSAVED = WM_USER + 1005,   // 2029 the settings file did not keep a change (any thread posts)
 };
+
+// Items of the pages' menus that the messages above carry in lParam (the profile menu's
+// items, which several of them also carry, are ProfileMenuItem of ProfileMenu.h).
+// WM_KEYPAGE_MENU: the key page's layout presets.
+enum KeyLayoutPresetItem : int {
+    kLayoutPresetWindows = 202,
+    kLayoutPresetMac = 203,
+    kLayoutPresetWindows2 = 204,   // a second item of the Windows layout
+    kLayoutPresetDvorak = 205,
+    kLayoutPresetColemak = 206,
+    kLayoutPresetWorkman = 207,
+};
+// WM_MACROPAGE_MENU: the macro list's commands.
+enum MacroMenuItem : int {
+    kMacroMenuAdd = 600,
+    kMacroMenuDelete = 605,
+    kMacroMenuRemember = 606,   // the selected macro is the source of the next copy
+    kMacroMenuImport = 607,
+    kMacroMenuExport = 608,
+    kMacroMenuRename = 609,
+    kMacroMenuCopy = 610,
+};
+// WM_PERFPAGE_MENU: the performance presets (text id item + 60).
+enum PerformancePresetItem : int {
+    kPerfPresetOffice = 201,
+    kPerfPresetTyping = 202,
+    kPerfPresetStandard = 203,
+    kPerfPresetCompetitive = 204,
+    kPerfPresetShooter = 205,
+    kPerfPresetFastPressSteadyRelease = 206,
+    kPerfPresetSteadyRapidTrigger = 207,
+};
+// WM_LIGHTPAGE_MENU: the lighting presets 1 to 6 of the presets file.
+enum LightPresetItem : int { kFirstLightPreset = 202, kLastLightPreset = 207 };
 
 // The tray menu's exit item (WM_COMMAND).
 constexpr WPARAM kTrayExitCommand = 100;

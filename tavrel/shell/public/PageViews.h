@@ -64,7 +64,7 @@ public:
     virtual void ResetColorEdits() = 0;
     // Every key of the page's picture black.
     virtual void ResetLightingKeyColors() = 0;
-    // Preset item - 201 of the program's presets file (items 202-207) as the profile's key
+    // Preset item - 201 of the program's presets file (LightPresetItem) as the profile's key
     // colours, painted and sent with the light mode.
     virtual void ApplyLightPreset(int item) = 0;
     // The worker's calls (LightingPage says which lock each takes).

@@ -24,8 +24,8 @@ public:
 
     // The selection of the page's profile box 135 (0 without one).
     virtual int SelectedLightProfile() const;
-    // The page's profile menu: items 101-103 (new, remove, rename) and the presets
-    // 202-207; answers 1.
+    // The page's menus: the profile menu's items (new, remove, rename) and the presets
+    // (LightPresetItem); answers 1.
     LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM item);
     // The mode of the selected lighting tab is stored and sent each time the page opens.
     void EnterLightingPage();
