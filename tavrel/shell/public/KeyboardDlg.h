@@ -15,7 +15,8 @@
 // - WindowPages (Pages()) and the pages themselves (KeyAssignmentPage(), LightingPage(),
 //   PerfPage(), Macros(), AdvancedPage(), SettingsAboutPage()), made by the PageFactory
 //   the window's creator hands it; their hosts: the window itself (PageHost,
-//   KeyPageHost), WindowPageHost, WindowLightingHost.
+//   KeyPageHost), WindowPageHost, WindowLightingHost, and the keyboard settings for the
+//   settings page (SettingsPageHost).
 // - UpdateDialogs (Dialogs()), ProfileCommands with WindowProfileHost (Profiles(),
 //   ProfileHost()), KeyboardSettings (Settings()), WindowTexts (Texts()), KeyCapture
 //   (Capture()) and the music Visualizer.
