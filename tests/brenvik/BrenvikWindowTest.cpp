@@ -516,7 +516,9 @@ TEST_F(WindowTest, FailedStateDrawsItsChineseTextInChineseGlyphs) {
         const size_t inked = std::count(cells.back().begin(), cells.back().end(), true);
         EXPECT_GT(inked, cells.back().size() / 10) << "character " << i << " has almost no ink";
         for (size_t j = 0; j < i; ++j) {
-            if (cells[j].size() == cells[i].size()) EXPECT_NE(cells[j], cells[i]) << "characters " << j << " and " << i;
+            if (cells[j].size() == cells[i].size()) {
+                EXPECT_NE(cells[j], cells[i]) << "characters " << j << " and " << i;
+            }
         }
     }
 }

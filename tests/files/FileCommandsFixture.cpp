@@ -129,7 +129,9 @@ void FileCommandsTest::ExpectEachRefusedThenValidImports(const std::vector<Hosti
         ASSERT_EQ(Messages().size(), 1u);
         // The message, and the refused item of the file when it is named.
         EXPECT_EQ(Messages()[0].rfind(message, 0), 0u) << Messages()[0];
-        if (!file.item.empty()) EXPECT_EQ(Messages()[0], std::wstring(message) + L" (" + file.item + L")");
+        if (!file.item.empty()) {
+            EXPECT_EQ(Messages()[0], std::wstring(message) + L" (" + file.item + L")");
+        }
         EXPECT_EQ(Snapshot(), before);
     }
     Messages().clear();

@@ -84,7 +84,9 @@ TEST(KeyDecodeTest, HookEventsByForm) {
         EXPECT_EQ(event.kind, 2);
         EXPECT_EQ(event.code, c.code);
         EXPECT_EQ(event.released, c.released);
-        if (c.name) EXPECT_EQ(Narrow(event.name), Narrow(CString(c.name)));
+        if (c.name) {
+            EXPECT_EQ(Narrow(event.name), Narrow(CString(c.name)));
+        }
     }
     // A navigation key that stayed one carries the layout's name with the extended bit
     // ("Home", not the numpad's "Num 7").

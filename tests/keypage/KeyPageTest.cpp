@@ -120,7 +120,9 @@ TEST_F(KeyAssignmentTest, CapturedKeysAreStoredByTheirUsageOnTheSelectedKey) {
         EXPECT_TRUE(dlg->Capture().Hook()->IsInstalled());
         HookKey(c.virtualKey, false);
         HookKey(c.virtualKey, true);
-        if (c.name) EXPECT_EQ(field->GetTitle(), c.name);
+        if (c.name) {
+            EXPECT_EQ(field->GetTitle(), c.name);
+        }
         EXPECT_FALSE(field->GetTitle().IsEmpty()) << c.virtualKey;
         dlg->SetFocusControl(nullptr);   // the field closes: the hook goes
         EXPECT_EQ(dlg->Capture().Mode(), 0);
@@ -209,7 +211,9 @@ TEST_F(KeyAssignmentTest, LabelsShowOnThePictureAndThePageIsDrawn) {
     EXPECT_EQ(LabelOf(20), L"Vol+");
     EXPECT_EQ(LabelOf(8), L"FN1");
     for (const KEY_INFO* key : picture->GetKeyItems()) {
-        if (key->code == 26) EXPECT_EQ(key->type, 3);
+        if (key->code == 26) {
+            EXPECT_EQ(key->type, 3);
+        }
     }
     SelectKey(21);
     const WindowPicture shot = SaveWindowPicture(window, L"key_assignment_page.png");

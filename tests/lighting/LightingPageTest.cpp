@@ -624,7 +624,9 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
     for (KEY_INFO* key : Light().picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);
     for (size_t i = 0; i < preset.size(); ++i) {
         EXPECT_EQ(stored[i]->key_rgb, preset[i].color) << preset[i].keyCode;
-        if (shown.count(preset[i].keyCode)) EXPECT_EQ(shown[preset[i].keyCode], preset[i].color) << preset[i].keyCode;
+        if (shown.count(preset[i].keyCode)) {
+            EXPECT_EQ(shown[preset[i].keyCode], preset[i].color) << preset[i].keyCode;
+        }
     }
     // Task 10: the keyboard's per-key colours, three bytes red, green, blue at the key's place.
     const auto keyA = std::find_if(preset.begin(), preset.end(), [](const LightPresetKey& key) { return key.keyCode == kKeyA; });

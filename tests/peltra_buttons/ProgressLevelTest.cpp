@@ -120,7 +120,9 @@ TEST_F(ProgressLevelTest, FastTimerTicksAndUiChangesShareThePosition) {
     // Stopped at a position the ticks chose: the paint shows it.
     bar->SetRun(FALSE, -1);
     const int filled = 200 * bar->GetProgress() / 100;
-    if (filled > 1) EXPECT_TRUE(IsFill(PixelAt(20 + filled - 1, 38)));
+    if (filled > 1) {
+        EXPECT_TRUE(IsFill(PixelAt(20 + filled - 1, 38)));
+    }
     EXPECT_FALSE(IsFill(PixelAt(20 + filled + 1, 38)));
 }
 

@@ -182,7 +182,9 @@ TEST_F(AreaTest, RoundAreaFillsEveryPixelAsGdiplusDoes) {
             }
             EXPECT_EQ(0, differing);
             EXPECT_EQ(0, outside) << "pixels changed outside the area";
-            if (c.round) EXPECT_NE(expected.Argb(c.w / 2, c.h / 2), expected.Argb(0, 0)) << "the corner is round";
+            if (c.round) {
+                EXPECT_NE(expected.Argb(c.w / 2, c.h / 2), expected.Argb(0, 0)) << "the corner is round";
+            }
         }
     }
 }

@@ -269,7 +269,9 @@ TEST_F(AccessorTest, OneSidedAccessorsAnswerWhatTheyRead) {
         EXPECT_FALSE(item->IsHover());
         item->SetFrameWidth(1);
     }
-    if (auto* image = Make<ImageView>(L"ImageView")) EXPECT_EQ(CString(L""), image->GetEditImageFile());
+    if (auto* image = Make<ImageView>(L"ImageView")) {
+        EXPECT_EQ(CString(L""), image->GetEditImageFile());
+    }
     if (auto* stroke = Make<KeyStrokeCtrl>(L"KeyStrokeCtrl")) stroke->GetCurKeyActuation();
     if (auto* lights = Make<MListBoxEx>(L"MListBoxEx")) {
         EXPECT_EQ(0, lights->GetLightCount());
@@ -291,7 +293,9 @@ TEST_F(AccessorTest, OneSidedAccessorsAnswerWhatTheyRead) {
         EXPECT_EQ(0, menuList->GetSelectItem());
     }
     if (auto* devices = Make<CDeviceList>(L"CDeviceList")) devices->GetSelectItem();
-    if (auto* dks = Make<KeyDKSList>(L"KeyDKSList")) EXPECT_EQ(-1, dks->GetSelectItem());
+    if (auto* dks = Make<KeyDKSList>(L"KeyDKSList")) {
+        EXPECT_EQ(-1, dks->GetSelectItem());
+    }
     if (auto* cards = Make<KeyDKSCtrlEx>(L"KeyDKSCtrlEx")) cards->GetSelectItem();
 }
 
@@ -359,7 +363,9 @@ TEST_F(AccessorTest, AccessorsOfTheLaterClasses) {
     if (auto* list = Make<MListBox>(L"MListBox")) list->EnableShowEdit(TRUE);
 #endif
 #if PELTRA_HAS_RICH_EDITS
-    if (auto* rich = Make<MRichEdit>(L"MRichEdit")) EXPECT_EQ(L'\x25CF', rich->GetPassWordChar());
+    if (auto* rich = Make<MRichEdit>(L"MRichEdit")) {
+        EXPECT_EQ(L'\x25CF', rich->GetPassWordChar());
+    }
     if (auto* spin = Make<CSpinButton>(L"CSpinButton")) {
         EXPECT_LE(spin->GetMinValue(), spin->GetCurValue());
         EXPECT_LE(spin->GetCurValue(), spin->GetMaxValue());

@@ -263,7 +263,9 @@ TEST_F(DKSEditorTest, PressDragAndReleaseMakeOrClearActions) {
         EXPECT_FALSE(editor->IsDragging());
         EXPECT_EQ(c.mask, Mask(*editor, c.row));
         for (int row : {16, 20, 24, 28})
-            if (row != c.row) EXPECT_EQ(0, Mask(*editor, row)) << "row " << row;
+            if (row != c.row) {
+                EXPECT_EQ(0, Mask(*editor, row)) << "row " << row;
+            }
     }
     dialog.DestroyWindow();
 }

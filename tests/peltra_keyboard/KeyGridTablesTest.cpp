@@ -44,7 +44,9 @@ TEST(KeyGridTablesTest, TableBAddsTheErrorKeyAndTheShiftedSymbols) {
     EXPECT_EQ(131u, pairs.size());
     for (int i = 0; i < a.count; ++i) {
         EXPECT_EQ(a.rows[i].usage, b.rows[i].usage) << i;
-        if (a.rows[i].usage != 0x65) EXPECT_EQ(std::wstring(a.rows[i].label), b.rows[i].label) << i;
+        if (a.rows[i].usage != 0x65) {
+            EXPECT_EQ(std::wstring(a.rows[i].label), b.rows[i].label) << i;
+        }
     }
     EXPECT_EQ(std::wstring(L"Menu"), a.rows[IndexOf(a, L"Menu")].label);
     EXPECT_EQ(0x65, b.rows[IndexOf(b, L"App")].usage);

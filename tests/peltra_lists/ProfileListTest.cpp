@@ -130,7 +130,9 @@ TEST_F(ProfileListTest, AReleaseOnThePressAreaSendsNineAndElsewhereOnTheRowTwo) 
         ClickAt(c.x, c.y);
         const Sends sent = Sent();
         EXPECT_EQ(c.sent, sent);
-        if (!c.sent.empty()) EXPECT_EQ(1, list->GetSelectItem());
+        if (!c.sent.empty()) {
+            EXPECT_EQ(1, list->GetSelectItem());
+        }
     }
     for (const Notification& n : dialog.messages) EXPECT_EQ(0u, n.wParam);
 }
@@ -313,7 +315,9 @@ TEST_F(ProfileListTest, AnOpenEditIsStoredOrDroppedBeforeTheRowsChange) {
         c.change(*list);
         EXPECT_EQ(c.sent, Sent());
         EXPECT_EQ(c.editorShown, EditorShown());
-        if (c.editorShown) EXPECT_EQ(CString(L"Profile 3"), WindowText(Editor()));
+        if (c.editorShown) {
+            EXPECT_EQ(CString(L"Profile 3"), WindowText(Editor()));
+        }
         // A later close writes nowhere.
         list->HideEdit(1);
         EXPECT_TRUE(Sent().empty());

@@ -365,7 +365,9 @@ TEST_F(RecordListTest, AnOpenEditIsStoredOrDroppedBeforeTheRowsChange) {
         EXPECT_EQ(c.storedRow, stored) << Describe(sent);
         EXPECT_EQ(c.delays, Delays(*list));
         EXPECT_EQ(c.editorText != nullptr, EditorShown());
-        if (c.editorText) EXPECT_EQ(CString(c.editorText), WindowText(Editor()));
+        if (c.editorText) {
+            EXPECT_EQ(CString(c.editorText), WindowText(Editor()));
+        }
         // A later close writes nowhere.
         list->HideEdit(1);
         EXPECT_EQ(c.delays, Delays(*list));

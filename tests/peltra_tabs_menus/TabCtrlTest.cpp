@@ -513,7 +513,9 @@ TEST_F(TabCtrlTest, VerticalTabsAreDrawnWhereTheyAreLaidOut) {
 
         WindowPicture capture;
         capture = PaintWindowPicture(dialog.Hwnd());
-        if (c.left > 5) EXPECT_TRUE(SavePicturePng(capture, L"tab_strip_vertical_places.png"));
+        if (c.left > 5) {
+            EXPECT_TRUE(SavePicturePng(capture, L"tab_strip_vertical_places.png"));
+        }
         const CRect tab = strip->GetItemInfo(5)->rcItem;
         ASSERT_EQ(10 + 5 * 61, tab.top) << "laid out strip height + 1 apart";
         const DWORD highlight = Manager::m_right_bkcolor.GetValue() & 0xFFFFFF;

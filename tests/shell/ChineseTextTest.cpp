@@ -112,7 +112,9 @@ TEST_F(ChineseTextTest, StatusTextIn2052HasAGlyphInEveryCellInTheLibrarysPrivate
             }
             EXPECT_GT(std::count(ink.begin(), ink.end(), true), static_cast<long>(ink.size() / 10)) << "cell " << i;
             for (const auto& earlier : cells) {
-                if (earlier.size() == ink.size()) EXPECT_NE(earlier, ink) << "cell " << i << " repeats an earlier one";
+                if (earlier.size() == ink.size()) {
+                    EXPECT_NE(earlier, ink) << "cell " << i << " repeats an earlier one";
+                }
             }
             cells.push_back(ink);
         }

@@ -196,7 +196,9 @@ TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
     EXPECT_EQ(frame[63 * Visualizer::kColumns + 250], 0x0000FFu) << "far from the band";
     const float level = visualizer->ShownLevels()[column];
     const int firstLitRow = static_cast<int>(Visualizer::kRows - level * Visualizer::kRows) + 1;
-    if (firstLitRow > 1) EXPECT_EQ(frame[(firstLitRow - 2) * Visualizer::kColumns + column], 0x0000FFu);
+    if (firstLitRow > 1) {
+        EXPECT_EQ(frame[(firstLitRow - 2) * Visualizer::kColumns + column], 0x0000FFu);
+    }
 
     // The frame as a picture (rows top to bottom) for a person to look at.
     BITMAPINFO info = {};

@@ -232,7 +232,9 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
         Step();
         EXPECT_EQ(Due(), c.table);
         // A table that is refused stops at its first piece: that piece and its resend.
-        if (!c.lose) EXPECT_LE(keyboard.ReceivedCommands(c.command).size(), 2u);
+        if (!c.lose) {
+            EXPECT_LE(keyboard.ReceivedCommands(c.command).size(), 2u);
+        }
         for (int retry = 0; retry < 3; ++retry) Step();
         ASSERT_EQ(g_boxes.size(), 1u);
         EXPECT_NE(g_boxes[0].find(L"#1760 | #1761"), std::wstring::npos);
@@ -241,7 +243,9 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
         for (int i = 0; i < 5; ++i) Step();
         EXPECT_EQ(keyboard.ReceivedCommands(c.command).size(), sent);
         EXPECT_EQ(Due(), c.table);
-        if (c.lose) EXPECT_FALSE(c.arrived());
+        if (c.lose) {
+            EXPECT_FALSE(c.arrived());
+        }
 
         // The fault ends; the keyboard comes back (plugged in again).
         keyboard.DropAcks(c.command, false);
