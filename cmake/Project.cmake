@@ -3,7 +3,8 @@
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
   WINVER=0x0A00 _WIN32_WINNT=0x0A00 _WIN32_IE=0x0A00)
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wno-unknown-pragmas>)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-unknown-pragmas>)
 
 # Programs and DLLs that pass C++ objects or exceptions across modules share libgcc and
 # libstdc++ as DLLs; the standalone updater links everything statically.

@@ -41,7 +41,8 @@ void DrawCentredText(HDC dc, const wchar_t* text, RECT rect) {
 void CentreOnMonitor(HWND window) {
     RECT rect;
     GetWindowRect(window, &rect);
-    MONITORINFO info{sizeof(info)};
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
     if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info)) return;
     const RECT& area = info.rcWork;
     const int width = rect.right - rect.left;
@@ -205,10 +206,7 @@ void CBrenvikDlg::Draw(HDC dc, int width, int height) {
 
 void CBrenvikDlg::OnMouseMove(POINT point) {
     if (!m_bTracking) {
-        TRACKMOUSEEVENT track{sizeof(track)};
-        track.dwFlags = TME_HOVER | TME_LEAVE;
-        track.hwndTrack = m_hWnd;
-        track.dwHoverTime = HOVER_DEFAULT;
+        TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, HOVER_DEFAULT};
         m_bTracking = TrackMouseEvent(&track) != FALSE;
     }
     const bool overClose = PtInRect(&m_rcClose, point) != FALSE;

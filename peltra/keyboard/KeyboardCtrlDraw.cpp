@@ -138,7 +138,7 @@ struct KeyboardCtrl::KeyInk {
     // The canvas the texts are stamped into (none: drawn by GDI+), and the parts of it
     // being drawn (none: all of it).
     PictureCanvas* canvas = nullptr;
-    std::vector<CRect> clip;
+    std::vector<CRect> clip{};
 };
 
 void KeyboardCtrl::DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CString& text, Gdiplus::Font* font,

@@ -48,6 +48,8 @@ void DeleteIfPresent(const CString& path) {
 }
 }  // namespace
 
+KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory) : KeyboardDlg(pageFactory, PartMakers{}) {}
+
 KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
     : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
       m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),

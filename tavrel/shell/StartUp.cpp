@@ -78,7 +78,8 @@ int GetMonitorScalePercent() {
     HMONITOR monitor = MonitorFromPoint(POINT{1, 1}, MONITOR_DEFAULTTONULL);
     if (!monitor) return 100;
     LoadedLibrary shcore(L"Shcore.dll");
-    auto getDpi = reinterpret_cast<GetDpiForMonitorFunction>(shcore.Find("GetDpiForMonitor"));
+    // Through void*: the system hands every entry point out as a FARPROC.
+    auto getDpi = reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void*>(shcore.Find("GetDpiForMonitor")));
     if (!getDpi) return 100;
     UINT dpiX = 96;
     UINT dpiY = 96;

@@ -26,7 +26,7 @@ struct AdvancedKeyCase {
     int firstKey;
     int secondKey;   // pairs only
     std::function<void(AdvancedKeySettings&)> edit;
-    std::vector<DksStepRow> steps;   // DKS only
+    std::vector<DksStepRow> steps{};   // DKS only
 };
 
 const std::vector<AdvancedKeyCase>& AdvancedKeyCases() {
@@ -140,7 +140,9 @@ protected:
             row.key_actuation = change.actuation;
             perf.push_back(row);
         }
-        if (!perf.empty()) ASSERT_TRUE(Db().KeyPerfs().UpdateKeyPerfs(perf));
+        if (!perf.empty()) {
+            ASSERT_TRUE(Db().KeyPerfs().UpdateKeyPerfs(perf));
+        }
     }
     KeyPerfRecord PerfOf(int profile, int code) {
         RecordList<KeyPerfRecord> rows;

@@ -25,7 +25,7 @@ public:
         // Called on the server thread after pauseAfter body bytes went out, before the
         // rest is sent.
         size_t pauseAfter = 0;
-        std::function<void()> onPause;
+        std::function<void()> onPause{};
     };
 
     LoopbackServer();

@@ -104,7 +104,8 @@ private:
         ClickOutside();
         clickedOutside = true;
         Within(kPopupLeaveLimitMs, [&] {
-            GUITHREADINFO info{sizeof(info)};
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
             if (::GetGUIThreadInfo(m_uiThread, &info) && info.hwndActive == popup) popupActive = true;
             RECT now{};
             if (!::IsWindow(popup) || !::GetWindowRect(popup, &now)) return true;

@@ -139,7 +139,7 @@ TEST_F(PictureTest, ALargeMostlyTransparentCellDrawsAsAWholeOne) {
 
         // The same cell drawn whole by GDI+ over the dialog's colour, on the same kind of surface.
         BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kCell, -kHeight, 1, 32, BI_RGB};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kCell, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         HBITMAP surface = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         ASSERT_NE(nullptr, surface);
@@ -228,7 +228,7 @@ TEST_F(PictureTest, ABackgroundPictureWithALineKeepsOnlyItsInk) {
     const auto drawnByGdiplus = [&](bool stretched) {
         std::vector<DWORD> pixels(static_cast<size_t>(kWidth) * kHeight);
         BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         HBITMAP surface = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HDC dc = ::CreateCompatibleDC(nullptr);

@@ -83,7 +83,8 @@ TEST_F(ShadowTest, InitializeRegistersOnceUnlessAskedAgain) {
     EXPECT_EQ(1, MShadow::s_bHasInit);
     EXPECT_EQ(0, MShadow::Initialize(instance, false));
     EXPECT_EQ(1, MShadow::Initialize(instance, true));
-    WNDCLASSEXW wc = {sizeof(wc)};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
     ASSERT_TRUE(::GetClassInfoExW(instance, L"ShadowWnd", &wc));
     EXPECT_EQ(static_cast<UINT>(CS_HREDRAW | CS_VREDRAW), wc.style);
 }

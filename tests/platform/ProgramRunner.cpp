@@ -68,7 +68,8 @@ bool ProgramRunner::Start() {
     std::wstring commandLine = L"\"" + m_path + L"\" " + m_arguments;
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(L'\0');
-    STARTUPINFOW startup{sizeof(startup)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     std::wstring folder = m_path.substr(0, m_path.find_last_of(L'\\'));
     return CreateProcessW(m_path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                           &m_process) != FALSE;

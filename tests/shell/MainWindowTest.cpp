@@ -168,7 +168,9 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
     ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homePanel->IsVisible() && !dlg->Frame().Controls().pageTabs->IsVisible(); }));
     EXPECT_FALSE(dlg->Shared().Connected().load());
-    if (dlg->Frame().Controls().homeText) EXPECT_EQ(dlg->Frame().Controls().homeText->GetTitle(), L"Please connect the keyboard");
+    if (dlg->Frame().Controls().homeText) {
+        EXPECT_EQ(dlg->Frame().Controls().homeText->GetTitle(), L"Please connect the keyboard");
+    }
     const WindowPicture start = SaveWindowPicture(dlg->GetSafeHwnd(), L"main_window_start_view.png");
     ASSERT_EQ(start.cx, 1600);
     EXPECT_EQ(start.Rgb(1590, 300), RgbOf(Manager::m_left_bkcolor));   // the start view covers the window
@@ -579,7 +581,9 @@ TEST_F(MainWindowTest, OnlyInterfaceNotificationsReachTheDeviceLink) {
     ASSERT_NE(window, nullptr);
     dlg->Worker().Stop();   // the queue stays as the notifications leave it
     size_t before = dlg->Worker().Tasks().Count();
-    DEV_BROADCAST_VOLUME volume{sizeof(volume), DBT_DEVTYP_VOLUME};
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof(volume);
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
     EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume)), 0);
     EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume)), 0);
     EXPECT_EQ(SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0);

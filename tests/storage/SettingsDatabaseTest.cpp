@@ -125,7 +125,8 @@ TEST_F(SettingsDatabaseFile, NewFileHoldsExactlyTheSchemaAndDefaults) {
 
 TEST_F(SettingsDatabaseFile, StockSqliteShellReadsTheFile) {
     using UnixName = char*(CDECL*)(const wchar_t*);
-    auto unixName = reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
     // Wine names host files, and the setup script installs the host's sqlite3 shell.
     ASSERT_NE(unixName, nullptr);
     ASSERT_TRUE(FileExists(L"Z:\\usr\\bin\\sqlite3")) << "no sqlite3 shell of the host (tools/setup-packages.sh installs it)";
@@ -144,7 +145,8 @@ TEST_F(SettingsDatabaseFile, StockSqliteShellReadsTheFile) {
     HeapFree(GetProcessHeap(), 0, unixOutput);
     std::vector<wchar_t> command(commandLine.begin(), commandLine.end());
     command.push_back(L'\0');
-    STARTUPINFOW startup{sizeof(startup)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessW(L"Z:\\usr\\bin\\sqlite3", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process));

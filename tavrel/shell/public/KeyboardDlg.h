@@ -129,16 +129,19 @@ public:
     // Makers of the window's parts; an empty one makes the standard part. A test that
     // replaces what a part does hands its own.
     struct PartMakers {
-        std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device;
-        std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker;
-        std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs;
-        std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages;
-        std::function<std::unique_ptr<WindowLightingHost>(KeyboardDlg&)> lighting;
-        std::function<std::unique_ptr<WindowFrame>(KeyboardDlg&)> frame;
-        std::function<std::unique_ptr<WindowProfileHost>(KeyboardDlg&)> profiles;
+        std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device{};
+        std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker{};
+        std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs{};
+        std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages{};
+        std::function<std::unique_ptr<WindowLightingHost>(KeyboardDlg&)> lighting{};
+        std::function<std::unique_ptr<WindowFrame>(KeyboardDlg&)> frame{};
+        std::function<std::unique_ptr<WindowProfileHost>(KeyboardDlg&)> profiles{};
     };
-    // The pages are made by the factory the window's creator hands it.
-    explicit KeyboardDlg(const PageFactory& pages, const PartMakers& parts = {});
+    // The pages are made by the factory the window's creator hands it. (Two constructors,
+    // not a default argument: a default argument of a nested class with member
+    // initializers cannot be made inside the enclosing class.)
+    explicit KeyboardDlg(const PageFactory& pages);
+    KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
     // Stops the worker before any part goes; closes the settings database.
     ~KeyboardDlg() override;
     KeyboardDlg(const KeyboardDlg&) = delete;

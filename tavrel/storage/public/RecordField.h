@@ -24,7 +24,7 @@ struct ImportRange {
     Kind kind = Kind::kNotRead;
     int minimum = 0;
     int maximum = 0;
-    std::span<const int> allowed;
+    std::span<const int> allowed{};
     bool (*accepts)(int value) = nullptr;
 };
 
@@ -41,7 +41,7 @@ struct RecordField {
     const char* attribute = nullptr;   // its attribute in exported files; nullptr: not exported
     int Record::*number = nullptr;     // the member: a number ...
     CString Record::*text = nullptr;   // ... or a text
-    ImportRange range;
+    ImportRange range{};
     // The range when it depends on a field read before this one (a kind, a step type).
     ImportRange (*rangeFor)(const Record& record) = nullptr;
     bool kept = true;                  // false: an import checks the attribute and drops it

@@ -85,7 +85,7 @@ private:
     struct ReportEntry {
         const wchar_t* name;
         const wchar_t* textName = nullptr;
-        std::wstring text;
+        std::wstring text{};
         const wchar_t* numberName = nullptr;
         uint64_t number = 0;
         bool hasOffset2 = false;
