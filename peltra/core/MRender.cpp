@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <lodepng.h>
+
 #include "GdiScope.h"
 #include "Manager.h"
 #include "UniqueHandle.h"
@@ -46,6 +48,70 @@ Gdiplus::Image* OnlyItsPixels(Gdiplus::Image* loaded) {
     }
     delete loaded;
     return copy;
+}
+
+// The whole of a file's bytes; false when it cannot be read.
+bool ReadWholeFile(const CString& path, std::vector<unsigned char>& bytes) {
+    KernelHandle file(::CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart > (1 << 28)) return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    return bytes.empty() || (::ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+                             read == bytes.size());
+}
+
+// A PNG picture decoded by the library itself, as the bitmap GDI+'s own decoder makes of
+// it (pixels of their own, 32-bit ARGB, or 24-bit RGB for a picture that has no alpha), so
+// that loading the skin does not load the system's imaging codecs (1.3 MB resident under
+// Wine) for PNG pictures. Null for anything that is not a PNG the decoder takes, which
+// then goes to GDI+.
+Gdiplus::Image* DecodePng(const unsigned char* data, size_t size) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!data || size < 8 || memcmp(data, kSignature, 8) != 0) return nullptr;
+    lodepng::State state;
+    state.info_raw.colortype = LCT_RGBA;
+    state.info_raw.bitdepth = 8;
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    if (lodepng::decode(pixels, width, height, state, data, size) != 0 || width == 0 || height == 0 ||
+        width > 0x7FFF || height > 0x7FFF)
+        return nullptr;
+    const LodePNGColorMode& stored = state.info_png.color;
+    const bool opaque = stored.colortype == LCT_RGB && !stored.key_defined;
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height),
+                                                    opaque ? PixelFormat24bppRGB : PixelFormat32bppARGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::BitmapData rows{};
+    const Gdiplus::Rect whole(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    if (bitmap->LockBits(&whole, Gdiplus::ImageLockModeWrite, bitmap->GetPixelFormat(), &rows) != Gdiplus::Ok)
+        return nullptr;
+    // LodePNG's order is R, G, B, A; GDI+'s is B, G, R(, A) in memory.
+    const size_t step = opaque ? 3 : 4;
+    for (unsigned y = 0; y < height; ++y) {
+        const unsigned char* from = pixels.data() + static_cast<size_t>(y) * width * 4;
+        auto* to = static_cast<unsigned char*>(rows.Scan0) + static_cast<ptrdiff_t>(y) * rows.Stride;
+        for (unsigned x = 0; x < width; ++x, from += 4, to += step) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            if (!opaque) to[3] = from[3];
+        }
+    }
+    bitmap->UnlockBits(&rows);
+    // The picture's own resolution (pixels a metre), which sizes it when drawn at its
+    // own size.
+    if (state.info_png.phys_defined && state.info_png.phys_unit == 1 && state.info_png.phys_x > 0 &&
+        state.info_png.phys_y > 0)
+        bitmap->SetResolution(static_cast<Gdiplus::REAL>(state.info_png.phys_x * 0.0254),
+                              static_cast<Gdiplus::REAL>(state.info_png.phys_y * 0.0254));
+    return bitmap.release();
+}
+
+Gdiplus::Image* DecodePngFile(const CString& path) {
+    std::vector<unsigned char> file;
+    return ReadWholeFile(path, file) ? DecodePng(file.data(), file.size()) : nullptr;
 }
 
 // One direct reference makes msimg32 an import of the library, so that it is loaded
@@ -209,6 +275,7 @@ bool WriteAll(HANDLE file, const void* data, DWORD size) {
 // ---- Image loading ----
 
 Gdiplus::Image* MRender::LoadImageFromFile(CString path) {
+    if (Gdiplus::Image* png = DecodePngFile(path)) return png;
     return OnlyItsPixels(KeepIfLoaded(Gdiplus::Image::FromFile(path)));
 }
 
@@ -229,6 +296,7 @@ Gdiplus::Image* MRender::LoadImageFromIDResource(UINT id, CString type, HINSTANC
     HGLOBAL resource = ::LoadResource(module, info);
     const void* data = resource ? ::LockResource(resource) : nullptr;
     if (!data || size == 0) return nullptr;
+    if (Gdiplus::Image* png = DecodePng(static_cast<const unsigned char*>(data), size)) return png;
     HGLOBAL block = ::GlobalAlloc(GMEM_FIXED, size);
     if (!block) return nullptr;
     memcpy(reinterpret_cast<void*>(block), data, size);

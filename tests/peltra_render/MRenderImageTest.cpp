@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <lodepng.h>
 
 #include "MRender.h"
 #include "RenderTestSupport.h"
@@ -29,7 +33,145 @@ DWORD ImagePixel(Gdiplus::Image* image, int x, int y) {
     return c.GetValue();
 }
 
+std::string Narrow(const CString& text) {
+    std::string narrow;
+    for (const wchar_t* c = text.GetString(); *c; ++c) narrow.push_back(*c < 128 ? static_cast<char>(*c) : '?');
+    return narrow;
+}
+
+bool WriteAllBytes(const CString& path, const std::vector<unsigned char>& bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool done = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                      written == bytes.size();
+    CloseHandle(file);
+    return done;
+}
+
+// Every pixel of an image as GDI+ reads it, in 32-bit ARGB.
+std::vector<DWORD> AllPixels(Gdiplus::Image* image) {
+    const UINT w = image->GetWidth(), h = image->GetHeight();
+    Gdiplus::Bitmap target(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&target);
+        g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        g.DrawImage(image, Gdiplus::Rect(0, 0, w, h), 0, 0, w, h, Gdiplus::UnitPixel);
+    }
+    std::vector<DWORD> pixels;
+    for (UINT y = 0; y < h; ++y) {
+        for (UINT x = 0; x < w; ++x) {
+            Gdiplus::Color c;
+            target.GetPixel(x, y, &c);
+            pixels.push_back(c.GetValue());
+        }
+    }
+    return pixels;
+}
+
+// Checks that the library's load of a PNG file gives what GDI+'s own decoder gives: the
+// size, the resolution (which places a picture drawn at its own size), whether it has
+// alpha, and every pixel.
+void ExpectLoadedAsGdiplusDecodesIt(const CString& path) {
+    SCOPED_TRACE(Narrow(path).c_str());
+    ImagePtr loaded(MRender::LoadImageFromFile(path));
+    ImagePtr decoded(Gdiplus::Image::FromFile(path));
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(decoded && decoded->GetLastStatus() == Gdiplus::Ok);
+    ASSERT_EQ(decoded->GetWidth(), loaded->GetWidth());
+    ASSERT_EQ(decoded->GetHeight(), loaded->GetHeight());
+    EXPECT_EQ(decoded->GetHorizontalResolution(), loaded->GetHorizontalResolution());
+    EXPECT_EQ(decoded->GetVerticalResolution(), loaded->GetVerticalResolution());
+    EXPECT_EQ(Gdiplus::IsAlphaPixelFormat(decoded->GetPixelFormat()) != 0,
+              Gdiplus::IsAlphaPixelFormat(loaded->GetPixelFormat()) != 0);
+    EXPECT_TRUE(AllPixels(decoded.get()) == AllPixels(loaded.get()));
+}
+
 }  // namespace
+
+// A PNG of every colour kind a skin may hold loads as GDI+'s own decoder reads it.
+TEST(MRenderImage, LoadsEveryKindOfPngAsGdiplusDecodesIt) {
+    struct Kind {
+        const wchar_t* name;
+        LodePNGColorType type;
+        unsigned depth;
+        bool transparentKey;
+    };
+    const Kind kinds[] = {{L"rgba", LCT_RGBA, 8, false},      {L"rgb", LCT_RGB, 8, false},
+                          {L"rgbkey", LCT_RGB, 8, true},      {L"gray", LCT_GREY, 8, false},
+                          {L"grayalpha", LCT_GREY_ALPHA, 8, false}, {L"palette", LCT_PALETTE, 8, false},
+                          {L"rgba16", LCT_RGBA, 16, false},   {L"gray2", LCT_GREY, 2, false}};
+    const unsigned w = 7, h = 5;
+    for (const Kind& kind : kinds) {
+        lodepng::State state;
+        state.info_raw.colortype = LCT_RGBA;
+        state.info_raw.bitdepth = 8;
+        state.info_png.color.colortype = kind.type;
+        state.info_png.color.bitdepth = kind.depth;
+        state.encoder.auto_convert = 0;
+        std::vector<unsigned char> rgba;
+        for (unsigned y = 0; y < h; ++y) {
+            for (unsigned x = 0; x < w; ++x) {
+                const unsigned char v = static_cast<unsigned char>((x * 37 + y * 53) & 0xFF);
+                const bool gray = kind.type == LCT_GREY || kind.type == LCT_GREY_ALPHA;
+                const unsigned char level = kind.depth == 2 ? static_cast<unsigned char>((v >> 6) * 85) : v;
+                const unsigned char alpha =
+                    (kind.type == LCT_RGBA || kind.type == LCT_GREY_ALPHA || kind.type == LCT_PALETTE)
+                        ? static_cast<unsigned char>(x * 40)
+                        : 255;
+                rgba.insert(rgba.end(), {level, gray ? level : static_cast<unsigned char>(255 - v),
+                                         gray ? level : static_cast<unsigned char>(y * 60), alpha});
+            }
+        }
+        if (kind.transparentKey) {
+            state.info_png.color.key_defined = 1;
+            state.info_png.color.key_r = rgba[0];
+            state.info_png.color.key_g = rgba[1];
+            state.info_png.color.key_b = rgba[2];
+        }
+        if (kind.type == LCT_PALETTE) {
+            for (size_t i = 0; i < rgba.size(); i += 4) {
+                lodepng_palette_add(&state.info_png.color, rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
+                lodepng_palette_add(&state.info_raw, rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
+            }
+        }
+        std::vector<unsigned char> png;
+        ASSERT_EQ(0u, lodepng::encode(png, rgba, w, h, state)) << Narrow(kind.name).c_str();
+        const CString path = UniqueTempPath(kind.name, L"png");
+        ASSERT_TRUE(WriteAllBytes(path, png));
+        ExpectLoadedAsGdiplusDecodesIt(path);
+        DeleteFileW(path);
+    }
+}
+
+// Every PNG picture of the program's skin loads as GDI+'s own decoder reads it.
+TEST(MRenderImage, LoadsEverySkinPictureAsGdiplusDecodesIt) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    CString folder(self);
+    folder = folder.Left(folder.ReverseFind(L'\\') + 1) + L"skins\\theme1\\";
+    std::vector<CString> pending{folder};
+    int seen = 0;
+    while (!pending.empty()) {
+        const CString at = pending.back();
+        pending.pop_back();
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(at + L"*", &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        do {
+            const CString name(found.cFileName);
+            if (name == L"." || name == L"..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                pending.push_back(at + name + L"\\");
+            } else if (name.Right(4).CompareNoCase(L".png") == 0) {
+                ExpectLoadedAsGdiplusDecodesIt(at + name);
+                ++seen;
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    EXPECT_GT(seen, 50) << "skin pictures not found under " << Narrow(folder).c_str();
+}
 
 TEST(MRenderImage, LoadsFileAndRefusesMissingOrCorruptFiles) {
     const DWORD colours[2] = {0xFFFF0000, 0xFF0000FF};

@@ -97,7 +97,9 @@ TEST_P(TavrelProgramTest, AWindowClosedFromOutsideEndsTheEntryWithOne) {
 
 // The start loads what the first window needs: the update check's libraries (WinINet, the
 // signature check, and the certificate and TLS libraries they bring) and the common
-// controls (for the first tooltip) are loaded when first used, not by every start.
+// controls (for the first tooltip) are loaded when first used, not by every start; the
+// skin's PNG pictures are decoded by the library, so the system's imaging codecs (and
+// the property library they bring) wait for the first picture of another kind.
 TEST_F(TavrelStartTest, LoadsNoLibraryOfALaterRequestWhileItStarts) {
     ProgramRunner runner(Program());
     ASSERT_TRUE(runner.Start());
@@ -108,7 +110,8 @@ TEST_F(TavrelStartTest, LoadsNoLibraryOfALaterRequestWhileItStarts) {
     UpdateWindow(window);
     const std::vector<std::wstring> modules = LoadedModules(runner.ProcessId());
     ASSERT_NE(std::find(modules.begin(), modules.end(), L"peltra.dll"), modules.end()) << "modules not listed";
-    for (const wchar_t* later : {L"wininet.dll", L"wintrust.dll", L"crypt32.dll", L"comctl32.dll"})
+    for (const wchar_t* later : {L"wininet.dll", L"wintrust.dll", L"crypt32.dll", L"comctl32.dll",
+                                L"windowscodecs.dll", L"propsys.dll"})
         EXPECT_EQ(std::find(modules.begin(), modules.end(), later), modules.end()) << "loaded at the start: " << later;
     PostMessageW(window, WM_COMMAND, 100, 0);   // the tray menu's exit item
     DWORD exitCode = 99;
