@@ -86,6 +86,7 @@ public:
             return false;
         }
         m_bits = static_cast<BYTE*>(bits);
+        m_rows = rows;
         return true;
     }
     // The held bitmap when it is w x h, otherwise a new compatible one as MakeCompatible.
@@ -130,6 +131,8 @@ public:
     HBITMAP Bitmap() const { return m_bitmap.Get(); }
     // A DIB section's pixels; null for a compatible bitmap.
     BYTE* Bits() const { return m_bits; }
+    // The order of the rows at Bits().
+    Rows RowOrder() const { return m_rows; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -144,6 +147,7 @@ private:
     GdiObject<HBITMAP> m_bitmap;
     HGDIOBJ m_previous = nullptr;
     BYTE* m_bits = nullptr;
+    Rows m_rows = Rows::BottomUp;
     int m_width = 0;
     int m_height = 0;
 };

@@ -85,7 +85,7 @@ void CPhotoFrame::DrawControl(HDC& dc, CRect) {
                                         0, m_nImageWidth, m_nImageHeight, kFrameCorner);
         }
     }
-    if (HDC memory = m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, memory, m_nState * w, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, w, h, m_memSurface, m_nState * w, 0);
 }
 
 BOOL CPhotoFrame::ChangeState(int state) {

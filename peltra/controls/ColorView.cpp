@@ -84,7 +84,7 @@ void ColorView::DrawControl(HDC& dc, CRect) {
                                        8.0f, pen, 2.0f, true, item.color);
         }
     }
-    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, w, h, m_memSurface, 0, 0);
 }
 
 BOOL ColorView::OnControlMouseMove(UINT, CPoint pt) {

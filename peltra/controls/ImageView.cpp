@@ -419,7 +419,7 @@ void ImageView::DrawControl(HDC& dc, CRect) {
             for (int y = 0; y < h; y += 10) g.DrawLine(&grid, 0, y, w, y);
         }
     }
-    ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, w, h, m_memSurface, 0, 0);
 }
 
 void ImageView::DrawLayer(Gdiplus::Graphics& graphics, CRect origin, BOOL selection) {

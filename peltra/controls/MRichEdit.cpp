@@ -241,7 +241,7 @@ void MRichEdit::DrawBackground(HDC& dc, int narrower, bool withTip) {
         }
     }
     const int cell = m_nLookState < 0 || m_nLookState > 3 ? 0 : m_nLookState;
-    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), cell * w, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, w, h, m_memSurface, cell * w, 0);
 }
 
 void MRichEdit::DrawServices(HDC& dc, CRect clip) {

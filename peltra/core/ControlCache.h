@@ -23,8 +23,7 @@ void DrawCellStrip(MControl& control, const BitmapDc& surface, HDC& target, int 
         for (int i = 0; i < cells; ++i) ::BitBlt(surface.Dc(), i * w, 0, w, h, target, rect.left, rect.top, SRCCOPY);
         paint(surface.Dc(), w, h);
     }
-    if (surface.Dc() && shown >= 0 && shown < cells)
-        ::BitBlt(target, rect.left, rect.top, w, h, surface.Dc(), shown * w, 0, SRCCOPY);
+    if (shown >= 0 && shown < cells) control.ShowCache(target, rect.left, rect.top, w, h, surface, shown * w, 0);
 }
 
 // paint(memoryDc, width, height) draws the control into its picture at (0, 0).

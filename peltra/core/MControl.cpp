@@ -360,7 +360,14 @@ int MControl::PositionItem2Value(const FS_POSITION_ITEM& item, int a, int b) {
 
 void MControl::UpdateMemDC(HDC& dc, int cx, int cy) {
     m_bUpdate = 1;
-    m_memSurface.KeepCompatible(dc, cx, cy);
+    if (!m_memSurface.Holds(cx, cy) || !m_memSurface.Bits())
+        m_memSurface.MakeDib(dc, cx, cy, BitmapDc::Rows::BottomUp);
+}
+
+void MControl::ShowCache(HDC target, int x, int y, int w, int h, const BitmapDc& cache, int sourceX, int sourceY) {
+    if (!cache.Dc()) return;
+    if (m_pManager && m_pManager->CopyIntoSurface(target, CRect(x, y, x + w, y + h), cache, sourceX, sourceY)) return;
+    ::BitBlt(target, x, y, w, h, cache.Dc(), sourceX, sourceY, SRCCOPY);
 }
 
 void MControl::UpdateAnimateDC(HDC& dc, int cx, int cy) {

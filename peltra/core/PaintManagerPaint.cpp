@@ -3,6 +3,7 @@
 // the drawn caret and the rendering of a single control into a bitmap.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -237,7 +238,11 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
             for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
         }
         DrawBackground(bits, cx, cy, parts, area.Region());
+        // Caches are copied into the surface row by row where the clip is one rectangle;
+        // a region clip leaves the copies to GDI.
+        if (!area.Region()) m_direct = {dc, bits, cx, cy, clip};
         DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
+        m_direct = {};
     }
     DrawCaret(dc, clip);
     ::GdiFlush();
@@ -357,6 +362,32 @@ MControl* PaintManager::TopControlAt(const CRect& area) {
         if (MControl* top = (*entry)->TopControlAt(area)) return top;
     }
     return nullptr;
+}
+
+bool PaintManager::CopyIntoSurface(HDC target, const CRect& dest, const BitmapDc& source, int sourceX,
+                                   int sourceY) {
+    if (!target || target != m_direct.dc || !source.Bits() || source.RowOrder() != BitmapDc::Rows::BottomUp) return false;
+    const int w = dest.Width(), h = dest.Height();
+    if (w <= 0 || h <= 0) return true;
+    // A copy reaching past the source is left to GDI, which clips it there.
+    if (sourceX < 0 || sourceY < 0 || sourceX + w > source.Width() || sourceY + h > source.Height()) return false;
+    CRect copy = dest;
+    copy &= m_direct.clip;
+    copy &= CRect(0, 0, m_direct.cx, m_direct.cy);
+    if (copy.IsRectEmpty()) return true;
+    // GDI may still hold drawing into either bitmap in its batch.
+    ::GdiFlush();
+    const int left = sourceX + (copy.left - dest.left);
+    const size_t bytes = static_cast<size_t>(copy.Width()) * sizeof(DWORD);
+    const DWORD* from = reinterpret_cast<const DWORD*>(source.Bits());
+    DWORD* to = reinterpret_cast<DWORD*>(m_direct.bits);
+    for (int y = copy.top; y < copy.bottom; ++y) {
+        const int sourceRow = source.Height() - 1 - (sourceY + (y - dest.top));
+        const int surfaceRow = m_direct.cy - 1 - y;
+        std::memcpy(to + static_cast<size_t>(surfaceRow) * static_cast<size_t>(m_direct.cx) + copy.left,
+                    from + static_cast<size_t>(sourceRow) * static_cast<size_t>(source.Width()) + left, bytes);
+    }
+    return true;
 }
 
 void PaintManager::DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area) {

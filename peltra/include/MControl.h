@@ -172,8 +172,13 @@ public:
     // Notifies the parent: its OnBaseMessage with this control's id.
     LRESULT SendMessageW(UINT code, WPARAM wParam, LPARAM lParam);
 
-    // Drawing cache: a memory DC as large as the control, redrawn only when invalid.
+    // Drawing cache: a memory DC as large as the control, redrawn only when invalid. The
+    // cache is a 32-bit DIB section, so a paint can copy its pixels without GDI.
     void UpdateMemDC(HDC& dc, int cx, int cy);
+    // Copies w x h of `cache` from (sourceX, sourceY) to (x, y) of target, as a BitBlt
+    // SRCCOPY would: row by row straight into the window's surface while the paint
+    // manager allows it (see PaintManager::CopyIntoSurface), through GDI otherwise.
+    void ShowCache(HDC target, int x, int y, int w, int h, const BitmapDc& cache, int sourceX, int sourceY);
     void UpdateAnimateDC(HDC& dc, int cx, int cy);
 
     // Event entry points called by the window and by parents.

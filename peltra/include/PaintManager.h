@@ -196,6 +196,12 @@ public:
     // none draws there; a paint of a part that control covers from its kept picture draws
     // only it.
     MControl* TopControlAt(const CRect& area);
+    // Copies `dest`'s size of `source` (a 32-bit bottom-up DIB section) from (sourceX,
+    // sourceY) to `dest` of the window's surface by rows of memory, as BitBlt SRCCOPY
+    // would but without a GDI call: only while a paint draws the controls into the
+    // surface through `target` with a plain rectangle as the clip (the part outside it is
+    // left alone). False, nothing copied, in every other case: the caller uses GDI.
+    bool CopyIntoSurface(HDC target, const CRect& dest, const BitmapDc& source, int sourceX, int sourceY);
 
     // Message entry, mouse and key routing, focus and tooltip.
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -476,4 +482,15 @@ protected:
     std::unique_ptr<BitmapDc> m_surface;
     // Where the picture changed since it was last drawn into the surface (any thread).
     std::unique_ptr<ChangedParts> m_changed;
+    // The surface the controls are being drawn into while CopyIntoSurface may write to
+    // it directly: its DC, pixels, size and the clip rectangle the paint set (dc null
+    // otherwise; UI thread only).
+    struct DirectSurface {
+        HDC dc = nullptr;
+        BYTE* bits = nullptr;
+        int cx = 0;
+        int cy = 0;
+        CRect clip;
+    };
+    DirectSurface m_direct;
 };

@@ -213,7 +213,7 @@ void CDeviceList::DrawControl(HDC& dc, CRect) {
             x += m_nTileWidth + kTileGap;
         }
     }
-    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, w, h, m_memSurface, 0, 0);
 }
 
 LRESULT CDeviceList::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {

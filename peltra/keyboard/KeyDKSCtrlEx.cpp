@@ -368,7 +368,7 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
             }
         }
     }
-    if (HDC memory = m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, width, height, memory, 0, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, width, height, m_memSurface, 0, 0);
 }
 
 LRESULT KeyDKSCtrlEx::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {

@@ -298,7 +298,7 @@ void KeyFuncCtrl::DrawControl(HDC& dc, CRect) {
             y += kHeaderHeight + group.bodyHeight;
         }
     }
-    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, w, h, m_memSurface, 0, 0);
 }
 
 // ---- Pointer ----

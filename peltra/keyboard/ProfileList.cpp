@@ -240,7 +240,7 @@ void ProfileList::DrawControl(HDC& dc, CRect) {
                 DrawRow(graphics, i, i * m_nRowHeight - offset, font.get(), format);
         }
     }
-    if (HDC memory = m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, width, height, memory, 0, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, width, height, m_memSurface, 0, 0);
 }
 
 void ProfileList::DrawRow(Gdiplus::Graphics& graphics, int row, int y, const Gdiplus::Font* font,

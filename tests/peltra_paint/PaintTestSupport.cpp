@@ -110,7 +110,7 @@ void SolidControl::DrawControl(HDC& dc, CRect) {
             ::FillRect(memory, &all, brush);
         ::DeleteObject(brush);
     }
-    ::BitBlt(dc, m_rect.left, m_rect.top, cx, cy, m_memSurface.Dc(), 0, 0, SRCCOPY);
+    ShowCache(dc, m_rect.left, m_rect.top, cx, cy, m_memSurface, 0, 0);
 }
 
 void SolidControl::AddChild(MControl* child) {
