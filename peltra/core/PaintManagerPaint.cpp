@@ -238,9 +238,12 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
             for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
         }
         DrawBackground(bits, cx, cy, parts, area.Region());
-        // Caches are copied into the surface row by row where the clip is one rectangle;
-        // a region clip leaves the copies to GDI.
-        if (!area.Region()) m_direct = {dc, bits, cx, cy, clip};
+        // Caches are copied into the surface row by row where the clip is one rectangle
+        // (an update region of one rectangle included); a clip of several leaves the
+        // copies to GDI.
+        RECT box;
+        const HRGN region = area.Region();
+        if (!region || ::GetRgnBox(region, &box) == SIMPLEREGION) m_direct = {dc, bits, cx, cy, clip};
         DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
         m_direct = {};
     }
