@@ -104,16 +104,23 @@ void MacroPageTest::ClickStepDelay(int row) {
     ClickAt(POINT{list.left + 2 * width + width / 2, list.top + row * CRecordList::kRowHeight + CRecordList::kRowHeight / 2});
 }
 
+namespace {
+// An in-place editor of the page: the list's rename box ("Edit") or a field's edit window.
+bool IsEditor(HWND window) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    return _wcsicmp(name, L"Edit") == 0 || _wcsicmp(name, L"FSEditWindow") == 0;
+}
+}  // namespace
+
 HWND MacroPageTest::KeysTarget() {
-    if (HWND focus = ::GetFocus()) return focus;
-    ::SetForegroundWindow(window);
+    HWND focus = ::GetFocus();
+    if (focus && IsEditor(focus)) return focus;
     struct Search {
         HWND found = nullptr;
         static BOOL CALLBACK Visit(HWND candidate, LPARAM param) {
             auto* search = reinterpret_cast<Search*>(param);
-            wchar_t name[16] = {};
-            ::GetClassNameW(candidate, name, 16);
-            if (::IsWindowVisible(candidate) && _wcsicmp(name, L"Edit") == 0) {
+            if (::IsWindowVisible(candidate) && IsEditor(candidate)) {
                 search->found = candidate;
                 return FALSE;
             }
@@ -122,8 +129,22 @@ HWND MacroPageTest::KeysTarget() {
         }
     } search;
     ::EnumThreadWindows(::GetCurrentThreadId(), &Search::Visit, reinterpret_cast<LPARAM>(&search));
-    if (search.found) ::SetFocus(search.found);
+    if (!search.found) return focus;
+    ::SetForegroundWindow(window);
+    ::SetFocus(search.found);
     return ::GetFocus();
+}
+
+HWND MacroPageTest::OpenEditorOf(UINT id) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ClickOn(id);
+        if (HWND editor = KeysTarget(); editor && IsEditor(editor) && ::IsWindowVisible(editor)) return editor;
+        // Another test program took the activation as the field was clicked: the field
+        // opened no editor, or closed it as the focus went. Come back and click again.
+        ::SetForegroundWindow(window);
+        PumpFor(50);
+    }
+    return nullptr;
 }
 
 void MacroPageTest::Type(const wchar_t* text) {

@@ -64,10 +64,14 @@ protected:
     // and Enter pressed there.
     void Type(const wchar_t* text);
     void PressEnter();
-    // The window typed keys go to: the focused one. Another test program taking the
-    // activation leaves this thread with none; the main window is then brought back and
-    // its visible edit field (the rename editor) focused again, as a user clicks back in.
+    // The window typed keys go to: the focused in-place editor. Another test program
+    // taking the activation leaves this thread with another focus or none; the main window
+    // is then brought back and its visible editor (the rename box or a field's edit
+    // window) focused again, as a user clicks back in.
     HWND KeysTarget();
+    // Clicks the field `id` until its editor is open and focused (a click the shared
+    // screen took from the window opens none); the editor, or null.
+    HWND OpenEditorOf(UINT id);
     // Checks a radio button of the page (its group unchecked) and clicks it.
     void ChooseRadio(UINT id);
     // Selects a row of the macro list as a click on it does.

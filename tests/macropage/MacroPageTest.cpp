@@ -171,7 +171,7 @@ TEST_F(MacroPageTest, EnterStoresATypedStepDelayAndPausesStayInTheKeyboardsRange
     // The fixed pause takes five digits and is stored within the keyboard's 16 bits.
     ClickOn(kIdFixedDelayRadio);
     ASSERT_TRUE(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->IsEnabled());
-    ClickOn(kIdFixedDelayEdit);
+    ASSERT_NE(OpenEditorOf(kIdFixedDelayEdit), nullptr);
     Type(L"\b\b\b98765432");
     EXPECT_EQ(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->GetControlTitle(), L"98765");
     ClickOn(kIdSaveMacroButton);
