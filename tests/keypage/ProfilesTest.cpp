@@ -285,7 +285,7 @@ TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) 
     });
     int apart = 0, rounds = 0;
     const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < 3000) {
+    while ((::GetTickCount() - start < 3000 || rounds < 40 || reloads.load() < 6) && ::GetTickCount() - start < 60000) {
         switch (rounds % 4) {
         case 0: SendMessageW(window, WM_PERFPAGE_MENU, 0, 101); break;   // a new profile
         case 2: SendMessageW(window, WM_PERFPAGE_MENU, 0, 102); break;   // the selected one deleted
@@ -307,7 +307,8 @@ TEST_F(KeyPageTest, ProfileChangesWhileTheWorkerReloadsTheProfilesStayTogether) 
     }
     stop = true;
     ASSERT_TRUE(JoinWhilePumping(worker));
-    EXPECT_GT(reloads.load(), 5);
+    ASSERT_GE(reloads.load(), 6);
+    ASSERT_GE(rounds, 40);
     EXPECT_EQ(apart, 0) << "of " << rounds << " rounds";
     EXPECT_EQ(noProfile.load(), 0);
 }

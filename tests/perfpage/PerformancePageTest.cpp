@@ -541,17 +541,19 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
             ++reloads;
         }
     });
+    // At least this long, and enough rounds of both sides to meet each other however slow
+    // the machine is.
     int saves = 0;
     const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < 2500) {
+    while ((::GetTickCount() - start < 2500 || saves < 20 || reloads.load() < 4) && ::GetTickCount() - start < 60000) {
         PerfPageOf(*dlg).SaveKeyPerformanceTable();
         ++saves;
         PumpFor(1);
     }
     stop = true;
     ASSERT_TRUE(JoinWhilePumping(reloader));
-    EXPECT_GE(reloads.load(), 2);
-    EXPECT_GT(saves, 5) << reloads.load();
+    ASSERT_GE(reloads.load(), 4);
+    ASSERT_GE(saves, 20) << reloads.load();
 
     RecordList<KeyPerfRecord> after;
     ASSERT_TRUE(db.IsOpened());

@@ -225,7 +225,7 @@ TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
     });
     int torn = 0, reads = 0;
     const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < 2000) {
+    while ((::GetTickCount() - start < 2000 || reads < 40 || loads.load() < 6) && ::GetTickCount() - start < 60000) {
         const CString& name = dlg.DeviceLink().EntryName();
         CString read;
         for (int i = 0; i < name.GetLength(); ++i) {
@@ -238,7 +238,8 @@ TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
     }
     stop = true;
     ASSERT_TRUE(JoinWhilePumping(worker));
-    EXPECT_GT(loads.load(), 5);
+    EXPECT_GE(loads.load(), 6);
+    EXPECT_GE(reads, 40);
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     db.Close();
     SettingsDatabase::DeleteDatabaseFile(dataFolder, longName);
