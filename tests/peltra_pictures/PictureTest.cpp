@@ -213,16 +213,24 @@ TEST_F(PictureTest, AStillPictureIsLoadedAsItsPixelsAloneAnAnimationWithItsFrame
 // is drawn (the transparent rest of its pixels is let go) and draws exactly what GDI+
 // draws for the whole image; placed another way it is drawn whole again.
 TEST_F(PictureTest, ABackgroundPictureWithALineKeepsOnlyItsInk) {
-    constexpr int kWidth = 520, kHeight = 260;
+    // Pixels of more than a megabyte: the heap of either pointer size takes a block that
+    // large straight from the system and gives it back when it is freed (a smaller one
+    // stays with the 64-bit heap), so letting the image go shows in the committed memory.
+    constexpr int kWidth = 760, kHeight = 400;
+    dialog.DestroyWindow();
+    ASSERT_NE(nullptr, dialog.Open(kWidth + 40, kHeight + 40));
     const std::wstring file = WriteLinePng(L"pict_background", kWidth, kHeight);
     const CRect place(10, 10, 10 + kWidth, 10 + kHeight);
     capture = PaintWindowPicture(dialog.Hwnd());
     auto* picture = Make<MPicture>(L"MPicture", 101, place);
     ASSERT_NE(nullptr, picture);
     ASSERT_TRUE(picture->SetImage(file.c_str(), 1));
+    // Drawn without taking a picture of the window: the capture's own buffer would come
+    // and go in the same memory.
     const long long decoded = CommittedPrivateBytes();
-    capture = PaintWindowPicture(dialog.Hwnd());
+    ::RedrawWindow(dialog.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_GT(decoded - CommittedPrivateBytes(), 4LL * kWidth * kHeight / 2) << "the whole image is let go";
+    capture = PaintWindowPicture(dialog.Hwnd());
 
     // The whole image drawn by GDI+ over the dialog's colour.
     const auto drawnByGdiplus = [&](bool stretched) {
