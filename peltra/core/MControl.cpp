@@ -125,6 +125,17 @@ void MControl::CollectStaleRects(const std::function<bool(const CRect&)>& meets,
     for (MControl* child : m_controls) child->CollectStaleRects(meets, stale);
 }
 
+CRect MControl::BoundsWithChildren() {
+    CRect bounds = m_rect;
+    {
+        ScopedLock lock(m_areasLock);
+        for (MControl* area : m_areas) bounds |= area->BoundsWithChildren();
+    }
+    ScopedLock lock(m_controlsLock);
+    for (MControl* child : m_controls) bounds |= child->BoundsWithChildren();
+    return bounds;
+}
+
 void MControl::InvalidateRect(const RECT*, BOOL erase) {
     if (m_pManager) m_pManager->InvalidateRect(m_rect, erase);
 }
@@ -360,13 +371,26 @@ int MControl::PositionItem2Value(const FS_POSITION_ITEM& item, int a, int b) {
 
 void MControl::UpdateMemDC(HDC& dc, int cx, int cy) {
     m_bUpdate = 1;
+    // Rebuilt from the pixels under the control, which a paint that counted on the
+    // valid cache has not drawn.
+    if (m_wholeCacheShown == WholeCacheShown::Expected || m_wholeCacheShown == WholeCacheShown::Again)
+        m_wholeCacheShown = WholeCacheShown::Rebuilt;
     if (!m_memSurface.Holds(cx, cy) || !m_memSurface.Bits())
         m_memSurface.MakeDib(dc, cx, cy, BitmapDc::Rows::BottomUp);
 }
 
 void MControl::ShowCache(HDC target, int x, int y, int w, int h, const BitmapDc& cache, int sourceX, int sourceY) {
     if (!cache.Dc()) return;
-    if (m_pManager && m_pManager->CopyIntoSurface(target, CRect(x, y, x + w, y + h), cache, sourceX, sourceY)) return;
+    const CRect dest(x, y, x + w, y + h);
+    if (m_pManager && m_pManager->CopyIntoSurface(target, dest, cache, sourceX, sourceY)) {
+        if (dest == m_rect) {
+            if (m_wholeCacheShown == WholeCacheShown::Expected)
+                m_wholeCacheShown = WholeCacheShown::Again;
+            else if (m_wholeCacheShown == WholeCacheShown::Unknown)
+                m_wholeCacheShown = WholeCacheShown::Yes;
+        }
+        return;
+    }
     ::BitBlt(target, x, y, w, h, cache.Dc(), sourceX, sourceY, SRCCOPY);
 }
 

@@ -3,11 +3,18 @@
 // the drawn caret and the rendering of a single control into a bitmap.
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
-#if defined(__SSE2__)
+#if defined(__i386__) || defined(__x86_64__)
 #include <emmintrin.h>
+// Every processor the supported Windows versions run on has SSE2, but the 32-bit build's
+// default target predates it: the pixel row loops ask for it themselves.
+#define PIXEL_ROWS_SSE2 1
+#define PIXEL_ROWS __attribute__((target("sse2")))
+#else
+#define PIXEL_ROWS
 #endif
 
 #include "CaretOwner.h"
@@ -41,13 +48,26 @@ void ForEachPixel(BYTE* bits, int cx, int cy, const CRect& area, Visit visit) {
 // One row of `count` pixels set to `colour`. The background of a whole window is
 // millions of pixels a paint: four at a store where the processor has 16-byte stores
 // (the compiler keeps the plain loop one pixel at a time).
-void FillRow(DWORD* row, int count, DWORD colour) {
+PIXEL_ROWS void FillRow(DWORD* row, int count, DWORD colour) {
     int done = 0;
-#if defined(__SSE2__)
+#if defined(PIXEL_ROWS_SSE2)
     const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
     for (; done + 4 <= count; done += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + done), four);
 #endif
     std::fill(row + done, row + count, colour);
+}
+
+// One row of `count` pixels copied, four at a time where the processor has 16-byte
+// loads and stores (faster than the C library's memcpy for rows of a control's width).
+PIXEL_ROWS void CopyRow(DWORD* to, const DWORD* from, int count) {
+    int done = 0;
+#if defined(PIXEL_ROWS_SSE2)
+    for (; done + 4 <= count; done += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+    }
+#endif
+    std::copy(from + done, from + count, to + done);
 }
 
 void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
@@ -57,6 +77,41 @@ void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
     for (int y = area.top; y < area.bottom; ++y) {
         DWORD* row = pixels + static_cast<size_t>(cy - 1 - y) * static_cast<size_t>(cx);
         FillRow(row + area.left, area.Width(), static_cast<DWORD>(colour));
+    }
+}
+
+// FillPixels of `area` except where `holes` lie (rectangles apart from one another).
+void FillPixelsAround(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour, const std::vector<CRect>& holes) {
+    area &= CRect(0, 0, cx, cy);
+    if (area.IsRectEmpty()) return;
+    std::vector<CRect> inside;
+    for (const CRect& hole : holes) {
+        const CRect common = hole & area;
+        if (!common.IsRectEmpty()) inside.push_back(common);
+    }
+    if (inside.empty()) return FillPixels(bits, cx, cy, area, colour);
+    std::sort(inside.begin(), inside.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    // Bands of rows that the same holes cross; in each, the runs between them are filled.
+    std::vector<int> edges = {area.top, area.bottom};
+    for (const CRect& hole : inside) edges.insert(edges.end(), {hole.top, hole.bottom});
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<int, int>> runs;
+    DWORD* pixels = reinterpret_cast<DWORD*>(bits);
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int top = edges[band], bottom = edges[band + 1];
+        runs.clear();
+        int x = area.left;
+        for (const CRect& hole : inside) {
+            if (hole.top > top || hole.bottom < bottom) continue;
+            if (hole.left > x) runs.emplace_back(x, hole.left);
+            x = std::max(x, static_cast<int>(hole.right));
+        }
+        if (x < area.right) runs.emplace_back(x, area.right);
+        for (int y = top; y < bottom; ++y) {
+            DWORD* row = pixels + static_cast<size_t>(cy - 1 - y) * static_cast<size_t>(cx);
+            for (const auto& run : runs) FillRow(row + run.first, run.second - run.first, static_cast<DWORD>(colour));
+        }
     }
 }
 
@@ -237,15 +292,17 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
         if (m_bLayered || m_pBkImage) {
             for (const CRect& part : parts) FillPixels(bits, cx, cy, part, 0);
         }
-        DrawBackground(bits, cx, cy, parts, area.Region());
         // Caches are copied into the surface row by row where the clip is one rectangle
         // (an update region of one rectangle included); a clip of several leaves the
         // copies to GDI.
         RECT box;
         const HRGN region = area.Region();
-        if (!region || ::GetRgnBox(region, &box) == SIMPLEREGION) m_direct = {dc, bits, cx, cy, clip};
-        DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
-        m_direct = {};
+        if (!region || ::GetRgnBox(region, &box) == SIMPLEREGION) {
+            DrawDirect(dc, bits, cx, cy, parts, clip, area);
+        } else {
+            DrawBackground(bits, cx, cy, parts, region);
+            DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
+        }
     }
     DrawCaret(dc, clip);
     ::GdiFlush();
@@ -265,6 +322,82 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
         }
         DrawMessageOverlay(graphics.Get());
     }
+}
+
+void PaintManager::DrawDirect(HDC& dc, BYTE* bits, int cx, int cy, const std::vector<CRect>& parts,
+                              const CRect& clip, const PaintArea& area) {
+    // Where a control copies its whole cache before anything else is drawn there, the
+    // plain background beneath would only be overwritten (most of a window of opaque
+    // controls). A layered window and a background image are drawn whole.
+    const PaintArea* meeting = m_bLayered ? nullptr : &area;
+    const std::vector<MControl*> expected =
+        m_bLayered || m_pBkImage ? std::vector<MControl*>() : ExpectWholeCaches(clip);
+    std::vector<CRect> holes;
+    for (MControl* entry : expected) holes.push_back(entry->GetRect() & clip);
+    DrawBackground(bits, cx, cy, parts, area.Region(), holes);
+    m_direct = {dc, bits, cx, cy, clip};
+    DrawControlsIn(dc, clip, meeting);
+    if (!ConfirmWholeCaches(expected)) {
+        // A control drew otherwise than at its last paint: all drawn again over the whole
+        // background.
+        DrawBackground(bits, cx, cy, parts, area.Region());
+        DrawControlsIn(dc, clip, meeting);
+    }
+    m_direct = {};
+}
+
+std::vector<MControl*> PaintManager::ExpectWholeCaches(const CRect& clip) {
+    std::vector<MControl*> expected;
+    // Where the entries drawn so far may have drawn: an entry drawn first at its rect
+    // meets none of them.
+    std::vector<CRect> drawn;
+    const auto visit = [&](MControl* entry) {
+        if (!entry || !entry->m_bVisible) return;
+        const CRect rect = entry->m_rect;
+        CRect inside = rect & clip;
+        const bool first = !inside.IsRectEmpty() && std::none_of(drawn.begin(), drawn.end(), [&](const CRect& other) {
+            return other.left < rect.right && rect.left < other.right && other.top < rect.bottom &&
+                   rect.top < other.bottom;
+        });
+        bool bare = false;  // no areas drawn beneath it
+        if (first && entry->m_bUpdate && entry->m_wholeCacheShown == MControl::WholeCacheShown::Yes) {
+            ScopedLock lock(entry->m_areasLock);
+            bare = entry->m_areas.empty();
+        }
+        if (bare) {
+            entry->m_wholeCacheShown = MControl::WholeCacheShown::Expected;
+            expected.push_back(entry);
+        }
+        drawn.push_back(entry->BoundsWithChildren());
+    };
+    {
+        ScopedLock lock(m_areasLock);
+        for (MControl* entry : m_areas) visit(entry);
+    }
+    ScopedLock lock(m_controlsLock);
+    for (MControl* entry : m_controls) visit(entry);
+    return expected;
+}
+
+bool PaintManager::ConfirmWholeCaches(const std::vector<MControl*>& expected) {
+    bool all = true;
+    for (MControl* entry : expected) {
+        switch (entry->m_wholeCacheShown) {
+        case MControl::WholeCacheShown::Again:
+            entry->m_wholeCacheShown = MControl::WholeCacheShown::Yes;
+            break;
+        case MControl::WholeCacheShown::Rebuilt:
+            entry->m_wholeCacheShown = MControl::WholeCacheShown::Unknown;
+            entry->SetUpdate(0, m_clrFill);
+            all = false;
+            break;
+        default:
+            entry->m_wholeCacheShown = MControl::WholeCacheShown::Unknown;
+            all = false;
+            break;
+        }
+    }
+    return all;
 }
 
 void PaintManager::AddStaleRects(PaintArea& area, const std::vector<CRect>& stale) {
@@ -300,7 +433,8 @@ std::vector<CRect> PaintManager::StaleControlRects(const PaintArea& area) {
     return stale;
 }
 
-void PaintManager::DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region) {
+void PaintManager::DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region,
+                                  const std::vector<CRect>& holes) {
     if (m_pBkImage) {
         SurfaceGraphics graphics(bits, cx, cy);
         if (region) {
@@ -331,7 +465,7 @@ void PaintManager::DrawBackground(BYTE* bits, int cx, int cy, const std::vector<
         for (const auto& piece : pieces) {
             CRect inside = piece.piece;
             inside &= part;
-            FillPixels(bits, cx, cy, inside, piece.colour);
+            FillPixelsAround(bits, cx, cy, inside, piece.colour, holes);
         }
     }
 }
@@ -381,14 +515,13 @@ bool PaintManager::CopyIntoSurface(HDC target, const CRect& dest, const BitmapDc
     // GDI may still hold drawing into either bitmap in its batch.
     ::GdiFlush();
     const int left = sourceX + (copy.left - dest.left);
-    const size_t bytes = static_cast<size_t>(copy.Width()) * sizeof(DWORD);
     const DWORD* from = reinterpret_cast<const DWORD*>(source.Bits());
     DWORD* to = reinterpret_cast<DWORD*>(m_direct.bits);
     for (int y = copy.top; y < copy.bottom; ++y) {
         const int sourceRow = source.Height() - 1 - (sourceY + (y - dest.top));
         const int surfaceRow = m_direct.cy - 1 - y;
-        std::memcpy(to + static_cast<size_t>(surfaceRow) * static_cast<size_t>(m_direct.cx) + copy.left,
-                    from + static_cast<size_t>(sourceRow) * static_cast<size_t>(source.Width()) + left, bytes);
+        CopyRow(to + static_cast<size_t>(surfaceRow) * static_cast<size_t>(m_direct.cx) + copy.left,
+                from + static_cast<size_t>(sourceRow) * static_cast<size_t>(source.Width()) + left, copy.Width());
     }
     return true;
 }

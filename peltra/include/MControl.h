@@ -102,6 +102,9 @@ public:
     // Adds the rectangles of this control and of those in it, visible and meeting the
     // part (meets(rect)), whose drawing caches are stale.
     void CollectStaleRects(const std::function<bool(const CRect&)>& meets, std::vector<CRect>& stale);
+    // The rectangle around this control and every control in it, shown or not: where
+    // its Draw may draw.
+    CRect BoundsWithChildren();
 
     // Placement, visibility and enabled state; each asks the parent for a repaint.
     void SetRect(CRect rect);
@@ -238,6 +241,19 @@ protected:
     HCURSOR m_hCursor = nullptr;
 
 private:
+    friend class PaintManager;
+    // What the window's paint manager learnt of this control's drawing: whether its Draw
+    // copied its whole valid cache over its whole rect (ShowCache) when the window last
+    // drew it, and in a paint that counted on it doing so again, whether it did.
+    enum class WholeCacheShown : unsigned char {
+        Unknown,
+        Yes,       // at its last paint
+        Expected,  // the paint under way counts on it
+        Again,     // and it did
+        Rebuilt,   // the paint under way counted on it, and its cache was rebuilt instead
+    };
+    WholeCacheShown m_wholeCacheShown = WholeCacheShown::Unknown;
+
     // The point a child receives: the scroll bars of a container (ids 1 and 2) get the
     // point before translation, every other child the translated one.
     static CPoint PointForChild(const MControl* child, CPoint original, CPoint translated);

@@ -341,8 +341,23 @@ protected:
     void MarkControlsAbove(MControl* control, const CRect& rect, CRect& area);
     void ApplyPendingUpdates();
     // The plain background or the background image, in the parts only (region: the
-    // same parts as a region, NULL when they are one rectangle).
-    void DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region);
+    // same parts as a region, NULL when they are one rectangle). The plain background
+    // leaves out `holes` (rectangles apart from one another), which the paint covers
+    // whole otherwise.
+    void DrawBackground(BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, HRGN region,
+                        const std::vector<CRect>& holes = {});
+    // The background and the controls in `clip` (the area's rectangle), with the
+    // controls' caches copied straight into the surface.
+    void DrawDirect(HDC& dc, BYTE* bits, int cx, int cy, const std::vector<CRect>& parts, const CRect& clip,
+                    const PaintArea& area);
+    // The top-level entries that the paint of `clip` will find drawing first, each over
+    // its whole rect, from its valid cache as it did at its last paint: the background
+    // under them needs no drawing. They are marked as counted on.
+    std::vector<MControl*> ExpectWholeCaches(const CRect& clip);
+    // Whether every entry counted on copied its whole cache again; an entry that did not
+    // is no longer counted on, one whose cache was rebuilt meanwhile (from pixels the
+    // paint had not drawn) is marked stale.
+    bool ConfirmWholeCaches(const std::vector<MControl*>& expected);
     // The background, the controls, the caret and the message overlay drawn into the
     // surface inside `area` only.
     void DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea& area, const CRect& client);

@@ -301,6 +301,80 @@ TEST_F(PaintTest, StaleControlsAreDrawnAgainOnARepaintTheSystemAsksFor) {
     }
 }
 
+// A repaint of the whole window the library asks for, with every cache valid, gives the
+// pixels a first paint of the same controls gives, also when a control draws otherwise
+// than at its last paint with its cache still valid: it no longer shows its cache, or
+// it rebuilds its cache (a frame over the pixels beneath it). Opaque controls side by
+// side, overlapping ones and one with a child reaching out of it.
+TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
+    enum class Change { kNone, kShowsNothing, kRebuildsAFrame };
+    const struct {
+        Change change;
+        const char* name;
+    } cases[] = {{Change::kNone, "nothing changed"},
+                 {Change::kShowsNothing, "a control no longer shows its cache"},
+                 {Change::kRebuildsAFrame, "a control rebuilds its valid cache as a frame"}};
+    const auto addControls = [](PaintHost& host) {
+        std::vector<SolidControl*> controls;
+        const CRect rects[] = {CRect(10, 10, 60, 50),   CRect(70, 10, 120, 50),   CRect(130, 10, 180, 50),
+                               CRect(100, 30, 150, 90), CRect(200, 100, 280, 180), CRect(10, 100, 90, 180)};
+        for (size_t i = 0; i < std::size(rects); ++i) {
+            const int step = static_cast<int>(i);
+            controls.push_back(
+                new SolidControl(&host, static_cast<UINT>(i + 1), rects[i], RGB(40 * step, 200 - 30 * step, 90)));
+            host.manager.AddControl(controls.back());
+        }
+        controls[4]->AddChild(new SolidControl(&host, 20, CRect(250, 150, 295, 195), RGB(250, 250, 0)));
+        return controls;
+    };
+    const auto apply = [](const std::vector<SolidControl*>& controls, Change change) {
+        if (change == Change::kShowsNothing) controls[0]->showsCache = false;
+        if (change == Change::kRebuildsAFrame) {
+            controls[1]->frameOnly = true;
+            controls[1]->rebuildsOnlyWhenStale = false;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedPaintCapture capture;
+        std::vector<DWORD> first;
+        {
+            PaintHost fresh;
+            ASSERT_NE(nullptr, fresh.OpenInactive(CRect(0, 0, 300, 200)));
+            apply(addControls(fresh), c.change);
+            ::InvalidateRect(fresh.Hwnd(), nullptr, FALSE);
+            PaintNow(fresh.Hwnd());
+            first = Captured().pixels;
+        }
+        PaintHost host;
+        ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+        const std::vector<SolidControl*> controls = addControls(host);
+        ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+        PaintNow(host.Hwnd());
+        host.manager.Invalidate();
+        PaintNow(host.Hwnd());
+        const int draws = controls[2]->draws;
+        // The change comes with every cache still valid.
+        apply(controls, c.change);
+        for (int round = 1; round <= 2; ++round) {
+            host.manager.Invalidate();
+            PaintNow(host.Hwnd());
+            ASSERT_EQ(first.size(), Captured().pixels.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < first.size(); ++i) differing += first[i] != Captured().pixels[i];
+            EXPECT_EQ(0u, differing) << "requested repaint " << round;
+        }
+        if (c.change == Change::kNone) {
+            EXPECT_EQ(draws + 2, controls[2]->draws) << "each control drawn once a paint";
+        }
+        if (c.change == Change::kRebuildsAFrame) {
+            std::vector<DWORD> opaque = Captured().pixels;  // GDI's fills leave alpha 0
+            for (DWORD& pixel : opaque) pixel |= 0xFF000000;
+            EXPECT_TRUE(SaveTestOutput(L"paint_requested_rebuilt_frame.png", opaque.data(), 300, 200));
+        }
+    }
+}
+
 // A repaint of two places far apart draws the controls meeting them, and nothing leaves
 // the two places: a large opaque panel (written straight into the surface, plain and
 // rounded) leaves a control between them as it was, in the kept surface too, so a later

@@ -97,7 +97,7 @@ void SolidControl::DrawControl(HDC& dc, CRect) {
     ++draws;
     const int cx = m_rect.Width();
     const int cy = m_rect.Height();
-    if (!GetUpdate()) {
+    if (!GetUpdate() || !rebuildsOnlyWhenStale) {
         ++rebuilds;
         UpdateMemDC(dc, cx, cy);
         HDC memory = m_memSurface.Dc();
@@ -110,7 +110,7 @@ void SolidControl::DrawControl(HDC& dc, CRect) {
             ::FillRect(memory, &all, brush);
         ::DeleteObject(brush);
     }
-    ShowCache(dc, m_rect.left, m_rect.top, cx, cy, m_memSurface, 0, 0);
+    if (showsCache) ShowCache(dc, m_rect.left, m_rect.top, cx, cy, m_memSurface, 0, 0);
 }
 
 void SolidControl::AddChild(MControl* child) {

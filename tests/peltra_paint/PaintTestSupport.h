@@ -97,6 +97,10 @@ public:
     using MControl::SetTabStop;
 
     bool frameOnly = false;
+    // Shows its cache at every paint (otherwise draws nothing), and rebuilds it only
+    // while it is stale (otherwise at every paint, valid or not).
+    bool showsCache = true;
+    bool rebuildsOnlyWhenStale = true;
     // What reached the control: "move", "down", "up", "dblclk", "rdown", "rup" with points.
     struct Event {
         std::string name;
