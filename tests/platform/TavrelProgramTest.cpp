@@ -147,10 +147,17 @@ bool CloseAsTheUserDoes(ProgramRunner& runner, HWND window, bool closeButton) {
     return runner.WaitForExit(30000, &code) && code == 0;
 }
 
-// Milliseconds from the start of the program until its window is shown, painted and
-// answering messages; the program is closed as a user does before the figure counts.
+// Whether the window is on the screen and drawn: visible, with nothing of it left to paint.
+bool ShownAndPainted(HWND window) { return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE); }
+
+// Milliseconds from the start of the program until its window is on the screen with its
+// first paint done and the program answers messages: the first moment a user sees the
+// window drawn. Both programs are measured alike, from outside: the window visible with
+// an empty update region (its first WM_PAINT has run), then a message answered, after
+// which it must still be so (a window made visible an instant before the system gives it
+// its update region is not taken for a painted one).
 // -1 when it did not start, -2 when it did not end by its close.
-double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* propertyName) {
+double MillisecondsToFirstPaint(const std::wstring& program, bool closeButton) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -159,21 +166,35 @@ double MillisecondsToFirstPaint(const std::wstring& program, const wchar_t* prop
     // Looked for every millisecond: the minimal program's whole start takes a few dozen.
     HWND window = runner.WaitForWindow(60000, 1);
     if (!window) return -1;
-    // The configuration program marks its window at the end of its initialisation.
-    while (propertyName && !GetPropW(window, propertyName)) Sleep(1);
-    UpdateWindow(window);
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    for (;;) {
+        while (!ShownAndPainted(window)) {
+            if (GetTickCount64() > deadline || !IsWindow(window)) return -1;
+            Sleep(1);
+        }
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+        if (ShownAndPainted(window)) break;
+    }
     QueryPerformanceCounter(&end);
-    if (!CloseAsTheUserDoes(runner, window, propertyName != nullptr)) return -2;
+    if (!CloseAsTheUserDoes(runner, window, closeButton)) return -2;
     return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 }  // namespace
 
 // Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
-// five runs of one start each, each run's ratio reported (the goal holds for every run:
-// a ratio below 2), with the best and the worst. Each run ends as the user ends it:
-// "exit_mode" 0 makes the close button end the program (1 would hide it to the tray).
+// five runs of one start of each, taken in turn. Each run's ratio is its Tavrel start
+// divided by the median of the five minimal starts: a single minimal start varies by a
+// third from one start to the next, so dividing by the start paired with it would let
+// that noise decide the ratio. The goal holds for every run (a ratio below 2); the
+// fastest starts of both and the worst run's ratio are reported too. Each run ends as
+// the user ends it: "exit_mode" 0 makes the close button end the program (1 would hide
+// it to the tray).
 TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -181,21 +202,30 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
               ERROR_SUCCESS);
     RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
     RegCloseKey(key);
-    double tavrel = 1e9, minimal = 1e9, worstRatio = 0;
-    for (int run = 0; run < 5; ++run) {
-        const double tavrelMs = MillisecondsToFirstPaint(Program(), deviceName.c_str());
+    constexpr int kRuns = 5;
+    std::vector<double> tavrel, minimal;
+    for (int run = 0; run < kRuns; ++run) {
+        const double tavrelMs = MillisecondsToFirstPaint(Program(), true);
         ASSERT_NE(tavrelMs, -1) << "Tavrel.exe did not start";
         ASSERT_NE(tavrelMs, -2) << "Tavrel.exe did not end by its close button";
-        const double minimalMs = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", nullptr);
+        const double minimalMs = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", false);
         ASSERT_NE(minimalMs, -1) << "the minimal program did not start";
         ASSERT_NE(minimalMs, -2) << "the minimal program did not end by its close";
-        tavrel = std::min(tavrel, tavrelMs);
-        minimal = std::min(minimal, minimalMs);
-        worstRatio = std::max(worstRatio, tavrelMs / minimalMs);
-        ReportFigure("start_to_first_paint_ratio_run_" + std::to_string(run + 1), tavrelMs / minimalMs, "times");
+        tavrel.push_back(tavrelMs);
+        minimal.push_back(minimalMs);
     }
-    ReportFigure("tavrel_start_to_first_paint", tavrel, "ms");
-    ReportFigure("minimal_window_start_to_first_paint", minimal, "ms");
-    ReportFigure("start_to_first_paint_ratio", tavrel / minimal, "times");
+    const double reference = Median(minimal);
+    double worstRatio = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        worstRatio = std::max(worstRatio, tavrel[run] / reference);
+        ReportFigure("start_to_first_paint_ratio_run_" + std::to_string(run + 1), tavrel[run] / reference, "times");
+    }
+    const double fastestTavrel = *std::min_element(tavrel.begin(), tavrel.end());
+    const double fastestMinimal = *std::min_element(minimal.begin(), minimal.end());
+    ReportFigure("tavrel_start_to_first_paint", fastestTavrel, "ms");
+    ReportFigure("tavrel_start_to_first_paint_median", Median(tavrel), "ms");
+    ReportFigure("minimal_window_start_to_first_paint", fastestMinimal, "ms");
+    ReportFigure("minimal_window_start_to_first_paint_median", reference, "ms");
+    ReportFigure("start_to_first_paint_ratio", fastestTavrel / fastestMinimal, "times");
     ReportFigure("start_to_first_paint_ratio_worst_run", worstRatio, "times");
 }
