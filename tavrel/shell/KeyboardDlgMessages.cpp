@@ -20,7 +20,6 @@ constexpr LPARAM kAltDown = 1 << 29;   // the context code of a key message: Alt
 // The program's messages whose handlers reach a page.
 bool ReachesAPage(UINT msg) {
     switch (msg) {
-    case WM_BUILD_PAGES:
     case WM_HOOKKEY:
     case WM_KEYPAGE_MENU:
     case WM_OPEN_ADVKEY_EDITOR:
@@ -50,7 +49,9 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // not have run yet when it comes).
     if (ReachesAPage(msg)) BuildPages();
     switch (msg) {
-    case WM_BUILD_PAGES: return 1;
+    case WM_FINISH_START:
+        FinishStart();
+        return 1;
     case WM_SETTINGS_UNSAVED:
         m_deviceLink->OnSettingsUnsaved();
         return 1;

@@ -93,14 +93,14 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
     else
         CenterWindow();
     ::ShowWindow(window, showCommand);
-    // The frame is painted first, then the pages are built; the worker's connection
-    // fills them after.
+    // The frame is painted first; then the devices and the worker start and the pages are
+    // built; the worker's connection fills them after.
     if (::IsWindowVisible(window)) ::UpdateWindow(window);
     m_pagesDue = true;
     if (building == PageBuilding::kBeforeReturn) {
-        BuildPages();
+        FinishStart();
     } else {
-        ::PostMessageW(window, WM_BUILD_PAGES, 0, 0);
+        ::PostMessageW(window, WM_FINISH_START, 0, 0);
     }
     return window;
 }
@@ -112,9 +112,15 @@ void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void KeyboardDlg::FinishStart() {
+    StartDevices();
+    BuildPages();
+}
+
 void KeyboardDlg::BuildPages() {
     if (!m_pagesDue || !m_frame->IsBuilt() || m_pagesBuilt) return;
     m_pagesBuilt = true;
+    m_frame->LoadCoveredPictures();
     m_keyPage->Build(m_frame->Controls().keyPage);
     m_advancedPage->Build(m_frame->Controls().advancedKeyPage);
     m_macroPage->Build(m_frame->Controls().macroPage);
@@ -132,15 +138,23 @@ BOOL KeyboardDlg::OnInitDialog() {
     // The window moves by its own press handler alone; the paint manager starting a second
     // move loop for the same press would run one inside the other.
     EnableWndDrag(FALSE);
-    m_deviceLink->InitTrayAndDevices();
+    // A second start finds the window from the first moment.
+    m_deviceLink->MarkInstanceWindow();
 
     if (m_frame->Controls().pageTabs) m_frame->Controls().pageTabs->SetVisible(FALSE);
     m_frame->SelectControlTab(UiControl::kMainTab, 0);
-    // The first connect starts at once: the start view says the keyboard is being
-    // loaded until the connection says otherwise.
+    // The first connect starts right after the first paint: the start view says the
+    // keyboard is being loaded until the connection says otherwise.
     if (m_frame->Controls().homePanel) m_frame->Controls().homePanel->SetVisible(TRUE);
     if (m_frame->Controls().homePicture) m_frame->Controls().homePicture->SetImage(WindowFrame::kLoadingPicture, 1);
     if (m_frame->Controls().homeText) m_frame->Controls().homeText->SetTitle(GetLanguageText(L"KB.DIALOG", 821));
+    return 1;
+}
+
+void KeyboardDlg::StartDevices() {
+    if (m_devicesStarted) return;
+    m_devicesStarted = true;
+    m_deviceLink->InitTrayAndDevices();
 
     // Firmware images a previous run left behind.
     for (int i = 0; i < kOldFirmwareImages; ++i) {
@@ -163,7 +177,6 @@ BOOL KeyboardDlg::OnInitDialog() {
         Shared().BootLoaderPid() = productId;
         ::PostMessageW(m_hWnd, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
     }
-    return 1;
 }
 
 BOOL KeyboardDlg::OnDestroy() {

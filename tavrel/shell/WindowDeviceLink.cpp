@@ -41,8 +41,8 @@ void WindowDeviceLink::InitTrayAndDevices() {
         // The database tells of a change its file did not keep from whichever thread
         // wrote it, holding its lock: the window hears of it afterwards.
         SettingsDatabase::GetInstance().SetUnsavedChangeHandler([window] { ::PostMessageW(window, WM_SETTINGS_UNSAVED, 0, 0); });
+        MarkInstanceWindow();
         CString deviceName = Manager::GetDeviceName();
-        m_instanceProperty.Set(window, deviceName, reinterpret_cast<HANDLE>(1));
         HICON trayIcon = MRender::LoadIconFromFile(GetSkinFolder() + L"DeviceDriver.ico");
         m_window.Frame().Tray().Add(window, kTrayIconId, kTrayCallbackMessage, trayIcon, deviceName);
         if (HICON icon = LoadIconW(Manager::GetInstance(), MAKEINTRESOURCEW(kWindowIconResource))) {
@@ -56,6 +56,10 @@ void WindowDeviceLink::InitTrayAndDevices() {
         ImmAssociateContext(window, nullptr);
     }
     InitDeviceTable();
+}
+
+void WindowDeviceLink::MarkInstanceWindow() {
+    if (HWND window = m_window.MainWindow()) m_instanceProperty.Set(window, Manager::GetDeviceName(), reinterpret_cast<HANDLE>(1));
 }
 
 void WindowDeviceLink::InitDeviceTable() {

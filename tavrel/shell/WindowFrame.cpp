@@ -63,7 +63,6 @@ void WindowFrame::BuildControls() {
     m_controls.lowerArea = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLowerArea, TRUE);
     SetArea(m_controls.lowerArea, Manager::m_bottom_bkcolor, TRUE);
     m_controls.background = MakeFrameControl<MControlFont>(L"MPicture", kIdBackground, TRUE);
-    if (m_controls.background) m_controls.background->SetImage(L"main_bkg.png", 1);
     m_controls.captionBar = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdCaptionBar, FALSE);
     SetArea(m_controls.captionBar, Gdiplus::Color(kCaptionBarColor), FALSE);
     m_controls.logo = MakeFrameControl<MControlFont>(L"MPicture", kIdLogo, TRUE);
@@ -184,6 +183,12 @@ void WindowFrame::PlaceControls(CRect client) {
     Place(m_controls.homePicture, pictureX, pictureY, pictureX + 178, pictureY + 178);
     const int textX = (width - 600) / 2;
     Place(m_controls.homeText, textX, pictureY + 160, textX + 600, pictureY + 220);
+}
+
+void WindowFrame::LoadCoveredPictures() {
+    if (m_coveredPicturesLoaded || !m_built) return;
+    m_coveredPicturesLoaded = true;
+    if (m_controls.background) m_controls.background->SetImage(L"main_bkg.png", 1);
 }
 
 MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_window.GetControl(id) : nullptr; }

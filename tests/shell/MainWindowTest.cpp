@@ -257,11 +257,18 @@ TEST_F(MainWindowTest, TheWindowIsDrawnAsItAppearsAndSaysLoadingUntilNoKeyboardI
 }
 
 namespace {
-// Whether the main window had its pages when its first picture was painted.
-const KeyboardDlg* g_paintedWindow = nullptr;
+// What the main window had started when its first picture was painted: its pages, its
+// worker, its tray icon.
+KeyboardDlg* g_paintedWindow = nullptr;
 bool g_pagesAtFirstPaint = true;
+bool g_workerAtFirstPaint = true;
+bool g_trayAtFirstPaint = true;
 void NoteFirstPaintAndPages(PaintManager* manager, HDC surface, const BYTE* bits, int cx, int cy, const CRect& area) {
-    if (g_creationPaints == 0 && g_paintedWindow) g_pagesAtFirstPaint = g_paintedWindow->PagesBuilt();
+    if (g_creationPaints == 0 && g_paintedWindow) {
+        g_pagesAtFirstPaint = g_paintedWindow->PagesBuilt();
+        g_workerAtFirstPaint = g_paintedWindow->Worker().IsThreadRunning();
+        g_trayAtFirstPaint = g_paintedWindow->Frame().Tray().Data().hWnd != nullptr;
+    }
     NoteCreationPaint(manager, surface, bits, cx, cy, area);
 }
 
@@ -376,15 +383,16 @@ TEST_F(MainWindowTest, PressesOnAnyBackgroundMoveTheWindowOnEveryPage) {
     }
 }
 
-// The frame (title bar, left panel, start view) is painted before any page is built; the
-// pages follow once the message loop runs. A page switch that comes before that builds
+// The frame (title bar, left panel, start view) is painted before any page is built and
+// before the tray icon, the device table and the worker start; all of them follow once the
+// message loop runs. A page switch that comes before that builds
 // the pages first and shows the page as it looks when built in the usual order.
 TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsThePageWhole) {
     keyboard.Unplug();   // nothing fills the pages: both pictures of the page compare
     g_creationPaints = 0;
     g_firstPaint = WindowPicture();
     g_paintedWindow = dlg.get();
-    g_pagesAtFirstPaint = true;
+    g_pagesAtFirstPaint = g_workerAtFirstPaint = g_trayAtFirstPaint = true;
     PaintManager::SetPaintObserver(&NoteFirstPaintAndPages);
     HWND window = dlg->CreateMainWindow(SW_SHOWNORMAL, KeyboardDlg::PageBuilding::kInMessageLoop);
     PaintManager::SetPaintObserver(nullptr);
@@ -394,6 +402,8 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     ASSERT_EQ(g_firstPaint.cx, 1600);
     EXPECT_FALSE(g_pagesAtFirstPaint) << "the pages were built before the first paint";
     EXPECT_FALSE(dlg->PagesBuilt());
+    EXPECT_FALSE(g_workerAtFirstPaint) << "the worker started before the first paint";
+    EXPECT_FALSE(g_trayAtFirstPaint) << "the tray icon was added before the first paint";
     // The title bar and the left panel are drawn, not black.
     EXPECT_EQ(g_firstPaint.Rgb(100, 600), RgbOf(Manager::m_left_bkcolor));
     EXPECT_GT(g_firstPaint.ColourCount(CRect(0, 0, 1600, 60)), 2u);
@@ -411,6 +421,8 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     // The same page after the start has run its course (no keyboard: the start view is
     // back), reached again the same way.
     ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homeText->GetTitle() == L"Please connect the keyboard"; }));
+    EXPECT_TRUE(dlg->Worker().IsThreadRunning());
+    EXPECT_EQ(dlg->Frame().Tray().Data().hWnd, window);
     ShowTabsAndClickTab(*dlg, window, 0);
     ShowTabsAndClickTab(*dlg, window, 1);
     const WindowPicture settled = PaintWindowPicture(window);

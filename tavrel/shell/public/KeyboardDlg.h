@@ -193,21 +193,29 @@ public:
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
-    // When the pages are built: right after the window's first paint, before
-    // CreateMainWindow returns; or once the message loop runs (WM_BUILD_PAGES), or sooner
-    // when a page, the worker or a program message needs them (ShowMainWindow's choice).
+    // When the rest of the start (FinishStart) runs: right after the window's first paint,
+    // before CreateMainWindow returns; or once the message loop runs (WM_FINISH_START),
+    // the pages sooner when a page or a program message needs them (ShowMainWindow's
+    // choice).
     enum class PageBuilding { kBeforeReturn, kInMessageLoop };
     // The window of ShowMainWindow, created, centred and shown with the show command but
     // not yet run. Its frame appears once it is made, and is drawn as it appears (a window
     // left to the message loop's paint would stay black while the worker's first calls
-    // keep the loop busy); the pages are built after that first paint.
+    // keep the loop busy); the devices, the worker and the pages follow that first paint.
     HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, PageBuilding building = PageBuilding::kBeforeReturn);
     // Places the window in the work area given (the screen's less the taskbar): centred
     // where it fits; on a smaller screen (the window does not scale) its title row stays
     // on the screen, the top at the work area's top and the right end, with the title
     // buttons, at its right. CreateMainWindow does it for the window's screen.
     void PlaceInWorkArea(const RECT& workArea);
-    // Builds and places the pages once the window has been shown; nothing before.
+    // The start's work that the first paint does not show, once the window has been
+    // shown: StartDevices, then BuildPages.
+    void FinishStart();
+    // Once: the tray icon, the window's icons and the device table (InitTrayAndDevices),
+    // the paint timer, the worker with its first connect, and the boot-loader probe.
+    void StartDevices();
+    // Builds and places the pages once the window has been shown; nothing before. The
+    // frame's pictures the start view covers are decoded first.
     void BuildPages();
     bool PagesBuilt() const { return m_pagesBuilt; }
     // The main window's handle: the window sets its own once it exists; a test that runs
@@ -306,6 +314,7 @@ private:
     std::unique_ptr<LightingView> m_lightingPage;
     bool m_pagesDue = false;     // the window has been shown: BuildPages builds
     bool m_pagesBuilt = false;   // BuildPages has built the pages
+    bool m_devicesStarted = false;   // StartDevices has run
     // The pages (made with the window by its PageFactory; their controls by BuildPages).
     std::unique_ptr<KeyView> m_keyPage;
     std::unique_ptr<PerformanceView> m_perfPage;

@@ -32,6 +32,8 @@ public:
     // --- start-up (UI thread, the main window set) ---
     // Window property, tray icon, window icon, input method off, device table.
     void InitTrayAndDevices();
+    // The window property a second start finds the window by (FindInstanceWindow).
+    void MarkInstanceWindow();
     // The device session's device table and the program configuration, then the
     // window's device notifications.
     void InitDeviceTable();

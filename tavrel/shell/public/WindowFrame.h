@@ -33,6 +33,10 @@ public:
     // Places the frame's controls in the client rectangle; nothing before BuildControls
     // (the library sizes the window while it is being created).
     void PlaceControls(CRect client);
+    // The pictures the start view covers, decoded once the window's first paint is on the
+    // screen (the window's page build calls it; once): the background (1600 x 850) alone
+    // costs about as much as the whole first paint.
+    void LoadCoveredPictures();
     // BuildControls has made the frame's controls.
     bool IsBuilt() const { return m_built; }
     // The frame's controls (null before BuildControls, and where the library lacks the
@@ -105,6 +109,7 @@ private:
     KeyboardDlg& m_window;
     FrameControls m_controls;
     bool m_built = false;
+    bool m_coveredPicturesLoaded = false;
     // The caption text's colour.
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     CString m_homeDisconnectedPicture;
