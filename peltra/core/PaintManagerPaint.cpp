@@ -3,6 +3,7 @@
 // the drawn caret and the rendering of a single control into a bitmap.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -48,7 +49,7 @@ void ForEachPixel(BYTE* bits, int cx, int cy, const CRect& area, Visit visit) {
 // One row of `count` pixels set to `colour`. The background of a whole window is
 // millions of pixels a paint: four at a store where the processor has 16-byte stores
 // (the compiler keeps the plain loop one pixel at a time).
-PIXEL_ROWS void FillRow(DWORD* row, int count, DWORD colour) {
+PIXEL_ROWS inline void FillRow(DWORD* row, int count, DWORD colour) {
     int done = 0;
 #if defined(PIXEL_ROWS_SSE2)
     const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
@@ -59,7 +60,7 @@ PIXEL_ROWS void FillRow(DWORD* row, int count, DWORD colour) {
 
 // One row of `count` pixels copied, four at a time where the processor has 16-byte
 // loads and stores (faster than the C library's memcpy for rows of a control's width).
-PIXEL_ROWS void CopyRow(DWORD* to, const DWORD* from, int count) {
+PIXEL_ROWS inline void CopyRow(DWORD* to, const DWORD* from, int count) {
     int done = 0;
 #if defined(PIXEL_ROWS_SSE2)
     for (; done + 4 <= count; done += 4) {
@@ -68,6 +69,22 @@ PIXEL_ROWS void CopyRow(DWORD* to, const DWORD* from, int count) {
     }
 #endif
     std::copy(from + done, from + count, to + done);
+}
+
+// The same runs of columns (first, last + 1) filled in rows top to bottom - 1 of a
+// bottom-up surface of cx x cy.
+PIXEL_ROWS void FillRuns(BYTE* bits, int cx, int cy, int top, int bottom, const std::vector<std::pair<int, int>>& runs,
+                         DWORD colour) {
+    DWORD* pixels = reinterpret_cast<DWORD*>(bits);
+    for (int y = top; y < bottom; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(cy - 1 - y) * static_cast<size_t>(cx);
+        for (const auto& run : runs) FillRow(row + run.first, run.second - run.first, colour);
+    }
+}
+
+// `rows` rows of `count` pixels copied; each next row `toStep` and `fromStep` pixels on.
+PIXEL_ROWS void CopyRows(DWORD* to, ptrdiff_t toStep, const DWORD* from, ptrdiff_t fromStep, int count, int rows) {
+    for (int row = 0; row < rows; ++row, to += toStep, from += fromStep) CopyRow(to, from, count);
 }
 
 void FillPixels(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colour) {
@@ -86,8 +103,8 @@ void FillPixelsAround(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colo
     if (area.IsRectEmpty()) return;
     std::vector<CRect> inside;
     for (const CRect& hole : holes) {
-        const CRect common = hole & area;
-        if (!common.IsRectEmpty()) inside.push_back(common);
+        if (hole.left < area.right && area.left < hole.right && hole.top < area.bottom && area.top < hole.bottom)
+            inside.push_back(hole & area);
     }
     if (inside.empty()) return FillPixels(bits, cx, cy, area, colour);
     std::sort(inside.begin(), inside.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
@@ -97,7 +114,6 @@ void FillPixelsAround(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colo
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     std::vector<std::pair<int, int>> runs;
-    DWORD* pixels = reinterpret_cast<DWORD*>(bits);
     for (size_t band = 0; band + 1 < edges.size(); ++band) {
         const int top = edges[band], bottom = edges[band + 1];
         runs.clear();
@@ -108,10 +124,7 @@ void FillPixelsAround(BYTE* bits, int cx, int cy, CRect area, Gdiplus::ARGB colo
             x = std::max(x, static_cast<int>(hole.right));
         }
         if (x < area.right) runs.emplace_back(x, area.right);
-        for (int y = top; y < bottom; ++y) {
-            DWORD* row = pixels + static_cast<size_t>(cy - 1 - y) * static_cast<size_t>(cx);
-            for (const auto& run : runs) FillRow(row + run.first, run.second - run.first, static_cast<DWORD>(colour));
-        }
+        FillRuns(bits, cx, cy, top, bottom, runs, static_cast<DWORD>(colour));
     }
 }
 
@@ -287,6 +300,7 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
     // picture's changed keys) needs nothing beneath it drawn.
     MControl* cover = m_bLayered ? nullptr : TopControlAt(clip);
     if (cover && cover->CoversFromKeptPicture(clip)) {
+        m_plainBackground.known = false;
         cover->Draw(dc, clip);
     } else {
         if (m_bLayered || m_pBkImage) {
@@ -300,6 +314,7 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
         if (!region || ::GetRgnBox(region, &box) == SIMPLEREGION) {
             DrawDirect(dc, bits, cx, cy, parts, clip, area);
         } else {
+            m_plainBackground.known = false;
             DrawBackground(bits, cx, cy, parts, region);
             DrawControlsIn(dc, clip, m_bLayered ? nullptr : &area);
         }
@@ -326,15 +341,29 @@ void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea&
 
 void PaintManager::DrawDirect(HDC& dc, BYTE* bits, int cx, int cy, const std::vector<CRect>& parts,
                               const CRect& clip, const PaintArea& area) {
-    // Where a control copies its whole cache before anything else is drawn there, the
-    // plain background beneath would only be overwritten (most of a window of opaque
-    // controls). A layered window and a background image are drawn whole.
+    // The plain background is left out where a control copies its whole cache before
+    // anything else is drawn there (most of a window of opaque controls), and where the
+    // surface holds it already: outside every place a control, the caret or the message
+    // overlay may draw in, unchanged since a paint of the whole client area drew the
+    // background there. (A control that draws outside its own rect and the rects of the
+    // controls in it leaves its pixels there.) A layered window and a background image
+    // are drawn whole.
     const PaintArea* meeting = m_bLayered ? nullptr : &area;
+    const bool plain = !m_bLayered && !m_pBkImage;
+    std::vector<CRect> drawn, beneath;
     const std::vector<MControl*> expected =
-        m_bLayered || m_pBkImage ? std::vector<MControl*>() : ExpectWholeCaches(clip);
+        plain ? ExpectWholeCaches(clip, drawn, beneath) : std::vector<MControl*>();
+    for (const CRect& overlay : {m_rcCaret, m_rcMsg}) {
+        drawn.push_back(overlay);
+        const CRect part = overlay & clip;
+        if (!part.IsRectEmpty()) beneath.push_back(part);
+    }
+    const PlainBackground& known = m_plainBackground;
+    const bool keptOutside = plain && known.known && known.cx == cx && known.cy == cy && known.fill == m_clrFill &&
+                             known.frame == m_clrFrame && known.drawn == drawn;
     std::vector<CRect> holes;
     for (MControl* entry : expected) holes.push_back(entry->GetRect() & clip);
-    DrawBackground(bits, cx, cy, parts, area.Region(), holes);
+    DrawBackground(bits, cx, cy, keptOutside ? beneath : parts, keptOutside ? nullptr : area.Region(), holes);
     m_direct = {dc, bits, cx, cy, clip};
     DrawControlsIn(dc, clip, meeting);
     if (!ConfirmWholeCaches(expected)) {
@@ -344,21 +373,26 @@ void PaintManager::DrawDirect(HDC& dc, BYTE* bits, int cx, int cy, const std::ve
         DrawControlsIn(dc, clip, meeting);
     }
     m_direct = {};
+    if (plain && clip == CRect(0, 0, cx, cy))
+        m_plainBackground = {true, cx, cy, m_clrFill, m_clrFrame, std::move(drawn)};
+    else if (!keptOutside)
+        m_plainBackground.known = false;
 }
 
-std::vector<MControl*> PaintManager::ExpectWholeCaches(const CRect& clip) {
+std::vector<MControl*> PaintManager::ExpectWholeCaches(const CRect& clip, std::vector<CRect>& drawn,
+                                                       std::vector<CRect>& beneath) {
     std::vector<MControl*> expected;
-    // Where the entries drawn so far may have drawn: an entry drawn first at its rect
-    // meets none of them.
-    std::vector<CRect> drawn;
+    // An entry drawn first at its rect meets none of the rects drawn before it.
+    const auto meet = [](const CRect& a, const CRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
     const auto visit = [&](MControl* entry) {
         if (!entry || !entry->m_bVisible) return;
         const CRect rect = entry->m_rect;
-        CRect inside = rect & clip;
-        const bool first = !inside.IsRectEmpty() && std::none_of(drawn.begin(), drawn.end(), [&](const CRect& other) {
-            return other.left < rect.right && rect.left < other.right && other.top < rect.bottom &&
-                   rect.top < other.bottom;
-        });
+        const CRect bounds = entry->BoundsWithChildren();
+        const bool first = meet(rect, clip) && std::none_of(drawn.begin(), drawn.end(), [&](const CRect& other) {
+                               return meet(other, rect);
+                           });
         bool bare = false;  // no areas drawn beneath it
         if (first && entry->m_bUpdate && entry->m_wholeCacheShown == MControl::WholeCacheShown::Yes) {
             ScopedLock lock(entry->m_areasLock);
@@ -368,7 +402,11 @@ std::vector<MControl*> PaintManager::ExpectWholeCaches(const CRect& clip) {
             entry->m_wholeCacheShown = MControl::WholeCacheShown::Expected;
             expected.push_back(entry);
         }
-        drawn.push_back(entry->BoundsWithChildren());
+        if (!bare || bounds != rect) {
+            const CRect part = bounds & clip;
+            if (!part.IsRectEmpty()) beneath.push_back(part);
+        }
+        drawn.push_back(bounds);
     };
     {
         ScopedLock lock(m_areasLock);
@@ -514,15 +552,15 @@ bool PaintManager::CopyIntoSurface(HDC target, const CRect& dest, const BitmapDc
     if (copy.IsRectEmpty()) return true;
     // GDI may still hold drawing into either bitmap in its batch.
     ::GdiFlush();
-    const int left = sourceX + (copy.left - dest.left);
-    const DWORD* from = reinterpret_cast<const DWORD*>(source.Bits());
-    DWORD* to = reinterpret_cast<DWORD*>(m_direct.bits);
-    for (int y = copy.top; y < copy.bottom; ++y) {
-        const int sourceRow = source.Height() - 1 - (sourceY + (y - dest.top));
-        const int surfaceRow = m_direct.cy - 1 - y;
-        CopyRow(to + static_cast<size_t>(surfaceRow) * static_cast<size_t>(m_direct.cx) + copy.left,
-                from + static_cast<size_t>(sourceRow) * static_cast<size_t>(source.Width()) + left, copy.Width());
-    }
+    // Both bottom-up: the copy's top row is the highest row in memory of each.
+    const DWORD* from = reinterpret_cast<const DWORD*>(source.Bits()) +
+                        static_cast<size_t>(source.Height() - 1 - (sourceY + (copy.top - dest.top))) *
+                            static_cast<size_t>(source.Width()) +
+                        (sourceX + (copy.left - dest.left));
+    DWORD* to = reinterpret_cast<DWORD*>(m_direct.bits) +
+                static_cast<size_t>(m_direct.cy - 1 - copy.top) * static_cast<size_t>(m_direct.cx) + copy.left;
+    CopyRows(to, -static_cast<ptrdiff_t>(m_direct.cx), from, -static_cast<ptrdiff_t>(source.Width()), copy.Width(),
+             copy.Height());
     return true;
 }
 

@@ -352,8 +352,10 @@ protected:
                     const PaintArea& area);
     // The top-level entries that the paint of `clip` will find drawing first, each over
     // its whole rect, from its valid cache as it did at its last paint: the background
-    // under them needs no drawing. They are marked as counted on.
-    std::vector<MControl*> ExpectWholeCaches(const CRect& clip);
+    // under them needs no drawing. They are marked as counted on. `drawn` receives the
+    // rect around every visible entry and the controls in it, in drawing order; `beneath`
+    // those of them in `clip` that the counted-on rects leave uncovered (clipped).
+    std::vector<MControl*> ExpectWholeCaches(const CRect& clip, std::vector<CRect>& drawn, std::vector<CRect>& beneath);
     // Whether every entry counted on copied its whole cache again; an entry that did not
     // is no longer counted on, one whose cache was rebuilt meanwhile (from pixels the
     // paint had not drawn) is marked stale.
@@ -508,4 +510,18 @@ protected:
         CRect clip;
     };
     DirectSurface m_direct;
+    // Where the kept surface holds the plain background for certain: everywhere outside
+    // `drawn`, the places the window's entries (with the controls in them), the caret
+    // and the message overlay may draw in, as they were at the last paint of the whole
+    // client area with the same colours and size. A paint of one rectangle with other
+    // places, and every other kind of paint, forgets it (UI thread only).
+    struct PlainBackground {
+        bool known = false;
+        int cx = 0;
+        int cy = 0;
+        COLORREF fill = 0;
+        COLORREF frame = 0;
+        std::vector<CRect> drawn;
+    };
+    PlainBackground m_plainBackground;
 };

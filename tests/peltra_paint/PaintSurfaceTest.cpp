@@ -302,18 +302,23 @@ TEST_F(PaintTest, StaleControlsAreDrawnAgainOnARepaintTheSystemAsksFor) {
 }
 
 // A repaint of the whole window the library asks for, with every cache valid, gives the
-// pixels a first paint of the same controls gives, also when a control draws otherwise
-// than at its last paint with its cache still valid: it no longer shows its cache, or
-// it rebuilds its cache (a frame over the pixels beneath it). Opaque controls side by
-// side, overlapping ones and one with a child reaching out of it.
+// pixels a first paint of the same controls gives: also when a control draws otherwise
+// than at its last paint with its cache still valid (it no longer shows its cache, or
+// it rebuilds its cache as a frame over the pixels beneath it), and after a control
+// moved or was hidden, or the background took other colours, each repainted on its own
+// first. Opaque controls side by side, overlapping ones and one with a child reaching
+// out of it.
 TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
-    enum class Change { kNone, kShowsNothing, kRebuildsAFrame };
+    enum class Change { kNone, kShowsNothing, kRebuildsAFrame, kMoves, kHides, kNewColours };
     const struct {
         Change change;
         const char* name;
     } cases[] = {{Change::kNone, "nothing changed"},
                  {Change::kShowsNothing, "a control no longer shows its cache"},
-                 {Change::kRebuildsAFrame, "a control rebuilds its valid cache as a frame"}};
+                 {Change::kRebuildsAFrame, "a control rebuilds its valid cache as a frame"},
+                 {Change::kMoves, "a control moved"},
+                 {Change::kHides, "a control hidden"},
+                 {Change::kNewColours, "other background colours"}};
     const auto addControls = [](PaintHost& host) {
         std::vector<SolidControl*> controls;
         const CRect rects[] = {CRect(10, 10, 60, 50),   CRect(70, 10, 120, 50),   CRect(130, 10, 180, 50),
@@ -327,11 +332,26 @@ TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
         controls[4]->AddChild(new SolidControl(&host, 20, CRect(250, 150, 295, 195), RGB(250, 250, 0)));
         return controls;
     };
-    const auto apply = [](const std::vector<SolidControl*>& controls, Change change) {
-        if (change == Change::kShowsNothing) controls[0]->showsCache = false;
-        if (change == Change::kRebuildsAFrame) {
+    const auto apply = [](PaintHost& host, const std::vector<SolidControl*>& controls, Change change) {
+        switch (change) {
+        case Change::kShowsNothing:
+            controls[0]->showsCache = false;
+            break;
+        case Change::kRebuildsAFrame:
             controls[1]->frameOnly = true;
             controls[1]->rebuildsOnlyWhenStale = false;
+            break;
+        case Change::kMoves:
+            controls[5]->SetRect(CRect(120, 120, 170, 160));
+            break;
+        case Change::kHides:
+            controls[3]->SetVisible(FALSE);
+            break;
+        case Change::kNewColours:
+            host.manager.SetBackColor(RGB(10, 20, 30), RGB(200, 100, 50));
+            break;
+        case Change::kNone:
+            break;
         }
     };
     for (const auto& c : cases) {
@@ -341,7 +361,7 @@ TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
         {
             PaintHost fresh;
             ASSERT_NE(nullptr, fresh.OpenInactive(CRect(0, 0, 300, 200)));
-            apply(addControls(fresh), c.change);
+            apply(fresh, addControls(fresh), c.change);
             ::InvalidateRect(fresh.Hwnd(), nullptr, FALSE);
             PaintNow(fresh.Hwnd());
             first = Captured().pixels;
@@ -354,8 +374,10 @@ TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
         host.manager.Invalidate();
         PaintNow(host.Hwnd());
         const int draws = controls[2]->draws;
-        // The change comes with every cache still valid.
-        apply(controls, c.change);
+        // The change comes with every cache still valid; what it asks to repaint is
+        // painted on its own first.
+        apply(host, controls, c.change);
+        PaintNow(host.Hwnd());
         for (int round = 1; round <= 2; ++round) {
             host.manager.Invalidate();
             PaintNow(host.Hwnd());
