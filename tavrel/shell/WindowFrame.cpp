@@ -62,7 +62,8 @@ void WindowFrame::BuildControls() {
     SetArea(m_controls.rightPanel, Manager::m_right_bkcolor, FALSE);
     m_controls.lowerArea = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdLowerArea, TRUE);
     SetArea(m_controls.lowerArea, Manager::m_bottom_bkcolor, TRUE);
-    m_controls.background = MakeFrameControl<MControlFont>(L"MPicture", kIdBackground, TRUE);
+    // Shown with its picture (LoadCoveredPictures): until then it would only be drawn empty.
+    m_controls.background = MakeFrameControl<MControlFont>(L"MPicture", kIdBackground, FALSE);
     m_controls.captionBar = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdCaptionBar, FALSE);
     SetArea(m_controls.captionBar, Gdiplus::Color(kCaptionBarColor), FALSE);
     m_controls.logo = MakeFrameControl<MControlFont>(L"MPicture", kIdLogo, TRUE);
@@ -188,7 +189,10 @@ void WindowFrame::PlaceControls(CRect client) {
 void WindowFrame::LoadCoveredPictures() {
     if (m_coveredPicturesLoaded || !m_built) return;
     m_coveredPicturesLoaded = true;
-    if (m_controls.background) m_controls.background->SetImage(L"main_bkg.png", 1);
+    if (!m_controls.background) return;
+    // A picture chosen meanwhile (the start view's) stays.
+    if (m_controls.background->GetImageSize().cx == 0) m_controls.background->SetImage(L"main_bkg.png", 1);
+    m_controls.background->SetVisible(TRUE);
 }
 
 MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_window.GetControl(id) : nullptr; }

@@ -33,9 +33,9 @@ public:
     // Places the frame's controls in the client rectangle; nothing before BuildControls
     // (the library sizes the window while it is being created).
     void PlaceControls(CRect client);
-    // The pictures the start view covers, decoded once the window's first paint is on the
-    // screen (the window's page build calls it; once): the background (1600 x 850) alone
-    // costs about as much as the whole first paint.
+    // The pictures the start view covers, decoded and shown once the window's first paint
+    // is on the screen (the window's page build calls it; once): the background (1600 x
+    // 850) alone costs about as much as the whole first paint.
     void LoadCoveredPictures();
     // BuildControls has made the frame's controls.
     bool IsBuilt() const { return m_built; }
