@@ -188,7 +188,10 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 // Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
-// five runs of one start of each, taken in turn. Each run's ratio is its Tavrel start
+// five runs of one start of each, taken in turn, after one untimed start of each: the
+// first start in a Wine session also starts Wine's desktop process (over 100 ms, measured)
+// and finds both programs' files out of the cache, which no start a user makes pays and
+// which fell on whichever program came first. Each run's ratio is its Tavrel start
 // divided by the median of the five minimal starts: a single minimal start varies by a
 // third from one start to the next, so dividing by the start paired with it would let
 // that noise decide the ratio. The goal holds for every run (a ratio below 2); the
@@ -202,13 +205,16 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
               ERROR_SUCCESS);
     RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
     RegCloseKey(key);
+    const std::wstring minimalProgram = BuildFolder() + L"tests\\minimal_window_probe.exe";
+    ASSERT_GE(MillisecondsToFirstPaint(Program(), true), 0) << "Tavrel.exe did not start or end";
+    ASSERT_GE(MillisecondsToFirstPaint(minimalProgram, false), 0) << "the minimal program did not start or end";
     constexpr int kRuns = 5;
     std::vector<double> tavrel, minimal;
     for (int run = 0; run < kRuns; ++run) {
         const double tavrelMs = MillisecondsToFirstPaint(Program(), true);
         ASSERT_NE(tavrelMs, -1) << "Tavrel.exe did not start";
         ASSERT_NE(tavrelMs, -2) << "Tavrel.exe did not end by its close button";
-        const double minimalMs = MillisecondsToFirstPaint(BuildFolder() + L"tests\\minimal_window_probe.exe", false);
+        const double minimalMs = MillisecondsToFirstPaint(minimalProgram, false);
         ASSERT_NE(minimalMs, -1) << "the minimal program did not start";
         ASSERT_NE(minimalMs, -2) << "the minimal program did not end by its close";
         tavrel.push_back(tavrelMs);
