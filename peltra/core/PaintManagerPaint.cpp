@@ -253,6 +253,7 @@ BOOL PaintManager::OnPaint() {
     if (!m_surface->Holds(cx, cy)) {
         area.TakeAll(client);
         m_changed->MarkAll();
+        m_plainBackground.known = false;
     }
     if (!m_surface->Holds(cx, cy) && !m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) {
         m_changed->MarkAll();

@@ -305,11 +305,11 @@ TEST_F(PaintTest, StaleControlsAreDrawnAgainOnARepaintTheSystemAsksFor) {
 // pixels a first paint of the same controls gives: also when a control draws otherwise
 // than at its last paint with its cache still valid (it no longer shows its cache, or
 // it rebuilds its cache as a frame over the pixels beneath it), and after a control
-// moved or was hidden, or the background took other colours, each repainted on its own
-// first. Opaque controls side by side, overlapping ones and one with a child reaching
+// moved or was hidden, the background took other colours, or the window was sized
+// smaller and back (a new surface), each repainted on its own first. Opaque controls side by side, overlapping ones and one with a child reaching
 // out of it.
 TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
-    enum class Change { kNone, kShowsNothing, kRebuildsAFrame, kMoves, kHides, kNewColours };
+    enum class Change { kNone, kShowsNothing, kRebuildsAFrame, kMoves, kHides, kNewColours, kSizedAndBack };
     const struct {
         Change change;
         const char* name;
@@ -318,7 +318,8 @@ TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
                  {Change::kRebuildsAFrame, "a control rebuilds its valid cache as a frame"},
                  {Change::kMoves, "a control moved"},
                  {Change::kHides, "a control hidden"},
-                 {Change::kNewColours, "other background colours"}};
+                 {Change::kNewColours, "other background colours"},
+                 {Change::kSizedAndBack, "the window sized smaller and back"}};
     const auto addControls = [](PaintHost& host) {
         std::vector<SolidControl*> controls;
         const CRect rects[] = {CRect(10, 10, 60, 50),   CRect(70, 10, 120, 50),   CRect(130, 10, 180, 50),
@@ -349,6 +350,10 @@ TEST_F(PaintTest, WholeRepaintTheLibraryAsksForGivesTheFirstPaintsPixels) {
             break;
         case Change::kNewColours:
             host.manager.SetBackColor(RGB(10, 20, 30), RGB(200, 100, 50));
+            break;
+        case Change::kSizedAndBack:
+            for (const SIZE size : {SIZE{200, 150}, SIZE{300, 200}})
+                ::SetWindowPos(host.Hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         case Change::kNone:
             break;
