@@ -5,6 +5,9 @@
 // full repaint of the same window without controls, measured first in the same run. A
 // bare window that only copies a kept bitmap of the same size to the screen gives the
 // system's own share, and what the library adds to it for the requested repaint.
+#include <algorithm>
+#include <vector>
+
 #include "BenchmarkFigure.h"
 #include "GdiScope.h"
 #include "PaintTestSupport.h"
@@ -65,62 +68,68 @@ double MeanRepaintMs(HWND window, int rounds, Invalidate invalidate) {
     return (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart / rounds;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Repaints are timed in batches; a figure is the median of the batches' means, so that a
+// moment when another program takes the processor moves it little.
+constexpr int kBatches = 11;
+constexpr int kRoundsPerBatch = 20;
+
+template <class Invalidate>
+double MedianRepaintMs(HWND window, Invalidate invalidate) {
+    std::vector<double> batches;
+    for (int batch = 0; batch < kBatches; ++batch) batches.push_back(MeanRepaintMs(window, kRoundsPerBatch, invalidate));
+    return Median(batches);
+}
+
 }  // namespace
 
 TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
-    const int rounds = 200;
-    // The system's own copy to the screen, before and after the library's window (never
-    // both at once: a window over the other would clip its copy).
-    const auto screenCopyOnly = [&] {
-        ScreenCopyWindow bare;
-        EXPECT_NE(nullptr, bare.Hwnd());
-        const auto invalidate = [&] { ::InvalidateRect(bare.Hwnd(), nullptr, FALSE); };
-        MeanRepaintMs(bare.Hwnd(), 1, invalidate);
-        return MeanRepaintMs(bare.Hwnd(), rounds, invalidate);
-    };
-    const double screenBefore = screenCopyOnly();
-    double requested = 0;
+    const int rounds = kBatches * kRoundsPerBatch;
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open(CRect(0, 0, 1600, 850)));
+    const auto systemAsks = [&] { ::InvalidateRect(host.Hwnd(), nullptr, FALSE); };
+    MeanRepaintMs(host.Hwnd(), 1, systemAsks);
+    ReportFigure("paint_full_repaint_floor_no_controls", MedianRepaintMs(host.Hwnd(), systemAsks), "ms");
+
+    std::vector<SolidControl*> controls;
+    for (int i = 0; i < 200; ++i) {
+        const int column = i % 20, row = i / 20;
+        const CRect rect(column * 80 + 4, row * 85 + 4, column * 80 + 76, row * 85 + 80);
+        auto* control = new SolidControl(&host, static_cast<UINT>(i + 1), rect, RGB(i, 255 - i, (i * 7) & 0xFF));
+        host.manager.AddControl(control);
+        controls.push_back(control);
+    }
+    MeanRepaintMs(host.Hwnd(), 1, systemAsks);
+
+    enum class Kind { kSystem, kRequested, kRebuilt };
+    const struct {
+        Kind kind;
+        const char* figure;
+    } kinds[] = {{Kind::kSystem, "paint_full_repaint_caches_valid"},
+                 {Kind::kRequested, "paint_full_repaint_requested_caches_valid"},
+                 {Kind::kRebuilt, "paint_full_repaint_caches_rebuilt"}};
+    for (const auto& k : kinds) {
+        const int draws = controls.front()->draws;
+        ReportFigure(k.figure, MedianRepaintMs(host.Hwnd(), [&] {
+                         if (k.kind == Kind::kRebuilt) {
+                             for (SolidControl* control : controls) control->SetUpdate(0, 0);
+                         }
+                         if (k.kind == Kind::kRequested)
+                             host.manager.Invalidate();
+                         else
+                             systemAsks();
+                     }),
+                     "ms");
+        EXPECT_EQ(k.kind == Kind::kSystem ? draws : draws + rounds, controls.front()->draws);
+    }
+    EXPECT_EQ(rounds + 1, controls.front()->rebuilds);
+
     {
-        PaintHost host;
-        ASSERT_NE(nullptr, host.Open(CRect(0, 0, 1600, 850)));
-        const auto systemAsks = [&] { ::InvalidateRect(host.Hwnd(), nullptr, FALSE); };
-        MeanRepaintMs(host.Hwnd(), 1, systemAsks);
-        ReportFigure("paint_full_repaint_floor_no_controls", MeanRepaintMs(host.Hwnd(), rounds, systemAsks), "ms");
-
-        std::vector<SolidControl*> controls;
-        for (int i = 0; i < 200; ++i) {
-            const int column = i % 20, row = i / 20;
-            const CRect rect(column * 80 + 4, row * 85 + 4, column * 80 + 76, row * 85 + 80);
-            auto* control = new SolidControl(&host, static_cast<UINT>(i + 1), rect, RGB(i, 255 - i, (i * 7) & 0xFF));
-            host.manager.AddControl(control);
-            controls.push_back(control);
-        }
-        MeanRepaintMs(host.Hwnd(), 1, systemAsks);
-
-        enum class Kind { kSystem, kRequested, kRebuilt };
-        const struct {
-            Kind kind;
-            const char* figure;
-        } kinds[] = {{Kind::kSystem, "paint_full_repaint_caches_valid"},
-                     {Kind::kRequested, "paint_full_repaint_requested_caches_valid"},
-                     {Kind::kRebuilt, "paint_full_repaint_caches_rebuilt"}};
-        for (const auto& k : kinds) {
-            const int draws = controls.front()->draws;
-            const double ms = MeanRepaintMs(host.Hwnd(), rounds, [&] {
-                if (k.kind == Kind::kRebuilt) {
-                    for (SolidControl* control : controls) control->SetUpdate(0, 0);
-                }
-                if (k.kind == Kind::kRequested)
-                    host.manager.Invalidate();
-                else
-                    systemAsks();
-            });
-            ReportFigure(k.figure, ms, "ms");
-            if (k.kind == Kind::kRequested) requested = ms;
-            EXPECT_EQ(k.kind == Kind::kSystem ? draws : draws + rounds, controls.front()->draws);
-        }
-        EXPECT_EQ(rounds + 1, controls.front()->rebuilds);
-
         // A repaint the library asks for gives the pixels of one with every cache rebuilt.
         ScopedPaintCapture capture;
         host.manager.Invalidate();
@@ -133,9 +142,32 @@ TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
         for (DWORD& pixel : shown) pixel |= 0xFF000000;  // GDI's fills leave alpha 0
         EXPECT_TRUE(SaveTestOutput(L"paint_benchmark_200_controls.png", shown.data(), 1600, 850));
     }
-    const double screen = (screenBefore + screenCopyOnly()) / 2;
-    ReportFigure("paint_screen_copy_only", screen, "ms");
+
+    // The system's own share: the bare window's copy to the screen, timed in batches
+    // taken in turn with batches of the requested repaint, only one of the two windows
+    // shown at a time (the one above would clip the other's copy); what the library
+    // adds is the median of the differences of the pairs.
+    ScreenCopyWindow bare;
+    ASSERT_NE(nullptr, bare.Hwnd());
+    const auto bareAsks = [&] { ::InvalidateRect(bare.Hwnd(), nullptr, FALSE); };
+    // The first repaints after the other window's find the memory of this one cold.
+    const int kWarmRounds = 5;
+    std::vector<double> copies, above;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        ::ShowWindow(host.Hwnd(), SW_HIDE);
+        ::ShowWindow(bare.Hwnd(), SW_SHOWNA);
+        MeanRepaintMs(bare.Hwnd(), kWarmRounds, bareAsks);
+        const double copy = MeanRepaintMs(bare.Hwnd(), kRoundsPerBatch, bareAsks);
+        ::ShowWindow(bare.Hwnd(), SW_HIDE);
+        ::ShowWindow(host.Hwnd(), SW_SHOWNA);
+        const auto libraryAsks = [&] { host.manager.Invalidate(); };
+        MeanRepaintMs(host.Hwnd(), kWarmRounds, libraryAsks);
+        const double requested = MeanRepaintMs(host.Hwnd(), kRoundsPerBatch, libraryAsks);
+        copies.push_back(copy);
+        above.push_back(requested - copy);
+    }
+    ReportFigure("paint_screen_copy_only", Median(copies), "ms");
     // What the library itself adds to the system's copy when it draws the whole window
     // again from 200 valid caches.
-    ReportFigure("paint_requested_library_cost_above_screen_copy", requested - screen, "ms");
+    ReportFigure("paint_requested_library_cost_above_screen_copy", Median(above), "ms");
 }
