@@ -309,18 +309,27 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
     TimerResolutionScope resolution(m_host);
     const int lightFunc = m_shared.LightFunc();
     m_liveColors.FollowLightMode(m_shared.LightMode(), lightFunc);
-    if ((lightFunc & kNoLiveColorsBit) || !LiveColorsWanted()) {
+    if (lightFunc & kNoLiveColorsBit) {
         m_liveColors.Restart();
         return kQuietWaitMs;
     }
-    const ULONGLONG now = GetTickCount64();
-    const bool shown = m_host.LiveColorsShown();
-    if (!m_liveColors.Due(now, shown))
-        return static_cast<DWORD>(std::min<ULONGLONG>(m_liveColors.MsUntilDue(now, shown), kQuietWaitMs));
+    // The wait until the next read (or the next look at the picture), kQuietWaitMs at most.
+    const auto untilDue = [this] {
+        const ULONGLONG now = GetTickCount64();
+        return static_cast<DWORD>(std::min<ULONGLONG>(m_liveColors.MsUntilDue(now, m_host.LiveColorsShown()), kQuietWaitMs));
+    };
+    if (const DWORD wait = untilDue(); wait > 0) return wait;
+    // Which window is in front is asked of the window system only when a read is due.
+    if (!LiveColorsWanted()) {
+        m_liveColors.Restart();
+        return kQuietWaitMs;
+    }
     LightingTraffic& lighting = m_session.Lighting();
+    const ULONGLONG now = GetTickCount64();
     const bool complete = lighting.ReadLiveColors();
     m_liveColors.Read(now, complete, complete && lighting.LiveColorsChanged());
-    return 0;
+    // The same step waits for the next read: no step in between wakes to find it not due.
+    return untilDue();
 }
 
 bool DeviceWorker::LiveColorsWanted() const {

@@ -16,16 +16,29 @@ uint64_t LiveColorSchedule::MsUntilDue(uint64_t nowMs, bool shown) const {
 
 void LiveColorSchedule::Read(uint64_t nowMs, bool complete, bool changed) {
     m_started = true;
+    m_readMs = nowMs;
+    m_awaitingPicture = complete && changed;
+    if (complete && changed) {
+        // The effect's period, when the change before is recent enough to be one.
+        uint64_t wait = kFrameIntervalMs;
+        if (m_changeSeen && nowMs - m_changeMs <= 2 * kSteadyIntervalMs) {
+            const uint64_t period = nowMs - m_changeMs;
+            if (period > kChangingIntervalMs) wait = std::clamp(period - kChangingIntervalMs, kFrameIntervalMs, kSteadyIntervalMs);
+        }
+        m_changeSeen = true;
+        m_changeMs = nowMs;
+        m_intervalMs = 0;   // the next unchanged answer is tried again soon
+        m_nextMs = nowMs + wait;
+        return;
+    }
     // An incomplete read says nothing about the colours: it is tried again at the
     // changing pace.
-    if (!complete || changed) {
+    if (!complete || m_intervalMs == 0) {
         m_intervalMs = kChangingIntervalMs;
     } else {
         m_intervalMs = std::min(m_intervalMs * 2, kSteadyIntervalMs);
     }
     m_nextMs = nowMs + m_intervalMs;
-    m_readMs = nowMs;
-    m_awaitingPicture = complete && changed;
 }
 
 void LiveColorSchedule::FollowLightMode(int mode, int func) {
@@ -39,4 +52,5 @@ void LiveColorSchedule::Restart() {
     m_started = false;
     m_intervalMs = kChangingIntervalMs;
     m_awaitingPicture = false;
+    m_changeSeen = false;
 }

@@ -11,6 +11,7 @@ using worker_test::WorkerTest;
 
 namespace {
 constexpr uint64_t kChanging = LiveColorSchedule::kChangingIntervalMs;
+constexpr uint64_t kFrame = LiveColorSchedule::kFrameIntervalMs;
 constexpr uint64_t kSteady = LiveColorSchedule::kSteadyIntervalMs;
 
 // The number of complete live colour reads the keyboard answered (seven pieces each).
@@ -27,16 +28,17 @@ TEST(LiveColorScheduleTest, StillAnswersLengthenTheWaitAndAChangeOrANewModeEndsI
         uint64_t wait;   // until the next read is due
     };
     const Step steps[] = {
-        {"first answer", true, true, kChanging},
-        {"unchanged", true, false, 2 * kChanging},
-        {"unchanged again", true, false, 4 * kChanging},
+        {"first answer", true, true, kFrame},
+        {"unchanged: tried again soon", true, false, kChanging},
+        {"unchanged again", true, false, 2 * kChanging},
+        {"unchanged", true, false, 4 * kChanging},
         {"unchanged", true, false, 8 * kChanging},
         {"unchanged", true, false, 16 * kChanging},
         {"unchanged, at the longest", true, false, kSteady},
         {"unchanged, stays there", true, false, kSteady},
         {"unanswered piece", false, false, kChanging},
         {"unchanged after it", true, false, 2 * kChanging},
-        {"changed", true, true, kChanging},
+        {"changed, long after the last change", true, true, kFrame},
     };
     uint64_t now = 1000;
     for (const Step& step : steps) {
@@ -63,6 +65,45 @@ TEST(LiveColorScheduleTest, StillAnswersLengthenTheWaitAndAChangeOrANewModeEndsI
     EXPECT_TRUE(schedule.Due(now + 1));
 }
 
+// An effect slower than the frame pace is read just before its next change: the time
+// between the last two changed answers is its period. One that finds nothing new yet is
+// tried again soon; a first change, or one long after the last, waits the frame pace.
+TEST(LiveColorScheduleTest, ASlowEffectIsReadJustBeforeItsNextChange) {
+    LiveColorSchedule schedule;
+    schedule.FollowLightMode(1, 0x3);
+    struct Step {
+        const char* name;
+        uint64_t at;     // the read's time
+        bool changed;
+        uint64_t wait;   // until the next read is due
+    };
+    const Step steps[] = {
+        {"first change", 1000, true, kFrame},
+        {"the next frame of an effect at the frame pace or faster", 1100, true, kFrame},
+        {"nothing new", 1200, false, kChanging},
+        {"nothing new again", 1233, false, 2 * kChanging},
+        {"a change 500 ms after the last", 1600, true, 500 - kChanging},
+        {"before the next change", 2067, false, kChanging},
+        {"the change", 2100, true, 500 - kChanging},
+        {"a period longer than the longest wait", 3900, true, kSteady},
+        {"a change long after the last one", 9000, true, kFrame},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(schedule.Due(step.at));
+        schedule.Read(step.at, true, step.changed);
+        EXPECT_FALSE(schedule.Due(step.at + step.wait - 1));
+        EXPECT_TRUE(schedule.Due(step.at + step.wait));
+    }
+    // Leaving the page forgets the period.
+    schedule.Restart();
+    schedule.Read(10000, true, true);
+    schedule.Read(10500, true, true);
+    schedule.Restart();
+    schedule.Read(11000, true, true);
+    EXPECT_TRUE(schedule.Due(11000 + kFrame));
+}
+
 // A read never runs faster than the picture can show: after an answer that handed the
 // picture new colours the next read waits for the picture to have drawn them (looked at
 // every few ms), or for the longest wait; an unchanged or incomplete answer handed it
@@ -72,11 +113,11 @@ TEST(LiveColorScheduleTest, AChangedAnswerWaitsForThePictureToShowIt) {
     schedule.FollowLightMode(1, 0x3);
     uint64_t now = 1000;
     schedule.Read(now, true, true);
-    EXPECT_FALSE(schedule.Due(now + kChanging, false)) << "the picture has not drawn the frame";
-    EXPECT_EQ(schedule.MsUntilDue(now + kChanging, false), LiveColorSchedule::kPictureCheckMs);
+    EXPECT_FALSE(schedule.Due(now + kFrame, false)) << "the picture has not drawn the frame";
+    EXPECT_EQ(schedule.MsUntilDue(now + kFrame, false), LiveColorSchedule::kPictureCheckMs);
     EXPECT_FALSE(schedule.Due(now + 10 * kChanging, false));
-    EXPECT_TRUE(schedule.Due(now + kChanging, true)) << "drawn: due at the changing pace";
-    EXPECT_FALSE(schedule.Due(now + kChanging - 1, true));
+    EXPECT_TRUE(schedule.Due(now + kFrame, true)) << "drawn: due at the frame pace";
+    EXPECT_FALSE(schedule.Due(now + kFrame - 1, true));
     EXPECT_TRUE(schedule.Due(now + kSteady, false)) << "a picture that never draws holds a read a second at most";
     EXPECT_EQ(schedule.MsUntilDue(now + kSteady - 2, false), 2u);
 
@@ -85,9 +126,8 @@ TEST(LiveColorScheduleTest, AChangedAnswerWaitsForThePictureToShowIt) {
         now += kSteady;
         schedule.Read(now, true, true);
         schedule.Read(now, complete, false);
-        const uint64_t wait = complete ? 2 * kChanging : kChanging;
-        EXPECT_FALSE(schedule.Due(now + wait - 1, false));
-        EXPECT_TRUE(schedule.Due(now + wait, false));
+        EXPECT_FALSE(schedule.Due(now + kChanging - 1, false));
+        EXPECT_TRUE(schedule.Due(now + kChanging, false));
     }
     // Leaving the page forgets the frame: back in view a read comes at once.
     now += kSteady;
@@ -97,7 +137,7 @@ TEST(LiveColorScheduleTest, AChangedAnswerWaitsForThePictureToShowIt) {
 }
 
 // The lighting page in front for 1.5 s: a keyboard whose colours stand still is read a
-// few times, one whose colours change at every step about every two screen frames.
+// few times, one whose colours change at every step at the frame pace.
 TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTheyChange) {
     manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
     manager.SetSelectedEntryId(101);
@@ -121,17 +161,18 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
         Pump();
         return LiveColorReads(keyboard);
     };
-    // Still: reads at 0, 33, 99, 231, 495 and 1023 ms (each exchange takes time too).
+    // Still: reads at 0, 100, 133, 199, 331, 595 and 1123 ms (each exchange takes time
+    // too).
     const size_t still = runFor(1500, [] {});
     EXPECT_GE(still, 2u);
     EXPECT_LE(still, 8u);
-    // Changing at every step: a read every 33 ms at most, about 45 in 1.5 s (fewer where
+    // Changing at every step: a read every 100 ms at most, about 15 in 1.5 s (fewer where
     // the steps themselves are slow).
     auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 384);
     uint8_t shade = 0;
     const size_t changing = runFor(1500, [&] { live[0] = ++shade; });
-    EXPECT_GE(changing, 3 * still);
-    EXPECT_LE(changing, 1500 / kChanging + 2);
+    EXPECT_GE(changing, 1500 / kFrame / 2);
+    EXPECT_LE(changing, 1500 / kFrame + 2);
 }
 
 // With nothing to do the running worker waits for tasks: hidden to the tray, or on a

@@ -78,7 +78,7 @@ private:
     void CloseUpdateDialog();
     void RunIdleStep();
     // On the lighting page: the live colours read when they are due; returns how long
-    // nothing is due (0 after a read).
+    // nothing is due from now on (after a read too), 100 ms at most.
     DWORD ReadLiveColorsIfDue();
     // An idle step with nothing to do waits up to this long for a task (not while
     // stopping).
