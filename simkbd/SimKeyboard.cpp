@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -279,6 +280,8 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
     std::copy_n(data, std::min<size_t>(length, kReportSize), received.bytes.begin());
     const Report& request = received.bytes;
     received.valid = request[1] == kMarker && request[4] == ReportChecksum(request);
+    if (m_received.size() >= 2 * kKeptReports)
+        m_received.erase(m_received.begin(), m_received.end() - static_cast<std::ptrdiff_t>(kKeptReports));
     m_received.push_back(received);
     if (!received.valid) return static_cast<int>(written);
 

@@ -111,6 +111,10 @@ public:
     void QueueInput(const std::vector<uint8_t>& bytes);
     // Writes refused since the last Reset (hidapi's -1: the interface is gone).
     int RefusedWrites() const;
+    // The reports written since the last ClearReceived, oldest first: the newest
+    // kKeptReports at least (a program running for hours against the drop-in DLL writes
+    // millions; older ones are let go in batches).
+    static constexpr size_t kKeptReports = 100000;
     std::vector<ReceivedReport> Received() const;
     std::vector<ReceivedReport> ReceivedCommands(uint8_t command) const;
     void ClearReceived();

@@ -161,3 +161,27 @@ TEST_F(SimKeyboardTest, LateDuplicatedAndSlippedAnswersKeepTheirOrder) {
     write(0x01, 0x66);   // a new begin: piece 0 again, answered once
     EXPECT_EQ(drain(100), (Seen{{kAck, 0x01, 0x33}, {kAck, 0x01, 0x33}, {kAck, 0x02, 0x44}, {0xA2, 0, 0}, {kAck, 0x02, 0x55}, {kAck, 0x01, 0x66}}));
 }
+
+// A program running for hours against the simulated keyboard (live colours read ten
+// times a second) does not grow the record of what it wrote without end: the newest
+// reports stay, in order.
+TEST_F(SimKeyboardTest, TheRecordOfWrittenReportsKeepsTheNewestOnly) {
+    const size_t kept = SimKeyboard::kKeptReports;
+    Report report = Request(0x01);
+    report[4] ^= 0xFF;  // not answered: nothing waits to be read
+    const size_t written = 2 * kept + 7;
+    for (size_t i = 0; i < written; ++i) {
+        report[9] = static_cast<uint8_t>(i);
+        report[10] = static_cast<uint8_t>(i >> 8);
+        report[11] = static_cast<uint8_t>(i >> 16);
+        ASSERT_EQ(hid_write(device, report.data(), report.size()), 65);
+    }
+    const auto received = SimKeyboard::Instance().Received();
+    EXPECT_GE(received.size(), kept);
+    EXPECT_LE(received.size(), 2 * kept);
+    for (size_t i = 0; i < received.size(); ++i) {
+        const size_t serial = written - received.size() + i;
+        const auto& bytes = received[i].bytes;
+        ASSERT_EQ(serial, static_cast<size_t>(bytes[9] | bytes[10] << 8 | bytes[11] << 16)) << "at " << i;
+    }
+}
