@@ -66,4 +66,17 @@ inline double MeasureCpuShare(const std::string& prefix, const std::string& wake
     return programShare + serverShare;
 }
 
+// The wineserver's own CPU share of one core (percent) over `milliseconds` while the
+// program is not running: Wine's server wakes every 16 ms to keep the shared clock
+// current as long as any Wine process runs, whatever the processes do. Negative when the
+// server cannot be read.
+inline double MeasureServerIdleShare(int server, DWORD milliseconds) {
+    const double start = NowSeconds();
+    const double serverStart = UnixCpuSeconds(server);
+    Sleep(milliseconds);
+    const double serverEnd = UnixCpuSeconds(server);
+    if (serverStart < 0 || serverEnd < 0) return -1;
+    return 100.0 * (serverEnd - serverStart) / (NowSeconds() - start);
+}
+
 }  // namespace program_cpu

@@ -3,7 +3,8 @@
 // effect; the drop-in hidapi.dll animates them when the environment asks for it). The
 // CPU share of one core of the program and of the wineserver, as the system counts it,
 // on the lighting page (the picture follows the colours), on another page and hidden to
-// the tray (no colours are read there).
+// the tray (no colours are read there); and the wineserver's share before the program
+// starts, which it takes without the program.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ using namespace program_cpu;
 constexpr DWORD kStartSettleMs = 5000;
 constexpr DWORD kPageSettleMs = 3000;
 constexpr DWORD kMeasureMs = 20000;
+constexpr DWORD kServerIdleMs = 10000;
 
 // An environment variable of this process set for the lifetime of the object (programs
 // started meanwhile inherit it) and removed afterwards.
@@ -45,14 +47,18 @@ protected:
     void MeasureAnimatedEffect(int periodMs) {
         const std::string period = std::to_string(periodMs) + "ms";
         ScopedEnvironmentValue animation(simkbd::kLiveColorPeriodVariable, std::to_string(periodMs));
+        // What the wineserver takes before the program starts (this prefix's services and
+        // this test run): a share the program does not add to.
+        const int server = FindOwnWineServer();
+        EXPECT_NE(server, 0) << "no wineserver of this prefix";
+        const double serverIdle = MeasureServerIdleShare(server, kServerIdleMs);
+        if (serverIdle >= 0) ReportFigure("animated_cpu_wineserver_before_start_" + period, serverIdle, "%");
         ProgramRunner runner(Program());
         ASSERT_TRUE(runner.Start());
         HWND window = runner.WaitForWindow(60000);
         ASSERT_NE(window, nullptr) << "no window";
         const int program = FindUnixProcess(std::string(deviceName.begin(), deviceName.end()));
         ASSERT_NE(program, 0) << "the program's process is not in /proc";
-        const int server = FindOwnWineServer();
-        EXPECT_NE(server, 0) << "no wineserver of this prefix";
         Sleep(kStartSettleMs);
 
         Click(window, PageTab(kLightingPageTab));
@@ -63,6 +69,9 @@ protected:
                                                 server, kMeasureMs);
         ASSERT_GE(lighting, 0) << "the program is gone";
         ReportFigure("animated_cpu_lighting_" + period + "_program_and_wineserver", lighting, "%");
+        if (serverIdle >= 0)
+            ReportFigure("animated_cpu_lighting_" + period + "_program_and_wineserver_above_its_idle",
+                         lighting - serverIdle, "%");
 
         Click(window, PageTab(0));
         Sleep(kPageSettleMs);
