@@ -270,6 +270,7 @@ BOOL PaintManager::OnPaint() {
     HDC dc = m_surface->Dc();
     CRect update = paint.Update();
     update &= client;
+    if (!m_bLayered && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
     if (!area.IsEmpty()) DrawArea(dc, bits, cx, cy, area, client);
     ::GdiFlush();
     if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, update);
@@ -281,6 +282,26 @@ BOOL PaintManager::OnPaint() {
                  SRCCOPY);
     }
     return 1;
+}
+
+bool PaintManager::PaintKeptPictureStraight(HDC windowDc, const PaintArea& area, const CRect& update) {
+    // Whoever watches the paints reads the surface: it is kept up to date for them.
+    if (g_paintObserver.load() || area.Region() || area.IsEmpty()) return false;
+    const CRect part = area.Bounds();
+    // Nothing of the update comes from the kept surface, and neither the caret nor the
+    // message overlay is drawn over the picture there.
+    if (part != update) return false;
+    CRect common;
+    if (common.IntersectRect(&m_rcCaret, &part)) return false;
+    if (m_nMsgAlpha > 10 && !m_strMsgText.IsEmpty() && common.IntersectRect(&m_rcMsg, &part)) return false;
+    MControl* cover = TopControlAt(part);
+    if (!cover || !cover->CoversFromKeptPicture(part)) return false;
+    cover->Draw(windowDc, part);
+    // The kept surface no longer holds what the window shows there: the next paint that
+    // needs the part draws it again (the picture copies its kept drawing).
+    m_changed->Mark(part);
+    m_straightPainted |= part;
+    return true;
 }
 
 void PaintManager::DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea& area, const CRect& client) {
@@ -743,6 +764,11 @@ HBITMAP PaintManager::RenderControlPart(MControl* control, const CRect& clip, CS
     // Controls without a background of their own take the pixels beneath them: the
     // canvas starts as the window's last picture.
     if (m_surface && m_surface->Dc()) ::BitBlt(dc, 0, 0, canvas.cx, canvas.cy, m_surface->Dc(), 0, 0, SRCCOPY);
+    // Where a picture was painted straight to the window, the surface may be older.
+    if (!m_straightPainted.IsRectEmpty()) {
+        MControl* cover = TopControlAt(m_straightPainted);
+        if (cover && cover != control && cover->CoversFromKeptPicture(m_straightPainted)) cover->Draw(dc, m_straightPainted);
+    }
     // A drawing cache rebuilt here holds the canvas, not the window: the next paint of
     // the window builds it again.
     const BOOL cacheWasStale = !control->GetUpdate();

@@ -363,6 +363,11 @@ protected:
     // The background, the controls, the caret and the message overlay drawn into the
     // surface inside `area` only.
     void DrawArea(HDC dc, BYTE* bits, int cx, int cy, const PaintArea& area, const CRect& client);
+    // A paint of one rectangle that a control shows whole from the picture it keeps (the
+    // lighting picture's changed keys), with nothing over it: drawn from that picture
+    // straight to the window, not through the kept surface (one copy of the part fewer);
+    // the part stays marked changed. False when the paint is not such a one.
+    bool PaintKeptPictureStraight(HDC windowDc, const PaintArea& area, const CRect& update);
     // Grows the area by the rects of stale controls.
     void AddStaleRects(PaintArea& area, const std::vector<CRect>& stale);
     // The rects of the controls meeting the area whose caches are stale.
@@ -497,6 +502,9 @@ protected:
     // paints and made again only for another client size: the first touch of fresh
     // surface memory costs more than a whole paint into a kept one (UI thread only).
     std::unique_ptr<BitmapDc> m_surface;
+    // Where paints went from a control's kept picture straight to the window (see
+    // PaintKeptPictureStraight).
+    CRect m_straightPainted;
     // Where the picture changed since it was last drawn into the surface (any thread).
     std::unique_ptr<ChangedParts> m_changed;
     // The surface the controls are being drawn into while CopyIntoSurface may write to

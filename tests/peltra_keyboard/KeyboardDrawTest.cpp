@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "BenchmarkFigure.h"
+#include "GdiScope.h"
 #include "KeyboardTestSupport.h"
 #include "Manager.h"
 
@@ -17,6 +18,30 @@ namespace {
 constexpr int kKeyA = 4, kKeyB = 5, kKeyC = 6, kEnter = 40, kEscape = 41, kSpace = 44;
 
 COLORREF AsColorref(Gdiplus::ARGB argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+
+// The codes of the picture's keys, in list order.
+std::vector<int> KeyCodesOf(KeyboardCtrl& picture) {
+    std::vector<int> codes;
+    picture.EnterCriSec();
+    for (KEY_INFO* key : picture.GetKeyItems()) codes.push_back(key->code);
+    picture.LeaveCriSec();
+    return codes;
+}
+
+// The pixels of a client rectangle as the window shows them now, read from its device
+// context (no paint asked for), row by row.
+std::vector<COLORREF> ShownPixels(HWND hwnd, const CRect& rect) {
+    std::vector<COLORREF> pixels;
+    WindowDc window(hwnd);
+    BitmapDc copy;
+    if (!copy.MakeDib(window.Dc(), rect.Width(), rect.Height(), BitmapDc::Rows::TopDown)) return pixels;
+    ::BitBlt(copy.Dc(), 0, 0, rect.Width(), rect.Height(), window.Dc(), rect.left, rect.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD* bits = reinterpret_cast<const DWORD*>(copy.Bits());
+    const size_t count = static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height());
+    for (size_t i = 0; i < count; ++i) pixels.push_back(RGB((bits[i] >> 16) & 0xFF, (bits[i] >> 8) & 0xFF, bits[i] & 0xFF));
+    return pixels;
+}
 
 class KeyboardDrawTest : public KeyboardTest {
 protected:
@@ -595,6 +620,39 @@ TEST_F(KeyboardDrawTest, LightModeRedrawsOnlyTheKeysWhoseColourChanged) {
     }
 }
 
+// A frame of new key colours goes from the picture's kept drawing straight to the window,
+// not through the window's kept surface: the window shows it, a paint the system asks
+// for there afterwards (the window uncovered) shows the same frame and not the one the
+// kept surface held, and so does a whole paint through the surface.
+TEST_F(KeyboardDrawTest, AFramePaintedStraightToTheWindowStaysWhenTheSystemRepaintsThere) {
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
+    ASSERT_NE(nullptr, picture);
+    const std::vector<int> codes = KeyCodesOf(*picture);
+    for (int code : codes) picture->SetKeyColor(code, RGB(code * 37 % 256, 80, 255 - code % 128));
+    picture->SetUpdate(0, 0);
+    const CRect all = picture->GetRect();
+    const std::vector<COLORREF> before = PixelsIn(dialog.Hwnd(), all);
+    for (const bool everyKey : {false, true}) {
+        SCOPED_TRACE(everyKey ? "every key" : "three keys");
+        std::thread worker([&] {
+            for (size_t i = 0; i < codes.size(); ++i) {
+                if (everyKey || codes[i] == kKeyA || codes[i] == kEnter || codes[i] == kSpace)
+                    picture->SetKeyColor(codes[i], RGB(40 + i % 200, everyKey ? 250 : 10, 90));
+            }
+            picture->RepaintChangedKeys();
+        });
+        worker.join();
+        ::UpdateWindow(dialog.Hwnd());
+        const std::vector<COLORREF> shown = ShownPixels(dialog.Hwnd(), all);
+        EXPECT_NE(before, shown) << "the frame shows";
+        ::RedrawWindow(dialog.Hwnd(), &all, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(shown, ShownPixels(dialog.Hwnd(), all)) << "the system's repaint";
+        EXPECT_EQ(shown, PixelsIn(dialog.Hwnd(), all)) << "a whole paint through the kept surface";
+    }
+    dialog.DestroyWindow();
+}
+
 // The lighting picture's frames as the live colours give them: every key, or a quarter
 // of the keys, given new colours from a second thread, the changed keys asked to be
 // drawn again, then the window painted.
@@ -602,10 +660,7 @@ TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
     KeyboardDialog dialog;
     KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
     ASSERT_NE(nullptr, picture);
-    std::vector<int> codes;
-    picture->EnterCriSec();
-    for (KEY_INFO* key : picture->GetKeyItems()) codes.push_back(key->code);
-    picture->LeaveCriSec();
+    const std::vector<int> codes = KeyCodesOf(*picture);
     const HWND hwnd = dialog.Hwnd();
     ::UpdateWindow(hwnd);
     using Clock = std::chrono::steady_clock;
