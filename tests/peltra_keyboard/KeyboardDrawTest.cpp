@@ -655,7 +655,9 @@ TEST_F(KeyboardDrawTest, AFramePaintedStraightToTheWindowStaysWhenTheSystemRepai
 
 // The lighting picture's frames as the live colours give them: every key, or a quarter
 // of the keys, given new colours from a second thread, the changed keys asked to be
-// drawn again, then the window painted.
+// drawn again, then the window painted. Timed back to back, and 100 ms apart as the
+// program shows them (ten frames a second): on a busy host the memory and the processor
+// have gone cold by the next frame, and the frame costs the program more.
 TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
     KeyboardDialog dialog;
     KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
@@ -665,10 +667,20 @@ TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
     ::UpdateWindow(hwnd);
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    constexpr int kRounds = 200;
-    for (const int stride : {1, 4}) {
+    const struct {
+        int stride;  // every key, or every fourth
+        int rounds;
+        DWORD apartMs;
+        const char* figure;
+    } kinds[] = {{1, 200, 0, "every_key"},
+                 {4, 200, 0, "quarter_of_the_keys"},
+                 {1, 50, 100, "every_key_100ms_apart"},
+                 {4, 50, 100, "quarter_of_the_keys_100ms_apart"}};
+    for (const auto& kind : kinds) {
+        const int stride = kind.stride;
         double total = 0, worst = 0;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kind.rounds; ++round) {
+            if (kind.apartMs) ::Sleep(kind.apartMs);
             std::thread worker([&] {
                 for (size_t i = 0; i < codes.size(); ++i) {
                     if (static_cast<int>(i) % stride != round % stride) continue;
@@ -684,8 +696,8 @@ TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
             total += frame;
             worst = std::max(worst, frame);
         }
-        const std::string which = stride == 1 ? "every_key" : "quarter_of_the_keys";
-        ReportFigure("keyboard_light_frame_" + which + "_mean", total / kRounds, "ms");
+        const std::string which = kind.figure;
+        ReportFigure("keyboard_light_frame_" + which + "_mean", total / kind.rounds, "ms");
         ReportFigure("keyboard_light_frame_" + which + "_worst", worst, "ms");
     }
     dialog.DestroyWindow();
