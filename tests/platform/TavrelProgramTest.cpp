@@ -197,7 +197,11 @@ double Median(std::vector<double> values) {
 // that noise decide the ratio. The goal holds for every run (a ratio below 2); the
 // fastest starts of both and the worst run's ratio are reported too. Each run ends as
 // the user ends it: "exit_mode" 0 makes the close button end the program (1 would hide
-// it to the tray).
+// it to the tray). Each start comes 500 ms after the program before it ended: Wine takes
+// an ended process down for a while after its exit code is out (its X connection, its
+// threads, the server's records of it), and a start made meanwhile shares the processor
+// with that. Measured back to back, one start in five or six of either program came 30
+// to 100 ms slower; a user starts the program on a machine at rest.
 TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -209,11 +213,14 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
     ASSERT_GE(MillisecondsToFirstPaint(Program(), true), 0) << "Tavrel.exe did not start or end";
     ASSERT_GE(MillisecondsToFirstPaint(minimalProgram, false), 0) << "the minimal program did not start or end";
     constexpr int kRuns = 5;
+    constexpr DWORD kEndedProgramGoneMs = 500;
     std::vector<double> tavrel, minimal;
     for (int run = 0; run < kRuns; ++run) {
+        Sleep(kEndedProgramGoneMs);
         const double tavrelMs = MillisecondsToFirstPaint(Program(), true);
         ASSERT_NE(tavrelMs, -1) << "Tavrel.exe did not start";
         ASSERT_NE(tavrelMs, -2) << "Tavrel.exe did not end by its close button";
+        Sleep(kEndedProgramGoneMs);
         const double minimalMs = MillisecondsToFirstPaint(minimalProgram, false);
         ASSERT_NE(minimalMs, -1) << "the minimal program did not start";
         ASSERT_NE(minimalMs, -2) << "the minimal program did not end by its close";
