@@ -19,6 +19,11 @@
 
 namespace button_strip {
 
+// The cell a four-state button shows for `state`: the disabled cell while the control
+// is disabled, whatever the state says (a button created disabled, or given a new check
+// while disabled, has not been through SetControlEnabled).
+inline int ShownCell(const MControl& control, int state) { return control.IsEnabled() ? state : 3; }
+
 // A strip of `cells` cells drawn through DrawCellStrip, each cell by paint(graphics,
 // cell, w, h) with a transparent text background.
 template <typename PaintCell>

@@ -45,7 +45,7 @@ CCheckButton::CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* 
 CCheckButton::~CCheckButton() = default;
 
 void CCheckButton::DrawControl(HDC& dc, CRect) {
-    DrawStrip(*this, m_memSurface, dc, CellCount(), m_nState,
+    DrawStrip(*this, m_memSurface, dc, CellCount(), m_bEnabled ? m_nState : CellOf(3),
          [this](Gdiplus::Graphics& g, int i, int w, int h) { DrawCell(g, i, w, h); });
 }
 

@@ -32,7 +32,7 @@ CColorButton::~CColorButton() = default;
 
 void CColorButton::DrawControl(HDC& dc, CRect) {
     // A checked swatch always shows its selected look.
-    DrawStrip(*this, m_memSurface, dc, 4, m_nCheck ? 2 : m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, m_nCheck ? 2 : ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         const Gdiplus::Color swatch(255, GetRValue(m_color), GetGValue(m_color), GetBValue(m_color));
         const int x = i * w;

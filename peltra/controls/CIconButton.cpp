@@ -29,7 +29,7 @@ CIconButton::CIconButton(MObject* parent, UINT id, CRect rect, const wchar_t* ti
 CIconButton::~CIconButton() = default;
 
 void CIconButton::DrawControl(HDC& dc, CRect) {
-    DrawStrip(*this, m_memSurface, dc, 4, m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
         DrawSkinCell(g, m_pImage, m_nImageWidth, m_nImageHeight, i, CRect(i * w, 0, i * w + w, h), kSkinCorner);
         if (m_strTitle.IsEmpty()) return;
         // Only the icon's first cell is drawn, in every state.

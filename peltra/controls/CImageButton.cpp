@@ -28,7 +28,7 @@ CImageButton::CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* 
 CImageButton::~CImageButton() = default;
 
 void CImageButton::DrawControl(HDC& dc, CRect) {
-    DrawStrip(*this, m_memSurface, dc, 4, m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
         if (m_nImageCount != 1) {
             DrawImageCell(g, m_pImage, m_nImageWidth, m_nImageHeight, i, i * w, 0);
             return;

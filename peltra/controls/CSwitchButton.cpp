@@ -19,6 +19,9 @@ const ControlRegistration kPanelSwitch(MPanel::Factory(), L"CSwitchButton", &Cre
 CSwitchButton::CSwitchButton(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
     m_bTabStop = 1;
+    // Created disabled, it shows the disabled cell from its first paint. (SetCheck shows
+    // the normal cell again, also while disabled.)
+    if (!enabled) m_nState = 3;
 }
 
 CSwitchButton::~CSwitchButton() = default;

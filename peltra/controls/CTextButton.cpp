@@ -22,7 +22,7 @@ CTextButton::CTextButton(MObject* parent, UINT id, CRect rect, const wchar_t* ti
 CTextButton::~CTextButton() = default;
 
 void CTextButton::DrawControl(HDC& dc, CRect) {
-    DrawStrip(*this, m_memSurface, dc, 4, m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
         // Links always draw anti-aliased, whatever the control's hint.
         const TextStyle style = TextStyleOf(*this, Gdiplus::TextRenderingHintAntiAlias);
         const Gdiplus::Size extent = MeasureTitle(style, m_strTitle);

@@ -69,7 +69,7 @@ CString CTimerButton::CurrentText() const {
 
 void CTimerButton::DrawControl(HDC& dc, CRect) {
     const CString text = CurrentText();
-    DrawStrip(*this, m_memSurface, dc, 4, m_nState, [&](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [&](Gdiplus::Graphics& g, int i, int w, int h) {
         DrawSkinCell(g, m_pImage, m_nImageWidth, m_nImageHeight, i, CRect(i * w, 0, i * w + w, h), m_nFrameSize);
         if (m_bFocused) {
             Gdiplus::Pen pen{Gdiplus::Color(kFocusColor), 1.0f};

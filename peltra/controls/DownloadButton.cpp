@@ -27,7 +27,7 @@ DownloadButton::~DownloadButton() = default;
 
 void DownloadButton::DrawControl(HDC& dc, CRect) {
     if (m_nProgress <= 0) {
-        DrawStrip(*this, m_memSurface, dc, 4, m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+        DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
             DrawSkinCell(g, m_pImage, m_nImageWidth, m_nImageHeight, i, CRect(i * w, 0, i * w + w, h), m_nFrameSize);
             DrawButtonTitle(g, TextStyleOf(*this, m_textHint), m_strTitle, i, w, h, CRect(), m_textColor);
         });

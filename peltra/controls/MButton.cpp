@@ -25,7 +25,7 @@ MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOO
 MButton::~MButton() = default;
 
 void MButton::DrawControl(HDC& dc, CRect) {
-    DrawStrip(*this, m_memSurface, dc, 4, m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
         DrawSkinCell(g, m_pImage, m_nImageWidth, m_nImageHeight, i, CRect(i * w, 0, i * w + w, h), m_nFrameSize);
         DrawButtonTitle(g, TextStyleOf(*this, m_textHint), m_strTitle, i, w, h, m_rcText, m_textColor);
     });

@@ -29,7 +29,7 @@ void MImageButton::DrawControl(HDC& dc, CRect) {
     m_rcImage = CRect((w - m_nImageWidth) / 2, (h - m_nImageHeight) / 2, 0, 0);
     m_rcImage.right = m_rcImage.left + m_nImageWidth;
     m_rcImage.bottom = m_rcImage.top + m_nImageHeight;
-    DrawStrip(*this, m_memSurface, dc, 4, m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
         if (i == 1 || i == 2) {
             // Only the outline of each pair is drawn; the fill is the theme's.
             MRender::DrawRoundRectange(g, static_cast<float>(i * w + 1), 1.0f, static_cast<float>(w - 2),

@@ -159,7 +159,7 @@ BOOL MSpinButton::SetControlFocus(BOOL focus) {
 void MSpinButton::DrawControl(HDC& dc, CRect) {
     m_strTitle.Format(L"%d", m_nValue);
     const button_strip::TextStyle style = button_strip::TextStyleOf(*this, m_textHint);
-    button_strip::DrawStrip(*this, m_memSurface, dc, 4, m_nState, [&](Gdiplus::Graphics& g, int i, int w, int h) {
+    button_strip::DrawStrip(*this, m_memSurface, dc, 4, button_strip::ShownCell(*this, m_nState), [&](Gdiplus::Graphics& g, int i, int w, int h) {
         if (m_pImage) {
             MRender::DrawImageFrame(g, m_pImage, CRect(i * w, 0, i * w + w, h), i * m_nImageWidth, 0, m_nImageWidth,
                                     m_nImageHeight, kFrameCorner);

@@ -26,7 +26,7 @@ UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t
 UpgradeButton::~UpgradeButton() = default;
 
 void UpgradeButton::DrawControl(HDC& dc, CRect) {
-    DrawStrip(*this, m_memSurface, dc, 4, m_nState, [this](Gdiplus::Graphics& g, int i, int w, int h) {
+    DrawStrip(*this, m_memSurface, dc, 4, ShownCell(*this, m_nState), [this](Gdiplus::Graphics& g, int i, int w, int h) {
         if (m_nImageWidth == w && m_nImageHeight == h)
             DrawImageCell(g, m_pImage, m_nImageWidth, m_nImageHeight, i, i * w, 0);
         else

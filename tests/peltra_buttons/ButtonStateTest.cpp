@@ -178,3 +178,44 @@ TEST_F(ButtonStateTest, SpaceTogglesAFocusedTextCheckButtonAndReportsTheCheck) {
     EXPECT_EQ(0, dialog.messages.back().lParam);
     EXPECT_EQ(0, box->GetCheck());
 }
+
+TEST_F(ButtonStateTest, AButtonCreatedDisabledShowsItsDisabledCellUntilEnabled) {
+    // The kinds the window's factory makes disabled when asked (the others it makes
+    // enabled whatever the call says), with the cells of their strips.
+    const struct {
+        const wchar_t* name;
+        int stripCells;
+    } kinds[] = {{L"MButton", 4},      {L"CImageButton", 4}, {L"CTimerButton", 4}, {L"CIconButton", 4},
+                 {L"CCheckButton", 8}, {L"CRadioButton", 8}, {L"CSelectButton", 4}};
+    const POINT probe = {kButtonRect.left + 3, kButtonRect.top + 3};
+    for (const auto& kind : kinds) {
+        const std::string name(kind.name, kind.name + wcslen(kind.name));
+        SCOPED_TRACE(name);
+        MControl* button = dialog.CreateControl(kind.name, kButtonId, kButtonRect, L"", TRUE, FALSE);
+        ASSERT_NE(nullptr, button);
+        ASSERT_FALSE(button->IsEnabled());
+        const std::vector<COLORREF> colours(kCellColours.begin(), kCellColours.begin() + kind.stripCells);
+        ASSERT_TRUE(
+            static_cast<MControlFont*>(button)->SetImage(WriteStrip(colours, 60, 30).c_str(), kind.stripCells));
+        EXPECT_EQ(kCellColours[3], PixelAt(probe.x, probe.y));
+        // A click on it while disabled leaves the disabled look.
+        Mouse(WM_MOUSEMOVE, 50, 35);
+        Mouse(WM_LBUTTONDOWN, 50, 35, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, 50, 35);
+        Mouse(WM_MOUSEMOVE, 400, 200);
+        EXPECT_EQ(kCellColours[3], PixelAt(probe.x, probe.y));
+        button->SetEnabled(TRUE);
+        EXPECT_EQ(kCellColours[0], PixelAt(probe.x, probe.y));
+        dialog.Manager().RemoveControl(button);
+    }
+
+    // The switch, from the image of its check.
+    const std::wstring on = WriteStrip({kCellColours[0], kCellColours[1], kCellColours[2], kCellColours[3]}, 60, 30);
+    const std::wstring off = WriteStrip({kCellColours[4], kCellColours[5], kCellColours[6], kCellColours[7]}, 60, 30);
+    auto* sw = static_cast<CSwitchButton*>(dialog.CreateControl(L"CSwitchButton", 60, kButtonRect, nullptr, TRUE, FALSE));
+    ASSERT_NE(nullptr, sw);
+    EXPECT_EQ(1, sw->SetImage(on.c_str(), off.c_str(), 4));
+    EXPECT_EQ(kCellColours[7], PixelAt(probe.x, probe.y));
+    sw->SetEnabled(TRUE);
+    EXPECT_EQ(kCellColours[4], PixelAt(probe.x, probe.y));
+}
