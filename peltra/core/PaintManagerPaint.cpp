@@ -273,7 +273,9 @@ BOOL PaintManager::OnPaint() {
     if (!m_bLayered && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
     if (!area.IsEmpty()) DrawArea(dc, bits, cx, cy, area, client);
     ::GdiFlush();
-    if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, update);
+    // A layered window is pushed to the screen whole, whatever part the system asked to
+    // paint (Wine gives such a window's later paints an update rectangle of 1 x 1).
+    if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, m_bLayered ? client : update);
 
     if (m_bLayered) {
         PushLayeredSurface(m_hWnd, windowDc->Dc(), dc, cx, cy);

@@ -187,8 +187,9 @@ public:
     HBITMAP GetDropBitmap(MControl* control, const CRect& part, DWORD unused);
 
     // Observes every paint: called with the finished off-screen surface (bottom-up
-    // 32-bit pixels, cx x cy) and the update rectangle, right before it is copied to the
-    // screen. NULL stops observing. For tests and measurements.
+    // 32-bit pixels, cx x cy) and the part of it shown (the update rectangle; the whole
+    // client area for a layered window), right before it is copied to the screen. NULL
+    // stops observing. For tests and measurements.
     using PaintObserver = void (*)(PaintManager* manager, HDC surface, const BYTE* bits, int cx, int cy,
                                    const CRect& update);
     static void SetPaintObserver(PaintObserver observer);
