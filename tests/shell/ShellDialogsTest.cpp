@@ -320,6 +320,8 @@ TEST(WaitDialogTest, SitsAtTheOwnersCentreSaysWhatItWaitsForAndIgnoresTheUser) {
     // The caption is drawn in light text under the spinner.
     ASSERT_FALSE(picture.Empty());
     EXPECT_GT(picture.CountNear(CRect(10, 106, 250, 142), 0xEBEBEB, 40), 40u);
+    // The spinner's picture is transparent around its spokes: its corners show the dialog.
+    EXPECT_EQ(0u, picture.CountNear(CRect(80, 6, 92, 18), 0xFFFFFF, 60));
 }
 
 TEST(UpdateDialogTest, ShowsTheStageWithThePercentAndMovesTheBar) {

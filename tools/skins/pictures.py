@@ -28,7 +28,8 @@ def loading_frame(index):
 
 def loading_gif():
     """The frames joined into a looping GIF by ImageMagick, 40 ms a frame; each frame
-    replaces the one before (the background is transparent)."""
+    replaces the one before on a transparent background (ImageMagick's default
+    background colour, white, shows where a frame is disposed)."""
     with tempfile.TemporaryDirectory() as folder:
         names = []
         for index in range(FRAMES):
@@ -36,7 +37,7 @@ def loading_gif():
             with open(name, "wb") as out:
                 out.write(loading_frame(index).png_bytes())
             names.append(name)
-        return subprocess.run(["convert", "-dispose", "Background", "-delay", "4", "-loop", "0"]
+        return subprocess.run(["convert", "-background", "none", "-dispose", "Background", "-delay", "4", "-loop", "0"]
                               + names + ["gif:-"],
                               check=True, stdout=subprocess.PIPE).stdout
 

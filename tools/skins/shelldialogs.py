@@ -57,6 +57,8 @@ def spinner_frame(index):
 
 
 def loading_gif():
+    """The spinner's frames as a looping GIF, 80 ms a frame, on a transparent background
+    (ImageMagick's default background colour, white, shows where a frame is disposed)."""
     with tempfile.TemporaryDirectory() as folder:
         names = []
         for index in range(SPOKES):
@@ -64,7 +66,7 @@ def loading_gif():
             with open(name, "wb") as out:
                 out.write(spinner_frame(index).png_bytes())
             names.append(name)
-        return subprocess.run(["convert", "-dispose", "Background", "-delay", "8", "-loop", "0"]
+        return subprocess.run(["convert", "-background", "none", "-dispose", "Background", "-delay", "8", "-loop", "0"]
                               + names + ["gif:-"], check=True, stdout=subprocess.PIPE).stdout
 
 
