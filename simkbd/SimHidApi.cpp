@@ -30,6 +30,7 @@ struct hid_device_ {
 
 namespace {
 std::atomic<int> g_openDevices{0};
+std::atomic<int> g_exitCalls{0};
 
 wchar_t* CopyWide(const std::wstring& text) {
     auto* out = static_cast<wchar_t*>(calloc(text.size() + 1, sizeof(wchar_t)));
@@ -46,6 +47,7 @@ const simkbd::InterfaceInfo* FindInterface(const std::vector<simkbd::InterfaceIn
 }  // namespace
 
 int simkbd::OpenDeviceCount() { return g_openDevices.load(); }
+int simkbd::HidExitCalls() { return g_exitCalls.load(); }
 
 extern "C" {
 
@@ -60,7 +62,10 @@ int HID_API_EXPORT HID_API_CALL hid_init(void) {
 #endif
     return 0;
 }
-int HID_API_EXPORT HID_API_CALL hid_exit(void) { return 0; }
+int HID_API_EXPORT HID_API_CALL hid_exit(void) {
+    ++g_exitCalls;
+    return 0;
+}
 
 struct hid_device_info HID_API_EXPORT* HID_API_CALL hid_enumerate(unsigned short vendor_id, unsigned short product_id) {
     hid_device_info* first = nullptr;

@@ -251,5 +251,7 @@ std::string CommandInterfacePath();
 
 // Devices opened through the hidapi layer and not yet closed (a check for leaked handles).
 int OpenDeviceCount();
+// Calls of hid_exit so far (the program's end releases hidapi).
+int HidExitCalls();
 
 }  // namespace simkbd

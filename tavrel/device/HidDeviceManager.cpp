@@ -11,14 +11,12 @@
 namespace {
 
 constexpr int kMinReportLength = 65;
-constexpr int kAckReads = 20;
-constexpr int kAckReadMs = 30;
-constexpr int kResendPauseMs = 100;
-constexpr int kReport64ReadMs = 50;
-constexpr int kReport64Sends = 3;
-// How long one request waits for its answer, from its first send: a keyboard that
-// answers within half a second is slow, not silent. An answer to any send of the
-// request counts.
+// One read of the answer wait: other reports read meanwhile do not shorten the wait.
+constexpr int kAnswerReadMs = 30;
+constexpr int kWriteRetryMs = 2;
+// How long one send waits for its answer: a keyboard that answers within a second is
+// slow, not silent, so a request is sent again only when a whole wait brought nothing;
+// the second send waits as long, and an answer to either send counts.
 constexpr int kAnswerWaitMs = 1000;
 constexpr int kInfoTries = 5;
 constexpr int kInfoMaxLength = 60;
@@ -37,12 +35,6 @@ uint8_t Checksum(const unsigned char* report, int last) {
 bool Wrote(int result) { return result >= 1; }
 
 using Clock = std::chrono::steady_clock;
-
-// Milliseconds left of a wait of `waitMs` that began at `start` (0 when it is over).
-int MsLeft(Clock::time_point start, int waitMs) {
-    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    return std::max(0, waitMs - static_cast<int>(spent));
-}
 
 // An acknowledgement answers a request when it names the request's command, length and
 // address; its fields sit one position lower than the request's.
@@ -81,10 +73,13 @@ HidDeviceManager& HidDeviceManager::GetInstance() {
 // and tries once more on the next enumeration or open.
 HidDeviceManager::HidDeviceManager() { hid_init(); }
 
-HidDeviceManager::~HidDeviceManager() {
+HidDeviceManager::~HidDeviceManager() { Shutdown(); }
+
+void HidDeviceManager::Shutdown() {
     CloseAll();
     m_records.clear();
     m_currentDevice = nullptr;
+    m_heldInput.clear();
     // A boot-loader device the flasher left in the slot is closed with the manager.
     CloseDevice(m_blockDevice);
     hid_exit();
@@ -235,62 +230,39 @@ bool HidDeviceManager::TakeHeldInput(unsigned char* report) {
 
 bool HidDeviceManager::ExchangeReport(unsigned char* report) {
     if (!Usable() || !report) return false;
-    HidDeviceHandle* device = GetDevice();
-    if (!device) return false;
-
     Sleep(2);
     report[4] = Checksum(report, kKeyboardReportSize - 1);
-    unsigned char work[kKeyboardReportSize];
-    memcpy(work, report, sizeof(work));
-    if (!Wrote(hid_write(device, work, sizeof(work)))) {
-        Sleep(2);
-        memcpy(work, report, sizeof(work));
-        if (!Wrote(Checked(hid_write(device, work, sizeof(work))))) return report[0] == kReportAck;
-    }
-    const Clock::time_point sent = Clock::now();
-
-    Sleep(2);
-    auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
-    // Twenty reads of 30 ms: other reports read meanwhile do not shorten the wait.
-    bool acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), kAckReads * kAckReadMs, kAckReadMs);
-    if (!acknowledged) {
-        // Sent once more; the answer to either send ends the wait.
-        Sleep(kResendPauseMs);
-        memcpy(work, report, sizeof(work));
-        if (Checked(hid_write(device, work, sizeof(work))) < 0) return false;
-        acknowledged = ReadAnswer(device, answersRequest, work, sizeof(work), MsLeft(sent, kAnswerWaitMs), kAckReadMs);
-    }
-    if (acknowledged) memcpy(report, work, sizeof(work));
-    return report[0] == kReportAck;
+    return Exchange(report, kKeyboardReportSize);
 }
 
 bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
     if (!Usable() || !report) return false;
-    HidDeviceHandle* device = GetDevice();
-    if (!device) return false;
-
     constexpr int kSent = kKeyboardReportSize - 1;
     report[4] = Checksum(report, kSent - 1);
+    return Exchange(report, kSent);
+}
+
+bool HidDeviceManager::Exchange(unsigned char* report, int length) {
+    HidDeviceHandle* device = GetDevice();
+    if (!device) return false;
     unsigned char work[kKeyboardReportSize];
-    memcpy(work, report, sizeof(work));
-    if (!Wrote(hid_write(device, work, kSent))) {
-        Sleep(10);
+    auto send = [&] {
         memcpy(work, report, sizeof(work));
-        if (!Wrote(Checked(hid_write(device, work, kSent)))) return false;
+        return hid_write(device, work, static_cast<size_t>(length));
+    };
+    // A write the system refuses once is tried again at once; refused twice, the
+    // interface is gone.
+    if (!Wrote(send())) {
+        Sleep(kWriteRetryMs);
+        if (!Wrote(Checked(send()))) return false;
     }
-    const Clock::time_point sent = Clock::now();
     auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
-    // Three sends, each followed by one read; then the answer to any of them is waited
-    // for until the request's time is up.
-    bool acknowledged = false;
-    for (int send = 1; !acknowledged; ++send) {
-        acknowledged = ReadAnswer(device, answersRequest, work, kSent, kReport64ReadMs, kReport64ReadMs);
-        if (acknowledged || send == kReport64Sends) break;
-        Sleep(10);
-        memcpy(work, report, sizeof(work));
-        if (Checked(hid_write(device, work, kSent)) < 0) return false;
+    bool acknowledged = ReadAnswer(device, answersRequest, work, length, kAnswerWaitMs, kAnswerReadMs);
+    if (!acknowledged) {
+        // No answer in a whole wait: this send was lost or its answer was. Sent once more.
+        if (Checked(send()) < 0) return false;
+        acknowledged = ReadAnswer(device, answersRequest, work, length, kAnswerWaitMs, kAnswerReadMs);
     }
-    if (!acknowledged) acknowledged = ReadAnswer(device, answersRequest, work, kSent, MsLeft(sent, kAnswerWaitMs), kReport64ReadMs);
     if (!acknowledged) return false;
     memcpy(report, work, sizeof(work));
     return true;

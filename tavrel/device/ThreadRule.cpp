@@ -22,16 +22,10 @@ std::atomic<ViolationHandler> g_handler{&DefaultHandler};
 
 bool Threads::MayWrite(Writer writer) const {
     const DWORD self = ::GetCurrentThreadId();
-    switch (writer) {
-    case Writer::kUi:
-        return self == m_ui;
-    case Writer::kWorker: {
-        const DWORD worker = m_worker.load();
-        return worker == 0 || self == worker;
-    }
-    default:
-        return self == m_ui || self == m_worker.load() || m_worker.load() == 0;
-    }
+    const DWORD worker = m_worker.load();
+    // The worker's values: its own thread while it runs, the UI thread while none does.
+    if (writer == Writer::kWorker) return worker != 0 ? self == worker : self == m_ui;
+    return self == m_ui;
 }
 
 ViolationHandler SetViolationHandler(ViolationHandler handler) { return g_handler.exchange(handler ? handler : &DefaultHandler); }

@@ -38,13 +38,13 @@ protected:
         return out.str();
     }
 
-    // Drops every send of one piece (three for the 64-byte exchange) and runs the read.
+    // Drops both sends of one piece (the request and its one resend) and runs the read.
     template <class Read>
     void ExpectUnchangedForEachPiece(uint8_t command, int firstPiece, int pieces, Read read) {
         const std::string before = Snapshot();
         for (int piece = firstPiece; piece < firstPiece + pieces; ++piece) {
             SCOPED_TRACE(testing::Message() << "command " << int(command) << " piece " << piece);
-            keyboard.DropAck(command, piece, 3);
+            keyboard.DropAck(command, piece, 2);
             keyboard.ClearReceived();
             EXPECT_FALSE(read());
             EXPECT_EQ(Snapshot(), before);
@@ -77,7 +77,7 @@ TEST_F(DeviceReadFaultTest, NoSettingsBlockIsWrittenFromAFailedRead) {
     dlg.Shared().LightMode() = 3;
     const std::vector<std::function<bool()>> writes = {[&] { return dlg.Session().Lighting().SendLightMode(); }, [&] { return dlg.Session().SendDeviceSettings(); }};
     for (const auto& write : writes) {
-        keyboard.DropAck(0x05, 0, 3);
+        keyboard.DropAck(0x05, 0, 2);   // the request and its resend
         keyboard.ClearReceived();
         EXPECT_FALSE(write());
         EXPECT_EQ(keyboard.ReceivedCommands(0x06).size(), 0u);

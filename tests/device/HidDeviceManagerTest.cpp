@@ -208,9 +208,9 @@ TEST_F(HidDeviceManagerTest, NeverAcknowledgedGivesUpWithTheRequestInTheBuffer) 
     DWORD elapsed = GetTickCount() - start;
     EXPECT_EQ(buffer, expected);
     EXPECT_EQ(keyboard.Received().size(), 2u);  // the request and one resend
-    // Twenty reads of 30 ms, a pause of 100 ms and one read of 50 ms: about 0.75 s.
-    EXPECT_GE(elapsed, 600u);
-    EXPECT_LT(elapsed, 5000u);
+    // A whole second for each send's answer.
+    EXPECT_GE(elapsed, 1900u);
+    EXPECT_LT(elapsed, 6000u);
 }
 
 TEST_F(HidDeviceManagerTest, NoExchangeWithoutOpenFlagOrDevice) {
@@ -272,14 +272,16 @@ TEST_F(HidDeviceManagerTest, ARefusedWriteOrReadMarksTheConnectionLostUntilTheNe
 
 // ---- the 64-byte exchange ----
 
-TEST_F(HidDeviceManagerTest, SixtyFourByteExchangeSendsThreeTimesThenGivesUp) {
+// An answer that never comes: the request is sent once more, and the answer to that
+// send is taken; without it the exchange gives up.
+TEST_F(HidDeviceManagerTest, SixtyFourByteExchangeSendsOnceMoreThenGivesUp) {
     Connect();
     struct Case {
         int dropped;
         bool ok;
         size_t sends;
     };
-    for (Case c : {Case{0, true, 1}, Case{2, true, 3}, Case{3, false, 3}}) {
+    for (Case c : {Case{0, true, 1}, Case{1, true, 2}, Case{2, false, 2}}) {
         SCOPED_TRACE(c.dropped);
         keyboard.Reset();
         keyboard.RegisterCommand(0x0A, [](simkbd::CommandContext& ctx) { ctx.reply[8] = 0x99; });
@@ -301,6 +303,34 @@ TEST_F(HidDeviceManagerTest, SixtyFourByteExchangeSendsThreeTimesThenGivesUp) {
 }
 
 // ---- answers that are late, repeated or behind a report of the keyboard's own ----
+
+// An answer that is late but comes within a second: the request went once, whichever
+// exchange, and the answer is taken.
+TEST_F(HidDeviceManagerTest, ALateAnswerIsWaitedForWithoutSendingAgain) {
+    struct Case {
+        const char* name;
+        bool sixtyFour;
+        int latencyMs;
+    };
+    const Case cases[] = {
+        {"64-byte, 70 ms", true, 70},   {"64-byte, 300 ms", true, 300}, {"64-byte, 800 ms", true, 800},
+        {"65-byte, 70 ms", false, 70},  {"65-byte, 300 ms", false, 300}, {"65-byte, 800 ms", false, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.Reset();
+        Connect();
+        keyboard.SetAnswerLatency(c.latencyMs);
+        const std::vector<uint8_t> map = keyboard.Memory(simkbd::kDefaultKeyMapMemory, 0);
+        Bytes buffer = Request(0x07, {}, 56);
+        buffer[5] = 56;
+        ASSERT_TRUE(c.sixtyFour ? manager.ExchangeReport64(buffer.data()) : manager.ExchangeReport(buffer.data()));
+        EXPECT_TRUE(std::equal(buffer.begin() + 8, buffer.begin() + 64, map.begin() + 56));
+        EXPECT_EQ(keyboard.ReceivedCommands(0x07).size(), 1u);
+    }
+    keyboard.Reset();
+}
+
 
 TEST_F(HidDeviceManagerTest, OnlyTheAnswerToItsOwnRequestEndsTheWait) {
     struct Case {

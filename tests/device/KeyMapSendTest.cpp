@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HidDeviceManager.h"
+#include "ActsAsWorker.h"
 #include "DueAdvancedTables.h"
 #include "KeyboardDlg.h"
 #include "StandardPages.h"
@@ -216,7 +217,7 @@ TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
 TEST_F(KeyMapSendTest, IncompleteDefaultMapReadWritesNoKeyMap) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     ForgetDefaultMap();
-    keyboard.DropAck(0x07, 4, 3);   // the 64-byte exchange sends three times
+    keyboard.DropAck(0x07, 4, 2);   // the request and its one resend
     keyboard.ClearReceived();
     EXPECT_FALSE(dlg.Session().SendKeyMaps());
     auto commands = Commands();
@@ -364,6 +365,7 @@ TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
     MakeTablesDue(dlg.Shared(), 0);
     std::atomic<bool> stop{false}, writing{false};
     std::thread worker([&] {
+        ActsAsWorker actsAsWorker(dlg.Shared());
         while (!stop) {
             writing = true;
             const bool due = dlg.Shared().DueAdvancedTables() != 0;

@@ -60,15 +60,18 @@ class SlowKeyboardReloadTest : public DeviceLinkTest {
 protected:
     std::string stored;                   // every table after a reload from a prompt keyboard
     std::map<int, int> positions;         // the position table of that reload
+    std::vector<simkbd::Report> promptReload;   // what that reload sent, in order
 
     void SetUp() override {
         DeviceLinkTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StoreProfile(true));
         // From here on the database holds what the keyboard holds.
+        keyboard.ClearReceived();
         dlg.Session().ReloadAll();
         ASSERT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
         stored = Tables();
         positions = dlg.Session().PositionKeyCodes();
+        for (const auto& r : keyboard.Received()) promptReload.push_back(r.bytes);
         seen.calls.clear();
         seen.reportsAtCall.clear();
         keyboard.ClearReceived();
@@ -107,10 +110,12 @@ class SlowKeyboardCaseTest : public SlowKeyboardReloadTest, public ::testing::Wi
 
 }  // namespace
 
-// Answers later than a read waits (70 and 120 ms against the 50 ms read of the 64-byte
-// exchange), and answers that arrive twice, are each taken by their own request only.
+// Answers later than one read of the answer waits (70 and 120 ms against reads of 30 ms;
+// 300 ms), and answers that arrive twice, are each taken by their own request only, and
+// no request is sent twice: the reload sends what it sends to a prompt keyboard.
 TEST_P(SlowKeyboardCaseTest, ReloadKeepsEveryRowAndWritesCarryTheirOwnReplies) {
     const SlowKeyboard& c = GetParam();
+    keyboard.ClearReceived();
     keyboard.SetAnswerLatency(c.latencyMs);
     if (c.duplicates) {
         // Pieces counted from each begin report: the key table, the performance table and
@@ -122,6 +127,10 @@ TEST_P(SlowKeyboardCaseTest, ReloadKeepsEveryRowAndWritesCarryTheirOwnReplies) {
     EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
     EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
     EXPECT_EQ(Tables(), stored);
+    std::vector<simkbd::Report> sent;
+    for (const auto& r : keyboard.Received()) sent.push_back(r.bytes);
+    EXPECT_EQ(sent.size(), promptReload.size());
+    EXPECT_TRUE(sent == promptReload) << "a request was sent again while its answer was on its way";
 
     // Each settings block read of the writes, and a begin report, answered twice.
     if (c.duplicates) {
@@ -138,6 +147,7 @@ TEST_P(SlowKeyboardCaseTest, ReloadKeepsEveryRowAndWritesCarryTheirOwnReplies) {
 INSTANTIATE_TEST_SUITE_P(Answers, SlowKeyboardCaseTest,
                          ::testing::Values(SlowKeyboard{"Prompt", 0, false}, SlowKeyboard{"Late40ms", 40, false},
                                            SlowKeyboard{"Late70ms", 70, false}, SlowKeyboard{"Late120ms", 120, false},
+                                           SlowKeyboard{"Late300ms", 300, false},
                                            SlowKeyboard{"Duplicated", 0, true}),
                          [](const ::testing::TestParamInfo<SlowKeyboard>& info) { return std::string(info.param.name); });
 
@@ -146,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SlowKeyboardCaseTest,
 // read takes the keyboard's values as before.
 TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     const std::map<int, int> keyCodePositions = dlg.Session().KeyCodePositions();
-    keyboard.DropAck(0x07, 3, 3);     // all three sends of the 64-byte exchange
+    keyboard.DropAck(0x07, 3, 2);     // the request and its one resend
     dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kKept);
     EXPECT_EQ(dlg.Session().PositionKeyCodes(), positions);
@@ -156,7 +166,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
     // Tables read from another keyboard are no tables for this one: the imports that
     // need the positions are skipped, and no default map is left for the key map writes.
     seen.keyTableEntry = kEntry + 1;
-    keyboard.DropAck(0x07, 3, 3);
+    keyboard.DropAck(0x07, 3, 2);
     dlg.Session().ReloadAll();
     EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kNotRead);
     EXPECT_TRUE(dlg.Session().PositionKeyCodes().empty());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CCheckButton.h"
+#include "ActsAsWorker.h"
 #include "HookTestSupport.h"
 #include "KeyStrokeCtrl.h"
 #include "KeyboardDlg.h"
@@ -535,6 +536,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
     std::thread reloader([&] {
+        ActsAsWorker actsAsWorker(dlg->Shared());
         while (!stop) {
             dlg->Session().LoadLayout(101);
             dlg->Pages().RefreshPerformancePage();
@@ -577,7 +579,10 @@ TEST_F(PerformancePageTest, ALayoutRefillShowsThePagesValuesAndLaterEditsAreStor
     ASSERT_EQ(RowPress(kKeyA), 40);
 
     dlg->Worker().Stop();   // this thread loads the layout as the worker does
-    std::thread worker([&] { dlg->Session().LoadLayout(101); });
+    std::thread worker([&] {
+        ActsAsWorker actsAsWorker(dlg->Shared());
+        dlg->Session().LoadLayout(101);
+    });
     ASSERT_TRUE(JoinWhilePumping(worker));
     PumpFor(30);
     EXPECT_EQ(KeyActuation(kKeyA), 15);
@@ -612,6 +617,7 @@ TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
     std::thread reloader([&] {
+        ActsAsWorker actsAsWorker(dlg->Shared());
         while (!stop) {
             dlg->Session().LoadLayout(101);
             if (++reloads % 2 == 0) dlg->Pages().RefreshPerformancePage();

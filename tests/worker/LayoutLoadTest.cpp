@@ -1,6 +1,7 @@
 // The keyboard layout: the built-in layout into a main window without pictures, the
 // attribute rules, and files that cannot be used.
 #include "WorkerFixture.h"
+#include "ActsAsWorker.h"
 
 #include <atomic>
 #include <cstdio>
@@ -218,6 +219,7 @@ TEST_F(LayoutTest, TheEntryNameTheUiReadsWhileLayoutsLoadIsAlwaysWhole) {
     std::atomic<bool> stop{false};
     std::atomic<int> loads{0};
     std::thread worker([&] {
+        ActsAsWorker actsAsWorker(dlg.Shared());
         for (int i = 0; !stop; ++i) {
             dlg.Session().LoadLayout(i % 2 ? 102 : 101);
             ++loads;

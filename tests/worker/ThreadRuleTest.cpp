@@ -35,6 +35,7 @@ TEST_F(ThreadRuleTest, EachValueIsWrittenOnlyByTheThreadThatOwnsIt) {
     // The UI thread's values and the worker's, while no worker runs: both fine here.
     shared.ShownPage() = kLightPage;
     shared.CurrentLayer() = 1;
+    shared.LightMode() = 3;
     shared.Connected() = 1;
     shared.MarkAdvancedTablesDue(kSendDksTable);
     EXPECT_EQ(shared.TakeDueAdvancedTables(), kSendDksTable);
@@ -46,18 +47,28 @@ TEST_F(ThreadRuleTest, EachValueIsWrittenOnlyByTheThreadThatOwnsIt) {
     EXPECT_EQ(g_violations, std::vector<std::string>{"shown page"});
     EXPECT_EQ(shared.ShownPage(), kPerformancePage);
 
+    // Before the worker starts, its values are the UI thread's to set up: another thread
+    // writing one is a fault.
+    g_violations.clear();
+    OnOtherThread([&] { shared.Ready() = 1; });
+    OnOtherThread([&] { (void)shared.TakeDueAdvancedTables(); });
+    EXPECT_EQ(g_violations, (std::vector<std::string>{"ready", "advanced-key tables taken"}));
+
     // While the worker runs, its values are its own: the UI thread writing one, or taking
-    // the due tables, is a fault; the worker writing it is not.
+    // the due tables, is a fault; the worker writing it is not. The light mode and its
+    // function bits are the UI thread's: the worker asks for them, it never writes them.
     g_violations.clear();
     DWORD worker = 0;
     std::thread workerThread([&] {
         worker = ::GetCurrentThreadId();
         shared.Threads().WorkerStarted(worker);
         shared.Ready() = 1;
-        shared.LightMode() = 3;   // written by either thread
+        shared.LightMode() = 4;
+        shared.LightFunc() = 1;
     });
     workerThread.join();
-    EXPECT_TRUE(g_violations.empty());
+    EXPECT_EQ(g_violations, (std::vector<std::string>{"light mode", "light functions"}));
+    g_violations.clear();
     shared.Ready() = 0;
     (void)shared.TakeDueAdvancedTables();
     OnOtherThread([&] { shared.LightMode() = 5; });

@@ -105,6 +105,10 @@ public:
     // Closes and forgets every record when the open flag is set; leaves the identities,
     // the selection and the block device alone.
     void CloseAll();
+    // The program's end: every interface is closed (the records, open flag or not, and
+    // the block device) and hidapi is released (hid_exit). A later enumeration or open
+    // initialises hidapi again.
+    void Shutdown();
     // Setting the open flag starts the new connection with no failure known.
     void SetOpen(bool open) {
         m_open = open ? 1 : 0;
@@ -139,7 +143,9 @@ public:
     // whose command, length and address equal the request's is its answer; other
     // reports read while waiting (late or repeated answers to earlier requests, the
     // keyboard's own input reports) do not end the wait, and the keyboard's own input
-    // reports among them are held for TakeHeldInput.
+    // reports among them are held for TakeHeldInput. A request is sent once and its
+    // answer waited for up to a second; only when none came is it sent once more, and
+    // the answer to either send is waited for as long again.
     bool ExchangeReport(unsigned char* report);     // 65 bytes
     bool ExchangeReport64(unsigned char* report);   // 65-byte buffer, 64 bytes sent
     bool ExchangeReport(KeyboardReport& report) { return ExchangeReport(report.Bytes()); }
@@ -180,6 +186,9 @@ private:
     ~HidDeviceManager();
 
     const RegisteredDevice* FindRegistered(int vendorId, int productId, const CString& productString) const;
+    // Sends the first `length` bytes of the checksummed request and waits for its answer,
+    // which replaces the request in `report` (true).
+    bool Exchange(unsigned char* report, int length);
     const HidDeviceRecord* FindRecordByDevice(const HidDeviceHandle* device) const;
     // Reads `length` bytes at a time into `work` (kKeyboardReportSize bytes) until a
     // report that `isAnswer` takes arrives (true) or `budgetMs` has passed, each read

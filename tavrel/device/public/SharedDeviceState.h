@@ -27,7 +27,6 @@ public:
     using Value = thread_rule::SharedValue<T, W>;
     using UiInt = Value<int, Writer::kUi>;
     using WorkerInt = Value<int, Writer::kWorker>;
-    using EitherInt = Value<int, Writer::kEither>;
 
     // The profiles chosen in the pages' profile boxes, as the UI thread last published
     // them (after every change of the current profile or of a box's selection): the
@@ -66,12 +65,12 @@ public:
     UiInt& CurrentLayer() { return m_currentLayer; }
     const UiInt& CurrentLayer() const { return m_currentLayer; }
     // The config_func bits and the value of the current light mode, written by the
-    // lighting page, and by a profile apply on the worker (from the database, before it
-    // sends them, while the page's refresh is posted to the UI thread): either thread.
-    Value<int, Writer::kEither>& LightFunc() { return m_lightFunc; }
-    const Value<int, Writer::kEither>& LightFunc() const { return m_lightFunc; }
-    Value<int, Writer::kEither>& LightMode() { return m_lightMode; }
-    const Value<int, Writer::kEither>& LightMode() const { return m_lightMode; }
+    // lighting page; a profile apply on the worker asks the UI thread to publish the
+    // stored ones (PublishStoredLightMode) before it sends them.
+    UiInt& LightFunc() { return m_lightFunc; }
+    const UiInt& LightFunc() const { return m_lightFunc; }
+    UiInt& LightMode() { return m_lightMode; }
+    const UiInt& LightMode() const { return m_lightMode; }
     // Key calibration runs; live travel is shown (the performance page).
     UiInt& CalibrationRunning() { return m_calibrationRunning; }
     const UiInt& CalibrationRunning() const { return m_calibrationRunning; }
@@ -128,8 +127,8 @@ private:
     UiInt m_currentProfile{m_threads, "current profile"};
     UiInt m_lightProfile{m_threads, "lighting profile"};
     UiInt m_currentLayer{m_threads, "current layer"};
-    Value<int, Writer::kEither> m_lightFunc{m_threads, "light functions"};
-    Value<int, Writer::kEither> m_lightMode{m_threads, "light mode"};
+    UiInt m_lightFunc{m_threads, "light functions"};
+    UiInt m_lightMode{m_threads, "light mode"};
     UiInt m_calibrationRunning{m_threads, "calibration running"};
     UiInt m_debugMode{m_threads, "debug mode"};
     Value<bool, Writer::kUi> m_noAudioLineShown{m_threads, "no-audio line shown", false};

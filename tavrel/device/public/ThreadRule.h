@@ -3,10 +3,10 @@
 //
 // A main window has one UI thread (the one that makes its shared state) and one worker
 // thread (while it runs). A value the UI thread owns may be written there only; a value
-// the worker owns only by the worker while it runs, and by any thread while it does not
-// (the UI thread before the worker starts, a test that steps the worker itself); a few
-// values are written by either, each with its reason beside it. Every other thread only
-// reads. A write from the wrong thread is a fault of the program: it is reported to the
+// the worker owns only by the worker while it runs, and by the UI thread while no worker
+// runs (before it starts, after it stopped, or a test that steps the worker on its own
+// thread). Every other thread only reads; a value the other side must change is changed
+// by asking its owner (the worker asks the UI thread through RunOnUiThread). A write from the wrong thread is a fault of the program: it is reported to the
 // violation handler, which by default aborts the process when the environment variable
 // TAVREL_THREAD_CHECKS is set (tools/wine-run.sh sets it for every test run, so a wrong
 // write fails its case) and does nothing otherwise.
@@ -18,7 +18,7 @@
 
 namespace thread_rule {
 
-enum class Writer { kUi, kWorker, kEither };
+enum class Writer { kUi, kWorker };
 
 // The threads of one main window.
 class Threads {

@@ -7,9 +7,10 @@
 // (the refresh, the layout's ranges, the music list) goes there through the host's
 // RunOnUiThread. Five calls are the worker's own: SetLightingKeyColor and
 // LightingKeyColors work under the picture's key lock, RedrawLightingPicture only asks
-// the picture to draw its changed keys, LightingPictureShown reads whether it has,
-// SampleMusicFrame reads the visualizer's front frame, and PublishStoredLightMode reads
-// the database and writes the shared mode and bits.
+// the picture to draw its changed keys, LightingPictureShown reads whether it has, and
+// SampleMusicFrame reads the visualizer's front frame. PublishStoredLightMode writes the
+// shared mode and bits, which the UI thread owns: it runs there (the worker asks for it
+// through RunOnUiThread).
 // What both threads read of the lighting state (profile, mode, function bits, RGB
 // keyboard) lives in SharedDeviceState.
 #pragma once
@@ -143,8 +144,8 @@ private:
     MDialog& m_window;   // owner of the page's menus
     // The shared lighting state (SharedDeviceState says who writes each).
     SharedDeviceState::UiInt& m_lightProfile;
-    SharedDeviceState::EitherInt& m_lightMode;
-    SharedDeviceState::EitherInt& m_lightFunc;
+    SharedDeviceState::UiInt& m_lightMode;
+    SharedDeviceState::UiInt& m_lightFunc;
     const SharedDeviceState::WorkerInt& m_rgbKeyboard;
     LightPresets m_presets{*this, m_window, m_lightProfile};
 

@@ -95,7 +95,7 @@ private:
     Visualizer& m_visualizer;
     // The shared lighting state (SharedDeviceState says who writes each).
     const SharedDeviceState::UiInt& m_lightProfile;
-    const SharedDeviceState::EitherInt& m_lightFunc;
+    const SharedDeviceState::UiInt& m_lightFunc;
     const SharedDeviceState::WorkerInt& m_rgbKeyboard;
     // Frame row and column sampled for each key matrix row and column (any thread,
     // under m_samplePointsLock).
