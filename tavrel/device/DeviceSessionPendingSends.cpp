@@ -21,6 +21,8 @@ constexpr int kKeyColorsNameText = 1764;
 constexpr int kLightModeNameText = 1765;
 constexpr int kKeyPerformanceNameText = 1766;
 constexpr int kDeviceSettingsNameText = 1767;
+constexpr int kNoAnswerTitleText = 1777;
+constexpr int kNoAnswerText = 1778;
 
 // Each table with its name, in the order a profile apply sends them.
 constexpr std::pair<int, int> kTableNames[] = {
@@ -43,6 +45,7 @@ int DeviceSession::TablesOfTask(int code) {
     case kTaskSendMacros:
         return DueWrites::kMacros;
     case kTaskSendLightMode:
+    case kTaskShowLightMode:
         return DueWrites::kLightMode;
     case kTaskSendKeyColors:
         return DueWrites::kKeyColors;
@@ -116,9 +119,17 @@ void DeviceSession::KeepDueTablesForNextRun() {
 }
 
 void DeviceSession::TellTablesNotWritten(int tables) {
+    // Only what the user changed is named; writes that repeated what is stored tell
+    // that the keyboard does not answer.
+    const int changed = tables & ~m_due.WithoutUserChange();
+    if (!changed) {
+        m_host.ShowDeviceNotice(shell_services::GetLanguageText(L"KB.DIALOG", kNoAnswerText),
+                                shell_services::GetLanguageText(L"KB.DIALOG", kNoAnswerTitleText));
+        return;
+    }
     CString names;
     for (const auto& [table, text] : kTableNames) {
-        if (!(tables & table)) continue;
+        if (!(changed & table)) continue;
         if (!names.IsEmpty()) names += L", ";
         names += shell_services::GetLanguageText(L"KB.DIALOG", text);
     }

@@ -62,6 +62,14 @@ void DeviceWorker::Stop() {
     m_stopping = false;
 }
 
+bool DeviceWorker::RequestStop(DWORD milliseconds) {
+    m_stopping = true;
+    m_runFlag = 0;
+    m_tasks.Wake();
+    if (!m_endEvent) return true;
+    return WaitForSingleObject(m_endEvent.Get(), milliseconds) == WAIT_OBJECT_0;
+}
+
 void DeviceWorker::Run() {
     // The values the worker owns are written on this thread from now on.
     m_shared.Threads().WorkerStarted(::GetCurrentThreadId());
@@ -133,10 +141,14 @@ void DeviceWorker::RunTask(int code) {
     if (m_shared.Connected() && m_shared.Ready()) {
         // What the keyboard lights may change with the task: its live colours are read
         // again at once.
-        if (code == kTaskSendLightMode || code == kTaskSendKeyColors || code == kTaskApplyProfile) m_liveColors.Restart();
+        if (code == kTaskSendLightMode || code == kTaskShowLightMode || code == kTaskSendKeyColors || code == kTaskApplyProfile) {
+            m_liveColors.Restart();
+        }
         // A change the keyboard does not take gets its own round of retries.
-        m_session.Due().NewRound(tables);
+        m_session.Due().NewRound(tables, code != kTaskShowLightMode);
+        if (tables) m_host.KeyboardWriteStarted(code);
         RunDeviceTask(code);
+        if (tables) m_host.KeyboardWriteEnded();
         if (HidDeviceManager::GetInstance().IsDeviceLost()) {
             m_session.Due().MarkDueForNextConnect(tables);
             ReconnectAfterPause();
@@ -164,6 +176,7 @@ bool DeviceWorker::RunDeviceTask(int code) {
         (void)m_session.Macros().SendMacros();
         return true;
     case kTaskSendLightMode:
+    case kTaskShowLightMode:
         (void)m_session.Lighting().SendLightMode();
         return true;
     case kTaskSendKeyColors:

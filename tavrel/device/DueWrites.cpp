@@ -1,7 +1,12 @@
 #include "DueWrites.h"
 
-void DueWrites::NewRound(int tables) {
+void DueWrites::NewRound(int tables, bool userChange) {
     tables &= kAllTables;
+    if (userChange) {
+        m_unchanged &= ~tables;
+    } else {
+        m_unchanged |= tables & ~m_due;
+    }
     m_waiting &= ~tables;
     for (int bit = 0; bit < 6; ++bit) {
         if (tables & (1 << bit)) m_failedRetries[bit] = 0;
@@ -33,5 +38,6 @@ void DueWrites::NewConnection() {
 
 void DueWrites::Clear() {
     m_due = 0;
+    m_unchanged = 0;
     NewConnection();
 }

@@ -36,7 +36,7 @@ int ShowMessageBox(HWND owner, const CString& message, const CString& title, int
     request->text2 = title;
     request->value = style;
     PostWorkerUiRequest(owner, std::move(request));
-    return style == 0 ? IDOK : IDCANCEL;
+    return style == 0 || style == shell_services::kNoticeStyle ? IDOK : IDCANCEL;
 }
 
 int ShowPostedMessageBox(const WorkerUiRequest& request) {

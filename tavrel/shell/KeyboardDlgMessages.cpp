@@ -150,6 +150,14 @@ void KeyboardDlg::OnTimer(UINT id) {
         m_dialogs->OnUpdateTimer();
         return;
     }
+    if (id == UpdateDialogs::kWriteProgressTimerId) {
+        m_dialogs->OnWriteProgressTimer();
+        return;
+    }
+    if (id == kEndProgramTimerId) {
+        EndProgram();
+        return;
+    }
     MDialog::OnTimer(id);
 }
 

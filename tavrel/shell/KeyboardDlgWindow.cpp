@@ -193,9 +193,22 @@ BOOL KeyboardDlg::DestroyWindow() {
 }
 
 void KeyboardDlg::EndProgram() {
+    // A write under way is not cut off: the worker ends after its step, and until then
+    // the window says that the program ends when the keyboard has been written (this is
+    // called again by the timer).
+    if (!Worker().RequestStop(m_endWaiting ? 0 : kEndWaitMs)) {
+        m_endWaiting = true;
+        m_dialogs->ShowClosingAfterWrite();
+        ::SetTimer(m_hWnd, kEndProgramTimerId, kEndPollMs, nullptr);
+        return;
+    }
+    ::KillTimer(m_hWnd, kEndProgramTimerId);
     Worker().Stop();
     SettingsDatabase::GetInstance().Close();
     m_frame->Tray().Remove();
+    // The keyboard's interfaces are closed and hidapi released here, with no worker left
+    // to use them: ExitProcess does not promise the static destructors a run.
+    HidDeviceManager::GetInstance().Shutdown();
     g_exitFunction.load()(0);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "DialogKeys.h"
 #include "LanguageText.h"
@@ -127,20 +128,71 @@ BOOL CUIMessageBox::PreTranslateMessage(MSG* msg) {
     return MDialog::PreTranslateMessage(msg);
 }
 
-int ShowMessageBox(HWND owner, const CString& message, const CString& title, int mode) {
-    auto box = std::make_unique<CUIMessageBox>();
-    box->SetTitle(title);
-    box->SetMessage(message);
-    box->SetButtonMode(mode);
-    box->LoadBKImage(L"bk_prompt.png");
-    box->SetBackMode(BACK_MODE_FRAME, kBackCorner);
-    if (!box->Create(owner, L"MessageBox", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                     WS_EX_TOOLWINDOW, CRect(0, 0, kBoxWidth, kBoxHeight))) {
-        return IDCANCEL;
+void CUIMessageBox::ChangeTexts(const CString& message, const CString& title) {
+    m_title = title;
+    m_message = message;
+    const std::pair<UINT, const CString*> labels[] = {{kTitleText, &m_title}, {kMessageText, &m_message}};
+    for (const auto& [id, text] : labels) {
+        if (auto* label = dynamic_cast<MControlFont*>(GetControl(id))) label->SetTitle(*text);
     }
-    box->CenterWindow();
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+namespace {
+// Made and placed over the owner; false when the window could not be made.
+bool CreateBox(CUIMessageBox& box, HWND owner, const CString& message, const CString& title, int mode) {
+    box.SetTitle(title);
+    box.SetMessage(message);
+    box.SetButtonMode(mode);
+    box.LoadBKImage(L"bk_prompt.png");
+    box.SetBackMode(BACK_MODE_FRAME, kBackCorner);
+    if (!box.Create(owner, L"MessageBox", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+                    CRect(0, 0, kBoxWidth, kBoxHeight))) {
+        return false;
+    }
+    box.CenterWindow();
+    return true;
+}
+
+// The notice: frees itself with its window, and is the shown one until then.
+class NoticeBox : public CUIMessageBox {
+public:
+    static NoticeBox* s_shown;   // UI thread
+    void OnDestroyMessage(HWND hwnd) override {
+        CUIMessageBox::OnDestroyMessage(hwnd);
+        if (s_shown == this) s_shown = nullptr;
+        delete this;
+    }
+};
+NoticeBox* NoticeBox::s_shown = nullptr;
+}  // namespace
+
+int ShowMessageBox(HWND owner, const CString& message, const CString& title, int mode) {
+    if (mode == shell_services::kNoticeStyle) {
+        ShowNotice(owner, message, title);
+        return IDOK;
+    }
+    auto box = std::make_unique<CUIMessageBox>();
+    if (!CreateBox(*box, owner, message, title, mode)) return IDCANCEL;
     return static_cast<int>(box->ShowModal(SW_SHOWNORMAL));
 }
+
+void ShowNotice(HWND owner, const CString& message, const CString& title) {
+    if (NoticeBox* shown = NoticeBox::s_shown) {
+        shown->ChangeTexts(message, title);
+        return;
+    }
+    // Owned by its window from here on: freed when the window is destroyed.
+    auto* box = new NoticeBox();
+    if (!CreateBox(*box, owner, message, title, CUIMessageBox::kOneButton)) {
+        delete box;
+        return;
+    }
+    NoticeBox::s_shown = box;
+    box->ShowWindow(SW_SHOWNORMAL);
+}
+
+HWND ShownNotice() { return NoticeBox::s_shown ? NoticeBox::s_shown->GetSafeHwnd() : nullptr; }
 
 void InstallShellServices() {
     shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);

@@ -68,6 +68,42 @@ void UpdateDialogs::EndWaitDialog(WaitDlg* dialog) {
     if (dialog && dialog == m_shownWaitDlg.get()) dialog->End();
 }
 
+// --- a write that takes long ---
+
+void UpdateDialogs::KeyboardWriteStarted(int task) {
+    m_writing = true;
+    m_writeTask = task;
+    // Without the window (a test that runs the worker alone) nothing is shown.
+    if (m_closing || !m_window.GetSafeHwnd()) return;
+    ::SetTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId, kWriteShownAfterMs, nullptr);
+}
+
+void UpdateDialogs::KeyboardWriteEnded() {
+    m_writing = false;
+    if (m_closing) return;
+    if (m_window.GetSafeHwnd()) ::KillTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId);
+    m_writeDlg.reset();
+}
+
+void UpdateDialogs::OnWriteProgressTimer() {
+    ::KillTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId);
+    const bool waitDialogShown = m_shownWaitDlg && ::IsWindow(m_shownWaitDlg->GetSafeHwnd());
+    if (!m_writing || m_closing || waitDialogShown || m_writeDlg) return;
+    m_writeDlg = std::make_unique<WaitDlg>(WaitDlg::CaptionOfTask(m_writeTask));
+    m_writeDlg->ShowWithoutWaiting(m_window.GetSafeHwnd());
+}
+
+void UpdateDialogs::ShowClosingAfterWrite() {
+    m_closing = true;
+    ::KillTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId);
+    if (!m_writeDlg) {
+        m_writeDlg = std::make_unique<WaitDlg>(WaitDlg::ClosingCaption());
+        m_writeDlg->ShowWithoutWaiting(m_window.GetSafeHwnd());
+    } else {
+        m_writeDlg->SetCaption(WaitDlg::ClosingCaption());
+    }
+}
+
 // --- the update dialog ---
 
 void UpdateDialogs::EndUpdateDialog(UpdateTipDlg* dialog) {

@@ -18,6 +18,7 @@ constexpr int kWritingKeyMapsText = 1770;
 constexpr int kWritingMacrosText = 1771;
 constexpr int kApplyingProfileText = 1772;
 constexpr int kRestoringFactorySettingsText = 1773;
+constexpr int kClosingAfterWriteText = 1779;
 }  // namespace
 
 CString WaitDlg::CaptionOfTask(int code) {
@@ -36,16 +37,28 @@ CString WaitDlg::CaptionOfTask(int code) {
     }
 }
 
-void WaitDlg::ShowDialog(HWND owner) {
+CString WaitDlg::ClosingCaption() { return GetLanguageText(L"KB.DIALOG", kClosingAfterWriteText); }
+
+bool WaitDlg::CreateOver(HWND owner) {
     RECT area{};
     ::GetWindowRect(owner, &area);
     const int x = area.left + (area.right - area.left - kWidth) / 2;
     const int y = area.top + (area.bottom - area.top - kHeight) / 2;
-    if (!Create(owner, L"WaitDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
-                CRect(x, y, x + kWidth, y + kHeight))) {
-        return;
-    }
-    ShowModal(SW_SHOW);
+    return Create(owner, L"WaitDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+                  CRect(x, y, x + kWidth, y + kHeight)) != nullptr;
+}
+
+void WaitDlg::ShowDialog(HWND owner) {
+    if (CreateOver(owner)) ShowModal(SW_SHOW);
+}
+
+void WaitDlg::ShowWithoutWaiting(HWND owner) {
+    if (CreateOver(owner)) ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void WaitDlg::SetCaption(const CString& caption) {
+    m_caption = caption;
+    if (auto* label = dynamic_cast<MControlFont*>(GetControl(kCaption))) label->SetTitle(caption);
 }
 
 void WaitDlg::End() {

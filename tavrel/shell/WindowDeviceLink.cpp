@@ -98,8 +98,10 @@ LRESULT WindowDeviceLink::OnCh375Event(WPARAM event) {
 // --- notices ---
 
 void WindowDeviceLink::ShowDeviceNotice(const CString& message, const CString& title) {
-    // From the worker the box is posted to the UI thread and the worker goes on.
-    shell_services::ShowMessageBox(m_window.MainWindow(), message, title, 0);
+    // From the worker the notice is posted to the UI thread and the worker goes on. One
+    // notice shows at a time, without a modal loop: a table that keeps failing updates
+    // the notice, and the window stays usable and closable under it.
+    shell_services::ShowMessageBox(m_window.MainWindow(), message, title, shell_services::kNoticeStyle);
 }
 
 // --- the keyboard's reports and a reload, onto the pages ---

@@ -3,7 +3,7 @@
 #include "AppMessage.h"
 #include "KeyboardDlg.h"
 
-void WindowLightingHost::QueueLightModeSend() { QueueTask(kTaskSendLightMode); }
+void WindowLightingHost::QueueLightModeSend() { QueueTask(m_enteringPage ? kTaskShowLightMode : kTaskSendLightMode); }
 
 void WindowLightingHost::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
 
@@ -18,6 +18,9 @@ LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
 }
 
 void WindowLightingHost::EnterLightingPage() {
-    // Event 2: the mode is applied and sent to the keyboard.
+    // Event 2: the mode is applied and sent to the keyboard; the send repeats what is
+    // stored, it carries no change of the user's.
+    m_enteringPage = true;
     MainWindow().LightingPage().ApplyLightMode(2);
+    m_enteringPage = false;
 }

@@ -85,16 +85,27 @@ bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMus
 bool WindowWorkerLink::LiveColorsShown() const { return m_window.Pages().LightingPictureShown(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
-    // The sends that follow take the light mode from the shared state: the lighting
-    // profile's is made current here, from the database. The pages follow on the UI
-    // thread while the profile is sent: waiting for them would hold every report.
-    m_window.Pages().PublishStoredLightMode(m_window.Shared().Selected().lighting);
+    // The sends that follow take the light mode from the shared state: the UI thread,
+    // which owns it, makes the lighting profile's current from the database, and the
+    // worker waits for that. The pages follow on the UI thread while the profile is
+    // sent: waiting for them would hold every report.
     KeyboardDlg& window = m_window;
+    window.RunOnUiThread([&window] { window.Pages().PublishStoredLightMode(window.Shared().Selected().lighting); });
     window.PostToUiThread([&window] {
         window.Pages().RefreshKeyAssignmentList();
         window.Pages().RefreshPerformancePage();
         window.Pages().RefreshLightingPage();
     });
+}
+
+void WindowWorkerLink::KeyboardWriteStarted(int task) {
+    KeyboardDlg& window = m_window;
+    window.PostToUiThread([&window, task] { window.Dialogs().KeyboardWriteStarted(task); });
+}
+
+void WindowWorkerLink::KeyboardWriteEnded() {
+    KeyboardDlg& window = m_window;
+    window.PostToUiThread([&window] { window.Dialogs().KeyboardWriteEnded(); });
 }
 
 void WindowWorkerLink::CheckSoftwareVersion() { m_window.Session().Updates().CheckSoftwareVersion(); }

@@ -40,6 +40,8 @@ struct ExitRecord {
     bool workerRunning = false;
     bool databaseOpen = false;
     bool trayShown = false;
+    int openDevices = -1;   // the keyboard's interfaces still open
+    int hidExits = 0;       // hid_exit calls
 };
 ExitRecord g_exit;
 KeyboardDlg* g_exitingWindow = nullptr;
@@ -51,6 +53,8 @@ void RecordExit(UINT) {
         g_exit.trayShown = g_exitingWindow->Frame().Tray().IsShown();
     }
     g_exit.databaseOpen = SettingsDatabase::GetInstance().IsOpened();
+    g_exit.openDevices = simkbd::OpenDeviceCount();
+    g_exit.hidExits = simkbd::HidExitCalls();
 }
 
 DWORD RgbOf(const Gdiplus::Color& color) { return color.GetValue() & 0x00FFFFFF; }
@@ -450,11 +454,17 @@ TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
 
     WriteRegistryString(L"exit_mode", L"0");
     ASSERT_TRUE(PumpUntil([&] { return SettingsDatabase::GetInstance().IsOpened(); }));
+    ASSERT_TRUE(Connected());
+    ASSERT_GT(simkbd::OpenDeviceCount(), 0);
+    const int hidExitsBefore = simkbd::HidExitCalls();
     dlg->OnMessage(kIdCloseButton, 2, 0, 0);
     EXPECT_EQ(g_exit.calls, 1);
     EXPECT_FALSE(g_exit.workerRunning);
     EXPECT_FALSE(g_exit.databaseOpen);
     EXPECT_FALSE(g_exit.trayShown);
+    // The keyboard's interfaces are closed and hidapi released before the exit.
+    EXPECT_EQ(g_exit.openDevices, 0);
+    EXPECT_EQ(g_exit.hidExits, hidExitsBefore + 1);
 
     // The tray menu's exit item and WM_TRAYEXIT 610 end it the same way; other values do not.
     SendMessageW(window, WM_TRAYEXIT, 0, 5);

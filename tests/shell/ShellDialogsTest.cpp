@@ -8,10 +8,12 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "AppMessage.h"
 #include "DataFolder.h"
 #include "DialogTestSupport.h"
+#include "FrameControls.h"
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "HidFlasher.h"
@@ -267,6 +269,189 @@ TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugg
     dlg->Dialogs().QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     EXPECT_EQ(dlg->Worker().Tasks().RegisteredWaitDialog(), nullptr);
+}
+
+namespace {
+std::atomic<int> g_programEnds{0};
+void CountProgramEnd(UINT) { ++g_programEnds; }
+
+// The exit function counts the program's ends (nothing ends the test program) while the
+// object lives.
+struct CountedProgramEnds {
+    CountedProgramEnds() {
+        g_programEnds = 0;
+        KeyboardDlg::SetExitFunction(&CountProgramEnd);
+    }
+    ~CountedProgramEnds() { KeyboardDlg::SetExitFunction(nullptr); }
+};
+
+// The shown top-level windows of this thread with this name (library windows are named
+// by their class of dialog).
+std::vector<HWND> ShownWindowsNamed(const wchar_t* name) {
+    struct Search {
+        const wchar_t* name;
+        std::vector<HWND> found;
+    } search{name, {}};
+    ::EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t text[64] = {};
+            ::GetWindowTextW(w, text, 64);
+            if (::IsWindowVisible(w) && ::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId() && wcscmp(text, s->name) == 0) {
+                s->found.push_back(w);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// After `seconds`, closes every message box still open (a box with a modal loop of its
+// own would hold the test's pump): the case then fails on what it finds.
+class MessageBoxGuard {
+public:
+    explicit MessageBoxGuard(int seconds)
+        : m_thread([this, seconds, ui = ::GetCurrentThreadId()] {
+              for (int i = 0; i < seconds * 10 && !m_stop; ++i) Sleep(100);
+              if (m_stop) return;
+              m_fired = true;
+              struct Close {
+                  DWORD ui;
+              } close{ui};
+              ::EnumWindows(
+                  [](HWND w, LPARAM p) -> BOOL {
+                      wchar_t text[64] = {};
+                      ::GetWindowTextW(w, text, 64);
+                      if (::GetWindowThreadProcessId(w, nullptr) == reinterpret_cast<Close*>(p)->ui && wcscmp(text, L"MessageBox") == 0) {
+                          ::PostMessageW(w, WM_CLOSE, 2, 0);
+                      }
+                      return TRUE;
+                  },
+                  reinterpret_cast<LPARAM>(&close));
+          }) {}
+    ~MessageBoxGuard() {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool Fired() const { return m_fired; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+CString NotWrittenNotice(int tableText) {
+    CString message = GetLanguageText(L"KB.DIALOG", 1761);
+    message.Replace(L"%s", GetLanguageText(L"KB.DIALOG", tableText));
+    return message;
+}
+}  // namespace
+
+// Notices of the device link come from the worker while the user works: one shows at a
+// time (a table that fails again updates it), the window under it stays usable, its OK
+// button closes it, and the program still ends while one shows.
+TEST_F(ShellWindowTest, DeviceNoticesShowOneAtATimeOverAWindowThatStaysUsable) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    CountedProgramEnds ends;
+    MessageBoxGuard guard(20);
+    const CString title = GetLanguageText(L"KB.DIALOG", 1760);
+    auto fromWorker = [&](std::vector<CString> messages) {
+        std::thread([&] {
+            for (const CString& m : messages) dlg->DeviceLink().ShowDeviceNotice(m, title);
+        }).join();
+    };
+    auto shownMessage = [] {
+        const std::vector<HWND> boxes = ShownWindowsNamed(L"MessageBox");
+        return boxes.empty() ? CString() : TitleOf(DialogOf(boxes.front()), CUIMessageBox::kMessageText);
+    };
+    struct Case {
+        const char* name;
+        std::vector<CString> messages;   // in the order the worker sends them
+    };
+    const Case cases[] = {
+        {"two tables fail one after the other", {NotWrittenNotice(1763), NotWrittenNotice(1764)}},
+        {"the same table fails again", {NotWrittenNotice(1764), NotWrittenNotice(1764)}},
+        {"the keyboard does not answer", {GetLanguageText(L"KB.DIALOG", 1778)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fromWorker(c.messages);
+        EXPECT_TRUE(PumpUntil([&] { return shownMessage() == c.messages.back(); }, 5000));
+        PumpFor(300);
+        EXPECT_EQ(ShownWindowsNamed(L"MessageBox").size(), 1u);
+        EXPECT_TRUE(::IsWindowEnabled(window));
+    }
+    const std::vector<HWND> boxes = ShownWindowsNamed(L"MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    SaveWindowPicture(boxes.front(), L"device_notice.png");
+    // Its OK button closes it; the next notice opens one again.
+    ClickControl(DialogOf(boxes.front()), CUIMessageBox::kOkButton);
+    EXPECT_TRUE(PumpUntil([&] { return ShownWindowsNamed(L"MessageBox").empty(); }, 5000));
+    fromWorker({NotWrittenNotice(1763)});
+    EXPECT_TRUE(PumpUntil([&] { return shownMessage() == NotWrittenNotice(1763); }, 5000));
+
+    // The close button ends the program while the notice shows.
+    WriteRegistryString(L"exit_mode", L"0");
+    dlg->OnMessage(kIdCloseButton, 2, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return g_programEnds.load() == 1; }, 5000));
+    EXPECT_FALSE(guard.Fired()) << "a notice held the window in a modal loop";
+}
+
+// Opening the lighting page sends the stored light mode: a keyboard that refuses that
+// write is said not to answer; no change of the user's is named, as none was made.
+TEST_F(ShellWindowTest, OpeningTheLightingPageWithARefusingKeyboardSaysItDoesNotAnswer) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    MessageBoxGuard guard(60);
+    keyboard.DropAcks(0x06);
+    dlg->OnPageTabSelected(4);   // the lighting page's tab
+    ASSERT_TRUE(PumpUntil([] { return !ShownWindowsNamed(L"MessageBox").empty(); }, 60000));
+    const HWND box = ShownWindowsNamed(L"MessageBox").front();
+    EXPECT_EQ(TitleOf(DialogOf(box), CUIMessageBox::kTitleText), GetLanguageText(L"KB.DIALOG", 1777));
+    EXPECT_EQ(TitleOf(DialogOf(box), CUIMessageBox::kMessageText), GetLanguageText(L"KB.DIALOG", 1778));
+    PumpFor(200);
+    SaveWindowPicture(box, L"keyboard_not_answering.png");
+    keyboard.DropAcks(0x06, false);
+    EXPECT_FALSE(guard.Fired());
+}
+
+// A write to a slow keyboard that takes longer than a second shows that the keyboard is
+// being written, over a window that stays usable; a close during the write is answered
+// at once, says that the program ends once the keyboard is written, and ends it then,
+// with the write taken.
+TEST_F(ShellWindowTest, ASlowWriteShowsItselfAndACloseWaitsForItsEnd) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    CountedProgramEnds ends;
+    WriteRegistryString(L"exit_mode", L"0");
+    keyboard.SetAnswerLatency(300);
+    dlg->QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    auto caption = [] {
+        HWND wait = FindDialogWindow(L"WaitDlg");
+        return wait ? TitleOf(DialogOf(wait), WaitDlg::kCaption) : CString();
+    };
+    const ULONGLONG queued = GetTickCount64();
+    ASSERT_TRUE(PumpUntil([&] { return FindDialogWindow(L"WaitDlg") != nullptr; }, 10000));
+    EXPECT_GE(GetTickCount64() - queued, 900u) << "a write shorter than a second shows nothing";
+    EXPECT_EQ(caption(), WaitDlg::CaptionOfTask(KeyboardDlg::kTaskSendKeyMaps));
+    EXPECT_TRUE(::IsWindowEnabled(window));
+    PumpFor(200);
+    SaveWindowPicture(FindDialogWindow(L"WaitDlg"), L"writing_to_the_keyboard.png");
+
+    const ULONGLONG closed = GetTickCount64();
+    dlg->OnMessage(kIdCloseButton, 2, 0, 0);
+    EXPECT_LT(GetTickCount64() - closed, 2000u) << "the close waited for the write";
+    EXPECT_EQ(g_programEnds.load(), 0);
+    EXPECT_EQ(caption(), WaitDlg::ClosingCaption());
+    PumpFor(200);
+    SaveWindowPicture(FindDialogWindow(L"WaitDlg"), L"closing_once_written.png");
+
+    ASSERT_TRUE(PumpUntil([&] { return g_programEnds.load() == 1; }, 120000));
+    EXPECT_FALSE(dlg->Worker().IsThreadRunning());
+    EXPECT_EQ(dlg->Session().Due().Tables(), 0) << "the key maps were written whole";
+    keyboard.SetAnswerLatency(0);
 }
 
 TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "ActsAsWorker.h"
 #include "DueWrites.h"
 
 using worker_test::WorkerTest;
@@ -265,6 +266,46 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
     }
 }
 
+// The light mode the lighting page sends as it opens repeats what is stored: when the
+// keyboard does not take it, the notice says that the keyboard does not answer, and names
+// no change; a change the user made of the same table is named, whether it came before
+// or after.
+TEST_F(UnreliableKeyboardTest, ANoticeNamesOnlyWhatTheUserChanged) {
+    struct Case {
+        const char* name;
+        std::function<void()> sends;
+        const wchar_t* notice;
+    };
+    const Case cases[] = {
+        {"the page opens, nothing changed", [&] { dlg.QueueTask(KeyboardDlg::kTaskShowLightMode); }, L"#1777 | #1778"},
+        {"a change, then the page opens",
+         [&] {
+             SetLightMode(7);
+             dlg.QueueTask(KeyboardDlg::kTaskShowLightMode);
+         },
+         L"#1760 | #1761"},
+        {"the page opens, then a change",
+         [&] {
+             dlg.QueueTask(KeyboardDlg::kTaskShowLightMode);
+             SetLightMode(6);
+         },
+         L"#1760 | #1761"},
+    };
+    Connect();
+    keyboard.DropAcks(0x06);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_boxes.clear();
+        c.sends();
+        RunTasks();
+        EXPECT_EQ(Due(), DueWrites::kLightMode);
+        for (int retry = 0; retry < 3; ++retry) Step();
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].substr(0, 13), c.notice);
+        dlg.Session().Due().Clear();   // each case starts with nothing due
+    }
+}
+
 // A keyboard that stops refusing while the retries run: the next retry takes the change
 // and the user is not bothered.
 TEST_F(UnreliableKeyboardTest, ARetryThatIsTakenEndsTheRound) {
@@ -327,6 +368,7 @@ TEST_F(UnreliableKeyboardTest, APageSaveDuringAReconnectIsKept) {
     std::atomic<bool> done{false};
     std::atomic<int> saved{0}, refused{0};
     std::thread reconnects([&] {
+        ActsAsWorker actsAsWorker(dlg.Shared());   // the reconnects are the worker's
         for (int i = 0; i < 30; ++i) dlg.Session().LoadLayout(dlg.Session().Layout().entryId);
         done = true;
     });

@@ -39,6 +39,10 @@ public:
     // step under way.
     void Start();
     void Stop();
+    // The first half of Stop, without waiting: the worker takes no further step and UI
+    // calls that wait give up; the step under way (a write) runs to its end. True when
+    // the thread has ended within `milliseconds` (or never ran); Stop then only joins.
+    bool RequestStop(DWORD milliseconds);
     // True while Stop runs: UI calls that wait give up.
     bool Stopping() const { return m_stopping.load(); }
 

@@ -27,8 +27,14 @@ public:
     // A write of these tables was not taken: due (in the round they are in).
     void MarkDue(int tables) { m_due |= tables & kAllTables; }
     // A change of these tables is about to be written (a task of the user's): if the
-    // write is not taken, they get a new round of retries.
-    void NewRound(int tables);
+    // write is not taken, they get a new round of retries. A write that only repeats
+    // what is stored (`userChange` false: the light mode sent as the lighting page
+    // opens) gets its round too, but a table it leaves due carries no change of the
+    // user's, unless one was due already.
+    void NewRound(int tables, bool userChange = true);
+    // The due tables that carry no change of the user's (NewRound): a notice about them
+    // says that the keyboard does not answer, not that a change was not taken.
+    int WithoutUserChange() const { return m_due & m_unchanged; }
     // A write of these tables was acknowledged: no longer due.
     void MarkWritten(int tables);
     // Writes of these were sent with a connection that is lost meanwhile: due for the
@@ -51,5 +57,6 @@ public:
 private:
     int m_due = 0;       // Table bits
     int m_waiting = 0;   // due tables that wait for the next connect
+    int m_unchanged = 0; // tables whose due write repeats what is stored
     int m_failedRetries[6] = {};
 };

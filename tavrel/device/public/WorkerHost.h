@@ -47,6 +47,10 @@ public:
     // lighting pages are to show it (they may follow while it is sent), and the lighting
     // profile's light mode, which the sends read, is current when the call returns.
     virtual void RefreshPagesForProfileApply() = 0;
+    // A task that writes stored changes to the keyboard begins / has ended (the user
+    // is shown that the keyboard is being written when it takes long). Not waited for.
+    virtual void KeyboardWriteStarted(int task) = 0;
+    virtual void KeyboardWriteEnded() = 0;
     // The online update's tasks 16 to 20.
     virtual void CheckSoftwareVersion() = 0;
     virtual void CheckFirmwareVersion() = 0;

@@ -24,4 +24,7 @@ enum WorkerTask : int {
     kTaskFlashBootLoader = 20,
     kTaskSendCurrentLayerKeyMap = 23,
     kTaskScanCh375 = 24,   // a CH375 chip came or went: look for a boot loader behind it
+    // The stored light mode sent as the lighting page opens: task 9's write, carrying no
+    // change of the user's.
+    kTaskShowLightMode = 25,
 };

@@ -73,7 +73,7 @@ void SetUiMessageBox(shell_services::ShowMessageBoxFunction function);
 // The message box the shell installs for the device link (shell_services::
 // SetShowMessageBox). On the owner window's thread (or without an owner) it shows the
 // box and answers its result. On any other thread it posts the box to the owner and
-// answers at once: 1 (OK) for an OK-only box, 2 (Cancel) for a box that asks, since
+// answers at once: 1 (OK) for an OK-only box or a notice, 2 (Cancel) for a box that asks, since
 // the caller cannot wait for the user without stalling its own work.
 int ShowMessageBox(HWND owner, const CString& message, const CString& title, int style);
 // Shows a posted box on the UI thread (called by the handler of kMessageBox).

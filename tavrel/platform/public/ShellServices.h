@@ -11,7 +11,12 @@
 namespace shell_services {
 
 // The message box: (owner, message, title, button style 0 = OK, 4 = OK and Cancel) ->
-// 1 for OK, 2 for Cancel. It runs its own modal loop on the calling thread.
+// 1 for OK, 2 for Cancel. It runs its own modal loop on the calling thread, except for
+// the notice style.
+// A notice: one OK button, answered at once (1) without a modal loop, so the owner stays
+// usable and closable while it shows. One notice at a time: a notice that comes while
+// one shows replaces that one's title and message.
+constexpr int kNoticeStyle = 8;
 using ShowMessageBoxFunction = int (*)(HWND owner, const CString& message, const CString& title, int style);
 // A text of the current language file: (section, id) -> the text, empty when missing.
 using GetLanguageTextFunction = CString (*)(const wchar_t* section, int id);

@@ -23,6 +23,12 @@ public:
     // Runs the dialog modally at the centre of the owner's window rectangle; returns when
     // it is closed.
     void ShowDialog(HWND owner);
+    // Shows the dialog at the same place without a modal loop: the owner stays usable
+    // (the dialog tells of work that goes on while the user may go on too). It ends when
+    // the object goes.
+    void ShowWithoutWaiting(HWND owner);
+    // The line saying what it waits for, replaced. UI thread.
+    void SetCaption(const CString& caption);
     // Ends the dialog: at once when its window is up, otherwise as soon as it is (a task
     // can end before its dialog's window exists). UI thread.
     void End();
@@ -36,8 +42,12 @@ public:
     const CString& Caption() const { return m_caption; }
     // The caption of the wait for a worker task (WorkerTask).
     static CString CaptionOfTask(int code);
+    // The caption of a program end that waits for a write under way.
+    static CString ClosingCaption();
 
 private:
+    bool CreateOver(HWND owner);
+
     CString m_caption;
     bool m_endRequested = false;
 };

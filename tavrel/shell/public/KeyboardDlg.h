@@ -226,8 +226,14 @@ public:
     // Orderly stop: the worker (joined), the tray icon, the device lists, the window.
     BOOL DestroyWindow();
     // Ends the program: stops the worker, closes the settings database, removes the
-    // tray icon, then calls the exit function (ExitProcess unless a test replaced it).
+    // tray icon, closes the keyboard's interfaces, then calls the exit function
+    // (ExitProcess unless a test replaced it). A worker step that does not end within
+    // kEndWaitMs (a write to a slow keyboard) is not cut off: the window says it waits,
+    // stays responsive, and the end comes with the step's (kEndProgramTimerId).
     void EndProgram();
+    static constexpr DWORD kEndWaitMs = 500;
+    static constexpr UINT kEndProgramTimerId = 302;
+    static constexpr UINT kEndPollMs = 100;
     using ExitFunction = void (*)(UINT code);
     static void SetExitFunction(ExitFunction function);
     // The page switch (tab index of the page tab strip); answers 1.
@@ -315,6 +321,7 @@ private:
     bool m_pagesDue = false;     // the window has been shown: BuildPages builds
     bool m_pagesBuilt = false;   // BuildPages has built the pages
     bool m_devicesStarted = false;   // StartDevices has run
+    bool m_endWaiting = false;       // EndProgram waits for the worker's step
     // The pages (made with the window by its PageFactory; their controls by BuildPages).
     std::unique_ptr<KeyView> m_keyPage;
     std::unique_ptr<PerformanceView> m_perfPage;

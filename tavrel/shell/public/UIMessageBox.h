@@ -34,6 +34,8 @@ public:
     // Enter takes the left button (1); Esc the right one (2), or the only one (1). A box
     // without buttons ignores both.
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The title and message of a box that shows, replaced.
+    void ChangeTexts(const CString& message, const CString& title);
 
 private:
     CString m_title;
@@ -43,7 +45,15 @@ private:
 
 // Runs a message box over `owner` (may be none): mode 0 one button, 4 two buttons. Answers
 // 1 for the left button, 2 for the right one, or the wParam of a WM_CLOSE from outside.
+// Mode shell_services::kNoticeStyle shows the notice (ShowNotice) and answers 1 at once.
 int ShowMessageBox(HWND owner, const CString& message, const CString& title, int mode);
+// The notice over `owner`: a one-button box without a modal loop (the owner stays enabled).
+// While a notice shows, a new one replaces its title and message instead of opening a
+// second box. The box frees itself with its window (its OK button, Esc or Enter, or the
+// owner's end). UI thread.
+void ShowNotice(HWND owner, const CString& message, const CString& title);
+// The notice's window while one shows, else none.
+HWND ShownNotice();
 
 // Installs the device link's message box (a worker's box is posted to the UI thread and
 // shown there as this box) and its language texts. Done at start-up, before the window

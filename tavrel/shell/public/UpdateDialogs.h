@@ -36,6 +36,23 @@ public:
     virtual void EndWaitDialog(WaitDlg* dialog);
     virtual void EndUpdateDialog(UpdateTipDlg* dialog);
 
+    // --- a write that takes long ---
+    // The worker began / ended a task that writes to the keyboard. A write still under
+    // way after kWriteShownAfterMs shows the wait dialog with the task's caption, without
+    // a modal loop (the window stays usable), until the write ends; while a task's own
+    // wait dialog shows, no second one comes.
+    static constexpr UINT kWriteProgressTimerId = 301;
+    static constexpr UINT kWriteShownAfterMs = 1000;
+    void KeyboardWriteStarted(int task);
+    void KeyboardWriteEnded();
+    // The tick of kWriteProgressTimerId.
+    void OnWriteProgressTimer();
+    // The program's end waits for the worker's step under way: the dialog says so (shown
+    // at once) until the program ends.
+    void ShowClosingAfterWrite();
+    // The dialog of a slow write or of the waiting end while it shows, else null.
+    WaitDlg* WriteDialog() const { return m_writeDlg.get(); }
+
     // --- the online update ---
     // The handler of kUpdateNoticeMessage (kind, answer): asks or tells the user and
     // queues the update task the user agrees to. Always 1.
@@ -66,6 +83,11 @@ private:
     // The wait dialog of the last waited task, and the update dialog while it exists; a
     // request to end a dialog that is neither is stale and ignored.
     std::unique_ptr<WaitDlg> m_shownWaitDlg;
+    // A slow write's dialog (UI thread): shown by the timer, gone when the write ends.
+    std::unique_ptr<WaitDlg> m_writeDlg;
+    int m_writeTask = 0;
+    bool m_writing = false;
+    bool m_closing = false;   // the program's end waits: the dialog stays
     UpdateTipDlg* m_liveUpdateDlg = nullptr;
     bool m_updateDialogShown = false;   // a firmware task's dialog runs
     // The flashing progress received, the progress shown and the flasher's state.

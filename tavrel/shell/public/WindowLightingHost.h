@@ -16,8 +16,8 @@ public:
     explicit WindowLightingHost(KeyboardDlg& window) : WindowPageAnswers(window) {}
     virtual ~WindowLightingHost() = default;
 
-    // LightingPageHost: tasks 9 and 10 queued (any thread), the sampling points worked
-    // out again.
+    // LightingPageHost: tasks 9 (25 while the page opens) and 10 queued (any thread), the
+    // sampling points worked out again.
     void QueueLightModeSend() override;
     void QueueKeyColorsSend() override;
     void ComputeMusicSamplePoints() override;
@@ -27,6 +27,10 @@ public:
     // The page's menus: the profile menu's items (new, remove, rename) and the presets
     // (LightPresetItem); answers 1.
     LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM item);
-    // The mode of the selected lighting tab is stored and sent each time the page opens.
+    // The mode of the selected lighting tab is stored and sent each time the page opens
+    // (task 25: a send that carries no change of the user's).
     void EnterLightingPage();
+
+private:
+    bool m_enteringPage = false;   // EnterLightingPage runs (UI thread)
 };

@@ -49,6 +49,8 @@ public:
     // assignment, performance and lighting pages again, posted to the UI thread (the
     // worker goes on sending at once).
     void RefreshPagesForProfileApply() override;
+    void KeyboardWriteStarted(int task) override;
+    void KeyboardWriteEnded() override;
     // Tasks 16 to 20 (OnlineUpdate says what each does).
     void CheckSoftwareVersion() override;
     void CheckFirmwareVersion() override;
