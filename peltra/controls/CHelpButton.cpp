@@ -3,6 +3,7 @@
 #include "CColorButton.h"
 #include "ControlFactory.h"
 #include "MPanel.h"
+#include "WindowScale.h"
 
 using namespace button_strip;
 
@@ -44,7 +45,7 @@ BOOL CHelpButton::OnControlMouseMove(UINT, CPoint pt) {
     }
     POINT anchor{m_rect.left + 20, m_rect.top};
     if (static_cast<int>(m_airBladderMode) == 2) anchor.x = m_rect.left - 2;
-    if (HWND window = m_pManager->GetPaintWnd()) ::ClientToScreen(window, &anchor);
+    if (HWND window = m_pManager->GetPaintWnd()) WindowScale::ComposedToScreen(window, &anchor);
     ButtonBalloon::Show(m_pManager, m_strTitle, anchor, kTimedBalloon, m_airBladderMode, key);
     return 1;
 }

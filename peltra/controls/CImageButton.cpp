@@ -5,6 +5,7 @@
 #include "MPanel.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "WindowScale.h"
 
 using namespace button_strip;
 
@@ -54,7 +55,7 @@ BOOL CImageButton::OnControlMouseMove(UINT flags, CPoint pt) {
     POINT anchor{0, m_rect.top + (m_rect.bottom - m_rect.top) / 2};
     if (mode == 1) anchor.x = m_rect.right;
     if (mode == 2) anchor.x = m_rect.left;
-    if (HWND window = m_pManager->GetPaintWnd()) ::ClientToScreen(window, &anchor);
+    if (HWND window = m_pManager->GetPaintWnd()) WindowScale::ComposedToScreen(window, &anchor);
     ButtonBalloon::Show(m_pManager, m_strTitle, anchor, kTimedBalloon, m_airBladderMode, 0);
     return 1;
 }

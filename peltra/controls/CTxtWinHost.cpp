@@ -6,6 +6,7 @@
 #include "MRichEdit.h"
 #include "MScroll.h"
 #include "PaintManager.h"
+#include "WindowScale.h"
 
 // Not in MinGW's uuid library; the same values as the system's headers.
 extern "C" const IID IID_ITextServices = {0x8d33f740, 0xcf58, 0x11ce, {0xa8, 0x9d, 0x00, 0xaa, 0x00, 0x6c, 0xad, 0xc5}};
@@ -368,9 +369,9 @@ void CTxtWinHost::TxSetFocus() {
 
 void CTxtWinHost::TxSetCursor(HCURSOR cursor, WINBOOL) { ::SetCursor(cursor); }
 
-WINBOOL CTxtWinHost::TxScreenToClient(LPPOINT pt) { return ::ScreenToClient(Window(), pt); }
+WINBOOL CTxtWinHost::TxScreenToClient(LPPOINT pt) { return WindowScale::ScreenToComposed(Window(), pt); }
 
-WINBOOL CTxtWinHost::TxClientToScreen(LPPOINT pt) { return ::ClientToScreen(Window(), pt); }
+WINBOOL CTxtWinHost::TxClientToScreen(LPPOINT pt) { return WindowScale::ComposedToScreen(Window(), pt); }
 
 HRESULT CTxtWinHost::TxActivate(LONG*) { return S_OK; }
 

@@ -1,10 +1,14 @@
 #include "InPlaceEdit.h"
 
+#include "ShownPicture.h"
+
 #include "PaintManager.h"
 
 namespace in_place_edit {
 
 bool PlaceOverLayered(PaintManager* manager, CRect& place) {
+    // Over a window shown scaled the edit goes where its control is shown.
+    if (manager) place = ScaleOf(manager->GetPaintWnd()).ShownCover(place);
     if (!manager || !manager->IsLayered()) return false;
     CRect window;
     manager->GetWindowRect(window);

@@ -113,11 +113,7 @@ void MComboBox::ShowEdit() {
         m_pEdit->Setup();
     }
     CRect place = CalcTextRect(1);
-    if (m_pManager && m_pManager->IsLayered()) {
-        CRect window;
-        m_pManager->GetWindowRect(window);
-        place.OffsetRect(window.left, window.top);
-    }
+    in_place_edit::PlaceOverLayered(m_pManager, place);
     m_pEdit->MoveWindow(&place, TRUE);
     const CString text = ShownText();
     m_pEdit->SetWindowTextW(text);

@@ -4,6 +4,7 @@
 
 #include "CComboBoxWnd.h"
 #include "PaintManager.h"
+#include "WindowScale.h"
 
 MComboBoxBase::MComboBoxBase(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled, int textRightInset)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1), m_nTextRightInset(textRightInset) {
@@ -268,7 +269,7 @@ void MComboBoxBase::ReleaseDropDown() {
 void MComboBoxBase::OpenDropDown(int extraHeight) {
     HWND owner = m_pManager ? m_pManager->GetPaintWnd() : nullptr;
     POINT corner{m_rect.left, m_rect.bottom + 2};
-    if (owner) ::ClientToScreen(owner, &corner);
+    if (owner) WindowScale::ComposedToScreen(owner, &corner);
     const int rows = std::min(GetItemCount(), kMaxShownRows);
     const CRect place(corner.x, corner.y, corner.x + m_rect.Width(), corner.y + rows * kRowHeight + extraHeight);
     ReleaseDropDown();

@@ -5,6 +5,7 @@
 
 #include "CEditWindow.h"
 #include "ControlFactory.h"
+#include "InPlaceEdit.h"
 #include "MImageList.h"
 #include "MRender.h"
 #include "MScroll.h"
@@ -386,11 +387,7 @@ void MListBox::ShowEdit() {
         }
     } else {
         CRect place = rect;
-        if (m_pManager && m_pManager->IsLayered()) {
-            POINT corners[2] = {{place.left, place.top}, {place.right, place.bottom}};
-            ::MapWindowPoints(m_pManager->GetPaintWnd(), nullptr, corners, 2);
-            place = CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
-        }
+        in_place_edit::PlaceOverLayered(m_pManager, place);
         m_pEdit->MoveWindow(&place, TRUE);
     }
     const CString text = GetItemText(m_nEditRow);

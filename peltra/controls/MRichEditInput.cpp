@@ -8,6 +8,7 @@
 #include "MRichEdit.h"
 #include "MScroll.h"
 #include "PaintManager.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ LRESULT MRichEdit::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg == WM_CONTEXTMENU) {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (m_pManager) ::ScreenToClient(m_pManager->GetPaintWnd(), &pt);
+        if (m_pManager) WindowScale::ScreenToComposed(m_pManager->GetPaintWnd(), &pt);
         if (!m_rect.PtInRect(pt)) return 0;
         ShowContextMenu(lParam);
         TxSendMessage(msg, wParam, lParam, &result);
@@ -76,10 +77,10 @@ LRESULT MRichEdit::OnMouseWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
     HWND window = m_pManager ? m_pManager->GetPaintWnd() : nullptr;
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (msg == WM_MOUSEWHEEL) {
-        ::ScreenToClient(window, &pt);
+        WindowScale::ScreenToComposed(window, &pt);
     } else if (msg == WM_SETCURSOR) {
         ::GetCursorPos(&pt);
-        ::ScreenToClient(window, &pt);
+        WindowScale::ScreenToComposed(window, &pt);
     }
     if (!hostCaptured) {
         if (IsButtonMessage(msg) && !m_rect.PtInRect(pt)) return 0;

@@ -170,7 +170,7 @@ void MenuWnd::SetMenuPoint() {
     const int bottom = m_nBottomMargin != 0 ? m_nBottomMargin : 2;
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_nWidth, y + bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CRect client;
-    ::GetClientRect(m_hWnd, &client);
+    m_PaintManager.GetClientRect(client);
     m_PaintManager.InvalidateRect(client, FALSE);
 }
 

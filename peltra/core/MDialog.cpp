@@ -66,9 +66,9 @@ BOOL MDialog::OnCreate(CREATESTRUCTW*) {
 BOOL MDialog::OnSize(UINT, int, int) {
     const bool valid = m_hWnd && ::IsWindow(m_hWnd);
     if (!(valid && ::IsIconic(m_hWnd))) SetupBackTranslucent();
-    if (valid) ::GetClientRect(m_hWnd, &m_rcClient);
+    if (valid) m_PaintManager.GetClientRect(m_rcClient);
     if (m_rcClient.Width() > 1 && m_rcClient.Height() > 1) UISize(m_rcClient);
-    if (valid) ::InvalidateRect(m_hWnd, &m_rcClient, FALSE);
+    if (valid) ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return 0;
 }
 
@@ -150,7 +150,7 @@ void MDialog::SetupBackTranslucent() { ApplyBackTranslucency(m_hWnd, m_clrKey, m
 
 void MDialog::SetMessage(CString text, CRect rc, MsgLevel level) {
     if (rc.IsRectEmpty()) {
-        if (m_hWnd && ::IsWindow(m_hWnd)) ::GetClientRect(m_hWnd, &rc);
+        if (m_hWnd && ::IsWindow(m_hWnd)) m_PaintManager.GetClientRect(rc);
         const int half = (rc.right - rc.left) / 2;
         const int bottom = rc.bottom;
         rc = CRect(half - 251, bottom - 70, half + 251, bottom - 12);

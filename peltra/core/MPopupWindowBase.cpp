@@ -4,6 +4,7 @@
 
 #include "MDialog.h"  // WM_USERCLOSEWINDOW
 #include "WindowDispatch.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ BOOL MPopupWindowBase::OnCreate(CREATESTRUCTW*) {
 BOOL MPopupWindowBase::OnSize(UINT, int, int) {
     const bool valid = m_hWnd && ::IsWindow(m_hWnd);
     CRect client;
-    if (valid) ::GetClientRect(m_hWnd, &client);
+    if (valid) WindowScale::ComposedClientRect(m_hWnd, &client);
     UISize(client);
-    if (valid) ::InvalidateRect(m_hWnd, &client, FALSE);
+    if (valid) PaintManager::RequestRepaint(m_hWnd, &client, FALSE);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Manager.h"
 #include "PaintManager.h"
 #include "UncoveredArea.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -334,19 +335,20 @@ UINT MWindow::SetTimer(UINT id, UINT elapse, TIMERPROC proc) {
 
 BOOL MWindow::KillTimer(UINT id) { return HasWindow() ? ::KillTimer(m_hWnd, id) : 0; }
 
-BOOL MWindow::ClientToScreen(POINT* point) { return HasWindow() ? ::ClientToScreen(m_hWnd, point) : 0; }
-BOOL MWindow::ScreenToClient(POINT* point) { return HasWindow() ? ::ScreenToClient(m_hWnd, point) : 0; }
+// Points of a library window are composed pixels: a window shown scaled maps them.
+BOOL MWindow::ClientToScreen(POINT* point) { return HasWindow() ? WindowScale::ComposedToScreen(m_hWnd, point) : 0; }
+BOOL MWindow::ScreenToClient(POINT* point) { return HasWindow() ? WindowScale::ScreenToComposed(m_hWnd, point) : 0; }
 
 BOOL MWindow::ClientToScreen(RECT* rect) {
     if (!HasWindow() || !rect) return 0;
     auto* corners = reinterpret_cast<POINT*>(rect);
-    return ::ClientToScreen(m_hWnd, &corners[0]) && ::ClientToScreen(m_hWnd, &corners[1]);
+    return WindowScale::ComposedToScreen(m_hWnd, &corners[0]) && WindowScale::ComposedToScreen(m_hWnd, &corners[1]);
 }
 
 BOOL MWindow::ScreenToClient(RECT* rect) {
     if (!HasWindow() || !rect) return 0;
     auto* corners = reinterpret_cast<POINT*>(rect);
-    return ::ScreenToClient(m_hWnd, &corners[0]) && ::ScreenToClient(m_hWnd, &corners[1]);
+    return WindowScale::ScreenToComposed(m_hWnd, &corners[0]) && WindowScale::ScreenToComposed(m_hWnd, &corners[1]);
 }
 
 BOOL MWindow::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {

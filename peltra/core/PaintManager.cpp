@@ -10,7 +10,9 @@
 #include "ChangedParts.h"
 #include "ControlFactory.h"
 #include "MControl.h"
+#include "ShownPicture.h"
 #include "WindowDispatch.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -76,6 +78,11 @@ void PaintManager::RequestRepaint(HWND window, const RECT* rect, BOOL erase) {
             if (manager->m_hWnd == window) manager->MarkChanged(rect && !manager->m_bLayered ? rect : nullptr);
         }
     }
+    if (rect && WindowScale::Factor(window) < 1.0) {
+        const CRect shown = ScaleOf(window).ShownCover(*rect);
+        ::InvalidateRect(window, &shown, erase);
+        return;
+    }
     ::InvalidateRect(window, rect, erase);
 }
 
@@ -127,6 +134,11 @@ void PaintManager::Init(HWND window, MWindow* owner) {
     // The library's own thumb images unless the window was given others before it existed.
     if (m_nScrollVID == 0) m_nScrollVID = 102;
     if (m_nScrollHID == 0) m_nScrollHID = 101;
+    // A window opened from a window shown scaled (a popup, a dialog, a message box) is
+    // shown at the same factor.
+    HWND opener = ::GetWindow(window, GW_OWNER);
+    if (!opener) opener = ::GetParent(window);
+    if (const double factor = WindowScale::Factor(opener); factor < 1.0) WindowScale::SetFactor(window, factor);
 }
 
 void PaintManager::DestroyData() {
@@ -279,7 +291,8 @@ void PaintManager::ClearAllControls() {
 // ---- Window accessors and settings ----
 
 void PaintManager::GetClientRect(CRect& rect) {
-    if (!m_hWnd || !::GetClientRect(m_hWnd, &rect)) rect.SetRectEmpty();
+    // A scaled window's controls live in its composed pixels.
+    if (!m_hWnd || !WindowScale::ComposedClientRect(m_hWnd, &rect)) rect.SetRectEmpty();
 }
 
 void PaintManager::GetWindowRect(CRect& rect) {

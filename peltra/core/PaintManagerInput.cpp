@@ -11,6 +11,8 @@
 #include "BalloonWindow.h"
 #include "LateBoundFunction.h"
 #include "MControl.h"
+#include "ShownPicture.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -75,7 +77,12 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_DESTROY:
         RevokeDropTarget();
+        // A window must not end with properties.
+        ForgetDisplayScale(m_hWnd);
         return 1;
+    case WM_WINDOWPOSCHANGING:
+        if (lParam && m_hWnd) FitShownPlacement(m_hWnd, *reinterpret_cast<WINDOWPOS*>(lParam));
+        return 0;
     case STM_SETIMAGE:
     case STM_GETIMAGE:
         return AnswerImageMessage(msg, wParam, lParam);
@@ -278,7 +285,7 @@ void PaintManager::RefreshHoverFromPointer() {
     if (m_bLButtonDown || !m_hWnd || !::IsWindowVisible(m_hWnd) || !::IsWindowEnabled(m_hWnd)) return;
     POINT cursor{};
     if (!::GetCursorPos(&cursor) || ::WindowFromPoint(cursor) != m_hWnd) return;
-    ::ScreenToClient(m_hWnd, &cursor);
+    WindowScale::ScreenToComposed(m_hWnd, &cursor);
     const CPoint pt(cursor.x, cursor.y);
     CRect client;
     GetClientRect(client);
@@ -400,7 +407,7 @@ BOOL PaintManager::OnRButtonDblClk(UINT flags, CPoint pt) {
 }
 
 BOOL PaintManager::OnMouseWheel(UINT, short delta, CPoint pt) {
-    if (m_hWnd) ::ScreenToClient(m_hWnd, &pt);
+    if (m_hWnd) WindowScale::ScreenToComposed(m_hWnd, &pt);
     const int notches = delta / WHEEL_DELTA;
     const UINT direction = notches <= 0 ? 1 : 0;
     BOOL handled = 0;

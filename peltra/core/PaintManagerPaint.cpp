@@ -26,6 +26,7 @@
 #include "MRender.h"
 #include "PaintArea.h"
 #include "PaintManager.h"
+#include "ShownPicture.h"
 
 namespace {
 
@@ -202,10 +203,14 @@ void PaintManager::Invalidate() {
 void PaintManager::InvalidateRect(CRect rect, BOOL erase) {
     MarkChanged(m_bLayered ? nullptr : &rect);
     if (!m_hWnd || !::IsWindow(m_hWnd)) return;
-    if (m_bLayered)
+    if (m_bLayered) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    else
+    } else if (const DisplayScale scale = ScaleOf(m_hWnd); scale.Scaled()) {
+        const CRect shown = scale.ShownCover(rect);
+        ::InvalidateRect(m_hWnd, &shown, erase);
+    } else {
         ::InvalidateRect(m_hWnd, &rect, erase);
+    }
 }
 
 void PaintManager::MarkChanged(const RECT* rect) {
@@ -221,19 +226,29 @@ BOOL PaintManager::OnPaint() {
     if (!m_hWnd || !::IsWindow(m_hWnd)) return 0;
     if (::IsIconic(m_hWnd)) return 1;
     ApplyPendingUpdates();
+    // The composed client area: the window's own unless it is shown scaled.
     CRect client;
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(client);
     const int cx = client.Width();
     const int cy = client.Height();
     // The update region itself, not only its bounding rectangle: a control between two
     // invalidated places is left as it is on the screen (the paint DC is clipped to the
     // region, so nothing outside it is copied to the screen). A layered window has no
-    // partial update: it is drawn whole.
+    // partial update: it is drawn whole. A scaled window draws the composed pixels the
+    // shown update rectangle is made of.
     PaintArea area;
+    const DisplayScale scale = ScaleOf(m_hWnd);
+    const bool scaled = scale.Scaled();
     if (m_bLayered) {
         RECT pending;
         if (!::GetUpdateRect(m_hWnd, &pending, FALSE)) return 0;
         area.TakeAll(client);
+    } else if (scaled) {
+        RECT pending;
+        if (!::GetUpdateRect(m_hWnd, &pending, FALSE)) return 0;
+        CRect composed = scale.ComposedCover(pending);
+        composed &= client;
+        area.TakeAll(composed);
     } else if (!area.TakeUpdateRegion(m_hWnd, client)) {
         return 0;
     }
@@ -268,17 +283,31 @@ BOOL PaintManager::OnPaint() {
     }
     BYTE* bits = m_surface->Bits();
     HDC dc = m_surface->Dc();
-    CRect update = paint.Update();
+    CRect update = scaled ? scale.ComposedCover(paint.Update()) : CRect(paint.Update());
     update &= client;
-    if (!m_bLayered && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
+    if (!m_bLayered && !scaled && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
     if (!area.IsEmpty()) DrawArea(dc, bits, cx, cy, area, client);
     ::GdiFlush();
     // A layered window is pushed to the screen whole, whatever part the system asked to
     // paint (Wine gives such a window's later paints an update rectangle of 1 x 1).
     if (PaintObserver observer = g_paintObserver) observer(this, dc, bits, cx, cy, m_bLayered ? client : update);
 
-    if (m_bLayered) {
+    if (m_bLayered && scaled) {
+        // The scaled copy is pushed whole, at the shown size.
+        const CSize shown(scale.ShownLength(cx), scale.ShownLength(cy));
+        if (HDC shownDc = ScaleIntoShown(m_hWnd, reference, bits, cx, cy, CRect(0, 0, shown.cx, shown.cy)))
+            PushLayeredSurface(m_hWnd, windowDc->Dc(), shownDc, shown.cx, shown.cy);
+    } else if (m_bLayered) {
         PushLayeredSurface(m_hWnd, windowDc->Dc(), dc, cx, cy);
+    } else if (scaled) {
+        // The part of the window the system asked for, scaled from the composed surface.
+        CRect shown;
+        ::GetClientRect(m_hWnd, &shown);
+        shown &= CRect(paint.Update());
+        if (HDC shownDc = ScaleIntoShown(m_hWnd, reference, bits, cx, cy, shown)) {
+            ::BitBlt(paint.Dc(), shown.left, shown.top, shown.Width(), shown.Height(), shownDc, shown.left, shown.top,
+                     SRCCOPY);
+        }
     } else {
         ::BitBlt(paint.Dc(), update.left, update.top, update.Width(), update.Height(), dc, update.left, update.top,
                  SRCCOPY);
@@ -535,7 +564,7 @@ void PaintManager::DrawBackground(BYTE* bits, int cx, int cy, const std::vector<
 void PaintManager::ReleaseSurfaceOfOtherSize() {
     if (!m_surface || !m_hWnd || !::IsWindow(m_hWnd)) return;
     CRect client;
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(client);
     if (m_surface->Ok() && !m_surface->Holds(client.Width(), client.Height())) m_surface->Reset();
 }
 

@@ -11,6 +11,7 @@
 #include "CRect.h"
 #include "MWindow.h"
 #include "PaintManager.h"
+#include "ShownPicture.h"
 
 // A handle that names a window: neither NULL nor the -1 some callers store.
 inline bool HasLiveHandle(HWND window) { return window != nullptr && window != reinterpret_cast<HWND>(-1); }
@@ -55,9 +56,28 @@ bool DispatchToHandler(Window& window, UINT msg, WPARAM wParam, LPARAM lParam, U
 // The whole message path of a window with a paint manager: the window's own handler,
 // then the paint manager, and what the paint manager leaves (a 0 answer) goes to the
 // previous window procedure.
+// Mouse messages whose lParam holds a point of the client area (the wheel's is on the
+// screen).
+inline bool CarriesClientPoint(UINT msg) {
+    return (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) || (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK) ||
+           msg == WM_MOUSEHOVER;
+}
+
+// A window shown scaled gets its pointer positions in shown pixels; the window, its
+// controls and the paint manager work in composed ones.
+inline LPARAM ComposedPointParam(const PaintManager& paint, UINT msg, LPARAM lParam) {
+    if (!CarriesClientPoint(msg)) return lParam;
+    const DisplayScale scale = ScaleOf(paint.GetPaintWnd());
+    if (!scale.Scaled()) return lParam;
+    const int x = scale.ToComposed(static_cast<short>(LOWORD(lParam)));
+    const int y = scale.ToComposed(static_cast<short>(HIWORD(lParam)));
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+}
+
 template <class Window>
 LRESULT RouteToPaintManager(Window& window, PaintManager& paint, UINT msg, WPARAM wParam, LPARAM lParam,
                             UINT closeRequest) {
+    lParam = ComposedPointParam(paint, msg, lParam);
     LRESULT answer = 0;
     if (DispatchToHandler(window, msg, wParam, lParam, closeRequest, answer)) return answer;
     if (LRESULT handled = paint.OnWindowMessage(msg, wParam, lParam)) return handled;
@@ -71,7 +91,7 @@ template <class Window>
 void InitPaintedWindow(Window& window, HWND handle, PaintManager& paint, bool popup, CRect& client) {
     paint.Init(handle, &window);
     if (popup) paint.EnableWndDrag(FALSE);
-    if (handle && ::IsWindow(handle)) ::GetClientRect(handle, &client);
+    if (handle && ::IsWindow(handle)) paint.GetClientRect(client);
     window.InitUI(client);
 }
 

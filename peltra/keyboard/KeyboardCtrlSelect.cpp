@@ -8,6 +8,7 @@
 #include "CKeyboardTips.h"
 #include "KeyboardCtrl.h"
 #include "Manager.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -394,7 +395,7 @@ void KeyboardCtrl::SetTips(KEY_INFO* key, CRect cap, bool show) {
     }
     if (!key) return;
     POINT anchor = {cap.left + cap.Width() / 2, cap.top};
-    if (owner) ::ClientToScreen(owner, &anchor);
+    if (owner) WindowScale::ComposedToScreen(owner, &anchor);
     {
         ScopedLock lock(m_keyLock);
         if (!key->tip1.IsEmpty() || !key->tip2.IsEmpty())

@@ -22,6 +22,7 @@
 #include "RecordList.h"
 #include "SettingsDatabase.h"
 #include "UIMessageBox.h"
+#include "WindowScale.h"
 
 namespace {
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -248,9 +249,9 @@ void CustomKeyDKSDlg::ConfirmKeyChoice() {
         return;
     }
     m_newKey = 0;
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    InitUI(CRect(client));
+    CRect client;
+    m_PaintManager.GetClientRect(client);
+    InitUI(client);
     ::PostMessageW(m_mainWindow, WM_DRAGOVER_NOTIFY, 0, 0);
 }
 
@@ -395,7 +396,7 @@ LRESULT CustomKeyDKSDlg::OnDrop() {
 
 LRESULT CustomKeyDKSDlg::OnDragOver(LPARAM screenPoint) {
     POINT point{static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
-    ::ScreenToClient(m_hWnd, &point);
+    WindowScale::ScreenToComposed(m_hWnd, &point);
     if (auto* dks = Control<KeyDKSCtrl>(kIdDksSlots)) dks->DragMove(CPoint(point.x, point.y));
     if (auto* mt = Control<KeyMTCtrl>(kIdMtSlots)) mt->DragMove(CPoint(point.x, point.y));
     return 1;

@@ -24,6 +24,7 @@
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 #include "WorkerTask.h"
+#include "WindowScale.h"
 
 namespace {
 using namespace key_page;
@@ -259,7 +260,7 @@ LRESULT KeyPage::OnKeyDroppedOnKeyboard() {
     if (!picture) return 1;
     POINT cursor{};
     ::GetCursorPos(&cursor);
-    ::ScreenToClient(m_host.PageWindow().GetSafeHwnd(), &cursor);
+    WindowScale::ScreenToComposed(m_host.PageWindow().GetSafeHwnd(), &cursor);
     const int key = picture->GetKeyCodeByPoint(CPoint(cursor.x, cursor.y));
     if (key <= 0) return 1;
     bool stored = false;

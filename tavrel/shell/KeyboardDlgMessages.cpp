@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include <algorithm>
+
 #include "AppMessage.h"
 #include "CArea.h"
 #include "Ch375Flasher.h"
@@ -12,6 +14,7 @@
 #include "MTabCtrl.h"
 #include "PageId.h"
 #include "RegistrySettings.h"
+#include "WindowScale.h"
 
 namespace {
 constexpr UINT kClickCode = 2;
@@ -42,6 +45,16 @@ bool ReachesAPage(UINT msg) {
         return msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE;
     }
 }
+// A place the user drags the window to, moved so that the whole window stays inside the
+// work area (its title buttons and its page list on the screen).
+void KeepInsideWorkArea(HWND window, RECT& place) {
+    const RECT area = WindowScale::WorkAreaOf(window);
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    const int x = std::max<int>(area.left, std::min<int>(place.left, area.right - width));
+    const int y = std::max<int>(area.top, std::min<int>(place.top, area.bottom - height));
+    place = RECT{x, y, x + width, y + height};
+}
+
 }  // namespace
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -109,12 +122,24 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (Shared().ShownPage().load() == kAdvancedKeyPage) m_advancedPage->OnDragOverKeyboard();
         return 1;
     case WM_DROP_NOTIFY: return m_keyPage->OnKeyDroppedOnKeyboard();
+    case WM_MOVING:
+        // A drag keeps the whole window on the screen.
+        if (lParam) KeepInsideWorkArea(m_hWnd, *reinterpret_cast<RECT*>(lParam));
+        return TRUE;
+    case WM_DISPLAYCHANGE:
+        // Another screen size: fitted and placed again.
+        PlaceInWorkArea(WindowScale::WorkAreaOf(m_hWnd));
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    case WM_SETTINGCHANGE:
+        // The taskbar moved or changed size: the work area is another.
+        if (wParam == SPI_SETWORKAREA) PlaceInWorkArea(WindowScale::WorkAreaOf(m_hWnd));
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
     case WM_EXITSIZEMOVE: {
         // The system's move loop took the release of the press that started the move: the
         // paint manager ends that press here, so the next press finds no control held.
         POINT cursor{};
         ::GetCursorPos(&cursor);
-        ::ScreenToClient(m_hWnd, &cursor);
+        WindowScale::ScreenToComposed(m_hWnd, &cursor);
         m_PaintManager.OnLButtonUp(0, CPoint(cursor.x, cursor.y));
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     }

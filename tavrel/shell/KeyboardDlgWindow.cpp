@@ -4,6 +4,7 @@
 // answers to its pages (the layout's key names, the fading message).
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "UpdateDownload.h"
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"
+#include "WindowScale.h"
 
 namespace {
 constexpr int kWindowWidth = 1600;
@@ -42,6 +44,16 @@ struct UiCall {
     std::atomic<int> state{kPending};
     KernelHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
+
+// The window's rounded corners, at the size it is shown.
+void GiveRoundedRegion(HWND window) {
+    const double scale = WindowScale::Factor(window);
+    const auto shown = [scale](int composed) { return static_cast<int>(composed * scale + 0.5); };
+    RECT place{};
+    ::GetWindowRect(window, &place);
+    GiveWindowRegion(window, CreateRoundRectRgn(shown(2), shown(2), place.right - place.left, place.bottom - place.top,
+                                                shown(kCornerEllipse), shown(kCornerEllipse)));
+}
 
 void DeleteIfPresent(const CString& path) {
     if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) DeleteFileW(path);
@@ -85,13 +97,8 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
     HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                          CRect(0, 0, kWindowWidth, kWindowHeight));
     if (!window) return nullptr;
-    GiveWindowRegion(window, CreateRoundRectRgn(2, 2, kWindowWidth, kWindowHeight, kCornerEllipse, kCornerEllipse));
-    MONITORINFO screen{};
-    screen.cbSize = sizeof(screen);
-    if (::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen))
-        PlaceInWorkArea(screen.rcWork);
-    else
-        CenterWindow();
+    GiveRoundedRegion(window);
+    PlaceInWorkArea(WindowScale::WorkAreaOf(window));
     ::ShowWindow(window, showCommand);
     // The frame is painted first; then the devices and the worker start and the pages are
     // built; the worker's connection fills them after.
@@ -107,8 +114,20 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
 
 void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
     const int areaWidth = workArea.right - workArea.left, areaHeight = workArea.bottom - workArea.top;
-    const int x = kWindowWidth <= areaWidth ? workArea.left + (areaWidth - kWindowWidth) / 2 : workArea.right - kWindowWidth;
-    const int y = kWindowHeight <= areaHeight ? workArea.top + (areaHeight - kWindowHeight) / 2 : workArea.top;
+    // The largest factor, never above 1, at which the whole window fits.
+    double scale = 1.0;
+    if (areaWidth > 0 && areaHeight > 0) {
+        scale = std::min({1.0, static_cast<double>(areaWidth) / kWindowWidth,
+                          static_cast<double>(areaHeight) / kWindowHeight});
+    }
+    const double before = WindowScale::Factor(m_hWnd);
+    WindowScale::SetFactor(m_hWnd, scale);
+    if (WindowScale::Factor(m_hWnd) != before) GiveRoundedRegion(m_hWnd);
+    RECT shown{};
+    ::GetWindowRect(m_hWnd, &shown);
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    const int x = workArea.left + std::max(0, areaWidth - width) / 2;
+    const int y = workArea.top + std::max(0, areaHeight - height) / 2;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -128,7 +147,7 @@ void KeyboardDlg::BuildPages() {
     m_perfPage->Build(m_frame->Controls().performancePage);
     m_settingsPage->Build(m_frame->Controls().settingsPage);
     CRect client;
-    ::GetClientRect(m_hWnd, &client);
+    m_PaintManager.GetClientRect(client);
     UISize(client);
 }
 

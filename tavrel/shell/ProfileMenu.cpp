@@ -3,6 +3,7 @@
 #include "LanguageText.h"
 #include "MDialog.h"
 #include "MenuWnd.h"
+#include "WindowScale.h"
 
 namespace {
 // How far below the button's top the menu opens.
@@ -18,7 +19,7 @@ constexpr struct {
 MenuWnd* OpenMenuBelow(MDialog& window, const CRect& button, UINT message, int width) {
     POINT point{button.left, button.top + kMenuOffset};
     HWND owner = window.GetSafeHwnd();
-    ::ClientToScreen(owner, &point);
+    WindowScale::ComposedToScreen(owner, &point);
     auto* menu = new MenuWnd(&window);
     if (!menu->Create(owner, CPoint(point.x, point.y), message, CString(), 30, width, BACK_MODE_FRAME)) {
         delete menu;

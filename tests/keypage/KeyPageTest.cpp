@@ -8,6 +8,7 @@
 #include "KeyPageFixture.h"
 #include "LanguageText.h"
 #include "MEdit.h"
+#include "WindowScale.h"
 
 using namespace keypage_test;
 
@@ -218,4 +219,40 @@ TEST_F(KeyAssignmentTest, LabelsShowOnThePictureAndThePageIsDrawn) {
     SelectKey(21);
     const WindowPicture shot = SaveWindowPicture(window, L"key_assignment_page.png");
     EXPECT_EQ(shot.cx, 1600);
+}
+
+// On a screen smaller than the window it is shown scaled down: a click sent where a key
+// of the picture is shown selects that key, at every size. The page as shown at
+// 1366 x 768 is saved in both languages for a person to look at.
+TEST_F(KeyAssignmentTest, OnASmallScreenAClickWhereAKeyIsShownSelectsIt) {
+    const struct {
+        const char* name;
+        RECT work;
+    } screens[] = {{"1366x768", {0, 0, 1366, 768}},
+                   {"1536x864", {0, 0, 1536, 864}},
+                   {"1280x720", {0, 0, 1280, 720}},
+                   {"1920x1080", {0, 0, 1920, 1080}}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        dlg->PlaceInWorkArea(s.work);
+        for (int code : {4, 21, 44, 40, 255}) {
+            POINT at = PointOfKey(code);
+            WindowScale::ComposedToScreen(window, &at);
+            ::ScreenToClient(window, &at);
+            Click(at);
+            EXPECT_EQ(picture->GetCurrentKeyValue(), code);
+        }
+    }
+    dlg->PlaceInWorkArea(screens[0].work);
+    const struct {
+        int language;
+        const wchar_t* file;
+    } languages[] = {{2052, L"key_page_1366x768_zh.png"}, {1033, L"key_page_1366x768_en.png"}};
+    for (const auto& l : languages) {
+        ::SendMessageW(window, WM_SETTING_LANGUAGE, l.language, 0);
+        const WindowPicture shown = PaintShownPicture(window);
+        EXPECT_EQ(shown.cx, 1366);
+        EXPECT_EQ(shown.cy, 726);
+        EXPECT_TRUE(SavePicturePng(shown, l.file));
+    }
 }

@@ -11,6 +11,7 @@
 #include "BenchmarkFigure.h"
 #include "GdiScope.h"
 #include "PaintTestSupport.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -170,4 +171,34 @@ TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
     // What the library itself adds to the system's copy when it draws the whole window
     // again from 200 valid caches.
     ReportFigure("paint_requested_library_cost_above_screen_copy", Median(above), "ms");
+}
+
+// Measurement, not a test: the whole 1600 x 850 window with 200 controls repainted as the
+// library asks for it (every control drawn from its valid cache), shown at its own size
+// and shown scaled to 0.85 (the picture composed at 1600 x 850, then scaled down to
+// 1360 x 723 for the screen).
+TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaintShownScaled) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.Open(CRect(0, 0, 1600, 850)));
+    for (int i = 0; i < 200; ++i) {
+        const int column = i % 20, row = i / 20;
+        const CRect rect(column * 80 + 4, row * 85 + 4, column * 80 + 76, row * 85 + 80);
+        host.manager.AddControl(new SolidControl(&host, static_cast<UINT>(i + 1), rect, RGB(i, 255 - i, (i * 7) & 0xFF)));
+    }
+    const auto libraryAsks = [&] { host.manager.Invalidate(); };
+    const struct {
+        double factor;
+        const char* figure;
+        int shownWidth;
+    } cases[] = {{1.0, "paint_full_repaint_requested_factor_1", 1600},
+                 {0.85, "paint_full_repaint_requested_factor_0_85", 1360}};
+    for (const auto& c : cases) {
+        WindowScale::SetFactor(host.Hwnd(), c.factor);
+        RECT shown{};
+        ::GetWindowRect(host.Hwnd(), &shown);
+        EXPECT_EQ(shown.right - shown.left, c.shownWidth);
+        MeanRepaintMs(host.Hwnd(), 3, libraryAsks);
+        ReportFigure(c.figure, MedianRepaintMs(host.Hwnd(), libraryAsks), "ms");
+    }
+    WindowScale::SetFactor(host.Hwnd(), 1.0);
 }

@@ -32,6 +32,7 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "WindowScale.h"
 
 namespace {
 // What the exit function saw when it was called.
@@ -289,9 +290,9 @@ void ShowTabsAndClickTab(KeyboardDlg& window, HWND hwnd, int tab) {
 }
 }  // namespace
 
-// The window opens centred in the work area where it fits; on a smaller screen (it does not
-// scale) its title row stays on the screen: the top at the work area's top and the title
-// buttons (settings, minimise, close) inside it.
+// The window opens centred in the work area where it fits; on a smaller screen it is shown
+// scaled down, whole and centred, so its title buttons (settings, minimise, close) are
+// inside the work area too.
 TEST_F(MainWindowTest, OpensInsideTheWorkAreaWithItsTitleButtonsOnTheScreen) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
@@ -307,8 +308,8 @@ TEST_F(MainWindowTest, OpensInsideTheWorkAreaWithItsTitleButtonsOnTheScreen) {
         POINT at;
     } cases[] = {
         {{0, 0, 1920, 1040}, {160, 95}},     // 1920 x 1080 less its taskbar
-        {{0, 0, 1366, 728}, {-234, 0}},      // 1366 x 768 less its taskbar
-        {{0, 40, 1366, 768}, {-234, 40}},    // the taskbar at the top
+        {{0, 0, 1366, 728}, {0, 1}},         // 1366 x 768 less its taskbar: 1366 x 726
+        {{0, 40, 1366, 768}, {0, 41}},       // the taskbar at the top
         {{100, 0, 1700, 900}, {100, 25}},    // exactly as wide
     };
     for (const auto& c : cases) {
@@ -319,8 +320,10 @@ TEST_F(MainWindowTest, OpensInsideTheWorkAreaWithItsTitleButtonsOnTheScreen) {
         EXPECT_EQ(placed.left, c.at.x);
         EXPECT_EQ(placed.top, c.at.y);
         for (UINT id : {kIdSettingsButton, kIdMinButton, kIdCloseButton}) {
-            CRect button = dlg->GetControl(id)->GetRect();
-            button.OffsetRect(placed.left, placed.top);
+            const CRect composed = dlg->GetControl(id)->GetRect();
+            POINT corners[2] = {{composed.left, composed.top}, {composed.right, composed.bottom}};
+            for (POINT& corner : corners) WindowScale::ComposedToScreen(window, &corner);
+            const CRect button(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
             EXPECT_GE(button.left, c.work.left) << id;
             EXPECT_LE(button.right, c.work.right) << id;
             EXPECT_GE(button.top, c.work.top) << id;

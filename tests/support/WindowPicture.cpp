@@ -6,6 +6,7 @@
 #include "GdiplusSession.h"
 #include "PaintManager.h"
 #include "TestOutput.h"
+#include "WindowScale.h"
 
 size_t WindowPicture::Count(const CRect& area, const std::function<bool(DWORD rgb)>& matches) const {
     size_t count = 0;
@@ -41,17 +42,21 @@ namespace {
 WindowPicture g_capture;
 PaintCoverage g_coverage = PaintCoverage::kWhole;
 
+// A paint surface (a bottom-up DIB of cx x cy) as a picture.
+void TakeSurface(WindowPicture& picture, const BYTE* bits, int cx, int cy) {
+    picture.cx = cx;
+    picture.cy = cy;
+    picture.pixels.resize(static_cast<size_t>(cx) * cy);
+    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
+    for (int y = 0; y < cy; ++y) {
+        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, picture.pixels.begin() + static_cast<size_t>(y) * cx);
+    }
+}
+
 void CapturePaint(PaintManager*, HDC, const BYTE* bits, int cx, int cy, const CRect& update) {
     if (update.Width() < cx - 4) return;
     if (g_coverage == PaintCoverage::kWhole && update.Height() < cy - 4) return;
-    g_capture.cx = cx;
-    g_capture.cy = cy;
-    g_capture.pixels.resize(static_cast<size_t>(cx) * cy);
-    // The paint surface is a bottom-up DIB.
-    const DWORD* rows = reinterpret_cast<const DWORD*>(bits);
-    for (int y = 0; y < cy; ++y) {
-        std::copy_n(rows + static_cast<size_t>(cy - 1 - y) * cx, cx, g_capture.pixels.begin() + static_cast<size_t>(y) * cx);
-    }
+    TakeSurface(g_capture, bits, cx, cy);
 }
 }  // namespace
 
@@ -72,6 +77,27 @@ WindowPicture PaintWindowPicture(HWND window, PaintCoverage coverage) {
     PaintManager::SetPaintObserver(nullptr);
     WindowPicture picture = std::move(g_capture);
     g_capture = WindowPicture();
+    return picture;
+}
+
+namespace {
+WindowPicture g_shown;
+
+void CaptureShown(HWND, const BYTE* bits, int cx, int cy) { TakeSurface(g_shown, bits, cx, cy); }
+}  // namespace
+
+WindowPicture PaintShownPicture(HWND window) {
+    g_shown = WindowPicture();
+    WindowScale::SetShownObserver(&CaptureShown);
+    for (int tries = 0; g_shown.Empty() && tries < 100; ++tries) {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        MSG msg;
+        while (::PeekMessageW(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&msg);
+        if (g_shown.Empty()) ::Sleep(10);
+    }
+    WindowScale::SetShownObserver(nullptr);
+    WindowPicture picture = std::move(g_shown);
+    g_shown = WindowPicture();
     return picture;
 }
 

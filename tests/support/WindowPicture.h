@@ -40,6 +40,9 @@ struct WindowPicture {
 
 // Paints the window now and gives the picture of that paint (empty when none came).
 WindowPicture PaintWindowPicture(HWND window, PaintCoverage coverage = PaintCoverage::kWhole);
+// Paints a window shown scaled now and gives its picture as shown (scaled down; empty
+// when none came, as for a window shown at its composed size).
+WindowPicture PaintShownPicture(HWND window);
 // Draws a child window's own picture (an editor the library paints apart) into its place
 // in the picture of its parent.
 void PaintChildInto(WindowPicture& picture, HWND window, HWND child);

@@ -204,9 +204,9 @@ public:
     // keep the loop busy); the devices, the worker and the pages follow that first paint.
     HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, PageBuilding building = PageBuilding::kBeforeReturn);
     // Places the window in the work area given (the screen's less the taskbar): centred
-    // where it fits; on a smaller screen (the window does not scale) its title row stays
-    // on the screen, the top at the work area's top and the right end, with the title
-    // buttons, at its right. CreateMainWindow does it for the window's screen.
+    // where it fits; on a smaller work area it is shown scaled down to the largest factor
+    // at which the whole window fits, and centred. CreateMainWindow does it for the
+    // window's screen, and a change of the screen does it again.
     void PlaceInWorkArea(const RECT& workArea);
     // The start's work that the first paint does not show, once the window has been
     // shown: StartDevices, then BuildPages.

@@ -1,0 +1,204 @@
+// Windows shown smaller than they are composed: the factor and the composed size each
+// scaled window keeps on itself, the mapping of points, the shown size the window takes,
+// the work area windows are fitted into, and the window's shown surface.
+#include "WindowScale.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "GdiScope.h"
+#include "PaintManager.h"
+#include "ShownPicture.h"
+
+namespace {
+
+// The factor of a scaled window, in 1/65536, and its composed size (cx in the low 16
+// bits, cy above), kept on the window itself so that any code holding the handle maps
+// its points.
+constexpr wchar_t kScaleProp[] = L"Peltra.DisplayScale";
+constexpr wchar_t kComposedProp[] = L"Peltra.ComposedSize";
+constexpr double kScaleUnit = 65536.0;
+constexpr double kSmallestScale = 0.25;
+
+std::atomic<WindowScale::ShownObserver> g_shownObserver{nullptr};
+
+// The work area tests set.
+std::mutex& WorkAreaLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+bool g_hasWorkArea = false;
+RECT g_workArea{};
+
+// The picture of each scaled window as shown, with the filter that makes it.
+struct ShownSurface {
+    ShownPicture picture;
+    BitmapDc surface;
+};
+std::mutex& SurfacesLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::map<HWND, std::shared_ptr<ShownSurface>>& Surfaces() {
+    static auto* surfaces = new std::map<HWND, std::shared_ptr<ShownSurface>>;
+    return *surfaces;
+}
+
+// The factor as the window keeps it: below 1, in whole 1/65536 steps, never above what
+// was asked (the window never comes out larger than the area it must fit).
+double QuantisedScale(double factor) {
+    if (!(factor < 1.0)) return 1.0;
+    factor = std::max(factor, kSmallestScale);
+    return std::floor(factor * kScaleUnit) / kScaleUnit;
+}
+
+SIZE ComposedSize(HWND window) {
+    const auto packed = reinterpret_cast<UINT_PTR>(::GetPropW(window, kComposedProp));
+    return SIZE{static_cast<LONG>(packed & 0xFFFF), static_cast<LONG>((packed >> 16) & 0xFFFF)};
+}
+
+void KeepComposedSize(HWND window, int cx, int cy) {
+    const UINT_PTR packed = (static_cast<UINT_PTR>(std::clamp(cy, 0, 0xFFFF)) << 16) |
+                            static_cast<UINT_PTR>(std::clamp(cx, 0, 0xFFFF));
+    ::SetPropW(window, kComposedProp, reinterpret_cast<HANDLE>(packed));
+}
+
+void DropShownSurface(HWND window) {
+    std::lock_guard<std::mutex> hold(SurfacesLock());
+    Surfaces().erase(window);
+}
+
+}  // namespace
+
+DisplayScale ScaleOf(HWND window) { return DisplayScale{WindowScale::Factor(window)}; }
+
+void ForgetDisplayScale(HWND window) {
+    DropShownSurface(window);
+    if (!window || !::IsWindow(window)) return;
+    ::RemovePropW(window, kScaleProp);
+    ::RemovePropW(window, kComposedProp);
+}
+
+void FitShownPlacement(HWND window, WINDOWPOS& pos) {
+    const DisplayScale scale = ScaleOf(window);
+    if (!scale.Scaled()) return;
+    const SIZE composed = ComposedSize(window);
+    SIZE shown{scale.ShownLength(composed.cx), scale.ShownLength(composed.cy)};
+    if (!(pos.flags & SWP_NOSIZE) && (pos.cx != shown.cx || pos.cy != shown.cy)) {
+        // The shown size given again (a restore, a move that passes the size) stays; any
+        // other size is a composed one.
+        KeepComposedSize(window, pos.cx, pos.cy);
+        shown = SIZE{scale.ShownLength(pos.cx), scale.ShownLength(pos.cy)};
+        pos.cx = shown.cx;
+        pos.cy = shown.cy;
+    }
+    // A popup opens inside the work area; the main window keeps itself there.
+    if ((pos.flags & SWP_NOMOVE) || !::GetWindow(window, GW_OWNER) || ::IsIconic(window)) return;
+    const RECT area = WindowScale::WorkAreaOf(window);
+    pos.x = std::max<int>(area.left, std::min<int>(pos.x, area.right - shown.cx));
+    pos.y = std::max<int>(area.top, std::min<int>(pos.y, area.bottom - shown.cy));
+}
+
+HDC ScaleIntoShown(HWND window, HDC reference, const BYTE* bits, int cx, int cy, const CRect& part) {
+    std::shared_ptr<ShownSurface> shown;
+    {
+        std::lock_guard<std::mutex> hold(SurfacesLock());
+        std::shared_ptr<ShownSurface>& entry = Surfaces()[window];
+        if (!entry) entry = std::make_shared<ShownSurface>();
+        shown = entry;
+    }
+    shown->picture.Prepare(cx, cy, ScaleOf(window));
+    const int shownCx = shown->picture.ShownCx(), shownCy = shown->picture.ShownCy();
+    if (!shown->surface.Holds(shownCx, shownCy) &&
+        !shown->surface.MakeDib(reference, shownCx, shownCy, BitmapDc::Rows::BottomUp))
+        return nullptr;
+    shown->picture.Scale(reinterpret_cast<const DWORD*>(bits), reinterpret_cast<DWORD*>(shown->surface.Bits()), part);
+    if (WindowScale::ShownObserver observer = g_shownObserver) observer(window, shown->surface.Bits(), shownCx, shownCy);
+    return shown->surface.Dc();
+}
+
+namespace WindowScale {
+
+void SetShownObserver(ShownObserver observer) { g_shownObserver = observer; }
+
+void SetWorkAreaOverride(const RECT* area) {
+    std::lock_guard<std::mutex> hold(WorkAreaLock());
+    g_hasWorkArea = area != nullptr;
+    if (area) g_workArea = *area;
+}
+
+RECT WorkAreaOf(HWND window) {
+    {
+        std::lock_guard<std::mutex> hold(WorkAreaLock());
+        if (g_hasWorkArea) return g_workArea;
+    }
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    HMONITOR monitor = window && ::IsWindow(window) ? ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                                                    : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (monitor && ::GetMonitorInfoW(monitor, &info)) return info.rcWork;
+    RECT area{};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+        area = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    return area;
+}
+
+double Factor(HWND window) {
+    if (!window || !::IsWindow(window)) return 1.0;
+    const auto units = reinterpret_cast<UINT_PTR>(::GetPropW(window, kScaleProp));
+    if (units == 0 || units >= static_cast<UINT_PTR>(kScaleUnit)) return 1.0;
+    return static_cast<double>(units) / kScaleUnit;
+}
+
+BOOL ComposedClientRect(HWND window, RECT* rect) {
+    if (!rect || !window || !::GetClientRect(window, rect)) return 0;
+    if (Factor(window) < 1.0) {
+        const SIZE composed = ComposedSize(window);
+        *rect = RECT{0, 0, composed.cx, composed.cy};
+    }
+    return 1;
+}
+
+BOOL ComposedToScreen(HWND window, POINT* point) {
+    if (!point || !window) return 0;
+    const DisplayScale scale = ScaleOf(window);
+    POINT shown{scale.ToShown(point->x), scale.ToShown(point->y)};
+    if (!::ClientToScreen(window, &shown)) return 0;
+    *point = shown;
+    return 1;
+}
+
+BOOL ScreenToComposed(HWND window, POINT* point) {
+    if (!point || !window) return 0;
+    POINT shown = *point;
+    if (!::ScreenToClient(window, &shown)) return 0;
+    const DisplayScale scale = ScaleOf(window);
+    *point = POINT{scale.ToComposed(shown.x), scale.ToComposed(shown.y)};
+    return 1;
+}
+
+void SetFactor(HWND window, double factor) {
+    if (!window || !::IsWindow(window)) return;
+    factor = QuantisedScale(factor);
+    if (factor == Factor(window)) return;
+    RECT composed{};
+    ComposedClientRect(window, &composed);
+    DropShownSurface(window);
+    if (factor < 1.0) {
+        KeepComposedSize(window, composed.right, composed.bottom);
+        ::SetPropW(window, kScaleProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(factor * kScaleUnit)));
+    } else {
+        ::RemovePropW(window, kScaleProp);
+        ::RemovePropW(window, kComposedProp);
+    }
+    const DisplayScale scale{factor};
+    ::SetWindowPos(window, nullptr, 0, 0, scale.ShownLength(composed.right), scale.ShownLength(composed.bottom),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PaintManager::RequestRepaint(window, nullptr, FALSE);
+}
+
+}  // namespace WindowScale
