@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "AdvancedKeyType.h"
@@ -219,6 +220,21 @@ public:
     // The key with the code gets all eight values; repaints when found.
     void SetKeyPerfInfo(int code, int switchType, int rapidTrigger, int actuation, int press, int release,
                         int topDeadZone, int bottomDeadZone, int deadZoneState);
+    // The eight values of one key, by its code.
+    struct KeyPerfValues {
+        int code = 0;
+        int switchType = 0;
+        int rapidTrigger = 0;
+        int actuation = 0;
+        int press = 0;
+        int release = 0;
+        int topDeadZone = 0;
+        int bottomDeadZone = 0;
+        int deadZoneState = 0;
+    };
+    // As the call above for every entry, all under one hold of the lock and with one
+    // repaint request for them all: a refill of many keys costs one pass over them.
+    void SetKeyPerfInfo(const std::vector<KeyPerfValues>& keys);
     // Every checked key gets all eight values; repaints.
     void SetKeyPerfInfo(int switchType, int rapidTrigger, int actuation, int press, int release, int topDeadZone,
                         int bottomDeadZone, int deadZoneState);
@@ -432,6 +448,9 @@ protected:
 
     PRECISION m_precision;
     std::vector<KEY_INFO*> m_keys;
+    // The first key of each code in m_keys (FindKey): a refill that looks every key up by
+    // its code stays linear in the number of keys. Kept with m_keys under the lock.
+    std::unordered_map<int, KEY_INFO*> m_firstKeyOfCode;
     // What keeps the keys' icons (key->icon points into these): released with the keys.
     std::vector<SharedImages::Image> m_keyIcons;
     mutable CriticalSection m_keyLock;

@@ -162,6 +162,7 @@ int KeyboardCtrl::AddKeyItem(CString name, CString desc, int code, CRect rect, C
     if (keyIcon) m_keyIcons.push_back(std::move(keyIcon));
     key->index = static_cast<int>(m_keys.size());
     m_keys.push_back(key);
+    m_firstKeyOfCode.emplace(code, key);   // a later key of the same code is not the first
     return key->index;
 }
 
@@ -169,6 +170,7 @@ void KeyboardCtrl::ClearItem() {
     ScopedLock lock(m_keyLock);
     for (KEY_INFO* key : m_keys) delete key;
     m_keys.clear();
+    m_firstKeyOfCode.clear();
     m_keyIcons.clear();
     m_colorsBeforeClick.clear();
     m_nHoverIndex = -1;
@@ -176,6 +178,10 @@ void KeyboardCtrl::ClearItem() {
 }
 
 KEY_INFO* KeyboardCtrl::FindKey(int code) {
+    const auto found = m_firstKeyOfCode.find(code);
+    if (found != m_firstKeyOfCode.end() && found->second->code == code) return found->second;
+    // The records are the owner's to write (GetKeyItems): a code not indexed, or changed
+    // there since its key was added, is looked for as the list holds it now.
     for (KEY_INFO* key : m_keys) {
         if (key->code == code) return key;
     }

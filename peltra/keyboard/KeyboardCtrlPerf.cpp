@@ -66,6 +66,28 @@ void KeyboardCtrl::SetKeyPerfInfo(int code, int switchType, int rapidTrigger, in
     });
 }
 
+void KeyboardCtrl::SetKeyPerfInfo(const std::vector<KeyPerfValues>& keys) {
+    bool found = false;
+    {
+        ScopedLock lock(m_keyLock);
+        for (const KeyPerfValues& v : keys) {
+            KEY_INFO* key = FindKey(v.code);
+            if (!key) continue;
+            found = true;
+            ChangeKeyLook(*key, [&](KEY_INFO& k) {
+                k.switchType = v.switchType;
+                k.rapidTrigger = v.rapidTrigger;
+                StoreDistances(k, v.actuation, v.press, v.release, v.topDeadZone, v.bottomDeadZone, v.deadZoneState);
+            });
+        }
+    }
+    if (!found) return;
+    if (RedrawsChangedKeys())
+        RepaintChangedKeys();
+    else
+        RequestRepaint();
+}
+
 void KeyboardCtrl::SetKeyPerfInfo(int switchType, int rapidTrigger, int actuation, int press, int release,
                                   int topDeadZone, int bottomDeadZone, int deadZoneState) {
     ChangeKeys(true, [&](KEY_INFO& key) {

@@ -375,14 +375,17 @@ std::vector<int> PerformancePage::PictureKeyCodes() const { return KeyCodesOn(m_
 void PerformancePage::ShowKeys(const std::vector<int>& keyCodes) {
     KeyboardCtrl* picture = m_controls.picture;
     if (!picture) return;
-    // Key by key, each under the picture's key lock: a key the worker's refill replaced
-    // meanwhile is not found here, and its new key gets the values once the refill is
-    // done (KeysRefilled).
+    // All at once under the picture's key lock, with one repaint request: a key the
+    // worker's refill replaced meanwhile is not found here, and its new key gets the
+    // values once the refill is done (KeysRefilled).
+    std::vector<KeyboardCtrl::KeyPerfValues> values;
+    values.reserve(keyCodes.size());
     for (int code : keyCodes) {
         const KeyPerfValues v = m_keys.ValuesOf(code);
-        picture->SetKeyPerfInfo(code, v.switchType, v.rapidTrigger, v.actuation, v.press, v.release, v.topDeadZone,
-                                v.bottomDeadZone, v.deadZoneState);
+        values.push_back({code, v.switchType, v.rapidTrigger, v.actuation, v.press, v.release, v.topDeadZone,
+                          v.bottomDeadZone, v.deadZoneState});
     }
+    picture->SetKeyPerfInfo(values);
 }
 
 void PerformancePage::ShowAllKeys() {

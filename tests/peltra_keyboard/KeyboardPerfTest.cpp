@@ -72,6 +72,59 @@ const PerfCase kCases[] = {
          EXPECT_EQ(0, p.Key(2).switchType);
      },
      1},
+    {"values of many keys at once reach each code's first key, with one repaint", kNothing,
+     [](Picture& p) {
+         p.ctrl.SetKeyPerfInfo({{kShared, 3, 0x12, 40, 6, 7, 3, 8, 1},
+                                {kOther, 2, 0x31, 50, 4, 5, 6, 7, 0},
+                                {kUnknown, 1, 0x11, 20, 2, 2, 2, 2, 1}});
+     },
+     [](Picture& p) {
+         EXPECT_EQ(3, p.Key(0).switchType);
+         EXPECT_EQ(0x12, p.Key(0).rapidTrigger);
+         ExpectDistances(p.Key(0), 40, 6, 7, 3, 8);
+         EXPECT_EQ(1, p.Key(0).deadZoneState);
+         EXPECT_EQ(2, p.Key(1).switchType);
+         EXPECT_EQ(0x31, p.Key(1).rapidTrigger);
+         ExpectDistances(p.Key(1), 50, 4, 5, 6, 7);
+         EXPECT_EQ(0, p.Key(1).deadZoneState);
+         ExpectDistances(p.Key(2), 36, 2, 5, 2, 5);
+         EXPECT_EQ(0, p.Key(2).switchType);
+     },
+     1},
+    {"values of unknown keys only change nothing and ask for no repaint", kNothing,
+     [](Picture& p) { p.ctrl.SetKeyPerfInfo({{kUnknown, 1, 0x11, 20, 2, 2, 2, 2, 1}}); },
+     [](Picture& p) {
+         for (int i : {0, 1, 2}) ExpectDistances(p.Key(i), 36, 2, 5, 2, 5);
+     },
+     0},
+    {"a key whose code its owner changed is found by its new code, and the next key by the old",
+     [](Picture& p) {
+         p.ctrl.EnterCriSec();
+         p.Key(0).code = kUnknown;
+         p.ctrl.LeaveCriSec();
+     },
+     [](Picture& p) {
+         p.ctrl.SetKeyPerfInfo(kUnknown, 1, 0x11, 20, 2, 2, 2, 2, 1);
+         p.ctrl.SetKeyPerfInfo({{kShared, 3, 0x12, 40, 6, 7, 3, 8, 1}});
+     },
+     [](Picture& p) {
+         EXPECT_EQ(20, p.Key(0).actuation);
+         EXPECT_EQ(40, p.Key(2).actuation);
+         EXPECT_EQ(36, p.Key(1).actuation);
+     },
+     2},
+    {"keys added after the picture was emptied are found by their codes",
+     [](Picture& p) {
+         p.ctrl.ClearItem();
+         p.ctrl.AddKeyItem(L"B", L"", kOther, CRect(0, 0, 40, 40), L"", 0);
+         p.ctrl.AddKeyItem(L"A", L"", kShared, CRect(40, 0, 80, 40), L"", 0);
+     },
+     [](Picture& p) { p.ctrl.SetKeyPerfInfo({{kShared, 3, 0x12, 40, 6, 7, 3, 8, 1}}); },
+     [](Picture& p) {
+         EXPECT_EQ(40, p.Key(1).actuation);
+         EXPECT_EQ(36, p.Key(0).actuation);
+     },
+     1},
     {"eight-value set on the checked keys", [](Picture& p) { p.Check({1}); },
      [](Picture& p) { p.ctrl.SetKeyPerfInfo(2, 0x31, 50, 3, 4, 6, 7, 1); },
      [](Picture& p) {

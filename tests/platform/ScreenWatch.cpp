@@ -1,0 +1,62 @@
+#include "ScreenWatch.h"
+
+#include <cstring>
+
+#include "../support/BenchmarkFigure.h"
+
+ScreenWatch::ScreenWatch(RECT area) : m_area(area) {
+    const int cx = area.right - area.left, cy = area.bottom - area.top;
+    m_screen = GetDC(nullptr);
+    m_memory = CreateCompatibleDC(m_screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<const std::uint32_t*>(bits);
+    if (m_bitmap) m_oldBitmap = SelectObject(m_memory, m_bitmap);
+    m_last.assign(static_cast<size_t>(cx) * static_cast<size_t>(cy), 0);
+    Changed();
+}
+
+ScreenWatch::~ScreenWatch() {
+    if (m_oldBitmap) SelectObject(m_memory, m_oldBitmap);
+    if (m_bitmap) DeleteObject(m_bitmap);
+    if (m_memory) DeleteDC(m_memory);
+    if (m_screen) ReleaseDC(nullptr, m_screen);
+}
+
+bool ScreenWatch::Changed() {
+    if (!m_bits) return false;
+    const int cx = m_area.right - m_area.left, cy = m_area.bottom - m_area.top;
+    BitBlt(m_memory, 0, 0, cx, cy, m_screen, m_area.left, m_area.top, SRCCOPY);
+    GdiFlush();
+    const size_t bytes = m_last.size() * sizeof(std::uint32_t);
+    if (std::memcmp(m_last.data(), m_bits, bytes) == 0) return false;
+    std::memcpy(m_last.data(), m_bits, bytes);
+    return true;
+}
+
+ScreenWatch::Response ScreenWatch::WaitUntilStill(double since, double quietMs, double timeoutMs) {
+    Response response;
+    double lastChange = -1;
+    for (;;) {
+        const bool changed = Changed();
+        const double now = NowMs() - since;
+        if (changed) {
+            if (response.firstChangeMs < 0) response.firstChangeMs = now;
+            lastChange = now;
+        }
+        if (lastChange >= 0 && now - lastChange >= quietMs) break;
+        if (now >= timeoutMs) break;
+        Sleep(1);
+    }
+    response.completeMs = lastChange;
+    return response;
+}
+
+double ScreenWatch::NowMs() { return BenchmarkNowMs(); }

@@ -1,0 +1,105 @@
+// Benchmark (disabled; tools/bench.sh runs it): the real Tavrel.exe against the
+// simulated keyboard, driven from this separate process by clicks on its window, timed
+// from outside by the screen's pixels: from the click until the window is last seen to
+// change (it then holds still for kQuietMs), and until its first change. Every page tab,
+// the lighting page's tabs and an effect tile, each clicked kRounds times in turn; the
+// median and the slowest of each are reported.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProgramCpuShare.h"
+#include "ProgramFolder.h"
+#include "ScreenWatch.h"
+
+namespace {
+
+using namespace program_cpu;
+
+constexpr DWORD kStartSettleMs = 8000;
+constexpr int kRounds = 8;
+// A change this long after the one before is not part of the click's answer: the window
+// holds still for it before the answer counts as complete.
+constexpr double kQuietMs = 400;
+constexpr double kTimeoutMs = 3000;
+
+// Where the effect tiles of the lighting page's first tab are, in client coordinates
+// (beside the page tabs and the lighting page's tabs of ProgramCpuShare.h).
+inline POINT EffectTile(int index) { return {330 + 95 * index, 640}; }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+class TavrelClickBenchmark : public ProgramFolderTest {
+protected:
+    const wchar_t* SourceFolder() const override { return L"bin-sim"; }
+
+    HWND window = nullptr;
+    std::map<std::string, std::vector<double>> complete, first;
+
+    RECT WindowOnScreen() const {
+        RECT area{};
+        GetWindowRect(window, &area);
+        return area;
+    }
+    // A click and the window's answer to it, kept under `name` (not kept: unnamed).
+    void ClickAndWatch(POINT at, const std::string& name) {
+        ScreenWatch watch(WindowOnScreen());
+        const double since = ScreenWatch::NowMs();
+        Click(window, at);
+        const ScreenWatch::Response answer = watch.WaitUntilStill(since, kQuietMs, kTimeoutMs);
+        if (name.empty()) return;
+        EXPECT_GE(answer.completeMs, 0) << name << ": the window did not change";
+        if (answer.completeMs < 0) return;
+        complete[name].push_back(answer.completeMs);
+        first[name].push_back(answer.firstChangeMs);
+    }
+    void Report() {
+        for (const auto& [name, times] : complete) {
+            ReportFigure("click_to_complete_" + name + "_median", Median(times), "ms");
+            ReportFigure("click_to_complete_" + name + "_slowest", *std::max_element(times.begin(), times.end()), "ms");
+            ReportFigure("click_to_first_change_" + name + "_median", Median(first[name]), "ms");
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(TavrelClickBenchmark, DISABLED_ClickToCompleteOfEveryPageTabAndDialog) {
+    ProgramRunner runner(Program());
+    ASSERT_TRUE(runner.Start());
+    window = runner.WaitForWindow(60000);
+    ASSERT_NE(window, nullptr) << "no window";
+    Sleep(kStartSettleMs);
+
+    struct Page {
+        const char* name;
+        int tab;
+    };
+    // In the order of the strip: each is entered from the one before it.
+    const Page pages[] = {{"page_performance", 1}, {"page_advanced_keys", 2}, {"page_macros", 3},
+                          {"page_lighting", 4},    {"page_keys", 0}};
+    ClickAndWatch(PageTab(0), "");
+    for (int round = 0; round < kRounds; ++round) {
+        for (const Page& page : pages) ClickAndWatch(PageTab(page.tab), page.name);
+
+        // The lighting page's tabs, each from the one before it, and two effect tiles.
+        ClickAndWatch(PageTab(kLightingPageTab), "");
+        ClickAndWatch(LightingTab(1), "lighting_tab_2");
+        ClickAndWatch(LightingTab(2), "lighting_tab_3");
+        ClickAndWatch(LightingTab(0), "lighting_tab_1");
+        ClickAndWatch(EffectTile(1), "effect_tile");
+        ClickAndWatch(EffectTile(0), "effect_tile");
+        ClickAndWatch(PageTab(0), "");
+    }
+    Report();
+    ASSERT_FALSE(HasFailure());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+}
