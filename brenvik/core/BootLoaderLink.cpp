@@ -97,7 +97,9 @@ void UpgradeContext::ShowWarning(const std::wstring& text) const {
         m_warningSink(text);
         return;
     }
-    MessageBoxW(Window(), text.c_str(), L"警告", MB_OK | MB_ICONWARNING);
+    // The updater has no language setting: the title is in both languages, as its window's
+    // own notices are.
+    MessageBoxW(Window(), text.c_str(), L"Warning / 警告", MB_OK | MB_ICONWARNING);
 }
 
 bool IsBootLoaderPresent() { return static_cast<bool>(OpenDeviceByIds(kBootProductId, kBootUsagePage, kBootUsage)); }

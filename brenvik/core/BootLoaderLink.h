@@ -114,7 +114,7 @@ public:
     HWND Window() const { return m_window.load(); }
     void PostProgress(int progress, int step) const;
 
-    // A warning for the user; a message box titled "警告" unless a test replaced it.
+    // A warning for the user; a message box titled "Warning / 警告" unless a test replaced it.
     using WarningSink = std::function<void(const std::wstring& text)>;
     void SetWarningSink(WarningSink sink);
     void ShowWarning(const std::wstring& text) const;

@@ -24,6 +24,11 @@ MPopupWindowBase::~MPopupWindowBase() = default;
 bool MPopupWindowBase::HasHandle() const { return HasLiveHandle(m_hWnd); }
 
 LRESULT MPopupWindowBase::RouteMessage(PaintManager& paint, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Esc closes the popup (a drop-down list, a menu) as a press outside it does.
+    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        CloseWindow();
+        return 0;
+    }
     return RouteToPaintManager(*this, paint, msg, wParam, lParam, WM_USERCLOSEWINDOW);
 }
 

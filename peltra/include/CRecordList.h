@@ -101,6 +101,10 @@ public:
     void SwapItem(int first, int second);
     // Stored only.
     int SetImageList(MImageList* images);
+    // The label drawn for a row kind 2 to 5 (key down, key up, mouse down, mouse up; by
+    // default "Key Dn", "Key Up", "Mouse Dn", "Mouse Up"), so that the list speaks the
+    // program's language; another kind is ignored. Repaints.
+    void SetKindLabel(int kind, CString label);
     // The rows in order; they stay owned by the list and live until they are deleted.
     std::vector<RecordItem*> GetRecordItems();
 
@@ -150,6 +154,8 @@ protected:
     int m_nFirstVisible = -1;
     int m_nLastVisible = -1;
     MImageList* m_pImageList = nullptr;
+    // The labels of kinds 2 to 5.
+    CString m_kindLabels[4] = {L"Key Dn", L"Key Up", L"Mouse Dn", L"Mouse Up"};
     // The scroll offset (the first visible row's top above the list's top) is the
     // panel's m_nScrollOffset.
     // The delay editor (made on the first edit) and the row it edits.

@@ -18,20 +18,8 @@ const ControlRegistration kPanelRecordList(MPanel::Factory(), L"CRecordList", &C
 
 constexpr Gdiplus::ARGB kLitBorder = 0xFFA0A0A0;
 
-const wchar_t* KindLabel(int kind) {
-    switch (kind) {
-    case 2:
-        return L"Key Dn";
-    case 3:
-        return L"Key Up";
-    case 4:
-        return L"Mouse Dn";
-    case 5:
-        return L"Mouse Up";
-    default:
-        return L"";
-    }
-}
+constexpr int kFirstLabelledKind = 2;
+constexpr int kLabelledKinds = 4;
 
 // The string alignment of a horizontal (0 left, 1 centre, 2 right) or vertical (0 top,
 // 4 centre, 8 bottom) alignment value; any other value centres.
@@ -204,6 +192,12 @@ int CRecordList::SetImageList(MImageList* images) {
     return 1;
 }
 
+void CRecordList::SetKindLabel(int kind, CString label) {
+    if (kind < kFirstLabelledKind || kind >= kFirstLabelledKind + kLabelledKinds) return;
+    m_kindLabels[kind - kFirstLabelledKind] = label;
+    RequestRepaint();
+}
+
 std::vector<RecordItem*> CRecordList::GetRecordItems() {
     ScopedLock lock(m_itemsLock);
     return m_items;
@@ -336,7 +330,9 @@ void CRecordList::DrawRowTexts(Gdiplus::Graphics& graphics, const RecordItem& ro
                               static_cast<Gdiplus::REAL>(m_nItemWidth), static_cast<Gdiplus::REAL>(m_nItemHeight));
     };
     if (!row.text.IsEmpty()) graphics.DrawString(row.text, row.text.GetLength(), &font, column(0), m_pFormat, brush);
-    const CString kind = KindLabel(row.kind);
+    const CString kind = row.kind >= kFirstLabelledKind && row.kind < kFirstLabelledKind + kLabelledKinds
+                             ? m_kindLabels[row.kind - kFirstLabelledKind]
+                             : CString();
     if (!kind.IsEmpty()) graphics.DrawString(kind, kind.GetLength(), &font, column(1), m_pFormat, brush);
     const CString delay = DelayText(row.delay);
     graphics.DrawString(delay, delay.GetLength(), &font, column(2), m_pFormat, brush);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "ControlFactory.h"
 #include "PickListSupport.h"
@@ -16,6 +17,26 @@ const ControlRegistration kPanelListBoxEx(MPanel::Factory(), L"MListBoxEx", &Cre
 
 constexpr float kCornerDivisor = 3.0f;
 constexpr float kOutline = 2.0f;
+constexpr float kTextPadding = 3.0f;   // between a name and its cell's sides
+constexpr float kFitMargin = 0.9f;
+
+// A name wider than its cell (with a margin: text is drawn a little wider than it
+// measures) breaks at the space nearest its middle onto a second line, rather than losing
+// its end at the cell's edge.
+CString FittedName(Gdiplus::Graphics& g, const Gdiplus::Font& font, const Gdiplus::StringFormat& format,
+                   const CString& name, float width) {
+    Gdiplus::RectF oneLine;
+    g.MeasureString(name.GetString(), -1, &font, Gdiplus::PointF(0.0f, 0.0f), &format, &oneLine);
+    if (oneLine.Width <= width * kFitMargin) return name;
+    const std::wstring text(name.GetString());
+    size_t best = std::wstring::npos;
+    for (size_t at = text.find(L' '); at != std::wstring::npos; at = text.find(L' ', at + 1)) {
+        const auto distance = [&](size_t i) { return i > text.size() / 2 ? i - text.size() / 2 : text.size() / 2 - i; };
+        if (best == std::wstring::npos || distance(at) < distance(best)) best = at;
+    }
+    if (best == std::wstring::npos) return name;
+    return CString((text.substr(0, best) + L"\n" + text.substr(best + 1)).c_str());
+}
 
 }  // namespace
 
@@ -82,7 +103,10 @@ void MListBoxEx::DrawControl(HDC& dc, CRect) {
                 MRender::DrawRoundRectange(g, x, y, tw, th, kCornerDivisor, Manager::m_left_bkcolor, kOutline, true,
                                            Manager::m_right_bkcolor);
             }
-            if (font) g.DrawString(item.text.GetString(), -1, font.get(), Gdiplus::RectF(x, y, tw, th), &format, &ink);
+            if (font) {
+                const CString text = FittedName(g, *font, format, item.text, tw - 2 * kTextPadding);
+                g.DrawString(text.GetString(), -1, font.get(), Gdiplus::RectF(x, y, tw, th), &format, &ink);
+            }
             walk.Next(m_nCellWidth, m_nCellHeight, m_nGapX, m_nGapY, w);
         }
     });

@@ -130,8 +130,12 @@ void AdvancedKeyPage::Build(MPanel* page) {
         hint->SetVAlignment(0);
     }
     text(kPressedCaption, Text(132), TRUE, white, 14);
-    // The pressed-keys list fades its rows on the fast timer.
-    if (MControl* pressed = make(L"CKeyTestCtrl", kPressedKeys, TRUE)) pressed->AddMTimer();
+    // The pressed-keys list fades its released rows on the fast timer: registered and
+    // told to run, or a released key would stay listed.
+    if (MControl* pressed = make(L"CKeyTestCtrl", kPressedKeys, TRUE)) {
+        pressed->SetRunTimer(TRUE);
+        pressed->AddMTimer();
+    }
     text(kListCaption, Text(133), TRUE, white, 14);
     text(kListCount, L"0", TRUE, white, 14);
     m_controls.list = dynamic_cast<KeyDKSCtrlEx*>(make(L"KeyDKSCtrlEx", kList, TRUE));

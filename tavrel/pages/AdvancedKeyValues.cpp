@@ -1,5 +1,7 @@
 #include "AdvancedKeyValues.h"
 
+#include "LanguageText.h"
+
 int PairPartner(int keyCode, int pair) {
     if (keyCode == PairFirstKey(pair)) return PairSecondKey(pair);
     if (keyCode == PairSecondKey(pair)) return PairFirstKey(pair);
@@ -144,4 +146,14 @@ void ApplySocdMarks(int mode, int& firstWord, int& secondWord) {
     }
     firstWord = (firstWord & ~0xF0) | first;
     secondWord = (secondWord & ~0xF0) | second;
+}
+
+CString KeyModeText(int mode, const CString& key, int suffix) {
+    constexpr int kKeyModeForm = 796;
+    CString form = GetLanguageText(L"KB.DIALOG", kKeyModeForm);
+    if (form.IsEmpty()) form = L"%s (%s%s)";
+    CString text;
+    text.Format(form.GetString(), GetLanguageText(L"KB.DIALOG", mode).GetString(), key.GetString(),
+                GetLanguageText(L"KB.DIALOG", suffix).GetString());
+    return text;
 }

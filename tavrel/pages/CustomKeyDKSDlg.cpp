@@ -553,8 +553,20 @@ void CustomKeyDKSDlg::LoadAdvancedKey() {
     }
 }
 
+void CustomKeyDKSDlg::Cancel() {
+    ::PostMessageW(m_mainWindow, WM_ADVKEY_CANCELLED, 0, 0);
+    DoCancel();
+}
+
 LRESULT CustomKeyDKSDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_KEYDOWN:
+        // Esc cancels the editor as its Cancel button does (a repeat is no new press).
+        if (wParam == VK_ESCAPE && !(lParam & (1 << 30))) {
+            Cancel();
+            return 0;
+        }
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
     case WM_HOOKKEY: return OnHookKey(wParam, lParam);
     case WM_DRAGOVER_NOTIFY: return OnDragOver(lParam);
     case WM_DROP_NOTIFY: return OnDrop();
@@ -580,10 +592,7 @@ LRESULT CustomKeyDKSDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM
     if (code != kClickCode) return 0;
     switch (ctrlId) {
     case kIdNext: ConfirmKeyChoice(); break;
-    case kIdCancel:
-        ::PostMessageW(m_mainWindow, WM_ADVKEY_CANCELLED, 0, 0);
-        DoCancel();
-        break;
+    case kIdCancel: Cancel(); break;
     case kIdApply: ApplyAdvancedKey(); break;
     case kIdTips: ShowTips(); break;
     case kIdHoldReset:

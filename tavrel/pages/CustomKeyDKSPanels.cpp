@@ -23,12 +23,6 @@ constexpr int kOksModes = 3;
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 CString KeyName(int code) { return KeyCodeTable::Instance().UsageToKeyName(code); }
 
-CString Format2(const wchar_t* format, const CString& a, const CString& b, const CString& c = CString()) {
-    CString text;
-    text.Format(format, a.GetString(), b.GetString(), c.GetString());
-    return text;
-}
-
 void StyleSwitch(MControl* control) {
     if (auto* sw = dynamic_cast<CSwitchButton*>(control)) sw->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
 }
@@ -128,18 +122,15 @@ void CustomKeyDKSDlg::ShowPairKeyNames() {
     const CString first = KeyName(firstCode);
     const CString second = KeyName(secondCode);
     if (m_kind == kEditSocd) {
-        if (auto* radio = Control<CRadioButton>(kIdSocdRadio0 + 1)) radio->SetTitle(Format2(L"%s(%s%s)", Text(776), first, Text(777)));
-        if (auto* radio = Control<CRadioButton>(kIdSocdRadio0 + 2)) radio->SetTitle(Format2(L"%s(%s%s)", Text(776), second, Text(777)));
+        if (auto* radio = Control<CRadioButton>(kIdSocdRadio0 + 1)) radio->SetTitle(KeyModeText(776, first, 777));
+        if (auto* radio = Control<CRadioButton>(kIdSocdRadio0 + 2)) radio->SetTitle(KeyModeText(776, second, 777));
     } else if (m_kind == kEditOks) {
         if (auto* keys = Control<KeySOCDCtrl>(kIdOksKeys)) {
             keys->SetItemValue(0, first, firstCode, 0);
             keys->SetItemValue(1, second, secondCode, 0);
         }
-        // "One-way binding (key)" in the interface's language, full-width parentheses.
-        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 1))
-            radio->SetTitle(Format2(L"%s\uFF08%s%s\uFF09", Text(kOneWayText), first, Text(kKeySuffixText)));
-        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 2))
-            radio->SetTitle(Format2(L"%s\uFF08%s%s\uFF09", Text(kOneWayText), second, Text(kKeySuffixText)));
+        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 1)) radio->SetTitle(KeyModeText(kOneWayText, first, kKeySuffixText));
+        if (auto* radio = Control<CRadioButton>(kIdOksRadio0 + 2)) radio->SetTitle(KeyModeText(kOneWayText, second, kKeySuffixText));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CustomKeyDKSTipsDlg.h"
 
 #include "CArea.h"
+#include "DialogKeys.h"
 #include "LanguageText.h"
 #include "MButton.h"
 #include "MText.h"
@@ -23,7 +24,7 @@ CString CustomKeyDKSTipsDlg::HeadingText(int kind) { return Text(kFirstHeading +
 CString CustomKeyDKSTipsDlg::BodyText(int kind) {
     const int first = kFirstBody + 3 * (ValidKind(kind) - 1);
     CString body;
-    body.Format(L"%s \n\n %s\n\n %s", Text(first).GetString(), Text(first + 1).GetString(), Text(first + 2).GetString());
+    body.Format(L"%s\n\n%s\n\n%s", Text(first).GetString(), Text(first + 1).GetString(), Text(first + 2).GetString());
     return body;
 }
 
@@ -74,6 +75,15 @@ void CustomKeyDKSTipsDlg::InitUI(CRect client) {
 
 // The window has a fixed size.
 void CustomKeyDKSTipsDlg::UISize(CRect) {}
+
+// Esc and Enter close the help as its only button does.
+BOOL CustomKeyDKSTipsDlg::PreTranslateMessage(MSG* msg) {
+    if (msg && DialogKeyOf(*msg, m_hWnd) != DialogKey::kNone) {
+        DoOK();
+        return 1;
+    }
+    return MDialog::PreTranslateMessage(msg);
+}
 
 LRESULT CustomKeyDKSTipsDlg::OnMessage(UINT ctrlId, UINT code, WPARAM, LPARAM) {
     if (code != kClickCode) return 0;

@@ -65,6 +65,14 @@ BOOL CustomKeyFuncCtrlDlg::PreTranslateMessage(MSG* msg) {
     // made.
     if (msg && IsButtonDown(msg->message) && m_hWnd && msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
         StartSlideOut();
+    // Esc sends it away too. The popup never has the activation, so the key arrives for
+    // the owner (or whichever window of the program has the focus) while this loop runs;
+    // it is taken here and goes no further.
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && (msg->lParam & (1 << 30)) == 0 && m_hWnd) {
+        StartSlideOut();
+        SlideStep();
+        return 1;
+    }
     // Timer messages wait while paints are due: every message of the loop moves the slide
     // on as well, so it ends on time.
     SlideStep();

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "AdvancedKeyType.h"
+#include "AdvancedKeyValues.h"
 #include "DeviceSession.h"
 #include "KeyCodeTable.h"
 #include "KeyDKSCtrlEx.h"
@@ -36,19 +37,11 @@ constexpr UINT kIdAdvancedKeyCounter = 125;
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 CString KeyName(int usage) { return KeyCodeTable::Instance().UsageToKeyName(usage); }
 
-// "%s（%s%s）" with the full-width parentheses the mode texts use.
-CString ModeText(int before, const CString& key, int after) {
-    CString text;
-    text.Format(L"%s\uFF08%s%s\uFF09", static_cast<const wchar_t*>(Text(before)), static_cast<const wchar_t*>(key),
-                static_cast<const wchar_t*>(Text(after)));
-    return text;
-}
-
 CString SocdModeText(int mode, const CString& a, const CString& b) {
     switch (mode) {
     case 0: return Text(770);
-    case 1: return ModeText(776, a, 777);
-    case 2: return ModeText(776, b, 777);
+    case 1: return KeyModeText(776, a, 777);
+    case 2: return KeyModeText(776, b, 777);
     case 3: return Text(773);
     default: return CString();
     }
@@ -57,14 +50,12 @@ CString SocdModeText(int mode, const CString& a, const CString& b) {
 CString OksModeText(int mode, const CString& a, const CString& b) {
     switch (mode) {
     case 1: return Text(782);
-    case 2: return ModeText(785, a, 786);
-    case 3: return ModeText(785, b, 786);
+    case 2: return KeyModeText(785, a, 786);
+    case 3: return KeyModeText(785, b, 786);
     default: return CString();
     }
 }
 
-bool IsAdvancedKeyType(int type) { return type >= ADVKEY_DKS && type <= ADVKEY_OKS; }
-bool IsKeyPairType(int type) { return type >= ADVKEY_RS && type <= ADVKEY_OKS; }
 }  // namespace
 
 std::vector<KeyboardCtrl*> KeyPage::KeyboardPictures() const {

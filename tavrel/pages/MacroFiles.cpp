@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FileDialog.h"
+#include "LanguageText.h"
 #include "MDialog.h"
 #include "MacroFile.h"
 #include "PageHost.h"
@@ -19,6 +20,8 @@ constexpr int kFileNotWrittenText = 1720;
 constexpr int kMacroFileRefusedText = 1721;
 constexpr int kImportTitleText = 1724;
 constexpr int kExportTitleText = 1725;
+// The file dialogs' filter, the same for export and import.
+constexpr int kMacroFilterText = 798;
 constexpr int kMacroFileTooLongText = 1735;
 constexpr int kMacroFileTooLargeText = 1780;
 
@@ -42,7 +45,7 @@ LRESULT MacroFiles::Export() {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     MacroRecord macro;
     database.Macros().GetMacro(macroId, macro);
-    const CString path = file_dialog::AskForXmlFile(Window(), true, L"Macro (*.xml)", macro.name);
+    const CString path = file_dialog::AskForXmlFile(Window(), true, GetLanguageText(L"KB.DIALOG", kMacroFilterText).GetString(), macro.name);
     if (path.IsEmpty()) return 1;
     RecordList<MacroStepRecord> steps;
     database.Macros().GetMacroSteps(macroId, steps);
@@ -53,7 +56,7 @@ LRESULT MacroFiles::Export() {
 }
 
 LRESULT MacroFiles::Import() {
-    const CString path = file_dialog::AskForXmlFile(Window(), false, L"Macros (*.xml)");
+    const CString path = file_dialog::AskForXmlFile(Window(), false, GetLanguageText(L"KB.DIALOG", kMacroFilterText).GetString());
     if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
     MacroFileContent content;
     std::wstring failure;

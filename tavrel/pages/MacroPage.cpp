@@ -48,6 +48,8 @@ constexpr Gdiplus::ARGB kSeparatorColor = 0xFF969696;
 constexpr COLORREF kEditBackground = 0x454545;
 constexpr const wchar_t* kEditImage = L"img_edit_dark.png";   // filled with kEditBackground
 constexpr int kStepColumnWidth = 240;
+// Texts 801-804: the step kinds 2-5.
+constexpr int kFirstStepKindText = 801;
 
 CString DialogText(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
@@ -194,6 +196,8 @@ void MacroPage::Build(MPanel* page) {
         m_controls.m_pStepList->SetAlignment(kDrawTextCentre);
         m_controls.m_pStepList->SetItemWidth(kStepColumnWidth);
         SetNormalText(m_controls.m_pStepList);
+        // The step kinds in the interface's language (key down, key up, mouse down, up).
+        for (int kind = 2; kind <= 5; ++kind) m_controls.m_pStepList->SetKindLabel(kind, DialogText(kFirstStepKindText + kind - 2));
     }
 
     // The page's profile row stays hidden; the profile code keeps box 212 filled.

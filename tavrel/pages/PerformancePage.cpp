@@ -20,6 +20,7 @@
 #include "MPanel.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
+#include "MText.h"
 #include "PageHost.h"
 #include "PerformancePage.h"
 #include "ProfileMenu.h"
@@ -33,6 +34,8 @@ constexpr UINT kClickCode = 2;
 constexpr int kButtonReleased = 2;
 constexpr int kTabWidth = 120;
 constexpr int kTabHeight = 40;
+constexpr int kTravelHintText = 805;
+constexpr int kCalibrationHintText = 806;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
@@ -162,6 +165,12 @@ void PerformancePage::Build(MPanel* page) {
     MakeApplyButton(page, kCheckAllButton, 500);
     MakeApplyButton(page, kUncheckAllButton, 1053);
     MakeApplyButton(page, kInvertButton, 1054);
+    // Departures: the page says what its caps and its gauge show and what calibration asks
+    // for (texts 805 and 806); nothing on the page said it.
+    if (auto* hint = dynamic_cast<MText*>(MakeText(page, kTravelHint, kTravelHintText))) {
+        hint->EnableMultiLine(TRUE);
+        hint->SetFont(Manager::GetFontName(), 12, Gdiplus::FontStyleRegular);
+    }
 
     auto* travel = dynamic_cast<MPanel*>(Make(page, L"MTabLayout", kTravelTab, TRUE));
     auto* switchType = dynamic_cast<MPanel*>(Make(page, L"MTabLayout", kSwitchTypeTab, FALSE));
@@ -217,6 +226,8 @@ void PerformancePage::Build(MPanel* page) {
     MakeText(switchType, kSwitchTypeLabel, 501);
     m_controls.switchTypeBox = dynamic_cast<MComboBox*>(Make(switchType, L"MComboBox", kSwitchTypeBox, TRUE));
     if (MComboBox* box = m_controls.switchTypeBox) {
+        // The framed skin of the program's other drop lists.
+        box->SetImage(L"img_combobox.png", 4);
         box->SetTextColor(Manager::m_normal_color);
         box->AddItem(Text(502), 0);
         box->AddItem(Text(503), 1);
@@ -224,6 +235,10 @@ void PerformancePage::Build(MPanel* page) {
     }
 
     // Calibration.
+    if (auto* hint = dynamic_cast<MText*>(MakeText(calibration, kCalibrationHint, kCalibrationHintText))) {
+        hint->EnableMultiLine(TRUE);
+        hint->SetFont(Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
+    }
     m_controls.calibrationButton = dynamic_cast<MControlFont*>(MakeApplyButton(calibration, kCalibrationButton, 505));
     if (MControlFont* button = m_controls.calibrationButton) {
         button->SetTextColor(Gdiplus::Color(kCalibrationTextColor));
@@ -239,6 +254,7 @@ void PerformancePage::Layout(CRect client) {
     Place(Control(kCheckAllButton), right - 440, 455, right - 310, 490);
     Place(Control(kUncheckAllButton), right - 300, 455, right - 170, 490);
     Place(Control(kInvertButton), right - 160, 455, right - 30, 490);
+    Place(Control(kTravelHint), 260, 452, right - 450, 494);
     Place(Control(kSeparator), 245, 495, right - 20, 497);
     Place(m_controls.subTabs, 260, 505, 260 + kTabWidth * 3, 505 + kTabHeight);
     for (UINT tab : {kTravelTab, kSwitchTypeTab, kCalibrationTab}) Place(Control(tab), 244, 550, right - 15, bottom - 5);
@@ -255,14 +271,9 @@ void PerformancePage::Layout(CRect client) {
                         {kSeparateLabel, kSeparateSwitch, 0},
                         {kContinuousLabel, kContinuousSwitch, kContinuousInfo},
                         {kBottomLabel, kBottomSwitch, kBottomInfo}};
-    int y = 560;
-    for (const Row& row : rows) {
-        Place(Control(row.label), 720, y, 940, y + 30);
-        Place(Control(row.control), 950, y + 3, 1010, y + 27);
-        if (row.info) Place(Control(row.info), 1020, y + 5, 1040, y + 25);
-        y += 40;
-    }
-    Place(Control(kActuationResetButton), 720, y + 5, 900, y + 40);
+    m_switchRows.clear();
+    for (const Row& row : rows) m_switchRows.push_back({row.label, row.control, row.info});
+    PlaceSwitchRows();
     const int groupLeft = 1070, groupRight = right - 40;
     auto placeGroup = [&](UINT first, int top) {
         Place(Control(first), groupLeft, top, groupRight, top + 120);
@@ -280,6 +291,22 @@ void PerformancePage::Layout(CRect client) {
     Place(Control(kSwitchTypeLabel), 270, 570, 560, 600);
     Place(m_controls.switchTypeBox, 270, 610, 520, 645);
     Place(m_controls.calibrationButton, 270, 580, 470, 620);
+    Place(Control(kCalibrationHint), 500, 570, right - 40, 660);
+}
+
+// The switch rows one under the other, the hidden ones (rapid trigger's options while it
+// is off) leaving no gap, and the reset button under the last row shown.
+void PerformancePage::PlaceSwitchRows() {
+    int y = 560;
+    for (const SwitchRow& row : m_switchRows) {
+        MControl* label = Control(row.label);
+        if (label && !label->IsVisible()) continue;
+        Place(label, 720, y, 940, y + 30);
+        Place(Control(row.control), 950, y + 3, 1010, y + 27);
+        if (row.info) Place(Control(row.info), 1020, y + 5, 1040, y + 25);
+        y += 40;
+    }
+    Place(Control(kActuationResetButton), 720, y + 5, 900, y + 40);
 }
 
 // --- the current profile and loading ---
@@ -561,6 +588,7 @@ void PerformancePage::ShowRapidTriggerControls(bool show) {
         ShowSensitivityControls(false);
         ShowPerfDetailControls(false);
     }
+    PlaceSwitchRows();
 }
 
 void PerformancePage::ShowSensitivityControls(bool show) {

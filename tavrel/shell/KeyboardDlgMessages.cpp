@@ -19,6 +19,7 @@
 namespace {
 constexpr UINT kClickCode = 2;
 constexpr LPARAM kAltDown = 1 << 29;   // the context code of a key message: Alt is held
+constexpr LPARAM kRepeatedKey = 1 << 30;   // the key was down before this message
 
 // The program's messages whose handlers reach a page.
 bool ReachesAPage(UINT msg) {
@@ -76,6 +77,14 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_pages->CloseAllPopups();
         EndProgram();
         return 0;
+    case WM_KEYDOWN: {
+        const LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
+        // Esc on the advanced-key page closes its editor (and ends a key choice), as the
+        // editor's Cancel does; a held Esc repeating is not a new press.
+        if (wParam == VK_ESCAPE && !(lParam & kRepeatedKey) && Shared().ShownPage().load() == kAdvancedKeyPage)
+            m_advancedPage->CloseAdvancedKeyEditor();
+        return result;
+    }
     case WM_SYSKEYDOWN:
         // Alt+F4 acts as the close button (the library's windows take every key for their
         // controls, so the system never sees it).

@@ -27,6 +27,8 @@ constexpr int kFileNotWrittenText = 1720;
 constexpr int kProfileFileRefusedText = 1722;
 constexpr int kImportTitleText = 1724;
 constexpr int kExportTitleText = 1725;
+// The file dialogs' filter, the same for export and import.
+constexpr int kProfileFilterText = 797;
 
 // The box whose in-place edit the rename opens, by the shown page.
 struct RenameBox {
@@ -260,7 +262,7 @@ LRESULT ProfileCommands::ExportFile() {
     const int profile = static_cast<int>(frameBox->GetItemData(index));
     if (profile <= 0) return 1;
     const CString name = frameBox->GetItemText(index);
-    const CString path = file_dialog::AskForXmlFile(Owner(), true, L"Profile (*.xml)", name);
+    const CString path = file_dialog::AskForXmlFile(Owner(), true, GetLanguageText(L"KB.DIALOG", kProfileFilterText).GetString(), name);
     if (path.IsEmpty()) return 1;
     XmlDocument document;
     if (!BuildProfileDocument(document, SettingsDatabase::GetInstance(), profile, name) ||
@@ -270,7 +272,7 @@ LRESULT ProfileCommands::ExportFile() {
 }
 
 LRESULT ProfileCommands::ImportFile() {
-    const CString path = file_dialog::AskForXmlFile(Owner(), false, L"Keyboard Key (*.xml)");
+    const CString path = file_dialog::AskForXmlFile(Owner(), false, GetLanguageText(L"KB.DIALOG", kProfileFilterText).GetString());
     if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
     ProfileFileContent content;
     std::wstring failure;

@@ -10,6 +10,7 @@
 #include "LanguageText.h"
 #include "ShellServices.h"
 #include "WorkerUi.h"
+#include "CArea.h"
 #include "MButton.h"
 #include "MText.h"
 
@@ -30,6 +31,10 @@ constexpr COLORREF kFrameColor = 0x969696;
 constexpr int kMessageHeight = 60;
 constexpr int kMessageMargin = 20;
 constexpr int kTallestBox = 600;
+// The ring that marks the button Enter answers: the program's blue, around the button.
+constexpr Gdiplus::ARGB kDefaultMarkColor = 0xFF3769FA;
+constexpr int kDefaultMarkWidth = 2;
+constexpr int kDefaultMarkGap = 4;
 
 // The height the message's lines take in the label's font at the label's width.
 int MessageLinesHeight(MText& label, int width) {
@@ -95,12 +100,31 @@ void CUIMessageBox::InitUI(CRect client) {
     }
     const int top = client.bottom - 50;
     const int bottom = client.bottom - 14;
+    if (m_mode == kOneButton || m_mode == kTwoButtons) {
+        // The ring around the button Enter answers, drawn under the buttons.
+        if (auto* mark = dynamic_cast<CRoundArea*>(CreateArea(L"CRoundArea", kDefaultMark, CRect(), L"", TRUE, TRUE))) {
+            mark->SetColor(Gdiplus::Color(0xFF000000 | kInsideColor));
+            mark->SetFrame(TRUE, Gdiplus::Color(kDefaultMarkColor), kDefaultMarkWidth);
+        }
+    }
     if (m_mode == kOneButton) {
         MakeButton(*this, kOkButton, CRect(100, top, client.right - 100, bottom), kOkText);
     } else if (m_mode == kTwoButtons) {
         MakeButton(*this, kOkButton, CRect(w / 2 - 120, top, w / 2 - 20, bottom), kTwoOkText);
         MakeButton(*this, kCancelButton, CRect(w / 2 + 20, top, w / 2 + 120, bottom), kTwoCancelText);
     }
+    MarkDefaultButton(kOkButton);
+}
+
+void CUIMessageBox::MarkDefaultButton(UINT button) {
+    m_defaultButton = button;
+    MControl* target = GetControl(button);
+    MControl* mark = GetControl(kDefaultMark);
+    if (!target || !mark) return;
+    CRect ring = target->GetRect();
+    ring.InflateRect(kDefaultMarkGap, kDefaultMarkGap);
+    mark->SetRect(ring);
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 LRESULT CUIMessageBox::OnMessage(UINT ctrlId, UINT code, WPARAM, LPARAM) {
@@ -117,9 +141,14 @@ LRESULT CUIMessageBox::OnMessage(UINT ctrlId, UINT code, WPARAM, LPARAM) {
 }
 
 BOOL CUIMessageBox::PreTranslateMessage(MSG* msg) {
+    // Tab (and Shift+Tab) moves the mark between the two buttons.
+    if (msg && msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd && msg->wParam == VK_TAB && m_mode == kTwoButtons) {
+        MarkDefaultButton(m_defaultButton == kOkButton ? kCancelButton : kOkButton);
+        return 1;
+    }
     const DialogKey key = msg ? DialogKeyOf(*msg, m_hWnd) : DialogKey::kNone;
     if (key != DialogKey::kNone && (m_mode == kOneButton || m_mode == kTwoButtons)) {
-        if (key == DialogKey::kEscape && m_mode == kTwoButtons)
+        if (key == DialogKey::kEscape ? m_mode == kTwoButtons : m_defaultButton == kCancelButton)
             DoCancel();
         else
             DoOK();

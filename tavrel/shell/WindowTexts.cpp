@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "CRecordList.h"
 #include "KeyLayerCtrl.h"
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
@@ -28,6 +29,7 @@ enum class Kind {
     kTypeTab,     // KeyTypeTab::SetItemText at the index
     kComboItem,   // MComboBox / MComboBox2 item text at the index
     kTabById,     // the text of the MTabCtrl tab whose id is the index
+    kStepKind,    // CRecordList::SetKindLabel of kind index + 2 (key down .. mouse up)
 };
 
 // One text: the control, the kind, the index (tab, item or tab id) and the text id;
@@ -124,6 +126,7 @@ Table PerformancePageTexts() {
     Titles(t, {296, 300, 302, 306, 308, 311, 312, 314, 315, 279, 290, 317, 318},
            {518, 517, 519, 520, 521, 522, 523, 524, 525, 526, 500, 1053, 1054});
     Titles(t, {286, 296, 302, 308, 312}, {513, 518, 519, 521, 523}, Kind::kTooltip);
+    Titles(t, {319, 320}, {805, 806});
     for (int tab = 0; tab < 3; ++tab) t.push_back({273, Kind::kTabById, tab, 1050 + tab});
     return t;
 }
@@ -150,6 +153,7 @@ Table MacroPageTexts() {
            {310, 311, 312, 31, 26, 27, 343, 342, 316, 317, 318, 319, 320, 321, 322, 323});
     Titles(t, {218, 219, 220, 221}, {326, 327, 312, 324}, Kind::kTooltip);
     Titles(t, {259, 223, 224, 225, 249}, {329, 335, 336, 337, 342});
+    Items(t, 226, Kind::kStepKind, {801, 802, 803, 804});
     return t;
 }
 
@@ -175,6 +179,9 @@ bool Apply(MDialog& window, const TextTarget& target) {
         return true;
     case Kind::kComboItem:
         if (auto* box = dynamic_cast<MComboBoxBase*>(control)) box->SetItemText(target.index, text);
+        return true;
+    case Kind::kStepKind:
+        if (auto* steps = dynamic_cast<CRecordList*>(control)) steps->SetKindLabel(target.index + 2, text);
         return true;
     case Kind::kTabById:
         if (auto* tabs = dynamic_cast<MTabCtrl*>(control)) {
@@ -245,6 +252,9 @@ void WindowTexts::ReloadTexts() {
     }
 
     // 7. The other pages; the advanced-key list's mode texts are built from the texts.
+    // An open advanced-key editor is closed (as its Cancel closes it) rather than left
+    // speaking the old language; the user opens it again in the new one.
+    m_window.AdvancedPage().CloseAdvancedKeyEditor();
     ApplyAll(m_window, AdvancedKeyPageTexts());
     m_window.Pages().RefreshKeyAssignmentList();
     RebuildLightingTexts();

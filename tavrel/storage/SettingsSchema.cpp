@@ -75,7 +75,7 @@ const DefaultConfigRow kDefaultConfig[kDefaultConfigCount] = {
     {"perf_bottomrapidtrigger_mode", "1"},
     {"dead_zone", "0"},
     {"dead_zone_topvalue", "2"},
-    {"dead_zone_bottomvalue", "38"},
+    {"dead_zone_bottomvalue", "31"},   // the most the keyboard's 5-bit field holds, as the page shows it
     {"actuation_check", "0"},
     {"debug_mode", "0"},
     {"switch_type", "0"},

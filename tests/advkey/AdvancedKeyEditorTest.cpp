@@ -1,6 +1,7 @@
 // The advanced-key editor as a real child window under Wine: the key-choice stage, Next
 // with too few keys, the pair and binding panels driven with real mouse messages, what
 // Apply stores and posts, what a stored key loads back, and the help window's text.
+#include "AdvancedKeyValues.h"
 #include "AppMessage.h"
 #include "CCheckButton.h"
 #include "CustomKeyDKSDlg.h"
@@ -21,6 +22,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -269,7 +271,19 @@ TEST_F(AdvancedKeyEditorTest, StoredPairKeysLoadIntoTheirPanels) {
 
 TEST_F(AdvancedKeyEditorTest, HelpWindowJoinsTheKindsThreeTexts) {
     const CString mt = CustomKeyDKSTipsDlg::BodyText(kEditMt);
-    EXPECT_EQ(mt, Text(726) + L" \n\n " + Text(727) + L"\n\n " + Text(728));
+    EXPECT_EQ(mt, Text(726) + L"\n\n" + Text(727) + L"\n\n" + Text(728));
+    // No paragraph line starts with a space, in either language.
+    for (int language : {1033, 2052}) {
+        g_nLanguageId = language;
+        for (int kind : {kEditDks, kEditMt, kEditTgl}) {
+            const std::wstring body = CustomKeyDKSTipsDlg::BodyText(kind).GetString();
+            EXPECT_FALSE(body.empty());
+            for (size_t at = 0; at < body.size(); ++at) {
+                if (at == 0 || body[at - 1] == L'\n') EXPECT_NE(body[at], L' ') << language << " kind " << kind << " at " << at;
+            }
+        }
+    }
+    g_nLanguageId = 1033;
     EXPECT_EQ(CustomKeyDKSTipsDlg::HeadingText(kEditTgl), Text(722));
     CustomKeyDKSTipsDlg tips(kEditDks);
     HWND window = tips.CreateTipsWindow(host.Hwnd());
@@ -277,6 +291,61 @@ TEST_F(AdvancedKeyEditorTest, HelpWindowJoinsTheKindsThreeTexts) {
     Pump();
     EXPECT_EQ(dynamic_cast<MControlFont*>(tips.GetControl(CustomKeyDKSTipsDlg::kIdBody))->GetTitle(), CustomKeyDKSTipsDlg::BodyText(kEditDks));
     tips.DestroyWindow();
+}
+
+// A pair mode naming a key reads the same in the editor as on the key page's labels, in
+// the form of the interface's language.
+TEST_F(AdvancedKeyEditorTest, PairModesNamingAKeyUseTheLanguagesForm) {
+    struct ModeCase {
+        int language, kind;
+        UINT radio;
+        const wchar_t* title;
+    };
+    const ModeCase cases[] = {
+        {1033, kEditSocd, CustomKeyDKSDlg::kIdSocdRadio0 + 1, L"Priority (W-key)"},
+        {1033, kEditSocd, CustomKeyDKSDlg::kIdSocdRadio0 + 2, L"Priority (S-key)"},
+        {1033, kEditOks, CustomKeyDKSDlg::kIdOksRadio0 + 2, L"One-way binding (S-key)"},
+        {2052, kEditSocd, CustomKeyDKSDlg::kIdSocdRadio0 + 1, L"\u4F18\u5148\uFF08W\u952E\uFF09"},
+        {2052, kEditOks, CustomKeyDKSDlg::kIdOksRadio0 + 1, L"\u5355\u5411\u7ED1\u5B9A\uFF08W\u952E\uFF09"},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << " " << c.radio);
+        g_nLanguageId = c.language;
+        const int id = StoreKey(c.kind + 13, kPair, 0, 0, 75);
+        OpenEditor(c.kind, kPair, id, 0);
+        EXPECT_EQ(std::wstring(Title(c.radio).GetString()), c.title);
+        EXPECT_EQ(KeyModeText(c.kind == kEditSocd ? 776 : 792, c.radio % 2 ? L"S" : L"W", c.kind == kEditSocd ? 777 : 786),
+                  Title(c.radio));
+        editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+    }
+    g_nLanguageId = 1033;
+}
+
+// Esc and Enter close the modal help window as its button does.
+TEST_F(AdvancedKeyEditorTest, EscAndEnterCloseTheHelpWindow) {
+    for (WPARAM key : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)}) {
+        SCOPED_TRACE(key);
+        bool shown = false, stayedOpen = false;
+        std::thread presser([&] {
+            HWND tips = nullptr;
+            for (int i = 0; i < 500 && !shown; ++i) {
+                tips = ::FindWindowW(nullptr, L"CustomKeyDKSTipsDlg");
+                shown = tips && ::IsWindowVisible(tips);
+                if (!shown) ::Sleep(10);
+            }
+            if (!shown) return;
+            ::PostMessageW(tips, WM_KEYDOWN, key, 1);
+            for (int i = 0; i < 300 && ::IsWindow(tips); ++i) ::Sleep(10);
+            stayedOpen = ::IsWindow(tips);
+            if (stayedOpen) ::PostMessageW(tips, WM_CLOSE, 0, 0);
+        });
+        CustomKeyDKSTipsDlg tips(kEditDks);
+        tips.Show(host.Hwnd());
+        presser.join();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(stayedOpen) << "the help window stayed open";
+    }
 }
 
 TEST_F(AdvancedKeyEditorTest, SlotCaptionsStandOverTheirSlotsAndThePanelTextsFit) {

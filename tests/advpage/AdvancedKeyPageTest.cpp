@@ -19,6 +19,7 @@
 #include "AdvancedKeyPage.h"
 #include "AdvancedKeyType.h"
 #include "AppMessage.h"
+#include "CKeyTestCtrl.h"
 #include "CustomKeyDKSDlg.h"
 #include "HookTestSupport.h"
 #include "KeyCodeTable.h"
@@ -527,9 +528,12 @@ int CountPixels(const WindowPicture& paint, const CRect& area, bool (*test)(DWOR
 bool Inside(const CRect& inner, const CRect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
+// A pair mode naming a key, as the key list and the editor show it: "Priority (H-key)" in
+// English, full-width parentheses around the key in Chinese.
 std::wstring ModeText(int before, int key, int after) {
-    return std::wstring(GetLanguageText(L"KB.DIALOG", before).str()) + L"\uFF08" + KeyName(key) +
-           GetLanguageText(L"KB.DIALOG", after).str() + L"\uFF09";
+    const bool chinese = g_nLanguageId == 2052;
+    return std::wstring(GetLanguageText(L"KB.DIALOG", before).str()) + (chinese ? L"\uFF08" : L" (") + KeyName(key) +
+           GetLanguageText(L"KB.DIALOG", after).str() + (chinese ? L"\uFF09" : L")");
 }
 constexpr int kKeyE = 8, kKeyF = 9, kKeyG = 10, kKeyH = 11, kKeyI = 12, kKeyJ = 13, kKeyK = 14;
 }  // namespace
@@ -888,4 +892,65 @@ TEST_F(AdvancedKeyListPageTest, TheOksEditorSpeaksTheInterfacesLanguageAndWrites
             EXPECT_FALSE(SavePageAndEditor(Window(), Editor()->GetSafeHwnd(), L"advkey_editor_oks_panel.png").Empty());
         }
     }
+}
+
+// A key held while the page is shown is listed; once released its cell fades out and
+// leaves (the list's fade runs on the window's fast timer).
+TEST_F(AdvancedKeyPageTest, APressedKeyIsListedAndFadesOutOnceReleased) {
+    auto* list = dynamic_cast<CKeyTestCtrl*>(dlg->GetControl(adv_page::kPressedKeys));
+    ASSERT_NE(list, nullptr);
+    const WORD scan = static_cast<WORD>(::MapVirtualKeyW(VK_F7, MAPVK_VK_TO_VSC));
+    const int usage = KeyCodeTable::Instance().VirtualKeyToUsage(VK_F7);
+    auto rowsOf = [&] {
+        std::vector<int> alphas;
+        for (const KeyTestItem& row : list->GetRows()) {
+            if (row.code == usage) alphas.push_back(row.alpha);
+        }
+        return alphas;
+    };
+
+    InjectKeys({{VK_F7, scan, false}});
+    ASSERT_TRUE(PumpUntil([&] { return rowsOf() == std::vector<int>{255}; }, 3000)) << "the held key is not listed";
+    ::InvalidateRect(Window(), nullptr, FALSE);
+    PumpFor(50);
+    EXPECT_TRUE(SavePicturePng(PaintOf(Window()), L"advpage_pressed_key_held.png"));
+
+    InjectKeys({{VK_F7, scan, true}});
+    EXPECT_TRUE(PumpUntil([&] { return rowsOf().empty(); }, 3000)) << "the released key stays listed";
+    ::InvalidateRect(Window(), nullptr, FALSE);
+    PumpFor(50);
+    EXPECT_TRUE(SavePicturePng(PaintOf(Window()), L"advpage_pressed_key_gone.png"));
+}
+
+// Esc closes the advanced-key editor as its Cancel does, whether the key comes to the
+// main window or to the editor; a language switch closes it too rather than leaving it in
+// the old language. The page is idle afterwards (type buttons on, nothing picked).
+TEST_F(AdvancedKeyPageTest, EscAndALanguageSwitchCloseTheEditor) {
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } cases[] = {
+        {"Esc to the main window", [&] { ::SendMessageW(Window(), WM_KEYDOWN, VK_ESCAPE, 1); }},
+        {"Esc to the editor", [&] { ::SendMessageW(Editor()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1); }},
+        {"a language switch", [&] { ::SendMessageW(Window(), WM_SETTING_LANGUAGE, 2052, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(adv_page::kDksButton + 1);   // MT
+        ClickKey(kKeyA);
+        ClickEditor(CustomKeyDKSDlg::kIdNext);
+        ASSERT_TRUE(PumpUntil([&] { return Editor() && !Editor()->ChoosingKeys(); }));
+        ASSERT_FALSE(TypeButtonsEnabled());
+        c.close();
+        EXPECT_TRUE(PumpUntil([&] {
+            return (!Editor() || !::IsWindowVisible(Editor()->GetSafeHwnd())) && TypeButtonsEnabled();
+        }, 3000));
+        EXPECT_EQ(AdvancedPageOf(*dlg).PickType(), 0);
+        EXPECT_TRUE(CheckedKeys().empty());
+        dlg->Pages().CloseAdvancedKeyEditor();
+        RecordList<MagneticKeyRecord> keys;
+        EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 0);
+    }
+    ::SendMessageW(Window(), WM_SETTING_LANGUAGE, 1033, 0);
+    PumpFor(30);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <type_traits>
 #include <numeric>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "BrenvikTestSupport.h"
@@ -22,6 +24,17 @@ Bytes Pattern(size_t size, uint8_t seed) {
     return image;
 }
 
+// EnumWindows: the first visible dialog box (#32770) of this process, into *found.
+BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (owner != ::GetCurrentProcessId() || std::wstring(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 Bytes Head(const Bytes& block, size_t count) { return Bytes(block.begin(), block.begin() + count); }
 
 class FlashTest : public UpdaterTest {
@@ -32,6 +45,7 @@ protected:
         UpgradeContext::Instance().SetWindow(m_progress.window());
     }
     ProgressRecorder m_progress;
+    HWND m_box = nullptr;
 };
 }  // namespace
 
@@ -284,4 +298,26 @@ TEST_F(FlashTest, AGivenImageIsEmbeddedByteForByteAndMarkedReal) {
     EXPECT_TRUE(CarriesTestImage());
     EXPECT_TRUE(CarriesTestImage(GetModuleHandleW(L"kernel32.dll")));
     EXPECT_TRUE(m_warnings.empty());
+}
+
+// Without a replacement a warning is a real message box, titled in both languages (the
+// updater has no language setting).
+TEST_F(FlashTest, TheWarningBoxIsTitledInBothLanguages) {
+    UpgradeContext::Instance().SetWarningSink({});
+    std::wstring title;
+    std::thread closer([&] {
+        for (int i = 0; i < 500 && title.empty(); ++i) {
+            ::Sleep(10);
+            ::EnumWindows(&FindShownDialog, reinterpret_cast<LPARAM>(&m_box));
+            if (m_box) {
+                wchar_t text[64] = {};
+                ::GetWindowTextW(m_box, text, 64);
+                title = text;
+                ::PostMessageW(m_box, WM_COMMAND, IDOK, 0);
+            }
+        }
+    });
+    UpgradeContext::Instance().ShowWarning(L"\u67E5\u627E\u8D44\u6E90\u5931\u8D25");
+    closer.join();
+    EXPECT_EQ(title, L"Warning / \u8B66\u544A");
 }

@@ -504,6 +504,25 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     EXPECT_EQ(record->keyCode, first.usage);
 }
 
+// Esc sends the popup away. The popup never takes the activation, so the key comes for
+// the main window (or the window with the focus); a held Esc repeating is not a new press.
+TEST_F(KeyPickersTest, EscSendsThePopupAway) {
+    bool shown = false, stayedOpen = false;
+    std::thread presser([&] {
+        HWND popup = nullptr;
+        shown = Within(10000, [&] { return (popup = KeyFunctionPopup()) && ::IsWindowVisible(popup); });
+        if (!shown) return;
+        const UINT scan = ::MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC);
+        ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1 | (scan << 16));
+        Within(kPopupLeaveLimitMs, [&] { return !::IsWindow(popup); });
+        stayedOpen = CloseIfStillOpen(popup);
+    });
+    Click(Centre(kOpenPopup));   // returns when the popup has ended
+    presser.join();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(stayedOpen) << "the popup stayed open after Esc";
+}
+
 // A press outside the popup soon after another at the same place reaches the window as a
 // double click (a second click on the button that opened it, a click outside just after
 // the popup before): the popup leaves on it as on any press.

@@ -3,6 +3,7 @@
 // driven by mouse messages and typing, the sample points of music lighting, and music
 // frames from a visualizer on a fake audio chain. Each test has a device name (and so a
 // registry key, data folder and database) of its own.
+#include <cstdlib>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -1127,4 +1128,43 @@ TEST_F(LightingWithoutAudioTest, TheMusicTabSaysSoAndNothingIsCapturedUntilADevi
     // Other tabs never show it.
     ClickLightTab(0);
     EXPECT_FALSE(line->IsVisible());
+}
+
+// A name wider than its tile ("Reactive ripple") breaks onto a second line instead of
+// losing its end at the tile's edge; a short name stays on one line.
+TEST_F(LightingPageTest, AnEffectNameWiderThanItsTileIsShownWholeOnTwoLines) {
+    OpenPage();
+    ClickLightTab(1);
+    ASSERT_TRUE(Light().effectList2->IsVisible());
+    ASSERT_TRUE(SavePicture(L"lighting_reactive_names.png"));
+    const CRect list = Light().effectList2->GetRect();
+    // The lines of ink in a tile: runs of rows whose inner pixels differ from the tile's fill.
+    auto textLines = [&](int index) {
+        const int left = list.left + index * 90, top = list.top;
+        const DWORD fill = PixelAt(CPoint(left + 6, top + 25));
+        int lines = 0;
+        bool inLine = false;
+        for (int y = top + 4; y < top + 46; ++y) {
+            bool ink = false;
+            for (int x = left + 6; x < left + 74 && !ink; ++x) {
+                const DWORD p = PixelAt(CPoint(x, y));
+                const int d = std::abs(int(p >> 16 & 0xFF) - int(fill >> 16 & 0xFF)) + std::abs(int(p >> 8 & 0xFF) - int(fill >> 8 & 0xFF)) +
+                              std::abs(int(p & 0xFF) - int(fill & 0xFF));
+                ink = d > 120;
+            }
+            if (ink && !inLine) ++lines;
+            inLine = ink;
+        }
+        return lines;
+    };
+    const struct {
+        int mode, lines;
+    } cases[] = {{13, 1}, {14, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const int index = IndexInList(Light().effectList2, c.mode);
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, 7);
+        EXPECT_EQ(textLines(index), c.lines) << static_cast<const wchar_t*>(Light().effectList2->GetItemText(index));
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FileDialog.h"
+#include "LanguageText.h"
 #include "MComboBox.h"
 #include "MacroPageFixture.h"
 #include "../support/PageAccess.h"
@@ -82,4 +83,35 @@ TEST_F(MacroPageTest, FileDialogsStandOverTheWindowInDocumentsThenTheLastFolderO
     ::DeleteFileW((folder + L"\\jump.xml").c_str());
     ::RemoveDirectoryW(folder.c_str());
     file_dialog::ForgetLastFolder();
+}
+
+// The dialogs' filter names the kind of file, the same for export and import, in the
+// interface's language.
+TEST_F(MacroPageTest, FileDialogFiltersNameTheFileKindInTheInterfacesLanguage) {
+    std::vector<std::wstring> filters;
+    file_dialog::SetAskFunction([&](const file_dialog::FileRequest& request) {
+        filters.emplace_back(request.filterName);
+        return CString();
+    });
+    SelectMacroRow(0);
+    const struct {
+        int language;
+        std::vector<std::wstring> filters;   // macro export, macro import, profile export, profile import
+    } cases[] = {
+        {1033, {L"Macros (*.xml)", L"Macros (*.xml)", L"Profile (*.xml)", L"Profile (*.xml)"}},
+        {2052, {L"\u5B8F\u6587\u4EF6 (*.xml)", L"\u5B8F\u6587\u4EF6 (*.xml)", L"\u914D\u7F6E\u6587\u4EF6 (*.xml)",
+                L"\u914D\u7F6E\u6587\u4EF6 (*.xml)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_nLanguageId = c.language;
+        filters.clear();
+        MacrosOf(*dlg).ExportMacroFile();
+        MacrosOf(*dlg).ImportMacroFile();
+        dlg->ExportProfileFile();
+        dlg->ImportProfileFile();
+        EXPECT_EQ(filters, c.filters);
+    }
+    g_nLanguageId = 1033;
+    file_dialog::SetAskFunction(nullptr);
 }

@@ -210,3 +210,21 @@ TEST_F(DropDownTest, PictureOfAnOpenDropDown) {
     EXPECT_LT(darkest, 0x80) << "the first row's text";
     EXPECT_TRUE(SaveScreenshot(L"combo_dropdown.png", {{dialog.Hwnd(), main}, {dropDown, popup}}));
 }
+
+// Esc closes an open drop-down of either box as a press outside it does: nothing chosen.
+TEST_F(DropDownTest, EscClosesTheDropDownWithoutChoosing) {
+    for (const wchar_t* kind : {L"MComboBox", L"MComboBox2"}) {
+        SCOPED_TRACE(kind == std::wstring(L"MComboBox") ? "MComboBox" : "MComboBox2");
+        ComboDialog owner;
+        ASSERT_NE(nullptr, owner.Open());
+        auto* box = dynamic_cast<MComboBoxBase*>(owner.CreateControl(kind, kBox, kBoxRect, nullptr, TRUE, TRUE));
+        ASSERT_NE(nullptr, box);
+        for (int i = 0; i < 4; ++i) box->AddItem(L"row", i);
+        Click(owner.Hwnd(), kInBox.x, kInBox.y);
+        HWND dropDown = FindDropDown();
+        ASSERT_NE(nullptr, dropDown);
+        ::PostMessageW(dropDown, WM_KEYDOWN, VK_ESCAPE, 1);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(dropDown); }, 2000)) << "the drop-down stayed open";
+        EXPECT_EQ(-1, box->GetCurSel());
+    }
+}

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "AppMessage.h"
 #include "CCheckButton.h"
 #include "ActsAsWorker.h"
 #include "HookTestSupport.h"
@@ -23,6 +24,7 @@
 #include "StandardPages.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
+#include "MControlFont.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
 #include "MWindow.h"
@@ -692,4 +694,85 @@ TEST_F(PerformancePageTest, ASaveWaitingForTheDatabaseLeavesThePictureFree) {
     database.join();
     liveTravel.join();
     EXPECT_FALSE(travelWaitedForTheSave);
+}
+
+// The page says what it shows: what the caps and the gauge hold and how keys are chosen,
+// and on the calibration tab what to do. Both texts show whole, in both languages.
+TEST_F(PerformancePageTest, HintsSayWhatTheCapsShowAndWhatCalibrationAsks) {
+    auto shownWhole = [&](UINT id) {
+        auto* text = dynamic_cast<MControlFont*>(dlg->GetControl(id));
+        if (!text || !text->IsVisible() || !text->IsParentVisible()) return false;
+        Gdiplus::FontFamily* family = text->GetFontFamily(text->GetTextFont());
+        if (!family) return false;
+        const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(text->GetFontWidth()), text->GetFontStyle(), Gdiplus::UnitPixel);
+        const CRect rect = text->GetRect();
+        HDC screen = ::GetDC(nullptr);
+        Gdiplus::RectF box;
+        {
+            Gdiplus::Graphics graphics(screen);
+            const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+            graphics.MeasureString(text->GetTitle().GetString(), -1, &font,
+                                   Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(rect.Width()), 10000.0f), &format, &box);
+        }
+        ::ReleaseDC(nullptr, screen);
+        return box.Height <= rect.Height();
+    };
+    const struct {
+        int language;
+        const wchar_t* travelStart;
+        const wchar_t* calibrationStart;
+    } cases[] = {
+        {1033, L"Each key shows its own actuation point", L"Press the button, then press every key"},
+        {2052, L"\u6BCF\u4E2A\u6309\u952E\u4E0A\u663E\u793A", L"\u6309\u4E0B\u6309\u94AE\u540E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_EQ(::SendMessageW(Window(), WM_SETTING_LANGUAGE, c.language, 0), 1);
+        PumpFor(30);
+        PerfPageOf(*dlg).Controls().subTabs->SetSelectItem(0);
+        PumpFor(50);
+        auto* travel = dynamic_cast<MControlFont*>(dlg->GetControl(kTravelHint));
+        ASSERT_NE(travel, nullptr);
+        EXPECT_EQ(std::wstring(travel->GetTitle().GetString()).rfind(c.travelStart, 0), 0u);
+        EXPECT_TRUE(shownWhole(kTravelHint));
+        EXPECT_FALSE(SaveWindowPicture(Window(), c.language == 1033 ? L"performance_hint_1033.png" : L"performance_hint_2052.png").Empty());
+
+        PerfPageOf(*dlg).Controls().subTabs->SetSelectItem(2);
+        PumpFor(50);
+        auto* calibration = dynamic_cast<MControlFont*>(dlg->GetControl(kCalibrationHint));
+        ASSERT_NE(calibration, nullptr);
+        EXPECT_EQ(std::wstring(calibration->GetTitle().GetString()).rfind(c.calibrationStart, 0), 0u);
+        EXPECT_TRUE(shownWhole(kCalibrationHint));
+        EXPECT_FALSE(SaveWindowPicture(Window(), c.language == 1033 ? L"performance_calibration_hint_1033.png"
+                                                                    : L"performance_calibration_hint_2052.png").Empty());
+    }
+    ASSERT_EQ(::SendMessageW(Window(), WM_SETTING_LANGUAGE, 1033, 0), 1);
+    PumpFor(30);
+}
+
+// With rapid trigger off its options are hidden and the rows below move up: no gap is
+// left between the switches shown, and the reset button follows the last of them.
+TEST_F(PerformancePageTest, RowsHiddenWithRapidTriggerOffLeaveNoGap) {
+    auto top = [&](UINT id) { return dlg->GetControl(id)->GetRect().top; };
+    const struct {
+        int rapidTrigger;
+        std::vector<UINT> rows;   // the labels shown, top to bottom
+    } cases[] = {
+        {1, {kLiveTravelLabel, kDeadZoneLabel, kRapidTriggerLabel, kSeparateLabel, kContinuousLabel, kBottomLabel}},
+        {0, {kLiveTravelLabel, kDeadZoneLabel, kRapidTriggerLabel, kBottomLabel}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rapidTrigger);
+        if (PerfPageOf(*dlg).Controls().rapidTrigger->GetCheck() != c.rapidTrigger) {
+            Picture().SetKeyCheck(kKeyA, 1);
+            Click(kRapidTriggerSwitch);
+        }
+        ASSERT_EQ(PerfPageOf(*dlg).Controls().rapidTrigger->GetCheck(), c.rapidTrigger);
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_TRUE(Visible(c.rows[i])) << c.rows[i];
+            if (i > 0) EXPECT_EQ(top(c.rows[i]) - top(c.rows[i - 1]), 40) << c.rows[i];
+        }
+        EXPECT_EQ(top(kActuationResetButton), top(c.rows.back()) + 45);
+        EXPECT_FALSE(SaveWindowPicture(Window(), c.rapidTrigger ? L"performance_rows_rt_on.png" : L"performance_rows_rt_off.png").Empty());
+    }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -49,4 +51,28 @@ TEST_F(LanguageTextTest, LongValueIsCutTo259Characters) {
     WritePrivateProfileStringW(L"KB.DIALOG", L"5", value.c_str(), file.c_str());
     EXPECT_EQ(ReadIniString(L"KB.DIALOG", L"5", file.c_str()).GetLength(), 259);
     DeleteFileW(file.c_str());
+}
+
+// Chinese sentences end and pause with full-width punctuation: no ASCII full stop, comma,
+// colon, semicolon, question or exclamation mark right after a Chinese character.
+TEST_F(LanguageTextTest, ChineseTextsUseFullWidthPunctuation) {
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring file(path);
+    file = file.substr(0, file.find_last_of(L"\\/") + 1) + L"language\\2052.lan";
+    std::ifstream in(file.c_str(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 2u) << "no Chinese language file";
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+    const std::wregex halfWidthAfterChinese(L"[\\u4E00-\\u9FFF][.,:;?!]");
+    std::wstring line;
+    std::wistringstream lines(text);
+    while (std::getline(lines, line)) {
+        const size_t equals = line.find(L'=');
+        if (equals == std::wstring::npos) continue;
+        const std::wstring value = line.substr(equals + 1);
+        EXPECT_FALSE(std::regex_search(value, halfWidthAfterChinese)) << std::string(value.begin(), value.end());
+    }
 }

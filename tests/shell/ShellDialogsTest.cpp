@@ -146,6 +146,58 @@ TEST(MessageBoxTest, AnswersTheButtonClickedOrTheCloseRequest) {
     }
 }
 
+// The button Enter answers is marked with a ring; Tab moves the mark to the other button,
+// and Enter then answers that one.
+TEST(MessageBoxTest, TheButtonEnterAnswersIsMarkedAndTabMovesTheMark) {
+    EnglishTexts english;
+    const struct {
+        const char* name;
+        int tabs, answer;
+        const wchar_t* picture;
+    } cases[] = {
+        {"Enter", 0, 1, L"message_box_default_ok.png"},
+        {"Tab, Enter", 1, 2, L"message_box_default_cancel.png"},
+        {"Tab, Tab, Enter", 2, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND box = nullptr;
+        WindowPicture picture;
+        CRect ok, cancel;
+        int tabsSent = 0;
+        UiScript script({[&] {
+                             box = FindDialogWindow(L"MessageBox");
+                             MDialog* dialog = DialogOf(box);
+                             if (!dialog) return false;
+                             ok = dialog->GetControl(CUIMessageBox::kOkButton)->GetRect();
+                             cancel = dialog->GetControl(CUIMessageBox::kCancelButton)->GetRect();
+                             for (; tabsSent < c.tabs; ++tabsSent) PressKey(box, VK_TAB);
+                             return true;
+                         },
+                         [&] {
+                             if (c.picture) picture = SaveWindowPicture(box, c.picture);
+                             PressKey(box, VK_RETURN);
+                             return true;
+                         }});
+        EXPECT_EQ(ShowMessageBox(nullptr, L"Save the changes?", L"Question", 4), c.answer);
+        EXPECT_TRUE(script.Finished());
+        if (!c.picture) continue;
+        ASSERT_FALSE(picture.Empty());
+        // Left of each button, in the gap between the ring and the button: the ring's blue
+        // beside the marked button, the box's inside beside the other.
+        const CRect& marked = c.answer == 1 ? ok : cancel;
+        const CRect& other = c.answer == 1 ? cancel : ok;
+        auto ringAt = [&](const CRect& button) {
+            for (int x = button.left - 6; x < button.left; ++x) {
+                if (picture.Rgb(x, button.CenterPoint().y) != 0xEBEBEBu) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(ringAt(marked));
+        EXPECT_FALSE(ringAt(other));
+    }
+}
+
 TEST(MessageBoxTest, PictureOfTheTwoButtonBox) {
     EnglishTexts english;
     WindowPicture picture;

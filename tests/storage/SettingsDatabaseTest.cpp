@@ -64,7 +64,7 @@ const char kExpectedDefaults[] =
     "default_color7=14237951 default_color8=16777215 perf_rapidtrigger_mode=1 perf_sensitivity_mode=1 "
     "perf_continuerapidtrigger_mode=0 global_key_actuation=15 global_sensitivity_pos=3 global_rt1_pos=3 "
     "global_rt2_pos=3 tick_rate=0 debounce_level=0 reporte_rate=4 perf_tachyon_mode=0 "
-    "perf_bottomrapidtrigger_mode=1 dead_zone=0 dead_zone_topvalue=2 dead_zone_bottomvalue=38 "
+    "perf_bottomrapidtrigger_mode=1 dead_zone=0 dead_zone_topvalue=2 dead_zone_bottomvalue=31 "
     "actuation_check=0 debug_mode=0 switch_type=0";
 
 std::vector<std::string> ExpectedConfigRows(int profile) {

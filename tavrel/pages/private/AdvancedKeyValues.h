@@ -74,3 +74,8 @@ inline int HoldTimeMs(int sliderPosition) { return sliderPosition * 10; }
 // The rapid-trigger words of the two keys of an SOCD pair for its stored mode
 // (key1_value >> 4): the high nibble marks which key wins. Other modes leave them.
 void ApplySocdMarks(int mode, int& firstWord, int& secondWord);
+
+// A pair mode naming one of its keys, as the editor's choices and the key page's labels
+// both show it: the mode text `mode`, the key's name and the suffix text `suffix` in the
+// language's own form (text 796: "Priority (S-key)", "优先（S键）").
+CString KeyModeText(int mode, const CString& key, int suffix);

@@ -62,6 +62,8 @@ public:
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Closes without storing and tells the main window (Cancel, Esc).
+    void Cancel();
     BOOL OnNcActivate(BOOL active) override;
 
     // The message the invalid key choice shows (message text, title); the program's

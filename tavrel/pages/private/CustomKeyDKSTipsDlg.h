@@ -16,7 +16,8 @@ public:
     HWND CreateTipsWindow(HWND owner);
     // Creates the window and runs it modally; answers the modal result.
     UINT Show(HWND owner);
-    // The body: the kind's three texts as "%s \n\n %s\n\n %s".
+    // The body: the kind's three texts as paragraphs, "%s\n\n%s\n\n%s" (no line starts
+    // with a space).
     static CString BodyText(int kind);
     static CString HeadingText(int kind);
 
@@ -24,6 +25,7 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     int m_kind;

@@ -43,6 +43,8 @@ enum ControlId : unsigned {
     kReleaseFrame = 305, kReleaseReset = 307, kReleaseValue = 309, kReleaseSlider = 310,
     kContinuousLabel = 311, kContinuousInfo = 312, kContinuousSwitch = 313,
     kBottomLabel = 314, kBottomInfo = 315, kBottomSwitch = 316, kUncheckAllButton = 317, kInvertButton = 318,
+    kTravelHint = 319,        // what the caps and the gauge show, and how keys are chosen
+    kCalibrationHint = 320,   // what calibration asks of the user
 };
 
 // The precision record the page applies: 0.02 mm steps, sliders from 1 to 110 steps.
@@ -195,6 +197,7 @@ private:
     HWND Window() const;
     void ApplySliderPrecision(const PRECISION& precision);
     void ShowRapidTriggerControls(bool show);
+    void PlaceSwitchRows();
     void ShowSensitivityControls(bool show);
     void ShowPerfDetailControls(bool show);
     LRESULT ShowPerfProfileMenu();
@@ -216,6 +219,11 @@ private:
     PageHost& m_host;
     SharedDeviceState& m_shared;
     PerformancePageControls m_controls;
+    // The switch rows of the travel tab in order: label, switch, info icon (0: none).
+    struct SwitchRow {
+        unsigned label, control, info;
+    };
+    std::vector<SwitchRow> m_switchRows;
     PRECISION m_precision;   // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     KeyPerfModel m_keys{perf_page::kPrecision};
 };

@@ -17,6 +17,8 @@ public:
     static constexpr UINT kMessageText = 32;
     static constexpr UINT kOkButton = 33;
     static constexpr UINT kCancelButton = 34;
+    // The ring around the button Enter answers (Tab moves it to the other button).
+    static constexpr UINT kDefaultMark = 35;
 
     CUIMessageBox() = default;
     ~CUIMessageBox() override = default;
@@ -31,13 +33,17 @@ public:
     void UISize(CRect) override {}
     // Button 33 ends the box with 1, button 34 with 2.
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
-    // Enter takes the left button (1); Esc the right one (2), or the only one (1). A box
-    // without buttons ignores both.
+    // Enter takes the marked button, at first the left one (1); Tab marks the other of
+    // two; Esc takes the right one (2), or the only one (1). A box without buttons ignores
+    // them.
     BOOL PreTranslateMessage(MSG* msg) override;
     // The title and message of a box that shows, replaced.
     void ChangeTexts(const CString& message, const CString& title);
+    UINT DefaultButton() const { return m_defaultButton; }
 
 private:
+    void MarkDefaultButton(UINT button);
+    UINT m_defaultButton = kOkButton;
     CString m_title;
     CString m_message;
     int m_mode = 0;
