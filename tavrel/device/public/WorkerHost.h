@@ -47,6 +47,10 @@ public:
     // lighting pages are to show it (they may follow while it is sent), and the lighting
     // profile's light mode, which the sends read, is current when the call returns.
     virtual void RefreshPagesForProfileApply() = 0;
+    // After a connect, before the due changes are sent: the profile the settings database
+    // stores as the active one becomes the selected profile of every page, with its light
+    // mode, when the call returns; nothing changes when the database stores none.
+    virtual void SelectStoredProfile() = 0;
     // The online update's tasks 16 to 20.
     virtual void CheckSoftwareVersion() = 0;
     virtual void CheckFirmwareVersion() = 0;

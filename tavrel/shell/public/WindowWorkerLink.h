@@ -49,6 +49,9 @@ public:
     // assignment, performance and lighting pages again, posted to the UI thread (the
     // worker goes on sending at once).
     void RefreshPagesForProfileApply() override;
+    // The database's active profile made current and published as every page's selection,
+    // with its stored light mode, on the UI thread (waited for).
+    void SelectStoredProfile() override;
     // Tasks 16 to 20 (OnlineUpdate says what each does).
     void CheckSoftwareVersion() override;
     void CheckFirmwareVersion() override;
