@@ -46,30 +46,35 @@ std::vector<InterfaceInfo> SimKeyboard::DefaultInterfaces() {
 
 void SimKeyboard::Reset() {
     std::lock_guard lock(m_mutex);
+    ProgramRestarted();
+    m_latencySequence = 0;
+    m_refusedWrites = 0;
+    m_interfaces = DefaultInterfaces();
+    m_handlers.clear();
+    m_memories.clear();
+    m_rawHandlers.clear();
+    m_infoText = "VRK128,Mar 07 2024,10:00:00";
+    m_infoLength = -1;
+    InstallBaseCommands();
+}
+
+void SimKeyboard::ProgramRestarted() {
+    std::lock_guard lock(m_mutex);
     m_plugged = true;
     m_silent = false;
     m_answerLatencyMs = 0;
     m_answerLatencyToMs = 0;
-    m_latencySequence = 0;
     m_lastAnswerDue = Clock::time_point{};
     m_silentCommands.clear();
     m_lostCommands.clear();
     m_reportsBeforeUnplug = -1;
-    m_refusedWrites = 0;
-    m_interfaces = DefaultInterfaces();
     m_input.clear();
     m_received.clear();
     m_dropped.clear();
     m_duplicated.clear();
     m_slipped.clear();
     m_pieces.clear();
-    m_handlers.clear();
-    m_memories.clear();
-    m_rawHandlers.clear();
     m_rawInput.clear();
-    m_infoText = "VRK128,Mar 07 2024,10:00:00";
-    m_infoLength = -1;
-    InstallBaseCommands();
 }
 
 void SimKeyboard::InstallBaseCommands() {

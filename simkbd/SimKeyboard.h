@@ -76,6 +76,11 @@ public:
 
     // Back to a plugged-in keyboard with factory state, no faults, nothing recorded.
     void Reset();
+    // The program that used the keyboard ended and starts again, with the keyboard plugged
+    // in: every memory (maps, tables, settings, colours, macros) stays as the keyboard
+    // kept it; the faults end, and what the ended program left unread (late answers,
+    // input reports) and the reports it wrote are gone with it.
+    void ProgramRestarted();
 
     // --- control interface for tests ---
     void Plug();

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <optional>
 
 #include "DeviceSessionHost.h"
+#include "DueWrites.h"
 #include "HidDeviceLayout.h"
 #include "HidDeviceManager.h"
 #include "Manager.h"
@@ -67,33 +69,51 @@ void WriteDeviceType(int id) {
 }
 
 namespace {
-// The value packs the entry id above the table bits, so a value left by another keyboard
-// entry is never taken for this one's.
+// Each entry's tables are stored under a value of its own, "due_writes_<id>", so that the
+// changes due for one keyboard entry are kept while another is used. An earlier version
+// stored one value, "due_writes", with the entry id packed above the table bits: it is
+// still read for its entry, and goes once that entry's tables are stored.
 constexpr int kDueTableBits = 8;
+constexpr const wchar_t* kLegacyDueValue = L"due_writes";
+
+CString DueValueName(int entryId) {
+    CString name;
+    name.Format(L"due_writes_%d", entryId);
+    return name;
+}
+
+bool ReadDword(HKEY key, const wchar_t* name, DWORD& value) {
+    DWORD type = 0;
+    DWORD size = sizeof(value);
+    return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS && type == REG_DWORD;
+}
+
+// The tables of the earlier version's value when it names this entry.
+std::optional<int> LegacyDueTables(HKEY key, int entryId) {
+    DWORD value = 0;
+    if (!ReadDword(key, kLegacyDueValue, value) || static_cast<int>(value >> kDueTableBits) != entryId) return std::nullopt;
+    return static_cast<int>(value & DueWrites::kAllTables);
+}
 }  // namespace
 
 int ReadStoredDueTables(int entryId) {
     RegistryKey key(HKEY_CURRENT_USER, ProgramKeyPath(), KEY_READ);
     if (!key.Get()) return 0;
     DWORD value = 0;
-    DWORD type = 0;
-    DWORD size = sizeof(value);
-    if (RegQueryValueExW(key.Get(), L"due_writes", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || static_cast<int>(value >> kDueTableBits) != entryId) {
-        return 0;
-    }
-    return static_cast<int>(value & ((1u << kDueTableBits) - 1));
+    if (ReadDword(key.Get(), DueValueName(entryId), value)) return static_cast<int>(value & DueWrites::kAllTables);
+    return LegacyDueTables(key.Get(), entryId).value_or(0);
 }
 
 void StoreDueTables(int entryId, int tables) {
     RegistryKey key(HKEY_CURRENT_USER, ProgramKeyPath(), KEY_ALL_ACCESS);
     if (!key.Get()) return;
+    if (LegacyDueTables(key.Get(), entryId)) RegDeleteValueW(key.Get(), kLegacyDueValue);
     if (tables == 0) {
-        RegDeleteValueW(key.Get(), L"due_writes");
+        RegDeleteValueW(key.Get(), DueValueName(entryId));
         return;
     }
-    const DWORD value = (static_cast<DWORD>(entryId) << kDueTableBits) | static_cast<DWORD>(tables);
-    RegSetValueExW(key.Get(), L"due_writes", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    const DWORD value = static_cast<DWORD>(tables & DueWrites::kAllTables);
+    RegSetValueExW(key.Get(), DueValueName(entryId), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
 bool AcceptInterface(const CString& path) {

@@ -222,14 +222,18 @@ DeviceSession::AdvancedKeysSent DeviceSession::BuildAndSendAdvancedKeys(const st
     return sent;
 }
 
-DeviceSession::AdvancedKeysSent DeviceSession::SendAdvancedTables() {
+DeviceSession::AdvancedKeysSent DeviceSession::SendAdvancedTables(int profile) {
     // The due tables are taken before the rows are read: a table the UI thread marks due
     // from here on (its rows may have changed after the read) stays due for the next write.
     const int due = m_shared.TakeDueAdvancedTables();
-    return BuildAndSendAdvancedKeys(KeyProfileRows(0, 1), due, m_keyboardProfileSlot);
+    return BuildAndSendAdvancedKeys(KeyProfileRows(profile, 0, kFunctionLayers - 1), due, m_keyboardProfileSlot);
 }
 
-int DeviceSession::SendAdvancedKeys() { return SendAdvancedTables().overflow; }
+int DeviceSession::SendAdvancedKeys() {
+    // Without a selected key profile the tables stay due for a write built from one.
+    const std::optional<int> profile = m_shared.Selected().Key();
+    return profile ? SendAdvancedTables(*profile).overflow : 0;
+}
 
 int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) { return SendCurrentLayerAdvancedTables(layer).overflow; }
 

@@ -26,6 +26,12 @@ void DeviceSession::ApplyConnectResult() {
         return;
     }
     int id = m_connection.SelectedEntryId();
+    // Changes due for the keyboard of another entry are not sent to this one: they stay
+    // stored under their own entry, for its next connect.
+    if (m_storedDueTables >= 0 && m_dueEntryId != id) {
+        StoreDueTables(m_dueEntryId, m_due.Tables());
+        m_due.Clear();
+    }
     HidDeviceManager::GetInstance().SetSelectedEntryId(id);
     WriteDeviceType(id);
     LoadLayout(id);
@@ -41,6 +47,7 @@ void DeviceSession::ApplyConnectResult() {
     const int stored = ReadStoredDueTables(id);
     m_due.MarkDueForNextConnect(stored);
     m_storedDueTables = stored;
+    m_dueEntryId = id;
     m_connection.KeyboardWasConnected() = true;
     m_shared.Ready() = 1;
     m_host.KeyboardConnected();

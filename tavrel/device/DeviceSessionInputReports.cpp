@@ -3,7 +3,8 @@
 //   0xA0 key travel: 1-3 the key as a key-action record, 6-7 raw travel (high byte
 //        first), 10 calibration value, 11-13 three calibration digits, 14-15 reference
 //        (high byte first), 16-17 and 18-19 two values whose difference is shown
-//   0xA1 layer or onboard profile changed: 1 function layer, 2 onboard profile
+//   0xA1 layer or onboard profile changed: 1 function layer (0 or 1; another is not
+//        taken), 2 onboard profile
 //   0xA2 reload request
 // While calibration runs on the performance page the poll also keeps the keyboard's
 // calibration mode alive.
@@ -60,9 +61,12 @@ bool DeviceSession::PollInputReport() {
         break;
     }
     case kInputLayerChange:
-        m_host.KeyboardLayerChanged(report[1]);
+        // A layer the key maps do not have is not taken: the key page would store
+        // assignments for a layer that no write sends.
+        if (report[1] < kFunctionLayers) m_host.KeyboardLayerChanged(report[1]);
         m_keyboardProfileSlot = report[2];
-        ReadKeyPerformance(m_shared.CurrentProfile());
+        // A performance table still due is not read over (the reader keeps it).
+        (void)ReadKeyPerformance(m_shared.CurrentProfile());
         m_host.KeyPerformanceReloaded();
         break;
     case kInputReloadRequest:

@@ -203,7 +203,7 @@ void DeviceSession::ReadKeyMap() {
     if (profile <= 0 || m_due.IsDue(DueWrites::kKeyMaps)) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
-    for (int layer = 0; layer < 2; ++layer) {
+    for (int layer = 0; layer < kFunctionLayers; ++layer) {
         std::vector<uint8_t> map(kLayerImageBytes, 0);
         // A piece that was not answered holds no records: the stored keys stay as they are.
         if (!ReadKeyboardPieces(kReadCurrentMap, layer * kLayerBytes, kMapPieces, kMapLastPiece, map.data())) return;
@@ -250,10 +250,8 @@ bool DeviceSession::WriteLayerImage(int layer, const uint8_t* image) {
            ReadBackMatches(kReadCurrentMap, layer * kLayerBytes, image, kMapPieces, kMapLastPiece);
 }
 
-std::vector<KeyMacroRecord> DeviceSession::KeyProfileRows(int layerFrom, int layerTo) const {
+std::vector<KeyMacroRecord> DeviceSession::KeyProfileRows(int profile, int layerFrom, int layerTo) const {
     std::vector<KeyMacroRecord> rows;
-    const int profile = m_shared.Selected().key;
-    if (profile <= 0) return rows;
     for (int layer = layerFrom; layer <= layerTo; ++layer) {
         RecordList<KeyMacroRecord> layerRows;
         SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
@@ -270,17 +268,26 @@ bool DeviceSession::SendMacrosForKeys(const std::vector<KeyMacroRecord>& rows) {
     return m_macros.SendMacros();
 }
 
+std::optional<int> DeviceSession::KeyProfileToBuild() {
+    const std::optional<int> profile = m_shared.Selected().Key();
+    // Without a selected key profile the maps would hold the keyboard's defaults only:
+    // nothing is built, and they stay due until a profile is selected.
+    if (!profile) MarkTables(DueWrites::kKeyMaps, false);
+    return profile;
+}
+
 bool DeviceSession::SendKeyMaps() {
-    const AdvancedKeysSent advanced = SendAdvancedTables();
+    const std::optional<int> profile = KeyProfileToBuild();
+    if (!profile) return false;
+    const AdvancedKeysSent advanced = SendAdvancedTables(*profile);
     // The key maps point at the advanced-key slots and the macros: they go only once
     // those are on the keyboard.
-    const bool written = advanced.taken && SendMacrosForKeys(KeyProfileRows(0, 1)) && FramedSequence([&] {
+    const bool written = advanced.taken && SendMacrosForKeys(KeyProfileRows(*profile, 0, kFunctionLayers - 1)) && FramedSequence([&] {
         m_macrosInImage = MacroImageWriter::MacrosInImage();
         if (!DefaultMapCached() && !ReadDefaultMapPieces(kMapPieces)) return false;
-        int profile = m_shared.Selected().key;
-        for (int layer = 0; layer < 2; ++layer) {
+        for (int layer = 0; layer < kFunctionLayers; ++layer) {
             std::vector<uint8_t> image(kLayerImageBytes, 0);
-            BuildLayerImage(layer, profile, image.data());
+            BuildLayerImage(layer, *profile, image.data());
             if (!WriteLayerImage(layer, image.data())) return false;
         }
         return true;
@@ -292,14 +299,16 @@ bool DeviceSession::SendKeyMaps() {
 bool DeviceSession::SendCurrentLayerKeyMap() {
     // One layer for the tables and the map, however the UI thread changes it meanwhile.
     const int layer = m_shared.CurrentLayer();
+    const std::optional<int> profile = KeyProfileToBuild();
+    if (!profile) return false;
     const AdvancedKeysSent advanced = SendCurrentLayerAdvancedTables(layer);
-    const bool written = advanced.taken && SendMacrosForKeys(KeyProfileRows(layer, layer)) && FramedSequence([&] {
+    const bool written = advanced.taken && SendMacrosForKeys(KeyProfileRows(*profile, layer, layer)) && FramedSequence([&] {
         m_macrosInImage = MacroImageWriter::MacrosInImage();
         // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
         if (!DefaultMapCached() && !ReadDefaultMapPieces(14)) return false;
         std::vector<uint8_t> image(kLayerImageBytes, 0);
         if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
-        for (const KeyMacroRecord& row : KeyProfileRows(layer, layer)) {
+        for (const KeyMacroRecord& row : KeyProfileRows(*profile, layer, layer)) {
             if (row.macro_type == 0) continue;
             int position = KeyPosition(row.key_code);
             if (position >= 0) EncodeKeyAssignment(position, image.data(), row);

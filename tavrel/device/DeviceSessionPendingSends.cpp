@@ -114,7 +114,7 @@ void DeviceSession::KeepDueTablesForNextRun() {
     const int tables = m_due.Tables();
     // Nothing is kept before a connect has taken over what was stored for its entry.
     if (m_storedDueTables < 0 || tables == m_storedDueTables) return;
-    StoreDueTables(m_layout.entryId, tables);
+    StoreDueTables(m_dueEntryId, tables);
     m_storedDueTables = tables;
 }
 

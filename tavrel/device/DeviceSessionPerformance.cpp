@@ -83,6 +83,8 @@ void DeviceSession::DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) {
 }
 
 bool DeviceSession::ReadKeyPerformance(int profile) {
+    // A table still due holds a change the keyboard has not taken: not read over.
+    if (m_due.IsDue(DueWrites::kKeyPerformance)) return false;
     // Records are placed by key position: without the position tables there is nothing
     // to place them by (see m_keyTableState).
     if (m_positionKeyCodes.empty()) return false;
@@ -106,10 +108,11 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
 }
 
 bool DeviceSession::SendKeyPerformance() {
-    int profile = m_shared.Selected().performance;
-    if (profile <= 0) return true;
+    // Nothing is built without a selected profile (a due table stays due for one).
+    const std::optional<int> profile = m_shared.Selected().Performance();
+    if (!profile) return true;
     RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows) == 0) return true;
+    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(*profile, rows) == 0) return true;
     // The table is placed by key position and sent whole: without the positions of this
     // keyboard it would be all zeros.
     if (!EnsureKeyPositions(m_layout.entryId)) {

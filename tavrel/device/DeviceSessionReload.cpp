@@ -19,7 +19,7 @@ void DeviceSession::ReloadAll() {
     // the user made, so the keyboard's is not read over it.
     m_host.ReloadProfiles();
     m_host.KeyMapsReloaded();
-    if (!m_due.IsDue(DueWrites::kKeyPerformance)) ReadKeyPerformance(m_shared.CurrentProfile());
+    (void)ReadKeyPerformance(m_shared.CurrentProfile());
     m_host.KeyPerformanceReloaded();
     m_lighting.ReadLighting(m_shared.CurrentProfile(), LayoutKeyCodes());
     m_host.LightingReloaded();

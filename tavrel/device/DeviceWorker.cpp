@@ -262,8 +262,11 @@ void DeviceWorker::FirstConnect() {
 }
 
 void DeviceWorker::ShowPages() {
-    // What a lost connection cut off goes first, so that reading the pages from the
-    // keyboard finds it there.
+    // What a lost connection or an earlier run cut off goes first, so that reading the
+    // pages from the keyboard finds it there. It is built from the stored profile, made
+    // the selected one before anything is sent: a program just started has selected
+    // none yet, and a table built without one would hold the keyboard's defaults.
+    m_host.SelectStoredProfile();
     m_session.SendPendingChanges(m_session.Layout().entryId);
     if (HidDeviceManager::GetInstance().IsDeviceLost()) return;
     m_session.ReloadAll();

@@ -76,11 +76,12 @@ int LightingTraffic::BrightnessWithinLayout(int brightness) const {
 }
 
 bool LightingTraffic::SendLightMode() {
-    int profile = m_shared.Selected().lighting;
-    if (profile <= 0) return false;
+    // Nothing is built without a selected profile (a due mode stays due for one).
+    const std::optional<int> profile = m_shared.Selected().Lighting();
+    if (!profile) return false;
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
-    if (!SettingsDatabase::GetInstance().Lighting().GetLight(profile, m_shared.LightMode(), light)) return false;
+    if (!SettingsDatabase::GetInstance().Lighting().GetLight(*profile, m_shared.LightMode(), light)) return false;
 
     const bool written = FramedSequence([&] {
         KeyboardReport reply;
@@ -112,8 +113,10 @@ bool LightingTraffic::SendLightMode() {
 
 bool LightingTraffic::SendKeyColors() {
     m_host.DevicePause(100);
-    int profile = m_shared.Selected().lighting;
-    if (profile <= 0) return true;
+    // Nothing is built without a selected profile (due colours stay due for one).
+    const std::optional<int> selected = m_shared.Selected().Lighting();
+    if (!selected) return true;
+    const int profile = *selected;
     // Keys are placed by position: without the positions of this keyboard the image
     // would be all zeros.
     if (m_keyCodePositions.empty()) {

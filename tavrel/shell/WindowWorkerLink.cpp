@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "KeyboardDlg.h"
+#include "SettingsDatabase.h"
+#include "SharedDeviceState.h"
 #include "WindowDeviceLink.h"
 #include "WorkerUi.h"
 
@@ -106,6 +108,21 @@ void WindowWorkerLink::KeyboardWriteStarted(int task) {
 void WindowWorkerLink::KeyboardWriteEnded() {
     KeyboardDlg& window = m_window;
     window.PostToUiThread([&window] { window.Dialogs().KeyboardWriteEnded(); });
+}
+
+void WindowWorkerLink::SelectStoredProfile() {
+    KeyboardDlg& window = m_window;
+    window.RunOnUiThread([&window] {
+        const int stored = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
+        if (stored <= 0) return;
+        // The profile boxes are filled and select it when the pages are read; until then
+        // the selection the sends take is published here.
+        SharedDeviceState& shared = window.Shared();
+        shared.CurrentProfile() = stored;
+        shared.LightProfile() = stored;
+        shared.PublishSelected({.key = stored, .advanced = stored, .lighting = stored, .performance = stored});
+        window.Pages().PublishStoredLightMode(stored);
+    });
 }
 
 void WindowWorkerLink::CheckSoftwareVersion() { m_window.Session().Updates().CheckSoftwareVersion(); }

@@ -91,6 +91,28 @@ TEST_F(InputReportTest, LayerChangeSelectsTheLayerAndReadsThePerformanceTable) {
     EXPECT_EQ(seen.reportsAtCall[0], keyboard.Received().size());
 }
 
+// The layer byte is taken only for a layer the key maps have: another one leaves the
+// current layer (the key page would store assignments for a layer no write sends); the
+// profile slot and the performance table are taken either way.
+TEST_F(InputReportTest, ALayerTheKeyMapsDoNotHaveIsNotTaken) {
+    struct LayerCase {
+        uint8_t layer;
+        int current;   // the current layer afterwards (it is 1 before)
+    };
+    const LayerCase cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {0x80, 1}, {0xFF, 1}};
+    for (const LayerCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layer byte " << int(c.layer));
+        Poll(simkbd::LayerChangeInput(1, 0));
+        seen.selectedLayers.clear();
+        keyboard.ClearReceived();
+        Poll(simkbd::LayerChangeInput(c.layer, 3));
+        EXPECT_EQ(dlg.Shared().CurrentLayer(), c.current);
+        EXPECT_EQ(seen.selectedLayers, c.layer == c.current ? std::vector<int>{c.current} : std::vector<int>{});
+        EXPECT_EQ(dlg.Session().KeyboardProfileSlot(), 3);
+        EXPECT_EQ(Pieces(0xA0), ExpectedPieces(19, 16));
+    }
+}
+
 TEST_F(InputReportTest, ReloadRequestRunsTheFullReload) {
     Poll(simkbd::ReloadInput());
     ExpectReloadSequence();

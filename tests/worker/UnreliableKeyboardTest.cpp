@@ -11,11 +11,18 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "ActsAsWorker.h"
+#include "DeviceEntry.h"
 #include "DueWrites.h"
+#include "MacroImageWriter.h"
+#include "ProfileRecord.h"
+#include "RecordField.h"
 
 using worker_test::WorkerTest;
 
@@ -133,7 +140,10 @@ protected:
         const int at = Position(keyCode) * 8;
         return table[at + 2] + ((table[at + 3] & 1) << 8) + 1;
     }
-    int LightMode() { return keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(17)]; }
+    int LightMode() { return keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(kLightModeByte)]; }
+    static constexpr int kLightModeByte = 17;   // request byte of the light mode; its values follow it
+    static constexpr int kLightModeLastByte = 25;
+    static constexpr int kDeadZoneByte = 14;
     int KeyColor(int keyCode) {
         const auto& colors = keyboard.Memory(simkbd::kUserColorsMemory, 0);
         const int at = Position(keyCode) * 3;
@@ -199,7 +209,8 @@ TEST_F(UnreliableKeyboardTest, NothingIsWrittenFromAFailedRead) {
 // A write the keyboard does not take (its acknowledgements dropped, or acknowledged and
 // not kept): the table stays due and no wait dialog or page takes it for done; the idle
 // steps send it again three times, then the user is told and nothing more is sent until
-// the next connect, which sends it once the fault has ended.
+// the next connect, which sends it once the fault has ended. A layer report of the
+// keyboard while it is due does not read it over.
 TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAndSentAfterTheNextConnect) {
     struct Case {
         const char* name;
@@ -218,6 +229,8 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
          [&] { return KeyColor(kKeyA) == 0x00FF00; }},
         {"light mode, no acknowledgement", 0x06, false, DueWrites::kLightMode, [&] { SetLightMode(7); },
          [&] { return LightMode() == 7; }},
+        {"actuation, lost", 0xA1, true, DueWrites::kKeyPerformance, [&] { SetActuation(kKeyA, 66); },
+         [&] { return Actuation(kKeyA) == 66; }},
     };
     Connect();
     for (const Case& c : cases) {
@@ -239,8 +252,10 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
         for (int retry = 0; retry < 3; ++retry) Step();
         ASSERT_EQ(g_boxes.size(), 1u);
         EXPECT_NE(g_boxes[0].find(L"#1760 | #1761"), std::wstring::npos);
-        // Nothing more goes out for it until the next connect.
+        // Nothing more goes out for it until the next connect; a layer report of the
+        // keyboard meanwhile reads no due table over.
         const size_t sent = keyboard.ReceivedCommands(c.command).size();
+        keyboard.QueueInput(simkbd::LayerChangeInput(0, 0));
         for (int i = 0; i < 5; ++i) Step();
         EXPECT_EQ(keyboard.ReceivedCommands(c.command).size(), sent);
         EXPECT_EQ(Due(), c.table);
@@ -361,6 +376,43 @@ TEST_F(UnreliableKeyboardTest, ChangesStillDueAtTheEndAreSentByTheNextRun) {
     EXPECT_EQ(Due(), 0);
 }
 
+// Changes due for the keyboard of one device entry stay with that entry: a connect of
+// another entry neither sends them to its keyboard nor stores them under its id, and the
+// next connect of the first entry sends them.
+TEST_F(UnreliableKeyboardTest, ChangesDueForOneEntryAreKeptForItAndNotSentToAnother) {
+    Connect();
+    keyboard.DropAcks(0x09);
+    AssignKey(kKeyA, kKeyB);
+    for (int i = 0; i < 4; ++i) Step();
+    ASSERT_EQ(Due(), DueWrites::kKeyMaps);
+    ASSERT_EQ(ReadStoredDueTables(101), DueWrites::kKeyMaps);
+
+    // The device box switches to another entry, whose keyboard takes writes.
+    DeviceEntry other = dlg.Session().Connection().DeviceList()[0];
+    other.name = L"Other";
+    other.id = 102;
+    dlg.Session().Connection().DeviceList().push_back(other);
+    keyboard.DropAcks(0x09, false);
+    keyboard.ClearReceived();
+    dlg.Session().Connection().SelectEntry(102);
+    dlg.Session().ApplyConnectResult();
+    RunTasks();
+    Pump();
+    EXPECT_TRUE(keyboard.ReceivedCommands(0x09).empty()) << "the other entry's change went to this keyboard";
+    EXPECT_EQ(Due(), 0);
+    EXPECT_EQ(ReadStoredDueTables(102), 0);
+    EXPECT_EQ(ReadStoredDueTables(101), DueWrites::kKeyMaps);
+
+    // Back to the first entry: its change goes out, and nothing stays stored.
+    dlg.Session().Connection().SelectEntry(101);
+    dlg.Session().ApplyConnectResult();
+    RunTasks();
+    Pump();
+    EXPECT_EQ(KeyRecord(kKeyA), (std::array<int, 3>{0x10, 0, kKeyB}));
+    EXPECT_EQ(Due(), 0);
+    EXPECT_EQ(ReadStoredDueTables(101), 0);
+}
+
 // A page saving while the worker reconnects the same keyboard (its layout and database
 // loaded again) is never refused: the database stays open across the reconnect.
 TEST_F(UnreliableKeyboardTest, APageSaveDuringAReconnectIsKept) {
@@ -380,4 +432,318 @@ TEST_F(UnreliableKeyboardTest, APageSaveDuringAReconnectIsKept) {
     page.join();
     EXPECT_EQ(refused.load(), 0);
     EXPECT_GT(saved.load(), 0);
+}
+
+// --- a change the keyboard did not take, and the program started again ---
+
+namespace {
+// How the keyboard failed to take the change.
+enum class Fault {
+    kDropped,   // the write's acknowledgements are not sent
+    kLost,      // acknowledged, not kept
+    kCutOff,    // unplugged in the middle of the write
+};
+// The stored tables a user changes.
+enum class Table { kKeyMaps, kKeyColors, kLightMode, kKeyPerformance, kDeviceSettings, kMacros };
+
+struct RestartCase {
+    const char* name;
+    Table table;
+    Fault fault;
+};
+
+// What one side holds, as text: the keyboard's memories and the database's rows.
+using Memories = std::map<std::string, std::vector<uint8_t>>;
+
+template <class Record>
+void DumpRows(std::wostringstream& out, const wchar_t* table, const RecordList<Record>& rows) {
+    // The row ids of tables the program replaces whole say nothing of what they hold.
+    static const std::set<std::string> kRowIds = {"userlightrgb_id", "key_id", "perf_id", "light_id"};
+    std::vector<std::wstring> lines;
+    for (const auto& row : rows) {
+        std::wostringstream line;
+        line << table;
+        for (const auto& field : RecordFields<Record>()) {
+            if (!field.column || kRowIds.count(field.column)) continue;
+            line << L' ' << field.column << L'=';
+            if (field.number) line << (*row).*field.number;
+            if (field.text) line << ((*row).*field.text).str();
+        }
+        lines.push_back(line.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const std::wstring& line : lines) out << line << L'\n';
+}
+
+class RestartAfterFaultTest : public UnreliableKeyboardTest, public ::testing::WithParamInterface<RestartCase> {
+protected:
+    // The memories compared, each with the size the keyboard has.
+    inline static const std::pair<const char*, size_t> kMemories[] = {
+        {simkbd::kKeyMapMemory, 1024},        {simkbd::kUserColorsMemory, 384}, {simkbd::kSettingsBlockMemory, 56},
+        {simkbd::kPerformanceMemory, 1024},   {simkbd::kMacroImageMemory, 3584}, {simkbd::kDksTableMemory, 768 * 4},
+        {simkbd::kSixByteTableMemory, 256 * 4}, {simkbd::kTglTableMemory, 128 * 4},
+    };
+    static constexpr int kDeadZone = 3;
+
+    // The profiles the pages make at the first start, the changed one active, as the user
+    // left it.
+    void StoreProfiles() {
+        for (int n = 1; n <= 3; ++n) {
+            ProfileRecord record;
+            record.type = 1;
+            record.name.Format(L"Profile %d", n);
+            ASSERT_EQ(db.Profiles().InsertProfile(record), n);
+            ASSERT_TRUE(db.InsertDefaultConfig(n));
+        }
+        ASSERT_TRUE(db.Profiles().SetActiveProfile(kProfile));
+    }
+    // A macro of one key step.
+    void AddMacro(const wchar_t* name, int key) {
+        const int macro = db.Macros().AddMacro(name);
+        ASSERT_GT(macro, 0);
+        MacroStepRecord step;
+        step.macro_id = macro;
+        step.type = 2;
+        step.value = key;
+        step.delay_time = 10;
+        ASSERT_TRUE(db.Macros().InsertMacroSteps({step}));
+    }
+    // Assignments, a colour, travel and a macro of the user's that the keyboard holds
+    // before the change: none of them may be lost.
+    void StoreUsersSettings() {
+        AssignKey(0x06, 0x07);
+        AssignKey(0x08, 0x09);
+        SetKeyColor(0x06, 0x0000FF);
+        SetActuation(0x06, 120);
+        AddMacro(L"kept", 0x04);
+        dlg.QueueTask(KeyboardDlg::kTaskApplyProfile);
+        dlg.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+        RunTasks();
+        Pump();
+        ASSERT_EQ(Due(), 0);
+    }
+
+    static int DueBit(Table table) {
+        switch (table) {
+        case Table::kKeyMaps: return DueWrites::kKeyMaps;
+        case Table::kKeyColors: return DueWrites::kKeyColors;
+        case Table::kLightMode: return DueWrites::kLightMode;
+        case Table::kKeyPerformance: return DueWrites::kKeyPerformance;
+        case Table::kDeviceSettings: return DueWrites::kDeviceSettings;
+        case Table::kMacros: return DueWrites::kMacros;
+        }
+        return 0;
+    }
+    static uint8_t Command(Table table) {
+        switch (table) {
+        case Table::kKeyMaps: return 0x09;
+        case Table::kKeyColors: return 0x0B;
+        case Table::kLightMode:
+        case Table::kDeviceSettings: return 0x06;
+        case Table::kKeyPerformance: return 0xA1;
+        case Table::kMacros: return 0x0D;
+        }
+        return 0;
+    }
+    void Change(Table table) {
+        switch (table) {
+        case Table::kKeyMaps: AssignKey(kKeyA, kKeyB); return;
+        case Table::kKeyColors: SetKeyColor(kKeyA, 0x123456); return;
+        case Table::kLightMode: SetLightMode(7); return;
+        case Table::kKeyPerformance: SetActuation(kKeyA, 77); return;
+        case Table::kDeviceSettings:
+            ASSERT_TRUE(db.Profiles().SetConfigValue(0, L"dead_zone", L"3"));
+            dlg.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+            return;
+        case Table::kMacros:
+            AddMacro(L"changed", 0x05);
+            dlg.QueueTask(KeyboardDlg::kTaskSendMacros);
+            return;
+        }
+    }
+    // The change is on the keyboard.
+    bool Arrived(Table table) {
+        switch (table) {
+        case Table::kKeyMaps: return KeyRecord(kKeyA) == std::array<int, 3>{0x10, 0, kKeyB};
+        case Table::kKeyColors: return KeyColor(kKeyA) == 0x123456;
+        case Table::kLightMode: return LightMode() == 7;
+        case Table::kKeyPerformance: return Actuation(kKeyA) == 77;
+        case Table::kDeviceSettings:
+            return keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(kDeadZoneByte)] == kDeadZone;
+        case Table::kMacros: {
+            std::vector<uint8_t> image(MacroImageWriter::kMacroImageBytes, 0);
+            int used = 0;
+            MacroImageWriter::BuildMacroImage(image.data(), &used);
+            return keyboard.Memory(simkbd::kMacroImageMemory, 3584) == image;
+        }
+        }
+        return false;
+    }
+    // The bytes of the keyboard the change may change.
+    bool MayChange(Table table, const std::string& memory, size_t index) {
+        auto within = [&](const char* name, int from, int to) {
+            return memory == name && static_cast<int>(index) >= from && static_cast<int>(index) < to;
+        };
+        switch (table) {
+        case Table::kKeyMaps: return within(simkbd::kKeyMapMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3);
+        case Table::kKeyColors: return within(simkbd::kUserColorsMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3);
+        case Table::kLightMode:
+            return within(simkbd::kSettingsBlockMemory, simkbd::SettingsBlockIndex(kLightModeByte),
+                          simkbd::SettingsBlockIndex(kLightModeLastByte) + 1);
+        case Table::kKeyPerformance: return within(simkbd::kPerformanceMemory, Position(kKeyA) * 8 + 2, Position(kKeyA) * 8 + 4);
+        case Table::kDeviceSettings:
+            return within(simkbd::kSettingsBlockMemory, simkbd::SettingsBlockIndex(kDeadZoneByte), simkbd::SettingsBlockIndex(kDeadZoneByte) + 1);
+        case Table::kMacros: return memory == simkbd::kMacroImageMemory;
+        }
+        return false;
+    }
+
+    Memories KeyboardMemories() {
+        Memories memories;
+        for (const auto& [name, size] : kMemories) memories[name] = keyboard.Memory(name, size);
+        return memories;
+    }
+    // Every setting the database holds of the profiles the keyboard's tables come from
+    // (the device-wide one, the keyboard's layer-1 defaults, the changed one) and the macros.
+    std::wstring DatabaseText() {
+        std::wostringstream out;
+        for (int profile : {0, 1, kProfile}) {
+            ProfileSnapshot snapshot;
+            EXPECT_TRUE(db.ReadProfile(profile, snapshot));
+            out << L"profile " << profile << L" active light mode " << snapshot.activeLightMode << L'\n';
+            for (const ProfileConfigValue& value : snapshot.config) out << value.key.str() << L'=' << value.value.str() << L'\n';
+            DumpRows(out, L"key", snapshot.keyMacros);
+            DumpRows(out, L"perf", snapshot.keyPerfs);
+            DumpRows(out, L"light", snapshot.lights);
+            DumpRows(out, L"colour", snapshot.userLightColors);
+        }
+        RecordList<MacroRecord> macros;
+        db.Macros().GetAllMacros(macros);
+        DumpRows(out, L"macro", macros);
+        for (const auto& macro : macros) {
+            RecordList<MacroStepRecord> steps;
+            db.Macros().GetMacroSteps(macro->macro_id, steps);
+            DumpRows(out, L"step", steps);
+        }
+        return out.str();
+    }
+};
+}  // namespace
+
+// The keyboard does not take a change (its acknowledgements dropped, the write lost, or
+// the cable pulled in the middle of it); the program ends while the change is due and
+// starts again with the keyboard present and taking writes. The start sends the change,
+// built from the stored profile, before it reads the keyboard: it ends on the keyboard
+// and in the database, and no other key, colour or value changed on either side.
+TEST_P(RestartAfterFaultTest, AChangeDueAtTheEndReachesTheKeyboardAtTheNextStartAndNothingElseChanges) {
+    const RestartCase& c = GetParam();
+    Connect();
+    StoreProfiles();
+    StoreUsersSettings();
+    const Memories keyboardBefore = KeyboardMemories();
+
+    const uint8_t command = Command(c.table);
+    switch (c.fault) {
+    case Fault::kDropped: keyboard.DropAcks(command); break;
+    case Fault::kLost: keyboard.LoseWrites(command); break;
+    case Fault::kCutOff: keyboard.UnplugAfterReports(2); break;
+    }
+    Change(c.table);
+    const std::wstring databaseAfterChange = DatabaseText();
+    for (int i = 0; i < 5; ++i) Step();
+    Pump();
+    ASSERT_TRUE(Due() & DueBit(c.table)) << "the change is due when the program ends";
+    if (c.fault != Fault::kDropped) {
+        ASSERT_FALSE(Arrived(c.table)) << "the fault kept the change from the keyboard";
+    }
+
+    const std::unique_ptr<NextRun> run = Restart();
+    ASSERT_EQ(run->dlg.Shared().Ready(), 1);
+    EXPECT_EQ(run->dlg.Session().Due().Tables(), 0);
+    EXPECT_TRUE(Arrived(c.table)) << "the change is on the keyboard";
+    EXPECT_EQ(DatabaseText(), databaseAfterChange) << "the database holds the change and nothing else changed";
+    const Memories keyboardAfter = KeyboardMemories();
+    for (const auto& [name, before] : keyboardBefore) {
+        const std::vector<uint8_t>& after = keyboardAfter.at(name);
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (before[i] != after[i] && !MayChange(c.table, name, i)) {
+                ADD_FAILURE() << name << " byte " << i << " changed from " << int(before[i]) << " to " << int(after[i]);
+            }
+        }
+    }
+}
+
+namespace {
+const RestartCase kRestartCases[] = {
+    {"KeyMapsDropped", Table::kKeyMaps, Fault::kDropped},
+    {"KeyMapsLost", Table::kKeyMaps, Fault::kLost},
+    {"KeyMapsCutOff", Table::kKeyMaps, Fault::kCutOff},
+    {"KeyColorsDropped", Table::kKeyColors, Fault::kDropped},
+    {"KeyColorsLost", Table::kKeyColors, Fault::kLost},
+    {"KeyColorsCutOff", Table::kKeyColors, Fault::kCutOff},
+    {"LightModeDropped", Table::kLightMode, Fault::kDropped},
+    {"LightModeCutOff", Table::kLightMode, Fault::kCutOff},
+    {"DeviceSettingsDropped", Table::kDeviceSettings, Fault::kDropped},
+    {"DeviceSettingsCutOff", Table::kDeviceSettings, Fault::kCutOff},
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryTableAndFault, RestartAfterFaultTest, ::testing::ValuesIn(kRestartCases),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+// The start of a program: the stored profile is made the selected one after the connect
+// and before anything is sent to or read from the keyboard; what was due goes out after
+// that, and the pages are read last.
+TEST_F(RestartAfterFaultTest, AStartSelectsTheStoredProfileBeforeItSendsOrReads) {
+    Connect();
+    StoreProfiles();
+    StoreUsersSettings();
+    keyboard.DropAcks(0x09);
+    AssignKey(kKeyA, kKeyB);
+    for (int i = 0; i < 4; ++i) Step();
+    ASSERT_EQ(Due(), DueWrites::kKeyMaps);
+
+    const std::unique_ptr<NextRun> run = Restart();
+    ASSERT_TRUE(run->seen.storedProfileSelected.has_value());
+    const auto [reportsBefore, pageCallsBefore] = *run->seen.storedProfileSelected;
+    EXPECT_EQ(pageCallsBefore, 0u) << "the pages were read before the profile was selected";
+    const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
+    size_t firstKeyMapWrite = received.size();
+    for (size_t i = 0; i < received.size(); ++i) {
+        const uint8_t command = received[i].bytes[2];
+        if (i < reportsBefore) {
+            EXPECT_NE(command, 0x09) << "report " << i << " was sent before the profile was selected";
+        } else if (command == 0x09 && firstKeyMapWrite == received.size()) {
+            firstKeyMapWrite = i;
+        }
+    }
+    EXPECT_LT(firstKeyMapWrite, received.size()) << "the due key maps were sent";
+    const SharedDeviceState::SelectedProfiles selected = run->dlg.Shared().Selected();
+    EXPECT_EQ(selected.Key(), kProfile);
+    EXPECT_EQ(selected.Lighting(), kProfile);
+    EXPECT_EQ(selected.Performance(), kProfile);
+    EXPECT_EQ(run->dlg.Shared().CurrentProfile(), kProfile);
+    EXPECT_EQ(KeyRecord(kKeyA), (std::array<int, 3>{0x10, 0, kKeyB}));
+}
+
+// A start whose database stores no profile has nothing to build the profile's due tables
+// from: none of them is sent (not the keyboard's defaults, nor values of no profile), and
+// all stay due for a start that has one.
+TEST_F(RestartAfterFaultTest, WithoutAStoredProfileNoDueTableIsBuilt) {
+    constexpr Table kProfileTables[] = {Table::kKeyMaps, Table::kKeyColors, Table::kLightMode, Table::kKeyPerformance};
+    Connect();
+    for (Table table : kProfileTables) {
+        keyboard.DropAcks(Command(table));
+        Change(table);
+    }
+    for (int i = 0; i < 12; ++i) Step();
+    const Memories before = KeyboardMemories();
+
+    const std::unique_ptr<NextRun> run = Restart();
+    for (Table table : kProfileTables) {
+        SCOPED_TRACE(static_cast<int>(table));
+        EXPECT_TRUE(keyboard.ReceivedCommands(Command(table)).empty());
+        EXPECT_TRUE(run->dlg.Session().Due().IsDue(DueBit(table)));
+    }
+    EXPECT_TRUE(KeyboardMemories() == before) << "the keyboard was written";
 }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataFolder.h"
@@ -57,6 +58,9 @@ public:
     int timerResolutionRaises = 0;
     std::atomic<int> steps{0};
     std::function<void(int)> onUpdateTask;   // runs inside tasks 16 to 20
+    // When the stored profile was last made the selected one: the reports the keyboard
+    // had received by then, and the page calls made by then.
+    std::optional<std::pair<size_t, size_t>> storedProfileSelected;
 
     std::vector<HookCall> Calls() {
         std::lock_guard lock(m_mutex);
@@ -188,6 +192,12 @@ private:
         void EndTimerResolution() override { --m_seen.timerResolutionDepth; }
         HWND ForegroundWindow() const override { return m_seen.foreground ? *m_seen.foreground : ::GetForegroundWindow(); }
         void RunWorkerStep() override { m_seen.RunStep(Window()); }
+        // Noted with how far the start had come: the reports the keyboard had received
+        // and the page calls made by then.
+        void SelectStoredProfile() override {
+            m_seen.storedProfileSelected = {simkbd::SimKeyboard::Instance().Received().size(), m_seen.pageCalls.size()};
+            WindowWorkerLink::SelectStoredProfile();
+        }
         WindowRecorder& m_seen;
     };
 
@@ -264,17 +274,53 @@ protected:
     // A plain window on the test thread that hands the device link's messages to the
     // main window object, as the main window does.
     void CreateMainWindow(bool visible = false, int width = 1600) {
+        window = CreateWindowOf(dlg, visible, width);
+        ASSERT_NE(window, nullptr);
+    }
+    static HWND CreateWindowOf(KeyboardDlg& owner, bool visible, int width = 1600) {
         static const wchar_t* kClass = L"WorkerTestMainWindow";
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = &WindowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kClass;
         RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, kClass, L"main", WS_POPUP | (visible ? WS_VISIBLE : 0), 100, 100, width, 850, nullptr, nullptr,
-                                 windowClass.hInstance, nullptr);
-        ASSERT_NE(window, nullptr);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dlg));
-        dlg.SetMainWindow(window);
+        HWND created = CreateWindowExW(0, kClass, L"main", WS_POPUP | (visible ? WS_VISIBLE : 0), 100, 100, width, 850, nullptr,
+                                       nullptr, windowClass.hInstance, nullptr);
+        if (!created) return nullptr;
+        SetWindowLongPtrW(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&owner));
+        owner.SetMainWindow(created);
+        return created;
+    }
+
+    // The program started again: a main window object of its own (a new device session
+    // and worker, nothing selected or published yet) against the same registry key,
+    // settings database and simulated keyboard, whose memories stay as they were.
+    struct NextRun {
+        WindowRecorder seen;
+        KeyboardDlg dlg{ProgramPages(), seen.Parts()};
+        HWND window = nullptr;
+        ~NextRun() {
+            dlg.Worker().Stop();
+            if (window) DestroyWindow(window);
+        }
+        void Step() { seen.RunStep(dlg); }
+    };
+    // Ends this run (its worker stopped; what it stored stays) and starts the next one
+    // with the keyboard plugged in and its faults ended, up to its first connect and the
+    // task that sends what is due and reads the pages.
+    std::unique_ptr<NextRun> Restart() {
+        dlg.Worker().Stop();
+        keyboard.ProgramRestarted();
+        auto run = std::make_unique<NextRun>();
+        run->window = CreateWindowOf(run->dlg, true);
+        run->seen.foreground = run->window;
+        run->dlg.DeviceLink().InitDeviceTable();
+        run->dlg.Shared().ShownPage() = kKeyPage;
+        run->dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
+        run->Step();
+        run->Step();
+        Pump();
+        return run;
     }
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));

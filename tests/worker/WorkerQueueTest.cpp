@@ -86,6 +86,9 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     manager.SetOpen(true);
     dlg.Shared().Connected() = 1;
     dlg.Shared().Ready() = 1;
+    // The key page has selected a profile: a key map is built only from one.
+    dlg.Shared().CurrentProfile() = 2;
+    dlg.ProfileHost().PublishSelectedProfiles();
     keyboard.ClearReceived();
 
     dlg.Worker().Tasks().QueueWithWaitDialog(23, FakeWaitDialog(1));

@@ -45,9 +45,10 @@ int ReadDeviceType();
 // Writes the id only when the key exists (it is not created here).
 void WriteDeviceType(int id);
 
-// "due_writes" under the same key: the tables (DueWrites bits) the keyboard of the entry
-// had not taken when they were last stored, so that the next run sends them before it
-// reads the keyboard. 0 when none are stored for this entry.
+// "due_writes_<entry id>" under the same key: the tables (DueWrites bits) the keyboard of
+// the entry had not taken when they were last stored, so that the next run, or the next
+// connect of that entry, sends them before it reads the keyboard; each entry keeps its
+// own. 0 when none are stored for this entry.
 int ReadStoredDueTables(int entryId);
 // Stores them (0 removes the value); the key is not created here.
 void StoreDueTables(int entryId, int tables);

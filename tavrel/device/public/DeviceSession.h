@@ -46,6 +46,7 @@ class SharedDeviceState;
 
 class DeviceSession {
 public:
+    static constexpr int kFunctionLayers = 2;      // layers 0 and 1: the key maps written
     static constexpr int kKeyPositions = 144;      // positions a default map can name
     static constexpr int kMapPositions = 128;      // positions imported from a key map
     static constexpr int kLayerBytes = 512;        // one layer of a key map
@@ -105,7 +106,9 @@ public:
     const DeviceConnection& Connection() const { return m_connection; }
     // Worker, after a connect: with the keyboard, the selected entry is stored and its
     // layout and database loaded, every advanced-key table marked due and the pages read
-    // (through the host); without it, the host shows the start view.
+    // (through the host); without it, the host shows the start view. The tables due for
+    // another entry's keyboard are stored under that entry and forgotten here; the ones
+    // stored for this entry become due.
     void ApplyConnectResult();
     // The device-table entry the last connect remembered (the device index); none when
     // the index is outside the table.
@@ -148,7 +151,8 @@ public:
     // profile; nothing unless both layers were read completely.
     void ReadKeyMap();
     // Advanced-key tables, the macro image when a key plays a macro the keyboard does not
-    // hold yet, then the key maps of both layers. True when the keyboard took all of it;
+    // hold yet, then the key maps of both layers, from the selected key profile (without
+    // one nothing is built and the key maps stay due). True when the keyboard took all of it;
     // otherwise the key maps stay due (nothing of them is written unless the default map
     // was read completely and the tables and macros they refer to were taken).
     [[nodiscard]] bool SendKeyMaps();
@@ -181,11 +185,13 @@ public:
     // kept otherwise.
     static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record);
     // The keyboard's performance table into KeyPerfs() and the profile's rows; false,
-    // with both unchanged, unless every piece was acknowledged.
+    // with both unchanged, while the table is due (a change the keyboard has not taken is
+    // not read over) or unless every piece was acknowledged.
     bool ReadKeyPerformance(int profile);
     // The performance profile's rows. False when the keyboard did not take them or no
     // complete key position table of it is held (they stay due); true when they were
-    // taken or there was nothing to send.
+    // taken or there was nothing to send (no profile selected: nothing is built, and a
+    // due table stays due).
     [[nodiscard]] bool SendKeyPerformance();
     // The device-wide settings into the settings block; false when nothing was written
     // (due when the keyboard did not answer the read or the write).
@@ -273,7 +279,8 @@ private:
     // took from the shared send mask); the tables not written completely, or every table
     // of `mask` when no row has an advanced key, are marked due again.
     AdvancedKeysSent BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
-    AdvancedKeysSent SendAdvancedTables();
+    // The full variant, from the rows of this key profile.
+    AdvancedKeysSent SendAdvancedTables(int profile);
     AdvancedKeysSent SendCurrentLayerAdvancedTables(int layer);
     // Due or written, as the write of these tables came to.
     void MarkTables(int tables, bool written);
@@ -289,8 +296,11 @@ private:
     // The macro image goes first when a key of `rows` plays a macro the keyboard does not
     // hold as stored; false when it was needed and not taken.
     bool SendMacrosForKeys(const std::vector<KeyMacroRecord>& rows);
-    // The rows of the selected key profile's function layers 0 and 1.
-    std::vector<KeyMacroRecord> KeyProfileRows(int layerFrom, int layerTo) const;
+    // The selected key profile the key maps are built from; none, with the key maps due,
+    // while no profile is selected.
+    std::optional<int> KeyProfileToBuild();
+    // The rows of the key profile's function layers from `layerFrom` to `layerTo`.
+    std::vector<KeyMacroRecord> KeyProfileRows(int profile, int layerFrom, int layerTo) const;
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;
@@ -324,6 +334,8 @@ private:
     // What is stored for the connected entry, as KeepDueTablesForNextRun last wrote or the
     // connect read it; -1 before the first connect.
     int m_storedDueTables = -1;
+    // The device entry whose keyboard the due tables are for: the one last connected.
+    int m_dueEntryId = 0;
     // Travel settings per key position as last read, and key code → switch type as last
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};

@@ -37,12 +37,13 @@ public:
     LightingTraffic& operator=(const LightingTraffic&) = delete;
 
     // The light mode of the lighting profile into the settings block. False when nothing
-    // was written (no profile or row: nothing due; the block could not be read or the
-    // write was not taken: the light mode stays due).
+    // was written (no profile selected or no row of the mode: nothing is built, and a due
+    // mode stays due; the block could not be read or the write was not taken: due).
     [[nodiscard]] bool SendLightMode();
     // The lighting profile's key colours; the host is told the colours sent. False when
     // the keyboard did not take them, or no complete key position table of it is held
-    // (the image would place no key): they stay due. True when taken or nothing to send.
+    // (the image would place no key): they stay due. True when taken or nothing to send
+    // (no profile selected: nothing is built, and due colours stay due).
     [[nodiscard]] bool SendKeyColors();
     // The keyboard's light mode and key colours into the profile; false, with the
     // database unchanged, unless every read was acknowledged. Only the keys of

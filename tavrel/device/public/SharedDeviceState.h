@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 
 #include "PageId.h"
 #include "ThreadRule.h"
@@ -36,6 +37,16 @@ public:
         int advanced = 0;      // advanced-key page (box 110)
         int lighting = 0;      // lighting page (box 135)
         int performance = 0;   // performance page (box 262)
+
+        // Each profile as a table is built from it: none (not 0) while the pages have
+        // selected none, so that nothing is built from an unselected state.
+        std::optional<int> Key() const { return Chosen(key); }
+        std::optional<int> Advanced() const { return Chosen(advanced); }
+        std::optional<int> Lighting() const { return Chosen(lighting); }
+        std::optional<int> Performance() const { return Chosen(performance); }
+
+    private:
+        static std::optional<int> Chosen(int profile) { return profile > 0 ? std::optional<int>(profile) : std::nullopt; }
     };
     // The layout's "brightness_max" until a layout gives one.
     static constexpr int kDefaultBrightnessMax = 100;

@@ -51,6 +51,10 @@ public:
     // is shown that the keyboard is being written when it takes long). Not waited for.
     virtual void KeyboardWriteStarted(int task) = 0;
     virtual void KeyboardWriteEnded() = 0;
+    // After a connect, before the due changes are sent: the profile the settings database
+    // stores as the active one becomes the selected profile of every page, with its light
+    // mode, when the call returns; nothing changes when the database stores none.
+    virtual void SelectStoredProfile() = 0;
     // The online update's tasks 16 to 20.
     virtual void CheckSoftwareVersion() = 0;
     virtual void CheckFirmwareVersion() = 0;

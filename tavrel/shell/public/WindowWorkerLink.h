@@ -51,6 +51,9 @@ public:
     void RefreshPagesForProfileApply() override;
     void KeyboardWriteStarted(int task) override;
     void KeyboardWriteEnded() override;
+    // The database's active profile made current and published as every page's selection,
+    // with its stored light mode, on the UI thread (waited for).
+    void SelectStoredProfile() override;
     // Tasks 16 to 20 (OnlineUpdate says what each does).
     void CheckSoftwareVersion() override;
     void CheckFirmwareVersion() override;
