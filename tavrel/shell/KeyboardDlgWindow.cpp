@@ -193,6 +193,9 @@ BOOL KeyboardDlg::DestroyWindow() {
 }
 
 void KeyboardDlg::EndProgram() {
+    // The window leaves the screen at once: the worker's last step, the database's close
+    // and the process's end follow unseen.
+    if (::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
     Worker().Stop();
     SettingsDatabase::GetInstance().Close();
     m_frame->Tray().Remove();
