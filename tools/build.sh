@@ -16,9 +16,26 @@ if [ "$(id -u)" = 0 ]; then
   bash "$repo/tools/setup-packages.sh"
 fi
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}
-deps=$(bash "$repo/tools/setup-deps.sh" "${TAVREL_DEPS_CACHE:-$cache_root/tavrel/deps}" "$arch")
-launcher=()
-if command -v ccache >/dev/null 2>&1 && [ "${TAVREL_NO_CCACHE:-0}" != 1 ]; then
+# One configuration per build folder: once configured, a folder keeps its dependency
+# prefix and compiler launcher, whoever builds it next (tools/test.sh, tools/run.sh, another
+# user or another cache folder), and cmake is run again only for arguments that change
+# its cache; ninja itself re-runs cmake when the project's files change. A new dependency
+# prefix or launcher in a configured folder would change every compile command and
+# rebuild everything. The prefix is made anew only when the one recorded is gone.
+cache_file=$build/CMakeCache.txt
+cached_value() { [ -f "$cache_file" ] && sed -n "s/^$1:[A-Z]*=//p" "$cache_file" | head -n 1 || true; }
+configured=0
+[ -f "$build/build.ninja" ] && [ -f "$cache_file" ] && configured=1
+settings=()
+recorded_deps=$(cached_value DEPS_PREFIX)
+if [ $configured = 0 ] || [ ! -f "$recorded_deps/.complete" ]; then
+  deps=$(bash "$repo/tools/setup-deps.sh" "${TAVREL_DEPS_CACHE:-$cache_root/tavrel/deps}" "$arch")
+  settings+=(-DDEPS_PREFIX="$deps")
+fi
+if [ $configured = 0 ] && command -v ccache >/dev/null 2>&1 && [ "${TAVREL_NO_CCACHE:-0}" != 1 ]; then
+  settings+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+if [ "$(cached_value CMAKE_CXX_COMPILER_LAUNCHER)" = ccache ] || [[ " ${settings[*]} " == *" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "* ]]; then
   # Paths below the clone are hashed relative to it and the working folder is left out,
   # so a fresh clone elsewhere hits the objects an earlier clone made.
   export CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1
@@ -32,13 +49,24 @@ if command -v ccache >/dev/null 2>&1 && [ "${TAVREL_NO_CCACHE:-0}" != 1 ]; then
   export CCACHE_SLOPPINESS=pch_defines,time_macros
   export CCACHE_DIR=${CCACHE_DIR:-$cache_root/ccache}
   ccache --max-size=8G >/dev/null 2>&1 || true
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # A folder configured with ccache compiles without it on request, its commands unchanged.
+  if [ "${TAVREL_NO_CCACHE:-0}" = 1 ]; then export CCACHE_DISABLE=1; fi
 fi
-if [ ! -f "$build/build.ninja" ]; then
+if [ $configured = 0 ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw.cmake" \
-    -DMINGW_ARCH="$arch" -DDEPS_PREFIX="$deps" "${launcher[@]}" "$@" >/dev/null
+    -DMINGW_ARCH="$arch" "${settings[@]}" "$@" >/dev/null
 else
-  cmake "$build" -DDEPS_PREFIX="$deps" "${launcher[@]}" "$@" >/dev/null
+  # The caller's own settings (-DNAME=VALUE or -DNAME:TYPE=VALUE) go to cmake only when
+  # the cache holds another value.
+  for setting in "$@"; do
+    if [[ $setting =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]] &&
+       [ "$(cached_value "${BASH_REMATCH[1]}")" = "${BASH_REMATCH[3]}" ] &&
+       grep -q "^${BASH_REMATCH[1]}:" "$cache_file"; then
+      continue
+    fi
+    settings+=("$setting")
+  done
+  if [ ${#settings[@]} -gt 0 ]; then cmake "$build" "${settings[@]}" >/dev/null; fi
 fi
 if [ -n "${BUILD_TARGETS:-}" ]; then
   # shellcheck disable=SC2086

@@ -10,14 +10,18 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 if [ "$(id -u)" = 0 ]; then bash "$repo/tools/setup-packages.sh"; fi
 source "$repo/tools/choose-build.sh"
 choose_build || exit 1
+# Each build folder is configured as tools/test.sh configures it (the 64-bit build's tests
+# check the 32-bit program folder), so either command after the other rebuilds nothing.
+settings=()
 if [ $full = i686 ]; then
   echo "Starting the 32-bit build: $full_why" >&2
   build=${BUILD_DIR:-$repo/build}
 else
   echo "Starting the 64-bit build: $full_why" >&2
   build=${BUILD_DIR_X64:-$repo/build-x64}
+  settings=(-DDELIVERABLES_DIR="${BUILD_DIR:-$repo/build}/bin")
 fi
-bash "$repo/tools/build.sh" "$build" "$full"
+bash "$repo/tools/build.sh" "$build" "$full" "${settings[@]}"
 source "$repo/tools/wine-env.sh"
 if [ -n "${DISPLAY:-}" ]; then
   export WINE_ENV_DESKTOP=1

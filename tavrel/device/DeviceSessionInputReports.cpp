@@ -23,7 +23,10 @@ namespace {
 constexpr int kFullTravel = 40;
 constexpr int kReferenceOffset = 5;
 constexpr ULONGLONG kKeepAliveMs = 1900;
-constexpr int kPollTimeoutMs = 10;
+// A poll takes the report that is there and does not wait for one: the idle step that
+// found none waits for a task instead (a wait in the read as well would wake the worker
+// twice a step).
+constexpr int kPollTimeoutMs = 0;
 
 int HighFirst(const uint8_t* at) { return at[0] * 256 + at[1]; }
 }  // namespace

@@ -19,6 +19,7 @@ void LiveColorSchedule::Read(uint64_t nowMs, bool complete, bool changed) {
     m_readMs = nowMs;
     m_awaitingPicture = complete && changed;
     if (complete && changed) {
+        m_failedIntervalMs = 0;
         // The effect's period, when the change before is recent enough to be one.
         uint64_t wait = kFrameIntervalMs;
         if (m_changeSeen && nowMs - m_changeMs <= 2 * kSteadyIntervalMs) {
@@ -31,13 +32,17 @@ void LiveColorSchedule::Read(uint64_t nowMs, bool complete, bool changed) {
         m_nextMs = nowMs + wait;
         return;
     }
-    // An incomplete read says nothing about the colours: it is tried again at the
-    // changing pace.
-    if (!complete || m_intervalMs == 0) {
-        m_intervalMs = kChangingIntervalMs;
-    } else {
-        m_intervalMs = std::min(m_intervalMs * 2, kSteadyIntervalMs);
+    // An incomplete read says nothing about the colours: what the answers taught (the
+    // effect's period, the wait of still colours) stays, and it is tried again soon, the
+    // wait doubling while the reads stay incomplete. A keyboard that leaves reads
+    // unanswered is then read a few times a second at most, not at the changing pace.
+    if (!complete) {
+        m_failedIntervalMs = m_failedIntervalMs == 0 ? kChangingIntervalMs : std::min(m_failedIntervalMs * 2, kSteadyIntervalMs);
+        m_nextMs = nowMs + m_failedIntervalMs;
+        return;
     }
+    m_failedIntervalMs = 0;
+    m_intervalMs = m_intervalMs == 0 ? kChangingIntervalMs : std::min(m_intervalMs * 2, kSteadyIntervalMs);
     m_nextMs = nowMs + m_intervalMs;
 }
 
@@ -51,6 +56,7 @@ void LiveColorSchedule::FollowLightMode(int mode, int func) {
 void LiveColorSchedule::Restart() {
     m_started = false;
     m_intervalMs = kChangingIntervalMs;
+    m_failedIntervalMs = 0;
     m_awaitingPicture = false;
     m_changeSeen = false;
 }

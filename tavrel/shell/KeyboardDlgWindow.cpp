@@ -222,6 +222,9 @@ void KeyboardDlg::EndProgram() {
         return;
     }
     ::KillTimer(m_hWnd, kEndProgramTimerId);
+    // Then the window leaves the screen at once: the worker's last step, the database's close
+    // and the process's end follow unseen.
+    if (::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
     Worker().Stop();
     SettingsDatabase::GetInstance().Close();
     m_frame->Tray().Remove();

@@ -242,3 +242,58 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
     ReportFigure("start_to_first_paint_ratio", fastestTavrel / fastestMinimal, "times");
     ReportFigure("start_to_first_paint_ratio_worst_run", worstRatio, "times");
 }
+
+// Benchmark: from the close button's click (exit mode 0, the program ends) until the window
+// is off the screen, and until the process has ended (its handle signalled), five runs on
+// each program folder, each 3 s after the window came (connected and settled). The click
+// is posted as the pointer's messages; the window's visibility is looked at every
+// millisecond from outside.
+TEST_P(TavrelProgramTest, DISABLED_CloseClickToWindowGoneAndProcessEnded) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
+    const std::string folder = GetParam()[3] ? "sim" : "real";
+    constexpr int kRuns = 5;
+    std::vector<double> gone, ended;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const auto msSince = [&](const LARGE_INTEGER& start) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        Sleep(500);
+        ProgramRunner runner(Program());
+        ASSERT_TRUE(runner.Start());
+        HWND window = runner.WaitForWindow(60000);
+        ASSERT_NE(window, nullptr) << "no window";
+        Sleep(3000);
+        const POINT at = CloseButton(window);
+        const LPARAM where = MAKELPARAM(at.x, at.y);
+        PostMessageW(window, WM_MOUSEMOVE, 0, where);
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        LARGE_INTEGER click;
+        QueryPerformanceCounter(&click);
+        PostMessageW(window, WM_LBUTTONUP, 0, where);
+        double goneMs = -1;
+        DWORD code = 99;
+        while (goneMs < 0 && msSince(click) < 30000) {
+            if (!IsWindow(window) || !IsWindowVisible(window)) goneMs = msSince(click);
+            else Sleep(1);
+        }
+        ASSERT_TRUE(runner.WaitForExit(30000, &code)) << "did not end";
+        const double endedMs = msSince(click);
+        ASSERT_GE(goneMs, 0) << "the window stayed on the screen";
+        EXPECT_EQ(code, 0u);
+        gone.push_back(goneMs);
+        ended.push_back(endedMs);
+    }
+    ReportFigure("close_click_to_window_gone_" + folder + "_median", Median(gone), "ms");
+    ReportFigure("close_click_to_window_gone_" + folder + "_slowest", *std::max_element(gone.begin(), gone.end()), "ms");
+    ReportFigure("close_click_to_process_ended_" + folder + "_median", Median(ended), "ms");
+    ReportFigure("close_click_to_process_ended_" + folder + "_slowest", *std::max_element(ended.begin(), ended.end()), "ms");
+}

@@ -478,6 +478,32 @@ TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
     EXPECT_EQ(g_exit.calls, 3);
 }
 
+// The close button takes the window off the screen before the program waits for the
+// worker's step in progress (a keyboard read or write may take a while) and ends.
+TEST_F(MainWindowTest, TheWindowLeavesTheScreenBeforeTheProgramWaitsForTheWorker) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return SettingsDatabase::GetInstance().IsOpened(); }));
+    WriteRegistryString(L"exit_mode", L"0");
+    struct Seen {
+        std::atomic<bool> stepping{false};
+        std::atomic<int> shownWhileWaitedFor{-1};
+    };
+    auto seen = std::make_shared<Seen>();
+    KeyboardDlg* owner = dlg.get();
+    Arm([seen, owner, window] {
+        seen->stepping = true;
+        // The step lasts until the worker is asked to stop (at most 5 s).
+        for (int i = 0; i < 500 && !owner->Worker().Stopping(); ++i) Sleep(10);
+        seen->shownWhileWaitedFor = ::IsWindowVisible(window) ? 1 : 0;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return seen->stepping.load(); }));
+    dlg->OnMessage(kIdCloseButton, 2, 0, 0);
+    EXPECT_EQ(g_exit.calls, 1);
+    EXPECT_EQ(seen->shownWhileWaitedFor.load(), 0) << "the window stayed on the screen while the worker's step ended";
+    EXPECT_FALSE(IsWindowVisible(window));
+}
+
 // Alt+F4 on the window, and the system's close command (Alt+F4 pressed in an edit of the
 // window, the taskbar's menu), act as the close button: to the tray with exit mode 1, else
 // the program ends.
@@ -495,6 +521,9 @@ TEST_F(MainWindowTest, AltF4AndTheSystemCloseActAsTheCloseButton) {
     int exits = 0;
     for (const auto& press : presses) {
         SCOPED_TRACE(press.name);
+        // On the screen again after the end before (which took it off).
+        ::ShowWindow(window, SW_SHOW);
+        ASSERT_TRUE(::IsWindowVisible(window));
         WriteRegistryString(L"exit_mode", L"1");
         ::PostMessageW(window, press.msg, press.wParam, press.lParam);
         EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(window); }, 3000)) << "hidden to the tray";

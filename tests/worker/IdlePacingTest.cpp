@@ -37,7 +37,7 @@ TEST(LiveColorScheduleTest, StillAnswersLengthenTheWaitAndAChangeOrANewModeEndsI
         {"unchanged, at the longest", true, false, kSteady},
         {"unchanged, stays there", true, false, kSteady},
         {"unanswered piece", false, false, kChanging},
-        {"unchanged after it", true, false, 2 * kChanging},
+        {"unchanged after it: still at the longest", true, false, kSteady},
         {"changed, long after the last change", true, true, kFrame},
     };
     uint64_t now = 1000;
@@ -102,6 +102,48 @@ TEST(LiveColorScheduleTest, ASlowEffectIsReadJustBeforeItsNextChange) {
     schedule.Restart();
     schedule.Read(11000, true, true);
     EXPECT_TRUE(schedule.Due(11000 + kFrame));
+}
+
+// A keyboard that leaves reads unanswered (its answers come too late, or not at all) is
+// tried again soon after each, the wait doubling while the reads stay incomplete; what
+// the complete answers taught stays: a still keyboard keeps its long wait, an effect its
+// period.
+TEST(LiveColorScheduleTest, IncompleteReadsBackOffAndKeepWhatTheAnswersTaught) {
+    LiveColorSchedule schedule;
+    schedule.FollowLightMode(1, 0x3);
+    struct Step {
+        const char* name;
+        uint64_t at;     // the read's time
+        bool complete, changed;
+        uint64_t wait;   // until the next read is due
+    };
+    const Step steps[] = {
+        {"nothing answered at the start", 1000, false, false, kChanging},
+        {"nothing again", 1033, false, false, 2 * kChanging},
+        {"and again", 1099, false, false, 4 * kChanging},
+        {"and again", 1231, false, false, 8 * kChanging},
+        {"and again", 1495, false, false, 16 * kChanging},
+        {"and again, at the longest", 2023, false, false, kSteady},
+        {"and again, stays there", 3023, false, false, kSteady},
+        {"a first answer", 4023, true, true, kFrame},
+        {"a change 500 ms after it", 4523, true, true, 500 - kChanging},
+        {"unanswered just before the next change", 4990, false, false, kChanging},
+        {"unanswered again", 5023, false, false, 2 * kChanging},
+        {"the change, found 566 ms after the last", 5089, true, true, 566 - kChanging},
+        {"before the next change", 5622, true, false, kChanging},
+        {"the change, the same period", 5655, true, true, 566 - kChanging},
+        {"still colours from here", 6188, true, false, kChanging},
+        {"still", 6221, true, false, 2 * kChanging},
+        {"unanswered among still answers", 6287, false, false, kChanging},
+        {"still: the wait goes on doubling", 6320, true, false, 4 * kChanging},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(schedule.Due(step.at));
+        schedule.Read(step.at, step.complete, step.changed);
+        EXPECT_FALSE(schedule.Due(step.at + step.wait - 1));
+        EXPECT_TRUE(schedule.Due(step.at + step.wait));
+    }
 }
 
 // A read never runs faster than the picture can show: after an answer that handed the

@@ -7,6 +7,8 @@
 // up. A read that finds nothing new after a change is tried again kChangingIntervalMs
 // later; while the answers stay the same (a static effect, or one paused) the wait
 // doubles after each up to kSteadyIntervalMs, so a still keyboard costs a read a second.
+// An incomplete read (a piece unanswered) keeps what the answers taught and is tried
+// again kChangingIntervalMs later, that wait doubling while the reads stay incomplete.
 // A new light mode, or the page coming back into view, make the next read due at once.
 // A read never runs faster than the picture can show: after a changed answer the next
 // read also waits until the picture has drawn it (looked at every kPictureCheckMs), or
@@ -44,6 +46,8 @@ private:
     bool m_started = false;
     uint64_t m_nextMs = 0;
     uint64_t m_intervalMs = kChangingIntervalMs;
+    // The wait after an incomplete read (0 after a complete one).
+    uint64_t m_failedIntervalMs = 0;
     // The last read's time, and whether it handed the picture new colours.
     uint64_t m_readMs = 0;
     bool m_awaitingPicture = false;
