@@ -142,6 +142,6 @@ void ApplySocdMarks(int mode, int& firstWord, int& secondWord) {
     case 3: first = second = 0x30; break;
     default: return;
     }
-    firstWord = (firstWord & ~0xF0) | first;
-    secondWord = (secondWord & ~0xF0) | second;
+    firstWord = (firstWord & ~kPairFlagBits) | first;
+    secondWord = (secondWord & ~kPairFlagBits) | second;
 }

@@ -175,7 +175,8 @@ public:
     MacroImageWriter& Macros() { return m_macros; }
 
     // --- key performance, device settings, calibration, factory reset ---
-    // The 8-byte record of one key; rt values below 1 are written as 1.
+    // The 8-byte record of one key; the actuation and rt values are written within what
+    // the record holds (ClampRecordTravel: below 1 as 1, above 512 as 512).
     static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes);
     // Fills the travel fields; deadzone_state becomes 1 when a dead zone is set and is
     // kept otherwise.
@@ -183,9 +184,9 @@ public:
     // The keyboard's performance table into KeyPerfs() and the profile's rows; false,
     // with both unchanged, unless every piece was acknowledged.
     bool ReadKeyPerformance(int profile);
-    // The performance profile's rows. False when the keyboard did not take them or no
-    // complete key position table of it is held (they stay due); true when they were
-    // taken or there was nothing to send.
+    // The performance profile's rows. False when the keyboard did not take them, they
+    // could not be read or no complete key position table of it is held (they stay due);
+    // true when they were taken or there were none to send.
     [[nodiscard]] bool SendKeyPerformance();
     // The device-wide settings into the settings block; false when nothing was written
     // (due when the keyboard did not answer the read or the write).
@@ -262,7 +263,8 @@ private:
     // Both position tables from the default map cache.
     void RebuildKeyPositions();
     bool DefaultMapCached() const;
-    void BuildLayerImage(int layer, int profile, uint8_t* image) const;
+    // False when the rows could not be read (the image is then not to be sent).
+    [[nodiscard]] bool BuildLayerImage(int layer, int profile, uint8_t* image) const;
     [[nodiscard]] bool WriteLayerImage(int layer, const uint8_t* image);
     // What a write of the advanced-key tables came to.
     struct AdvancedKeysSent {
@@ -287,10 +289,11 @@ private:
     // this keyboard (`entryId`) is held; false when there still are none.
     bool EnsureKeyPositions(int entryId);
     // The macro image goes first when a key of `rows` plays a macro the keyboard does not
-    // hold as stored; false when it was needed and not taken.
-    bool SendMacrosForKeys(const std::vector<KeyMacroRecord>& rows);
+    // hold as stored; false when it was needed and not taken, or the rows were not read.
+    bool SendMacrosForKeys(const std::optional<std::vector<KeyMacroRecord>>& rows);
     // The rows of the selected key profile's function layers 0 and 1.
-    std::vector<KeyMacroRecord> KeyProfileRows(int layerFrom, int layerTo) const;
+    // None when they could not be read.
+    std::optional<std::vector<KeyMacroRecord>> KeyProfileRows(int layerFrom, int layerTo) const;
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;

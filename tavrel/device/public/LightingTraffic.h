@@ -41,8 +41,8 @@ public:
     // write was not taken: the light mode stays due).
     [[nodiscard]] bool SendLightMode();
     // The lighting profile's key colours; the host is told the colours sent. False when
-    // the keyboard did not take them, or no complete key position table of it is held
-    // (the image would place no key): they stay due. True when taken or nothing to send.
+    // the keyboard did not take them, they could not be read, or no complete key position
+    // table of it is held (the image would place no key): they stay due. True when taken or nothing to send.
     [[nodiscard]] bool SendKeyColors();
     // The keyboard's light mode and key colours into the profile; false, with the
     // database unchanged, unless every read was acknowledged. Only the keys of
