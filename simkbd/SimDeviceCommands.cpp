@@ -131,6 +131,22 @@ std::vector<uint8_t> LayerChangeInput(int layer, int profileSlot) {
     return report;
 }
 
+std::vector<std::array<uint8_t, 4>> PlayedMacroSteps(const std::vector<uint8_t>& image, int index, int count) {
+    std::vector<std::array<uint8_t, 4>> played;
+    const size_t entry = static_cast<size_t>(index) * 2;
+    if (index < 0 || entry + 1 >= image.size()) return played;
+    const size_t start = image[entry] | (image[entry + 1] << 8);
+    if (start == 0) return played;
+    for (int round = 0; round < count; ++round) {
+        for (size_t at = start; at + 4 <= image.size(); at += 4) {
+            const std::array<uint8_t, 4> step = {image[at], image[at + 1], image[at + 2], image[at + 3]};
+            if (step[3] != 0) played.push_back(step);
+            if ((step[2] & 0x80) && !(step[2] & 0x40)) break;
+        }
+    }
+    return played;
+}
+
 std::vector<uint8_t> ReloadInput() {
     std::vector<uint8_t> report(kInputSize, 0);
     report[0] = 0xA2;

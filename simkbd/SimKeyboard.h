@@ -248,6 +248,14 @@ std::vector<uint8_t> KeyTravelInput(uint8_t type, uint8_t b1, uint8_t b2, int ra
 std::vector<uint8_t> LayerChangeInput(int layer, int profileSlot);
 std::vector<uint8_t> ReloadInput();
 
+// What the keyboard plays for a key whose record plays macro `index` (0x70, index,
+// count), as its player reads the macro image (the kMacroImageMemory bytes): from the
+// macro's table entry on, one 4-byte step (delay, delay, flags, code) after the other up
+// to the first release marked last (flags with bit 7 and without bit 6); steps that name
+// no key (code 0) press nothing and are left out. All of it `count` times. Nothing for a
+// table entry of 0.
+std::vector<std::array<uint8_t, 4>> PlayedMacroSteps(const std::vector<uint8_t>& image, int index, int count);
+
 // Position of a key of the factory layout (six rows of 21 positions).
 int DefaultLayoutPosition(int row, int column);
 

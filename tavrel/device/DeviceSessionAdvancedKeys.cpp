@@ -89,7 +89,8 @@ bool BuildDksEntry(uint8_t* entry, int advancedKeyId) {
     WriteLow16(entry, key.key1_value);
     WriteLow16(entry + 2, key.key2_value);
     RecordList<KeyItemRecord> steps;
-    db.KeyAssignments().GetKeyItems(advancedKeyId, steps);
+    // Steps that could not be read leave the entry without steps (its slot stays the key's).
+    (void)db.KeyAssignments().GetKeyItems(advancedKeyId, steps);
     // An entry holds four steps; further steps would run into the next slot.
     size_t count = std::min<size_t>(steps.size(), DeviceSession::kDksSteps);
     for (size_t i = 0; i < count; ++i) {
@@ -226,7 +227,13 @@ DeviceSession::AdvancedKeysSent DeviceSession::SendAdvancedTables(int profile) {
     // The due tables are taken before the rows are read: a table the UI thread marks due
     // from here on (its rows may have changed after the read) stays due for the next write.
     const int due = m_shared.TakeDueAdvancedTables();
-    return BuildAndSendAdvancedKeys(KeyProfileRows(profile, 0, kFunctionLayers - 1), due, m_keyboardProfileSlot);
+    const auto rows = KeyProfileRows(profile, 0, kFunctionLayers - 1);
+    if (!rows) {
+        // Tables built from rows that could not be read would clear the keyboard's.
+        m_shared.MarkAdvancedTablesDue(due);
+        return {0, false};
+    }
+    return BuildAndSendAdvancedKeys(*rows, due, m_keyboardProfileSlot);
 }
 
 int DeviceSession::SendAdvancedKeys() {
@@ -242,7 +249,10 @@ DeviceSession::AdvancedKeysSent DeviceSession::SendCurrentLayerAdvancedTables(in
     if (profile <= 0) return {};
     const int due = m_shared.TakeDueAdvancedTables();
     RecordList<KeyMacroRecord> layerRows;
-    SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
+    if (SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows).Failed()) {
+        m_shared.MarkAdvancedTablesDue(due);
+        return {0, false};
+    }
     std::vector<KeyMacroRecord> rows;
     int mask = 0;
     for (const auto& row : layerRows) {

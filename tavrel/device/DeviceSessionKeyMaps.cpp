@@ -64,14 +64,14 @@ void DeviceSession::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record
 
 KeyActionContext DeviceSession::EncoderContext() const {
     KeyActionContext context;
-    context.findMacro = [this](int macroId, int* index, int* linkCount) {
+    context.findMacro = [this](int macroId, int* index, int* playTimes) {
         // A key playing a macro that the macro image left out (beyond the keyboard's
         // table, or without room for its steps) keeps its default rather than point at
         // an empty table entry.
         auto it = m_macrosInImage.find(macroId);
         if (it == m_macrosInImage.end()) return false;
         *index = it->second.first;
-        *linkCount = it->second.second;
+        *playTimes = it->second.second;
         return true;
     };
     context.findSlot = [this](uint8_t type, int fnLayer, int keyCode) {
@@ -158,7 +158,8 @@ void DeviceSession::ReadKeyTable(int entryId) {
         std::vector<uint8_t> layer1(kLayerImageBytes, 0);
         // Only a complete read makes the keyboard's layer-1 defaults: a partial set
         // would be taken for the whole one by every later reload.
-        if (db.KeyAssignments().GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults) == 0 &&
+        // A read that failed says nothing of them: they are not made a second time.
+        if (db.KeyAssignments().GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults).Empty() &&
             ReadKeyboardPieces(kReadDefaultMap, kLayerBytes, kMapPieces, kMapLastPiece, layer1.data())) {
             std::vector<KeyMacroRecord> rows;
             for (int p = 0; p < kMapPositions; ++p) {
@@ -224,24 +225,25 @@ void DeviceSession::ReadKeyMap() {
     if (!changed.empty()) db.KeyAssignments().UpdateKeyMacros(changed);
 }
 
-void DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) const {
+bool DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) const {
     auto& db = SettingsDatabase::GetInstance();
     auto encodeRows = [&](int rowProfile, int fnLayer) {
         RecordList<KeyMacroRecord> rows;
-        db.KeyAssignments().GetKeyMacrosOfLayer(rowProfile, fnLayer, rows);
+        if (db.KeyAssignments().GetKeyMacrosOfLayer(rowProfile, fnLayer, rows).Failed()) return false;
         for (const auto& row : rows) {
             if (row->macro_type == 0) continue;
             int position = KeyPosition(row->key_code);
             if (position < 0) continue;
             EncodeKeyAssignment(position, image, *row);
         }
+        return true;
     };
     if (layer == 0) {
         std::memcpy(image, m_defaultMapCache.data(), kLayerImageBytes);
-    } else if (layer == 1) {
-        encodeRows(1, kDefaultLayerOneFnLayer);
+    } else if (layer == 1 && !encodeRows(1, kDefaultLayerOneFnLayer)) {
+        return false;
     }
-    if (profile > 0) encodeRows(profile, layer);
+    return profile <= 0 || encodeRows(profile, layer);
 }
 
 bool DeviceSession::WriteLayerImage(int layer, const uint8_t* image) {
@@ -250,18 +252,20 @@ bool DeviceSession::WriteLayerImage(int layer, const uint8_t* image) {
            ReadBackMatches(kReadCurrentMap, layer * kLayerBytes, image, kMapPieces, kMapLastPiece);
 }
 
-std::vector<KeyMacroRecord> DeviceSession::KeyProfileRows(int profile, int layerFrom, int layerTo) const {
+std::optional<std::vector<KeyMacroRecord>> DeviceSession::KeyProfileRows(int profile, int layerFrom, int layerTo) const {
     std::vector<KeyMacroRecord> rows;
     for (int layer = layerFrom; layer <= layerTo; ++layer) {
         RecordList<KeyMacroRecord> layerRows;
-        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows);
+        if (SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, layer, layerRows).Failed()) return std::nullopt;
         for (const auto& row : layerRows) rows.push_back(*row);
     }
     return rows;
 }
 
-bool DeviceSession::SendMacrosForKeys(const std::vector<KeyMacroRecord>& rows) {
-    const bool playsMacro = std::any_of(rows.begin(), rows.end(), [](const KeyMacroRecord& row) { return row.macro_type == kMacroType; });
+bool DeviceSession::SendMacrosForKeys(const std::optional<std::vector<KeyMacroRecord>>& rows) {
+    // Rows that could not be read tell nothing of the keys: nothing is built from them.
+    if (!rows) return false;
+    const bool playsMacro = std::any_of(rows->begin(), rows->end(), [](const KeyMacroRecord& row) { return row.macro_type == kMacroType; });
     // A key map naming a macro the keyboard's macro memory does not hold as stored would
     // play an empty or another macro.
     if (!playsMacro || m_macros.KeyboardHoldsStoredMacros()) return true;
@@ -287,8 +291,8 @@ bool DeviceSession::SendKeyMaps() {
         if (!DefaultMapCached() && !ReadDefaultMapPieces(kMapPieces)) return false;
         for (int layer = 0; layer < kFunctionLayers; ++layer) {
             std::vector<uint8_t> image(kLayerImageBytes, 0);
-            BuildLayerImage(layer, *profile, image.data());
-            if (!WriteLayerImage(layer, image.data())) return false;
+            // A layer whose rows could not be read would go as the keyboard's defaults.
+            if (!BuildLayerImage(layer, *profile, image.data()) || !WriteLayerImage(layer, image.data())) return false;
         }
         return true;
     });
@@ -302,13 +306,14 @@ bool DeviceSession::SendCurrentLayerKeyMap() {
     const std::optional<int> profile = KeyProfileToBuild();
     if (!profile) return false;
     const AdvancedKeysSent advanced = SendCurrentLayerAdvancedTables(layer);
-    const bool written = advanced.taken && SendMacrosForKeys(KeyProfileRows(*profile, layer, layer)) && FramedSequence([&] {
+    const auto rows = KeyProfileRows(*profile, layer, layer);
+    const bool written = advanced.taken && SendMacrosForKeys(rows) && FramedSequence([&] {
         m_macrosInImage = MacroImageWriter::MacrosInImage();
         // The whole 768-byte working image: fourteen pieces, the last declaring 40 bytes.
         if (!DefaultMapCached() && !ReadDefaultMapPieces(14)) return false;
         std::vector<uint8_t> image(kLayerImageBytes, 0);
         if (layer == 0) std::memcpy(image.data(), m_defaultMapCache.data(), kLayerImageBytes);
-        for (const KeyMacroRecord& row : KeyProfileRows(*profile, layer, layer)) {
+        for (const KeyMacroRecord& row : *rows) {
             if (row.macro_type == 0) continue;
             int position = KeyPosition(row.key_code);
             if (position >= 0) EncodeKeyAssignment(position, image.data(), row);

@@ -48,8 +48,11 @@ int NineBits(uint8_t low, uint8_t high) { return (high & 1) * 256 + low + 1; }
 }  // namespace
 
 void DeviceSession::EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes) {
-    if (record.rt_press < 1) record.rt_press = 1;
-    if (record.rt_release < 1) record.rt_release = 1;
+    // Travels beyond what the record's nine bits hold would come out as other values and
+    // stray bits (an actuation of 0 as all bits set): they are sent as the nearest it holds.
+    record.key_actuation = ClampRecordTravel(record.key_actuation);
+    record.rt_press = ClampRecordTravel(record.rt_press);
+    record.rt_release = ClampRecordTravel(record.rt_release);
     bool deadZones = record.deadzone_state > 0;
     // Larger stored dead zones would spill into the neighbouring bits: the most the
     // field holds is sent instead.
@@ -112,7 +115,14 @@ bool DeviceSession::SendKeyPerformance() {
     const std::optional<int> profile = m_shared.Selected().Performance();
     if (!profile) return true;
     RecordList<KeyPerfRecord> rows;
-    if (SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(*profile, rows) == 0) return true;
+    const RowsRead read = SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(*profile, rows);
+    // A table built from rows that could not be read would reset every key: nothing is
+    // sent and the table stays due.
+    if (read.Failed()) {
+        MarkTables(DueWrites::kKeyPerformance, false);
+        return false;
+    }
+    if (read.Empty()) return true;
     // The table is placed by key position and sent whole: without the positions of this
     // keyboard it would be all zeros.
     if (!EnsureKeyPositions(m_layout.entryId)) {

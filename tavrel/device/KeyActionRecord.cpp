@@ -179,9 +179,9 @@ bool EncodeKeyAction(uint8_t* image, int position, const KeyMacroRecord& a, cons
         }
         return true;
     case 3: {
-        int index = 0, linkCount = 0;
-        if (!context.findMacro || !context.findMacro(a.macro_value, &index, &linkCount)) return false;
-        write(kActionMacro, static_cast<uint8_t>(index), static_cast<uint8_t>(linkCount));
+        int index = 0, playTimes = 0;
+        if (!context.findMacro || !context.findMacro(a.macro_value, &index, &playTimes)) return false;
+        write(kActionMacro, static_cast<uint8_t>(index), static_cast<uint8_t>(playTimes));
         return true;
     }
     case 5: {

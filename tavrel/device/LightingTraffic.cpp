@@ -126,7 +126,12 @@ bool LightingTraffic::SendKeyColors() {
 
     std::vector<uint8_t> image(kColorBufferBytes, 0);
     RecordList<UserLightRgbRecord> colors;
-    SettingsDatabase::GetInstance().Lighting().GetUserLightColors(profile, colors);
+    // Colours that could not be read are no black keys: nothing is sent or shown, and the
+    // colours stay due.
+    if (SettingsDatabase::GetInstance().Lighting().GetUserLightColors(profile, colors).Failed()) {
+        m_due.MarkDue(DueWrites::kKeyColors);
+        return false;
+    }
     std::vector<std::pair<int, int>> shown;
     for (const auto& color : colors) {
         int position = ColorImagePosition(color->key_code);

@@ -2,10 +2,12 @@
 // (command 0x0D).
 //
 //   bytes 0-63   32 offsets, 2 bytes each, low byte first: where macro i's steps begin
-//   bytes 64-    the steps, 4 bytes each: delay (2, low first), flags, code
+//   bytes 64-    the steps, 4 bytes each: delay (2, low first), flags, code; a macro
+//                without steps has one that only marks its end (01 00 80 00)
 //   pieces       ceil((used + 1) / 56) at address i * 56, the last declaring the rest
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "MacroImageWriter.h"
@@ -16,6 +18,7 @@
 #include "KeyboardCommands.h"
 #include "KeyCodeTable.h"
 #include "SettingsDatabase.h"
+#include "StoredValueRanges.h"
 #include "ShellServices.h"
 
 namespace {
@@ -28,6 +31,14 @@ constexpr uint8_t kStepModifier = 0x01;
 constexpr uint8_t kStepKey = 0x02;
 
 bool IsModifierUsage(int value) { return value >= 0xE0 && value <= 0xE7; }
+
+// The keyboard plays a macro from its table entry up to a step marked last. A macro
+// without steps gets one step of its own that only marks its end (no key, the least
+// delay): a table entry pointing at the next macro's steps would play those.
+constexpr uint8_t kEmptyMacroStep[MacroImageWriter::kMacroStepBytes] = {1, 0, kStepReleased, 0};
+
+// The steps a macro takes in the image.
+int ImageSteps(size_t steps) { return steps == 0 ? 1 : static_cast<int>(steps); }
 
 void EncodeMacroStep(const MacroStepRecord& step, bool last, uint8_t* at) {
     // A delay of 0 would stall the keyboard's player; the field holds 16 bits.
@@ -72,14 +83,16 @@ struct MacroLayout {
     int used = kOffsetTableBytes;
 };
 
-MacroLayout LayOutMacros() {
+// None when the macros or the steps of one could not be read: an image without them
+// would take the keyboard's.
+std::optional<MacroLayout> LayOutMacros() {
     auto& db = SettingsDatabase::GetInstance();
     MacroLayout layout;
-    db.Macros().GetAllMacros(layout.macros);
+    if (db.Macros().GetAllMacros(layout.macros).Failed()) return std::nullopt;
     for (size_t i = 0; i < layout.macros.size(); ++i) {
         RecordList<MacroStepRecord> steps;
-        db.Macros().GetMacroSteps(layout.macros[i]->macro_id, steps);
-        int bytes = static_cast<int>(steps.size()) * MacroImageWriter::kMacroStepBytes;
+        if (db.Macros().GetMacroSteps(layout.macros[i]->macro_id, steps).Failed()) return std::nullopt;
+        int bytes = ImageSteps(steps.size()) * MacroImageWriter::kMacroStepBytes;
         bool fits = i < static_cast<size_t>(MacroImageWriter::kMacroTableEntries) && bytes <= MacroImageWriter::kMacroImageBytes - layout.used;
         layout.offsets.push_back(fits ? layout.used : 0);
         if (fits) layout.used += bytes;
@@ -95,9 +108,12 @@ constexpr int kMacrosLeftOutText = 1741;
 constexpr size_t kListedMacroNames = 10;
 }  // namespace
 
-std::vector<MacroRecord> MacroImageWriter::BuildMacroImage(uint8_t* image, int* used) {
+std::optional<std::vector<MacroRecord>> MacroImageWriter::BuildMacroImage(uint8_t* image, int* used) {
     std::memset(image, 0, kMacroImageBytes);
-    MacroLayout layout = LayOutMacros();
+    *used = kOffsetTableBytes;
+    std::optional<MacroLayout> read = LayOutMacros();
+    if (!read) return std::nullopt;
+    MacroLayout& layout = *read;
     std::vector<MacroRecord> leftOut;
     for (size_t i = 0; i < layout.macros.size(); ++i) {
         int position = layout.offsets[i];
@@ -108,6 +124,7 @@ std::vector<MacroRecord> MacroImageWriter::BuildMacroImage(uint8_t* image, int* 
         image[i * 2] = static_cast<uint8_t>(position & 0xFF);
         image[i * 2 + 1] = static_cast<uint8_t>(position >> 8);
         const auto& steps = layout.steps[i];
+        if (steps.empty()) std::memcpy(image + position, kEmptyMacroStep, kMacroStepBytes);
         for (size_t s = 0; s < steps.size(); ++s) {
             EncodeMacroStep(*steps[s], s + 1 == steps.size(), image + position);
             position += kMacroStepBytes;
@@ -118,10 +135,15 @@ std::vector<MacroRecord> MacroImageWriter::BuildMacroImage(uint8_t* image, int* 
 }
 
 std::map<int, std::pair<int, int>> MacroImageWriter::MacrosInImage() {
-    MacroLayout layout = LayOutMacros();
     std::map<int, std::pair<int, int>> macros;
+    std::optional<MacroLayout> read = LayOutMacros();
+    if (!read) return macros;
+    MacroLayout& layout = *read;
     for (size_t i = 0; i < layout.macros.size(); ++i) {
-        if (layout.offsets[i] != 0) macros[layout.macros[i]->macro_id] = {static_cast<int>(i), layout.macros[i]->link_count};
+        // The key plays it as often as the macro page shows (a macro from a file keeps
+        // its play times, and link_count 0).
+        const int playTimes = std::clamp(layout.macros[i]->play_times, 1, stored_ranges::kMaxPlayTimes);
+        if (layout.offsets[i] != 0) macros[layout.macros[i]->macro_id] = {static_cast<int>(i), playTimes};
     }
     return macros;
 }
@@ -129,7 +151,13 @@ std::map<int, std::pair<int, int>> MacroImageWriter::MacrosInImage() {
 bool MacroImageWriter::SendMacros() {
     std::vector<uint8_t> image(kMacroImageBytes, 0);
     int used = 0;
-    std::vector<MacroRecord> leftOut = BuildMacroImage(image.data(), &used);
+    std::optional<std::vector<MacroRecord>> built = BuildMacroImage(image.data(), &used);
+    if (!built) {
+        // Not sent: the keyboard keeps what it holds, which stays unknown here.
+        m_due.MarkDue(DueWrites::kMacros);
+        return false;
+    }
+    std::vector<MacroRecord> leftOut = std::move(*built);
     m_leftOutCount = static_cast<int>(leftOut.size());
     int pieces = used / kKeyboardReportData + 1;
     const bool written = FramedSequence(
@@ -150,8 +178,7 @@ bool MacroImageWriter::KeyboardHoldsStoredMacros() const {
     if (!m_imageOnKeyboard) return false;
     std::vector<uint8_t> image(kMacroImageBytes, 0);
     int used = 0;
-    BuildMacroImage(image.data(), &used);
-    return image == *m_imageOnKeyboard;
+    return BuildMacroImage(image.data(), &used) && image == *m_imageOnKeyboard;
 }
 
 void MacroImageWriter::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {

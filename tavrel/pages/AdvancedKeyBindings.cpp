@@ -109,10 +109,17 @@ KeyMacroRecord LayerZeroDefault(int profile, int keyCode) {
     return row;
 }
 
+KeyMacroRecord NoActionRow() {
+    KeyMacroRecord row;
+    row.macro_type = 2;
+    row.macro_value = 0;
+    return row;
+}
+
 int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int layer, int macroId) {
     constexpr int kDefaultLayerOffset = 100;
     RecordList<KeyMacroRecord> rows;
-    database.KeyAssignments().GetKeyMacrosOfProfile(profile, rows);
+    if (database.KeyAssignments().GetKeyMacrosOfProfile(profile, rows).Failed()) return 0;
     int tables = 0;
     std::vector<KeyMacroRecord> restored;
     // A key is written back only when it has a row of its own on the layer.
@@ -128,7 +135,8 @@ int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int
         if (layer != 0) {
             KeyMacroRecord fallback;
             if (!database.KeyAssignments().GetKeyMacro(1, layer + kDefaultLayerOffset, row.key_code, fallback)) {
-                fallback = KeyMacroRecord{};  // the keyboard's own default
+                // The keyboard has no default of its own there: the key does nothing.
+                fallback = NoActionRow();
             }
             fallback.profile = profile;
             fallback.fn_layer = layer;

@@ -303,7 +303,8 @@ LRESULT AdvancedKeyPage::ConfirmResetAdvancedKeys() {
     // layer's keys then get their defaults and every table is written again.
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<MagneticKeyRecord> keys;
-    db.KeyAssignments().GetMagneticKeysOfProfile(m_keys.SelectedAdvancedProfile(), keys);
+    // Keys that could not be read stay (none is deleted then).
+    (void)db.KeyAssignments().GetMagneticKeysOfProfile(m_keys.SelectedAdvancedProfile(), keys);
     for (const auto& key : keys) {
         if (key->fn_layer == m_shared.CurrentLayer()) DeleteAdvancedKey(key->macro_id);
     }

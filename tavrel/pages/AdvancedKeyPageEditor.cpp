@@ -137,7 +137,12 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorClosed() {
 }
 
 bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
-    if (macroId <= 0 || !SettingsDatabase::GetInstance().KeyAssignments().DeleteMagneticKey(macroId)) return false;
+    if (macroId <= 0) return false;
+    MagneticKeyRecord key;
+    const bool found = SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(macroId, key);
+    if (!SettingsDatabase::GetInstance().KeyAssignments().DeleteMagneticKey(macroId)) return false;
+    // Left set, the flags would keep the keyboard treating the keys as a pair.
+    if (found) ClearPairFlags(key);
     // An editor open on the deleted key could only store it again under a dead id.
     if (auto* editor = dynamic_cast<CustomKeyDKSDlg*>(m_editor.get()); editor && editor->MacroId() == macroId) {
         m_pickType = 0;
@@ -146,6 +151,18 @@ bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
         ResetPicking(m_controls.picture);
     }
     return true;
+}
+
+void AdvancedKeyPage::ClearPairFlags(const MagneticKeyRecord& key) {
+    if (key.macro_type != ADVKEY_SOCD && key.macro_type != ADVKEY_OKS) return;
+    bool cleared = false;
+    for (int code : {PairFirstKey(key.key_value), PairSecondKey(key.key_value)}) {
+        const KeyPerfValues values = m_performance.KeyValues(code);
+        if (code <= 0 || (values.rapidTrigger & kPairFlagBits) == 0) continue;
+        m_performance.SetKeyActuationAndRapidTrigger(code, values.actuation, values.rapidTrigger & ~kPairFlagBits);
+        cleared = true;
+    }
+    if (cleared) m_performance.SaveKeyPerformanceTable();
 }
 
 void AdvancedKeyPage::RestoreKeysOfAdvancedKey(int profile, int macroId) {

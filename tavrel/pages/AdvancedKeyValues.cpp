@@ -144,8 +144,8 @@ void ApplySocdMarks(int mode, int& firstWord, int& secondWord) {
     case 3: first = second = 0x30; break;
     default: return;
     }
-    firstWord = (firstWord & ~0xF0) | first;
-    secondWord = (secondWord & ~0xF0) | second;
+    firstWord = (firstWord & ~kPairFlagBits) | first;
+    secondWord = (secondWord & ~kPairFlagBits) | second;
 }
 
 CString KeyModeText(int mode, const CString& key, int suffix) {

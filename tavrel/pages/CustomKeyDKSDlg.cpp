@@ -515,7 +515,7 @@ void CustomKeyDKSDlg::LoadAdvancedKey() {
         }
         // Step rows fill the slots there are rows for; the others keep their defaults.
         RecordList<KeyItemRecord> steps;
-        SettingsDatabase::GetInstance().KeyAssignments().GetKeyItems(m_macroId, steps);
+        (void)SettingsDatabase::GetInstance().KeyAssignments().GetKeyItems(m_macroId, steps);
         for (int slot = 0; slot < kDksSlots && slot < static_cast<int>(steps.size()); ++slot) {
             dks->SetItemValue(slot, steps[slot]->key_name, steps[slot]->key_value, 0);
             dks->SetItemState(kFirstActionCell + 4 * slot, steps[slot]->trigger_state1);

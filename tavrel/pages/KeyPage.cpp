@@ -264,7 +264,7 @@ LRESULT KeyPage::ConfirmResetKeyAssignments() {
 void KeyPage::ResetKeyLayer() {
     const int profile = m_host.SelectedKeyProfile();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows) > 0) {
+    if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows).AnyRows()) {
         for (const auto& row : rows) {
             RestoreKeyDefault(profile, row->key_code, *row);
             SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(*row);
@@ -364,7 +364,8 @@ void KeyPage::ApplyLayoutPreset(int preset) {
     const int profile = m_host.SelectedKeyProfile();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
-    if (profile > 0) db.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows);
+    // Rows that could not be read are left as they are.
+    if (profile > 0) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows);
     for (const auto& row : rows) {
         const int code = row->key_code;
         row->macro_type = kKeyboardKey;

@@ -76,8 +76,9 @@ void KeyPage::Refresh() {
     });
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows, baseRows;
-    if (profile > 0) db.KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
-    if (profile > 0 && layer != kBaseLayer) db.KeyAssignments().GetKeyMacrosOfLayer(profile, kBaseLayer, baseRows);
+    // Labels show what could be read (rows that could not be read show none).
+    if (profile > 0) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
+    if (profile > 0 && layer != kBaseLayer) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, kBaseLayer, baseRows);
     const RecordList<KeyMacroRecord>& baseLabels = layer == kBaseLayer ? rows : baseRows;
 
     // One row of the advanced-key list, read before the controls are touched.
@@ -94,7 +95,7 @@ void KeyPage::Refresh() {
         if (!db.KeyAssignments().GetMagneticKey(row->macro_value, entry.key)) entry.key = MagneticKeyRecord();
         if (row->macro_type == ADVKEY_DKS) {
             RecordList<KeyItemRecord> steps;
-            db.KeyAssignments().GetKeyItems(entry.key.macro_id, steps);
+            (void)db.KeyAssignments().GetKeyItems(entry.key.macro_id, steps);
             for (size_t i = 0; i < steps.size() && i < static_cast<size_t>(DeviceSession::kDksSteps); ++i) entry.stepNames.push_back(steps[i]->key_name);
             entry.listed = !steps.empty();
         }

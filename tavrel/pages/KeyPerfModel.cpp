@@ -15,7 +15,7 @@ void KeyPerfModel::RaiseToKeyboardMinimum(KeyPerfValues& values) const {
     // The picture shows an actuation below the keyboard's least one (and, with rapid
     // trigger on, a sensitivity below its least one) as that least value: the page keeps
     // and stores what it shows.
-    values.actuation = std::max(values.actuation, m_precision[3]);
+    values.actuation = std::max({values.actuation, m_precision[3], stored_ranges::kLeastActuationSteps});
     if ((values.rapidTrigger & 0x0F) != 0) {
         values.press = std::max(values.press, m_precision[4]);
         values.release = std::max(values.release, m_precision[4]);

@@ -115,7 +115,7 @@ void LightingPage::FillEffectLists(int profile, int firstListMode, int secondLis
     if (c.effectList2) c.effectList2->ClearList();
     if (profile <= 0) return;
     RecordList<LightRecord> rows;
-    SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);
+    (void)SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);   // lists what could be read
     for (const auto& row : rows) {
         MListBoxEx* list = InFirstEffectList(row->mode) ? c.effectList : InSecondEffectList(row->mode) ? c.effectList2 : nullptr;
         if (list) list->AddItem(Text(_wtoi(row->name)), row->mode, CString(), 0);
@@ -211,7 +211,8 @@ void LightingPage::ShowLightModeSettingsNow() {
             c.picture->SetLightModeColor(0, 0);
             if (m_rgbKeyboard) {
                 RecordList<UserLightRgbRecord> colors;
-                database.Lighting().GetUserLightColors(profile, colors);
+                // Colours that could not be read leave the keys as they are shown.
+                (void)database.Lighting().GetUserLightColors(profile, colors);
                 for (const auto& key : colors) c.picture->SetKeyColor(key->key_code, static_cast<DWORD>(key->key_rgb));
             }
         } else {

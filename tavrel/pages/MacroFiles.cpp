@@ -48,10 +48,11 @@ LRESULT MacroFiles::Export() {
     const CString path = file_dialog::AskForXmlFile(Window(), true, GetLanguageText(L"KB.DIALOG", kMacroFilterText).GetString(), macro.name);
     if (path.IsEmpty()) return 1;
     RecordList<MacroStepRecord> steps;
-    database.Macros().GetMacroSteps(macroId, steps);
+    // Steps that could not be read would make a file of an empty macro: none is written.
+    const bool read = !database.Macros().GetMacroSteps(macroId, steps).Failed();
     XmlDocument document;
-    BuildMacroDocument(document, macro, steps);
-    if (!SaveDocumentWhole(document, path)) ShowFileMessage(Window(), kExportTitleText, kFileNotWrittenText);
+    if (read) BuildMacroDocument(document, macro, steps);
+    if (!read || !SaveDocumentWhole(document, path)) ShowFileMessage(Window(), kExportTitleText, kFileNotWrittenText);
     return 1;
 }
 

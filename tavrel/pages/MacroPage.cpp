@@ -33,7 +33,7 @@
 namespace {
 constexpr UINT kClickCode = 2;
 constexpr int kDefaultMacroCount = 10;
-constexpr int kMaxPlayTimes = 99;
+constexpr int kMaxPlayTimes = stored_ranges::kMaxPlayTimes;
 constexpr int kDefaultFixedDelay = 10;
 constexpr int kFixedDelayDigits = 5;   // up to macro_checks::kMaxDelay
 constexpr int kMaxUniqueNameNumber = 1000;
@@ -447,15 +447,16 @@ void MacroPage::LoadMacroListNow() {
     m_controls.EnableMacroEditor(0);
     auto& db = SettingsDatabase::GetInstance();
     RecordList<MacroRecord> macros;
-    db.Macros().GetAllMacros(macros);
-    if (macros.empty()) {
+    const RowsRead read = db.Macros().GetAllMacros(macros);
+    // Macros that could not be read are not replaced by new ones: the list stays empty.
+    if (read.Failed()) return;
+    if (read.Empty()) {
         for (int i = 1; i <= kDefaultMacroCount; ++i) {
             CString name;
             name.Format(L"M %d", i);
             db.Macros().AddMacro(name);
         }
-        db.Macros().GetAllMacros(macros);
-        if (macros.empty()) return;
+        if (!db.Macros().GetAllMacros(macros).AnyRows()) return;
     }
     for (const auto& macro : macros) macro_list::Add(m_controls, macro->name, macro->macro_id);
     macro_list::Select(m_controls, 0);
@@ -527,7 +528,7 @@ void MacroPage::LoadMacroSteps(int macroId) {
     }
     if (!m_controls.m_pStepList) return;
     RecordList<MacroStepRecord> steps;
-    db.Macros().GetMacroSteps(macroId, steps);
+    (void)db.Macros().GetMacroSteps(macroId, steps);   // shows what could be read
     std::vector<RecordItem> rows;
     rows.reserve(steps.size());
     for (const auto& step : steps) rows.push_back({step->desc, step->type, step->value, step->delay_time, RECT{}});
@@ -549,15 +550,33 @@ void MacroPage::SaveMacroSettings() {
     if (delayType == 3) SetEditNumber(m_controls.m_pFixedDelayEdit, delayTime);   // the pause as stored
     m_nRecordDelayType = delayType;
     m_nRecordDelayTime = delayTime;
+    auto& db = SettingsDatabase::GetInstance();
     MacroRecord macro;
-    SettingsDatabase::GetInstance().Macros().GetMacro(macroId, macro);   // keeps the name
+    const bool stored = db.Macros().GetMacro(macroId, macro);   // keeps the name
+    const bool playTimesChanged = !stored || macro.play_times != playTimes;
     macro.macro_id = macroId;
     macro.play_times = playTimes;
     macro.delay_type = delayType;
     macro.delay_time = delayTime;
     macro.link_count = playTimes;
-    SettingsDatabase::GetInstance().Macros().UpdateMacro(macro);
+    const bool updated = db.Macros().UpdateMacro(macro);
+    // The keys that play the macro carry its play times in their key-map records: those
+    // go again with the macros.
+    if (updated && playTimesChanged && KeysPlayMacro(macroId)) {
+        m_host.QueueTask(kTaskSendMacros);
+        m_host.QueueTaskWithWaitDialogShown(kTaskSendKeyMaps);
+        return;
+    }
     m_host.QueueTaskWithWaitDialogShown(kTaskSendMacros);
+}
+
+bool MacroPage::KeysPlayMacro(int macroId) {
+    RecordList<KeyMacroRecord> keys;
+    // Unknown counts as played: a key-map write too many does no harm.
+    if (SettingsDatabase::GetInstance().KeyAssignments().GetAllKeyMacros(keys).Failed()) return true;
+    return std::any_of(keys.begin(), keys.end(), [&](const auto& key) {
+        return key->macro_type == kStepTypeMacroKey && key->macro_value == macroId;
+    });
 }
 
 LRESULT MacroPage::SaveMacroSteps() {
@@ -580,11 +599,8 @@ LRESULT MacroPage::SaveMacroSteps() {
             steps.push_back(step);
         }
     }
-    if (steps.empty()) {
-        RefreshMacroKeyLabels();
-        return 1;
-    }
-    db.Macros().InsertMacroSteps(steps);
+    // An emptied macro goes to the keyboard too: it would keep playing the steps it had.
+    if (!steps.empty()) db.Macros().InsertMacroSteps(steps);
     SaveMacroSettings();
     RefreshMacroKeyLabels();
     return 1;
@@ -599,7 +615,7 @@ void MacroPage::RefreshMacroKeyLabels() {
         if (count == 0) label.Format(L"M%d", macroId);
         else label.Format(L"M%d\n(%d)", macroId, count);
         RecordList<KeyMacroRecord> keys;
-        db.KeyAssignments().GetAllKeyMacros(keys);
+        (void)db.KeyAssignments().GetAllKeyMacros(keys);   // labels what could be read
         for (const auto& key : keys) {
             if (key->macro_type != kStepTypeMacroKey || key->macro_value != macroId) continue;
             key->macro_desc = label;
@@ -656,14 +672,15 @@ LRESULT MacroPage::CopySelectedMacro() {
     auto& db = SettingsDatabase::GetInstance();
     MacroRecord source;
     if (!db.Macros().GetMacro(m_nCopySourceMacro, source)) return 1;
+    // A copy of steps that could not be read would be an empty macro: none is made.
+    RecordList<MacroStepRecord> steps;
+    if (db.Macros().GetMacroSteps(source.macro_id, steps).Failed()) return 1;
     MacroRecord copy = source;
     copy.macro_id = 0;
     copy.name = MakeUniqueMacroName(source.name + L" -");
     const int copyId = db.Macros().InsertMacro(copy);
     if (copyId <= 0) return 1;
     macro_list::Add(m_controls, copy.name, copyId);
-    RecordList<MacroStepRecord> steps;
-    db.Macros().GetMacroSteps(source.macro_id, steps);
     for (const auto& step : steps) {
         MacroStepRecord record = *step;
         record.record_id = 0;

@@ -477,15 +477,15 @@ void PerformancePage::ShowKeyPerformance() {
 
 // --- storing ---
 
-void PerformancePage::StoreKeys(int profile) const {
+bool PerformancePage::StoreKeys(int profile) const {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     RecordList<KeyPerfRecord> rows;
-    if (database.KeyPerfs().GetKeyPerfs(profile, rows) <= 0) return;
+    if (!database.KeyPerfs().GetKeyPerfs(profile, rows).AnyRows()) return false;
     m_keys.StoreInto(rows);
     std::vector<KeyPerfRecord> records;
     records.reserve(rows.size());
     for (const auto& row : rows) records.push_back(*row);
-    database.KeyPerfs().UpdateKeyPerfs(records);
+    return database.KeyPerfs().UpdateKeyPerfs(records);
 }
 
 void PerformancePage::SavePerformanceEdits() {
@@ -508,15 +508,15 @@ void PerformancePage::SavePerformanceEdits() {
     m_keys.SetDeadZones(checked, top, bottom, state);
     m_keys.SetRapidTrigger(checked, mode, press, release);
     ShowKeys(checked);
-    StoreKeys(profile);
-    m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
+    // What the rows do not hold is not sent: the keyboard keeps the stored values (a file
+    // that refused the change has told the user so).
+    if (StoreKeys(profile)) m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
 }
 
 void PerformancePage::SaveKeyPerformanceTable() {
     const int profile = SelectedProfile();
     if (profile <= 0) return;
-    StoreKeys(profile);
-    m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
+    if (StoreKeys(profile)) m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
 }
 
 void PerformancePage::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {

@@ -72,7 +72,8 @@ int ProfileCommands::SelectedInBox(UINT boxId, int fallback) const {
 void ProfileCommands::Load() {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<ProfileRecord> profiles;
-    if (db.Profiles().GetProfiles(profiles) <= 0) {
+    // A list that could not be read is no empty list: no profiles are made over it.
+    if (db.Profiles().GetProfiles(profiles).Empty()) {
         const CString prefix = ProfilePrefix();
         int first = 0;
         for (int n = 1; n <= 3; ++n) {
@@ -86,7 +87,7 @@ void ProfileCommands::Load() {
     // The list and the active profile are read on the UI thread too: a profile the user
     // chose or added while the worker got here is what the boxes show and what is current.
     m_host.RunOnUiThread([&] {
-        db.Profiles().GetProfiles(profiles);
+        (void)db.Profiles().GetProfiles(profiles);   // the boxes show what could be read
         const int active = db.Profiles().GetActiveProfile();
         m_shared.CurrentProfile() = active;
         m_shared.LightProfile() = active;

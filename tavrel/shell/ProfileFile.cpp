@@ -65,16 +65,19 @@ void WriteAdvancedKeys(XmlDocument& document, const ProfileSnapshot& profile) {
     document.LeaveElement();
 }
 
-void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
+// False when a macro or its steps could not be read: the file would lack them.
+bool WriteMacros(XmlDocument& document, SettingsDatabase& database) {
     ElementWriter write(document);
     write.Add(L"macro_info");
     document.EnterElement();
     RecordList<MacroRecord> macros;
-    database.Macros().GetAllMacros(macros);
+    if (database.Macros().GetAllMacros(macros).Failed()) return false;
     for (const auto& macro : macros) {
         write.Add(L"macro_item").Number(L"macro_id", macro->macro_id).Fields(*macro);
         RecordList<MacroStepRecord> steps;
-        if (database.Macros().GetMacroSteps(macro->macro_id, steps) <= 0) continue;
+        const RowsRead read = database.Macros().GetMacroSteps(macro->macro_id, steps);
+        if (read.Failed()) return false;
+        if (read.Empty()) continue;
         document.EnterElement();
         write.Add(L"record_item");
         document.EnterElement();
@@ -85,6 +88,7 @@ void WriteMacros(XmlDocument& document, SettingsDatabase& database) {
         document.LeaveElement();
     }
     document.LeaveElement();
+    return true;
 }
 
 void WriteRows(XmlDocument& document, const ProfileSnapshot& profile) {
@@ -223,7 +227,7 @@ bool StoreLightModes(SettingsDatabase& database, const std::vector<LightRecord>&
     constexpr int kFirstEffect = 1;
     int active = kFirstEffect;
     RecordList<LightRecord> rows;
-    database.Lighting().GetLightsOfProfile(profile, rows);
+    if (database.Lighting().GetLightsOfProfile(profile, rows).Failed()) return false;
     for (const auto& row : rows)
         if (row->status == 1) active = row->mode;
     for (const LightRecord& item : items) {
@@ -306,7 +310,7 @@ bool BuildProfileDocument(XmlDocument& document, SettingsDatabase& database, int
     write.Add(L"info").Text(L"name", name);
     document.EnterElement();
     WriteAdvancedKeys(document, rows);
-    WriteMacros(document, database);
+    if (!WriteMacros(document, database)) return false;
     WriteRows(document, rows);
     document.LeaveElement();
     document.LeaveElement();

@@ -323,7 +323,7 @@ void SettingDlg::SetInitialStates() {
     if (m_pProfileList) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         RecordList<ProfileRecord> profiles;
-        database.Profiles().GetProfiles(profiles);
+        (void)database.Profiles().GetProfiles(profiles);   // shows what could be read
         for (const auto& profile : profiles) m_pProfileList->AddItem(ProfileEntryText(profile->name), profile->profile);
         m_nActiveProfile = database.Profiles().GetActiveProfile();
         m_pProfileList->SelectData(m_nActiveProfile);

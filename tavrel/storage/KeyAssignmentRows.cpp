@@ -50,21 +50,21 @@ bool KeyAssignmentRows::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMa
     return ReadFirst(query, record);
 }
 
-int KeyAssignmentRows::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records) {
+RowsRead KeyAssignmentRows::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
     query.Int(profile).Int(fnLayer);
     return ReadAll(query, records);
 }
 
-int KeyAssignmentRows::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
+RowsRead KeyAssignmentRows::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kKeyMacrosOfProfile);
     query.Int(profile);
     return ReadAll(query, records);
 }
 
-int KeyAssignmentRows::GetAllKeyMacros(RecordList<KeyMacroRecord>& records) {
+RowsRead KeyAssignmentRows::GetAllKeyMacros(RecordList<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data");
     return ReadAll(query, records);
@@ -79,7 +79,7 @@ int KeyAssignmentRows::InsertMagneticKey(const MagneticKeyRecord& r) {
     return query.Insert();
 }
 
-int KeyAssignmentRows::GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records) {
+RowsRead KeyAssignmentRows::GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kMagneticKeysOfProfile);
     query.Int(profile);
@@ -131,7 +131,7 @@ bool KeyAssignmentRows::DeleteKeyItems(int macroId) {
     return query.Run();
 }
 
-int KeyAssignmentRows::GetKeyItems(int macroId, RecordList<KeyItemRecord>& records) {
+RowsRead KeyAssignmentRows::GetKeyItems(int macroId, RecordList<KeyItemRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kKeyItems);
     query.Int(macroId);

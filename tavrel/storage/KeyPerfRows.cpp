@@ -31,7 +31,7 @@ bool KeyPerfRows::UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records) {
                     });
 }
 
-int KeyPerfRows::GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records) {
+RowsRead KeyPerfRows::GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kKeyPerfsOfProfile);
     query.Int(profile);

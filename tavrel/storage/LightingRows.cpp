@@ -69,7 +69,7 @@ bool LightingRows::GetLight(int profile, int mode, LightRecord& record) {
     return ReadFirst(query, record);
 }
 
-int LightingRows::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
+RowsRead LightingRows::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kLightsOfProfile);
     query.Int(profile);
@@ -99,7 +99,8 @@ bool LightingRows::ReplaceUserLightColors(int userlightId, const std::vector<Use
     {
         SettingsQuery query(m_db, profile_read_sql::kUserLightColors);
         query.Int(userlightId);
-        ReadAll(query, stored);
+        // Without the stored set nothing can be matched against it.
+        if (ReadAll(query, stored).Failed()) return false;
     }
     std::vector<bool> kept(stored.size(), false);
     for (const UserLightRgbRecord& r : records) {
@@ -127,7 +128,7 @@ bool LightingRows::ReplaceUserLightColors(int userlightId, const std::vector<Use
     return transaction.End();
 }
 
-int LightingRows::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
+RowsRead LightingRows::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, profile_read_sql::kUserLightColors);
     query.Int(userlightId);

@@ -76,7 +76,7 @@ bool MacroRows::GetMacro(int macroId, MacroRecord& record) {
     return ReadFirst(query, record);
 }
 
-int MacroRows::GetAllMacros(RecordList<MacroRecord>& records) {
+RowsRead MacroRows::GetAllMacros(RecordList<MacroRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macro_data");
     return ReadAll(query, records);
@@ -94,7 +94,7 @@ bool MacroRows::InsertMacroSteps(const std::vector<MacroStepRecord>& records) {
     return WriteAll(m_db, kInsertMacroStep, records, BindMacroStep);
 }
 
-int MacroRows::GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records) {
+RowsRead MacroRows::GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
     query.Int(macroId);

@@ -60,7 +60,7 @@ bool ProfileConfigRows::GetProfileName(int profile, CString& name) {
     return true;
 }
 
-int ProfileConfigRows::GetProfiles(RecordList<ProfileRecord>& records) {
+RowsRead ProfileConfigRows::GetProfiles(RecordList<ProfileRecord>& records) {
     ScopedLock lock(m_lock);
     SettingsQuery query(m_db, "SELECT * FROM t_profile_data WHERE type = ?");
     query.Int(kProgramProfileType);

@@ -16,8 +16,7 @@ template <class Record>
 bool ReadList(SQLiteDB& db, const char* text, int parameter, RecordList<Record>& records) {
     SettingsQuery query(db, text);
     query.Int(parameter);
-    ReadAll(query, records);
-    return !query.Failed();
+    return !ReadAll(query, records).Failed();
 }
 
 bool ReadNameAndConfig(SQLiteDB& db, int profile, ProfileSnapshot& read) {
@@ -56,8 +55,7 @@ bool ReadAdvancedKeysAndMusic(SQLiteDB& db, int profile, ProfileSnapshot& read) 
     for (const auto& key : read.advancedKeys) {
         steps.Reset();
         steps.Int(key->macro_id);
-        ReadAll(steps, read.advancedKeySteps.emplace_back());
-        if (steps.Failed()) return false;
+        if (ReadAll(steps, read.advancedKeySteps.emplace_back()).Failed()) return false;
     }
     SettingsQuery music(db, sql::kMusicLayerOfProfile);
     music.Int(profile);

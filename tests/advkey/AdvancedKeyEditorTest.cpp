@@ -232,7 +232,7 @@ TEST_F(AdvancedKeyEditorTest, SingleKeyKindsNeedTheirKeyAndCancelTellsTheMainWin
     Click(CustomKeyDKSDlg::kIdCancel);
     EXPECT_EQ(host.posted.back(), std::make_pair(static_cast<UINT>(WM_ADVKEY_CANCELLED), LPARAM(0)));
     RecordList<MagneticKeyRecord> keys;
-    EXPECT_EQ(SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKeysOfProfile(kProfile, keys), 0);
+    EXPECT_EQ(SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKeysOfProfile(kProfile, keys).Rows(), 0);
 }
 
 TEST_F(AdvancedKeyEditorTest, StoredPairKeysLoadIntoTheirPanels) {

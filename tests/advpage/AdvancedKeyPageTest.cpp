@@ -201,7 +201,7 @@ protected:
     }
     int RowActuation(int code) {
         RecordList<KeyPerfRecord> rows;
-        db.KeyPerfs().GetKeyPerfs(profile, rows);
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(profile, rows).Failed());
         for (const auto& row : rows) {
             if (row->key_code == code) return row->key_actuation;
         }
@@ -322,7 +322,7 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     ClickEditor(CustomKeyDKSDlg::kIdApply);
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }));
     RecordList<MagneticKeyRecord> keys;
-    ASSERT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 1);
+    ASSERT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys).Rows(), 1);
     const int id = keys[0]->macro_id;
     EXPECT_EQ(keys[0]->reserved, 75);
     EXPECT_EQ(RowOf(Row(0, kKeyA)), std::make_tuple(ADVKEY_RS, id, pair, kKeyB, std::wstring(L"RS")));
@@ -381,7 +381,7 @@ TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNex
     clickWhereThePointerIs();
     ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }, 3000));
     RecordList<MagneticKeyRecord> keys;
-    EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 1);
+    EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys).Rows(), 1);
 }
 
 TEST_F(AdvancedKeyPageTest, ClosingTheMainWindowFreesItsOpenEditor) {
@@ -430,7 +430,7 @@ TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAnd
     EXPECT_EQ(Picture().GetCurrentKeyValue(), 0);
     EXPECT_EQ(Editor(), nullptr);
     RecordList<MagneticKeyRecord> keys;
-    EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 0);
+    EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys).Rows(), 0);
 }
 
 TEST_F(AdvancedKeyPageTest, EitherKeyOfAStoredPairChecksBothAndOpensThePairsEditor) {
@@ -469,12 +469,14 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
     layerDefault.macro_desc = L"M9";
     ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({layerDefault}));
     using Expected = std::tuple<int, int, int, int, std::wstring>;
+    // Fn has no keyboard default on layer 1: it does nothing there (the record 10 00 00).
     const struct {
         int layer;
         Expected a, fn;
+        std::vector<int> fnRecord;
     } cases[] = {
-        {0, {2, kKeyA, 0, 0, KeyName(kKeyA)}, {12, 511, 0, 0, KeyName(kFnKey)}},
-        {1, {3, 9, 0, 0, L"M9"}, {0, 0, 0, 0, L""}},
+        {0, {2, kKeyA, 0, 0, KeyName(kKeyA)}, {12, 511, 0, 0, KeyName(kFnKey)}, {0xF0, 0xFF, 0x01}},
+        {1, {3, 9, 0, 0, L"M9"}, {2, 0, 0, 0, L""}, {0x10, 0x00, 0x00}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);
@@ -490,6 +492,54 @@ TEST_F(AdvancedKeyPageTest, DeletingAPairGivesItsKeysTheirLayerDefaults) {
         EXPECT_EQ(RowOf(Row(c.layer, kKeyA)), c.a);
         EXPECT_EQ(RowOf(Row(c.layer, kFnKey)), c.fn);
         ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+        PumpFor(100);
+        const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+        const size_t at = static_cast<size_t>(c.layer) * 512 + static_cast<size_t>(dlg->Session().KeyCodePositions().at(kFnKey)) * 3;
+        EXPECT_EQ(std::vector<int>(map.begin() + at, map.begin() + at + 3), c.fnRecord);
+    }
+}
+
+// Deleting an SOCD or OKS pair clears the flags the pair set in its keys' rapid-trigger
+// words (on the page, in the rows and on the keyboard); actuation and rapid trigger stay.
+TEST_F(AdvancedKeyPageTest, DeletingAnSocdOrOksPairClearsItsKeysPairFlags) {
+    const struct {
+        int type;
+        int wordA, wordB;
+    } cases[] = {
+        {ADVKEY_SOCD, 0x11, 0x21},
+        {ADVKEY_OKS, 0x32, 0x30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const int pair = kKeyA | (kKeyC << 16);
+        const int id = StorePair(c.type, pair, 0, 0x10);
+        PerformancePage& performance = PerfPageOf(*dlg);
+        performance.SetKeyActuationAndRapidTrigger(kKeyA, 75, c.wordA);
+        performance.SetKeyActuationAndRapidTrigger(kKeyC, 75, c.wordB);
+        performance.SaveKeyPerformanceTable();
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+        AdvancedPageOf(*dlg).Controls().list->AddItem1(L"A", L"C", c.type, id, L"", id);
+        AdvancedPageOf(*dlg).Controls().list->SetSelectValue(id);
+        EXPECT_EQ(dlg->OnMessage(adv_page::kList, 18, 0, 0), 1);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+        PumpFor(100);
+
+        RecordList<KeyPerfRecord> rows;
+        ASSERT_GT(db.KeyPerfs().GetKeyPerfs(profile, rows).Rows(), 0);
+        const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
+        for (const auto& [code, word] : {std::pair{kKeyA, c.wordA}, std::pair{kKeyC, c.wordB}}) {
+            SCOPED_TRACE(code);
+            EXPECT_EQ(performance.KeyValues(code).rapidTrigger, word & 0x0F);
+            EXPECT_EQ(performance.KeyValues(code).actuation, 75);
+            for (const auto& row : rows) {
+                if (row->key_code == code) {
+                    EXPECT_EQ(std::make_pair(row->key_mode, row->key_actuation), std::make_pair(word & 0x0F, 75));
+                }
+            }
+            const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(code)) * 8;
+            EXPECT_EQ(table[at + 1], word & 0x0F);
+            EXPECT_EQ(KeyboardActuation(code), 75);
+        }
     }
 }
 
@@ -756,14 +806,14 @@ TEST_F(AdvancedKeyListPageTest, ResetKeyOnAnAdvancedKeyDeletesItWithItsBindingsA
 TEST_F(AdvancedKeyListPageTest, ResetAllDeletesTheLayersAdvancedKeysWithTheirSteps) {
     const Stored ids = StoreOneOfEachKind();
     RecordList<KeyItemRecord> steps;
-    ASSERT_EQ(db.KeyAssignments().GetKeyItems(ids.dks, steps), 4);
+    ASSERT_EQ(db.KeyAssignments().GetKeyItems(ids.dks, steps).Rows(), 4);
     g_boxAnswer = 1;
     Click(adv_page::kResetLayer);
     for (int id : {ids.dks, ids.mt, ids.tgl, ids.rs, ids.socd, ids.oks}) {
         MagneticKeyRecord gone;
         EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(id, gone)) << id;
     }
-    EXPECT_EQ(db.KeyAssignments().GetKeyItems(ids.dks, steps), 0);
+    EXPECT_EQ(db.KeyAssignments().GetKeyItems(ids.dks, steps).Rows(), 0);
     EXPECT_EQ(List().GetItemCount(), 0);
     EXPECT_EQ(RowOf(Row(0, kKeyC)), std::make_tuple(2, kKeyC, 0, 0, KeyName(kKeyC)));
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));

@@ -20,16 +20,16 @@ protected:
     std::string Snapshot() {
         std::ostringstream out;
         RecordList<LightRecord> lights;
-        db.Lighting().GetLightsOfProfile(kProfile, lights);
+        EXPECT_FALSE(db.Lighting().GetLightsOfProfile(kProfile, lights).Failed());
         for (const auto& l : lights) {
             out << "light " << l->mode << ' ' << l->brightness << ' ' << l->speed << ' ' << l->direction << ' ' << l->colorful << ' '
                 << l->colorindex << ' ' << l->color_value << ' ' << l->status << '\n';
         }
         RecordList<UserLightRgbRecord> colors;
-        db.Lighting().GetUserLightColors(kProfile, colors);
+        EXPECT_FALSE(db.Lighting().GetUserLightColors(kProfile, colors).Failed());
         for (const auto& c : colors) out << "color " << c->key_code << ' ' << c->key_rgb << '\n';
         RecordList<KeyPerfRecord> perfs;
-        db.KeyPerfs().GetKeyPerfs(kProfile, perfs);
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(kProfile, perfs).Failed());
         for (const auto& p : perfs) {
             out << "perf " << p->key_code << ' ' << p->switch_type << ' ' << p->key_mode << ' ' << p->key_actuation << ' ' << p->rt_press << ' '
                 << p->rt_release << ' ' << p->deadzone_state << ' ' << p->press_deadzone << ' ' << p->release_deadzone << '\n';

@@ -122,7 +122,7 @@ TEST_F(KeyMapSendTest, ReadKeyTableBuildsPositionsFromTheDefaultMap) {
     EXPECT_EQ(dlg.Session().PositionKeyCodes().count(Position(0, 1)), 0u);
     // The keyboard's layer-1 defaults land in profile 1, layer 101.
     RecordList<KeyMacroRecord> defaults;
-    db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, defaults);
+    EXPECT_FALSE(db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, defaults).Failed());
     ASSERT_EQ(defaults.size(), 7u);
     auto commands = Commands();
     EXPECT_EQ(commands.front(), 0x01);

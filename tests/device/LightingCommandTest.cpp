@@ -127,7 +127,7 @@ TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
     EXPECT_EQ(light.brightness, 2);
 
     RecordList<UserLightRgbRecord> colors;
-    ASSERT_EQ(db.Lighting().GetUserLightColors(kProfile, colors), static_cast<int>(std::count_if(dlg.Session().PositionKeyCodes().begin(), dlg.Session().PositionKeyCodes().end(), [](const auto& p) { return p.first < 128; })));
+    ASSERT_EQ(db.Lighting().GetUserLightColors(kProfile, colors).Rows(), static_cast<int>(std::count_if(dlg.Session().PositionKeyCodes().begin(), dlg.Session().PositionKeyCodes().end(), [](const auto& p) { return p.first < 128; })));
     std::map<int, int> byKey;
     for (const auto& c : colors) byKey[c->key_code] = c->key_rgb;
     int a = PositionOf(0x04);
@@ -143,7 +143,7 @@ TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
 TEST_F(LightingCommandTest, ReadLightingMakesColourRowsOnlyForTheLayoutsKeys) {
     EXPECT_TRUE(dlg.Session().Lighting().ReadLighting(kProfile, {0x04, 0x05, 0x29}));
     RecordList<UserLightRgbRecord> colors;
-    db.Lighting().GetUserLightColors(kProfile, colors);
+    EXPECT_FALSE(db.Lighting().GetUserLightColors(kProfile, colors).Failed());
     std::vector<int> codes;
     for (const auto& c : colors) codes.push_back(c->key_code);
     std::sort(codes.begin(), codes.end());

@@ -78,6 +78,11 @@ TEST_F(MacroImageTest, ImageBytesForATableOfMacros) {
          {64},
          {1, 0, 0x42, 0},
          {{0, 56}, {56, 12}}},
+        {"a macro without steps has one that only ends it, so it plays no other's",
+         {{pressA, releaseA}, {}, {pressA, releaseA}},
+         {64, 72, 76},
+         {10, 0, 0x42, 4, 1, 0, 0x82, 4, 1, 0, 0x80, 0, 10, 0, 0x42, 4, 1, 0, 0x82, 4},
+         {{0, 56}, {56, 28}}},
         {"112 bytes used: a third piece of length 0",
          {Macro(12, pressA)},
          {64},
@@ -145,4 +150,50 @@ TEST_F(MacroImageTest, StepsBeyondTheImageLeaveThatMacroOutAndNothingIsWrittenPa
     EXPECT_EQ(pieces.back(), (std::make_pair(3584, 0)));
     auto last = keyboard.ReceivedCommands(0x0D).back().bytes;
     EXPECT_TRUE(std::all_of(last.begin() + 9, last.end(), [](uint8_t b) { return b == 0; }));
+}
+
+// What a key plays: a key bound to a macro plays that macro's steps as often as its play
+// times say (a macro from a file has link_count 0 and keeps its play times), and a key
+// bound to an empty macro plays nothing, not the macro after it.
+TEST_F(MacroImageTest, KeysPlayTheirMacroAsOftenAsItsPlayTimesAndAnEmptyOneNothing) {
+    const Step pressA{2, 'A', 10}, releaseA{3, 'A', 0}, pressB{2, 'B', 10}, releaseB{3, 'B', 0};
+    AddMacros({{pressA, releaseA}, {}, {pressB, releaseB}});
+    RecordList<MacroRecord> macros;
+    ASSERT_EQ(db.Macros().GetAllMacros(macros).Rows(), 3);
+    MacroRecord imported = *macros[0];
+    imported.play_times = 3;
+    imported.link_count = 0;
+    ASSERT_TRUE(db.Macros().UpdateMacro(imported));
+    using Played = std::vector<std::array<uint8_t, 4>>;
+    const std::array<uint8_t, 4> a1{10, 0, 0x42, 4}, a2{1, 0, 0x82, 4}, b1{10, 0, 0x42, 5}, b2{1, 0, 0x82, 5};
+    const struct {
+        int keyCode;
+        size_t macro;
+        std::vector<int> record;
+        Played played;
+    } cases[] = {
+        {0x04, 0, {0x70, 0, 3}, {a1, a2, a1, a2, a1, a2}},
+        {0x05, 1, {0x70, 1, 1}, {}},
+        {0x06, 2, {0x70, 2, 1}, {b1, b2}},
+    };
+    std::vector<KeyMacroRecord> keys;
+    for (const auto& c : cases) {
+        KeyMacroRecord key;
+        key.profile = kProfile, key.fn_layer = 0, key.key_code = c.keyCode;
+        key.macro_type = 3, key.macro_value = macros[c.macro]->macro_id;
+        keys.push_back(key);
+    }
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros(keys));
+
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
+
+    const auto& map = Memory(simkbd::kKeyMapMemory);
+    std::vector<uint8_t> image(Memory(simkbd::kMacroImageMemory).begin(), Memory(simkbd::kMacroImageMemory).end());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyCode);
+        const size_t at = static_cast<size_t>(PositionOf(c.keyCode)) * 3;
+        const std::vector<int> record(map.begin() + at, map.begin() + at + 3);
+        EXPECT_EQ(record, c.record);
+        EXPECT_EQ(simkbd::PlayedMacroSteps(image, record[1], record[2]), c.played);
+    }
 }

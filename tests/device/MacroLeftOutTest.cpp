@@ -63,15 +63,15 @@ protected:
     std::string Snapshot() {
         std::ostringstream out;
         RecordList<MacroRecord> macros;
-        db.Macros().GetAllMacros(macros);
+        EXPECT_FALSE(db.Macros().GetAllMacros(macros).Failed());
         for (const auto& m : macros) {
             RecordList<MacroStepRecord> steps;
-            db.Macros().GetMacroSteps(m->macro_id, steps);
+            EXPECT_FALSE(db.Macros().GetMacroSteps(m->macro_id, steps).Failed());
             out << "macro " << m->macro_id << ' ' << m->link_count << ' ' << steps.size() << '\n';
         }
         for (int layer : {0, 1}) {
             RecordList<KeyMacroRecord> rows;
-            db.KeyAssignments().GetKeyMacrosOfLayer(kProfile, layer, rows);
+            EXPECT_FALSE(db.KeyAssignments().GetKeyMacrosOfLayer(kProfile, layer, rows).Failed());
             for (const auto& r : rows) out << "key " << layer << ' ' << r->key_code << ' ' << r->macro_type << ' ' << r->macro_value << '\n';
         }
         return out.str();
@@ -104,7 +104,7 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
 
     EXPECT_EQ(Record(0, 0x04), (std::vector<int>{0x10, 0, 0x04}));
     EXPECT_EQ(Record(0, 0x05), (std::vector<int>{0x10, 0, 0x05}));
-    EXPECT_EQ(Record(0, 0x06), (std::vector<int>{0x70, 2, 0}));
+    EXPECT_EQ(Record(0, 0x06), (std::vector<int>{0x70, 2, 1}));   // played once, as the page shows
     EXPECT_EQ(Record(1, 0x3A), (std::vector<int>{0x30, 0xE2, 0x00}));
     // The macro after the long one still starts right after the table's first macro.
     const auto& image = Memory(simkbd::kMacroImageMemory);

@@ -20,7 +20,7 @@ protected:
     }
     std::map<int, KeyPerfRecord> StoredPerfs() {
         RecordList<KeyPerfRecord> rows;
-        db.KeyPerfs().GetKeyPerfs(kProfile, rows);
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(kProfile, rows).Failed());
         std::map<int, KeyPerfRecord> out;
         for (const auto& r : rows) out[r->key_code] = *r;
         return out;
@@ -115,6 +115,38 @@ TEST_F(PerformanceSettingsTest, PerformanceRecordsEncodeAndReadBackToExactBytes)
     EXPECT_TRUE(dlg.Session().ReadKeyPerformance(kProfile));
     EXPECT_EQ(StoredPerfs().at(0x08).deadzone_state, 1);
     EXPECT_EQ(StoredPerfs().at(0x04).deadzone_state, 0);
+}
+
+// Travels at and beyond the ends of what the record holds: each is sent as the nearest
+// travel the keyboard keeps, never as other values or stray bits, and reads back as sent.
+TEST_F(PerformanceSettingsTest, TravelsAtTheEdgesAreSentAsTheNearestTheRecordHolds) {
+    const std::vector<PerfCase> cases = {
+        {"actuation 0 is the least actuation", 0x04, {0, 0, 0, 5, 5, 0, 0, 0},
+         {0xA0, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00}, {0, 0, 1, 5, 5, 0, 0, 0}},
+        {"actuation 1, the least", 0x05, {0, 0, 1, 5, 5, 0, 0, 0},
+         {0xA0, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00}, {0, 0, 1, 5, 5, 0, 0, 0}},
+        {"the largest stored travel", 0x06, {0, 0, stored_ranges::kMaxTravelSteps, 5, 5, 0, 0, 0},
+         {0xA0, 0x00, 0xC7, 0x00, 0x04, 0x00, 0x04, 0x00}, {0, 0, 200, 5, 5, 0, 0, 0}},
+        {"the most the record holds", 0x07, {0, 0, 512, 512, 512, 0, 0, 0},
+         {0xA0, 0x00, 0xFF, 0x01, 0xFF, 0x01, 0xFF, 0x01}, {0, 0, 512, 512, 512, 0, 0, 0}},
+        {"above it, dead zones kept apart", 0x08, {0, 0, 513, 700, 1000, 1, 3, 4},
+         {0xA0, 0x00, 0xFF, 0x01, 0xFF, 0x07, 0xFF, 0x09}, {0, 0, 512, 512, 512, 1, 3, 4}},
+        {"negative travels", 0x09, {0, 0, -5, -1, -300, 0, 0, 0},
+         {0xA0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0, 0, 1, 1, 1, 0, 0, 0}},
+    };
+    std::vector<KeyPerfRecord> rows;
+    for (const PerfCase& c : cases) rows.push_back(Perf(c.keyCode, c.written));
+    ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs(rows));
+
+    EXPECT_TRUE(dlg.Session().SendKeyPerformance());
+    EXPECT_TRUE(dlg.Session().ReadKeyPerformance(kProfile));
+
+    auto stored = StoredPerfs();
+    for (const PerfCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PerfBytes(PositionOf(c.keyCode)), c.bytes);
+        EXPECT_EQ(Fields(stored.at(c.keyCode)), c.readBack);
+    }
 }
 
 TEST_F(PerformanceSettingsTest, PerformanceWriteNeedsAProfileWithRows) {

@@ -185,7 +185,7 @@ TEST_F(SlowKeyboardReloadTest, AnUnansweredDefaultMapPieceChangesNoRow) {
         if (position < LightingTraffic::kColorPositions) want[code] = ColorAt(keyboardColors, position);
     }
     RecordList<UserLightRgbRecord> rows;
-    db.Lighting().GetUserLightColors(kProfile, rows);
+    EXPECT_FALSE(db.Lighting().GetUserLightColors(kProfile, rows).Failed());
     std::map<int, int> got;
     for (const auto& r : rows) got[r->key_code] = r->key_rgb;
     EXPECT_EQ(got, want);

@@ -47,7 +47,7 @@ protected:
     }
     RecordList<UserLightRgbRecord> Colours() {
         RecordList<UserLightRgbRecord> rows;
-        Db().Lighting().GetUserLightColors(m_profile, rows);
+        EXPECT_FALSE(Db().Lighting().GetUserLightColors(m_profile, rows).Failed());
         return rows;
     }
 

@@ -40,7 +40,7 @@ protected:
         MacroRecord macro;
         Db().Macros().GetMacro(macroId, macro);
         RecordList<MacroStepRecord> steps;
-        Db().Macros().GetMacroSteps(macroId, steps);
+        EXPECT_FALSE(Db().Macros().GetMacroSteps(macroId, steps).Failed());
         XmlDocument document;
         BuildMacroDocument(document, macro, steps);
         const CString path = FilePath(name);
@@ -49,7 +49,7 @@ protected:
     }
     int NewestMacroId() {
         RecordList<MacroRecord> macros;
-        Db().Macros().GetAllMacros(macros);
+        EXPECT_FALSE(Db().Macros().GetAllMacros(macros).Failed());
         return macros.empty() ? 0 : macros.back()->macro_id;
     }
 };
@@ -81,8 +81,8 @@ TEST_F(MacroFileTest, ExportedMacroImportsAsASecondMacro) {
     EXPECT_EQ(b.delay_time, 250);
     EXPECT_EQ(b.link_count, 0);
     RecordList<MacroStepRecord> stepsA, stepsB;
-    Db().Macros().GetMacroSteps(original, stepsA);
-    ASSERT_EQ(Db().Macros().GetMacroSteps(copy, stepsB), 12);
+    EXPECT_FALSE(Db().Macros().GetMacroSteps(original, stepsA).Failed());
+    ASSERT_EQ(Db().Macros().GetMacroSteps(copy, stepsB).Rows(), 12);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(stepsB[i]->record_index, i);
         EXPECT_EQ(stepsB[i]->type, stepsA[i]->type);

@@ -121,7 +121,7 @@ TEST_F(ProfileFileTest, ExportedProfileImportsAsANewCurrentProfile) {
     EXPECT_EQ(name, CString(L"Source"));
 
     RecordList<MagneticKeyRecord> keys;
-    ASSERT_EQ(Db().KeyAssignments().GetMagneticKeysOfProfile(imported, keys), 6);
+    ASSERT_EQ(Db().KeyAssignments().GetMagneticKeysOfProfile(imported, keys).Rows(), 6);
     for (int k = 0; k < 6; ++k) {
         const MagneticKeyRecord& key = *keys[k];
         EXPECT_EQ(std::count(m_advIds.begin(), m_advIds.end(), key.macro_id), 0) << "renumbered";
@@ -133,13 +133,13 @@ TEST_F(ProfileFileTest, ExportedProfileImportsAsANewCurrentProfile) {
         EXPECT_EQ(assignment.macro_value, key.macro_id) << "points at the key made from the same file";
     }
     RecordList<KeyItemRecord> steps;
-    ASSERT_EQ(Db().KeyAssignments().GetKeyItems(keys[0]->macro_id, steps), 2);
+    ASSERT_EQ(Db().KeyAssignments().GetKeyItems(keys[0]->macro_id, steps).Rows(), 2);
     EXPECT_EQ(steps[1]->trigger_state1, 0x12);
     KeyMacroRecord playsMacro;
     ASSERT_TRUE(Db().KeyAssignments().GetKeyMacro(imported, 0, 10, playsMacro));
     EXPECT_EQ(playsMacro.macro_value, m_macroId);
     RecordList<KeyPerfRecord> perf;
-    Db().KeyPerfs().GetKeyPerfs(imported, perf);
+    EXPECT_FALSE(Db().KeyPerfs().GetKeyPerfs(imported, perf).Failed());
     const auto seven = std::find_if(perf.begin(), perf.end(), [](const auto& p) { return p->key_code == 7; });
     ASSERT_NE(seven, perf.end());
     EXPECT_EQ((*seven)->key_actuation, 60);
@@ -149,7 +149,7 @@ TEST_F(ProfileFileTest, ExportedProfileImportsAsANewCurrentProfile) {
     EXPECT_EQ(wave.brightness, 77);
     EXPECT_EQ(wave.color_value, 0x00FF00);
     RecordList<UserLightRgbRecord> colours;
-    ASSERT_EQ(Db().Lighting().GetUserLightColors(imported, colours), 1);
+    ASSERT_EQ(Db().Lighting().GetUserLightColors(imported, colours).Rows(), 1);
     EXPECT_EQ(colours[0]->key_rgb, 0x332211);
     MacroRecord macro;
     Db().Macros().GetMacro(m_macroId, macro);

@@ -146,7 +146,7 @@ protected:
     }
     KeyPerfRecord PerfOf(int profile, int code) {
         RecordList<KeyPerfRecord> rows;
-        Db().KeyPerfs().GetKeyPerfs(profile, rows);
+        EXPECT_FALSE(Db().KeyPerfs().GetKeyPerfs(profile, rows).Failed());
         for (const auto& row : rows)
             if (row->key_code == code) return *row;
         ADD_FAILURE() << "no performance row for key " << code;
@@ -220,7 +220,7 @@ protected:
         EXPECT_TRUE(Db().KeyPerfs().UpdateKeyPerfs({perf}));
         // Every light mode with settings of its own; mode 7 active.
         RecordList<LightRecord> lights;
-        Db().Lighting().GetLightsOfProfile(profile, lights);
+        EXPECT_FALSE(Db().Lighting().GetLightsOfProfile(profile, lights).Failed());
         for (const auto& light : lights) {
             if (light->mode == 255) continue;
             LightRecord changed = *light;
@@ -283,7 +283,7 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
     const CString freshFile = SettingsDatabase::DatabasePath(fresh.Path(), L"files");
     EXPECT_EQ(ProfileRows(freshFile, imported), exported);
     RecordList<KeyMacroRecord> keyboardDefaults;
-    EXPECT_EQ(Db().KeyAssignments().GetKeyMacrosOfLayer(imported, 101, keyboardDefaults), 0) << "layer-101 rows are skipped";
+    EXPECT_EQ(Db().KeyAssignments().GetKeyMacrosOfLayer(imported, 101, keyboardDefaults).Rows(), 0) << "layer-101 rows are skipped";
     Db().Close();
 }
 
@@ -318,7 +318,7 @@ TEST_F(FileCommandsTest, AfterAnImportExactlyOneLightModeIsActive) {
         ASSERT_TRUE(Messages().empty());
         const int imported = Db().Profiles().GetActiveProfile();
         RecordList<LightRecord> lights;
-        Db().Lighting().GetLightsOfProfile(imported, lights);
+        EXPECT_FALSE(Db().Lighting().GetLightsOfProfile(imported, lights).Failed());
         std::vector<int> active;
         for (const auto& light : lights)
             if (light->status == 1) active.push_back(light->mode);

@@ -24,7 +24,7 @@ double NowMs() {
 
 TEST_F(KeyPageTest, DISABLED_LoadingTheProfileListOfGrowingLength) {
     RecordList<ProfileRecord> stored;
-    db.Profiles().GetProfiles(stored);
+    EXPECT_FALSE(db.Profiles().GetProfiles(stored).Failed());
     int count = static_cast<int>(stored.size());
     for (const int wanted : {1, 10, 100, 1000}) {
         // Profile rows only: the list shows names, whatever the profiles hold.

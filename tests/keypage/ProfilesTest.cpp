@@ -19,7 +19,7 @@ CString DefaultName(int n) { return Prefix() + Named(L" %d", n); }
 
 std::vector<int> ProfileIds() {
     RecordList<ProfileRecord> profiles;
-    SettingsDatabase::GetInstance().Profiles().GetProfiles(profiles);
+    EXPECT_FALSE(SettingsDatabase::GetInstance().Profiles().GetProfiles(profiles).Failed());
     std::vector<int> ids;
     for (const auto& p : profiles) ids.push_back(p->profile);
     return ids;
@@ -63,7 +63,7 @@ TEST_F(KeyPageTest, FreshDatabaseHasThreeDefaultProfilesTheFirstActiveInEveryBox
     for (int id : ids) {
         for (int layer : {0, 1}) {
             RecordList<KeyMacroRecord> rows;
-            EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(id, layer, rows), keys) << id << " " << layer;
+            EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(id, layer, rows).Rows(), keys) << id << " " << layer;
         }
     }
     KeyMacroRecord row;

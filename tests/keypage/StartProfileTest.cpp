@@ -22,7 +22,7 @@ using LightRow = std::tuple<int, int, int, int, int, int, int, int>;
 // A profile's assignments of the layers the pages edit, without ids.
 std::vector<AssignmentRow> Assignments(SettingsDatabase& db, int profile) {
     RecordList<KeyMacroRecord> rows;
-    db.KeyAssignments().GetKeyMacrosOfProfile(profile, rows);
+    EXPECT_FALSE(db.KeyAssignments().GetKeyMacrosOfProfile(profile, rows).Failed());
     std::vector<AssignmentRow> out;
     for (const auto& r : rows) {
         if (r->fn_layer >= 100) continue;
@@ -35,7 +35,7 @@ std::vector<AssignmentRow> Assignments(SettingsDatabase& db, int profile) {
 
 std::vector<PerfRow> Performance(SettingsDatabase& db, int profile) {
     RecordList<KeyPerfRecord> rows;
-    db.KeyPerfs().GetKeyPerfs(profile, rows);
+    EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(profile, rows).Failed());
     std::vector<PerfRow> out;
     for (const auto& p : rows) {
         out.emplace_back(p->key_code, p->switch_type, p->key_mode, p->key_actuation, p->rt_press, p->rt_release,
@@ -47,7 +47,7 @@ std::vector<PerfRow> Performance(SettingsDatabase& db, int profile) {
 
 std::vector<LightRow> Lights(SettingsDatabase& db, int profile) {
     RecordList<LightRecord> rows;
-    db.Lighting().GetLightsOfProfile(profile, rows);
+    EXPECT_FALSE(db.Lighting().GetLightsOfProfile(profile, rows).Failed());
     std::vector<LightRow> out;
     for (const auto& l : rows) {
         out.emplace_back(l->mode, l->brightness, l->speed, l->direction, l->colorful, l->colorindex, l->color_value,
@@ -84,7 +84,7 @@ TEST_F(KeyPageTest, TheStartProfileExportsToAFileThatImportsAsAnEqualProfile) {
     const int start = db.Profiles().GetActiveProfile();
     ASSERT_EQ(start, 1);
     RecordList<KeyMacroRecord> keyboardDefaults;
-    ASSERT_GT(db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, keyboardDefaults), 0) << "the keyboard's own layer defaults";
+    ASSERT_GT(db.KeyAssignments().GetKeyMacrosOfLayer(1, 101, keyboardDefaults).Rows(), 0) << "the keyboard's own layer defaults";
 
     const CString path = dataFolder + L"start-profile.xml";
     file_dialog::SetAskFunction([&](const file_dialog::FileRequest&) { return path; });
@@ -99,6 +99,6 @@ TEST_F(KeyPageTest, TheStartProfileExportsToAFileThatImportsAsAnEqualProfile) {
     EXPECT_EQ(Performance(db, imported), Performance(db, start));
     EXPECT_EQ(Lights(db, imported), Lights(db, start));
     RecordList<KeyMacroRecord> skipped;
-    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(imported, 101, skipped), 0) << "the keyboard's defaults are not imported";
+    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(imported, 101, skipped).Rows(), 0) << "the keyboard's defaults are not imported";
     ASSERT_TRUE(WorkerIdle());
 }

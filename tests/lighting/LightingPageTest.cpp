@@ -224,7 +224,7 @@ protected:
     }
     std::map<int, int> StoredKeyColors() {
         RecordList<UserLightRgbRecord> colors;
-        db.Lighting().GetUserLightColors(profile, colors);
+        EXPECT_FALSE(db.Lighting().GetUserLightColors(profile, colors).Failed());
         std::map<int, int> out;
         for (const auto& key : colors) out[key->key_code] = key->key_rgb;
         return out;
@@ -275,7 +275,7 @@ protected:
 
 TEST_F(LightingPageTest, NewProfileGetsTheDefaultRowsOnceAndAMusicRow) {
     RecordList<LightRecord> rows;
-    db.Lighting().GetLightsOfProfile(profile, rows);
+    EXPECT_FALSE(db.Lighting().GetLightsOfProfile(profile, rows).Failed());
     std::vector<std::tuple<std::wstring, int, int>> got;
     for (const auto& row : rows) {
         got.emplace_back(std::wstring(row->name), row->mode, row->config_func);
@@ -583,7 +583,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     Click(swatch);
 
     RecordList<UserLightRgbRecord> colors;
-    db.Lighting().GetUserLightColors(profile, colors);
+    EXPECT_FALSE(db.Lighting().GetUserLightColors(profile, colors).Failed());
     int keyAColor = -1, others = 0;
     for (const auto& key : colors) {
         if (key->key_code == kKeyA) keyAColor = key->key_rgb;
@@ -615,11 +615,11 @@ TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSen
     ASSERT_FALSE(preset.empty());
     // The menu reports its row as the lighting page's menu message.
     RecordList<UserLightRgbRecord> stored;
-    db.Lighting().GetUserLightColors(profile, stored);
+    EXPECT_FALSE(db.Lighting().GetUserLightColors(profile, stored).Failed());
     EXPECT_TRUE(stored.empty());
     ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, kFirstLightPreset + 2);   // preset 3
     stored.clear();
-    db.Lighting().GetUserLightColors(profile, stored);
+    EXPECT_FALSE(db.Lighting().GetUserLightColors(profile, stored).Failed());
     ASSERT_EQ(stored.size(), preset.size());
     std::map<int, int> shown;
     for (KEY_INFO* key : Light().picture->GetKeyItems()) shown[key->code] = static_cast<int>(key->color & 0xFFFFFF);

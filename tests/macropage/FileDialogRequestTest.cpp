@@ -43,7 +43,7 @@ TEST_F(MacroPageTest, FileDialogsStandOverTheWindowInDocumentsThenTheLastFolderO
 
     // The first macro under a name a file cannot carry as it is.
     RecordList<MacroRecord> macros;
-    ASSERT_GT(db.Macros().GetAllMacros(macros), 0);
+    ASSERT_GT(db.Macros().GetAllMacros(macros).Rows(), 0);
     ASSERT_TRUE(db.Macros().RenameMacro(macros[0]->macro_id, L"Jump: Run?"));
     dlg->Pages().LoadMacroList();
     SelectMacroRow(0);

@@ -193,7 +193,7 @@ std::vector<Step> MacroPageTest::ListRows() {
 
 std::vector<Step> MacroPageTest::StoredSteps(int macroId) {
     RecordList<MacroStepRecord> steps;
-    db.Macros().GetMacroSteps(macroId, steps);
+    EXPECT_FALSE(db.Macros().GetMacroSteps(macroId, steps).Failed());
     std::vector<Step> out;
     for (const auto& step : steps) out.push_back({step->desc, step->type, step->value, step->delay_time});
     return out;

@@ -367,7 +367,7 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
     auto labels = [&] {
         std::vector<CString> out;
         RecordList<KeyMacroRecord> rows;
-        db.KeyAssignments().GetAllKeyMacros(rows);
+        EXPECT_FALSE(db.KeyAssignments().GetAllKeyMacros(rows).Failed());
         for (const auto& row : rows) {
             if (row->macro_type == 3 && row->macro_value == macroId) out.push_back(row->macro_desc);
         }
@@ -394,6 +394,12 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
         EXPECT_EQ(MacrosOf(*dlg).Controls().m_pPlayTimesEdit->GetControlTitle(), c.shown);
         ASSERT_TRUE(TasksDone());
     }
+    // New play times reach the keys that play the macro: their key maps go again.
+    keyboard.ClearReceived();
+    MacrosOf(*dlg).Controls().m_pPlayTimesEdit->SetControlTitle(L"5");
+    Click(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_FALSE(keyboard.ReceivedCommands(0x09).empty());
     EXPECT_EQ(StoredSteps(macroId), (std::vector<Step>{{L"A", 2, 'A', 15}, {L"A", 3, 'A', 0}}));
     CString label;
     label.Format(L"M%d\n(2)", macroId);
@@ -403,16 +409,18 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
     ASSERT_GE(image.size(), 72u);
     EXPECT_EQ(std::vector<int>(image.begin() + 64, image.begin() + 72), (std::vector<int>{15, 0, 0x42, 0x04, 1, 0, 0x82, 0x04}));
 
-    // An empty list deletes the steps, queues nothing and labels without a count.
+    // An empty list deletes the steps, labels without a count and reaches the keyboard:
+    // the macro's entry holds only its end, so its keys play nothing.
     keyboard.ClearReceived();
     Click(kIdStepClearButton);
     Click(kIdSaveMacroButton);
     EXPECT_TRUE(StoredSteps(macroId).empty());
-    EXPECT_EQ(dlg->Worker().Tasks().Count(), 0u);
     label.Format(L"M%d", macroId);
     EXPECT_EQ(labels(), (std::vector<CString>{label, label}));
     ASSERT_TRUE(TasksDone());
-    EXPECT_TRUE(keyboard.ReceivedCommands(kWriteMacros).empty());
+    EXPECT_FALSE(keyboard.ReceivedCommands(kWriteMacros).empty());
+    EXPECT_EQ(std::vector<int>(image.begin() + 64, image.begin() + 68), (std::vector<int>{1, 0, 0x80, 0}));
+    EXPECT_TRUE(simkbd::PlayedMacroSteps(image, 0, 1).empty());
 }
 
 struct InsertCase {

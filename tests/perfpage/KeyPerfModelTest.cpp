@@ -102,3 +102,27 @@ TEST(KeyPerfModelTest, EditsChangeOnlyTheKeysGivenWithTheKeyboardsRules) {
         EXPECT_EQ(model.ValuesOf(5), Values(3, 0x132, 40, 4, 6, 0, 0, 0));
     }
 }
+
+// The page loads no actuation the keyboard cannot take, whatever least actuation the
+// picture's precision record names: an actuation of 0 is the keyboard's least step.
+TEST(KeyPerfModelTest, LoadRaisesTheActuationToTheKeyboardsLeastStep) {
+    const struct {
+        int pictureLeast, stored, loaded;
+    } cases[] = {
+        {0, 0, 1},
+        {0, -3, 1},
+        {0, 1, 1},
+        {0, 200, 200},
+        {5, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pictureLeast << " " << c.stored);
+        PRECISION precision = perf_page::kPrecision;
+        precision[3] = c.pictureLeast;
+        KeyPerfModel model(precision);
+        RecordList<KeyPerfRecord> rows;
+        rows.push_back(Row(4, 0, c.stored, 3, 3));
+        model.Load(rows);
+        EXPECT_EQ(model.ValuesOf(4).actuation, c.loaded);
+    }
+}

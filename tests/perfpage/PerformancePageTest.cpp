@@ -15,9 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "AppMessage.h"
 #include "CCheckButton.h"
 #include "ActsAsWorker.h"
+#include "DataFolder.h"
 #include "HookTestSupport.h"
 #include "KeyStrokeCtrl.h"
 #include "KeyboardDlg.h"
@@ -32,6 +35,7 @@
 #include "PerformancePage.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
+#include "WideToUtf8.h"
 #include "SimKeyboard.h"
 #include "WindowPicture.h"
 #include "../support/JoinWhilePumping.h"
@@ -180,7 +184,7 @@ protected:
     // The stored row of a key (actuation and press sensitivity -1 when it has none).
     KeyPerfRecord StoredRow(int code) {
         RecordList<KeyPerfRecord> rows;
-        SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
+        EXPECT_FALSE(SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows).Failed());
         for (const auto& row : rows) {
             if (row->key_code == code) return *row;
         }
@@ -387,7 +391,7 @@ TEST_F(PerformancePageTest, SwitchTypeGoesToTheCheckedKeysAndTheKeyboardNotToThe
     EXPECT_EQ(type, before);   // an unchecked key keeps its switch
     EXPECT_EQ(Config(L"switch_type"), pageValue);
     RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
+    EXPECT_FALSE(SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows).Failed());
     for (const auto& row : rows) {
         if (row->key_code == kKeyA) {
             EXPECT_EQ(row->switch_type, chosen);
@@ -410,6 +414,46 @@ TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
     EXPECT_EQ(RowActuation(kKeyA), 26);
     EXPECT_EQ(RowActuation(kKeyB), 26);
     ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyB) == 26 && dlg->Worker().Tasks().Count() == 0; }));
+}
+
+// A change the database refuses to store is not sent: the keyboard keeps the stored
+// values (a send queued anyway would go out built from the old rows, as if taken).
+TEST_F(PerformancePageTest, AnEditTheDatabaseRefusesIsNotSent) {
+    const auto connected = dlg->Session().ConnectedEntry();
+    ASSERT_TRUE(connected.has_value());
+    const std::string path = WideToUtf8(SettingsDatabase::DatabasePath(GetDataFolder(), connected->name));
+    auto changeFile = [&](const char* sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+    };
+    const struct {
+        const char* name;
+        const char* sql;       // run on the file before the edit
+        bool sent;
+        int rowActuation;
+    } cases[] = {
+        {"refused", "CREATE TRIGGER refuse_travel BEFORE UPDATE ON t_key_perf_data BEGIN SELECT RAISE(ABORT, 'refused'); END;", false, 15},
+        {"taken again", "DROP TRIGGER refuse_travel;", true, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(changeFile(c.sql));
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+        keyboard.ClearReceived();
+        Picture().SetKeyCheck(kKeyA, 1);
+        MouseAt(Window(), GaugePoint(60), WM_MOUSEMOVE, 0);
+        MouseAt(Window(), GaugePoint(60), WM_LBUTTONDOWN, MK_LBUTTON);
+        MouseAt(Window(), GaugePoint(60), WM_LBUTTONUP, 0);
+        EXPECT_EQ(RowActuation(kKeyA), c.rowActuation);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+        PumpFor(200);
+        EXPECT_EQ(keyboard.ReceivedCommands(0xA1).empty(), !c.sent);
+        if (c.sent) {
+            EXPECT_EQ(KeyboardActuation(kKeyA), 60);
+        }
+    }
 }
 
 TEST_F(PerformancePageTest, CalibrationSwallowsKeysLocksThePageAndEndsWithThePopups) {
@@ -493,7 +537,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
 
     // Larger values stored before are shown and sent as that most.
     RecordList<KeyPerfRecord> rows;
-    SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows);
+    EXPECT_FALSE(SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows).Failed());
     std::vector<KeyPerfRecord> changed;
     for (const auto& row : rows) {
         if (row->key_code != kKeyB) continue;
@@ -520,7 +564,7 @@ TEST_F(PerformancePageTest, DeadZonesStayWithinWhatTheKeyboardsFieldHolds) {
 TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaults) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyPerfRecord> stored;
-    ASSERT_GT(db.KeyPerfs().GetKeyPerfs(profile, stored), 0);
+    ASSERT_GT(db.KeyPerfs().GetKeyPerfs(profile, stored).Rows(), 0);
     std::vector<KeyPerfRecord> rows;
     for (const auto& row : stored) {
         KeyPerfRecord changed = *row;
@@ -561,7 +605,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
 
     RecordList<KeyPerfRecord> after;
     ASSERT_TRUE(db.IsOpened());
-    ASSERT_EQ(db.KeyPerfs().GetKeyPerfs(profile, after), static_cast<int>(rows.size()));
+    ASSERT_EQ(db.KeyPerfs().GetKeyPerfs(profile, after).Rows(), static_cast<int>(rows.size()));
     int defaults = 0;
     for (const auto& row : after) {
         if (row->key_actuation != 50 || row->rt_press != 7 || row->rt_release != 9) ++defaults;
@@ -659,7 +703,7 @@ TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
     EXPECT_GE(sure, 20) << rounds << " rounds";
 
     RecordList<KeyPerfRecord> rows;
-    ASSERT_GT(SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows), 0);
+    ASSERT_GT(SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(profile, rows).Rows(), 0);
     for (const auto& row : rows) {
         if (row->key_code != kKeyA && row->key_code != kKeyB) {
             EXPECT_EQ(row->rt_press, 3) << row->key_code;

@@ -17,7 +17,7 @@ class ProfileMenuTest : public MainWindowFixture<> {
 protected:
     int ProfileCount() {
         RecordList<ProfileRecord> profiles;
-        return db.Profiles().GetProfiles(profiles);
+        return db.Profiles().GetProfiles(profiles).Rows();
     }
 };
 

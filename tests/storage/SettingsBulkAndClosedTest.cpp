@@ -114,39 +114,39 @@ TEST_F(OpenDatabaseTest, EveryMethodFailsQuietlyWhileClosed) {
         {"UpdateKeyMacro", [&] { return int(db.KeyAssignments().UpdateKeyMacro(key)); }},
         {"UpdateKeyMacros", [&] { return int(db.KeyAssignments().UpdateKeyMacros({key})); }},
         {"GetKeyMacro", [&] { return int(db.KeyAssignments().GetKeyMacro(0, 0, 0, key)); }},
-        {"GetKeyMacrosOfLayer", [&] { return db.KeyAssignments().GetKeyMacrosOfLayer(0, 0, keys) + int(keys.size()); }},
-        {"GetKeyMacrosOfProfile", [&] { return db.KeyAssignments().GetKeyMacrosOfProfile(0, keys); }},
-        {"GetAllKeyMacros", [&] { return db.KeyAssignments().GetAllKeyMacros(keys); }},
+        {"GetKeyMacrosOfLayer", [&] { return int(!db.KeyAssignments().GetKeyMacrosOfLayer(0, 0, keys).Failed()) + int(keys.size()); }},
+        {"GetKeyMacrosOfProfile", [&] { return int(!db.KeyAssignments().GetKeyMacrosOfProfile(0, keys).Failed()) + int(keys.size()); }},
+        {"GetAllKeyMacros", [&] { return int(!db.KeyAssignments().GetAllKeyMacros(keys).Failed()) + int(keys.size()); }},
         {"InsertMagneticKey", [&] { return db.KeyAssignments().InsertMagneticKey(magnetic); }},
-        {"GetMagneticKeysOfProfile", [&] { return db.KeyAssignments().GetMagneticKeysOfProfile(0, magnetics); }},
+        {"GetMagneticKeysOfProfile", [&] { return int(!db.KeyAssignments().GetMagneticKeysOfProfile(0, magnetics).Failed()) + int(magnetics.size()); }},
         {"GetMagneticKey", [&] { return int(db.KeyAssignments().GetMagneticKey(1, magnetic)); }},
         {"UpdateMagneticKey", [&] { return int(db.KeyAssignments().UpdateMagneticKey(1, magnetic)); }},
         {"DeleteMagneticKey", [&] { return int(db.KeyAssignments().DeleteMagneticKey(1)); }},
         {"InsertKeyItem", [&] { return db.KeyAssignments().InsertKeyItem(item); }},
         {"DeleteKeyItems", [&] { return int(db.KeyAssignments().DeleteKeyItems(1)); }},
-        {"GetKeyItems", [&] { return db.KeyAssignments().GetKeyItems(1, items); }},
+        {"GetKeyItems", [&] { return int(!db.KeyAssignments().GetKeyItems(1, items).Failed()) + int(items.size()); }},
         {"SetConfigValue", [&] { return int(db.Profiles().SetConfigValue(0, L"version", L"2")); }},
         {"GetConfigValue", [&] { return int(db.Profiles().GetConfigValue(0, L"version", text)) + text.GetLength(); }},
         {"InsertProfile", [&] { return db.Profiles().InsertProfile(profile); }},
         {"DeleteProfile", [&] { return int(db.Profiles().DeleteProfile(1)); }},
         {"RenameProfile", [&] { return int(db.Profiles().RenameProfile(1, L"x")); }},
         {"GetProfileName", [&] { return int(db.Profiles().GetProfileName(1, text)) + text.GetLength(); }},
-        {"GetProfiles", [&] { return db.Profiles().GetProfiles(profiles); }},
+        {"GetProfiles", [&] { return int(!db.Profiles().GetProfiles(profiles).Failed()) + int(profiles.size()); }},
         {"SetActiveProfile", [&] { return int(db.Profiles().SetActiveProfile(1)); }},
         {"GetActiveProfile", [&] { return db.Profiles().GetActiveProfile(); }},
         {"CountKeyPerfs", [&] { return db.KeyPerfs().CountKeyPerfs(0); }},
         {"InsertKeyPerfs", [&] { return int(db.KeyPerfs().InsertKeyPerfs({KeyPerfRecord{}})); }},
         {"UpdateKeyPerfs", [&] { return int(db.KeyPerfs().UpdateKeyPerfs({KeyPerfRecord{}})); }},
-        {"GetKeyPerfs", [&] { return db.KeyPerfs().GetKeyPerfs(0, perfs); }},
+        {"GetKeyPerfs", [&] { return int(!db.KeyPerfs().GetKeyPerfs(0, perfs).Failed()) + int(perfs.size()); }},
         {"AddMacro", [&] { return db.Macros().AddMacro(L"M 1"); }},
         {"InsertMacro", [&] { return db.Macros().InsertMacro(macro); }},
         {"UpdateMacro", [&] { return int(db.Macros().UpdateMacro(macro)); }},
         {"DeleteMacro", [&] { return int(db.Macros().DeleteMacro(1)); }},
         {"GetMacro", [&] { return int(db.Macros().GetMacro(1, macro)); }},
-        {"GetAllMacros", [&] { return db.Macros().GetAllMacros(macros); }},
+        {"GetAllMacros", [&] { return int(!db.Macros().GetAllMacros(macros).Failed()) + int(macros.size()); }},
         {"InsertMacroStep", [&] { return db.Macros().InsertMacroStep(step); }},
         {"InsertMacroSteps", [&] { return int(db.Macros().InsertMacroSteps({step})); }},
-        {"GetMacroSteps", [&] { return db.Macros().GetMacroSteps(1, steps); }},
+        {"GetMacroSteps", [&] { return int(!db.Macros().GetMacroSteps(1, steps).Failed()) + int(steps.size()); }},
         {"DeleteMacroSteps", [&] { return int(db.Macros().DeleteMacroSteps(1)); }},
         {"CountAllMacroSteps", [&] { return db.Macros().CountAllMacroSteps(); }},
         {"CountMacroSteps", [&] { return db.Macros().CountMacroSteps(1); }},
@@ -156,15 +156,16 @@ TEST_F(OpenDatabaseTest, EveryMethodFailsQuietlyWhileClosed) {
         {"SetActiveLightMode", [&] { return int(db.Lighting().SetActiveLightMode(0, 0)); }},
         {"GetActiveLightMode", [&] { return db.Lighting().GetActiveLightMode(0); }},
         {"GetLight", [&] { return int(db.Lighting().GetLight(0, 0, light)); }},
-        {"GetLightsOfProfile", [&] { return db.Lighting().GetLightsOfProfile(0, lights); }},
+        {"GetLightsOfProfile", [&] { return int(!db.Lighting().GetLightsOfProfile(0, lights).Failed()) + int(lights.size()); }},
         {"InsertUserLightColors", [&] { return db.Lighting().InsertUserLightColors({UserLightRgbRecord{}}); }},
         {"DeleteUserLightColors", [&] { return int(db.Lighting().DeleteUserLightColors(0)); }},
-        {"GetUserLightColors", [&] { return db.Lighting().GetUserLightColors(0, colours); }},
+        {"GetUserLightColors", [&] { return int(!db.Lighting().GetUserLightColors(0, colours).Failed()) + int(colours.size()); }},
         {"CountMusicLayers", [&] { return db.Lighting().CountMusicLayers(0); }},
         {"InsertMusicLayer", [&] { return db.Lighting().InsertMusicLayer(0, L"Music", 1); }},
         {"GetMusicLayer", [&] { return int(db.Lighting().GetMusicLayer(0, layer)); }},
         {"UpdateMusicLayer", [&] { return int(db.Lighting().UpdateMusicLayer(0, layer)); }},
     };
+    // A list reader answers that it failed (and leaves its list empty), never "no rows".
     for (const auto& [name, call] : calls) EXPECT_EQ(call(), 0) << name;
     EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master"), "32");
     EXPECT_EQ(Scalar("SELECT group_concat(value) FROM t_config_data WHERE key = 'version'"), "1.0.1");
@@ -179,7 +180,7 @@ TEST_F(OpenDatabaseTest, TwoThreadsWritingAtOnceKeepEveryRow) {
             for (auto& r : rows) r.fn_layer = layer;
             EXPECT_TRUE(db.KeyAssignments().InsertKeyMacros(rows));
             RecordList<KeyMacroRecord> read;
-            EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, layer, read), 10);
+            EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, layer, read).Rows(), 10);
         }
     });
     std::thread macros([this] {

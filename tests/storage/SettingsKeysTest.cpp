@@ -34,12 +34,12 @@ TEST_F(OpenDatabaseTest, KeyAssignmentsRoundTrip) {
 
     RecordList<KeyMacroRecord> rows;
     rows.push_back(std::make_unique<KeyMacroRecord>());  // an earlier call's record: replaced
-    ASSERT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, 0, rows), static_cast<int>(layer0.size()));
+    ASSERT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, 0, rows).Rows(), static_cast<int>(layer0.size()));
     EXPECT_EQ(FieldsOf(rows), FieldsOf(layer0));
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a->key_id < b->key_id; }));
-    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfProfile(1, rows), 2 * static_cast<int>(texts.size()));
-    EXPECT_EQ(db.KeyAssignments().GetAllKeyMacros(rows), 2 * static_cast<int>(texts.size()) + 1);
-    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, 5, rows), 0);
+    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfProfile(1, rows).Rows(), 2 * static_cast<int>(texts.size()));
+    EXPECT_EQ(db.KeyAssignments().GetAllKeyMacros(rows).Rows(), 2 * static_cast<int>(texts.size()) + 1);
+    EXPECT_EQ(db.KeyAssignments().GetKeyMacrosOfLayer(1, 5, rows).Rows(), 0);
     EXPECT_TRUE(rows.empty());
 
     // Update: bulk for layer 1, one row for layer 0.
@@ -52,9 +52,9 @@ TEST_F(OpenDatabaseTest, KeyAssignmentsRoundTrip) {
     KeyMacroRecord changed = KeyMacro(1, 0, 5, 3, 7, texts[1]);
     ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacro(changed));
     layer0[1] = changed;
-    db.KeyAssignments().GetKeyMacrosOfLayer(1, 0, rows);
+    EXPECT_FALSE(db.KeyAssignments().GetKeyMacrosOfLayer(1, 0, rows).Failed());
     EXPECT_EQ(FieldsOf(rows), FieldsOf(layer0));
-    db.KeyAssignments().GetKeyMacrosOfLayer(1, 1, rows);
+    EXPECT_FALSE(db.KeyAssignments().GetKeyMacrosOfLayer(1, 1, rows).Failed());
     EXPECT_EQ(FieldsOf(rows), FieldsOf(layer1));
 
     KeyMacroRecord one;
@@ -109,7 +109,7 @@ TEST_F(OpenDatabaseTest, AdvancedKeysAndStepsRoundTrip) {
     expected.key1_value2 = expected.key2_value2 = 0;
     EXPECT_EQ(Fields(read), Fields(expected));
     RecordList<KeyItemRecord> items;
-    ASSERT_EQ(db.KeyAssignments().GetKeyItems(id, items), static_cast<int>(steps.size()));
+    ASSERT_EQ(db.KeyAssignments().GetKeyItems(id, items).Rows(), static_cast<int>(steps.size()));
     EXPECT_EQ(FieldsOf(items), FieldsOf(steps));  // insertion order, key_value2 read as 0
 
     // The update writes the two keys, their names and reserved only, chosen by the id
@@ -131,11 +131,11 @@ TEST_F(OpenDatabaseTest, AdvancedKeysAndStepsRoundTrip) {
     expected.key2_name = texts[1];
     expected.reserved = -5;
     RecordList<MagneticKeyRecord> keys;
-    ASSERT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(3, keys), 1);
+    ASSERT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(3, keys).Rows(), 1);
     EXPECT_EQ(Fields(*keys[0]), Fields(expected));
 
     EXPECT_TRUE(db.KeyAssignments().DeleteMagneticKey(id));
     EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(id, read));
-    EXPECT_EQ(db.KeyAssignments().GetKeyItems(id, items), 0);
+    EXPECT_EQ(db.KeyAssignments().GetKeyItems(id, items).Rows(), 0);
     EXPECT_TRUE(db.KeyAssignments().GetMagneticKey(other, read));
 }

@@ -51,7 +51,7 @@ TEST_F(OpenDatabaseTest, MacrosAndStepsRoundTrip) {
     macros.push_back(fresh);
 
     RecordList<MacroRecord> all;
-    ASSERT_EQ(db.Macros().GetAllMacros(all), static_cast<int>(macros.size()));
+    ASSERT_EQ(db.Macros().GetAllMacros(all).Rows(), static_cast<int>(macros.size()));
     EXPECT_EQ(FieldsOf(all), FieldsOf(macros));
 
     // The update writes everything but the name.
@@ -75,13 +75,13 @@ TEST_F(OpenDatabaseTest, MacrosAndStepsRoundTrip) {
     EXPECT_GT(db.Macros().InsertMacroStep(Step(3, 3, names[1])), 0);
     EXPECT_GT(db.Macros().InsertMacroStep(Step(4, 0, L"other")), 0);
     RecordList<MacroStepRecord> read_steps;
-    ASSERT_EQ(db.Macros().GetMacroSteps(3, read_steps), 4);
+    ASSERT_EQ(db.Macros().GetMacroSteps(3, read_steps).Rows(), 4);
     std::vector<MacroStepRecord> sorted = {steps[1], steps[2], steps[0], Step(3, 3, names[1])};
     EXPECT_EQ(FieldsOf(read_steps), FieldsOf(sorted));
     EXPECT_EQ(db.Macros().CountMacroSteps(3), 4);
     EXPECT_EQ(db.Macros().CountAllMacroSteps(), 5);
     ASSERT_TRUE(db.Macros().DeleteMacroSteps(3));
-    EXPECT_EQ(db.Macros().GetMacroSteps(3, read_steps), 0);
+    EXPECT_EQ(db.Macros().GetMacroSteps(3, read_steps).Rows(), 0);
     EXPECT_EQ(db.Macros().CountAllMacroSteps(), 1);
 }
 
@@ -133,5 +133,5 @@ TEST_F(OpenDatabaseTest, DeletedMacroLeavesItsKeysReassignable) {
     EXPECT_TRUE(db.Macros().DeleteMacro(999));
     EXPECT_EQ(db.KeyAssignments().CountKeyMacros(1), 3);
     RecordList<MacroRecord> all;
-    EXPECT_EQ(db.Macros().GetAllMacros(all), 1);
+    EXPECT_EQ(db.Macros().GetAllMacros(all).Rows(), 1);
 }

@@ -44,7 +44,7 @@ TEST_F(OpenDatabaseTest, KeyPerformanceRoundTrip) {
     EXPECT_EQ(db.KeyPerfs().CountKeyPerfs(1), static_cast<int>(rows.size()));
 
     RecordList<KeyPerfRecord> read;
-    ASSERT_EQ(db.KeyPerfs().GetKeyPerfs(1, read), static_cast<int>(rows.size()));
+    ASSERT_EQ(db.KeyPerfs().GetKeyPerfs(1, read).Rows(), static_cast<int>(rows.size()));
     EXPECT_EQ(FieldsOf(read), FieldsOf(rows));
 
     // One record of the update has no row: the others are written, nothing is added.
@@ -52,9 +52,9 @@ TEST_F(OpenDatabaseTest, KeyPerformanceRoundTrip) {
     ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(update));
     rows.front() = update[0];
     rows.back() = update[2];
-    db.KeyPerfs().GetKeyPerfs(1, read);
+    EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(1, read).Failed());
     EXPECT_EQ(FieldsOf(read), FieldsOf(rows));
-    EXPECT_EQ(db.KeyPerfs().GetKeyPerfs(3, read), 0);
+    EXPECT_EQ(db.KeyPerfs().GetKeyPerfs(3, read).Rows(), 0);
 }
 
 TEST_F(OpenDatabaseTest, LightModesRoundTripAndActiveMode) {
@@ -68,7 +68,7 @@ TEST_F(OpenDatabaseTest, LightModesRoundTripAndActiveMode) {
     EXPECT_EQ(db.Lighting().CountLights(1), static_cast<int>(lights.size()));
 
     RecordList<LightRecord> read;
-    ASSERT_EQ(db.Lighting().GetLightsOfProfile(1, read), static_cast<int>(lights.size()));
+    ASSERT_EQ(db.Lighting().GetLightsOfProfile(1, read).Rows(), static_cast<int>(lights.size()));
     EXPECT_EQ(FieldsOf(read), FieldsOf(lights));
 
     // The update is chosen by the record's profile and the mode argument; the record's
@@ -106,11 +106,11 @@ TEST_F(OpenDatabaseTest, UserColoursReplaceOneProfilesSet) {
     EXPECT_EQ(db.Lighting().InsertUserLightColors({}), 0);
 
     RecordList<UserLightRgbRecord> read;
-    ASSERT_EQ(db.Lighting().GetUserLightColors(1, read), static_cast<int>(colours.size()));
+    ASSERT_EQ(db.Lighting().GetUserLightColors(1, read).Rows(), static_cast<int>(colours.size()));
     EXPECT_EQ(FieldsOf(read), FieldsOf(colours));
     ASSERT_TRUE(db.Lighting().DeleteUserLightColors(1));
-    EXPECT_EQ(db.Lighting().GetUserLightColors(1, read), 0);
-    EXPECT_EQ(db.Lighting().GetUserLightColors(2, read), 1);
+    EXPECT_EQ(db.Lighting().GetUserLightColors(1, read).Rows(), 0);
+    EXPECT_EQ(db.Lighting().GetUserLightColors(2, read).Rows(), 1);
 }
 
 TEST_F(OpenDatabaseTest, ReplacingAColourSetTouchesOnlyTheRowsThatDiffer) {

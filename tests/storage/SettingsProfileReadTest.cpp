@@ -81,25 +81,25 @@ TEST_F(ProfileReadTest, HoldsTheRowsTheSingleReadersGiveForThatProfileOnly) {
         }
         EXPECT_EQ(read.config.size(), configRows);
         RecordList<KeyMacroRecord> macros;
-        db.KeyAssignments().GetKeyMacrosOfProfile(profile, macros);
+        EXPECT_FALSE(db.KeyAssignments().GetKeyMacrosOfProfile(profile, macros).Failed());
         EXPECT_EQ(FieldsOf(read.keyMacros), FieldsOf(macros));
         RecordList<KeyPerfRecord> perfs;
-        db.KeyPerfs().GetKeyPerfs(profile, perfs);
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(profile, perfs).Failed());
         EXPECT_EQ(FieldsOf(read.keyPerfs), FieldsOf(perfs));
         RecordList<LightRecord> lights;
-        db.Lighting().GetLightsOfProfile(profile, lights);
+        EXPECT_FALSE(db.Lighting().GetLightsOfProfile(profile, lights).Failed());
         EXPECT_EQ(FieldsOf(read.lights), FieldsOf(lights));
         EXPECT_EQ(read.activeLightMode, db.Lighting().GetActiveLightMode(profile));
         RecordList<UserLightRgbRecord> colours;
-        db.Lighting().GetUserLightColors(profile, colours);
+        EXPECT_FALSE(db.Lighting().GetUserLightColors(profile, colours).Failed());
         EXPECT_EQ(FieldsOf(read.userLightColors), FieldsOf(colours));
         RecordList<MagneticKeyRecord> advanced;
-        db.KeyAssignments().GetMagneticKeysOfProfile(profile, advanced);
+        EXPECT_FALSE(db.KeyAssignments().GetMagneticKeysOfProfile(profile, advanced).Failed());
         EXPECT_EQ(FieldsOf(read.advancedKeys), FieldsOf(advanced));
         ASSERT_EQ(read.advancedKeySteps.size(), advanced.size());
         for (size_t i = 0; i < advanced.size(); ++i) {
             RecordList<KeyItemRecord> steps;
-            db.KeyAssignments().GetKeyItems(advanced[i]->macro_id, steps);
+            EXPECT_FALSE(db.KeyAssignments().GetKeyItems(advanced[i]->macro_id, steps).Failed());
             EXPECT_EQ(FieldsOf(read.advancedKeySteps[i]), FieldsOf(steps));
         }
         MusicLayerRecord music;

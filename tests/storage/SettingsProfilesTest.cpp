@@ -51,7 +51,7 @@ TEST_F(OpenDatabaseTest, ProfilesRoundTripAndActiveProfile) {
     ASSERT_GT(hidden, 0);
 
     RecordList<ProfileRecord> profiles;
-    ASSERT_EQ(db.Profiles().GetProfiles(profiles), static_cast<int>(names.size()));
+    ASSERT_EQ(db.Profiles().GetProfiles(profiles).Rows(), static_cast<int>(names.size()));
     EXPECT_EQ(FieldsOf(profiles), FieldsOf(expected));
     for (int i = 0; i < static_cast<int>(profiles.size()); ++i) EXPECT_EQ(profiles[i]->profile, i + 1);
 
@@ -74,7 +74,7 @@ TEST_F(OpenDatabaseTest, ProfilesRoundTripAndActiveProfile) {
 
     ASSERT_TRUE(db.Profiles().DeleteProfile(2));
     EXPECT_EQ(db.Profiles().GetActiveProfile(), 0);
-    EXPECT_EQ(db.Profiles().GetProfiles(profiles), static_cast<int>(names.size()) - 1);
+    EXPECT_EQ(db.Profiles().GetProfiles(profiles).Rows(), static_cast<int>(names.size()) - 1);
 }
 
 TEST_F(OpenDatabaseTest, DeletedProfileLeavesItsRowsToNoLaterProfile) {
@@ -100,7 +100,7 @@ TEST_F(OpenDatabaseTest, DeletedProfileLeavesItsRowsToNoLaterProfile) {
     ASSERT_TRUE(db.Profiles().SetActiveProfile(1));
 
     RecordList<ProfileRecord> profiles;
-    EXPECT_EQ(db.Profiles().GetProfiles(profiles), 2);
+    EXPECT_EQ(db.Profiles().GetProfiles(profiles).Rows(), 2);
     EXPECT_EQ(db.Profiles().GetActiveProfile(), 1);
     // The deleted profile's rows stay in the file ...
     EXPECT_EQ(db.KeyAssignments().CountKeyMacros(3), 1);

@@ -66,19 +66,19 @@ TEST_F(StorageProfileBenchmark, DISABLED_ReadingEveryRowOfOneProfile) {
         rows += db.Profiles().GetProfileName(2, name);
         for (const DefaultConfigRow& config : kDefaultConfig) rows += db.Profiles().GetConfigValue(2, CString(config.key), value);
         RecordList<KeyMacroRecord> macros;
-        rows += db.KeyAssignments().GetKeyMacrosOfProfile(2, macros);
+        rows += db.KeyAssignments().GetKeyMacrosOfProfile(2, macros).Rows();
         RecordList<KeyPerfRecord> perfs;
-        rows += db.KeyPerfs().GetKeyPerfs(2, perfs);
+        rows += db.KeyPerfs().GetKeyPerfs(2, perfs).Rows();
         RecordList<LightRecord> lights;
-        rows += db.Lighting().GetLightsOfProfile(2, lights);
+        rows += db.Lighting().GetLightsOfProfile(2, lights).Rows();
         rows += db.Lighting().GetActiveLightMode(2) > 0;
         RecordList<UserLightRgbRecord> colours;
-        rows += db.Lighting().GetUserLightColors(2, colours);
+        rows += db.Lighting().GetUserLightColors(2, colours).Rows();
         RecordList<MagneticKeyRecord> advanced;
-        rows += db.KeyAssignments().GetMagneticKeysOfProfile(2, advanced);
+        rows += db.KeyAssignments().GetMagneticKeysOfProfile(2, advanced).Rows();
         for (const auto& key : advanced) {
             RecordList<KeyItemRecord> items;
-            rows += db.KeyAssignments().GetKeyItems(key->macro_id, items);
+            rows += db.KeyAssignments().GetKeyItems(key->macro_id, items).Rows();
         }
         MusicLayerRecord music;
         rows += db.Lighting().GetMusicLayer(2, music);

@@ -56,7 +56,7 @@ protected:
     // The key rows of the profile's layer 0, as text.
     std::vector<std::string> Rows() {
         RecordList<KeyMacroRecord> rows;
-        db.KeyAssignments().GetKeyMacrosOfLayer(kProfile, 0, rows);
+        EXPECT_FALSE(db.KeyAssignments().GetKeyMacrosOfLayer(kProfile, 0, rows).Failed());
         std::vector<std::string> out;
         for (const auto& r : rows) {
             out.push_back(std::to_string(r->key_code) + ' ' + std::to_string(r->macro_type) + ' ' + std::to_string(r->macro_value) + ' ' +

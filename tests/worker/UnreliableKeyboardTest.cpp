@@ -87,7 +87,7 @@ protected:
     }
     void SetActuation(int keyCode, int actuation) {
         RecordList<KeyPerfRecord> rows;
-        db.KeyPerfs().GetKeyPerfs(kProfile, rows);
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(kProfile, rows).Failed());
         std::vector<KeyPerfRecord> changed;
         for (const auto& r : rows) {
             KeyPerfRecord row = *r;
@@ -118,7 +118,7 @@ protected:
         row.key_code = keyCode;
         row.key_rgb = color;
         RecordList<UserLightRgbRecord> colors;
-        db.Lighting().GetUserLightColors(kProfile, colors);
+        EXPECT_FALSE(db.Lighting().GetUserLightColors(kProfile, colors).Failed());
         std::vector<UserLightRgbRecord> all;
         for (const auto& c : colors) {
             if (c->key_code != keyCode) all.push_back(*c);

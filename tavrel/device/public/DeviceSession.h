@@ -179,7 +179,8 @@ public:
     MacroImageWriter& Macros() { return m_macros; }
 
     // --- key performance, device settings, calibration, factory reset ---
-    // The 8-byte record of one key; rt values below 1 are written as 1.
+    // The 8-byte record of one key; the actuation and rt values are written within what
+    // the record holds (ClampRecordTravel: below 1 as 1, above 512 as 512).
     static void EncodeKeyPerf(KeyPerfRecord record, uint8_t* bytes);
     // Fills the travel fields; deadzone_state becomes 1 when a dead zone is set and is
     // kept otherwise.
@@ -188,10 +189,10 @@ public:
     // with both unchanged, while the table is due (a change the keyboard has not taken is
     // not read over) or unless every piece was acknowledged.
     bool ReadKeyPerformance(int profile);
-    // The performance profile's rows. False when the keyboard did not take them or no
-    // complete key position table of it is held (they stay due); true when they were
-    // taken or there was nothing to send (no profile selected: nothing is built, and a
-    // due table stays due).
+    // The performance profile's rows. False when the keyboard did not take them, they
+    // could not be read or no complete key position table of it is held (they stay due);
+    // true when they were taken or there was nothing to send (no profile selected: nothing
+    // is built, and a due table stays due).
     [[nodiscard]] bool SendKeyPerformance();
     // The device-wide settings into the settings block; false when nothing was written
     // (due when the keyboard did not answer the read or the write).
@@ -268,7 +269,8 @@ private:
     // Both position tables from the default map cache.
     void RebuildKeyPositions();
     bool DefaultMapCached() const;
-    void BuildLayerImage(int layer, int profile, uint8_t* image) const;
+    // False when the rows could not be read (the image is then not to be sent).
+    [[nodiscard]] bool BuildLayerImage(int layer, int profile, uint8_t* image) const;
     [[nodiscard]] bool WriteLayerImage(int layer, const uint8_t* image);
     // What a write of the advanced-key tables came to.
     struct AdvancedKeysSent {
@@ -294,13 +296,14 @@ private:
     // this keyboard (`entryId`) is held; false when there still are none.
     bool EnsureKeyPositions(int entryId);
     // The macro image goes first when a key of `rows` plays a macro the keyboard does not
-    // hold as stored; false when it was needed and not taken.
-    bool SendMacrosForKeys(const std::vector<KeyMacroRecord>& rows);
+    // hold as stored; false when it was needed and not taken, or the rows were not read.
+    bool SendMacrosForKeys(const std::optional<std::vector<KeyMacroRecord>>& rows);
     // The selected key profile the key maps are built from; none, with the key maps due,
     // while no profile is selected.
     std::optional<int> KeyProfileToBuild();
-    // The rows of the key profile's function layers from `layerFrom` to `layerTo`.
-    std::vector<KeyMacroRecord> KeyProfileRows(int profile, int layerFrom, int layerTo) const;
+    // The rows of the key profile's function layers from `layerFrom` to `layerTo`; none
+    // when they could not be read.
+    std::optional<std::vector<KeyMacroRecord>> KeyProfileRows(int profile, int layerFrom, int layerTo) const;
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;

@@ -44,9 +44,9 @@ void DecodeKeyAction(const KeyActionRecord& record, KeyMacroRecord& out);
 
 // What the encoder needs to know beyond the assignment itself.
 struct KeyActionContext {
-    // Index in the list of all macros and the macro's link_count; false when no macro
-    // has that id.
-    std::function<bool(int macroId, int* index, int* linkCount)> findMacro;
+    // Index in the list of all macros and how often the key plays it; false when no
+    // macro has that id.
+    std::function<bool(int macroId, int* index, int* playTimes)> findMacro;
     // Slot of an advanced key of (fn_layer, key_code) in the DKS, six-byte or TGL table
     // (looked up with fn_layer * 256 + key_code); -1 when the key has no slot.
     std::function<int(uint8_t type, int fnLayer, int keyCode)> findSlot;

@@ -41,9 +41,9 @@ public:
     // mode stays due; the block could not be read or the write was not taken: due).
     [[nodiscard]] bool SendLightMode();
     // The lighting profile's key colours; the host is told the colours sent. False when
-    // the keyboard did not take them, or no complete key position table of it is held
-    // (the image would place no key): they stay due. True when taken or nothing to send
-    // (no profile selected: nothing is built, and due colours stay due).
+    // the keyboard did not take them, they could not be read, or no complete key position
+    // table of it is held (the image would place no key): they stay due. True when taken
+    // or nothing to send (no profile selected: nothing is built, and due colours stay due).
     [[nodiscard]] bool SendKeyColors();
     // The keyboard's light mode and key colours into the profile; false, with the
     // database unchanged, unless every read was acknowledged. Only the keys of

@@ -28,8 +28,8 @@ public:
     MacroImageWriter(const MacroImageWriter&) = delete;
     MacroImageWriter& operator=(const MacroImageWriter&) = delete;
 
-    // Every macro with its steps. True when the keyboard took the image; otherwise the
-    // macros stay due. Macros left out because the image had no room for them (beyond 32
+    // Every macro with its steps. True when the keyboard took the image; otherwise (also
+    // when the macros could not be read, and nothing is sent) the macros stay due. Macros left out because the image had no room for them (beyond 32
     // macros, or steps that do not fit) are counted (LeftOutCount) and the user is told
     // once which ones they are.
     [[nodiscard]] bool SendMacros();
@@ -41,10 +41,12 @@ public:
     // A new connection: what the keyboard's macro memory holds is not known.
     void ForgetKeyboardImage() { m_imageOnKeyboard.reset(); }
     // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
-    // last step. Answers the macros left out, in list order.
-    static std::vector<MacroRecord> BuildMacroImage(uint8_t* image, int* used);
-    // The macros the image holds: macro id -> (index in the list of all macros,
-    // link_count). A key playing any other macro keeps its default record.
+    // last step. Answers the macros left out, in list order; none when the macros could
+    // not be read (the image is then not to be sent).
+    static std::optional<std::vector<MacroRecord>> BuildMacroImage(uint8_t* image, int* used);
+    // The macros the image holds: macro id -> (index in the list of all macros, how
+    // often a key plays it: play_times, 1 to 99). A key playing any other macro keeps
+    // its default record.
     static std::map<int, std::pair<int, int>> MacrosInImage();
 
 private:

@@ -39,9 +39,12 @@ AdvancedKeyBinding BindAdvancedKey(SettingsDatabase& database, int profile, int 
 // the key with code 255 type 12 with value 511; named by its key cap.
 KeyMacroRecord LayerZeroDefault(int profile, int keyCode);
 
+// A key that does nothing: a keyboard key without a usage (the key map's record 0x10, 0, 0).
+KeyMacroRecord NoActionRow();
+
 // After the advanced key `macroId` was deleted: every key of the profile bound to it gets
 // its default back on `layer` (on layer 0 a pair's partner too; on other layers the row
-// of profile 1, layer + 100, else the keyboard's default, type 0). Returns the key tables
+// of profile 1, layer + 100, else NoActionRow). Returns the key tables
 // the worker must write again (the bits combined), 0 when no key was bound.
 int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int layer, int macroId);
 

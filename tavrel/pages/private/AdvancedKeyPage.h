@@ -11,6 +11,7 @@
 
 #include "CRect.h"
 #include "MPanel.h"
+#include "MagneticKeyRecord.h"
 #include "PageViews.h"
 
 class AdvancedKeyPageHost;
@@ -139,6 +140,10 @@ private:
     // Deletes the stored advanced key (its step rows with it); an editor open on it is
     // closed. False when it could not be deleted.
     bool DeleteAdvancedKey(int macroId);
+    // The flags an SOCD or OKS pair set in its keys' rapid-trigger words (bits 4-7) are
+    // cleared in the performance page's keys, their rows and the keyboard's table; the
+    // keys' actuation and rapid trigger stay.
+    void ClearPairFlags(const MagneticKeyRecord& key);
     // After a delete: the keys bound to the advanced key get their defaults back on the
     // current layer, and the key maps are sent.
     void RestoreKeysOfAdvancedKey(int profile, int macroId);

@@ -71,6 +71,9 @@ CString JoinDksSlotNames(const AdvancedKeySlot (&slots)[4]);
 // The MT hold time in milliseconds for a slider position.
 inline int HoldTimeMs(int sliderPosition) { return sliderPosition * 10; }
 
+// The bits of a key's rapid-trigger word (its key_mode) that mark it as a key of an SOCD
+// or OKS pair.
+constexpr int kPairFlagBits = 0xF0;
 // The rapid-trigger words of the two keys of an SOCD pair for its stored mode
 // (key1_value >> 4): the high nibble marks which key wins. Other modes leave them.
 void ApplySocdMarks(int mode, int& firstWord, int& secondWord);

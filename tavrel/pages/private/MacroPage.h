@@ -54,10 +54,13 @@ public:
     // Resets the insertion and delay controls and shows the macro's settings and steps.
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
-    // the wait dialog.
+    // the wait dialog (and the key maps after it when new play times reach keys that
+    // play the macro).
     void SaveMacroSettings();
+    // Whether a key of any profile plays the macro (also when that cannot be read).
+    static bool KeysPlayMacro(int macroId);
     // The step list becomes the selected macro's stored steps (a recording running is
-    // stopped first); with steps the settings are stored and task 8 queued.
+    // stopped first), its settings are stored and task 8 queued; an empty list too.
     LRESULT SaveMacroSteps();
     LRESULT AddMacro();
     // Deletes the selected macro with its steps and key assignments, then sends the

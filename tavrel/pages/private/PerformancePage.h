@@ -209,8 +209,10 @@ private:
     // The page's values of the keys onto the picture; ShowAllKeys: of every key on it.
     void ShowKeys(const std::vector<int>& keyCodes);
     void ShowAllKeys();
-    // Every row of the profile that has a key with values of its own takes them.
-    void StoreKeys(int profile) const;
+    // Every row of the profile that has a key with values of its own takes them. False
+    // when the rows could not be read or written, or the profile has none: nothing is
+    // to be sent then.
+    [[nodiscard]] bool StoreKeys(int profile) const;
     // The guards of the sliders and their reset buttons; true when the handler may go on.
     bool SliderMayChange();
     LRESULT OnSliderEvent(int profile, const SliderBinding& binding, int event);

@@ -6,6 +6,7 @@
 #include "CString.h"
 #include "RecordField.h"
 #include "RecordList.h"
+#include "RowsRead.h"
 #include "SQLiteAutoTransaction.h"
 #include "SQLiteStatement.h"
 
@@ -117,16 +118,21 @@ bool ReadFirst(SettingsQuery& query, Record& record, Fill fill) {
 }
 
 // Empties the list, then appends one new record per row of the query, filled by
-// fill(query, record); the number of records.
+// fill(query, record); the number of records. A query that fails part-way leaves the
+// list empty: nothing half-read is handed out.
 template <class Record, class Fill>
-int ReadAll(SettingsQuery& query, RecordList<Record>& records, Fill fill) {
+RowsRead ReadAll(SettingsQuery& query, RecordList<Record>& records, Fill fill) {
     records.clear();
     while (query.NextRow()) {
         auto record = std::make_unique<Record>();
         fill(query, *record);
         records.push_back(std::move(record));
     }
-    return static_cast<int>(records.size());
+    if (query.Failed()) {
+        records.clear();
+        return RowsRead::Failure();
+    }
+    return RowsRead::Read(static_cast<int>(records.size()));
 }
 
 // As above, each record read by its field table.
@@ -135,7 +141,7 @@ bool ReadFirst(SettingsQuery& query, Record& record) {
     return ReadFirst(query, record, RowReader<Record>(query));
 }
 template <class Record>
-int ReadAll(SettingsQuery& query, RecordList<Record>& records) {
+RowsRead ReadAll(SettingsQuery& query, RecordList<Record>& records) {
     return ReadAll(query, records, RowReader<Record>(query));
 }
 

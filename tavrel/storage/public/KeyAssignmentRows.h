@@ -8,6 +8,7 @@
 #include "KeyMacroRecord.h"
 #include "MagneticKeyRecord.h"
 #include "RecordList.h"
+#include "RowsRead.h"
 #include "SettingsRows.h"
 
 #include <vector>
@@ -22,11 +23,11 @@ public:
     bool UpdateKeyMacro(const KeyMacroRecord& record);
     bool UpdateKeyMacros(const std::vector<KeyMacroRecord>& records);
     bool GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroRecord& record);
-    int GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records);
-    int GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records);
-    int GetAllKeyMacros(RecordList<KeyMacroRecord>& records);
+    RowsRead GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records);
+    RowsRead GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records);
+    RowsRead GetAllKeyMacros(RecordList<KeyMacroRecord>& records);
     int InsertMagneticKey(const MagneticKeyRecord& record);
-    int GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records);
+    RowsRead GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records);
     bool GetMagneticKey(int macroId, MagneticKeyRecord& record);
     // Writes the two keys, their names and the reserved value of the row macroId.
     bool UpdateMagneticKey(int macroId, const MagneticKeyRecord& record);
@@ -36,5 +37,5 @@ public:
     int InsertKeyItem(const KeyItemRecord& record);
     bool DeleteKeyItems(int macroId);
     // Steps in the order they were inserted.
-    int GetKeyItems(int macroId, RecordList<KeyItemRecord>& records);
+    RowsRead GetKeyItems(int macroId, RecordList<KeyItemRecord>& records);
 };

@@ -10,6 +10,13 @@
 constexpr int kMaxDeadZoneSteps = 31;
 // A dead zone as the keyboard can hold it.
 constexpr int ClampDeadZone(int steps) { return std::clamp(steps, 0, kMaxDeadZoneSteps); }
+// The keyboard keeps an actuation and the rapid-trigger distances less one in nine bits
+// of the key's record: 1 to 512 steps.
+constexpr int kMostRecordTravelSteps = 512;
+// A travel as the keyboard's record can hold it: from the least actuation to its most.
+constexpr int ClampRecordTravel(int steps) {
+    return std::clamp(steps, stored_ranges::kLeastActuationSteps, kMostRecordTravelSteps);
+}
 
 struct KeyPerfRecord {
     int perf_id = 0;
@@ -41,7 +48,7 @@ inline std::span<const RecordField<KeyPerfRecord>> RecordFields<KeyPerfRecord>()
         Exported("key_code", &R::key_code, Between(1, kMaxKeyCode)),
         Exported("switch_type", &R::switch_type, Between(0, kMaxSwitchType)),
         Exported("key_mode", &R::key_mode, Between(0, 0xFF, HasKnownRapidTriggerMode)),
-        Exported("key_actuation", &R::key_actuation, Between(0, kMaxTravelSteps)),
+        Exported("key_actuation", &R::key_actuation, Between(kLeastActuationSteps, kMaxTravelSteps)),
         Exported("rt_press", &R::rt_press, Between(0, kMaxSensitivitySteps)),
         Exported("rt_release", &R::rt_release, Between(0, kMaxSensitivitySteps)),
         Exported("deadzone_state", &R::deadzone_state, Between(0, 1)),

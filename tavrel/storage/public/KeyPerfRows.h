@@ -5,6 +5,7 @@
 
 #include "KeyPerfRecord.h"
 #include "RecordList.h"
+#include "RowsRead.h"
 #include "SettingsRows.h"
 
 #include <vector>
@@ -17,5 +18,5 @@ public:
     bool InsertKeyPerfs(const std::vector<KeyPerfRecord>& records);
     // Changes the rows of each record's profile and key code; never inserts.
     bool UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records);
-    int GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records);
+    RowsRead GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records);
 };

@@ -8,6 +8,7 @@
 #include "LightRecord.h"
 #include "MusicLayerRecord.h"
 #include "RecordList.h"
+#include "RowsRead.h"
 #include "SettingsRows.h"
 #include "UserLightRgbRecord.h"
 
@@ -28,7 +29,7 @@ public:
     // 0 when none is active.
     int GetActiveLightMode(int profile);
     bool GetLight(int profile, int mode, LightRecord& record);
-    int GetLightsOfProfile(int profile, RecordList<LightRecord>& records);
+    RowsRead GetLightsOfProfile(int profile, RecordList<LightRecord>& records);
     // The number of rows written: all the records, or 0 when the set could not be stored.
     int InsertUserLightColors(const std::vector<UserLightRgbRecord>& records);
     bool DeleteUserLightColors(int userlightId);
@@ -38,7 +39,7 @@ public:
     // keys the records do not name are deleted. False, with the stored set unchanged,
     // when any step fails.
     bool ReplaceUserLightColors(int userlightId, const std::vector<UserLightRgbRecord>& records);
-    int GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records);
+    RowsRead GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records);
     int CountMusicLayers(int profile);
     // A layer with the given foreground mode and the starting values of the others.
     int InsertMusicLayer(int profile, const CString& name, int foremode);

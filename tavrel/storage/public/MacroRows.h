@@ -7,6 +7,7 @@
 #include "MacroRecord.h"
 #include "MacroStepRecord.h"
 #include "RecordList.h"
+#include "RowsRead.h"
 #include "SettingsRows.h"
 
 #include <vector>
@@ -25,11 +26,11 @@ public:
     // default assignment and keep their rows.
     bool DeleteMacro(int macroId);
     bool GetMacro(int macroId, MacroRecord& record);
-    int GetAllMacros(RecordList<MacroRecord>& records);
+    RowsRead GetAllMacros(RecordList<MacroRecord>& records);
     int InsertMacroStep(const MacroStepRecord& record);
     bool InsertMacroSteps(const std::vector<MacroStepRecord>& records);
     // Steps sorted by record_index.
-    int GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records);
+    RowsRead GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records);
     bool DeleteMacroSteps(int macroId);
     int CountAllMacroSteps();
     int CountMacroSteps(int macroId);

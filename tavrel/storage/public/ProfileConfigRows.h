@@ -6,6 +6,7 @@
 #include "CString.h"
 #include "ProfileRecord.h"
 #include "RecordList.h"
+#include "RowsRead.h"
 #include "SettingsRows.h"
 
 class ProfileConfigRows : public SettingsRows {
@@ -22,7 +23,7 @@ public:
     bool RenameProfile(int profile, const CString& name);
     bool GetProfileName(int profile, CString& name);
     // The profiles of type 1 in ascending id.
-    int GetProfiles(RecordList<ProfileRecord>& records);
+    RowsRead GetProfiles(RecordList<ProfileRecord>& records);
     // Makes the profile the only active one; false, with the previous choice kept, when
     // no profile has that id.
     bool SetActiveProfile(int profile);

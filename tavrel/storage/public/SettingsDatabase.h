@@ -9,7 +9,7 @@
 // Conventions of the statement methods: writers answer whether the statement ran;
 // inserters of one row answer the new row id, 0 on failure; readers of one row fill the
 // caller's record only when a row was found; list readers answer the number of records
-// in the list afterwards; bulk writers run all their rows in one transaction and either
+// in the list afterwards, or that they failed (RowsRead: a failure is no empty list); bulk writers run all their rows in one transaction and either
 // write every row or none. Every method fails quietly while no database is open.
 #pragma once
 
