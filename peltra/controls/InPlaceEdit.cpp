@@ -1,5 +1,8 @@
 #include "InPlaceEdit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "PaintManager.h"
 
 namespace in_place_edit {
@@ -57,6 +60,37 @@ void EndEdit(HWND edit, MControl& owner) {
     else
         owner.SetControlFocus(FALSE);
     if (manager && ::GetFocus() == edit) ::SetFocus(manager->GetPaintWnd());
+}
+
+namespace {
+MControl* NextField(PaintManager& manager, const MControl& owner, bool backward) {
+    ScopedLock lock(manager.GetControlsLock());
+    const std::vector<MControl*>& controls = *manager.GetControls();
+    const auto at = std::find(controls.begin(), controls.end(), &owner);
+    if (at == controls.end()) return nullptr;
+    const auto fits = [&owner](const MControl* control) {
+        return control->GetParantObject() == owner.GetParantObject() && control->IsVisible() &&
+               control->IsEnabled() && control->IsTabStop();
+    };
+    if (backward) {
+        for (auto i = at; i != controls.begin();) {
+            --i;
+            if (fits(*i)) return *i;
+        }
+        return nullptr;
+    }
+    for (auto i = at + 1; i != controls.end(); ++i) {
+        if (fits(*i)) return *i;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void EndEditAndMoveOn(HWND edit, MControl& owner, bool backward) {
+    PaintManager* manager = owner.GetManager();
+    MControl* next = manager ? NextField(*manager, owner, backward) : nullptr;
+    EndEdit(edit, owner);
+    if (next) manager->SetFocusControl(next);
 }
 
 void CopyFaceName(wchar_t (&target)[LF_FACESIZE], const wchar_t* face) {
