@@ -53,9 +53,13 @@ LRESULT CEditWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (m_pOwner && m_bReady && ::IsWindowVisible(m_hWnd)) m_pOwner->OnEditFocusLost();
         return answer;
     }
-    if (m_keys.Answer(*this, msg, wParam, [this] {
-            if (m_pOwner && m_bReady) EndEdit(m_hWnd, *m_pOwner);
-        }))
+    if (m_keys.Answer(
+            *this, msg, wParam, lParam, [this] {
+                if (m_pOwner && m_bReady) EndEdit(m_hWnd, *m_pOwner);
+            },
+            [this](bool backward) {
+                if (m_pOwner && m_bReady) EndEditAndMoveOn(m_hWnd, *m_pOwner, backward);
+            }))
         return 0;
     if (msg == WM_CHAR && m_pOwner && !m_pOwner->GetCharMessage()) return 1;
     LRESULT answer = 0;

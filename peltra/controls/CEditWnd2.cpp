@@ -33,7 +33,7 @@ BOOL CEditWnd2::Setup() {
 }
 
 LRESULT CEditWnd2::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (m_keys.Answer(*this, msg, wParam, [this] {
+    if (m_keys.Answer(*this, msg, wParam, lParam, [this] {
             if (m_pOwner && m_bReady) EndEdit(m_hWnd, *m_pOwner);
         }))
         return 0;

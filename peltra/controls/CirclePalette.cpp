@@ -1,6 +1,8 @@
 #include "CirclePalette.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "ControlCache.h"
@@ -18,9 +20,8 @@ const ControlRegistration kPanelCircle(MPanel::Factory(), L"CirclePalette", &Cre
 
 // Points farther than this from the centre do not move the ring.
 constexpr int kReach = 80;
-// The ring's rect reaches this far on each side of its point; drags that stay this
+// The ring's rect reaches kRingHalf on each side of its point; drags that stay this
 // close to the last point are ignored.
-constexpr int kRingHalf = 5;
 constexpr int kRingSize = 8;
 constexpr Gdiplus::ARGB kRingLight = 0xFEFFFFFF;
 constexpr Gdiplus::ARGB kRingShade = 0xFE808080;
@@ -66,7 +67,7 @@ int CirclePalette::GetDistanse(CPoint pt) const {
     return static_cast<int>(std::sqrt(dx * dx + dy * dy));
 }
 
-bool CirclePalette::WheelColourAt(CPoint pt, COLORREF& colour) {
+bool CirclePalette::MakeWheel() {
     const int w = m_rect.Width();
     const int h = m_rect.Height();
     if (!m_pImage || w <= 0 || h <= 0) return false;
@@ -77,6 +78,13 @@ bool CirclePalette::WheelColourAt(CPoint pt, COLORREF& colour) {
         DrawWheel(graphics, m_pImage, w, h);
         m_pWheel = std::move(wheel);
     }
+    return true;
+}
+
+bool CirclePalette::WheelColourAt(CPoint pt, COLORREF& colour) {
+    if (!MakeWheel()) return false;
+    const int w = m_rect.Width();
+    const int h = m_rect.Height();
     const int x = pt.x - m_rect.left;
     const int y = pt.y - m_rect.top;
     if (x < 0 || y < 0 || x >= w || y >= h) return false;
@@ -96,6 +104,50 @@ int CirclePalette::MoveThumbPos(CPoint pt) {
     RequestRepaint();
     SendMessageW(BMC_COLOR_PICKING, 0, m_color);
     return 0;
+}
+
+void CirclePalette::SetSelectColor(COLORREF colour) {
+    m_color = colour & 0xFFFFFF;
+    if (!MakeWheel()) return;
+    // The wheel holds every hue and saturation at full brightness: the colour is compared
+    // brightened to full (a dark red finds the red of the rim, a grey the white centre).
+    int r = GetRValue(m_color), g = GetGValue(m_color), b = GetBValue(m_color);
+    const int top = std::max({r, g, b});
+    if (top == 0) {
+        r = g = b = 255;
+    } else {
+        r = r * 255 / top;
+        g = g * 255 / top;
+        b = b * 255 / top;
+    }
+    const int w = m_rect.Width(), h = m_rect.Height();
+    Gdiplus::Rect all(0, 0, w, h);
+    Gdiplus::BitmapData data{};
+    if (m_pWheel->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return;
+    const int cx = w / 2, cy = h / 2;
+    long best = -1;
+    CPoint found(cx, cy);
+    for (int y = std::max(0, cy - kReach); y < std::min(h, cy + kReach + 1); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
+        for (int x = std::max(0, cx - kReach); x < std::min(w, cx + kReach + 1); ++x) {
+            const int dx = x - cx, dy = y - cy;
+            if (dx * dx + dy * dy > kReach * kReach || (row[x] >> 24) == 0) continue;
+            const long dr = static_cast<long>((row[x] >> 16) & 0xFF) - r;
+            const long dg = static_cast<long>((row[x] >> 8) & 0xFF) - g;
+            const long db = static_cast<long>(row[x] & 0xFF) - b;
+            const long distance = dr * dr + dg * dg + db * db;
+            if (best < 0 || distance < best) {
+                best = distance;
+                found = CPoint(x, y);
+            }
+        }
+    }
+    m_pWheel->UnlockBits(&data);
+    if (best < 0) return;
+    const CPoint at(m_rect.left + found.x, m_rect.top + found.y);
+    m_ptLast = at;
+    m_rcRing = {at.x - kRingHalf, at.y - kRingHalf, at.x + kRingHalf, at.y + kRingHalf};
+    RequestRepaint();
 }
 
 BOOL CirclePalette::OnControlLButtonDown(UINT, CPoint pt) {

@@ -1,14 +1,24 @@
 #include "InPlaceEdit.h"
 
-#include "ShownPicture.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "PaintManager.h"
+#include "WindowScale.h"
 
 namespace in_place_edit {
 
 bool PlaceOverLayered(PaintManager* manager, CRect& place) {
     // Over a window shown scaled the edit goes where its control is shown.
-    if (manager) place = ScaleOf(manager->GetPaintWnd()).ShownCover(place);
+    // (This file is also built into a test program, so only the exported calls are used.)
+    if (manager) {
+        const double factor = WindowScale::Factor(manager->GetPaintWnd());
+        if (factor < 1.0 && !place.IsRectEmpty()) {
+            place = CRect(static_cast<int>(std::floor(place.left * factor)), static_cast<int>(std::floor(place.top * factor)),
+                          static_cast<int>(std::ceil(place.right * factor)), static_cast<int>(std::ceil(place.bottom * factor)));
+        }
+    }
     if (!manager || !manager->IsLayered()) return false;
     CRect window;
     manager->GetWindowRect(window);
@@ -61,6 +71,37 @@ void EndEdit(HWND edit, MControl& owner) {
     else
         owner.SetControlFocus(FALSE);
     if (manager && ::GetFocus() == edit) ::SetFocus(manager->GetPaintWnd());
+}
+
+namespace {
+MControl* NextField(PaintManager& manager, const MControl& owner, bool backward) {
+    ScopedLock lock(manager.GetControlsLock());
+    const std::vector<MControl*>& controls = *manager.GetControls();
+    const auto at = std::find(controls.begin(), controls.end(), &owner);
+    if (at == controls.end()) return nullptr;
+    const auto fits = [&owner](const MControl* control) {
+        return control->GetParantObject() == owner.GetParantObject() && control->IsVisible() &&
+               control->IsEnabled() && control->IsTabStop();
+    };
+    if (backward) {
+        for (auto i = at; i != controls.begin();) {
+            --i;
+            if (fits(*i)) return *i;
+        }
+        return nullptr;
+    }
+    for (auto i = at + 1; i != controls.end(); ++i) {
+        if (fits(*i)) return *i;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void EndEditAndMoveOn(HWND edit, MControl& owner, bool backward) {
+    PaintManager* manager = owner.GetManager();
+    MControl* next = manager ? NextField(*manager, owner, backward) : nullptr;
+    EndEdit(edit, owner);
+    if (next) manager->SetFocusControl(next);
 }
 
 void CopyFaceName(wchar_t (&target)[LF_FACESIZE], const wchar_t* face) {

@@ -104,6 +104,11 @@ void StoreTypedText(MWindow& edit, Owner& owner) {
 // Ends an edit as a click elsewhere does: the owner loses the focus, which closes the
 // editor and keeps what was typed; the keys go back to the owner's window.
 void EndEdit(HWND edit, MControl& owner);
+// Tab in a field's edit: ends the edit as EndEdit does, then gives the focus to the next
+// (backward: previous) visible, enabled tab stop of the same parent in the window's
+// order, where there is one (a text field opens its edit as it takes the focus). The
+// first and the last field of a group keep the keys in the window.
+void EndEditAndMoveOn(HWND edit, MControl& owner, bool backward);
 
 // Ends an owner's edit window object exactly once: a live window deletes its object as
 // it ends (told first that the owner is going), an object without a window is deleted

@@ -118,7 +118,7 @@ void MComboBox::ShowEdit() {
     const CString text = ShownText();
     m_pEdit->SetWindowTextW(text);
     m_pEdit->ShowWindow(SW_SHOW);
-    m_pEdit->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
+    m_pEdit->SendMessageW(EM_SETSEL, 0, -1);
     m_pEdit->SetFocus();
     // The box becomes the window's focus control, so that the next press elsewhere takes
     // the focus from it and hides the edit, also when the program opened the edit.

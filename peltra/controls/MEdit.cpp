@@ -198,7 +198,7 @@ void MEdit::ShowEdit() {
     }
     m_pEdit->SetWindowTextW(m_strTitle);
     m_pEdit->ShowWindow(SW_SHOW);
-    m_pEdit->SendMessageW(EM_SETSEL, static_cast<WPARAM>(m_strTitle.GetLength()), -1);
+    m_pEdit->SendMessageW(EM_SETSEL, 0, -1);
     m_pEdit->SetFocus();
     m_bFocused = 1;
     // Reported when the edit comes up, not again for an edit already up.

@@ -394,7 +394,7 @@ void MListBox::ShowEdit() {
     m_pEdit->SetWindowTextW(text);
     m_pEdit->ShowWindow(SW_SHOW);
     if (HWND edit = m_pEdit->GetSafeHwnd()) {
-        ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
         ::SetFocus(edit);
     }
     m_bFocused = 1;

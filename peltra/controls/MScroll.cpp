@@ -10,6 +10,9 @@
 
 namespace {
 
+// The vertical bar's track: the thumb's colour at this opacity.
+constexpr BYTE kTrackAlpha = 0x40;
+
 int NearEnd(const CRect& r, bool vertical) { return vertical ? r.top : r.left; }
 int FarEnd(const CRect& r, bool vertical) { return vertical ? r.bottom : r.right; }
 int Along(POINT p, bool vertical) { return vertical ? p.y : p.x; }
@@ -309,10 +312,13 @@ void MScroll::DrawBar(HDC& dc, bool vertical) {
         CRect thumb(m_rcThumb);
         thumb.OffsetRect(-m_rect.left, -m_rect.top);
         if (vertical) {
+            // The track faint, the thumb solid: the thumb shows where the view is and, by
+            // its length, how much of the content it shows.
             Gdiplus::Graphics graphics(memory);
-            Gdiplus::SolidBrush track(Manager::m_normal_color);
+            const Gdiplus::Color ink = Manager::m_normal_color;
+            Gdiplus::SolidBrush track(Gdiplus::Color(kTrackAlpha, ink.GetR(), ink.GetG(), ink.GetB()));
             graphics.FillRectangle(&track, static_cast<INT>(thumb.left), 0, thumb.Width(), h);
-            Gdiplus::SolidBrush knob(Manager::m_down_color);
+            Gdiplus::SolidBrush knob(ink);
             graphics.FillRectangle(&knob, static_cast<INT>(thumb.left), static_cast<INT>(thumb.top), thumb.Width(),
                                    thumb.Height());
             return;

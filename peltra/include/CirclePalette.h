@@ -36,8 +36,18 @@ public:
     // Distance of the point from the control's centre, truncated.
     int GetDistanse(CPoint pt) const;
     DWORD GetSelectColor() const { return m_color; }
+    // The colour chosen elsewhere (a swatch, typed values): it becomes the selected colour
+    // and the ring moves to the wheel's point of the nearest hue and saturation, without
+    // a report.
+    void SetSelectColor(COLORREF colour);
+    // The point the ring stands on, in window coordinates.
+    CPoint GetRingCentre() const { return CPoint(m_rcRing.left + kRingHalf, m_rcRing.top + kRingHalf); }
 
 private:
+    static constexpr int kRingHalf = 5;
+    // The wheel drawn at the control's size into m_pWheel (made again after a resize);
+    // false without an image or a size.
+    bool MakeWheel();
     // The wheel's colour at a client point, as the image is drawn over the control.
     bool WheelColourAt(CPoint pt, COLORREF& colour);
     BOOL TakeWheel(BOOL taken);

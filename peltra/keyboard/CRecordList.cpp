@@ -17,6 +17,8 @@ MControl* CreateRecordList(const ControlCreateArgs& a) { return new CRecordList(
 const ControlRegistration kPanelRecordList(MPanel::Factory(), L"CRecordList", &CreateRecordList);
 
 constexpr Gdiplus::ARGB kLitBorder = 0xFFA0A0A0;
+// The lit row's frame is drawn 2 px inside the row; the delay editor keeps within it.
+constexpr int kEditInset = 3;
 
 constexpr int kFirstLabelledKind = 2;
 constexpr int kLabelledKinds = 4;
@@ -347,6 +349,15 @@ void CRecordList::GetTextRect(CRect& rect) {
     const int left = m_rect.left + 2 * m_nItemWidth;
     const int top = row.top + (m_nItemHeight - m_nFontWidth) / 2 - 3;
     rect = CRect(left, top, left + m_nItemWidth, top + m_nFontWidth + 3);
+    // Inside the row's lit frame and inside the list: a delay column wider than what is
+    // left of the row, or a row half scrolled out, does not carry the editor over the
+    // scroll bar or past the list's edge.
+    CRect inside = row;
+    inside.DeflateRect(kEditInset, kEditInset);
+    CRect shown = m_rect;
+    shown.right -= m_nScrollSize;
+    rect &= inside;
+    rect &= shown;
 }
 
 void CRecordList::ShowEdit() {

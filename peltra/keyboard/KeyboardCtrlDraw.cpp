@@ -678,8 +678,14 @@ void KeyboardCtrl::SetLightModeColor(int mode, DWORD color) {
 void KeyboardCtrl::SetAllSelectColor(DWORD color) {
     {
         ScopedLock lock(m_keyLock);
-        for (size_t i = 0; i < m_keys.size(); ++i)
-            if (m_keys[i]->checked || static_cast<int>(i) == m_nCurIndex) m_keys[i]->color = color;
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            KEY_INFO& key = *m_keys[i];
+            if (!key.checked && static_cast<int>(i) != m_nCurIndex) continue;
+            // A change like a click's: a second click gives back the colour shown before
+            // this last change, not one from before an earlier one.
+            if (key.color != color) m_colorsBeforeClick[key.code] = key.color;
+            key.color = color;
+        }
         m_toggleColor = color;
     }
     RequestRepaint();

@@ -15,7 +15,7 @@ void RowEditSession::ShowText(const CString& text) {
     if (!HasWindow()) return;
     m_editor->SetWindowTextW(text);
     m_editor->ShowWindow(SW_SHOW);
-    m_editor->SendMessageW(EM_SETSEL, static_cast<WPARAM>(text.GetLength()), -1);
+    m_editor->SendMessageW(EM_SETSEL, 0, -1);
     m_editor->SetFocus();
 }
 

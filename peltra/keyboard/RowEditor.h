@@ -30,8 +30,8 @@ public:
     void Begin(int row) { m_row = row; }
     // Makes the editor of `owner` on first use (`setUp` gives it its colours and limits
     // before its window exists) over `place`, or moves the existing one there (onto the
-    // screen over a layered window). Then it shows `text` with the caret after it,
-    // nothing selected, and takes the input focus. Nothing is shown when no window can
+    // screen over a layered window). Then it shows `text`, all of it selected so that
+    // typing replaces it, and takes the input focus. Nothing is shown when no window can
     // be made.
     template <typename SetUp>
     void Show(MControlFont* owner, CRect place, const CString& text, SetUp setUp) {

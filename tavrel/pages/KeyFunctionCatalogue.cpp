@@ -1,6 +1,11 @@
 #include "KeyFunctionCatalogue.h"
 
+#include <map>
+
+#include "KeyMacroRecord.h"
 #include "LanguageText.h"
+#include "MacroRecord.h"
+#include "SettingsDatabase.h"
 
 namespace {
 constexpr int kMediaGroup = 6;
@@ -80,17 +85,57 @@ std::vector<CatalogueEntry> FunctionCatalogue() {
     return out;
 }
 
-std::vector<CatalogueEntry> MacroCatalogue(const std::function<int(int)>& stepCount) {
+std::vector<NumberedMacro> KeyboardMacros() {
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    RecordList<MacroRecord> rows;
+    db.Macros().GetAllMacros(rows);
+    std::vector<NumberedMacro> macros;
+    for (const auto& row : rows) {
+        macros.push_back({static_cast<int>(macros.size()) + 1, row->macro_id, row->name, db.Macros().CountMacroSteps(row->macro_id)});
+    }
+    return macros;
+}
+
+CString MacroKeyLabel(int number, int steps) {
+    CString text;
+    if (steps > 0)
+        text.Format(L"M%d\n(%d)", number, steps);
+    else
+        text.Format(L"M%d", number);
+    return text;
+}
+
+std::vector<CatalogueEntry> MacroCatalogue(const std::vector<NumberedMacro>& macros) {
     std::vector<CatalogueEntry> out;
-    for (int id = 1; id <= kMacroCount; ++id) {
-        const int steps = stepCount(id);
+    for (const NumberedMacro& macro : macros) {
+        if (static_cast<int>(out.size()) == kMacroCount) break;
         CString text;
-        if (steps > 0) {
-            text.Format(L"M%d\n(%d)", id, steps);
-        } else {
-            text.Format(L"M%d", id);
+        if (macro.steps > 0)
+            text.Format(L"M%d (%d)", macro.number, macro.steps);
+        else
+            text.Format(L"M%d", macro.number);
+        if (!macro.name.IsEmpty()) {
+            text += L"\n";
+            text += macro.name;
         }
-        out.push_back({kMacroGroup, id, text, kMacroGrid.Cell(id - 1)});
+        out.push_back({kMacroGroup, macro.macroId, text, kMacroGrid.Cell(static_cast<int>(out.size()))});
     }
     return out;
+}
+
+void RelabelMacroKeys() {
+    SettingsDatabase& db = SettingsDatabase::GetInstance();
+    std::map<int, CString> labels;
+    for (const NumberedMacro& macro : KeyboardMacros()) labels[macro.macroId] = MacroKeyLabel(macro.number, macro.steps);
+    RecordList<KeyMacroRecord> keys;
+    db.KeyAssignments().GetAllKeyMacros(keys);
+    std::vector<KeyMacroRecord> changed;
+    for (const auto& key : keys) {
+        if (key->macro_type != kMacroGroup) continue;
+        const auto label = labels.find(key->macro_value);
+        if (label == labels.end() || key->macro_desc == label->second) continue;
+        key->macro_desc = label->second;
+        changed.push_back(*key);
+    }
+    if (!changed.empty()) db.KeyAssignments().UpdateKeyMacros(changed);
 }

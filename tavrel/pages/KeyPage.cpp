@@ -25,6 +25,7 @@
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "ConfirmBox.h"
 #include "ShellServices.h"
 #include "WorkerTask.h"
 
@@ -256,7 +257,7 @@ void KeyPage::AssignKeyToSelected(int keyCode) {
 }
 
 LRESULT KeyPage::ConfirmResetKeyAssignments() {
-    if (shell_services::ShowMessageBox(m_host.PageWindow().GetSafeHwnd(), Text(235), Text(236), 4) == IDCANCEL) return 0;
+    if (!shell_services::Confirm(m_host.PageWindow().GetSafeHwnd(), Text(235), Text(236))) return 0;
     ResetKeyLayer();
     return 1;
 }

@@ -103,6 +103,8 @@ void KeyPage::Refresh() {
     }
 
     m_host.RunOnUiThread([&] {
+        // Macros made, renamed or deleted since the macro cells were filled.
+        RefillMacroCatalogue();
         std::vector<KeyboardCtrl*> pictures = KeyboardPictures();
         for (KeyboardCtrl* picture : pictures) picture->ResetTipKey();
         for (KeyboardCtrl* picture : pictures) {

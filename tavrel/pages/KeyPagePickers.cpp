@@ -28,6 +28,7 @@
 
 namespace {
 using namespace key_page;
+constexpr int kMacroGroup = 3;                // the assignment type of a macro cell
 constexpr int kSections = 4;                 // headings 98-101 over the catalogue's sections
 constexpr UINT kMacroHeading = kIdFirstHeading + kSections;
 constexpr int kHeadingTextIds[] = {122, 123, 124, 125, 126};
@@ -170,13 +171,16 @@ LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
     } else if (tab == kMacroTab) {
         show(kMacroHeading, TRUE);
         show(kMacroHeading + (kIdFirstHeadingPanel - kIdFirstHeading), TRUE);
-        SettingsDatabase& db = SettingsDatabase::GetInstance();
-        entries = MacroCatalogue([&](int macroId) { return db.Macros().CountMacroSteps(macroId); });
+        entries = MacroCatalogue(KeyboardMacros());
     }
     for (const CatalogueEntry& entry : entries) list->AddKeyInfo(entry.group, entry.value, entry.text, CString(), entry.cell);
     list->SetSelectKeyValue(-1);
     list->UpdateControl(TRUE, FALSE);
     return 1;
+}
+
+void KeyPage::RefillMacroCatalogue() {
+    if (SelectedFunctionTab() == kMacroTab) FillKeyFunctionCatalogue(kMacroTab);
 }
 
 int KeyPage::SelectedFunctionTab() const {
@@ -211,7 +215,15 @@ LRESULT KeyPage::ApplyKeyList2Selection() {
     CString text;
     int group = 0;
     const DWORD value = list->GetSelectKeyValue(text, group);
-    if (value == kNoEntry || !StoreKeyAssignment(key, group, static_cast<int>(value), text)) return 0;
+    if (value == kNoEntry) return 0;
+    if (group == kMacroGroup) {
+        // A macro cell shows the macro's name too; the key shows its number and steps.
+        text.Empty();
+        for (const NumberedMacro& macro : KeyboardMacros()) {
+            if (macro.macroId == static_cast<int>(value)) text = MacroKeyLabel(macro.number, macro.steps);
+        }
+    }
+    if (!StoreKeyAssignment(key, group, static_cast<int>(value), text)) return 0;
     LabelKeyOnKeyPage(key, text, group);
     m_host.QueueTask(kTaskSendKeyMaps);
     return 1;

@@ -17,6 +17,7 @@
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
+#include "ConfirmBox.h"
 #include "LightingPage.h"
 #include "LightingPageHost.h"
 #include "MComboBox.h"
@@ -39,6 +40,8 @@ constexpr int kPerKeyMode = 0;
 constexpr int kMusicMode = 128;
 constexpr int kLightOffMode = 255;
 constexpr int kFirstEffect = 1;
+constexpr int kResetQuestionText = 1832;
+constexpr int kResetAllText = 105;
 constexpr int kRed = 0x0000FF;
 
 enum LightFunc : int {
@@ -250,6 +253,25 @@ void LightingPage::ApplyLightMode(int event) {
 }
 
 void LightingPage::OnLightTabSelect(int tab) {
+    ShowLightTab(tab);
+    ApplyLightMode(kClick);
+}
+
+void LightingPage::ShowActiveModeInLists(int mode) {
+    LightingControls& c = m_controls;
+    SelectItemWithData(c.effectList, mode);
+    SelectItemWithData(c.effectList2, mode);
+    int tab = -1;
+    if (InFirstEffectList(mode)) tab = 0;
+    else if (InSecondEffectList(mode)) tab = 1;
+    else if (mode == kMusicMode) tab = 2;
+    else if (mode == kPerKeyMode) tab = 3;
+    if (tab < 0) return;
+    if (c.tabs) c.tabs->SetSelectKeyType(tab);
+    ShowLightTab(tab);
+}
+
+void LightingPage::ShowLightTab(int tab) {
     LightingControls& c = m_controls;
     m_lightTab = tab;
     for (MControl* control : {static_cast<MControl*>(c.effectList), static_cast<MControl*>(c.effectList2),
@@ -266,7 +288,6 @@ void LightingPage::OnLightTabSelect(int tab) {
     case 3: Show(c.keyList, true); break;
     default: break;
     }
-    ApplyLightMode(kClick);
 }
 
 void LightingPage::OnLightSwitch() {
@@ -278,6 +299,9 @@ void LightingPage::OnLightSwitch() {
         m_lightMode = active == kLightOffMode ? kFirstEffect : active;
         if (active == kLightOffMode) database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
         database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
+        // An effect chosen while lighting was off was not stored: the lists go back to
+        // the mode now shown.
+        ShowActiveModeInLists(m_lightMode);
     } else {
         database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"0");
         m_lightMode = kLightOffMode;
@@ -292,6 +316,13 @@ void LightingPage::ShowColorInEdits(int color) {
     for (int i = 0; i < 3; ++i) {
         if (m_controls.edits[i]) m_controls.edits[i]->SetTitle(Number((color >> (8 * i)) & 0xFF));
     }
+    ShowColorOnWheel(color);
+}
+
+void LightingPage::ShowColorOnWheel(int color) {
+    // A colour picked on the wheel is already where its ring stands.
+    CirclePalette* wheel = m_controls.wheel;
+    if (wheel && static_cast<int>(wheel->GetSelectColor() & 0xFFFFFF) != color) wheel->SetSelectColor(static_cast<COLORREF>(color));
 }
 
 void LightingPage::ResetColorEdits() { ShowColorInEdits(kRed); }
@@ -357,6 +388,7 @@ void LightingPage::TakeChosenColor(int color, bool typedInEdits) {
     }
     // Typed colours are already in the edits.
     if (!typedInEdits) ShowColorInEdits(color);
+    else ShowColorOnWheel(color);
     ApplyLightColor(color);
 }
 
@@ -365,9 +397,6 @@ void LightingPage::OnLightRgbEdit(int component, int event) {
     if (!edit) return;
     if (event == static_cast<int>(kEditShown)) {
         m_rgbTextAtOpen[component] = edit->GetTitleEx();
-        // Selected once the press that opened the edit is handled (the field places the
-        // caret at the end as it takes the press), before any key typed after it.
-        if (HWND typing = edit->GetEditHwnd()) ::PostMessageW(typing, EM_SETSEL, 0, -1);
         return;
     }
     if (event != static_cast<int>(kEditHidden)) return;
@@ -443,6 +472,8 @@ void LightingPage::SaveUserKeyColors(int event) {
 }
 
 void LightingPage::ResetUserLightColors() {
+    // Departures: asks first, in the box the key page's Reset all asks with.
+    if (!shell_services::Confirm(m_window.GetSafeHwnd(), Text(kResetQuestionText), Text(kResetAllText))) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (m_controls.picture) m_controls.picture->SetAllSelectColor(0);
     database.Lighting().DeleteUserLightColors(m_lightProfile);
@@ -450,7 +481,7 @@ void LightingPage::ResetUserLightColors() {
     if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
     database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);
     m_lightMode = database.Lighting().GetActiveLightMode(m_lightProfile);
-    SelectItemWithData(m_controls.effectList, m_lightMode);
+    ShowActiveModeInLists(m_lightMode);
     ShowLightModeSettingsNow();
     m_host.QueueLightModeSend();
 }

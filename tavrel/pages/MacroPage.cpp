@@ -12,6 +12,7 @@
 #include "CArea.h"
 #include "CCheckButton.h"
 #include "CRecordList.h"
+#include "KeyFunctionCatalogue.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MDialog.h"
@@ -27,6 +28,7 @@
 #include "Manager.h"
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
+#include "ConfirmBox.h"
 #include "ShellServices.h"
 #include "WorkerTask.h"
 
@@ -38,6 +40,8 @@ constexpr int kDefaultFixedDelay = 10;
 constexpr int kFixedDelayDigits = 5;   // up to macro_checks::kMaxDelay
 constexpr int kMaxUniqueNameNumber = 1000;
 constexpr int kRenameMacroText = 343;
+constexpr int kDeleteQuestionText = 1830;
+constexpr int kDeleteTitleText = 1831;
 constexpr UINT kEditHiddenCode = 29;   // the macro list's rename editor closed with a new name
 constexpr int kKeyPageProfileMenuButton = 76;
 constexpr int kStepTypeMacroKey = 3;   // a key assignment that plays a macro
@@ -485,7 +489,12 @@ LRESULT MacroPage::OnMacroRenamed(int row) {
     const CString name = macro_list::Text(m_controls, row);
     // A blank name, or one that cannot be stored, gives the row its stored name back.
     const bool blank = std::wcsspn(name, L" \t") == static_cast<size_t>(name.GetLength());
-    if (blank || !db.Macros().RenameMacro(macroId, name)) macro_list::SetText(m_controls, row, macro.name);
+    if (blank || !db.Macros().RenameMacro(macroId, name)) {
+        macro_list::SetText(m_controls, row, macro.name);
+        return 1;
+    }
+    // The key page's macro cells show the names.
+    m_host.RefreshKeyAssignmentList();
     return 1;
 }
 
@@ -533,6 +542,9 @@ void MacroPage::LoadMacroSteps(int macroId) {
     rows.reserve(steps.size());
     for (const auto& step : steps) rows.push_back({step->desc, step->type, step->value, step->delay_time, RECT{}});
     m_controls.m_pStepList->AddStrings(rows);
+    // Departures: a loaded macro shows its first step (the list shows its end after rows
+    // are added, as a recording needs); loading is not recording.
+    if (!rows.empty()) m_controls.m_pStepList->ShowRows(0, 0);
 }
 
 // --- storing ---
@@ -607,21 +619,7 @@ LRESULT MacroPage::SaveMacroSteps() {
 }
 
 void MacroPage::RefreshMacroKeyLabels() {
-    const int macroId = SelectedMacroId();
-    if (macroId > 0) {
-        auto& db = SettingsDatabase::GetInstance();
-        const int count = db.Macros().CountMacroSteps(macroId);
-        CString label;
-        if (count == 0) label.Format(L"M%d", macroId);
-        else label.Format(L"M%d\n(%d)", macroId, count);
-        RecordList<KeyMacroRecord> keys;
-        (void)db.KeyAssignments().GetAllKeyMacros(keys);   // labels what could be read
-        for (const auto& key : keys) {
-            if (key->macro_type != kStepTypeMacroKey || key->macro_value != macroId) continue;
-            key->macro_desc = label;
-            db.KeyAssignments().UpdateKeyMacro(*key);
-        }
-    }
+    RelabelMacroKeys();
     m_host.RefreshKeyAssignmentList();
 }
 
@@ -644,6 +642,10 @@ LRESULT MacroPage::DeleteSelectedMacro() {
     const int row = macro_list::Selected(m_controls);
     const int macroId = row < 0 ? 0 : macro_list::MacroId(m_controls, row);
     if (macroId <= 0) return 0;
+    // Departures: asks first, in the box the key page's Reset all asks with.
+    CString question;
+    question.Format(DialogText(kDeleteQuestionText).GetString(), static_cast<const wchar_t*>(macro_list::Text(m_controls, row)));
+    if (!shell_services::Confirm(Window(), question, DialogText(kDeleteTitleText))) return 0;
     if (SettingsDatabase::GetInstance().Macros().DeleteMacro(macroId)) {
         macro_list::Remove(m_controls, row);
         macro_list::Select(m_controls, row - 1);

@@ -21,9 +21,10 @@ namespace {
 constexpr int kMacroMemoryEntries = 325;
 constexpr int kRefusedBelow = 10;
 constexpr int kWarnedBelow = 20;
-constexpr int kLimitTitleText = 360;
+constexpr int kRecordingTitleText = 360;
 constexpr int kLimitRefusedText = 361;
 constexpr int kLimitWarningText = 362;
+constexpr int kNoMacroSelectedText = 340;
 constexpr LONGLONG kLongestPause = 31000;
 constexpr int kDefaultFixedDelay = 10;
 constexpr int kRepeatStep = 0;
@@ -45,12 +46,17 @@ LONGLONG MacroPage::ElapsedSinceLastStep() {
 }
 
 LRESULT MacroPage::StartMacroRecording() {
-    m_nStepLimit = 2 * (kMacroMemoryEntries - macro_list::Count(m_controls) - SettingsDatabase::GetInstance().Macros().CountAllMacroSteps());
-    if (m_nStepLimit < kRefusedBelow) {
-        ShowMessage(Window(), kLimitTitleText, kLimitRefusedText);
+    // The steps are stored into the selected macro: without one they would go nowhere.
+    if (SelectedMacroId() <= 0) {
+        ShowMessage(Window(), kRecordingTitleText, kNoMacroSelectedText);
         return 0;
     }
-    if (m_nStepLimit < kWarnedBelow) ShowMessage(Window(), kLimitTitleText, kLimitWarningText);
+    m_nStepLimit = 2 * (kMacroMemoryEntries - macro_list::Count(m_controls) - SettingsDatabase::GetInstance().Macros().CountAllMacroSteps());
+    if (m_nStepLimit < kRefusedBelow) {
+        ShowMessage(Window(), kRecordingTitleText, kLimitRefusedText);
+        return 0;
+    }
+    if (m_nStepLimit < kWarnedBelow) ShowMessage(Window(), kRecordingTitleText, kLimitWarningText);
     m_nRecordDelayType = DelayTypeOfRadios(m_controls);
     m_nRecordDelayTime = m_nRecordDelayType == 3 ? FixedDelayOfEdit(m_controls) : kDefaultFixedDelay;
     if (m_controls.m_pStartRecordButton) m_controls.m_pStartRecordButton->SetVisible(FALSE);
@@ -88,7 +94,7 @@ void MacroPage::AppendRecordedStep(const InputEventInfo& event) {
     m_controls.m_pStepList->AddString(event.name, type, event.code, 0);
     if (m_controls.m_pStepList->GetItemCount() > m_nStepLimit) {
         StopMacroRecording();
-        ShowMessage(Window(), kLimitTitleText, kLimitWarningText);
+        ShowMessage(Window(), kRecordingTitleText, kLimitWarningText);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "ConfirmBox.h"
 #include "LanguageText.h"
 
 namespace shell_services {
@@ -18,6 +19,10 @@ void SetGetLanguageText(GetLanguageTextFunction function) { g_getLanguageText = 
 int ShowMessageBox(HWND owner, const CString& message, const CString& title, int style) {
     ShowMessageBoxFunction function = g_showMessageBox;
     return function ? function(owner, message, title, style) : 0;
+}
+
+bool Confirm(HWND owner, const CString& question, const CString& title) {
+    return ShowMessageBox(owner, question, title, 4) != IDCANCEL;
 }
 
 CString GetLanguageText(const wchar_t* section, int id) {

@@ -99,10 +99,11 @@ const Row kRows[] = {
     {6, kAbout, Look::kPlain, 0, {480, 100, 780, 130}},
     {7, kAbout, Look::kCaption, 551, {320, 145, 470, 175}},
     {8, kAbout, Look::kVersion, 0, {480, 145, 780, 175}},
-    {9, kAbout, Look::kNote, 590, {480, 175, 780, 195}},
+    // "Click to check for updates": the note is what one clicks, as the version above it.
+    {9, kAbout, Look::kActionNote, 590, {480, 175, 780, 195}},
     {10, kAbout, Look::kCaption, 591, {320, 210, 470, 240}},
     {11, kAbout, Look::kVersion, 0, {480, 210, 780, 240}},
-    {12, kAbout, Look::kNote, 590, {480, 240, 780, 260}},
+    {12, kAbout, Look::kActionNote, 590, {480, 240, 780, 260}},
     {44, kAbout, Look::kCaption, 570, {320, 285, 470, 315}},
     {45, kAbout, Look::kLink, 0, {480, 285, 780, 315}},
     {46, kAbout, Look::kCaption, 570, kNowhere},
@@ -406,11 +407,16 @@ LRESULT SettingDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPar
     case kTachyonList: return PostSettingMessage(ctrlId, wParam, lParam);
     case kSoftwareVersion:
     case kFirmwareVersion:
-        // The update checks run only when the user asks for them here; the line under
-        // the version says so until the check's outcome replaces it.
-        ShowUpdateCheck(ctrlId, DialogText(kCheckingForUpdatesText));
-        if (m_queueTask) m_queueTask(ctrlId == kSoftwareVersion ? kCheckSoftwareTask : kCheckFirmwareTask);
+    case kSoftwareNote:
+    case kFirmwareNote: {
+        // The update checks run only when the user asks for them here (a click on the
+        // version or on the note under it); the note says so until the check's outcome
+        // replaces it.
+        const bool software = ctrlId == kSoftwareVersion || ctrlId == kSoftwareNote;
+        ShowUpdateCheck(software ? kSoftwareVersion : kFirmwareVersion, DialogText(kCheckingForUpdatesText));
+        if (m_queueTask) m_queueTask(software ? kCheckSoftwareTask : kCheckFirmwareTask);
         return 1;
+    }
     case kWebsiteLink:
         if (IsWebAddress(m_strWebsiteUrl)) ShellExecuteW(nullptr, L"open", m_strWebsiteUrl, nullptr, nullptr, SW_SHOWNORMAL);
         return 1;

@@ -38,6 +38,7 @@ const wchar_t* ClassOf(Look look) {
     case Look::kFrameArea: return L"CRoundArea";
     case Look::kPicture: return L"MPicture";
     case Look::kVersion:
+    case Look::kActionNote:
     case Look::kLink: return L"CTextButton";
     case Look::kProfileBox:
     case Look::kChoiceList: return L"MComboBox";
@@ -77,6 +78,10 @@ void Style(MControl* made, Look look, const wchar_t* image, int tooltipText) {
         control->SetFontWidth(18);
         break;
     case Look::kNote: control->SetTextColor(Gdiplus::Color(kNoteColor)); break;
+    case Look::kActionNote:
+        control->SetTextColor(Gdiplus::Color(kNoteColor));
+        control->SetAlignment(DT_LEFT);
+        break;
     case Look::kText: control->SetTextColor(Manager::m_normal_color); break;
     case Look::kHeading: control->SetFontWidth(20); break;
     case Look::kPicture: control->SetImage(image, 1); break;

@@ -16,6 +16,9 @@
 #include "KeyPage.h"
 #include "KeyPageFixture.h"
 #include "LanguageText.h"
+#include "MacroListAccess.h"
+#include "MacroPageControls.h"
+#include "PageAccess.h"
 #include "KeyValueList.h"
 #include "MEdit.h"
 #include "PaintManager.h"
@@ -211,11 +214,20 @@ TEST(KeyFunctionCatalogue, SectionsHoldTheirEntriesInGridsOfTheirOwn) {
     const CatalogueEntry& firstMouse = entries[20 + 22];
     EXPECT_EQ(firstMouse.group, 5);
     EXPECT_EQ(firstMouse.cell, CRect(310 + 4 * 43, 10 + 3 * 43, 310 + 4 * 43 + 40, 10 + 3 * 43 + 40));
-    const std::vector<CatalogueEntry> macros = MacroCatalogue([](int id) { return id == 7 ? 12 : 0; });
+    // The macros that exist, numbered as the keyboard numbers them, each with its name;
+    // at most fifteen cells.
+    std::vector<NumberedMacro> stored;
+    for (int n = 1; n <= 17; ++n) stored.push_back({n, 100 + n, Named(L"Macro %d", n), n == 7 ? 12 : 0});
+    const std::vector<CatalogueEntry> macros = MacroCatalogue(stored);
     ASSERT_EQ(macros.size(), 15u);
-    EXPECT_EQ(macros[6].text, L"M7\n(12)");
-    EXPECT_EQ(macros[14].text, L"M15");
+    EXPECT_EQ(macros[6].text, L"M7 (12)\nMacro 7");
+    EXPECT_EQ(macros[6].value, 107);
+    EXPECT_EQ(macros[14].text, L"M15\nMacro 15");
     EXPECT_EQ(macros[14].cell, CRect(400 + 4 * 73, 10 + 2 * 73, 400 + 4 * 73 + 70, 10 + 2 * 73 + 70));
+    EXPECT_EQ(MacroCatalogue({stored[0], stored[1]}).size(), 2u);
+    // A key that plays a macro shows its number and steps.
+    EXPECT_EQ(MacroKeyLabel(7, 12), L"M7\n(12)");
+    EXPECT_EQ(MacroKeyLabel(15, 0), L"M15");
 }
 
 TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyboard) {
@@ -238,27 +250,67 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
     ASSERT_FALSE(catalogueShot.Empty());
     EXPECT_GT(catalogueShot.ColourCount(list->GetRect()), 2u);
 
-    // The macro tab: macro 7 with twelve steps, and macro 15 that does not exist.
+    // The macro tab: macro 7 with twelve steps.
     std::vector<MacroStepRecord> steps(12);
     for (MacroStepRecord& step : steps) step.macro_id = 7;
     ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
     ChooseFunctionTab(2);
     EXPECT_FALSE(dlg->GetControl(98)->IsVisible());
     EXPECT_TRUE(dlg->GetControl(102)->IsVisible());
-    const std::vector<CatalogueEntry> macros = MacroCatalogue([](int) { return 0; });
+    const std::vector<CatalogueEntry> macros = MacroCatalogue(KeyboardMacros());
+    ASSERT_GE(macros.size(), 7u);
     SelectKey(26);
     ClickEntry(macros[6]);
     ExpectRow(26, 3, 7, 0, 0, L"M7\n(12)");
-    // A cell of a macro that does not exist plays nothing: the key keeps what it had.
-    SelectKey(8);
-    const KeyMacroRecord before = Row(8, 0);
-    ClickEntry(macros[14]);
-    ExpectRow(8, before.macro_type, before.macro_value, before.macro_value2, before.macro_value3, before.macro_desc.GetString());
 
     // Back on the first tab the capture field is there again.
     ChooseFunctionTab(0);
     EXPECT_FALSE(list->IsVisible());
     EXPECT_TRUE(dlg->GetControl(kCaptureField)->IsVisible());
+    ASSERT_TRUE(WorkerIdle());
+}
+
+// The macro cells offer only the macros that exist, with their names: none after the
+// last one, and after a delete on the macro page not the deleted one; the keyboard
+// numbers its macros by their place, and so do the cells and the labels of the keys.
+TEST_F(KeyPickersTest, MacroCellsOfferTheStoredMacrosAndFollowADelete) {
+    std::vector<MacroStepRecord> steps(12);
+    for (MacroStepRecord& step : steps) step.macro_id = 7;
+    ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
+    ASSERT_TRUE(db.Macros().RenameMacro(3, L"Hello"));
+    ChooseFunctionTab(2);
+    std::vector<NumberedMacro> stored = KeyboardMacros();
+    ASSERT_GE(stored.size(), 7u);
+    ASSERT_LT(stored.size(), 15u);
+    SelectKey(26);
+    ClickEntry(MacroCatalogue(stored)[6]);
+    ExpectRow(26, 3, 7, 0, 0, L"M7\n(12)");
+    // The place of the last cell (M15) shows no cell: it stands on the list's background.
+    const CRect area = dlg->GetControl(kCatalogue)->GetRect();
+    const CRect lastCell(400 + 4 * 73, 10 + 2 * 73, 400 + 4 * 73 + 70, 10 + 2 * 73 + 70);
+    const WindowPicture shown = SaveWindowPicture(window, L"key_page_macro_cells.png");
+    ASSERT_FALSE(shown.Empty());
+    const POINT beside{area.left + 100, area.top + 100};   // left of the macro cells
+    EXPECT_EQ(shown.Rgb(area.left + lastCell.CenterPoint().x, area.top + lastCell.CenterPoint().y), shown.Rgb(beside.x, beside.y));
+    EXPECT_EQ(MacroCatalogue(stored)[2].text, L"M3\nHello");
+
+    // Macro 2 deleted on the macro page, as its Delete button does.
+    macro_list::Select(MacrosOf(*dlg).Controls(), 1);
+    ASSERT_EQ(MacrosOf(*dlg).SelectedMacroId(), 2);
+    dlg->OnMessage(kIdDeleteMacroButton, 2, 0, 0);
+    ASSERT_TRUE(WorkerIdle());
+    PumpFor(50);
+    // The second cell is now the macro that was third, numbered 2; the key that plays
+    // macro 7 reads as the keyboard now numbers it.
+    stored = KeyboardMacros();
+    ASSERT_EQ(stored[1].macroId, 3);
+    EXPECT_EQ(Row(26, 0).macro_desc, L"M6\n(12)");
+    EXPECT_EQ(LabelOf(26), L"M6\n(12)");
+    SelectKey(8);
+    ClickEntry(MacroCatalogue(stored)[1]);
+    ExpectRow(8, 3, 3, 0, 0, L"M2");
+    const WindowPicture afterDelete = SaveWindowPicture(window, L"key_page_macro_cells_after_delete.png");
+    ASSERT_FALSE(afterDelete.Empty());
     ASSERT_TRUE(WorkerIdle());
 }
 
@@ -271,7 +323,7 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
     const POINT beside{area.left + 100, area.top + 100};   // left of the macro cells
     const WindowPicture before = SaveWindowPicture(window, L"key_page_macros_before_pick.png");
     ASSERT_FALSE(before.pixels.empty());
-    ClickEntry(MacroCatalogue([](int) { return 0; })[1]);
+    ClickEntry(MacroCatalogue(KeyboardMacros())[1]);
     ExpectRow(26, 3, 2, 0, 0, L"M2");
     const WindowPicture after = SaveWindowPicture(window, L"key_page_macros_after_pick.png");
     ASSERT_FALSE(after.pixels.empty());

@@ -41,6 +41,7 @@
 #include "Manager.h"
 #include "ProfileRecord.h"
 #include "SettingsDatabase.h"
+#include "ShellServices.h"
 #include "SimKeyboard.h"
 #include "SimLiveColorAnimation.h"
 #include "WindowPicture.h"
@@ -473,6 +474,40 @@ TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     EXPECT_EQ(Light(6).color_value >> 16, 128);
 }
 
+// The wheel's ring follows a colour chosen with a swatch: it stands on the wheel's point
+// of that hue.
+TEST_F(LightingPageTest, TheWheelsRingFollowsSwatchesAndTypedColours) {
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
+    CirclePalette* wheel = Light().wheel;
+    // The colour under the ring, brightened to full as the wheel holds it.
+    auto underRing = [&] {
+        EXPECT_TRUE(SavePicture(L"lighting_wheel_ring.png"));
+        const CPoint ring = wheel->GetRingCentre();
+        return PixelAt(ring);
+    };
+    auto similar = [](DWORD a, DWORD b) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40) return false;
+        }
+        return true;
+    };
+    std::vector<CPoint> rings;
+    for (int swatch : {0, 3, 10}) {
+        SCOPED_TRACE(swatch);
+        Click(Light().swatches[swatch]);
+        const DWORD chosen = Light().swatches[swatch]->GetColor() & 0xFFFFFF;   // 0xBBGGRR
+        EXPECT_EQ(wheel->GetSelectColor() & 0xFFFFFF, chosen);
+        const DWORD shown = underRing();   // 0xRRGGBB
+        const DWORD chosenRgb = (chosen & 0xFF) << 16 | (chosen & 0xFF00) | (chosen >> 16 & 0xFF);
+        EXPECT_TRUE(similar(shown, chosenRgb)) << std::hex << shown << " for " << chosenRgb;
+        rings.push_back(wheel->GetRingCentre());
+    }
+    EXPECT_NE(rings[0], rings[1]);
+    EXPECT_NE(rings[1], rings[2]);
+}
+
 // After a language switch the effect lists hold the same effects, in the new language,
 // with the selection kept, and a click picks the effect its tile shows; the music lists
 // keep their patterns and selections too.
@@ -660,12 +695,72 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     EXPECT_TRUE(SettingBecomes(17, 1));
     db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
     EXPECT_EQ(enabled, L"1");
+    // The list shows the effect that is stored and sent, not the one clicked while off.
+    ASSERT_GE(Light().effectList->GetSelectItem(), 0);
+    EXPECT_EQ(Light().effectList->GetItemData(Light().effectList->GetSelectItem()), 1);
     // A stored active mode of "off" falls back to the first effect.
     db.Lighting().SetActiveLightMode(profile, 255);
     Click(Light().lightSwitch);
     Click(Light().lightSwitch);
     EXPECT_EQ(dlg->Shared().LightMode(), 1);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1);
+}
+
+// Reset all (every per-key colour of the profile) asks first, in the OK and Cancel box;
+// Cancel changes nothing. After the reset the tab strip and the list show the effect now
+// active.
+namespace {
+int g_resetAnswer = 0;
+std::vector<std::pair<CString, CString>> g_resetBoxes;
+int AnswerResetBox(HWND, const CString& message, const CString& title, int style) {
+    g_resetBoxes.emplace_back(title, message);
+    return style == 4 ? g_resetAnswer : 0;
+}
+}  // namespace
+
+TEST_F(LightingPageTest, ResetAllAsksFirstAndThenShowsTheTabOfTheActiveEffect) {
+    struct Case {
+        int language;
+        int answer;
+        int modeAfter;
+        int tabAfter;
+        bool colorsKept;
+    };
+    const Case cases[] = {{1033, IDCANCEL, 0, 3, true}, {1033, IDOK, 1, 0, false}, {2052, IDOK, 1, 0, false}};
+    shell_services::SetShowMessageBox(&AnswerResetBox);
+    OpenPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << " answer " << c.answer);
+        SwitchLanguage(c.language);
+        ClickLightTab(3);
+        ASSERT_EQ(dlg->Shared().LightMode(), 0);
+        ASSERT_EQ(Light().tabs->GetSelectItem(), 3);
+        std::vector<UserLightRgbRecord> rows(1);
+        rows[0].userlight_id = profile;
+        rows[0].profile = profile;
+        rows[0].key_code = kKeyA;
+        rows[0].key_rgb = 0x00FF00;
+        ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(profile, rows));
+        g_resetAnswer = c.answer;
+        g_resetBoxes.clear();
+        Click(Light().resetButton);
+        PumpFor(50);
+        ASSERT_EQ(g_resetBoxes.size(), 1u);
+        EXPECT_EQ(g_resetBoxes[0].first, GetLanguageText(L"KB.DIALOG", 105));
+        EXPECT_EQ(g_resetBoxes[0].second, GetLanguageText(L"KB.DIALOG", 1832));
+        EXPECT_FALSE(g_resetBoxes[0].second.IsEmpty());
+        EXPECT_EQ(StoredKeyColors().count(kKeyA) == 1, c.colorsKept);
+        EXPECT_EQ(dlg->Shared().LightMode(), c.modeAfter);
+        EXPECT_EQ(Light().tabs->GetSelectItem(), c.tabAfter);
+        EXPECT_EQ(Light().effectList->IsVisible() != FALSE, c.tabAfter == 0);
+        EXPECT_EQ(Light().keyList->IsVisible() != FALSE, c.tabAfter == 3);
+        if (c.tabAfter == 0) {
+            ASSERT_GE(Light().effectList->GetSelectItem(), 0);
+            EXPECT_EQ(Light().effectList->GetItemData(Light().effectList->GetSelectItem()), 1);
+        }
+    }
+    ASSERT_TRUE(SavePicture(L"lighting_page_after_reset_all.png"));
+    shell_services::SetShowMessageBox(nullptr);
 }
 
 TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {

@@ -16,15 +16,16 @@
 namespace macro_page_test {
 
 std::vector<ShownBox> MacroPageTest::boxes;
+int MacroPageTest::boxAnswer = IDOK;
 
 namespace {
 constexpr int kMacroTab = 3;
 constexpr int kMacroRowPitch = 32;     // the macro list's rows
 constexpr int kStepColumnWidth = 240;  // the step list's columns
 
-int RecordBox(HWND, const CString& message, const CString& title, int) {
+int RecordBox(HWND, const CString& message, const CString& title, int style) {
     MacroPageTest::boxes.push_back({title, message});
-    return 1;
+    return style == 4 ? MacroPageTest::boxAnswer : IDOK;
 }
 
 std::string Narrow(const CString& text) {
@@ -44,6 +45,7 @@ void MacroPageTest::SetUp() {
     MainWindowFixture::SetUp();
     dlg->PagesHost().UseMacroClock([this] { return clock; });
     boxes.clear();
+    boxAnswer = IDOK;
     shell_services::SetShowMessageBox(&RecordBox);
     ASSERT_NE(Open(), nullptr);
     // Connected, pages loaded (the ten default macros listed) and nothing left to do.
@@ -154,12 +156,14 @@ void MacroPageTest::Type(const wchar_t* text) {
     PumpFor(20);
 }
 
-void MacroPageTest::PressEnter() {
+void MacroPageTest::PressEnter() { PressKey(VK_RETURN); }
+
+void MacroPageTest::PressKey(UINT vk) {
     HWND focus = KeysTarget();
     ASSERT_NE(focus, nullptr);
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16;
-    ::PostMessageW(focus, WM_KEYDOWN, VK_RETURN, scan | 1);
-    ::PostMessageW(focus, WM_KEYUP, VK_RETURN, scan | 1 | (1u << 30) | (1u << 31));
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    ::PostMessageW(focus, WM_KEYDOWN, vk, scan | 1);
+    ::PostMessageW(focus, WM_KEYUP, vk, scan | 1 | (1u << 30) | (1u << 31));
     PumpFor(50);
 }
 

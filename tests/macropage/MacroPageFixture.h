@@ -60,10 +60,12 @@ protected:
     // A real click on a row of the macro list, or on the delay of a row of the step list.
     void ClickMacroRow(int row);
     void ClickStepDelay(int row);
-    // Typing into the window that has the keyboard focus (characters, '\b' erases one),
-    // and Enter pressed there.
+    // Typing into the window that has the keyboard focus (characters, '\b' erases one,
+    // '\x01' is Ctrl+A), and Enter pressed there.
     void Type(const wchar_t* text);
     void PressEnter();
+    // A key pressed and released in the window that has the keyboard focus.
+    void PressKey(UINT vk);
     // The window typed keys go to: the focused in-place editor. Another test program
     // taking the activation leaves this thread with another focus or none; the main window
     // is then brought back and its visible editor (the rename box or a field's edit
@@ -92,6 +94,8 @@ protected:
 
 public:
     static std::vector<ShownBox> boxes;
+    // The answer to a box that asks (OK and Cancel); IDOK unless a test sets it.
+    static int boxAnswer;
 };
 
 }  // namespace macro_page_test

@@ -18,6 +18,7 @@
 #include "MComboBox.h"
 #include "MControlFont.h"
 #include "MEdit.h"
+#include "MScroll.h"
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
 #include "MacroPageFixture.h"
@@ -183,6 +184,75 @@ TEST_F(MacroPageTest, EnterStoresATypedStepDelayAndPausesStayInTheKeyboardsRange
     EXPECT_EQ(MacrosOf(*dlg).Controls().m_pFixedDelayEdit->GetControlTitle(), L"65535");
 }
 
+// A step's delay editor opens with the whole delay selected, so that typing replaces it;
+// Ctrl+A selects it all again; Esc leaves the delay as it was, also at the first edit
+// after the start (the editor made then once put back the list's own empty text, which
+// stored the default 10). The editor lies inside its row.
+TEST_F(MacroPageTest, DelayEditorReplacesTheDelayAndEscKeepsIt) {
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    StoreSteps(macroId, 2);
+    ClickMacroRow(0);
+    ASSERT_EQ(ListRows().size(), 2u);
+    struct DelayCase {
+        const char* name;
+        const wchar_t* typed;
+        UINT key;
+        int delay;
+    };
+    const DelayCase cases[] = {
+        {"Esc with nothing typed, first edit", L"", VK_ESCAPE, 5},
+        {"Esc after typing", L"250", VK_ESCAPE, 5},
+        {"typing replaces the delay", L"250", VK_RETURN, 250},
+        {"Ctrl+A selects what was typed", L"9\x01" L"386", VK_RETURN, 386},
+        {"Tab keeps what was typed", L"474", VK_TAB, 474},
+    };
+    bool pictureSaved = false;
+    for (const DelayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickStepDelay(0);
+        HWND editor = KeysTarget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(::IsWindowVisible(editor));
+        // Inside its row (the lit frame) and inside the list, left of its scroll bar.
+        CRect shown;
+        ::GetWindowRect(editor, &shown);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&shown), 2);
+        CRecordList* list = MacrosOf(*dlg).Controls().m_pStepList;
+        const CRect row = list->GetItemRect(0);
+        EXPECT_GE(shown.left, row.left);
+        EXPECT_LE(shown.right, row.right);
+        EXPECT_GE(shown.top, row.top);
+        EXPECT_LE(shown.bottom, row.bottom);
+        Type(c.typed);
+        if (!pictureSaved) {
+            ::SetWindowRgn(window, nullptr, TRUE);
+            const WindowPicture picture = SaveWindowPicture(window, L"macro_page_delay_editor.png");
+            EXPECT_FALSE(picture.pixels.empty());
+            pictureSaved = true;
+        }
+        PressKey(c.key);
+        EXPECT_FALSE(::IsWindowVisible(editor));
+        EXPECT_EQ(ListRows()[0].delay, c.delay);
+        // What is kept is what a save stores and sends.
+        ClickOn(kIdSaveMacroButton);
+        ASSERT_TRUE(TasksDone());
+        EXPECT_EQ(StoredSteps(macroId)[0].delay, c.delay);
+    }
+}
+
+// The rename editor opens with the whole name selected: the typed name replaces it.
+TEST_F(MacroPageTest, RenameReplacesTheWholeName) {
+    ClickMacroRow(2);
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    ClickOn(kIdRenameMacroButton);
+    Type(L"Hello");
+    PressEnter();
+    EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 2), L"Hello");
+    MacroRecord macro;
+    ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
+    EXPECT_EQ(macro.name, L"Hello");
+}
+
 TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
     auto* renameButton = dynamic_cast<MControlFont*>(dlg->GetControl(kIdRenameMacroButton));
     ASSERT_NE(renameButton, nullptr);
@@ -229,6 +299,65 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
     ::SetWindowRgn(window, nullptr, TRUE);
     const WindowPicture picture = SaveWindowPicture(window, L"macro_page_renamed.png");
     ASSERT_FALSE(picture.pixels.empty());
+}
+
+// Delete asks first, naming the macro, in the OK and Cancel box the key page's Reset all
+// uses; Cancel keeps the macro and sends nothing.
+TEST_F(MacroPageTest, DeleteAsksFirstAndCancelKeepsTheMacro) {
+    struct Case {
+        int language;
+        int answer;
+        bool deleted;
+    };
+    for (const Case& c : {Case{1033, IDCANCEL, false}, Case{2052, IDCANCEL, false}, Case{2052, IDOK, true}}) {
+        SCOPED_TRACE(testing::Message() << c.language << " answer " << c.answer);
+        ASSERT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, c.language, 0), 1);
+        ClickMacroRow(1);
+        const int macroId = MacrosOf(*dlg).SelectedMacroId();
+        const CString name = macro_list::Text(MacrosOf(*dlg).Controls(), 1);
+        const int count = macro_list::Count(MacrosOf(*dlg).Controls());
+        boxes.clear();
+        boxAnswer = c.answer;
+        keyboard.ClearReceived();
+        ClickOn(kIdDeleteMacroButton);
+        ASSERT_TRUE(TasksDone());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, Text(1831));
+        CString question;
+        question.Format(Text(1830).GetString(), static_cast<const wchar_t*>(name));
+        EXPECT_EQ(boxes[0].message, question);
+        EXPECT_NE(boxes[0].message.Find(name), -1);
+        MacroRecord macro;
+        EXPECT_EQ(db.Macros().GetMacro(macroId, macro), !c.deleted);
+        EXPECT_EQ(macro_list::Count(MacrosOf(*dlg).Controls()), c.deleted ? count - 1 : count);
+        EXPECT_EQ(CommandsAmong(keyboard, {kWriteMacros}).empty(), !c.deleted);
+    }
+    g_nLanguageId = 1033;
+}
+
+// Recording stores its steps into the selected macro: with none selected it does not
+// start, and says why in the interface's language.
+TEST_F(MacroPageTest, RecordingNeedsASelectedMacro) {
+    ClickMacroRow(0);
+    ClickOn(kIdDeleteMacroButton);
+    ASSERT_TRUE(TasksDone());
+    ASSERT_EQ(MacrosOf(*dlg).SelectedMacroId(), 0);
+    for (int language : {1033, 2052}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, language, 0), 1);
+        boxes.clear();
+        ClickOn(kIdStartRecordButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, Text(360));
+        EXPECT_EQ(boxes[0].message, Text(340));
+        EXPECT_FALSE(MacrosOf(*dlg).Controls().m_pStopRecordButton->IsVisible());
+        EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
+        // Keys typed now are not recorded anywhere.
+        Press('A');
+        Release('A');
+        EXPECT_TRUE(ListRows().empty());
+    }
+    g_nLanguageId = 1033;
 }
 
 TEST_F(MacroPageTest, DeleteSendsTheMacroTableAndThenTheKeyMaps) {
@@ -537,6 +666,38 @@ TEST_F(MacroPageTest, InsertedRowsComeIntoViewInALongMacro) {
     }
     ::SetWindowRgn(window, nullptr, TRUE);
     EXPECT_FALSE(SaveWindowPicture(window, L"macro_page_inserted_in_view.png").Empty());
+}
+
+// A macro chosen in the list shows its first step (loading is not recording), and the
+// step list's bar shows where the view is and how much of the list it shows: a solid
+// thumb on a faint track, at the top, as long as the share of the rows shown.
+TEST_F(MacroPageTest, ALoadedMacroOpensAtItsFirstStepAndTheBarShowsWhereAndHowMuch) {
+    const int longId = macro_list::MacroId(MacrosOf(*dlg).Controls(), 1);
+    StoreSteps(longId, 40);
+    ClickMacroRow(0);
+    ClickMacroRow(1);
+    ASSERT_EQ(ListRows().size(), 40u);
+    CRecordList* list = MacrosOf(*dlg).Controls().m_pStepList;
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(list->GetItemRect(0).top, list->GetRect().top) << "the first step at the top";
+    auto* bar = dynamic_cast<MScroll*>(list->GetScrollVertical());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsVisible());
+    const CRect track = bar->GetRect();
+    const CRect thumb = bar->GetThumbRect();
+    EXPECT_LE(thumb.top - track.top, 2) << "the thumb at the top";
+    EXPECT_LT(thumb.Height(), track.Height() / 2) << "a fifth of the rows shown, not all";
+    ::SetWindowRgn(window, nullptr, TRUE);
+    const WindowPicture picture = SaveWindowPicture(window, L"macro_page_long_macro_first_step.png");
+    ASSERT_FALSE(picture.Empty());
+    const int x = (thumb.left + thumb.right) / 2;
+    EXPECT_NE(picture.Rgb(x, thumb.top + thumb.Height() / 2), picture.Rgb(x, thumb.bottom + 10))
+        << "the thumb stands out from the track";
+    // Scrolled to the end by the wheel: the thumb goes to the bottom.
+    for (int notch = 0; notch < 20; ++notch) list->OnControlScroll(0, 1, list->GetRect().CenterPoint());
+    EXPECT_GE(bar->GetThumbRect().bottom, track.bottom - 2);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_LE(list->GetItemRect(39).bottom, list->GetRect().bottom);
 }
 
 TEST_F(MacroPageTest, MovingDeletingAndClearingChangeOnlyTheList) {

@@ -172,6 +172,52 @@ TEST_F(EditTest, EnterKeepsWhatWasTypedAndEscPutsBackTheOpeningText) {
     EXPECT_EQ(CString(L"a\r\nb"), notes->GetTitleEx());
 }
 
+// An edit opens with its whole value selected, so that typing replaces it (the first
+// time and every time after); Ctrl+A selects the whole value again; Tab keeps what was
+// typed and opens the next field of the same parent; Tab in
+// the last field only ends its edit.
+TEST_F(EditTest, EditOpensSelectedCtrlASelectsAllAndTabMovesToTheNextField) {
+    MEdit* fields[3] = {AddField(50, Row(0)), AddField(51, Row(1)), AddField(52, Row(2))};
+    const wchar_t* values[3] = {L"474", L"M 3", L"255"};
+    for (int i = 0; i < 3; ++i) fields[i]->SetTitle(values[i]);
+    auto selection = [](HWND edit) {
+        DWORD start = 0, end = 0;
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return std::pair<DWORD, DWORD>(start, end);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        PressText(dialog.Hwnd(), 0);
+        HWND edit = EditOf(fields[0]);
+        ASSERT_NE(nullptr, edit);
+        EXPECT_EQ(selection(edit), (std::pair<DWORD, DWORD>(0, 3)));
+        TypeText(edit, L"250");
+        EXPECT_EQ(CString(L"250"), fields[0]->GetTitleEx()) << "typing replaces the value";
+        TypeText(edit, L"\x01");   // Ctrl+A
+        EXPECT_EQ(selection(edit), (std::pair<DWORD, DWORD>(0, 3)));
+        TypeText(edit, L"474");
+        PressKey(edit, VK_TAB, L'\t');
+        EXPECT_FALSE(::IsWindowVisible(edit));
+        EXPECT_EQ(CString(L"474"), fields[0]->GetTitleEx());
+        HWND next = EditOf(fields[1]);
+        ASSERT_NE(nullptr, next);
+        EXPECT_TRUE(::IsWindowVisible(next));
+        EXPECT_EQ(next, ::GetFocus());
+        EXPECT_EQ(selection(next), (std::pair<DWORD, DWORD>(0, 3)));
+        TypeText(next, L"Hello");
+        EXPECT_EQ(CString(L"Hello"), fields[1]->GetTitleEx());
+        PressKey(next, VK_TAB, L'\t');
+        HWND last = EditOf(fields[2]);
+        ASSERT_NE(nullptr, last);
+        EXPECT_EQ(last, ::GetFocus());
+        PressKey(last, VK_TAB, L'\t');
+        EXPECT_FALSE(::IsWindowVisible(last)) << "no field after the last one";
+        EXPECT_EQ(CString(L"255"), fields[2]->GetTitleEx());
+        for (MEdit* field : fields) EXPECT_FALSE(field->IsEditFocused());
+        fields[1]->SetTitle(L"M 3");
+    }
+}
+
 TEST_F(EditTest, ModesShapeWhatTheEditAccepts) {
     const struct {
         const char* name;

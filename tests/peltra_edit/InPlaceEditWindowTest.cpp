@@ -194,3 +194,26 @@ TEST_F(EditTest, InPlaceEditEnterKeepsAndEscPutsBackTheOpeningText) {
         EXPECT_NE(edit, ::GetFocus());
     }
 }
+
+// A list makes its editor with the list's own title and then puts the row's text in, as
+// it does for every later row: Esc puts back the row's text, the first time too (the
+// editor once went back to the list's title, and the list stored that).
+TEST_F(EditTest, InPlaceEditEscPutsBackTheRowTextTheListPutIn) {
+    ListOwner owner(dialog, kOwner, kOwnerRect, nullptr);
+    owner.SetTitle(L"");
+    for (const wchar_t* row : {L"386", L"474"}) {
+        SCOPED_TRACE(static_cast<const wchar_t*>(row));
+        CEditWindow* editor = owner.StartEdit(CRect(30, 25, 200, 45), TRUE, 5);
+        dialog.Manager().SetFocusControl(&owner);
+        HWND edit = owner.EditHwnd();
+        ASSERT_NE(nullptr, edit);
+        editor->SetWindowTextW(row);
+        editor->ShowWindow(SW_SHOW);
+        ::SetFocus(edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        TypeText(edit, L"9");
+        PressKey(edit, VK_ESCAPE, 0x1B);
+        EXPECT_EQ(CString(row), WindowText(edit));
+        EXPECT_EQ(CString(row), owner.GetTitle());
+    }
+}

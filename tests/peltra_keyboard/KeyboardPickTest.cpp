@@ -337,6 +337,28 @@ TEST_F(KeyboardPickTest, FrameSelectGivesAnyKeyTheChosenColourAndASecondClickGiv
     dialog.DestroyWindow();
 }
 
+// A second click gives back the colour the key showed before its last change: a checked
+// key that took a newly chosen colour goes back to the colour of the click before it.
+TEST_F(KeyboardPickTest, ASecondClickGivesBackTheColourOfTheLastChange) {
+    KeyState keys(false);
+    PickDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
+    ASSERT_NE(nullptr, picture);
+    picture->EnableFrameSelect(1);
+    const DWORD yellow = RGB(255, 255, 0), orange = RGB(255, 128, 0), blue = RGB(0, 0, 255);
+    picture->SetAllSelectColor(orange);
+    picture->SetKeyColor(kKeyD, yellow);
+    ClickKey(dialog.Hwnd(), *picture, kKeyD);   // checked, orange
+    ASSERT_EQ(orange, Record(*picture, kKeyD).color);
+    picture->SetAllSelectColor(blue);           // the checked key takes the new colour
+    ASSERT_EQ(blue, Record(*picture, kKeyD).color);
+    ClickKey(dialog.Hwnd(), *picture, kKeyD);
+    EXPECT_EQ(orange, Record(*picture, kKeyD).color) << "the colour before blue";
+    ClickKey(dialog.Hwnd(), *picture, kKeyD);
+    EXPECT_EQ(blue, Record(*picture, kKeyD).color);
+    dialog.DestroyWindow();
+}
+
 TEST_F(KeyboardPickTest, LookupsForDropsAndTheSelectedKey) {
     PickDialog dialog;
     KeyboardCtrl* picture = OpenBuiltInPicture(dialog, CustomMode);

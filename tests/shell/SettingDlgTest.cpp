@@ -296,6 +296,39 @@ TEST_F(SettingDlgTest, RestoreAsksFirstAndVersionLinesAskForUpdateChecks) {
     EXPECT_TRUE(keyTestOpened);
 }
 
+// "Click to check for updates" is what one clicks: the note under each version asks for
+// the check of its line, as the version does, and then says the check runs; in either
+// language.
+TEST_F(SettingDlgTest, TheUpdateNoteUnderAVersionAsksForItsCheck) {
+    struct Case {
+        int language;
+        UINT note;
+        int task;
+    };
+    const Case cases[] = {{1033, SettingDlg::kSoftwareNote, 16}, {1033, SettingDlg::kFirmwareNote, 17},
+                          {2052, SettingDlg::kSoftwareNote, 16}, {2052, SettingDlg::kFirmwareNote, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << " note " << c.note);
+        g_nLanguageId = c.language;
+        queuedTasks.clear();
+        CString before, after;
+        RunDialog({[&](SettingDlg& d) {
+            auto* tabs = dynamic_cast<MTabCtrl*>(d.FindControl(SettingDlg::kTabStrip));
+            tabs->SetSelectItem(1);
+            before = TitleOf(d.FindControl(c.note));
+            ClickControl(&d, d.FindControl(c.note));
+            after = TitleOf(d.FindControl(c.note));
+            if (c.language == 2052 && c.note == SettingDlg::kFirmwareNote)
+                SaveWindowPicture(d.GetSafeHwnd(), L"settings_dialog_about_checking_2052.png");
+            return true;
+        }});
+        EXPECT_EQ(before, GetLanguageText(L"KB.DIALOG", 590));
+        EXPECT_EQ(queuedTasks, (std::vector<int>{c.task}));
+        EXPECT_EQ(after, GetLanguageText(L"KB.DIALOG", 1792));
+    }
+    g_nLanguageId = 1033;
+}
+
 // Esc and Enter pressed on the dialog close it as its close button does (every change has
 // taken effect already); a held key's repeats do not.
 TEST_F(SettingDlgTest, EscAndEnterCloseTheDialogAsItsCloseButtonDoes) {

@@ -5,7 +5,6 @@
 // label and its cell in the list.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "CRect.h"
@@ -21,5 +20,22 @@ struct CatalogueEntry {
 // The four sections of the function tab in fill order (80 entries); the labels with
 // language texts are read now.
 std::vector<CatalogueEntry> FunctionCatalogue();
-// Macros 1 to 15 with their labels ("M%d", or "M%d\n(%d)" with the stored step count).
-std::vector<CatalogueEntry> MacroCatalogue(const std::function<int(int)>& stepCount);
+// A macro as the keyboard numbers it: by its place in the macro table, from 1.
+struct NumberedMacro {
+    int number = 0;
+    int macroId = 0;
+    CString name;
+    int steps = 0;
+};
+// The stored macros in the keyboard's order and numbering.
+std::vector<NumberedMacro> KeyboardMacros();
+// The label of a key that plays macro `number`: "M%d", or "M%d\n(%d)" with its steps.
+CString MacroKeyLabel(int number, int steps);
+// The macros that exist, at most 15 cells (five a row): the cell shows the number (with
+// the step count when there are steps) and the name below it; the entry's value is the
+// macro id.
+std::vector<CatalogueEntry> MacroCatalogue(const std::vector<NumberedMacro>& macros);
+// Every key that plays a stored macro is labelled with its number and steps as they are
+// now (after a delete the keyboard's numbering moves up); keys playing a macro that is
+// gone keep their label.
+void RelabelMacroKeys();

@@ -112,6 +112,8 @@ private:
     // The function tab's pickers: tab 0 the capture field, 1 the catalogue, 2 the macros.
     // Always 1.
     LRESULT FillKeyFunctionCatalogue(int tab);
+    // The macro cells filled again from the stored macros while their tab is shown.
+    void RefillMacroCatalogue();
     // The function tab chosen (0 without the strip) and the key selected on picture 73
     // (0 when none).
     int SelectedFunctionTab() const;

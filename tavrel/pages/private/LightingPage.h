@@ -98,6 +98,13 @@ public:
     void OnLightDirection(UINT id);
     void SaveUserKeyColors(int event);
     void ResetUserLightColors();
+    // The strip shows the tab and the lists the entry of a mode, without choosing it
+    // again (nothing is stored or sent).
+    void ShowActiveModeInLists(int mode);
+    // The lists and commands of a tab, shown as its tab is selected.
+    void ShowLightTab(int tab);
+    // The wheel's ring on the colour chosen with a swatch or typed in the edits.
+    void ShowColorOnWheel(int color);
     LRESULT ShowLightProfileMenu();
     LRESULT ShowLightPresetMenu();
     // The red, green and blue edits back to "255", "0", "0" (texts only: no colour is

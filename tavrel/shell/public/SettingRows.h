@@ -22,6 +22,7 @@ enum class Look {
     kCaption,      // MText, bold, width 18, normal colour
     kPlain,        // MText, width 18, normal colour
     kNote,         // MText, grey, library font
+    kActionNote,   // CTextButton, grey, left aligned: a note that is clicked
     kText,         // MText, normal colour, library font
     kHeading,      // MText, width 20
     kPicture,      // MPicture, one cell of its image
