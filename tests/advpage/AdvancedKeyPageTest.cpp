@@ -999,7 +999,7 @@ TEST_F(AdvancedKeyPageTest, EscAndALanguageSwitchCloseTheEditor) {
         EXPECT_TRUE(CheckedKeys().empty());
         dlg->Pages().CloseAdvancedKeyEditor();
         RecordList<MagneticKeyRecord> keys;
-        EXPECT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys), 0);
+        EXPECT_TRUE(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys).Empty());
     }
     ::SendMessageW(Window(), WM_SETTING_LANGUAGE, 1033, 0);
     PumpFor(30);
