@@ -318,7 +318,7 @@ void MScroll::DrawBar(HDC& dc, bool vertical) {
             const Gdiplus::Color ink = Manager::m_normal_color;
             Gdiplus::SolidBrush track(Gdiplus::Color(kTrackAlpha, ink.GetR(), ink.GetG(), ink.GetB()));
             graphics.FillRectangle(&track, static_cast<INT>(thumb.left), 0, thumb.Width(), h);
-            Gdiplus::SolidBrush knob(ink);
+            Gdiplus::SolidBrush knob(Manager::m_down_color);
             graphics.FillRectangle(&knob, static_cast<INT>(thumb.left), static_cast<INT>(thumb.top), thumb.Width(),
                                    thumb.Height());
             return;

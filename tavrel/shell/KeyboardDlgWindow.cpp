@@ -212,18 +212,21 @@ BOOL KeyboardDlg::DestroyWindow() {
 }
 
 void KeyboardDlg::EndProgram() {
+    // Without a keyboard write under way the window leaves the screen at once: the
+    // worker's last step, the database's close and the process's end follow unseen.
+    if (!m_endWaiting && !m_dialogs->KeyboardWriting() && ::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
     // A write under way is not cut off: the worker ends after its step, and until then
     // the window says that the program ends when the keyboard has been written (this is
     // called again by the timer).
     if (!Worker().RequestStop(m_endWaiting ? 0 : kEndWaitMs)) {
+        // A step that turns out to be a long write: the window comes back with the notice.
+        if (!m_endWaiting && ::IsWindow(m_hWnd) && !::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNA);
         m_endWaiting = true;
         m_dialogs->ShowClosingAfterWrite();
         ::SetTimer(m_hWnd, kEndProgramTimerId, kEndPollMs, nullptr);
         return;
     }
     ::KillTimer(m_hWnd, kEndProgramTimerId);
-    // Then the window leaves the screen at once: the worker's last step, the database's close
-    // and the process's end follow unseen.
     if (::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
     Worker().Stop();
     SettingsDatabase::GetInstance().Close();

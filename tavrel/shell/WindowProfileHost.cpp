@@ -51,6 +51,10 @@ void WindowProfileHost::PublishSelectedProfiles() {
     profiles.lighting = m_window.LightingHost().SelectedLightProfile();
     profiles.performance = SelectedPerformanceProfile();
     m_window.Shared().PublishSelected(profiles);
+    // The light mode a profile apply sends belongs to this thread: the selected lighting
+    // profile's stored one is made current with the selection, so the worker never waits
+    // for a busy window to send the profile.
+    m_window.Pages().PublishStoredLightMode(profiles.lighting);
 }
 
 void WindowProfileHost::QueueProfileApply() {

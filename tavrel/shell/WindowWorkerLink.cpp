@@ -87,12 +87,10 @@ bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMus
 bool WindowWorkerLink::LiveColorsShown() const { return m_window.Pages().LightingPictureShown(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
-    // The sends that follow take the light mode from the shared state: the UI thread,
-    // which owns it, makes the lighting profile's current from the database, and the
-    // worker waits for that. The pages follow on the UI thread while the profile is
-    // sent: waiting for them would hold every report.
+    // The sends that follow take the light mode from the shared state, which the UI
+    // thread made the lighting profile's when it queued the apply. The pages follow on
+    // the UI thread while the profile is sent: waiting for them would hold every report.
     KeyboardDlg& window = m_window;
-    window.RunOnUiThread([&window] { window.Pages().PublishStoredLightMode(window.Shared().Selected().lighting); });
     window.PostToUiThread([&window] {
         window.Pages().RefreshKeyAssignmentList();
         window.Pages().RefreshPerformancePage();

@@ -139,12 +139,12 @@ TEST_F(AdvancedKeyBindingsTest, DeletingGivesTheKeysTheirDefaultsBack) {
     EXPECT_EQ(Stored(0, 26), Expected(0, 26, 2, 26, 0, 0, Name(26)));
     EXPECT_EQ(Stored(0, 255), Expected(0, 255, 12, 511, 0, 0, Name(255)));
 
-    // Layer 1: 29 from profile 1's layer 101, 4 has no such row and gets the keyboard's
-    // default; the MT binding of the same id on 7 counts too, so both tables go again.
+    // Layer 1: 29 from profile 1's layer 101; 4 has no such row and gets the no-action
+    // record (type 2, value 0), as does 7; the MT binding of the same id on 7 counts too, so both tables go again.
     EXPECT_EQ(RestoreKeysOfDeletedAdvancedKey(db, kProfile, 1, 6), 1 | 2);
     EXPECT_EQ(Stored(1, 29), Expected(1, 29, 5, 0x1234, 0, 0, L"Vol"));
-    EXPECT_EQ(Stored(1, 4), Expected(1, 4, 0, 0, 0, 0, L""));
-    EXPECT_EQ(Stored(1, 7), Expected(1, 7, 0, 0, 0, 0, L""));
+    EXPECT_EQ(Stored(1, 4), Expected(1, 4, 2, 0, 0, 0, L""));
+    EXPECT_EQ(Stored(1, 7), Expected(1, 7, 2, 0, 0, 0, L""));
     EXPECT_EQ(Stored(0, 22), Expected(0, 22, 2, 22, 0, 0, L"x"));  // untouched
     EXPECT_EQ(RestoreKeysOfDeletedAdvancedKey(db, kProfile, 0, 99), 0);
 }

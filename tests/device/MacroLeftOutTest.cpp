@@ -109,7 +109,8 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
     // The macro after the long one still starts right after the table's first macro.
     const auto& image = Memory(simkbd::kMacroImageMemory);
     EXPECT_EQ(std::vector<int>(image.begin(), image.begin() + 6), (std::vector<int>{64, 0, 0, 0, 72, 0}));
-    EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 M2, M33 | 0"}));
+    // Style 8 is the device notice: it shows without a modal loop and answers at once.
+    EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 M2, M33 | 8"}));
 
     // The same macros left out again: nothing new to tell. Once the long macro is gone
     // all fit; a macro added then is left out, which the user hears of.
@@ -122,7 +123,7 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
     AddMacro(L"M34", 2);
     EXPECT_TRUE(dlg.Session().Macros().SendMacros());
     EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 1);
-    EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 M2, M33 | 0", L"#1740 | #1741 M34 | 0"}));
+    EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 M2, M33 | 8", L"#1740 | #1741 M34 | 8"}));
 }
 
 TEST_F(MacroLeftOutTest, TheMessageListsTenNamesAtMost) {
@@ -132,5 +133,5 @@ TEST_F(MacroLeftOutTest, TheMessageListsTenNamesAtMost) {
     }
     EXPECT_TRUE(dlg.Session().Macros().SendMacros());
     EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 13);
-    EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 N33, N34, N35, N36, N37, N38, N39, N40, N41, N42, \u2026 | 0"}));
+    EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 N33, N34, N35, N36, N37, N38, N39, N40, N41, N42, \u2026 | 8"}));
 }

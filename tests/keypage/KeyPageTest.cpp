@@ -102,7 +102,7 @@ TEST_F(KeyAssignmentTest, CapturedKeysAreStoredByTheirUsageOnTheSelectedKey) {
         int language;
         const wchar_t *message, *title;
     } languages[] = {{1033, L"Please select the key to set first.", L"Custom key"},
-                     {2052, L"\u8BF7\u5148\u9009\u62E9\u8BBE\u7F6E\u7684\u6309\u952E.", L"\u81EA\u5B9A\u4E49\u6309\u952E"}};
+                     {2052, L"\u8BF7\u5148\u9009\u62E9\u8981\u8BBE\u7F6E\u7684\u6309\u952E\u3002", L"\u81EA\u5B9A\u4E49\u6309\u952E"}};
     const int language = g_nLanguageId;
     for (const auto& l : languages) {
         g_boxes.clear();

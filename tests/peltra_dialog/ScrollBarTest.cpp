@@ -142,7 +142,13 @@ TEST_F(ScrollBarTest, BarsDrawTrackLineAndThumb) {
     vertical.SetScrollInfo(1000, 500, 250, 0);  // thumb 100 long at 150
     Surface surface(20, 400, RGB(9, 9, 9));
     vertical.Draw(surface.Dc(), CRect(0, 0, 20, 400));
-    EXPECT_EQ(RGB(10, 20, 30), surface.At(12, 20));    // track
+    // The track is the normal colour laid faintly over what lies below it, so a thumb
+    // of the same colour still stands out.
+    const COLORREF track = surface.At(12, 20);
+    EXPECT_NE(RGB(9, 9, 9), track);
+    EXPECT_NE(RGB(10, 20, 30), track);
+    EXPECT_GE(GetBValue(track), 9);
+    EXPECT_LT(GetBValue(track), 30);
     EXPECT_EQ(RGB(200, 210, 220), surface.At(12, 200));  // thumb
     EXPECT_EQ(RGB(9, 9, 9), surface.At(5, 200));       // beside the bar
     Manager::m_normal_color = Gdiplus::Color(0xFFFFFFFF);

@@ -198,7 +198,7 @@ TEST_F(ListBoxTest, DoubleClickRenamesOnlyWhenAllowedAndAnotherRowStoresTheName)
     EXPECT_EQ(CString(L"Macro 2"), WindowTextOf(editor));
     DWORD start = 0, end = 0;
     ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(7u, start) << "the caret after the text";
+    EXPECT_EQ(0u, start) << "the whole text selected, so typing replaces it";
     EXPECT_EQ(7u, end);
 
     // The picture with the editor open, for a look.

@@ -250,7 +250,7 @@ TEST_F(ProfileListTest, TheEditorRenamesTheSelectedRowAndReportsAChangedName) {
     EXPECT_EQ(CString(L"Profile 2"), WindowText(Editor()));
     DWORD start = 0, end = 0;
     ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(9u, start) << "the caret after the name, nothing selected";
+    EXPECT_EQ(0u, start) << "the whole name selected, so typing replaces it";
     EXPECT_EQ(9u, end);
 
     // The edited row keeps its box and place; the row below stays where it was.

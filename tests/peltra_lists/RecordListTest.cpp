@@ -275,7 +275,7 @@ TEST_F(RecordListTest, TheDelayEditorOpensOnTheDelayColumnAndStoresWhatWasTyped)
     EXPECT_EQ(CString(L"100"), WindowText(Editor()));
     DWORD start = 0, end = 0;
     ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(3u, start) << "the caret after the delay, nothing selected";
+    EXPECT_EQ(0u, start) << "the whole delay selected, so typing replaces it";
     EXPECT_EQ(3u, end);
     CRect place;
     list->GetTextRect(place);

@@ -86,7 +86,9 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     manager.SetOpen(true);
     dlg.Shared().Connected() = 1;
     dlg.Shared().Ready() = 1;
-    // The key page has selected a profile: a key map is built only from one.
+    // The key page has selected a profile and the database is open: a key map is built
+    // only from a selected profile's rows that could be read.
+    ASSERT_TRUE(db.Open(dataFolder, L"101"));
     dlg.Shared().CurrentProfile() = 2;
     dlg.ProfileHost().PublishSelectedProfiles();
     keyboard.ClearReceived();
@@ -99,7 +101,6 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), nullptr);
     // A task without a wait dialog leaves a registered one alone. The settings it
     // writes (0x06) are built from the settings database.
-    ASSERT_TRUE(db.Open(dataFolder, L"101"));
     dlg.Worker().Tasks().QueueWithWaitDialog(14, FakeWaitDialog(2));
     seen.ClearCalls();
     Step();

@@ -45,6 +45,8 @@ public:
     static constexpr UINT kWriteShownAfterMs = 1000;
     void KeyboardWriteStarted(int task);
     void KeyboardWriteEnded();
+    // A task writing stored changes to the keyboard runs (as last told by the worker).
+    bool KeyboardWriting() const { return m_writing; }
     // The tick of kWriteProgressTimerId.
     void OnWriteProgressTimer();
     // The program's end waits for the worker's step under way: the dialog says so (shown
