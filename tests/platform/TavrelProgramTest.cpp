@@ -185,6 +185,17 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+// "exit_mode" 0 in the program's key: the close button ends the program.
+void CloseButtonEndsTheProgram(const std::wstring& deviceName) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
+}
+
 }  // namespace
 
 // Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
@@ -203,12 +214,7 @@ double Median(std::vector<double> values) {
 // with that. Measured back to back, one start in five or six of either program came 30
 // to 100 ms slower; a user starts the program on a machine at rest.
 TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(CloseButtonEndsTheProgram(deviceName));
     const std::wstring minimalProgram = BuildFolder() + L"tests\\minimal_window_probe.exe";
     ASSERT_GE(MillisecondsToFirstPaint(Program(), true), 0) << "Tavrel.exe did not start or end";
     ASSERT_GE(MillisecondsToFirstPaint(minimalProgram, false), 0) << "the minimal program did not start or end";
@@ -249,12 +255,7 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
 // is posted as the pointer's messages; the window's visibility is looked at every
 // millisecond from outside.
 TEST_P(TavrelProgramTest, DISABLED_CloseClickToWindowGoneAndProcessEnded) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(CloseButtonEndsTheProgram(deviceName));
     const std::string folder = GetParam()[3] ? "sim" : "real";
     constexpr int kRuns = 5;
     std::vector<double> gone, ended;
