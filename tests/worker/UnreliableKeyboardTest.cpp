@@ -20,6 +20,7 @@
 #include "ActsAsWorker.h"
 #include "DeviceEntry.h"
 #include "DueWrites.h"
+#include "KeyActionRecord.h"
 #include "MacroImageWriter.h"
 #include "ProfileRecord.h"
 #include "RecordField.h"
@@ -91,9 +92,11 @@ protected:
         std::vector<KeyPerfRecord> changed;
         for (const auto& r : rows) {
             KeyPerfRecord row = *r;
-            if (row.key_code == keyCode) row.key_actuation = actuation;
+            if (row.key_code != keyCode) continue;
+            row.key_actuation = actuation;
             changed.push_back(row);
         }
+        // A key the profile holds no row of gets one.
         if (changed.empty()) {
             KeyPerfRecord row;
             row.profile = kProfile;
@@ -444,7 +447,9 @@ enum class Fault {
     kCutOff,    // unplugged in the middle of the write
 };
 // The stored tables a user changes.
-enum class Table { kKeyMaps, kKeyColors, kLightMode, kKeyPerformance, kDeviceSettings, kMacros };
+// The advanced keys' tables go with the key maps (a key map names their slots), and are
+// due with them.
+enum class Table { kKeyMaps, kKeyColors, kLightMode, kKeyPerformance, kDeviceSettings, kMacros, kTglKey, kDksKey };
 
 struct RestartCase {
     const char* name;
@@ -515,6 +520,7 @@ protected:
         AssignKey(0x08, 0x09);
         SetKeyColor(0x06, 0x0000FF);
         SetActuation(0x06, 120);
+        SetActuation(kKeyA, 100);
         AddMacro(L"kept", 0x04);
         dlg.QueueTask(KeyboardDlg::kTaskApplyProfile);
         dlg.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
@@ -525,7 +531,9 @@ protected:
 
     static int DueBit(Table table) {
         switch (table) {
-        case Table::kKeyMaps: return DueWrites::kKeyMaps;
+        case Table::kKeyMaps:
+        case Table::kTglKey:
+        case Table::kDksKey: return DueWrites::kKeyMaps;
         case Table::kKeyColors: return DueWrites::kKeyColors;
         case Table::kLightMode: return DueWrites::kLightMode;
         case Table::kKeyPerformance: return DueWrites::kKeyPerformance;
@@ -542,6 +550,8 @@ protected:
         case Table::kDeviceSettings: return 0x06;
         case Table::kKeyPerformance: return 0xA1;
         case Table::kMacros: return 0x0D;
+        case Table::kTglKey: return 0xA7;
+        case Table::kDksKey: return 0xA3;
         }
         return 0;
     }
@@ -559,7 +569,37 @@ protected:
             AddMacro(L"changed", 0x05);
             dlg.QueueTask(KeyboardDlg::kTaskSendMacros);
             return;
+        case Table::kTglKey: BindAdvancedKey(16, kSendTglTable, {}); return;
+        case Table::kDksKey: BindAdvancedKey(14, kSendDksTable, {{kKeyB, 0x0103}, {0x06, 0x0201}}); return;
         }
+    }
+    // Key A becomes an advanced key of the kind (toggling B, or B and C pressed at the
+    // given trigger states), stored as the advanced-key page stores one.
+    void BindAdvancedKey(int type, int table, const std::vector<std::pair<int, int>>& steps) {
+        MagneticKeyRecord key;
+        key.profile = kProfile;
+        key.macro_type = type;
+        key.key1_value = kKeyB;
+        const int id = db.KeyAssignments().InsertMagneticKey(key);
+        ASSERT_GT(id, 0);
+        for (const auto& [usage, trigger] : steps) {
+            KeyItemRecord step;
+            step.macro_id = id;
+            step.key_value = usage;
+            step.trigger_state1 = trigger;
+            ASSERT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
+        }
+        KeyMacroRecord row;
+        const bool stored = db.KeyAssignments().GetKeyMacro(kProfile, 0, kKeyA, row);
+        row.profile = kProfile;
+        row.fn_layer = 0;
+        row.key_code = kKeyA;
+        row.macro_type = type;
+        row.macro_value = id;
+        row.macro_value2 = 0;
+        ASSERT_TRUE(stored ? db.KeyAssignments().UpdateKeyMacro(row) : db.KeyAssignments().InsertKeyMacros({row}));
+        dlg.Shared().MarkAdvancedTablesDue(table);
+        dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
     }
     // The change is on the keyboard.
     bool Arrived(Table table) {
@@ -573,8 +613,22 @@ protected:
         case Table::kMacros: {
             std::vector<uint8_t> image(MacroImageWriter::kMacroImageBytes, 0);
             int used = 0;
-            MacroImageWriter::BuildMacroImage(image.data(), &used);
-            return keyboard.Memory(simkbd::kMacroImageMemory, 3584) == image;
+            if (!MacroImageWriter::BuildMacroImage(image.data(), &used)) return false;
+            // The keyboard's memory runs on past the image (room for a last piece's tail).
+            const std::vector<uint8_t>& memory = keyboard.Memory(simkbd::kMacroImageMemory, image.size());
+            return std::equal(image.begin(), image.end(), memory.begin());
+        }
+        case Table::kTglKey: {
+            // Slot 0 of the keyboard's first onboard profile toggles B; key A names it (its
+            // default usage stays in the record's last byte).
+            const std::vector<uint8_t>& tgl = keyboard.Memory(simkbd::kTglTableMemory, 128);
+            return KeyRecord(kKeyA) == std::array<int, 3>{kActionTgl, 0, kKeyA} && tgl[0] == 0x10 && tgl[1] == 0 && tgl[2] == kKeyB;
+        }
+        case Table::kDksKey: {
+            const std::vector<uint8_t> entry = {kKeyB, 0, 0, 0, 0x10, 0, kKeyB, 0x03, 0x01, 0x10, 0, 0x06, 0x01, 0x02};
+            const std::vector<uint8_t>& dks = keyboard.Memory(simkbd::kDksTableMemory, 768);
+            return KeyRecord(kKeyA) == std::array<int, 3>{kActionDks, 0, kKeyA} && std::equal(entry.begin(), entry.end(), dks.begin()) &&
+                   std::all_of(dks.begin() + entry.size(), dks.begin() + 768, [](uint8_t b) { return b == 0; });
         }
         }
         return false;
@@ -594,6 +648,10 @@ protected:
         case Table::kDeviceSettings:
             return within(simkbd::kSettingsBlockMemory, simkbd::SettingsBlockIndex(kDeadZoneByte), simkbd::SettingsBlockIndex(kDeadZoneByte) + 1);
         case Table::kMacros: return memory == simkbd::kMacroImageMemory;
+        case Table::kTglKey:
+            return within(simkbd::kKeyMapMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3) || within(simkbd::kTglTableMemory, 0, 3);
+        case Table::kDksKey:
+            return within(simkbd::kKeyMapMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3) || within(simkbd::kDksTableMemory, 0, 24);
         }
         return false;
     }
@@ -674,6 +732,8 @@ TEST_P(RestartAfterFaultTest, AChangeDueAtTheEndReachesTheKeyboardAtTheNextStart
 }
 
 namespace {
+// The keyboard has no read of its macro memory or its advanced-key tables: a write of them
+// acknowledged and not kept cannot be told from one kept, and has no case here.
 const RestartCase kRestartCases[] = {
     {"KeyMapsDropped", Table::kKeyMaps, Fault::kDropped},
     {"KeyMapsLost", Table::kKeyMaps, Fault::kLost},
@@ -685,6 +745,15 @@ const RestartCase kRestartCases[] = {
     {"LightModeCutOff", Table::kLightMode, Fault::kCutOff},
     {"DeviceSettingsDropped", Table::kDeviceSettings, Fault::kDropped},
     {"DeviceSettingsCutOff", Table::kDeviceSettings, Fault::kCutOff},
+    {"KeyPerformanceDropped", Table::kKeyPerformance, Fault::kDropped},
+    {"KeyPerformanceLost", Table::kKeyPerformance, Fault::kLost},
+    {"KeyPerformanceCutOff", Table::kKeyPerformance, Fault::kCutOff},
+    {"MacrosDropped", Table::kMacros, Fault::kDropped},
+    {"MacrosCutOff", Table::kMacros, Fault::kCutOff},
+    {"TglKeyDropped", Table::kTglKey, Fault::kDropped},
+    {"TglKeyCutOff", Table::kTglKey, Fault::kCutOff},
+    {"DksKeyDropped", Table::kDksKey, Fault::kDropped},
+    {"DksKeyCutOff", Table::kDksKey, Fault::kCutOff},
 };
 }  // namespace
 
