@@ -236,13 +236,12 @@ DeviceSession::AdvancedKeysSent DeviceSession::SendAdvancedTables(int profile) {
     return BuildAndSendAdvancedKeys(*rows, due, m_keyboardProfileSlot);
 }
 
-int DeviceSession::SendAdvancedKeys() {
+DeviceSession::AdvancedKeysSent DeviceSession::SendAdvancedKeys() {
     // Without a selected key profile the tables stay due for a write built from one.
     const std::optional<int> profile = m_shared.Selected().Key();
-    return profile ? SendAdvancedTables(*profile).overflow : 0;
+    if (!profile) return {0, false};
+    return SendAdvancedTables(*profile);
 }
-
-int DeviceSession::SendCurrentLayerAdvancedKeys(int layer) { return SendCurrentLayerAdvancedTables(layer).overflow; }
 
 DeviceSession::AdvancedKeysSent DeviceSession::SendCurrentLayerAdvancedTables(int layer) {
     int profile = m_shared.Selected().advanced;

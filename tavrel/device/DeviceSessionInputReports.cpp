@@ -4,7 +4,7 @@
 //        first), 10 calibration value, 11-13 three calibration digits, 14-15 reference
 //        (high byte first), 16-17 and 18-19 two values whose difference is shown
 //   0xA1 layer or onboard profile changed: 1 function layer (0 or 1; another is not
-//        taken), 2 onboard profile
+//        taken), 2 onboard profile slot (0 to 3; another is not taken)
 //   0xA2 reload request
 // While calibration runs on the performance page the poll also keeps the keyboard's
 // calibration mode alive.
@@ -17,6 +17,7 @@
 #include "KeyActionRecord.h"
 #include "Manager.h"
 #include "PageId.h"
+#include "ProgramLog.h"
 #include "SharedDeviceState.h"
 
 namespace {
@@ -37,6 +38,20 @@ int DeviceSession::TravelOfReport(const uint8_t* report) {
     if (reference <= 0) return -1;
     int raw = HighFirst(report + 6);
     return std::clamp(kFullTravel * raw / reference, 0, kFullTravel);
+}
+
+void DeviceSession::TakeKeyboardProfileSlot(int slot) {
+    // The advanced-key tables are written at an address the slot gives: a slot the
+    // keyboard does not have would send them past its tables (and beyond 16 bits of
+    // address from slot 86 on). It is not taken; the tables stay with the slot known.
+    if (slot < 0 || slot >= kKeyboardProfileSlots) {
+        CString line;
+        line.Format(L"layer report: onboard profile slot %d is not one of the keyboard's 0 to %d; the advanced-key tables stay at slot %d",
+                    slot, kKeyboardProfileSlots - 1, m_keyboardProfileSlot);
+        program_log::WriteLog(line);
+        return;
+    }
+    m_keyboardProfileSlot = slot;
 }
 
 bool DeviceSession::PollInputReport() {
@@ -67,7 +82,7 @@ bool DeviceSession::PollInputReport() {
         // A layer the key maps do not have is not taken: the key page would store
         // assignments for a layer that no write sends.
         if (report[1] < kFunctionLayers) m_host.KeyboardLayerChanged(report[1]);
-        m_keyboardProfileSlot = report[2];
+        TakeKeyboardProfileSlot(report[2]);
         // A performance table still due is not read over (the reader keeps it).
         (void)ReadKeyPerformance(m_shared.CurrentProfile());
         m_host.KeyPerformanceReloaded();

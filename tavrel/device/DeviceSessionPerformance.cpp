@@ -111,9 +111,12 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
 }
 
 bool DeviceSession::SendKeyPerformance() {
-    // Nothing is built without a selected profile (a due table stays due for one).
+    // Nothing is built without a selected profile: the table stays due for one.
     const std::optional<int> profile = m_shared.Selected().Performance();
-    if (!profile) return true;
+    if (!profile) {
+        MarkTables(DueWrites::kKeyPerformance, false);
+        return false;
+    }
     RecordList<KeyPerfRecord> rows;
     const RowsRead read = SettingsDatabase::GetInstance().KeyPerfs().GetKeyPerfs(*profile, rows);
     // A table built from rows that could not be read would reset every key: nothing is
@@ -150,15 +153,17 @@ bool DeviceSession::SendKeyPerformance() {
 
 bool DeviceSession::SendDeviceSettings() {
     int profile = m_shared.Selected().performance;
-    if (profile < 0) return false;
     // The device-wide values (profile 0) and the page's profile, each in one read. A
     // write built from values that could not be read would reset the keyboard's
-    // settings: nothing is sent then.
+    // settings: nothing is sent then, and the settings stay due, as they do while no
+    // profile is selected.
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     ProfileSnapshot device;
-    if (!database.ReadProfile(0, device)) return false;
     ProfileSnapshot selected;
-    if (profile != 0 && !database.ReadProfile(profile, selected)) return false;
+    if (profile < 0 || !database.ReadProfile(0, device) || (profile != 0 && !database.ReadProfile(profile, selected))) {
+        MarkTables(DueWrites::kDeviceSettings, false);
+        return false;
+    }
     const ProfileSnapshot& page = profile != 0 ? selected : device;
 
     bool built = false;

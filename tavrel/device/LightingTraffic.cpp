@@ -76,9 +76,12 @@ int LightingTraffic::BrightnessWithinLayout(int brightness) const {
 }
 
 bool LightingTraffic::SendLightMode() {
-    // Nothing is built without a selected profile (a due mode stays due for one).
+    // Nothing is built without a selected profile: the mode stays due for one.
     const std::optional<int> profile = m_shared.Selected().Lighting();
-    if (!profile) return false;
+    if (!profile) {
+        m_due.MarkDue(DueWrites::kLightMode);
+        return false;
+    }
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
     if (!SettingsDatabase::GetInstance().Lighting().GetLight(*profile, m_shared.LightMode(), light)) return false;
@@ -113,9 +116,12 @@ bool LightingTraffic::SendLightMode() {
 
 bool LightingTraffic::SendKeyColors() {
     m_host.DevicePause(100);
-    // Nothing is built without a selected profile (due colours stay due for one).
+    // Nothing is built without a selected profile: the colours stay due for one.
     const std::optional<int> selected = m_shared.Selected().Lighting();
-    if (!selected) return true;
+    if (!selected) {
+        m_due.MarkDue(DueWrites::kKeyColors);
+        return false;
+    }
     const int profile = *selected;
     // Keys are placed by position: without the positions of this keyboard the image
     // would be all zeros.

@@ -152,8 +152,9 @@ bool WindowPages::UpdateMusicLighting() {
     const DeviceSession::LoadedLayout& layout = window.Session().Layout();
     if (window.LightingPage().SampleMusicFrame({layout.keyMatrix.data(), layout.matrixRowCount, layout.matrixColumnCount}, colors, lit)) {
         PaintLightingKeys(colors);
-        // Silence leaves the keyboard showing the last frame it received.
-        if (lit) window.Session().Lighting().SendMusicFrame(GetLightingKeyColors());
+        // Silence leaves the keyboard showing the last frame it received. A frame the
+        // keyboard did not take is not sent again: the next frame replaces it.
+        if (lit) (void)window.Session().Lighting().SendMusicFrame(GetLightingKeyColors());
     }
     // Without a capture stream no frame will come until a device appears.
     return window.MusicVisualizer().IsCapturing();

@@ -56,6 +56,7 @@ TEST_F(DatabaseFaultSendTest, NothingIsSentFromARowReadThatFailedAndTheTableStay
     const auto colors = [](DeviceSession& s) { return s.Lighting().SendKeyColors(); };
     const auto macros = [](DeviceSession& s) { return s.Macros().SendMacros(); };
     const auto keyMaps = [](DeviceSession& s) { return s.SendKeyMaps(); };
+    const auto settings = [](DeviceSession& s) { return s.SendDeviceSettings(); };
     const FaultCase cases[] = {
         {"travel settings, table unreadable", "t_key_perf_data", DueWrites::kKeyPerformance, 0xA1, performance},
         {"travel settings, database closed", nullptr, DueWrites::kKeyPerformance, 0xA1, performance},
@@ -65,6 +66,8 @@ TEST_F(DatabaseFaultSendTest, NothingIsSentFromARowReadThatFailedAndTheTableStay
         {"macros, database closed", nullptr, DueWrites::kMacros, 0x0D, macros},
         {"key maps, assignments unreadable", "t_key_macro_data", DueWrites::kKeyMaps, 0x09, keyMaps},
         {"key maps, database closed", nullptr, DueWrites::kKeyMaps, 0x09, keyMaps},
+        {"device settings, values unreadable", "t_config_data", DueWrites::kDeviceSettings, 0x06, settings},
+        {"device settings, database closed", nullptr, DueWrites::kDeviceSettings, 0x06, settings},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,5 +95,36 @@ TEST_F(DatabaseFaultSendTest, NothingIsSentFromARowReadThatFailedAndTheTableStay
         EXPECT_TRUE(c.send(dlg.Session()));
         EXPECT_FALSE(keyboard.ReceivedCommands(c.command).empty());
         EXPECT_FALSE(dlg.Session().Due().IsDue(c.due));
+    }
+}
+
+// While the pages have selected no profile, nothing is built of a profile's tables: each
+// write answers that nothing was taken and its table stays due for a write built from a
+// selected one.
+TEST_F(DatabaseFaultSendTest, WithoutASelectedProfileNothingIsTakenAndTheTablesStayDue) {
+    struct NoProfileCase {
+        const char* name;
+        std::function<bool(DeviceSession&)> send;
+        std::function<bool()> due;
+    };
+    DeviceSession& session = dlg.Session();
+    auto dueTable = [&](int table) { return [&session, table] { return session.Due().IsDue(table); }; };
+    const NoProfileCase cases[] = {
+        {"key colours", [](DeviceSession& s) { return s.Lighting().SendKeyColors(); }, dueTable(DueWrites::kKeyColors)},
+        {"light mode", [](DeviceSession& s) { return s.Lighting().SendLightMode(); }, dueTable(DueWrites::kLightMode)},
+        {"travel settings", [](DeviceSession& s) { return s.SendKeyPerformance(); }, dueTable(DueWrites::kKeyPerformance)},
+        {"key maps", [](DeviceSession& s) { return s.SendKeyMaps(); }, dueTable(DueWrites::kKeyMaps)},
+        {"advanced-key tables", [](DeviceSession& s) { return s.SendAdvancedKeys().taken; },
+         [&] { return dlg.Shared().DueAdvancedTables() == kSendAllAdvancedTables; }},
+    };
+    dlg.Shared().PublishSelected({});
+    for (const NoProfileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Due().Clear();
+        dlg.Shared().MarkAdvancedTablesDue(kSendAllAdvancedTables);
+        keyboard.ClearReceived();
+        EXPECT_FALSE(c.send(session));
+        EXPECT_TRUE(keyboard.Received().empty());
+        EXPECT_TRUE(c.due());
     }
 }

@@ -15,6 +15,7 @@
 #include "ActsAsWorker.h"
 #include "DueAdvancedTables.h"
 #include "KeyboardDlg.h"
+#include "ProgramLog.h"
 #include "StandardPages.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
@@ -281,6 +282,52 @@ TEST_F(KeyMapSendTest, AdvancedKeysLandInTheirTableSlots) {
     EXPECT_EQ(std::vector<int>(map.begin() + a, map.begin() + a + 3), (std::vector<int>{0x93, 1, Position(3, 3)}));
 }
 
+namespace {
+std::vector<std::wstring> g_logLines;
+void RecordLogLine(const CString& line) { g_logLines.push_back(line.str()); }
+}  // namespace
+
+// The onboard profile slot of a layer report gives the address of the advanced-key
+// tables: a slot the keyboard does not have (it has four) is not taken and is named in
+// the program's log; the tables go to the slot known before, byte for byte.
+TEST_F(KeyMapSendTest, AProfileSlotTheKeyboardDoesNotHaveIsNotTaken) {
+    struct SlotCase {
+        int reported;
+        int used;   // the slot the tables are written at (3 before the report)
+    };
+    const SlotCase cases[] = {{0, 0}, {3, 3}, {4, 3}, {86, 3}, {0xFF, 3}};
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    Assign(0, 0x04, 16, AdvancedKey(16, 0x05, 0, 0));   // A toggles B
+    program_log::SetLogSink(&RecordLogLine);
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot byte " << c.reported);
+        UseProfileSlot(3);
+        keyboard.Memory(simkbd::kTglTableMemory, 512).assign(512, 0);
+        g_logLines.clear();
+        keyboard.QueueInput(simkbd::LayerChangeInput(0, c.reported));
+        ASSERT_TRUE(dlg.Session().PollInputReport());
+        EXPECT_EQ(dlg.Session().KeyboardProfileSlot(), c.used);
+        EXPECT_EQ(g_logLines.size(), c.reported == c.used ? 0u : 1u);
+        MakeTablesDue(dlg.Shared(), kSendTglTable);
+        keyboard.ClearReceived();
+        EXPECT_EQ(dlg.Session().SendAdvancedKeys().overflow, 0);
+
+        // Three pieces at the slot's 128 bytes, and the entry there alone.
+        const auto pieces = keyboard.ReceivedCommands(0xA7);
+        ASSERT_EQ(pieces.size(), 3u);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].bytes[6] | (pieces[i].bytes[7] << 8), c.used * 128 + 56 * static_cast<int>(i));
+        }
+        std::vector<uint8_t> want(512, 0);
+        want[c.used * 128] = 0x10;
+        want[c.used * 128 + 2] = 0x05;
+        const auto& tgl = keyboard.Memory(simkbd::kTglTableMemory, 512);
+        EXPECT_EQ(std::vector<uint8_t>(tgl.begin(), tgl.begin() + 512), want);
+    }
+    program_log::SetLogSink(nullptr);
+    EXPECT_NE(g_logLines.empty() ? std::wstring::npos : g_logLines[0].find(L"slot 255"), std::wstring::npos);
+}
+
 TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     int dks = AdvancedKey(14, 0x1E, 0x1F, 0, {{4, 1}, {5, 2}, {6, 3}, {7, 4}, {8, 5}, {9, 6}});
@@ -292,7 +339,7 @@ TEST_F(KeyMapSendTest, StepsAndSlotsAreCappedAtWhatTheKeyboardHolds) {
     MakeTablesDue(dlg.Shared(), kSendDksTable);
     keyboard.ClearReceived();
 
-    EXPECT_EQ(dlg.Session().SendAdvancedKeys(), 1);
+    EXPECT_EQ(dlg.Session().SendAdvancedKeys().overflow, 1);
     EXPECT_EQ(dlg.Session().DksSlots().size(), 32u);
     const auto& table = keyboard.Memory(simkbd::kDksTableMemory, 3072);
     // The fifth step did not spill into slot 1, which starts with its own key1.
@@ -305,7 +352,7 @@ TEST_F(KeyMapSendTest, MaskZeroSendsOnlyTheFrame) {
     Assign(0, 0x04, 16, AdvancedKey(16, 0x04, 0, 0));
     MakeTablesDue(dlg.Shared(), 0);
     keyboard.ClearReceived();
-    dlg.Session().SendAdvancedKeys();
+    EXPECT_TRUE(dlg.Session().SendAdvancedKeys().taken);
     EXPECT_EQ(Commands(), (std::vector<int>{0x01, 0x02}));
 }
 
@@ -334,10 +381,10 @@ TEST_F(KeyMapSendTest, ATableNotFullyAcknowledgedStaysDue) {
     Assign(0, 0x05, 16, AdvancedKey(16, 0x06, 0, 0));
     MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
     keyboard.DropAck(0xA3, 13, 2);   // the last DKS piece, sent twice
-    dlg.Session().SendAdvancedKeys();
+    EXPECT_FALSE(dlg.Session().SendAdvancedKeys().taken);
     EXPECT_EQ(dlg.Shared().DueAdvancedTables(), kSendDksTable);
     keyboard.ClearReceived();
-    dlg.Session().SendAdvancedKeys();
+    EXPECT_TRUE(dlg.Session().SendAdvancedKeys().taken);
     EXPECT_EQ(keyboard.ReceivedCommands(0xA3).size(), 14u);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xA7).empty());
     EXPECT_EQ(dlg.Shared().DueAdvancedTables(), 0);
@@ -369,7 +416,7 @@ TEST_F(KeyMapSendTest, TableChangesMarkedWhileTheWorkerWritesAreNeverLost) {
         while (!stop) {
             writing = true;
             const bool due = dlg.Shared().DueAdvancedTables() != 0;
-            if (due) dlg.Session().SendAdvancedKeys();
+            if (due) (void)dlg.Session().SendAdvancedKeys();
             writing = false;
             if (!due) ::Sleep(1);
         }

@@ -72,7 +72,9 @@ TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
     InsertLight(9, 1, 1, 1, 1, 1, 1);
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     StoreColor(0x04, 0x111111);
-    EXPECT_TRUE(dlg.Session().Lighting().SendKeyColors());
+    // Without a selected profile nothing is built or taken: the colours stay due.
+    EXPECT_FALSE(dlg.Session().Lighting().SendKeyColors());
+    EXPECT_TRUE(dlg.Session().Due().IsDue(DueWrites::kKeyColors));
     EXPECT_TRUE(Commands().empty());
 }
 

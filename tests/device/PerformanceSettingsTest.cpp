@@ -151,9 +151,11 @@ TEST_F(PerformanceSettingsTest, TravelsAtTheEdgesAreSentAsTheNearestTheRecordHol
 
 TEST_F(PerformanceSettingsTest, PerformanceWriteNeedsAProfileWithRows) {
     EXPECT_TRUE(dlg.Session().SendKeyPerformance());   // profile 2 has no rows
+    // Without a selected profile nothing is built or taken: the table stays due.
     dlg.Shared().CurrentProfile() = 0;
     dlg.ProfileHost().PublishSelectedProfiles();
-    EXPECT_TRUE(dlg.Session().SendKeyPerformance());
+    EXPECT_FALSE(dlg.Session().SendKeyPerformance());
+    EXPECT_TRUE(dlg.Session().Due().IsDue(DueWrites::kKeyPerformance));
     EXPECT_TRUE(Commands().empty());
 }
 

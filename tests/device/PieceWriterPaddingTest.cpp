@@ -97,7 +97,7 @@ TEST_F(PieceWriterPaddingTest, AdvancedKeyTablesFilledToTheirEndCarryNothingAfte
         ASSERT_EQ(dlg.Session().KeyboardProfileSlot(), slot);
         keyboard.ClearReceived();
         MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
-        EXPECT_EQ(dlg.Session().SendAdvancedKeys(), 0);
+        EXPECT_EQ(dlg.Session().SendAdvancedKeys().overflow, 0);
         for (const Table& t : tables) {
             SCOPED_TRACE(testing::Message() << "command " << std::hex << int(t.command));
             auto pieces = ExpectedPieces(t.pieces, t.lastLength);

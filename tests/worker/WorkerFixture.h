@@ -151,7 +151,7 @@ private:
         void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { m_seen.switchTypes = items; }
         bool UpdateMusicLighting() override {
             m_seen.Note("UpdateMusicLighting");
-            Window().Session().Lighting().SendMusicFrame(Window().Pages().GetLightingKeyColors());
+            (void)Window().Session().Lighting().SendMusicFrame(Window().Pages().GetLightingKeyColors());
             return m_seen.musicCapturing;
         }
         WindowRecorder& m_seen;

@@ -57,6 +57,8 @@ public:
     static constexpr int kSixByteSlots = 42;
     static constexpr int kTglSlots = 42;
     static constexpr int kDksSteps = 4;
+    // The keyboard's onboard profiles: slots 0 to 3, each with its own advanced-key tables.
+    static constexpr int kKeyboardProfileSlots = 4;
     static constexpr int kPerfRecordBytes = 8;   // one key of the performance table
 
     // Where the key position tables come from. While no default map has been read
@@ -167,13 +169,17 @@ public:
     int KeyPosition(int keyCode) const;
 
     // --- advanced-key tables ---
+    // What a write of the advanced-key tables came to.
+    struct [[nodiscard]] AdvancedKeysSent {
+        // Advanced keys that found no room in the keyboard's tables, or hold a key the
+        // keyboard cannot name (they are not sent, and their keys keep the default).
+        int overflow = 0;
+        bool taken = true;     // every table written was acknowledged
+    };
     // Builds the DKS, six-byte and TGL tables and slot maps of the selected profile and
-    // sends the tables that are due. Answers the number of advanced keys that found no
-    // room in the keyboard's tables, or hold a key the keyboard cannot name (they are not
-    // sent, and their keys keep the default). Tables the keyboard did not take stay due.
-    int SendAdvancedKeys();
-    // The same for the rows of one function layer, with the tables due taken from them.
-    int SendCurrentLayerAdvancedKeys(int layer);
+    // sends the tables that are due. Tables the keyboard did not take stay due, and so do
+    // all of them while no key profile is selected (nothing is built: not taken).
+    AdvancedKeysSent SendAdvancedKeys();
 
     // --- macros (MacroImageWriter) ---
     MacroImageWriter& Macros() { return m_macros; }
@@ -190,12 +196,13 @@ public:
     // not read over) or unless every piece was acknowledged.
     bool ReadKeyPerformance(int profile);
     // The performance profile's rows. False when the keyboard did not take them, they
-    // could not be read or no complete key position table of it is held (they stay due);
-    // true when they were taken or there was nothing to send (no profile selected: nothing
-    // is built, and a due table stays due).
+    // could not be read, no complete key position table of it is held, or no profile is
+    // selected (nothing is built): they stay due. True when they were taken or the profile
+    // has no rows to send.
     [[nodiscard]] bool SendKeyPerformance();
-    // The device-wide settings into the settings block; false when nothing was written
-    // (due when the keyboard did not answer the read or the write).
+    // The device-wide settings into the settings block; false when nothing was written:
+    // due when the keyboard did not answer the read or the write, when the stored values
+    // could not be read and while no profile is selected.
     [[nodiscard]] bool SendDeviceSettings();
     // 0xA8 while key calibration runs, 0xA9 otherwise.
     [[nodiscard]] bool SendCalibrationMode();
@@ -227,8 +234,8 @@ public:
     void KeepDueTablesForNextRun();
     // One idle step's retry of the due tables that may be sent again; the tables that
     // used up their retries meanwhile are named to the user once. True when it sent
-    // something.
-    bool SendDueTables();
+    // something (taken or not: each table sent is marked).
+    [[nodiscard]] bool SendDueTables();
 
     // --- lighting (LightingTraffic, placing keys by the position tables here) ---
     LightingTraffic& Lighting() { return m_lighting; }
@@ -253,10 +260,13 @@ public:
     const std::map<int, int>& TglSlots() const { return m_tglSlots; }
     const std::array<KeyPerfRecord, kMapPositions>& KeyPerfs() const { return m_keyPerfs; }
     const std::map<int, int>& SwitchTypes() const { return m_switchTypes; }
-    // The keyboard's onboard profile slot, as its layer report last gave it.
+    // The keyboard's onboard profile slot, as its layer report last gave it (0 to
+    // kKeyboardProfileSlots - 1: a report naming another slot is not taken).
     int KeyboardProfileSlot() const { return m_keyboardProfileSlot; }
 
 private:
+    // The onboard profile slot of a layer report, taken when the keyboard has it.
+    void TakeKeyboardProfileSlot(int slot);
     // The switch types the loaded entry's keyboard has, offered through the host.
     void OfferSwitchTypes();
     // Tells the user once that a settings file that was no database has been set aside
@@ -272,17 +282,13 @@ private:
     // False when the rows could not be read (the image is then not to be sent).
     [[nodiscard]] bool BuildLayerImage(int layer, int profile, uint8_t* image) const;
     [[nodiscard]] bool WriteLayerImage(int layer, const uint8_t* image);
-    // What a write of the advanced-key tables came to.
-    struct AdvancedKeysSent {
-        int overflow = 0;      // keys without a slot
-        bool taken = true;     // every table written was acknowledged
-    };
     // Builds the tables of the rows and writes those of `mask` (the due bits the caller
     // took from the shared send mask); the tables not written completely, or every table
     // of `mask` when no row has an advanced key, are marked due again.
     AdvancedKeysSent BuildAndSendAdvancedKeys(const std::vector<KeyMacroRecord>& rows, int mask, int profileSlot);
     // The full variant, from the rows of this key profile.
     AdvancedKeysSent SendAdvancedTables(int profile);
+    // The same for the rows of one function layer, with the tables due taken from them.
     AdvancedKeysSent SendCurrentLayerAdvancedTables(int layer);
     // Due or written, as the write of these tables came to.
     void MarkTables(int tables, bool written);
@@ -297,7 +303,7 @@ private:
     bool EnsureKeyPositions(int entryId);
     // The macro image goes first when a key of `rows` plays a macro the keyboard does not
     // hold as stored; false when it was needed and not taken, or the rows were not read.
-    bool SendMacrosForKeys(const std::optional<std::vector<KeyMacroRecord>>& rows);
+    [[nodiscard]] bool SendMacrosForKeys(const std::optional<std::vector<KeyMacroRecord>>& rows);
     // The selected key profile the key maps are built from; none, with the key maps due,
     // while no profile is selected.
     std::optional<int> KeyProfileToBuild();

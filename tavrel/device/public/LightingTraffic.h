@@ -41,9 +41,9 @@ public:
     // mode stays due; the block could not be read or the write was not taken: due).
     [[nodiscard]] bool SendLightMode();
     // The lighting profile's key colours; the host is told the colours sent. False when
-    // the keyboard did not take them, they could not be read, or no complete key position
-    // table of it is held (the image would place no key): they stay due. True when taken
-    // or nothing to send (no profile selected: nothing is built, and due colours stay due).
+    // the keyboard did not take them, they could not be read, no complete key position
+    // table of it is held (the image would place no key) or no profile is selected
+    // (nothing is built): they stay due. True when taken.
     [[nodiscard]] bool SendKeyColors();
     // The keyboard's light mode and key colours into the profile; false, with the
     // database unchanged, unless every read was acknowledged. Only the keys of
@@ -51,7 +51,7 @@ public:
     bool ReadLighting(int profile, const std::set<int>& layoutKeys = {});
     // One music frame of these key colours; false when a piece was not acknowledged (the
     // frame is left unfinished).
-    bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
+    [[nodiscard]] bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
     // The keyboard's live key colours, handed to the host; false, with nothing handed,
     // unless all pieces were acknowledged.
     bool ReadLiveColors();
