@@ -131,7 +131,8 @@ void CirclePalette::SetSelectColor(COLORREF colour) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
         for (int x = std::max(0, cx - kReach); x < std::min(w, cx + kReach + 1); ++x) {
             const int dx = x - cx, dy = y - cy;
-            if (dx * dx + dy * dy > kReach * kReach || (row[x] >> 24) == 0) continue;
+            // Only the wheel's opaque points: its smoothed rim is partly the page behind.
+            if (dx * dx + dy * dy > kReach * kReach || (row[x] >> 24) != 0xFF) continue;
             const long dr = static_cast<long>((row[x] >> 16) & 0xFF) - r;
             const long dg = static_cast<long>((row[x] >> 8) & 0xFF) - g;
             const long db = static_cast<long>(row[x] & 0xFF) - b;

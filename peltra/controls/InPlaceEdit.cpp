@@ -74,9 +74,12 @@ void EndEdit(HWND edit, MControl& owner) {
 }
 
 namespace {
+// The next field among the owner's siblings: the children of the panel that holds it (a
+// page's R, G and B edits), else the window's own controls.
 MControl* NextField(PaintManager& manager, const MControl& owner, bool backward) {
-    ScopedLock lock(manager.GetControlsLock());
-    const std::vector<MControl*>& controls = *manager.GetControls();
+    auto* panel = dynamic_cast<MControl*>(owner.GetParantObject());
+    ScopedLock lock(panel ? panel->GetControlsLock() : manager.GetControlsLock());
+    const std::vector<MControl*>& controls = panel ? *panel->GetControls() : *manager.GetControls();
     const auto at = std::find(controls.begin(), controls.end(), &owner);
     if (at == controls.end()) return nullptr;
     const auto fits = [&owner](const MControl* control) {

@@ -4,7 +4,6 @@
 #include "InPlaceEdit.h"
 #include "LibraryFailure.h"
 #include "MPanel.h"
-#include "MRender.h"
 #include "PaintManager.h"
 #include "StateCells.h"
 
@@ -34,12 +33,7 @@ MComboBox::~MComboBox() {
 void MComboBox::DrawControl(HDC& dc, CRect) {
     DrawStateCells(*this, m_memSurface, dc, m_nState, [this](HDC memory, int w, int h) {
         Gdiplus::Graphics graphics(memory);
-        if (m_pImage) {
-            for (int i = 0; i < 4; ++i) {
-                MRender::DrawImageFrameMID(graphics, m_pImage, CRect(i * w, 0, (i + 1) * w, h), i * m_nImageWidth, 0,
-                                           m_nImageWidth, m_nImageHeight, 6, 6, 32, 6);
-            }
-        }
+        DrawFrameCells(graphics, w, h);
         DrawShownText(graphics, w, 0, w, h, Gdiplus::StringAlignmentNear);
     });
 }

@@ -29,7 +29,10 @@ MComboBox2::~MComboBox2() = default;
 void MComboBox2::DrawControl(HDC& dc, CRect) {
     DrawStateCells(*this, m_memSurface, dc, m_nState, [this](HDC memory, int w, int h) {
         Gdiplus::Graphics graphics(memory);
-        if (m_pImage) {
+        if (m_pImage && m_nImageCount == 4) {
+            // A four-state skin: the framed look of MComboBox, its arrow included.
+            DrawFrameCells(graphics, w, h);
+        } else if (m_pImage) {
             // The icon's first cell, unscaled, centred in the last 20 pixels.
             const int right = w - (kIconArea - m_nImageWidth) / 2;
             const int top = (h - m_nImageHeight) / 2;

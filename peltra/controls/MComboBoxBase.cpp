@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CComboBoxWnd.h"
+#include "MRender.h"
 #include "PaintManager.h"
 #include "WindowScale.h"
 
@@ -312,6 +313,14 @@ void MComboBoxBase::OnDropDownReport(UINT code, WPARAM wParam, LPARAM lParam) {
 }
 
 // ---- Drawing ----
+
+void MComboBoxBase::DrawFrameCells(Gdiplus::Graphics& graphics, int cellWidth, int height) {
+    if (!m_pImage) return;
+    for (int i = 0; i < 4; ++i) {
+        MRender::DrawImageFrameMID(graphics, m_pImage, CRect(i * cellWidth, 0, (i + 1) * cellWidth, height),
+                                   i * m_nImageWidth, 0, m_nImageWidth, m_nImageHeight, 6, 6, 32, 6);
+    }
+}
 
 void MComboBoxBase::DrawShownText(Gdiplus::Graphics& graphics, int cellWidth, int left, int width, int height,
                                   Gdiplus::StringAlignment alignment) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "CEditWindow.h"
 #include "ControlFactory.h"
@@ -11,6 +12,7 @@
 #include "MScroll.h"
 #include "Manager.h"
 #include "PaintManager.h"
+#include "TextLines.h"
 
 namespace {
 
@@ -292,7 +294,10 @@ void MListBox::DrawRow(Gdiplus::Graphics& graphics, Gdiplus::Font* font, int i, 
                                 static_cast<Gdiplus::REAL>(width - m_nIndent), static_cast<Gdiplus::REAL>(h));
     Gdiplus::SolidBrush fallback(m_textColor);
     Gdiplus::Brush* brush = m_pTextBrush ? static_cast<Gdiplus::Brush*>(m_pTextBrush) : &fallback;
-    graphics.DrawString(row.text, row.text.GetLength(), font, layout, m_pFormat, brush);
+    // A text wider than the row ends in an ellipsis (a long macro name), not cut off in
+    // the middle of a letter at the row's edge.
+    const std::wstring shown = text_lines::FitWithEllipsis(row.text.str(), layout.Width, graphics, *font, *m_pFormat);
+    graphics.DrawString(shown.c_str(), static_cast<INT>(shown.size()), font, layout, m_pFormat, brush);
 }
 
 void MListBox::DrawControl(HDC& dc, CRect) {

@@ -1,11 +1,13 @@
 #include "MText.h"
 
 #include <string>
+#include <vector>
 
 #include "ControlCache.h"
 #include "ControlFactory.h"
 #include "MPanel.h"
 #include "MRender.h"
+#include "TextLines.h"
 
 namespace {
 
@@ -14,8 +16,9 @@ MControl* CreateText(const ControlCreateArgs& a) { return new MText(a.parent, a.
 const ControlRegistration kWindowText(ControlFactory::Window(), L"MText", &CreateText);
 const ControlRegistration kPanelText(MPanel::Factory(), L"MText", &CreateText);
 
-// Format flags: one line (no wrapping, trailing spaces measured), or wrapped lines that
-// may reach beyond the layout rectangle.
+// Format flags: one line (no wrapping, trailing spaces measured), or lines that may reach
+// beyond the layout rectangle. The label breaks its lines itself (TextLines.h) and hands
+// GDI+ lines that fit: left to GDI+, a Chinese line could start with "，".
 constexpr INT kSingleLineFlags = Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
 constexpr INT kMultiLineFlags = Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
 // Gap between the image and the text, and around the marked piece.
@@ -158,7 +161,14 @@ void MText::DrawLabel(HDC dc, int w, int h) {
 
     const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(x), 0.0f, static_cast<Gdiplus::REAL>(w - x),
                                 static_cast<Gdiplus::REAL>(h));
-    DrawWithShadow(graphics, title, font, layout, format, *m_pTextBrush, m_bShadow ? &m_shadowColor : nullptr);
+    CString shown = title;
+    if (m_bMultiLine) {
+        const std::vector<std::wstring> lines = text_lines::Wrap(title.str(), layout.Width, graphics, font, format);
+        std::wstring joined;
+        for (size_t i = 0; i < lines.size(); ++i) joined += (i > 0 ? L"\n" : L"") + lines[i];
+        shown = CString(joined.c_str());
+    }
+    DrawWithShadow(graphics, shown, font, layout, format, *m_pTextBrush, m_bShadow ? &m_shadowColor : nullptr);
 }
 
 bool MText::DrawMarked(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const Gdiplus::StringFormat& format,

@@ -1,5 +1,6 @@
 // The combo box without the in-place edit: the window's background, a small icon centred
-// in the last 20 pixels and the shown text. Its drop-down is 6 pixels beyond the rows, and
+// in the last 20 pixels and the shown text. Given a four-state skin (an image of four
+// cells) in place of the icon, it is framed as MComboBox is, with the skin's arrow. Its drop-down is 6 pixels beyond the rows, and
 // a click while it is open shows a fresh one.
 #pragma once
 

@@ -95,6 +95,10 @@ protected:
     // The drop-down's reports to OnMessage: a chosen row (code 2, lParam 19) and its
     // close (code 22), which clears the open flag and repaints.
     void OnDropDownReport(UINT code, WPARAM wParam, LPARAM lParam);
+    // The image's four cells (normal, hover, pressed, disabled) stretched as frames over
+    // the four state cells (cellWidth x height): corners kept, the right 32 pixels (the
+    // arrow) unstretched.
+    void DrawFrameCells(Gdiplus::Graphics& graphics, int cellWidth, int height);
     // The shown text in each of the four state cells (cell 3 grey), in the layout
     // (cell left + left, 0, width, height).
     void DrawShownText(Gdiplus::Graphics& graphics, int cellWidth, int left, int width, int height,

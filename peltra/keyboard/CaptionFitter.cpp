@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "TextLines.h"
+
 namespace {
 
 // What lines are made of: words, and the pieces of a word broken across lines (a piece
@@ -38,8 +40,12 @@ std::wstring Piece(const std::wstring& word, size_t from, size_t to) {
     return piece;
 }
 
-// A place a word may break: not inside a surrogate pair.
-bool CanBreakAt(const std::wstring& word, size_t at) { return !(word[at] >= 0xDC00 && word[at] <= 0xDFFF); }
+// A place a word may break: not inside a surrogate pair, nor before closing or after
+// opening punctuation (a Chinese piece never starts with "，").
+bool CanBreakAt(const std::wstring& word, size_t at) {
+    return !(word[at] >= 0xDC00 && word[at] <= 0xDFFF) && !text_lines::IsClosingPunctuation(word[at]) &&
+           !text_lines::IsOpeningPunctuation(word[at - 1]);
+}
 
 // A word too wide for the width in pieces that fit: two as even as can be, else as many
 // as it takes, each as long as fits (at least one character).

@@ -116,7 +116,9 @@ void Style(MControl* made, Look look, const wchar_t* image, int tooltipText) {
         control->SetFontWidth(16);
         break;
     case Look::kDeviceList:
-        control->SetImage(L"combobox_device_dropdown2.png", 1);
+        // Departures: framed by the four-state skin of the other drop lists (it draws
+        // their arrow); the small arrow icon alone left these boxes without a frame.
+        control->SetImage(L"img_combobox.png", 4);
         control->SetFont(L"AlibabaPuHuiTi-ExtraBold", 12, Gdiplus::FontStyleRegular);
         control->SetTextColor(Manager::m_normal_color);
         control->SetAlignment(DT_LEFT);

@@ -474,8 +474,8 @@ TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     EXPECT_EQ(Light(6).color_value >> 16, 128);
 }
 
-// The wheel's ring follows a colour chosen with a swatch: it stands on the wheel's point
-// of that hue.
+// The wheel's ring follows a colour chosen with a swatch or typed into the R, G and B
+// edits: it stands on the wheel's point of that hue.
 TEST_F(LightingPageTest, TheWheelsRingFollowsSwatchesAndTypedColours) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
@@ -493,19 +493,96 @@ TEST_F(LightingPageTest, TheWheelsRingFollowsSwatchesAndTypedColours) {
         }
         return true;
     };
+    // The ring on a chosen colour (0xBBGGRR): its point shows that colour.
     std::vector<CPoint> rings;
-    for (int swatch : {0, 3, 10}) {
-        SCOPED_TRACE(swatch);
-        Click(Light().swatches[swatch]);
-        const DWORD chosen = Light().swatches[swatch]->GetColor() & 0xFFFFFF;   // 0xBBGGRR
+    auto expectRingOn = [&](DWORD chosen) {
         EXPECT_EQ(wheel->GetSelectColor() & 0xFFFFFF, chosen);
         const DWORD shown = underRing();   // 0xRRGGBB
         const DWORD chosenRgb = (chosen & 0xFF) << 16 | (chosen & 0xFF00) | (chosen >> 16 & 0xFF);
         EXPECT_TRUE(similar(shown, chosenRgb)) << std::hex << shown << " for " << chosenRgb;
         rings.push_back(wheel->GetRingCentre());
+    };
+    for (int swatch : {0, 3, 10}) {
+        SCOPED_TRACE(swatch);
+        Click(Light().swatches[swatch]);
+        expectRingOn(Light().swatches[swatch]->GetColor() & 0xFFFFFF);
     }
     EXPECT_NE(rings[0], rings[1]);
     EXPECT_NE(rings[1], rings[2]);
+
+    // Typed values, each edit left as a user leaves it: the ring moves to each colour.
+    const struct {
+        const wchar_t* red;
+        const wchar_t* green;
+        const wchar_t* blue;
+        DWORD chosen;   // 0xBBGGRR
+    } typed[] = {{L"0", L"0", L"255", 0xFF0000}, {L"255", L"255", L"0", 0x00FFFF}, {L"0", L"255", L"128", 0x80FF00}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(t.red) << " " << static_cast<const wchar_t*>(t.green)
+                                        << " " << static_cast<const wchar_t*>(t.blue));
+        const CPoint before = wheel->GetRingCentre();
+        TypeInEdit(Light().edits[0], t.red);
+        TypeInEdit(Light().edits[1], t.green);
+        TypeInEdit(Light().edits[2], t.blue);
+        EXPECT_EQ(Light(6).color_value, static_cast<int>(t.chosen));
+        expectRingOn(t.chosen);
+        EXPECT_NE(wheel->GetRingCentre(), before);
+    }
+}
+
+// Tab in the R, G or B edit keeps the value typed and opens the next of the three with
+// its value selected; Shift+Tab opens the one before.
+TEST_F(LightingPageTest, TabMovesFromRedToGreenToBlue) {
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
+    Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
+    ASSERT_EQ(Light(6).color_value, 0x00FF89);
+    auto pressTab = [&](MEdit* from, bool shift) {
+        HWND edit = from->GetEditHwnd();
+        ASSERT_NE(edit, nullptr);
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        const BYTE shiftBefore = keys[VK_SHIFT];
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        ::SendMessageW(edit, WM_KEYDOWN, VK_TAB, 1);
+        ::SendMessageW(edit, WM_CHAR, L'\t', 1);
+        ::SendMessageW(edit, WM_KEYUP, VK_TAB, 1 | (1u << 30) | (1u << 31));
+        keys[VK_SHIFT] = shiftBefore;
+        ::SetKeyboardState(keys);
+        PumpFor(30);
+    };
+    auto typeInOpenEdit = [&](MEdit* field, const wchar_t* text) {
+        HWND edit = field->GetEditHwnd();
+        ASSERT_NE(edit, nullptr) << "the edit is open";
+        EXPECT_EQ(::GetFocus(), edit);
+        // Its whole value is selected: what is typed replaces it.
+        DWORD start = 0, end = 0;
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, static_cast<DWORD>(::GetWindowTextLengthW(edit)));
+        for (const wchar_t* c = text; *c; ++c) ::SendMessageW(edit, WM_CHAR, *c, 1);
+        PumpFor(20);
+    };
+    OpenEditAndType(Light().edits[0], L"10");
+    pressTab(Light().edits[0], false);
+    EXPECT_EQ(Light().edits[0]->GetEditHwnd(), nullptr);
+    EXPECT_EQ(Light().edits[0]->GetTitle(), L"10");
+    EXPECT_EQ(Light(6).color_value, 0x00FF0A) << std::hex << Light(6).color_value;
+    typeInOpenEdit(Light().edits[1], L"20");
+    pressTab(Light().edits[1], false);
+    EXPECT_EQ(Light(6).color_value, 0x00140A) << std::hex << Light(6).color_value;
+    typeInOpenEdit(Light().edits[2], L"30");
+    // Back to green, then Enter there.
+    pressTab(Light().edits[2], true);
+    EXPECT_EQ(Light(6).color_value, 0x1E140A) << std::hex << Light(6).color_value;
+    typeInOpenEdit(Light().edits[1], L"40");
+    ::SendMessageW(Light().edits[1]->GetEditHwnd(), WM_KEYDOWN, VK_RETURN, 1);
+    PumpFor(20);
+    EXPECT_EQ(Light(6).color_value, 0x1E280A) << std::hex << Light(6).color_value;
+    for (MEdit* edit : Light().edits) EXPECT_EQ(edit->GetEditHwnd(), nullptr);
+    EXPECT_TRUE(SettingBecomes(23, 10));
 }
 
 // After a language switch the effect lists hold the same effects, in the new language,

@@ -18,6 +18,7 @@
 #include "MComboBox.h"
 #include "MControlFont.h"
 #include "MEdit.h"
+#include "MListBox.h"
 #include "MScroll.h"
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
@@ -299,6 +300,51 @@ TEST_F(MacroPageTest, RenameButtonRenamesTheSelectedMacroInPlace) {
     ::SetWindowRgn(window, nullptr, TRUE);
     const WindowPicture picture = SaveWindowPicture(window, L"macro_page_renamed.png");
     ASSERT_FALSE(picture.pixels.empty());
+}
+
+// A name typed longer than the rename box takes is cut at its 120 characters; a name
+// wider than its row ends in an ellipsis, not in a letter cut off at the row's edge.
+TEST_F(MacroPageTest, ALongNameIsCutAt120CharactersAndEndsInAnEllipsisInItsRow) {
+    ClickMacroRow(1);
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    std::wstring typed;
+    for (int word = 1; typed.size() < 150; ++word) typed += L"Keyboard" + std::to_wstring(word) + L" ";
+    ClickOn(kIdRenameMacroButton);
+    ASSERT_NE(::GetFocus(), window);
+    Type(typed.c_str());
+    PressEnter();
+    MacroRecord macro;
+    ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
+    EXPECT_EQ(std::wstring(macro.name.GetString()), typed.substr(0, 120));
+    EXPECT_EQ(macro_list::Text(MacrosOf(*dlg).Controls(), 1), macro.name);
+
+    ClickMacroRow(3);   // the renamed row drawn as a row at rest, not selected
+    ::SetWindowRgn(window, nullptr, TRUE);
+    const WindowPicture picture = SaveWindowPicture(window, L"macro_page_long_name.png");
+    ASSERT_FALSE(picture.Empty());
+    const CRect list = MacrosOf(*dlg).Controls().m_pMacroList->GetRect();
+    const CRect row(list.left, list.top + 32, list.right, list.top + 64);
+    const auto light = [&](int x, int y) {
+        const DWORD rgb = picture.Rgb(x, y);
+        return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) >= 0xC0 && (rgb & 0xFF) >= 0xC0;
+    };
+    CRect ink;
+    for (int y = row.top + 2; y < row.bottom - 2; ++y) {
+        for (int x = row.left; x < row.right; ++x) {
+            if (light(x, y)) ink |= CRect(x, y, x + 1, y + 1);
+        }
+    }
+    ASSERT_FALSE(ink.IsRectEmpty());
+    EXPECT_GT(ink.Width(), list.Width() / 2) << "the name fills its row";
+    // The last eight columns of ink hold the ellipsis: dots in a band much shorter than the
+    // letters' (a letter cut at the edge reaches up and down as the others do).
+    CRect end;
+    for (int y = ink.top; y < ink.bottom; ++y) {
+        for (int x = ink.right - 8; x < ink.right; ++x) {
+            if (light(x, y)) end |= CRect(x, y, x + 1, y + 1);
+        }
+    }
+    EXPECT_LE(end.Height() * 3, ink.Height()) << "the row ends in letters from y " << end.top << " to " << end.bottom;
 }
 
 // Delete asks first, naming the macro, in the OK and Cancel box the key page's Reset all

@@ -1,16 +1,19 @@
 // The static text label drawn into a surface: the marked part, the shadow, the image in
-// front, wrapping and vertical centring, the back colour; its repaint requests, the
-// wheel and its creation by class name.
+// front, wrapping (Chinese lines broken as Chinese is set) and vertical centring, the
+// back colour; its repaint requests, the wheel and its creation by class name.
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ControlFactory.h"
 #include "MPanel.h"
 #include "MText.h"
 #include "PaintTestSupport.h"
 #include "PictureTestSupport.h"
+#include "TextLines.h"
 
 namespace {
 
@@ -345,4 +348,134 @@ TEST_F(MTextTest, LabelsForAPersonToLookAt) {
     for (const auto& ink : inks) EXPECT_FALSE(drawn.Bounds(ink.kind, ink.area).IsRectEmpty()) << ink.what;
     for (DWORD& p : drawn.pixels) p |= 0xFF000000;
     EXPECT_TRUE(SaveTestOutput(L"mtext_labels.png", drawn.pixels.data(), drawn.cx, drawn.cy));
+}
+
+namespace {
+// Chinese hints of the pages as the language file gives them: the performance page's
+// line under the keyboard and the macro page's hint.
+const wchar_t* const kChineseHints[] = {
+    L"每个按键上显示的是它自己的触发行程（毫米）。单击按键或拖动框选来勾选按键，下方的行程条和开关随后作用于已勾选的按键。未勾选按键时，行程条显示上次设置的值。",
+    L"选择一个宏，点击开始录制后在键盘上输入；停止录制时保存步骤。点击延时可修改，修改后请保存。"};
+constexpr int kHintSize = 14;
+}  // namespace
+
+// The library's line breaking with the pages' Chinese hints, at every width from a few
+// characters to the whole text: no line starts with closing punctuation nor ends with
+// opening punctuation, every line of more than one character fits, and nothing is lost;
+// in a width of two characters the punctuation stays on its line beyond the width.
+// At many of these widths a break at the last character that fits would start a line
+// with "，" or "。".
+TEST_F(MTextTest, ChineseLinesNeverStartWithClosingPunctuation) {
+    auto label = Label(L"", 300, 200);
+    Gdiplus::FontFamily* family = label->GetFontFamily(label->GetTextFont());
+    ASSERT_NE(family, nullptr);
+    const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(kHintSize), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::Bitmap bitmap(8, 8, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+    Gdiplus::StringFormat oneLine(format.GetFormatFlags() | Gdiplus::StringFormatFlagsNoWrap);
+    const auto measure = [&](const std::wstring& text) {
+        Gdiplus::RectF bounds;
+        graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), &font, Gdiplus::PointF(0, 0), &oneLine, &bounds);
+        return bounds.Width;
+    };
+    int lastCharacterBreaksAtPunctuation = 0;
+    for (const wchar_t* hint : kChineseHints) {
+        const std::wstring text(hint);
+        for (int width = 80; width <= 720; width += 3) {
+            SCOPED_TRACE(testing::Message() << "width " << width);
+            const std::vector<std::wstring> lines =
+                text_lines::Wrap(text, static_cast<float>(width), graphics, font, format);
+            std::wstring joined;
+            for (const std::wstring& line : lines) {
+                ASSERT_FALSE(line.empty());
+                joined += line;
+                EXPECT_FALSE(text_lines::IsClosingPunctuation(line.front())) << testing::PrintToString(line);
+                EXPECT_FALSE(text_lines::IsOpeningPunctuation(line.back())) << testing::PrintToString(line);
+                if (line.size() > 1) EXPECT_LE(measure(line), static_cast<float>(width));
+            }
+            EXPECT_EQ(joined, text);
+            // The break GDI+ makes by itself: after the last character that fits.
+            for (size_t from = 0; from < text.size();) {
+                size_t to = from + 1;
+                while (to < text.size() && measure(text.substr(from, to + 1 - from)) <= static_cast<float>(width)) ++to;
+                if (to < text.size() && text_lines::IsClosingPunctuation(text[to])) ++lastCharacterBreaksAtPunctuation;
+                from = to;
+            }
+        }
+    }
+    EXPECT_GT(lastCharacterBreaksAtPunctuation, 10);
+    // Spaces end lines and are dropped there; line breaks of the text are kept.
+    const auto perCharacter = [](const std::wstring& text) { return 10.0f * static_cast<float>(text.size()); };
+    EXPECT_EQ(text_lines::Wrap(L"one two three", 75.0f, perCharacter), (std::vector<std::wstring>{L"one two", L"three"}));
+    EXPECT_EQ(text_lines::Wrap(L"a\r\n\nb", 75.0f, perCharacter), (std::vector<std::wstring>{L"a", L"", L"b"}));
+    EXPECT_EQ(text_lines::Wrap(L"abcdefghij", 35.0f, perCharacter), (std::vector<std::wstring>{L"abc", L"def", L"ghi", L"j"}));
+    EXPECT_EQ(text_lines::Wrap(L"\u6309\u952E\uFF0C\u4E0B\u65B9", 25.0f, perCharacter),
+              (std::vector<std::wstring>{L"\u6309", L"\u952E\uFF0C", L"\u4E0B\u65B9"}));
+    EXPECT_EQ(text_lines::Wrap(L"\u7C73\uFF09\u3002\u5355", 15.0f, perCharacter),
+              (std::vector<std::wstring>{L"\u7C73\uFF09\u3002", L"\u5355"}));
+    EXPECT_TRUE(text_lines::Wrap(L"", 75.0f, perCharacter).empty());
+}
+
+// A wrapped label draws the lines of that breaking: at every width, no line of the
+// drawing starts with a mark that sits low in the line as "，", "。" and "、" do (the
+// first glyph's ink lies wholly in the line's lower half).
+TEST_F(MTextTest, AWrappedChineseLabelStartsNoLineWithAComma) {
+    int linesSeen = 0;
+    for (const wchar_t* hint : kChineseHints) {
+        for (int width = 100; width <= 460; width += 6) {
+            SCOPED_TRACE(testing::Message() << "width " << width);
+            auto label = Label(hint, width, 260);
+            label->SetFont(label->GetTextFont(), kHintSize, Gdiplus::FontStyleRegular);
+            label->SetAlignment(0, 0);
+            label->EnableMultiLine(TRUE);
+            const Picture drawn = Draw(*label);
+            // The drawn lines: runs of rows with ink.
+            std::vector<std::pair<int, int>> rows;
+            for (int y = 0; y < drawn.cy; ++y) {
+                if (drawn.Bounds(IsRedInk, CRect(0, y, drawn.cx, y + 1)).IsRectEmpty()) continue;
+                if (!rows.empty() && rows.back().second == y) {
+                    rows.back().second = y + 1;
+                } else {
+                    rows.emplace_back(y, y + 1);
+                }
+            }
+            EXPECT_GT(rows.size(), 1u);
+            for (const auto& [top, bottom] : rows) {
+                const CRect line = drawn.Bounds(IsRedInk, CRect(0, top, drawn.cx, bottom));
+                const CRect first = drawn.Bounds(IsRedInk, CRect(line.left, top, line.left + kHintSize / 2, bottom));
+                EXPECT_LT(first.top, top + (bottom - top) / 2) << "a line from y " << top << " starts low";
+                ++linesSeen;
+            }
+            if (width == 196 && hint == kChineseHints[0]) {
+                Picture shown = drawn;
+                for (DWORD& p : shown.pixels) p |= 0xFF000000;
+                EXPECT_TRUE(SaveTestOutput(L"mtext_chinese_lines.png", shown.pixels.data(), shown.cx, shown.cy));
+            }
+        }
+    }
+    EXPECT_GT(linesSeen, 100);
+}
+
+// A one-line text cut to a width ends in an ellipsis after as much as fits, with no
+// space before it and never inside a surrogate pair; a text that fits stays whole.
+TEST_F(MTextTest, AOneLineTextCutShortEndsInAnEllipsis) {
+    const auto perCharacter = [](const std::wstring& text) { return 10.0f * static_cast<float>(text.size()); };
+    const struct {
+        const wchar_t* text;
+        float width;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"Macro 1", 70.0f, L"Macro 1"},
+        {L"Macro 12", 70.0f, L"Macro\u2026"},
+        {L"Macro 12", 55.0f, L"Macr\u2026"},
+        {L"Macro 12", 5.0f, L"\u2026"},
+        {L"ab\U0001F600cd", 40.0f, L"ab\u2026"},
+        {L"", 5.0f, L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_lines::FitWithEllipsis(c.text, c.width, perCharacter), std::wstring(c.shown))
+            << testing::PrintToString(std::wstring(c.text)) << " in " << c.width;
+    }
 }

@@ -148,8 +148,8 @@ TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) 
         {kExportButton, 0, kRegular, Colour::kAny, -1, L"icon_btn_export.png", 106},
         {kExportAllButton, 16, kRegular, Colour::kNormal, -1, nullptr},
         {kCopyDebugButton, 16, kRegular, Colour::kNormal, -1, L"btn_apply.png"},
-        {kTickRateList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
-        {kTachyonList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
+        {kTickRateList, 12, kRegular, Colour::kNormal, DT_LEFT, L"img_combobox.png"},
+        {kTachyonList, 12, kRegular, Colour::kNormal, DT_LEFT, L"img_combobox.png"},
         {kLanguageList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
         {kThemeList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
         {kAutorunCheck, 16, kRegular, Colour::kNormal, -1, L"btn_checkbox.png"},
@@ -203,6 +203,18 @@ TEST_F(SettingsPageTest, PageIsBuiltInsideTheHiddenLayoutAndNothingOfItIsDrawn) 
         }
     }
     EXPECT_TRUE(pageDrawsSomething);
+    // The four device boxes are framed as the language box is: the middle of each edge
+    // and the fill inside the top left corner.
+    const auto skin = [&shown](const CRect& box) {
+        const int midY = box.top + box.Height() / 2;
+        return std::vector<DWORD>{shown.Rgb(box.left, midY), shown.Rgb(box.left + 10, box.top),
+                                  shown.Rgb(box.right - 1, midY), shown.Rgb(box.left + 10, box.bottom - 1),
+                                  shown.Rgb(box.left + 4, box.top + 4)};
+    };
+    for (UINT id : {kTickRateList, kDebounceList, kReportRateList, kTachyonList}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(skin(PageControl(id)->GetRect()), skin(PageControl(kLanguageList)->GetRect()));
+    }
 }
 
 TEST_F(SettingsPageTest, FirstStatesFollowTheLanguageTheRunValueAndTheExitMode) {

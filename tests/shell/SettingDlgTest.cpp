@@ -415,8 +415,8 @@ TEST_F(SettingDlgTest, EachRowHasTheLookOfItsKind) {
         {30, 16, kRegular, Colour::kNotNormal, -1, L"btn_apply.png"},
         {SettingDlg::kLanguageList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
         {SettingDlg::kThemeList, 0, kRegular, Colour::kNormal, -1, L"img_combobox.png"},
-        {SettingDlg::kTickRateList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
-        {SettingDlg::kDebounceList, 12, kRegular, Colour::kNormal, DT_LEFT, L"combobox_device_dropdown2.png"},
+        {SettingDlg::kTickRateList, 12, kRegular, Colour::kNormal, DT_LEFT, L"img_combobox.png"},
+        {SettingDlg::kDebounceList, 12, kRegular, Colour::kNormal, DT_LEFT, L"img_combobox.png"},
         {SettingDlg::kAutorunCheck, 16, kRegular, Colour::kNormal, -1, L"btn_checkbox.png"},
         {SettingDlg::kExitProgramRadio, 16, kRegular, Colour::kNormal, -1, L"btn_radiobox.png"},
     };
@@ -432,6 +432,31 @@ TEST_F(SettingDlgTest, EachRowHasTheLookOfItsKind) {
         for (int i = 0; debounce && i < debounce->GetItemCount(); ++i) {
             EXPECT_EQ(debounce->GetItemText(i), GetLanguageText(L"KB.DIALOG", 77 - i));
             EXPECT_EQ(debounce->GetItemData(i), 2 - i);
+        }
+        return true;
+    }});
+}
+
+// The report-rate and debounce boxes are framed as the language and theme boxes are:
+// the same frame colour on their edges and the same fill inside.
+TEST_F(SettingDlgTest, TheDeviceBoxesAreFramedAsTheOtherBoxes) {
+    g_nLanguageId = 1033;
+    RunDialog({[&](SettingDlg& d) {
+        const WindowPicture shot = SaveWindowPicture(d.GetSafeHwnd(), L"settings_dialog_framed_boxes.png");
+        EXPECT_FALSE(shot.pixels.empty());
+        if (shot.pixels.empty()) return true;
+        // Points of a box's frame and fill, away from its text and arrow: the middle of
+        // each edge, and the fill inside the top left corner and under the top edge.
+        const auto skin = [&shot](const CRect& box) {
+            const int midY = box.top + box.Height() / 2;
+            return std::vector<DWORD>{shot.Rgb(box.left, midY),         shot.Rgb(box.left + 10, box.top),
+                                      shot.Rgb(box.right - 1, midY),    shot.Rgb(box.left + 10, box.bottom - 1),
+                                      shot.Rgb(box.left + 4, box.top + 4), shot.Rgb(box.left + 10, box.top + 3)};
+        };
+        const std::vector<DWORD> language = skin(d.FindControl(SettingDlg::kLanguageList)->GetRect());
+        for (UINT id : {SettingDlg::kReportRateList, SettingDlg::kDebounceList}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(skin(d.FindControl(id)->GetRect()), language);
         }
         return true;
     }});
