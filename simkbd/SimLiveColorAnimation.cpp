@@ -44,6 +44,37 @@ void Wheel(int hue, uint8_t* rgb) {
 // The running animation for AnimatedLiveColorFrame (under the keyboard's lock); the
 // 0xDE handler owns it, so it ends with the handler.
 std::weak_ptr<Animation> g_running;
+
+// The read count the environment names (kLiveColorReadCounterVariable), opened by the
+// first animated read; nothing is counted when it names none or the mapping is gone.
+class ReadCounter {
+public:
+    ReadCounter() {
+        char name[128] = {};
+        const DWORD length = ::GetEnvironmentVariableA(kLiveColorReadCounterVariable, name, sizeof(name));
+        if (length == 0 || length >= sizeof(name)) return;
+        m_mapping = ::OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
+        if (m_mapping) m_count = static_cast<volatile LONG*>(::MapViewOfFile(m_mapping, FILE_MAP_WRITE, 0, 0, sizeof(LONG)));
+    }
+    ~ReadCounter() {
+        if (m_count) ::UnmapViewOfFile(const_cast<LONG*>(m_count));
+        if (m_mapping) ::CloseHandle(m_mapping);
+    }
+    ReadCounter(const ReadCounter&) = delete;
+    ReadCounter& operator=(const ReadCounter&) = delete;
+    void Add() {
+        if (m_count) ::InterlockedIncrement(m_count);
+    }
+
+private:
+    HANDLE m_mapping = nullptr;
+    volatile LONG* m_count = nullptr;
+};
+
+void CountRead() {
+    static ReadCounter counter;
+    counter.Add();
+}
 }  // namespace
 
 std::vector<uint8_t> AnimatedLiveColors(int frame, int stride) {
@@ -72,6 +103,7 @@ void AnimateLiveColors(SimKeyboard& keyboard, int periodMs, int stride) {
     const CommandHandler read = ReadHandler(kLiveColorsMemory, kImageSize);
     keyboard.RegisterCommand(0xDE, [animation, read](CommandContext& c) {
         if ((c.request[6] | (c.request[7] << 8)) == 0) {
+            CountRead();
             std::lock_guard lock(c.keyboard.Mutex());
             c.keyboard.Memory(kLiveColorsMemory, kImageSize) = AnimatedLiveColors(animation->Frame(), animation->stride);
         }

@@ -20,6 +20,10 @@ class SimKeyboard;
 // the stride (1 when not set).
 constexpr const char* kLiveColorPeriodVariable = "SIMKBD_LIVE_COLOR_PERIOD_MS";
 constexpr const char* kLiveColorStrideVariable = "SIMKBD_LIVE_COLOR_STRIDE";
+// The name of a file mapping of one 32-bit count (made by whoever measures) that every
+// read of the animated colours adds one to, at its first piece: how often a program
+// reads them, counted from outside it.
+constexpr const char* kLiveColorReadCounterVariable = "SIMKBD_LIVE_COLOR_READ_COUNTER";
 
 // Starts (or restarts from frame 0) the animation; a period of 0 or less stops it and
 // leaves the live colours as they are.

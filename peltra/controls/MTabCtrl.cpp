@@ -223,18 +223,33 @@ CRect MTabCtrl::StripRect() const {
 
 namespace {
 
-// A page whose visibility changes is repainted (with erase) where it is or was; a page
-// that goes keeps no drawing caches (SetVisible frees them).
+// A page whose visibility changes is repainted where it is or was. A page that goes keeps
+// its controls' drawing caches, and one shown again shows them: a switch back to a page
+// draws again only what changed there meanwhile (every control of a page was drawn anew
+// at each switch, the keyboard picture and the framed areas taking most of the time).
 void ShowPage(MControl* page, BOOL show) {
     if (!page || !page->IsVisible() == !show) return;
     page->SetVisible(show, FALSE);
-    page->UpdateControl(TRUE, TRUE);
+    page->UpdateControl(FALSE, TRUE);
+}
+
+// What a control and every control in it drew is stale: drawn anew when next shown.
+void ForgetDrawing(MControl* control) {
+    control->ReleaseOwnDrawingCaches();
+    control->SetUpdate(0, 0);
+    ScopedLock lock(control->GetControlsLock());
+    for (MControl* child : *control->GetControls()) ForgetDrawing(child);
 }
 
 }  // namespace
 
 void MTabCtrl::ApplyPageVisibility() {
-    for (int i = 0; i < GetItemCount(); ++i) ShowPage(m_items[i].pPage, i == m_nSelect ? 1 : 0);
+    // The pages that go are hidden first: a page shown while another still is would make
+    // that one (above it, at the same place) draw everything anew when it comes back.
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (i != m_nSelect) ShowPage(m_items[i].pPage, FALSE);
+    }
+    if (ValidIndex(m_nSelect)) ShowPage(m_items[m_nSelect].pPage, TRUE);
 }
 
 void MTabCtrl::SetTabCtrlVisible(BOOL visible) {
@@ -242,7 +257,12 @@ void MTabCtrl::SetTabCtrlVisible(BOOL visible) {
         ApplyPageVisibility();
         return;
     }
-    for (TabItemInfo& item : m_items) ShowPage(item.pPage, FALSE);
+    // The strip hidden (a view without it, over another background) keeps no page's
+    // drawing: the pages are drawn anew when the strip is shown again.
+    for (TabItemInfo& item : m_items) {
+        ShowPage(item.pPage, FALSE);
+        if (item.pPage) ForgetDrawing(item.pPage);
+    }
 }
 
 void MTabCtrl::SetControlVisible(BOOL visible) {

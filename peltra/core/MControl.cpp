@@ -160,9 +160,12 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
     SetControlVisible(visible);
     // A fast-timer control in what is shown now may have work again.
     if (visible) WakeFastTimer();
-    // A hidden control and every control in it keep no drawing caches: they are drawn
-    // into new ones when shown again.
-    if (!visible) {
+    // A control hidden and every control in it keep no drawing caches: they are drawn
+    // into new ones when shown again. A tab strip's page (hidden and shown without the
+    // update) keeps them: the page shown again shows what it drew, as nothing beneath it
+    // changes while another page of the strip is shown, and what changes in it marks its
+    // own caches stale.
+    if (!visible && update) {
         const auto release = [](const auto& self, MControl* control) -> void {
             control->m_memSurface.Reset();
             control->m_animateSurface.Reset();

@@ -229,8 +229,23 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     return m_profileHost->OnFileButton(ctrlId);
 }
 
+namespace {
+
+// The lower area lies beneath the pages: every page but the macro page is drawn over it,
+// and each page keeps its drawing while another is shown. The area is shown or hidden
+// with the page, so what a page kept holds what lies beneath it when it is shown again:
+// the area is painted again at its place without making the pages above it draw
+// everything anew.
+void ShowLowerArea(MControl* area, bool show) {
+    if (!area || !area->IsVisible() == !show) return;
+    area->SetVisible(show, FALSE);
+    area->InvalidateRect(nullptr, FALSE);
+}
+
+}  // namespace
+
 LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
-    if (m_frame->Controls().lowerArea) m_frame->Controls().lowerArea->SetVisible(TRUE);
+    ShowLowerArea(m_frame->Controls().lowerArea, true);
     // Leaving the page shown.
     switch (Shared().ShownPage().load()) {
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
@@ -246,9 +261,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
         if (m_frame->Controls().background) m_frame->Controls().background->SetImage(L"home_bkg.png", 1);
         break;
     case kAdvancedKeyPage: m_advancedPage->Enter(); break;
-    case kMacroPage:
-        if (m_frame->Controls().lowerArea) m_frame->Controls().lowerArea->SetVisible(FALSE);
-        break;
+    case kMacroPage: ShowLowerArea(m_frame->Controls().lowerArea, false); break;
     case kLightPage: m_lightingHost->EnterLightingPage(); break;
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
     default: break;

@@ -421,9 +421,10 @@ TEST_F(TabCtrlTest, SelectingFromAnotherThreadNotifiesOnTheWindowsThread) {
 
 // ---- Drawing ----
 
-// A page left behind, and a control hidden, keep no drawing cache; shown again they are
-// drawn into a new one and look as before.
-TEST_F(TabCtrlTest, HiddenPagesAndControlsReleaseTheirDrawingCacheAndDrawTheSameWhenShownAgain) {
+// A page left behind keeps its controls' drawing caches and, shown again, shows them
+// without drawing them again; a control hidden on its own keeps none and is drawn into a
+// new one when shown again. Both look as before.
+TEST_F(TabCtrlTest, PagesLeftBehindKeepTheirDrawingCacheAndHiddenControlsReleaseTheirs) {
     std::vector<MControl*> pages;
     MTabCtrl* strip = ThreeTabs(pages);
     ASSERT_NE(nullptr, strip);
@@ -444,7 +445,7 @@ TEST_F(TabCtrlTest, HiddenPagesAndControlsReleaseTheirDrawingCacheAndDrawTheSame
 
     strip->SetSelectItem(1);
     PaintWindowPicture(dialog.Hwnd());
-    EXPECT_FALSE(pictures[0]->HoldsCache()) << "the page left behind kept its picture";
+    EXPECT_TRUE(pictures[0]->HoldsCache()) << "the page left behind freed its picture";
     EXPECT_TRUE(pictures[1]->HoldsCache());
     EXPECT_FALSE(pictures[2]->HoldsCache()) << "a page never shown has no picture";
     loose->SetVisible(FALSE);
@@ -455,7 +456,8 @@ TEST_F(TabCtrlTest, HiddenPagesAndControlsReleaseTheirDrawingCacheAndDrawTheSame
     loose->SetVisible(TRUE);
     const WindowPicture after = PaintWindowPicture(dialog.Hwnd());
     EXPECT_TRUE(SavePicturePng(after, L"tab_page_shown_again.png"));
-    EXPECT_EQ(2, pictures[0]->draws);
+    EXPECT_EQ(1, pictures[0]->draws) << "the page shown again was drawn again";
+    EXPECT_EQ(1, pictures[1]->draws);
     EXPECT_EQ(2, loose->draws);
     ASSERT_EQ(before.cx, after.cx);
     ASSERT_EQ(before.cy, after.cy);
@@ -467,6 +469,22 @@ TEST_F(TabCtrlTest, HiddenPagesAndControlsReleaseTheirDrawingCacheAndDrawTheSame
     EXPECT_EQ(0xC82828u, after.Rgb(60, 100)) << "the first page's fill";
     EXPECT_EQ(0xFAFAFAu, after.Rgb(140, 100)) << "the first page's cross";
     EXPECT_EQ(0xDCB41Eu, after.Rgb(540, 100)) << "the shown control's fill";
+
+    // What changed on a page while another was shown is drawn again when it comes back.
+    strip->SetSelectItem(1);
+    PaintWindowPicture(dialog.Hwnd());
+    pictures[0]->UpdateControl(TRUE, FALSE);
+    strip->SetSelectItem(0);
+    PaintWindowPicture(dialog.Hwnd());
+    EXPECT_EQ(2, pictures[0]->draws) << "the page's control changed while hidden was not drawn again";
+    EXPECT_EQ(1, pictures[1]->draws);
+
+    // The strip hidden (the start view) and shown again: its pages are drawn anew.
+    strip->SetVisible(FALSE);
+    PaintWindowPicture(dialog.Hwnd());
+    strip->SetVisible(TRUE);
+    PaintWindowPicture(dialog.Hwnd());
+    EXPECT_EQ(3, pictures[0]->draws) << "the page shown with the strip again kept what it drew";
 }
 
 TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {

@@ -2,8 +2,9 @@
 // simulated keyboard, driven from this separate process by clicks on its window, timed
 // from outside by the screen's pixels: from the click until the window is last seen to
 // change (it then holds still for kQuietMs), and until its first change. Every page tab,
-// the lighting page's tabs and an effect tile, each clicked kRounds times in turn; the
-// median and the slowest of each are reported.
+// the lighting page's tabs, an effect tile, the key page's "Functions" tab and the
+// settings dialog's opening, each clicked kRounds times in turn; the median and the
+// slowest of each are reported.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,41 @@ constexpr double kTimeoutMs = 3000;
 // Where the effect tiles of the lighting page's first tab are, in client coordinates
 // (beside the page tabs and the lighting page's tabs of ProgramCpuShare.h).
 inline POINT EffectTile(int index) { return {330 + 95 * index, 640}; }
+
+// The key page lays its function tabs out from (260, 510), each 120 x 36, in the order
+// "Keys", "Functions", "Macros": the middle of tab `index`.
+constexpr int kFunctionTabsLeft = 260, kFunctionTabsTop = 510, kFunctionTabWidth = 120, kFunctionTabHeight = 36;
+inline POINT FunctionTab(int index) {
+    return {kFunctionTabsLeft + kFunctionTabWidth * index + kFunctionTabWidth / 2, kFunctionTabsTop + kFunctionTabHeight / 2};
+}
+constexpr int kFunctionsTab = 1;
+
+// The title bar's settings button: 30 x 30 from 120 px left of the client's right edge,
+// 10 px down (the frame's layout); its middle.
+inline POINT SettingsButton(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right - 105, 25};
+}
+
+// The program's visible top-level windows other than `main` (its dialogs).
+HWND FindDialogOf(HWND main) {
+    struct Search {
+        HWND main;
+        HWND found;
+    } search{main, nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(main, nullptr),
+        [](HWND candidate, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (candidate == s->main || !IsWindowVisible(candidate)) return TRUE;
+            if (GetWindow(candidate, GW_OWNER) != s->main) return TRUE;
+            s->found = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -98,6 +134,22 @@ TEST_F(TavrelClickBenchmark, DISABLED_ClickToCompleteOfEveryPageTabAndDialog) {
         ClickAndWatch(EffectTile(1), "effect_tile");
         ClickAndWatch(EffectTile(0), "effect_tile");
         ClickAndWatch(PageTab(0), "");
+
+        // The key page's "Functions" tab, entered from its first tab.
+        ClickAndWatch(FunctionTab(0), "");
+        ClickAndWatch(FunctionTab(kFunctionsTab), "key_functions_tab");
+        ClickAndWatch(FunctionTab(0), "");
+
+        // The settings dialog, opened over the window and closed again.
+        ClickAndWatch(SettingsButton(window), "settings_dialog");
+        HWND dialog = FindDialogOf(window);
+        EXPECT_NE(dialog, nullptr) << "the settings button opened no dialog";
+        if (!dialog) break;
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        const double closing = ScreenWatch::NowMs();
+        while (IsWindow(dialog) && IsWindowVisible(dialog) && ScreenWatch::NowMs() - closing < kTimeoutMs) Sleep(5);
+        EXPECT_FALSE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the settings dialog stayed open";
+        Sleep(static_cast<DWORD>(kQuietMs));
     }
     Report();
     ASSERT_FALSE(HasFailure());

@@ -39,6 +39,32 @@ private:
     std::string m_name;
 };
 
+// A count the simulated keyboard adds one to at every read of its animated colours
+// (kLiveColorReadCounterVariable names it to the program started meanwhile).
+class LiveColorReadCount {
+public:
+    LiveColorReadCount()
+        : m_name("simkbd_live_color_reads_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount())),
+          m_mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), m_name.c_str())),
+          m_count(m_mapping ? static_cast<volatile LONG*>(MapViewOfFile(m_mapping, FILE_MAP_WRITE, 0, 0, sizeof(LONG)))
+                            : nullptr),
+          m_variable(simkbd::kLiveColorReadCounterVariable, m_name) {}
+    ~LiveColorReadCount() {
+        if (m_count) UnmapViewOfFile(const_cast<LONG*>(m_count));
+        if (m_mapping) CloseHandle(m_mapping);
+    }
+    LiveColorReadCount(const LiveColorReadCount&) = delete;
+    LiveColorReadCount& operator=(const LiveColorReadCount&) = delete;
+    // The reads so far; negative when the count could not be made.
+    double Reads() const { return m_count ? static_cast<double>(*m_count) : -1; }
+
+private:
+    std::string m_name;
+    HANDLE m_mapping;
+    volatile LONG* m_count;
+    ScopedEnvironmentValue m_variable;
+};
+
 class TavrelLightingBenchmark : public ProgramFolderTest {
 protected:
     const wchar_t* SourceFolder() const override { return L"bin-sim"; }
@@ -47,6 +73,7 @@ protected:
     void MeasureAnimatedEffect(int periodMs) {
         const std::string period = std::to_string(periodMs) + "ms";
         ScopedEnvironmentValue animation(simkbd::kLiveColorPeriodVariable, std::to_string(periodMs));
+        LiveColorReadCount reads;
         // What the wineserver takes before the program starts (this prefix's services and
         // this test run): a share the program does not add to.
         const int server = FindOwnWineServer();
@@ -65,9 +92,13 @@ protected:
         Sleep(500);
         Click(window, LightingTab(0));
         Sleep(kPageSettleMs);
+        const double readsBefore = reads.Reads(), readStart = NowSeconds();
         const double lighting = MeasureCpuShare("animated_cpu", "animated_wakeups", "lighting_" + period, program,
                                                 server, kMeasureMs);
         ASSERT_GE(lighting, 0) << "the program is gone";
+        if (readsBefore >= 0)
+            ReportFigure("animated_colour_reads_lighting_" + period, (reads.Reads() - readsBefore) / (NowSeconds() - readStart),
+                         "/s");
         ReportFigure("animated_cpu_lighting_" + period + "_program_and_wineserver", lighting, "%");
         if (serverIdle >= 0)
             ReportFigure("animated_cpu_lighting_" + period + "_program_and_wineserver_above_its_idle",
