@@ -35,6 +35,15 @@ DisplayScale ScaleOf(HWND window);
 // A size or place the window is about to take: a composed size becomes the shown size,
 // and a scaled popup (a window with an owner) is kept inside the work area.
 void FitShownPlacement(HWND window, WINDOWPOS& pos);
+// A window opened from a window shown scaled (its owner, else its parent) is shown at the
+// same factor (and at its composed size again when that window no longer is scaled).
+void TakeOpenerScale(HWND window);
+// Moves the window to `composed`, a rectangle on the screen as the window would take it
+// at its composed size, placed around `anchor` (a point on the screen it belongs to,
+// such as the middle of the key a tip names): a window shown scaled takes its shown size,
+// and its offset from the anchor is scaled alike, so it stays next to what it names. The
+// window takes its opener's factor first.
+void PlaceAroundAnchor(HWND window, const RECT& composed, POINT anchor);
 // Scales `part` (shown pixels) of the composed surface (bottom-up, cx x cy) into the
 // window's shown surface, which it gives (NULL when none can be had).
 HDC ScaleIntoShown(HWND window, HDC reference, const BYTE* bits, int cx, int cy, const CRect& part);
