@@ -139,9 +139,10 @@ HDC ScaleIntoShown(HWND window, HDC reference, const BYTE* bits, int cx, int cy,
     }
     shown->picture.Prepare(cx, cy, ScaleOf(window));
     const int shownCx = shown->picture.ShownCx(), shownCy = shown->picture.ShownCy();
-    if (!shown->surface.Holds(shownCx, shownCy) &&
-        !shown->surface.MakeDib(reference, shownCx, shownCy, BitmapDc::Rows::BottomUp))
-        return nullptr;
+    if (!shown->surface.Holds(shownCx, shownCy)) {
+        if (!shown->surface.MakeDib(reference, shownCx, shownCy, BitmapDc::Rows::BottomUp)) return nullptr;
+        shown->picture.Forget();
+    }
     shown->picture.Scale(reinterpret_cast<const DWORD*>(bits), reinterpret_cast<DWORD*>(shown->surface.Bits()), part);
     if (WindowScale::ShownObserver observer = g_shownObserver) observer(window, shown->surface.Bits(), shownCx, shownCy);
     return shown->surface.Dc();
