@@ -22,7 +22,7 @@ BOOL CEditWindow::CreateEdit(MControlFont* owner, CRect rect) {
     owner->GetAlignment(h, v);
     style |= AlignmentStyle(h);
     if (!Create(manager ? manager->GetPaintWnd() : nullptr, L"", style, 0, rect)) return 0;
-    Prepare(*this, GetEditFont(), m_nLimitText, owner->GetTitle());
+    Prepare(*this, GetEditFont(), m_nLimitText, owner->GetTitle(), m_hShownFont);
     EnableWindow(owner->IsEnabled());
     if (m_bNumberOnly) ModifyStyle(0, ES_NUMBER);
     ShowFocused(*this);

@@ -54,6 +54,8 @@ private:
     COLORREF m_clrBack = 0xD2D2D2;
     COLORREF m_clrText = 0x000AFB;
     GdiObject<HFONT> m_hFont;
+    // The owner's font at the shown size, over a window shown scaled.
+    GdiObject<HFONT> m_hShownFont;
     CEditWindow** m_ppOwnerRef = nullptr;
     EditKeys m_keys;
 };

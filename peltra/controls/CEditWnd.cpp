@@ -36,7 +36,7 @@ BOOL CEditWnd::Setup() {
     style |= AlignmentStyle(h);
     if (owner->m_bPassWord) style |= ES_PASSWORD;
     if (!Create(parent, L"", style, 0, place)) return 0;
-    Prepare(*this, owner->GetDefaultFont(), owner->m_nLimitText, owner->m_strTitle);
+    Prepare(*this, owner->GetDefaultFont(), owner->m_nLimitText, owner->m_strTitle, m_hShownFont);
     if (owner->m_bPassWord) SendMessageW(EM_SETPASSWORDCHAR, owner->m_chPassWord, 0);
     EnableWindow(owner->IsEnabled());
     SendMessageW(EM_SETREADONLY, owner->m_bReadOnly ? TRUE : FALSE, 0);

@@ -25,7 +25,7 @@ BOOL CEditWnd2::Setup() {
     owner->GetAlignment(h, v);
     style |= AlignmentStyle(h);
     if (!Create(parent, L"", style, 0, place)) return 0;
-    Prepare(*this, owner->GetDefaultFont(), owner->m_nEditLimit, owner->GetTitleEx());
+    Prepare(*this, owner->GetDefaultFont(), owner->m_nEditLimit, owner->GetTitleEx(), m_hShownFont);
     EnableWindow(owner->IsEnabled());
     ShowFocused(*this);
     m_bReady = 1;

@@ -71,7 +71,9 @@ int CKeyboardTips::SetAirBladderMsg(const wchar_t* first, const wchar_t* second,
 
 void CKeyboardTips::AutoFit() {
     if (m_strFirst.IsEmpty()) return;
-    if (HasWindow()) MoveWindow(m_ptAnchor.x - kWidth / 2, m_ptAnchor.y - kHeight, kWidth, kHeight, TRUE);
+    const CRect above(m_ptAnchor.x - kWidth / 2, m_ptAnchor.y - kHeight, m_ptAnchor.x - kWidth / 2 + kWidth,
+                      m_ptAnchor.y);
+    PlaceAround(above, m_ptAnchor);
     OnPaint();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "PaintManager.h"
@@ -36,7 +37,29 @@ DWORD AlignmentStyle(UINT horizontal) {
     return 0;
 }
 
-void Prepare(MWindow& edit, HFONT font, int limit, const wchar_t* text) {
+namespace {
+// The font at `factor` of its size (its height and any width it gives), or NULL when it
+// cannot be read.
+HFONT ScaledFont(HFONT font, double factor) {
+    LOGFONTW shape{};
+    if (!font || !::GetObjectW(font, sizeof(shape), &shape)) return nullptr;
+    const auto scale = [factor](LONG length) -> LONG {
+        if (length == 0) return 0;
+        const auto scaled = static_cast<LONG>(std::lround(std::abs(length) * factor));
+        return (length < 0 ? -1 : 1) * std::max<LONG>(1, scaled);
+    };
+    shape.lfHeight = scale(shape.lfHeight);
+    shape.lfWidth = scale(shape.lfWidth);
+    return ::CreateFontIndirectW(&shape);
+}
+}  // namespace
+
+void Prepare(MWindow& edit, HFONT font, int limit, const wchar_t* text, GdiObject<HFONT>& shownFont) {
+    const double factor = WindowScale::Factor(edit.GetParentHwnd());
+    if (factor < 1.0) {
+        shownFont.Reset(ScaledFont(font, factor));
+        if (shownFont) font = shownFont.Get();
+    }
     edit.SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     edit.SendMessageW(EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
     edit.SetWindowTextW(text);

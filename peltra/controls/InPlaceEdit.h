@@ -33,8 +33,11 @@ DWORD ChildOrPopupStyle(PaintManager* manager, CRect& place);
 // The alignment style bits for a horizontal alignment of 0 left, 1 centre, 2 right.
 DWORD AlignmentStyle(UINT horizontal);
 
-// Font, text limit, text, no modification mark and both margins 0.
-void Prepare(MWindow& edit, HFONT font, int limit, const wchar_t* text);
+// Font, text limit, text, no modification mark and both margins 0. Over a window shown
+// scaled the edit lies where its control is shown, so it takes the font at the shown size
+// too: a copy of `font` scaled by the window's factor, made into `shownFont`, which the
+// edit keeps as long as its window lives.
+void Prepare(MWindow& edit, HFONT font, int limit, const wchar_t* text, GdiObject<HFONT>& shownFont);
 // Shown without activation, focused, all its text selected.
 void ShowFocused(MWindow& edit);
 

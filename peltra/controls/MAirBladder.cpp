@@ -98,7 +98,7 @@ void MAirBladder::AutoFit() {
     }
     const Placement placement = PlaceBalloon(m_mode, m_ptAnchor, bounds.Width, bounds.Height, lines);
     m_nLineCount = placement.paintedLines;
-    if (HasWindow()) MoveWindow(&placement.rect, TRUE);
+    PlaceAround(placement.rect, m_ptAnchor);
     OnPaint();
 }
 

@@ -8,6 +8,7 @@
 #include "MDialog.h"
 #include "MRender.h"
 #include "Manager.h"
+#include "ShownPicture.h"
 #include "WindowDispatch.h"
 
 namespace {
@@ -84,8 +85,20 @@ void MFloatWindow::SetPictureObserver(PictureObserver observer) { g_pictureObser
 
 // The focus and wheel messages go to this table's own handlers; the rest of the message
 // set is the one every library window routes alike. No paint manager: every message
-// then reaches the saved window procedure.
+// then reaches the saved window procedure. Opened from a window shown scaled, the window
+// is shown at the same factor like every window the library opens: its pointer positions
+// reach the handlers in composed pixels, sizes it is given are composed ones, and it
+// keeps inside the work area.
 LRESULT MFloatWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    lParam = ComposedPointParam(m_hWnd, msg, lParam);
+    switch (msg) {
+    case WM_CREATE: TakeOpenerScale(m_hWnd); break;
+    case WM_WINDOWPOSCHANGING:
+        if (lParam) FitShownPlacement(m_hWnd, *reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case WM_DESTROY: ForgetDisplayScale(m_hWnd); break;
+    default: break;
+    }
     switch (msg) {
     case WM_SETFOCUS: OnSetFocus(nullptr); break;
     case WM_KILLFOCUS: OnKillFocus(nullptr); break;
@@ -175,6 +188,7 @@ BOOL MFloatWindow::HideOnFocusLoss(bool stays) {
 BOOL MFloatWindow::PaintPicture(bool layered, const DrawPicture& draw) {
     if (NothingToPaint()) return 0;
     PaintScope paint(m_hWnd);
+    // Drawn at the composed size; a window shown scaled shows the picture scaled down.
     CRect client;
     GetClientRect(&client);
     const int cx = client.Width();
@@ -189,11 +203,23 @@ BOOL MFloatWindow::PaintPicture(bool layered, const DrawPicture& draw) {
     draw(surface.Dc(), bits, cx, cy);
     ::GdiFlush();
     if (PictureObserver observer = g_pictureObserver) observer(this, bits, cx, cy);
+    HDC shown = surface.Dc();
+    int shownCx = cx, shownCy = cy;
+    if (const DisplayScale scale = ScaleOf(m_hWnd); scale.Scaled()) {
+        shownCx = scale.ShownLength(cx);
+        shownCy = scale.ShownLength(cy);
+        shown = ScaleIntoShown(m_hWnd, window.Dc(), bits, cx, cy, CRect(0, 0, shownCx, shownCy));
+        if (!shown) return 1;
+    }
     if (layered)
-        PushLayeredSurface(m_hWnd, nullptr, surface.Dc(), cx, cy);
+        PushLayeredSurface(m_hWnd, nullptr, shown, shownCx, shownCy);
     else
-        ::BitBlt(window.Dc(), 0, 0, cx, cy, surface.Dc(), 0, 0, SRCCOPY);
+        ::BitBlt(window.Dc(), 0, 0, shownCx, shownCy, shown, 0, 0, SRCCOPY);
     return 1;
+}
+
+void MFloatWindow::PlaceAround(const CRect& rect, POINT anchor) {
+    if (HasWindow()) PlaceAroundAnchor(m_hWnd, rect, anchor);
 }
 
 bool MFloatWindow::NothingToPaint() { return !HasWindow() || IsIconic(); }

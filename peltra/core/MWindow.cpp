@@ -298,7 +298,9 @@ bool MWindow::HasWindow() const { return m_hWnd != nullptr && ::IsWindow(m_hWnd)
 HWND MWindow::GetSafeHwnd() const { return m_hWnd; }
 HWND MWindow::GetParentHwnd() const { return m_hParent; }
 
-BOOL MWindow::GetClientRect(RECT* rect) { return HasWindow() ? ::GetClientRect(m_hWnd, rect) : 0; }
+// In composed pixels, as the window's points are (the system's own unless the window is
+// shown scaled).
+BOOL MWindow::GetClientRect(RECT* rect) { return HasWindow() ? WindowScale::ComposedClientRect(m_hWnd, rect) : 0; }
 BOOL MWindow::GetWindowRect(RECT* rect) { return HasWindow() ? ::GetWindowRect(m_hWnd, rect) : 0; }
 
 void MWindow::SetWindowTextW(const wchar_t* text) {

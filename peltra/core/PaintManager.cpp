@@ -136,9 +136,7 @@ void PaintManager::Init(HWND window, MWindow* owner) {
     if (m_nScrollHID == 0) m_nScrollHID = 101;
     // A window opened from a window shown scaled (a popup, a dialog, a message box) is
     // shown at the same factor.
-    HWND opener = ::GetWindow(window, GW_OWNER);
-    if (!opener) opener = ::GetParent(window);
-    if (const double factor = WindowScale::Factor(opener); factor < 1.0) WindowScale::SetFactor(window, factor);
+    TakeOpenerScale(window);
 }
 
 void PaintManager::DestroyData() {

@@ -53,9 +53,6 @@ bool DispatchToHandler(Window& window, UINT msg, WPARAM wParam, LPARAM lParam, U
     return false;
 }
 
-// The whole message path of a window with a paint manager: the window's own handler,
-// then the paint manager, and what the paint manager leaves (a 0 answer) goes to the
-// previous window procedure.
 // Mouse messages whose lParam holds a point of the client area (the wheel's is on the
 // screen).
 inline bool CarriesClientPoint(UINT msg) {
@@ -65,19 +62,22 @@ inline bool CarriesClientPoint(UINT msg) {
 
 // A window shown scaled gets its pointer positions in shown pixels; the window, its
 // controls and the paint manager work in composed ones.
-inline LPARAM ComposedPointParam(const PaintManager& paint, UINT msg, LPARAM lParam) {
+inline LPARAM ComposedPointParam(HWND window, UINT msg, LPARAM lParam) {
     if (!CarriesClientPoint(msg)) return lParam;
-    const DisplayScale scale = ScaleOf(paint.GetPaintWnd());
+    const DisplayScale scale = ScaleOf(window);
     if (!scale.Scaled()) return lParam;
     const int x = scale.ToComposed(static_cast<short>(LOWORD(lParam)));
     const int y = scale.ToComposed(static_cast<short>(HIWORD(lParam)));
     return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
 }
 
+// The whole message path of a window with a paint manager: the window's own handler,
+// then the paint manager, and what the paint manager leaves (a 0 answer) goes to the
+// previous window procedure.
 template <class Window>
 LRESULT RouteToPaintManager(Window& window, PaintManager& paint, UINT msg, WPARAM wParam, LPARAM lParam,
                             UINT closeRequest) {
-    lParam = ComposedPointParam(paint, msg, lParam);
+    lParam = ComposedPointParam(paint.GetPaintWnd(), msg, lParam);
     LRESULT answer = 0;
     if (DispatchToHandler(window, msg, wParam, lParam, closeRequest, answer)) return answer;
     if (LRESULT handled = paint.OnWindowMessage(msg, wParam, lParam)) return handled;

@@ -103,6 +103,32 @@ void FitShownPlacement(HWND window, WINDOWPOS& pos) {
     pos.y = std::max<int>(area.top, std::min<int>(pos.y, area.bottom - shown.cy));
 }
 
+void TakeOpenerScale(HWND window) {
+    HWND opener = ::GetWindow(window, GW_OWNER);
+    if (!opener) opener = ::GetParent(window);
+    if (const double factor = WindowScale::Factor(opener); factor != WindowScale::Factor(window))
+        WindowScale::SetFactor(window, factor);
+}
+
+void PlaceAroundAnchor(HWND window, const RECT& composed, POINT anchor) {
+    if (!window || !::IsWindow(window)) return;
+    // A window kept between uses (a key tip) follows its opener's factor as it is now:
+    // the screen may have changed since the window was made.
+    TakeOpenerScale(window);
+    const int cx = composed.right - composed.left, cy = composed.bottom - composed.top;
+    const DisplayScale scale = ScaleOf(window);
+    if (!scale.Scaled()) {
+        ::MoveWindow(window, composed.left, composed.top, cx, cy, TRUE);
+        return;
+    }
+    // The composed size is kept first, so the shown size given below is taken as shown
+    // (a composed size equal to the shown one of before could not be told apart).
+    KeepComposedSize(window, cx, cy);
+    const int x = anchor.x + scale.ToShown(composed.left - anchor.x);
+    const int y = anchor.y + scale.ToShown(composed.top - anchor.y);
+    ::SetWindowPos(window, nullptr, x, y, scale.ShownLength(cx), scale.ShownLength(cy), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HDC ScaleIntoShown(HWND window, HDC reference, const BYTE* bits, int cx, int cy, const CRect& part) {
     std::shared_ptr<ShownSurface> shown;
     {
@@ -113,9 +139,10 @@ HDC ScaleIntoShown(HWND window, HDC reference, const BYTE* bits, int cx, int cy,
     }
     shown->picture.Prepare(cx, cy, ScaleOf(window));
     const int shownCx = shown->picture.ShownCx(), shownCy = shown->picture.ShownCy();
-    if (!shown->surface.Holds(shownCx, shownCy) &&
-        !shown->surface.MakeDib(reference, shownCx, shownCy, BitmapDc::Rows::BottomUp))
-        return nullptr;
+    if (!shown->surface.Holds(shownCx, shownCy)) {
+        if (!shown->surface.MakeDib(reference, shownCx, shownCy, BitmapDc::Rows::BottomUp)) return nullptr;
+        shown->picture.Forget();
+    }
     shown->picture.Scale(reinterpret_cast<const DWORD*>(bits), reinterpret_cast<DWORD*>(shown->surface.Bits()), part);
     if (WindowScale::ShownObserver observer = g_shownObserver) observer(window, shown->surface.Bits(), shownCx, shownCy);
     return shown->surface.Dc();

@@ -39,6 +39,8 @@ protected:
     BOOL m_bCaretPhase = 0;
 
 private:
+    // The box's font at the shown size, over a window shown scaled.
+    GdiObject<HFONT> m_hShownFont;
     EditKeys m_keys;
 };
 

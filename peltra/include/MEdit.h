@@ -48,6 +48,8 @@ protected:
 
 private:
     GdiObject<HFONT> m_hRetiredFont;
+    // The field's font at the shown size, over a window shown scaled.
+    GdiObject<HFONT> m_hShownFont;
     EditKeys m_keys;
 };
 

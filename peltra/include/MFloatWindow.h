@@ -137,13 +137,17 @@ protected:
     // Hides the window unless it stays on focus loss, and stops the hide timer.
     BOOL HideOnFocusLoss(bool stays);
     // The window's painting: inside BeginPaint .. EndPaint, draw(dc, bits, cx, cy) draws
-    // the picture into a new 32-bit surface as large as the client area (pixels
-    // bottom-up, all 0 at the start); the picture then goes to the observer and to the
-    // window: pushed as its per-pixel-alpha layered picture (WS_EX_LAYERED is added), or
-    // copied to it at (0, 0). Nothing is drawn while minimised (0) or without a client
-    // area.
+    // the picture into a new 32-bit surface as large as the client area in composed
+    // pixels (pixels bottom-up, all 0 at the start); the picture then goes to the
+    // observer and to the window, scaled down when the window is shown scaled: pushed as
+    // its per-pixel-alpha layered picture (WS_EX_LAYERED is added), or copied to it at
+    // (0, 0). Nothing is drawn while minimised (0) or without a client area.
     using DrawPicture = std::function<void(HDC dc, BYTE* bits, int cx, int cy)>;
     BOOL PaintPicture(bool layered, const DrawPicture& draw);
+    // Moves the window to `rect` (screen pixels, at the window's composed size) placed
+    // around `anchor`, the screen point it belongs to: opened from a window shown scaled,
+    // it takes the shown size, at its offset from the anchor scaled alike.
+    void PlaceAround(const CRect& rect, POINT anchor);
     // Whether the window is minimised (nothing is painted then).
     bool NothingToPaint();
 };

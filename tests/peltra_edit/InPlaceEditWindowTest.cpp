@@ -1,9 +1,16 @@
 // The list controls' in-place edit window, driven by a small owner control of the test's
 // own the way the lists drive it: placement, what it accepts, its font, the text change
 // reports and the end of its window.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
 #include "CEditWindow.h"
 #include "EditTestSupport.h"
+#include "MComboBox.h"
 #include "Manager.h"
+#include "WindowPicture.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -135,6 +142,111 @@ TEST_F(EditTest, InPlaceEditFontFollowsTheOwnerFont) {
         EXPECT_EQ(c.underline, used.lfUnderline != 0);
         EXPECT_EQ(DEFAULT_CHARSET, used.lfCharSet);
     }
+}
+
+namespace {
+
+LOGFONTW FontOf(HFONT font) {
+    LOGFONTW shape{};
+    ::GetObjectW(font, sizeof(shape), &shape);
+    return shape;
+}
+
+// The picture of a window shown scaled, with a child edit's own drawing put at its place.
+WindowPicture ShownWithEdit(HWND window, HWND edit) {
+    WindowPicture picture = PaintShownPicture(window);
+    RECT place{};
+    ::GetWindowRect(edit, &place);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    const int cx = place.right - place.left, cy = place.bottom - place.top;
+    if (picture.Empty() || cx <= 0 || cy <= 0) return picture;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(info.bmiHeader), cx, -cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::PrintWindow(edit, memory, 0);
+    ::GdiFlush();
+    for (int y = 0; y < cy; ++y) {
+        for (int x = 0; x < cx; ++x) {
+            const int px = place.left + x, py = place.top + y;
+            if (px < 0 || py < 0 || px >= picture.cx || py >= picture.cy) continue;
+            picture.pixels[static_cast<size_t>(py) * picture.cx + px] =
+                0xFF000000 | static_cast<const DWORD*>(bits)[static_cast<size_t>(y) * cx + x];
+        }
+    }
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(dib);
+    ::ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+}  // namespace
+
+// Over a window shown scaled (a small screen) each kind of in-place edit lies where its
+// control's text is shown and writes in the control's font at the shown size, so the
+// typed text looks like the text it replaces. The edits open by the clicks a user gives
+// where the controls are shown. The field's edit as shown is saved for a person to look
+// at.
+TEST_F(EditTest, InPlaceEditsOverAScaledWindowTakeThePlaceAndTheFontSizeAsShown) {
+    constexpr double kFactor = 0.75;
+    const auto shown = [](int composed) { return static_cast<int>(std::floor(composed * kFactor + 0.5)); };
+    WindowScale::SetFactor(dialog.Hwnd(), kFactor);
+    MEdit* field = AddField(60, CRect(20, 20, 220, 50));
+    field->SetControlTitle(L"Profile 1");
+    auto* box = dynamic_cast<MComboBox*>(dialog.CreateControl(L"MComboBox", 61, CRect(20, 70, 220, 100), nullptr,
+                                                               TRUE, TRUE));
+    ASSERT_NE(nullptr, box);
+    box->AddItem(L"Layer 1", 1);
+    box->SetCurSel(0);
+    box->SetShowEdit(TRUE);
+    ListOwner list(dialog, 62, CRect(20, 120, 220, 150), nullptr);
+    list.SetTitle(L"Row 3");
+    const struct {
+        const char* name;
+        std::function<HWND()> open;
+        std::function<HFONT()> ownerFont;   // the font at the composed size
+        std::function<CRect()> textRect;    // where the text lies, composed
+        const wchar_t* picture;
+    } cases[] = {
+        {"text field, pressed",
+         [&] {
+             Click(dialog.Hwnd(), shown(60), shown(35));
+             return field->GetEditWindow() ? field->GetEditWindow()->GetSafeHwnd() : nullptr;
+         },
+         [&] { return field->GetDefaultFont(); }, [&] { return field->GetTextRect(); },
+         L"edit_over_scaled_window.png"},
+        {"combo box, double-clicked",
+         [&] {
+             DoubleClick(dialog.Hwnd(), shown(60), shown(85));
+             return box->GetEditWindow() ? box->GetEditWindow()->GetSafeHwnd() : nullptr;
+         },
+         [&] { return box->GetDefaultFont(); }, [&] { return box->GetTextRect(); }, nullptr},
+        {"list row", [&] { return list.StartEdit(CRect(30, 125, 200, 145)) ? list.EditHwnd() : nullptr; },
+         [&] { return list.m_pEdit->GetEditFont(); }, [] { return CRect(30, 125, 200, 145); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = c.open();
+        ASSERT_NE(nullptr, edit);
+        const CRect text = c.textRect();
+        CRect expected(static_cast<int>(std::floor(text.left * kFactor)), static_cast<int>(std::floor(text.top * kFactor)),
+                       static_cast<int>(std::ceil(text.right * kFactor)), static_cast<int>(std::ceil(text.bottom * kFactor)));
+        ::MapWindowPoints(dialog.Hwnd(), nullptr, reinterpret_cast<POINT*>(&expected), 2);
+        EXPECT_EQ(expected, ScreenRect(edit));
+        const LOGFONTW composed = FontOf(c.ownerFont());
+        const LOGFONTW used = FontOf(reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0)));
+        ASSERT_NE(0, composed.lfHeight);
+        EXPECT_EQ(composed.lfHeight < 0, used.lfHeight < 0);
+        EXPECT_NEAR(std::abs(used.lfHeight), std::abs(composed.lfHeight) * kFactor, 0.5) << composed.lfHeight;
+        EXPECT_EQ(std::wstring(composed.lfFaceName), used.lfFaceName);
+        EXPECT_EQ(composed.lfWeight, used.lfWeight);
+        if (c.picture) EXPECT_TRUE(SavePicturePng(ShownWithEdit(dialog.Hwnd(), edit), c.picture));
+    }
+    WindowScale::SetFactor(dialog.Hwnd(), 1.0);
 }
 
 TEST_F(EditTest, InPlaceEditEndingWithTheWindowLeavesTheOwnerNothingToDelete) {

@@ -174,31 +174,47 @@ TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaint1600x850With200Controls) {
 }
 
 // Measurement, not a test: the whole 1600 x 850 window with 200 controls repainted as the
-// library asks for it (every control drawn from its valid cache), shown at its own size
-// and shown scaled to 0.85 (the picture composed at 1600 x 850, then scaled down to
-// 1360 x 723 for the screen).
+// library asks for it, shown at its own size and shown scaled to 0.85 (the picture
+// composed at 1600 x 850, then scaled down to 1360 x 723 for the screen): with every
+// control drawn from its valid cache (the same pixels again), and with every control's
+// colour changed before each repaint (every pixel of the scaled picture made again).
 TEST_F(PaintTest, DISABLED_PaintBenchmarkFullRepaintShownScaled) {
     PaintHost host;
     ASSERT_NE(nullptr, host.Open(CRect(0, 0, 1600, 850)));
+    std::vector<SolidControl*> controls;
     for (int i = 0; i < 200; ++i) {
         const int column = i % 20, row = i / 20;
         const CRect rect(column * 80 + 4, row * 85 + 4, column * 80 + 76, row * 85 + 80);
-        host.manager.AddControl(new SolidControl(&host, static_cast<UINT>(i + 1), rect, RGB(i, 255 - i, (i * 7) & 0xFF)));
+        auto* control = new SolidControl(&host, static_cast<UINT>(i + 1), rect, RGB(i, 255 - i, (i * 7) & 0xFF));
+        host.manager.AddControl(control);
+        controls.push_back(control);
     }
+    int round = 0;
     const auto libraryAsks = [&] { host.manager.Invalidate(); };
+    const auto everythingChanged = [&] {
+        ++round;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const int shade = static_cast<int>((i * 7 + round * 13) & 0xFF);
+            controls[i]->SetColour(RGB(shade, 255 - shade, (shade * 3) & 0xFF));
+            controls[i]->SetUpdate(0, 0);
+        }
+        host.manager.Invalidate();
+    };
     const struct {
         double factor;
-        const char* figure;
+        const char* same;
+        const char* changed;
         int shownWidth;
-    } cases[] = {{1.0, "paint_full_repaint_requested_factor_1", 1600},
-                 {0.85, "paint_full_repaint_requested_factor_0_85", 1360}};
+    } cases[] = {{1.0, "paint_full_repaint_requested_factor_1", "paint_full_repaint_all_changed_factor_1", 1600},
+                 {0.85, "paint_full_repaint_requested_factor_0_85", "paint_full_repaint_all_changed_factor_0_85", 1360}};
     for (const auto& c : cases) {
         WindowScale::SetFactor(host.Hwnd(), c.factor);
         RECT shown{};
         ::GetWindowRect(host.Hwnd(), &shown);
         EXPECT_EQ(shown.right - shown.left, c.shownWidth);
         MeanRepaintMs(host.Hwnd(), 3, libraryAsks);
-        ReportFigure(c.figure, MedianRepaintMs(host.Hwnd(), libraryAsks), "ms");
+        ReportFigure(c.same, MedianRepaintMs(host.Hwnd(), libraryAsks), "ms");
+        ReportFigure(c.changed, MedianRepaintMs(host.Hwnd(), everythingChanged), "ms");
     }
     WindowScale::SetFactor(host.Hwnd(), 1.0);
 }

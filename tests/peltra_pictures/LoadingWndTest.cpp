@@ -8,6 +8,8 @@
 #include "LoadingWnd.h"
 #include "Manager.h"
 #include "PictureFiles.h"
+#include "WindowPicture.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -165,6 +167,45 @@ TEST_F(LoadingWndTest, ClickOnCloseButtonPostsOneMessageToTheParent) {
     Mouse(WM_LBUTTONUP, 150, 150);
     EXPECT_EQ(0, busy.GetCloseLook());
     EXPECT_EQ(0, TakeCloseMessages());
+}
+
+// Opened over a window shown scaled (a small screen), the busy window is shown at the
+// same factor: drawn at its own 300 x 200, shown at 225 x 150, and a click where its close
+// button is shown reaches the button.
+TEST_F(LoadingWndTest, OverAScaledWindowItIsShownAtItsFactorAndItsCloseButtonTakesClicks) {
+    WindowScale::SetFactor(host.Hwnd(), 0.75);
+    TestLoadingWnd scaled;
+    ASSERT_NE(nullptr, scaled.CreateDlg(host.Hwnd(), CRect(600, 300, 900, 500)));
+    HWND window = scaled.GetSafeHwnd();
+    EXPECT_EQ(0.75, WindowScale::Factor(window));
+    RECT placed{};
+    ::GetWindowRect(window, &placed);
+    EXPECT_EQ(CRect(600, 300, 825, 450), CRect(placed));
+    EXPECT_EQ(CRect(261, 10, 285, 34), scaled.GetCloseRect());
+    const WindowPicture shown = PaintShownPicture(window);
+    EXPECT_EQ(225, shown.cx);
+    EXPECT_EQ(150, shown.cy);
+    EXPECT_EQ(300, g_drawn.cx);
+    WindowPicture opaque = shown;
+    for (DWORD& p : opaque.pixels) p |= 0xFF000000;
+    EXPECT_TRUE(SavePicturePng(opaque, L"loading_window_scaled.png"));
+
+    // The close button's middle (273, 22) is shown at (205, 17).
+    const auto mouse = [&](UINT msg, int x, int y, WPARAM flags = 0) {
+        ::SendMessageW(window, msg, flags, MAKELPARAM(x, y));
+    };
+    mouse(WM_MOUSEMOVE, 205, 17);
+    EXPECT_EQ(1, scaled.GetCloseLook());
+    mouse(WM_LBUTTONDOWN, 205, 17, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 205, 17);
+    EXPECT_EQ(1, TakeCloseMessages());
+    // Left of the button as shown (at 195 it is 260 composed): no click on it.
+    mouse(WM_MOUSEMOVE, 195, 17);
+    EXPECT_EQ(0, scaled.GetCloseLook());
+    mouse(WM_LBUTTONDOWN, 195, 17, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 195, 17);
+    EXPECT_EQ(0, TakeCloseMessages());
+    scaled.DestroyWindow();
 }
 
 TEST_F(LoadingWndTest, HoverLookShowsAgainAfterThePointerCameBack) {

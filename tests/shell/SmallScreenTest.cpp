@@ -7,14 +7,19 @@
 
 #include <cmath>
 
+#include "AppMessage.h"
+#include "DialogTestSupport.h"
 #include "FrameControls.h"
 #include "KeyboardDlg.h"
 #include "MTabCtrl.h"
 #include "MainWindowFixture.h"
 #include "PaintManager.h"
+#include "LanguageText.h"
+#include "RecordList.h"
+#include "SettingsDatabase.h"
 #include "TestOutput.h"
+#include "UIMessageBox.h"
 #include "WindowPicture.h"
-#include "WindowScale.h"
 #include "WindowScale.h"
 
 namespace {
@@ -182,6 +187,121 @@ TEST_F(SmallScreenTest, DragsAndScreenChangesKeepTheWholeWindowOnTheScreen) {
     ::GetWindowRect(window, &placed);
     EXPECT_TRUE(Inside(placed, smaller));
     EXPECT_EQ(placed.right - placed.left, 1280);
+}
+
+// A window the main window opens, as the test found it on the screen.
+struct OpenedWindow {
+    double factor = 0;
+    RECT placed{};
+    WindowPicture shown;
+};
+
+// The point of a window's client area where a composed point of it is shown.
+POINT ShownPointOf(HWND window, POINT composed) {
+    WindowScale::ComposedToScreen(window, &composed);
+    ::ScreenToClient(window, &composed);
+    return composed;
+}
+
+// Notes how the window shows, saves its picture as shown and clicks the composed point
+// where it is shown, with the messages a click gives.
+void TakeAndClick(HWND opened, OpenedWindow& seen, POINT composed, const wchar_t* picture) {
+    seen.factor = WindowScale::Factor(opened);
+    ::GetWindowRect(opened, &seen.placed);
+    seen.shown = PaintShownPicture(opened);
+    EXPECT_TRUE(SavePicturePng(seen.shown, picture));
+    const POINT at = ShownPointOf(opened, composed);
+    dialog_test::Click(opened, at.x, at.y);
+}
+
+// On a small screen the profile menu and a message box open scaled by the main window's
+// factor, whole inside the work area, and a click where one of their rows or buttons is
+// shown chooses it. The menu and the box as shown are saved for a person to look at, on
+// the laptop screen in Chinese and on the larger one in English.
+TEST_F(SmallScreenTest, PopupMenusAndMessageBoxesOpenScaledInsideTheWorkAreaAndTakeClicks) {
+    const struct {
+        const char* name;
+        RECT work;
+        int language;
+        const wchar_t* menuPicture;
+        const wchar_t* boxPicture;
+    } screens[] = {
+        {"1366x768", {0, 0, 1366, 728}, 2052, L"small_screen_1366x768_profile_menu_zh.png",
+         L"small_screen_1366x768_message_box_zh.png"},
+        {"1536x864", {0, 0, 1536, 824}, 1033, L"small_screen_1536x864_profile_menu_en.png",
+         L"small_screen_1536x864_message_box_en.png"},
+    };
+    const int savedLanguage = g_nLanguageId;
+    WindowScale::SetWorkAreaOverride(&screens[0].work);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        return dlg->Shared().Ready().load() && dlg->Worker().Tasks().Count() == 0 &&
+               !dlg->Frame().Controls().homePanel->IsVisible();
+    }));
+    const auto profiles = [&] {
+        RecordList<ProfileRecord> list;
+        return db.Profiles().GetProfiles(list).Rows();
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        WindowScale::SetWorkAreaOverride(&s.work);
+        dlg->PlaceInWorkArea(s.work);
+        ::SendMessageW(window, WM_SETTING_LANGUAGE, s.language, 0);
+        const double factor = WindowScale::Factor(window);
+        ASSERT_LT(factor, 1.0);
+        const auto shownLength = [factor](int composed) { return static_cast<LONG>(std::floor(composed * factor + 0.5)); };
+
+        // The frame's profile button opens the menu; its first row, clicked where it is
+        // shown, makes a profile.
+        MControl* button = dlg->GetControl(50);
+        ASSERT_NE(button, nullptr);
+        const int before = profiles();
+        OpenedWindow menu;
+        dialog_test::UiScript menuScript({[&] {
+            HWND opened = dialog_test::FindDialogWindow(L"Menu Window");
+            if (!opened) return false;
+            TakeAndClick(opened, menu, POINT{60, 27}, s.menuPicture);
+            return true;
+        }});
+        dlg->OnMessage(50, 2, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return menuScript.Finished(); }, 30000));
+        EXPECT_EQ(menu.factor, factor);
+        EXPECT_TRUE(Inside(menu.placed, s.work));
+        EXPECT_EQ(menu.shown.cx, menu.placed.right - menu.placed.left);
+        EXPECT_EQ(menu.shown.cy, menu.placed.bottom - menu.placed.top);
+        // Below the button as shown.
+        POINT below{button->GetRect().left, button->GetRect().top + 30};
+        WindowScale::ComposedToScreen(window, &below);
+        EXPECT_EQ(menu.placed.left, below.x);
+        EXPECT_EQ(menu.placed.top, below.y);
+        EXPECT_TRUE(PumpUntil([&] { return profiles() == before + 1 && dlg->Worker().Tasks().Count() == 0; }, 30000))
+            << profiles() << " profiles, " << before << " before";
+
+        // A question over the window: the box is 500 x 260 composed, shown centred over
+        // the window; its left button, clicked where it is shown, answers 1.
+        OpenedWindow box;
+        CRect ok;
+        dialog_test::UiScript boxScript({[&] {
+            HWND opened = dialog_test::FindDialogWindow(L"MessageBox");
+            MDialog* dialog = dialog_test::DialogOf(opened);
+            if (!dialog || !dialog->GetControl(CUIMessageBox::kOkButton)) return false;
+            ok = dialog->GetControl(CUIMessageBox::kOkButton)->GetRect();
+            TakeAndClick(opened, box, ok.CenterPoint(), s.boxPicture);
+            return true;
+        }});
+        EXPECT_EQ(ShowMessageBox(window, GetLanguageText(L"KB.DIALOG", 280), GetLanguageText(L"KB.DIALOG", 281), 4), 1);
+        EXPECT_TRUE(boxScript.Finished());
+        EXPECT_EQ(box.factor, factor);
+        EXPECT_TRUE(Inside(box.placed, s.work));
+        EXPECT_EQ(box.placed.right - box.placed.left, shownLength(500));
+        EXPECT_EQ(box.placed.bottom - box.placed.top, shownLength(260));
+        EXPECT_EQ(box.shown.cx, shownLength(500));
+        RECT main{};
+        ::GetWindowRect(window, &main);
+        EXPECT_NEAR((box.placed.left + box.placed.right) / 2, (main.left + main.right) / 2, 1);
+        EXPECT_NEAR((box.placed.top + box.placed.bottom) / 2, (main.top + main.bottom) / 2, 1);
+    }
+    ::SendMessageW(window, WM_SETTING_LANGUAGE, savedLanguage, 0);
 }
 
 }  // namespace
