@@ -29,7 +29,10 @@ configured=0
 settings=()
 recorded_deps=$(cached_value DEPS_PREFIX)
 if [ $configured = 0 ] || [ ! -f "$recorded_deps/.complete" ]; then
-  deps=$(bash "$repo/tools/setup-deps.sh" "${TAVREL_DEPS_CACHE:-$cache_root/tavrel/deps}" "$arch")
+  # Its time is said (on stderr) like the stages of tools/test.sh: long only where the
+  # dependency cache is cold.
+  TIMEFORMAT="== Dependencies ($arch): %R s, CPU %U s user + %S s sys =="
+  deps=$( time bash "$repo/tools/setup-deps.sh" "${TAVREL_DEPS_CACHE:-$cache_root/tavrel/deps}" "$arch")
   settings+=(-DDEPS_PREFIX="$deps")
 fi
 if [ $configured = 0 ] && command -v ccache >/dev/null 2>&1 && [ "${TAVREL_NO_CCACHE:-0}" != 1 ]; then

@@ -13,10 +13,19 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build32=${BUILD_DIR:-$repo/build}
 build64=${BUILD_DIR_X64:-$repo/build-x64}
 
+# Each stage ends with a line saying how long it took, wall and CPU (the processes it
+# waited for: compilers, test programs and their Wine processes; not the Wine server or
+# the screen, which outlive them), so a slow run shows where its time went.
+timed() {
+  local label=$1; shift
+  local TIMEFORMAT="== ${label//%/%%}: %R s, CPU %U s user + %S s sys =="
+  time "$@"
+}
+
 # Install first (as root), then decide: before Wine is installed nothing can tell whether
 # this kernel runs 32-bit code. The run's first lines say which build runs the whole
 # suite and why, before anything long starts.
-if [ "$(id -u)" = 0 ]; then bash "$repo/tools/setup-packages.sh" || exit 1; fi
+if [ "$(id -u)" = 0 ]; then timed "Packages" bash "$repo/tools/setup-packages.sh" || exit 1; fi
 source "$repo/tools/choose-build.sh"
 choose_build || exit 1
 suite_plan "$build32" "$build64"
@@ -27,13 +36,15 @@ suite_plan "$build32" "$build64"
 second_targets=""
 [ "${SECOND_ARCH_FULL:-0}" = 1 ] || second_targets=deliverables
 if [ $full = i686 ]; then
-  bash "$repo/tools/build.sh" "$build32" i686 || exit 1
+  timed "32-bit build" bash "$repo/tools/build.sh" "$build32" i686 || exit 1
   [ -n "$second_targets" ] && second_targets=pointer_size_tests
-  BUILD_TARGETS=$second_targets bash "$repo/tools/build.sh" "$build64" x86_64 -DDELIVERABLES_DIR="$build32/bin" || exit 1
+  BUILD_TARGETS=$second_targets timed "64-bit build (${second_targets:-all})" \
+    bash "$repo/tools/build.sh" "$build64" x86_64 -DDELIVERABLES_DIR="$build32/bin" || exit 1
 else
   # The 64-bit build's tests also check the 32-bit program folder (PE32, imports).
-  bash "$repo/tools/build.sh" "$build64" x86_64 -DDELIVERABLES_DIR="$build32/bin" || exit 1
-  BUILD_TARGETS=$second_targets bash "$repo/tools/build.sh" "$build32" i686 || exit 1
+  timed "64-bit build" bash "$repo/tools/build.sh" "$build64" x86_64 -DDELIVERABLES_DIR="$build32/bin" || exit 1
+  BUILD_TARGETS=$second_targets timed "32-bit build (${second_targets:-all})" \
+    bash "$repo/tools/build.sh" "$build32" i686 || exit 1
 fi
 
 source "$repo/tools/wine-env.sh"
@@ -107,15 +118,15 @@ summary() {
 rc=0
 if [ $full = i686 ]; then
   echo "== The 64-bit set (label pointer_size) on the 64-bit build =="
-  run_ctest "$build64" -L pointer_size || rc=1
+  timed "64-bit set" run_ctest "$build64" -L pointer_size || rc=1
   set64=$(summary "$build64")
   echo "== The whole suite on the 32-bit build =="
-  run_ctest "$build32" "$@" || rc=1
+  timed "Whole suite" run_ctest "$build32" "$@" || rc=1
   echo "64-bit set: ${set64:-no summary}"
   summary "$build32"
 else
   echo "== The whole suite on the 64-bit build =="
-  run_ctest "$build64" "$@" || rc=1
+  timed "Whole suite" run_ctest "$build64" "$@" || rc=1
   summary "$build64"
 fi
 exit $rc
