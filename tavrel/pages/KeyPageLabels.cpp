@@ -70,7 +70,6 @@ void KeyPage::Refresh() {
     // The rows are read here (any thread); the profile and the layer are the UI thread's,
     // and the controls change there.
     int profile = 0, layer = 0;
-    // Waited for: the rows read next are those of the answer.
     m_host.RunOnUiThread([&] {
         profile = m_host.SelectedKeyProfile();
         layer = m_shared.CurrentLayer();
@@ -103,9 +102,6 @@ void KeyPage::Refresh() {
         advanced.push_back(std::move(entry));
     }
 
-    // Waited for: the worker also refills these pictures itself (under their key-list
-    // lock, at a layout load); the labels are on the keys before it goes on, so no refill
-    // of its own comes between.
     m_host.RunOnUiThread([&] {
         // Macros made, renamed or deleted since the macro cells were filled.
         RefillMacroCatalogue();

@@ -131,8 +131,6 @@ void LightingPage::FillEffectLists(int profile, int firstListMode, int secondLis
 }
 
 void LightingPage::RefreshLightingPage() {
-    // Waited for: the light mode and the music sample points it reads are what the
-    // worker's sends and music frames take next.
     m_host.RunOnUiThread([this] {
         LightingControls& c = m_controls;
         const int profile = SelectedLightProfile();
@@ -169,7 +167,6 @@ void LightingPage::RetextLists(int profile) {
 }
 
 void LightingPage::ShowLightModeSettings() {
-    // Waited for: the mode's function bits it keeps decide the worker's next music frame.
     m_host.RunOnUiThread([this] { ShowLightModeSettingsNow(); });
 }
 

@@ -157,7 +157,6 @@ void MusicLightingTab::ShowForMode(bool music) {
 }
 
 void MusicLightingTab::FillMusicEffectList() {
-    // Waited for: the music frames the worker samples next follow the list's selection.
     m_host.RunOnUiThread([this] { FillMusicEffectListNow(); });
 }
 
@@ -221,7 +220,6 @@ void MusicLightingTab::ChangeVisualizer(const std::function<void(Visualizer&)>& 
 }
 
 void MusicLightingTab::LoadMusicSettings(int profile) {
-    // Waited for: the music frames the worker samples next use these settings.
     m_host.RunOnUiThread([this, profile] { LoadMusicSettingsNow(profile); });
 }
 
@@ -312,8 +310,6 @@ bool MusicLightingTab::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vecto
     lit = false;
     const bool capturing = m_visualizer.IsCapturing();
     if (capturing == m_shared.NoAudioLineShown()) {
-        // Waited for: the flag the line publishes is what the next frame compares, so a
-        // busy window is not asked again at every frame.
         m_host.RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
     }
     if (!capturing) return false;
