@@ -105,7 +105,6 @@ void WindowWorkerLink::KeyboardWriteEnded() {
 
 void WindowWorkerLink::SelectStoredProfile() {
     KeyboardDlg& window = m_window;
-    // Waited for: the sends that follow take the selection it publishes.
     window.RunOnUiThread([&window] {
         const int stored = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
         if (stored <= 0) return;
