@@ -255,7 +255,6 @@ void DeviceWorker::CloseUpdateDialog() {
 void DeviceWorker::FirstConnect() {
     if (m_firstConnectDone) return;
     m_firstConnectDone = true;
-    m_host.BuildPagesForWorker();
     m_session.Connection().Connect();
     m_session.ApplyConnectResult();
     m_host.StartVisualizer();

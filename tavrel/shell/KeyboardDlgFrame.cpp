@@ -19,7 +19,7 @@
 
 void KeyboardDlg::InitUI(CRect client) {
     m_frame->BuildControls();
-    // The pages follow the first paint (BuildPages).
+    // The pages follow the first paint (BuildPages, before the window handles a message).
     UISize(client);
 }
 

@@ -21,31 +21,6 @@ constexpr UINT kClickCode = 2;
 constexpr LPARAM kAltDown = 1 << 29;   // the context code of a key message: Alt is held
 constexpr LPARAM kRepeatedKey = 1 << 30;   // the key was down before this message
 
-// The program's messages whose handlers reach a page.
-bool ReachesAPage(UINT msg) {
-    switch (msg) {
-    case WM_HOOKKEY:
-    case WM_KEYPAGE_MENU:
-    case WM_OPEN_ADVKEY_EDITOR:
-    case WM_ADVKEY_SAVED:
-    case WM_ADVPAGE_MENU:
-    case WM_MACROPAGE_MENU:
-    case WM_PERFPAGE_MENU:
-    case WM_LIGHTPAGE_MENU:
-    case WM_KEYFUNC_PICKED:
-    case WM_ADVKEY_CANCELLED:
-    case WM_ADVKEY_EDITOR_DONE:
-    case WM_DRAGOVER_NOTIFY:
-    case WM_DROP_NOTIFY:
-    case WM_UPDATE_NOTICE:    // the settings page shows the versions
-    case WM_FLASH_PROGRESS:
-    case WM_SETTINGS_UNSAVED:
-    case WM_INPUT:
-        return true;
-    default:
-        return msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE;
-    }
-}
 // A place the user drags the window to, moved so that the whole window stays inside the
 // work area (its title buttons and its page list on the screen).
 void KeepInsideWorkArea(HWND window, RECT& place) {
@@ -59,12 +34,9 @@ void KeepInsideWorkArea(HWND window, RECT& place) {
 }  // namespace
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    // A message whose handler reaches a page finds the pages built (the posted build may
-    // not have run yet when it comes).
-    if (ReachesAPage(msg)) BuildPages();
     switch (msg) {
     case WM_FINISH_START:
-        FinishStart();
+        StartDevices();
         return 1;
     case WM_SETTINGS_UNSAVED:
         m_deviceLink->OnSettingsUnsaved();
@@ -196,9 +168,6 @@ void KeyboardDlg::OnTimer(UINT id) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
-    // A control's notification after the first paint may lead to a page (a file button, a
-    // profile choice): the pages are built first if the posted build has not run yet.
-    BuildPages();
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
     if (m_profiles.Route(ctrlId, code, routed) || m_keyPage->Route(ctrlId, code, wParam, 0, routed)) return routed;
@@ -252,9 +221,8 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     case kAdvancedKeyPage: m_advancedPage->Leave(); break;
     default: break;
     }
-    // Entering the page of the tab, built first when the switch comes before the posted build.
+    // Entering the page of the tab.
     int id = m_frame->PageIdOfTab(tabIndex);
-    if (id != kNoPage) BuildPages();
     switch (id) {
     case kNoPage:
         if (m_frame->Controls().pageTabs) m_frame->Controls().pageTabs->SetVisible(FALSE);

@@ -89,23 +89,24 @@ KeyboardDlg::~KeyboardDlg() {
 void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
 
 UINT KeyboardDlg::ShowMainWindow(int showCommand) {
-    if (!CreateMainWindow(showCommand, PageBuilding::kInMessageLoop)) return static_cast<UINT>(-1);
+    if (!CreateMainWindow(showCommand, DeviceStart::kInMessageLoop)) return static_cast<UINT>(-1);
     return ShowModal(showCommand);
 }
 
-HWND KeyboardDlg::CreateMainWindow(int showCommand, PageBuilding building) {
+HWND KeyboardDlg::CreateMainWindow(int showCommand, DeviceStart devices) {
     HWND window = Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                          CRect(0, 0, kWindowWidth, kWindowHeight));
     if (!window) return nullptr;
     GiveRoundedRegion(window);
     PlaceInWorkArea(WindowScale::WorkAreaOf(window));
     ::ShowWindow(window, showCommand);
-    // The frame is painted first; then the devices and the worker start and the pages are
-    // built; the worker's connection fills them after.
+    // The frame is painted first; then the pages are built, before the window handles any
+    // message and before the worker starts, so nothing reaches a page that is not built;
+    // then the devices and the worker start, and the worker's connection fills the pages.
     if (::IsWindowVisible(window)) ::UpdateWindow(window);
-    m_pagesDue = true;
-    if (building == PageBuilding::kBeforeReturn) {
-        FinishStart();
+    BuildPages();
+    if (devices == DeviceStart::kBeforeReturn) {
+        StartDevices();
     } else {
         ::PostMessageW(window, WM_FINISH_START, 0, 0);
     }
@@ -131,13 +132,8 @@ void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void KeyboardDlg::FinishStart() {
-    StartDevices();
-    BuildPages();
-}
-
 void KeyboardDlg::BuildPages() {
-    if (!m_pagesDue || !m_frame->IsBuilt() || m_pagesBuilt) return;
+    if (!m_frame->IsBuilt() || m_pagesBuilt) return;
     m_pagesBuilt = true;
     m_frame->LoadCoveredPictures();
     m_keyPage->Build(m_frame->Controls().keyPage);
@@ -240,7 +236,6 @@ void KeyboardDlg::EndProgram() {
 bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
     HWND window = m_mainWindow;
     if (IsOnWindowThread(window)) {
-        BuildPages();   // the work may fill a page
         work();
         return true;
     }
@@ -265,7 +260,6 @@ bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
 bool KeyboardDlg::PostToUiThread(std::function<void()> work) {
     HWND window = m_mainWindow;
     if (IsOnWindowThread(window)) {
-        BuildPages();   // the work may fill a page
         work();
         return true;
     }

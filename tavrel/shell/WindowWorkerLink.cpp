@@ -75,11 +75,6 @@ void WindowWorkerLink::EndTimerResolution() { timeEndPeriod(1); }
 
 void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_window.DeviceLink().DevicePause(milliseconds); }
 
-void WindowWorkerLink::BuildPagesForWorker() {
-    KeyboardDlg& window = m_window;
-    window.RunOnUiThread([&window] { window.BuildPages(); });
-}
-
 void WindowWorkerLink::StartVisualizer() { m_window.MusicVisualizer().StartWithAnalysisOff(); }
 
 bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }

@@ -90,20 +90,23 @@ private:
     }
 };
 
-class DeviceLinkTest : public ::testing::Test {
+// The device tests' keyboard and database: the simulated keyboard reset and opened
+// through the HID device manager as entry kEntry, and a settings database of the "VRK"
+// layout of its own in a new temporary folder. Made before the main window object.
+class KeyboardAndDatabase {
 protected:
     static constexpr int kEntry = 101;
-    static constexpr int kProfile = 2;
 
     simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();
     HidDeviceManager& manager = HidDeviceManager::GetInstance();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    WindowRecorder seen;   // made before the window, whose parts record in it
-    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
     CString folder;
     CString entry = L"VRK";
 
-    void SetUp() override {
+    // The keyboard opened and the database made in a folder whose name begins with
+    // `prefix` (the process and the time make it unique); false when the database did
+    // not open.
+    bool OpenKeyboardAndDatabase(const wchar_t* prefix) {
         keyboard.Reset();
         manager.AddDevice({0xFEED, 0x5ED0, L"", kEntry});
         manager.SetSelectedEntryId(kEntry);
@@ -112,10 +115,30 @@ protected:
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        folder.Format(L"%sdevcmd_%lu_%lu\\", temp, GetCurrentProcessId(), GetTickCount());
+        folder.Format(L"%s%s_%lu_%lu\\", temp, prefix, GetCurrentProcessId(), GetTickCount());
         CreateDirectoryW(folder, nullptr);
         CreateDirectoryW(folder + L"db", nullptr);
-        ASSERT_TRUE(db.Open(folder, entry));
+        return db.Open(folder, entry);
+    }
+    // The database closed and removed with its folder; the keyboard closed.
+    void CloseKeyboardAndDatabase() {
+        db.Close();
+        SettingsDatabase::DeleteDatabaseFile(folder, entry);
+        RemoveDirectoryW(folder + L"db");
+        RemoveDirectoryW(folder);
+        manager.CloseAll();
+    }
+};
+
+class DeviceLinkTest : public ::testing::Test, protected KeyboardAndDatabase {
+protected:
+    static constexpr int kProfile = 2;
+
+    WindowRecorder seen;   // made before the window, whose parts record in it
+    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
+
+    void SetUp() override {
+        ASSERT_TRUE(OpenKeyboardAndDatabase(L"devcmd"));
         db.InsertDefaultConfig(kProfile);
         dlg.Shared().CurrentProfile() = kProfile;
         dlg.Shared().LightProfile() = kProfile;
@@ -123,13 +146,7 @@ protected:
         dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
         keyboard.ClearReceived();
     }
-    void TearDown() override {
-        db.Close();
-        SettingsDatabase::DeleteDatabaseFile(folder, entry);
-        RemoveDirectoryW(folder + L"db");
-        RemoveDirectoryW(folder);
-        manager.CloseAll();
-    }
+    void TearDown() override { CloseKeyboardAndDatabase(); }
 
     int Position(int row, int column) const { return simkbd::DefaultLayoutPosition(row, column); }
     int PositionOf(int keyCode) const { return dlg.Session().KeyCodePositions().at(keyCode); }

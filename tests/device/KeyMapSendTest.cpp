@@ -13,6 +13,7 @@
 
 #include "HidDeviceManager.h"
 #include "ActsAsWorker.h"
+#include "DeviceLinkFixture.h"
 #include "DueAdvancedTables.h"
 #include "KeyboardDlg.h"
 #include "ProgramLog.h"
@@ -20,45 +21,19 @@
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
 
-using simkbd::SimKeyboard;
-
 namespace {
-constexpr int kEntry = 101;
 
-class KeyMapSendTest : public ::testing::Test {
+class KeyMapSendTest : public ::testing::Test, protected device_link_test::KeyboardAndDatabase {
 protected:
-    SimKeyboard& keyboard = SimKeyboard::Instance();
-    HidDeviceManager& manager = HidDeviceManager::GetInstance();
-    SettingsDatabase& db = SettingsDatabase::GetInstance();
     KeyboardDlg dlg{ProgramPages()};
-    CString folder;
-    CString entry;
 
     void SetUp() override {
-        keyboard.Reset();
-        manager.AddDevice({0xFEED, 0x5ED0, L"", kEntry});
-        manager.SetSelectedEntryId(kEntry);
-        manager.OpenAllDevices();
-        manager.SetOpen(true);
-
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder.Format(L"%skeymaps_%lu_%lu\\", temp, GetCurrentProcessId(), GetTickCount());
-        CreateDirectoryW(folder, nullptr);
-        CreateDirectoryW(folder + L"db", nullptr);
-        entry = L"VRK";
-        ASSERT_TRUE(db.Open(folder, entry));
+        ASSERT_TRUE(OpenKeyboardAndDatabase(L"keymaps"));
         dlg.Shared().CurrentProfile() = 2;
         dlg.ProfileHost().PublishSelectedProfiles();
         keyboard.ClearReceived();
     }
-    void TearDown() override {
-        db.Close();
-        SettingsDatabase::DeleteDatabaseFile(folder, entry);
-        RemoveDirectoryW(folder + L"db");
-        RemoveDirectoryW(folder);
-        manager.CloseAll();
-    }
+    void TearDown() override { CloseKeyboardAndDatabase(); }
 
     void Assign(int layer, int keyCode, int type, int value, int value2 = 0, int value3 = 0) {
         KeyMacroRecord r;

@@ -391,9 +391,10 @@ TEST_F(MainWindowTest, PressesOnAnyBackgroundMoveTheWindowOnEveryPage) {
 }
 
 // The frame (title bar, left panel, start view) is painted before any page is built and
-// before the tray icon, the device table and the worker start; all of them follow once the
-// message loop runs. A page switch that comes before that builds
-// the pages first and shows the page as it looks when built in the usual order.
+// before the tray icon, the device table and the worker start. The pages are built before
+// the window handles a message; the devices and the worker follow once the message loop
+// runs. A page switch that comes before that shows the page as it looks once the start
+// has run its course.
 TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsThePageWhole) {
     keyboard.Unplug();   // nothing fills the pages: both pictures of the page compare
     g_creationPaints = 0;
@@ -401,14 +402,15 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     g_paintedWindow = dlg.get();
     g_pagesAtFirstPaint = g_workerAtFirstPaint = g_trayAtFirstPaint = true;
     PaintManager::SetPaintObserver(&NoteFirstPaintAndPages);
-    HWND window = dlg->CreateMainWindow(SW_SHOWNORMAL, KeyboardDlg::PageBuilding::kInMessageLoop);
+    HWND window = dlg->CreateMainWindow(SW_SHOWNORMAL, KeyboardDlg::DeviceStart::kInMessageLoop);
     PaintManager::SetPaintObserver(nullptr);
     g_paintedWindow = nullptr;
     ASSERT_NE(window, nullptr);
     ASSERT_GE(g_creationPaints, 1);
     ASSERT_EQ(g_firstPaint.cx, 1600);
     EXPECT_FALSE(g_pagesAtFirstPaint) << "the pages were built before the first paint";
-    EXPECT_FALSE(dlg->PagesBuilt());
+    EXPECT_TRUE(dlg->PagesBuilt()) << "the window can take messages before its pages are built";
+    EXPECT_FALSE(dlg->Worker().IsThreadRunning());
     EXPECT_FALSE(g_workerAtFirstPaint) << "the worker started before the first paint";
     EXPECT_FALSE(g_trayAtFirstPaint) << "the tray icon was added before the first paint";
     // The title bar and the left panel are drawn, not black.
@@ -417,9 +419,8 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     EXPECT_EQ(g_firstPaint.CountColour(CRect(0, 2, 1600, 60), 0), 0u);
     ASSERT_TRUE(SavePicturePng(g_firstPaint, L"main_window_first_paint.png"));
 
-    // The performance page asked for before the posted build ran.
+    // The performance page asked for before the posted start of the devices ran.
     ShowTabsAndClickTab(*dlg, window, 1);
-    EXPECT_TRUE(dlg->PagesBuilt());
     EXPECT_EQ(dlg->Shared().ShownPage().load(), kPerformancePage);
     ASSERT_TRUE(dlg->Frame().Controls().performancePage->IsVisible());
     EXPECT_FALSE(dlg->Frame().Controls().performancePage->GetRect().IsRectEmpty());

@@ -34,10 +34,6 @@ public:
     virtual void DevicePause(DWORD milliseconds) = 0;
 
     // --- the pages' side of the tasks ---
-    // The worker's first task, before anything else: the pages are built (on the UI
-    // thread, waited for), so that the worker's later calls of page controls (the live
-    // values under a picture's key-list lock, music frames) find them.
-    virtual void BuildPagesForWorker() = 0;
     // The first connect starts the visualizer of music lighting.
     virtual void StartVisualizer() = 0;
     // Idle with music lighting on: one music frame. False when there is nothing to follow

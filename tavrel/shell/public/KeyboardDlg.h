@@ -180,7 +180,7 @@ public:
     KeyCapture& Capture() { return m_capture; }
     // Music lighting's spectrum frames.
     Visualizer& MusicVisualizer() { return m_visualizer; }
-    // The pages (made with the window; their controls once BuildPages has run).
+    // The pages (made with the window; their controls once the window has been created).
     KeyView& KeyAssignmentPage() { return *m_keyPage; }
     AdvancedKeyView& AdvancedPage() { return *m_advancedPage; }
     LightingView& LightingPage() { return *m_lightingPage; }
@@ -193,30 +193,24 @@ public:
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
-    // When the rest of the start (FinishStart) runs: right after the window's first paint,
-    // before CreateMainWindow returns; or once the message loop runs (WM_FINISH_START),
-    // the pages sooner when a page or a program message needs them (ShowMainWindow's
-    // choice).
-    enum class PageBuilding { kBeforeReturn, kInMessageLoop };
+    // When the devices and the worker start (StartDevices): before CreateMainWindow
+    // returns, or once the message loop runs (WM_FINISH_START, ShowMainWindow's choice,
+    // so the window answers as soon as it is drawn).
+    enum class DeviceStart { kBeforeReturn, kInMessageLoop };
     // The window of ShowMainWindow, created, centred and shown with the show command but
     // not yet run. Its frame appears once it is made, and is drawn as it appears (a window
     // left to the message loop's paint would stay black while the worker's first calls
-    // keep the loop busy); the devices, the worker and the pages follow that first paint.
-    HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, PageBuilding building = PageBuilding::kBeforeReturn);
+    // keep the loop busy); the pages are built right after that first paint, before the
+    // window handles any message and before the worker starts; the devices follow.
+    HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, DeviceStart devices = DeviceStart::kBeforeReturn);
     // Places the window in the work area given (the screen's less the taskbar): centred
     // where it fits; on a smaller work area it is shown scaled down to the largest factor
     // at which the whole window fits, and centred. CreateMainWindow does it for the
     // window's screen, and a change of the screen does it again.
     void PlaceInWorkArea(const RECT& workArea);
-    // The start's work that the first paint does not show, once the window has been
-    // shown: StartDevices, then BuildPages.
-    void FinishStart();
     // Once: the tray icon, the window's icons and the device table (InitTrayAndDevices),
     // the paint timer, the worker with its first connect, and the boot-loader probe.
     void StartDevices();
-    // Builds and places the pages once the window has been shown; nothing before. The
-    // frame's pictures the start view covers are decoded first.
-    void BuildPages();
     bool PagesBuilt() const { return m_pagesBuilt; }
     // The main window's handle: the window sets its own once it exists; a test that runs
     // the device link and the worker without creating the window gives one that stands
@@ -294,6 +288,9 @@ public:
     BOOL OnDestroy() override;
 
 private:
+    // The one build of the pages, by CreateMainWindow after the first paint: builds and
+    // places them. The frame's pictures the start view covers are decoded first.
+    void BuildPages();
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
@@ -318,7 +315,6 @@ private:
     Visualizer m_visualizer;
     HWND m_mainWindow = nullptr;
     std::unique_ptr<LightingView> m_lightingPage;
-    bool m_pagesDue = false;     // the window has been shown: BuildPages builds
     bool m_pagesBuilt = false;   // BuildPages has built the pages
     bool m_devicesStarted = false;   // StartDevices has run
     bool m_endWaiting = false;       // EndProgram waits for the worker's step

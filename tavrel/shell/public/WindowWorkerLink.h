@@ -42,7 +42,6 @@ public:
     // The same pauses as the device session's (the window's device link gives them).
     void DevicePause(DWORD milliseconds) override;
     // Initialises the visualizer and starts its thread with analysis off.
-    void BuildPagesForWorker() override;
     void StartVisualizer() override;
     bool UpdateMusicLighting() override;
     // Task 6: the lighting profile's light mode made current for the sends, and the key
