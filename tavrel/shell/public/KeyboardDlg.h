@@ -189,7 +189,6 @@ public:
     Page& SettingsAboutPage() { return *m_settingsPage; }
 
     // --- the window (UI thread unless said otherwise) ---
-    using enum WorkerTask;   // the task codes (WorkerTask.h)
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
