@@ -183,7 +183,7 @@ public:
     void ClearItem();
     // A copy of the key vector, taken under the lock. The records stay the control's and
     // live until ClearItem: a caller on another thread than the one that clears holds the
-    // lock (EnterCriSec) for as long as it uses them.
+    // lock (KeyboardKeyLock) for as long as it uses them.
     std::vector<KEY_INFO*> GetKeyItems() {
         ScopedLock lock(m_keyLock);
         return m_keys;

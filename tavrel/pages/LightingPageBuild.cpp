@@ -303,9 +303,8 @@ bool LightingPage::LightingPictureShown() const { return !m_controls.picture || 
 std::vector<std::pair<int, int>> LightingPage::LightingKeyColors() const {
     std::vector<std::pair<int, int>> colors;
     if (!m_controls.picture) return colors;
-    m_controls.picture->EnterCriSec();
+    KeyboardKeyLock keys(m_controls.picture);
     for (KEY_INFO* key : m_controls.picture->GetKeyItems()) colors.emplace_back(key->code, static_cast<int>(key->color & 0xFFFFFF));
-    m_controls.picture->LeaveCriSec();
     return colors;
 }
 
