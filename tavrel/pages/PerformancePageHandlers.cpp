@@ -67,8 +67,9 @@ LRESULT PerformancePage::OnActuationChanged(int event) {
     Store(profile, L"dead_zone_bottomvalue", bottom);
     m_keys.SetDeadZones(checked, top, bottom, IsChecked(m_controls.deadZone) ? 1 : 0);
     ShowKeys(checked);
-    // While the thumb moves the keys and page values follow; the rows and the keyboard
-    // are written once it settles.
+    // At every move the checked keys follow and the page's values (actuation, dead
+    // zones) are stored in the profile's configuration rows; the keys' performance rows
+    // and the keyboard are written only once the thumb settles.
     if (event == kEventSettled) SavePerformanceEdits();
     return 1;
 }
