@@ -7,15 +7,6 @@
 
 namespace brenvik {
 
-GdiplusSession::GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_token, &input, nullptr) != Gdiplus::Ok) m_token = 0;
-}
-
-GdiplusSession::~GdiplusSession() {
-    if (m_token) Gdiplus::GdiplusShutdown(m_token);
-}
-
 namespace {
 struct GlobalMemoryDeleter {
     void operator()(void* memory) const {

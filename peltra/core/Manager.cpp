@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <atomic>
+#include <memory>
 
 #include "GdiplusSession.h"
 
@@ -51,15 +52,22 @@ Gdiplus::Color Manager::GetHoverColor() { return m_hover_color; }
 Gdiplus::Color Manager::GetDownColor() { return m_down_color; }
 Gdiplus::Color Manager::GetSelectColor() { return m_select_color; }
 
+namespace {
+// The session the exported start-up calls own; its token is published in m_gdiplusToken.
+std::unique_ptr<GdiplusSession> g_gdiplus;
+}  // namespace
+
 void Manager::InitGdiplus() {
-    m_gdiplusToken = GdiplusSession::Start(m_gdiplusStartupInput);
+    g_gdiplus.reset();
+    g_gdiplus = std::make_unique<GdiplusSession>(m_gdiplusStartupInput);
+    m_gdiplusToken = g_gdiplus->Token();
     CoInitialize(nullptr);
     OleInitialize(nullptr);
     m_windows.clear();
 }
 
 void Manager::UnInitGdiplus() {
-    GdiplusSession::Stop(m_gdiplusToken);
+    g_gdiplus.reset();
     m_gdiplusToken = 0;
     CoUninitialize();
     OleUninitialize();

@@ -64,6 +64,15 @@ static_assert(sizeof(PRECISION) == 7 * sizeof(int));
 // Full travel of every switch type, in hundredths of a millimetre.
 constexpr int kKeyFullTravel = 350;
 
+// An actuation (in steps of `step` hundredths of a millimetre) kept within the travel the
+// dead zones leave: at least the top dead zone, else at most the full travel less the
+// bottom dead zone. The one rule both the picture's and the program's dead-zone edits use.
+constexpr int ActuationWithinDeadZones(int actuation, int topDeadZone, int bottomDeadZone, int step) {
+    const int usable = kKeyFullTravel / step - bottomDeadZone;
+    if (actuation < topDeadZone) return topDeadZone;
+    return actuation > usable ? usable : actuation;
+}
+
 // One key. The program reads these records in place, so the field order and widths are
 // part of the library's interface.
 struct KEY_INFO {
@@ -183,7 +192,7 @@ public:
     void ClearItem();
     // A copy of the key vector, taken under the lock. The records stay the control's and
     // live until ClearItem: a caller on another thread than the one that clears holds the
-    // lock (EnterCriSec) for as long as it uses them.
+    // lock (KeyboardKeyLock) for as long as it uses them.
     std::vector<KEY_INFO*> GetKeyItems() {
         ScopedLock lock(m_keyLock);
         return m_keys;
@@ -217,6 +226,12 @@ public:
     void LeaveCriSec() { m_keyLock.Leave(); }
 
     // ---- Performance values (steps of PRECISION[1] hundredths of a millimetre) ----
+    // The configuration program keeps its keys' values in its performance page's own
+    // model and only shows them here: it fills the keys with SetKeyPerfInfo(keys), shows
+    // live travel with SetKeyActuation(code, travel) and calibration readings with
+    // SetKeyCalibration / ResetKeyCalibration. The other editing operations below (the
+    // checked keys' and every key's setters) are the library's own interface, which the
+    // program does not call.
     // The key with the code gets all eight values; repaints when found.
     void SetKeyPerfInfo(int code, int switchType, int rapidTrigger, int actuation, int press, int release,
                         int topDeadZone, int bottomDeadZone, int deadZoneState);

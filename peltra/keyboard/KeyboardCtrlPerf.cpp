@@ -193,12 +193,9 @@ int KeyboardCtrl::GetKeySwicthType() {
 
 void KeyboardCtrl::SetDeadZoneValue(int topDeadZone, int bottomDeadZone, int deadZoneState) {
     // SetPrecision refuses a step of 0 or less, so the division is safe.
-    const int full = kKeyFullTravel / m_precision[1];
+    const int step = m_precision[1];
     ChangeKeys(true, [&](KEY_INFO& key) {
-        if (key.actuation < topDeadZone)
-            key.actuation = topDeadZone;
-        else if (key.actuation > full - bottomDeadZone)
-            key.actuation = full - bottomDeadZone;
+        key.actuation = ActuationWithinDeadZones(key.actuation, topDeadZone, bottomDeadZone, step);
         key.topDeadZone = topDeadZone;
         key.bottomDeadZone = bottomDeadZone;
         key.deadZoneState = deadZoneState;

@@ -189,25 +189,26 @@ void KeyPage::InitProfileKeyMap(int profile) {
     KeyboardCtrl* picture = Picture();
     if (!picture) return;
     std::vector<KeyMacroRecord> records;
-    picture->EnterCriSec();
-    for (const KEY_INFO* key : picture->GetKeyItems()) {
-        KeyMacroRecord base;
-        base.profile = profile;
-        base.key_code = key->code;
-        base.fn_layer = 0;
-        base.macro_type = kKeyboardKey;
-        base.macro_value = key->code;
-        base.macro_desc = m_host.LayoutKeyName(key->code);   // the picture's label shows the assignment
-        records.push_back(base);
-        KeyMacroRecord first;
-        first.profile = profile;
-        first.key_code = key->code;
-        first.fn_layer = 1;
-        first.macro_type = kSpecialFunction;
-        first.macro_value = 1;
-        records.push_back(first);
+    {
+        KeyboardKeyLock keys(picture);
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            KeyMacroRecord base;
+            base.profile = profile;
+            base.key_code = key->code;
+            base.fn_layer = 0;
+            base.macro_type = kKeyboardKey;
+            base.macro_value = key->code;
+            base.macro_desc = m_host.LayoutKeyName(key->code);   // the picture's label shows the assignment
+            records.push_back(base);
+            KeyMacroRecord first;
+            first.profile = profile;
+            first.key_code = key->code;
+            first.fn_layer = 1;
+            first.macro_type = kSpecialFunction;
+            first.macro_value = 1;
+            records.push_back(first);
+        }
     }
-    picture->LeaveCriSec();
     if (!records.empty()) db.KeyAssignments().InsertKeyMacros(records);
 }
 

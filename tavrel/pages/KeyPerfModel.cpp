@@ -74,12 +74,9 @@ void KeyPerfModel::SetActuation(const std::vector<int>& keys, int actuation) {
 }
 
 void KeyPerfModel::SetDeadZones(const std::vector<int>& keys, int top, int bottom, int state) {
-    const int fullTravel = kKeyFullTravel / m_precision[1];
+    const int step = m_precision[1];
     Edit(keys, [&](KeyPerfValues& values) {
-        if (values.actuation < top)
-            values.actuation = top;
-        else if (values.actuation > fullTravel - bottom)
-            values.actuation = fullTravel - bottom;
+        values.actuation = ActuationWithinDeadZones(values.actuation, top, bottom, step);
         values.topDeadZone = top;
         values.bottomDeadZone = bottom;
         values.deadZoneState = state;

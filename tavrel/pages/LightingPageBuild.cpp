@@ -81,28 +81,42 @@ void LightingPage::Layout(CRect client) {
     m_music.LayoutMusicPage(client);
 }
 
-void LightingPage::BuildLightingPage(MControl* panel) {
-    auto* page = dynamic_cast<MPanel*>(panel);
-    if (!page) return;
-    auto make = [page](const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"") {
-        return page->CreateControl(className, id, CRect(), title, visible, TRUE);
-    };
-    auto label = [&](UINT id, int textId, BOOL visible) {
-        auto* text = dynamic_cast<MControlFont*>(make(L"MText", id, visible, Text(textId)));
+namespace {
+// Makes the page's controls, the labels and image buttons in the page's look.
+class ControlMaker {
+public:
+    explicit ControlMaker(MPanel* page) : m_page(page) {}
+
+    MControl* Make(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"") const {
+        return m_page->CreateControl(className, id, CRect(), title, visible, TRUE);
+    }
+    MControlFont* Label(UINT id, int textId, BOOL visible) const {
+        auto* text = dynamic_cast<MControlFont*>(Make(L"MText", id, visible, Text(textId)));
         SetLabelLook(text);
         return text;
-    };
-    auto imageButton = [&](UINT id, const wchar_t* image, int tipId) {
-        auto* button = dynamic_cast<MControlFont*>(make(L"MImageButton", id, FALSE));
+    }
+    MControlFont* ImageButton(UINT id, const wchar_t* image, int tipId) const {
+        auto* button = dynamic_cast<MControlFont*>(Make(L"MImageButton", id, FALSE));
         if (button) {
             button->SetImage(image, 1);
             button->SetTooltip(Text(tipId));
         }
         return button;
-    };
-    LightingControls& c = m_controls;
+    }
+    MListBoxEx* List(UINT id, BOOL visible, int itemHeight) const {
+        auto* list = dynamic_cast<MListBoxEx*>(Make(L"MListBoxEx", id, visible));
+        SetListLook(list, itemHeight);
+        return list;
+    }
 
-    c.picture = dynamic_cast<KeyboardCtrl*>(make(L"KeyboardCtrl", kIdLightPicture, TRUE));
+private:
+    MPanel* m_page;
+};
+
+// The keyboard picture, the hidden profile and preset row, the reset, import and
+// export commands and the two lines under the picture.
+void BuildPictureAndProfileRow(const ControlMaker& make, LightingControls& c) {
+    c.picture = dynamic_cast<KeyboardCtrl*>(make.Make(L"KeyboardCtrl", kIdLightPicture, TRUE));
     if (c.picture) {
         c.picture->SetKeyboardCtrlMode(kLightPictureMode);
         c.picture->SetKeyState1Image(L"img_key_normal.png");
@@ -110,44 +124,48 @@ void LightingPage::BuildLightingPage(MControl* panel) {
         c.picture->SetKeyState3Image(L"icon\\img_key3.png");
         c.picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
     }
-    c.profileLabel = label(kIdLightProfileLabel, 100, FALSE);
-    c.profileBox = dynamic_cast<MComboBox*>(make(L"MComboBox", kIdLightProfileBox, FALSE));
+    c.profileLabel = make.Label(kIdLightProfileLabel, 100, FALSE);
+    c.profileBox = dynamic_cast<MComboBox*>(make.Make(L"MComboBox", kIdLightProfileBox, FALSE));
     if (c.profileBox) {
         c.profileBox->SetImage(L"img_combobox.png", 4);
         c.profileBox->SetFont(kListFont, 14, Gdiplus::FontStyleRegular);
     }
-    c.profileMenuButton = imageButton(kIdLightProfileMenuButton, L"icon_btn_moreprofile.png", 38);
-    c.presetLabel = label(kIdLightPresetLabel, 102, FALSE);
-    c.presetMenuButton = imageButton(kIdLightPresetMenuButton, L"icon_btn_defaultprofile.png", 103);
-    c.resetButton = dynamic_cast<MControlFont*>(make(L"CIconButton", kIdLightResetButton, TRUE, Text(105)));
+    c.profileMenuButton = make.ImageButton(kIdLightProfileMenuButton, L"icon_btn_moreprofile.png", 38);
+    c.presetLabel = make.Label(kIdLightPresetLabel, 102, FALSE);
+    c.presetMenuButton = make.ImageButton(kIdLightPresetMenuButton, L"icon_btn_defaultprofile.png", 103);
+    c.resetButton = dynamic_cast<MControlFont*>(make.Make(L"CIconButton", kIdLightResetButton, TRUE, Text(105)));
     if (auto* reset = dynamic_cast<CIconButton*>(c.resetButton)) {
         reset->SetIconImage(L"icon_btn_reset.png", 1);
         SetLabelLook(reset);
     }
-    c.importButton = imageButton(kIdLightImportButton, L"icon_btn_import.png", 107);
-    c.exportButton = imageButton(kIdLightExportButton, L"icon_btn_export.png", 106);
-    c.area1 = make(L"CRoundArea", kIdLightArea1, FALSE);
+    c.importButton = make.ImageButton(kIdLightImportButton, L"icon_btn_import.png", 107);
+    c.exportButton = make.ImageButton(kIdLightExportButton, L"icon_btn_export.png", 106);
+    c.area1 = make.Make(L"CRoundArea", kIdLightArea1, FALSE);
     if (auto* area = dynamic_cast<CRoundArea*>(c.area1)) area->SetColor(Gdiplus::Color(0xFFEBEBEB));
-    c.area2 = make(L"CRoundArea", kIdLightArea2, FALSE);
+    c.area2 = make.Make(L"CRoundArea", kIdLightArea2, FALSE);
     if (auto* area = dynamic_cast<CRoundArea*>(c.area2)) area->SetColor(Gdiplus::Color(0xFF969696));
-    c.switchLabel = label(kIdLightSwitchLabel, 600, TRUE);
-    c.lightSwitch = dynamic_cast<CSwitchButton*>(make(L"CSwitchButton", kIdLightSwitch, TRUE));
+}
+
+// The lighting switches, the per-key tab's key selection commands and the tabs.
+void BuildSwitchesAndTabs(const ControlMaker& make, LightingControls& c) {
+    c.switchLabel = make.Label(kIdLightSwitchLabel, 600, TRUE);
+    c.lightSwitch = dynamic_cast<CSwitchButton*>(make.Make(L"CSwitchButton", kIdLightSwitch, TRUE));
     if (c.lightSwitch) c.lightSwitch->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
-    c.secondLabel = label(kIdLightSecondLabel, 641, FALSE);
-    c.secondSwitch = dynamic_cast<CSwitchButton*>(make(L"CSwitchButton", kIdLightSecondSwitch, FALSE));
+    c.secondLabel = make.Label(kIdLightSecondLabel, 641, FALSE);
+    c.secondSwitch = dynamic_cast<CSwitchButton*>(make.Make(L"CSwitchButton", kIdLightSecondSwitch, FALSE));
     if (c.secondSwitch) c.secondSwitch->SetImage(L"img_switch_on.png", L"img_switch_off.png", 4);
     // Key selection commands of the per-key tab: shown with that tab.
     MControlFont** keyButtons[3] = {&c.checkAllButton, &c.uncheckAllButton, &c.invertButton};
     const int keyButtonTexts[3] = {500, 1053, 1054};
     for (int i = 0; i < 3; ++i) {
-        auto* button = dynamic_cast<MControlFont*>(make(L"MButton", kIdLightCheckAll + i, FALSE, Text(keyButtonTexts[i])));
+        auto* button = dynamic_cast<MControlFont*>(make.Make(L"MButton", kIdLightCheckAll + i, FALSE, Text(keyButtonTexts[i])));
         if (button) {
             button->SetImage(L"btn_apply.png", 4);
             button->SetFont(kLabelFont, 12, Gdiplus::FontStyleRegular);
         }
         *keyButtons[i] = button;
     }
-    c.tabs = dynamic_cast<KeyTypeTab*>(make(L"KeyTypeTab", kIdLightTabs, TRUE));
+    c.tabs = dynamic_cast<KeyTypeTab*>(make.Make(L"KeyTypeTab", kIdLightTabs, TRUE));
     if (c.tabs) {
         c.tabs->SetKeyTypeTabType(KEY_TYPE_TAB_HORIZONTAL);
         c.tabs->SetItemWidthAndHeight(80, 36);
@@ -155,56 +173,60 @@ void LightingPage::BuildLightingPage(MControl* panel) {
         for (int tab = 0; tab < 4; ++tab) c.tabs->AddKeyType(Text(1200 + tab), tab);
         c.tabs->SetSelectKeyType(0);
     }
-    c.effectList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdLightEffectList, TRUE));
-    SetListLook(c.effectList, 50);
-    c.effectList2 = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdLightEffectList2, FALSE));
-    SetListLook(c.effectList2, 50);
-    c.musicForeList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdMusicForeList, FALSE));
-    SetListLook(c.musicForeList, 30);
-    c.musicBackList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdMusicBackList, FALSE));
-    SetListLook(c.musicBackList, 30);
-    c.keyList = dynamic_cast<MListBoxEx*>(make(L"MListBoxEx", kIdLightKeyList, FALSE));
-    SetListLook(c.keyList, 50);
-    c.effectLabel = label(kIdLightEffectLabel, 601, TRUE);
-    c.brightnessLabel = label(kIdLightBrightnessLabel, 603, TRUE);
-    c.brightness = dynamic_cast<MSlider*>(make(L"MSlider", kIdLightBrightness, TRUE));
+}
+
+// The effect lists of the tabs, the effect's brightness, speed and direction, and the
+// colourful choice.
+void BuildEffectSettings(const ControlMaker& make, LightingControls& c) {
+    c.effectList = make.List(kIdLightEffectList, TRUE, 50);
+    c.effectList2 = make.List(kIdLightEffectList2, FALSE, 50);
+    c.musicForeList = make.List(kIdMusicForeList, FALSE, 30);
+    c.musicBackList = make.List(kIdMusicBackList, FALSE, 30);
+    c.keyList = make.List(kIdLightKeyList, FALSE, 50);
+    c.effectLabel = make.Label(kIdLightEffectLabel, 601, TRUE);
+    c.brightnessLabel = make.Label(kIdLightBrightnessLabel, 603, TRUE);
+    c.brightness = dynamic_cast<MSlider*>(make.Make(L"MSlider", kIdLightBrightness, TRUE));
     if (c.brightness) {
         c.brightness->SetTextColor(Manager::m_normal_color);   // light on the dark page
         c.brightness->SetMinProgress(0);
         c.brightness->SetMaxProgress(100);
         c.brightness->SetProgress(50);
     }
-    c.speedLabel = label(kIdLightSpeedLabel, 604, TRUE);
-    c.speed = dynamic_cast<MLevelCtrl*>(make(L"MLevelCtrl", kIdLightSpeed, TRUE));
+    c.speedLabel = make.Label(kIdLightSpeedLabel, 604, TRUE);
+    c.speed = dynamic_cast<MLevelCtrl*>(make.Make(L"MLevelCtrl", kIdLightSpeed, TRUE));
     if (c.speed) c.speed->SetRangeValue(0, 4);
-    c.directionLabel = label(kIdLightDirectionLabel, 605, TRUE);
+    c.directionLabel = make.Label(kIdLightDirectionLabel, 605, TRUE);
     for (int i = 0; i < 4; ++i) {
-        auto* radio = dynamic_cast<CRadioButton*>(make(L"CRadioButton", kIdLightDirectionRight + i, TRUE));
+        auto* radio = dynamic_cast<CRadioButton*>(make.Make(L"CRadioButton", kIdLightDirectionRight + i, TRUE));
         if (radio) {
             radio->SetGroupName(L"GROUP_LIGHT_DIRECTION");
             radio->SetImage(kDirectionImages[i], 8);
         }
         c.directions[i] = radio;
     }
-    c.colorfulLabel = label(kIdLightColorfulLabel, 1401, TRUE);
-    c.colorful = dynamic_cast<CCheckButton*>(make(L"CCheckButton", kIdLightColorful, TRUE));
+    c.colorfulLabel = make.Label(kIdLightColorfulLabel, 1401, TRUE);
+    c.colorful = dynamic_cast<CCheckButton*>(make.Make(L"CCheckButton", kIdLightColorful, TRUE));
     if (c.colorful) c.colorful->SetImage(L"btn_checkbox.png", 8);
-    c.colorLabel = label(kIdLightColorLabel, 602, TRUE);
-    c.colorFrame = make(L"CRoundArea", kIdLightColorFrame, TRUE);
+}
+
+// The colour: its frame, the wheel, the red, green and blue fields and the swatches.
+void BuildColorControls(const ControlMaker& make, LightingControls& c) {
+    c.colorLabel = make.Label(kIdLightColorLabel, 602, TRUE);
+    c.colorFrame = make.Make(L"CRoundArea", kIdLightColorFrame, TRUE);
     if (auto* frame = dynamic_cast<CRoundArea*>(c.colorFrame)) {
         frame->SetColor(Manager::m_left_bkcolor);
         frame->SetRound(TRUE);
     }
-    c.wheel = dynamic_cast<CirclePalette*>(make(L"CirclePalette", kIdLightWheel, TRUE));
+    c.wheel = dynamic_cast<CirclePalette*>(make.Make(L"CirclePalette", kIdLightWheel, TRUE));
     if (c.wheel) c.wheel->SetImage(L"img_palette.png", 1);
     for (int i = 0; i < 3; ++i) {
-        auto* letter = dynamic_cast<MControlFont*>(make(L"MText", kIdLightRedLetter + i, TRUE, kLetters[i]));
+        auto* letter = dynamic_cast<MControlFont*>(make.Make(L"MText", kIdLightRedLetter + i, TRUE, kLetters[i]));
         if (letter) {
             letter->SetTextColor(Gdiplus::Color(kLetterColors[i]));
             letter->SetFont(kLabelFont, 14, Gdiplus::FontStyleRegular);
         }
         c.letters[i] = letter;
-        auto* edit = dynamic_cast<MEdit*>(make(L"MEdit", kIdLightRedEdit + i, TRUE));
+        auto* edit = dynamic_cast<MEdit*>(make.Make(L"MEdit", kIdLightRedEdit + i, TRUE));
         if (edit) {
             edit->SetImage(L"img_edit.png", 4);
             edit->SetNumberOnly(TRUE);
@@ -217,14 +239,26 @@ void LightingPage::BuildLightingPage(MControl* panel) {
         c.edits[i] = edit;
     }
     for (int i = 0; i < LightingControls::kSwatches; ++i) {
-        auto* swatch = dynamic_cast<CColorButton*>(make(L"CColorButton", kIdLightFirstSwatch + i, TRUE));
+        auto* swatch = dynamic_cast<CColorButton*>(make.Make(L"CColorButton", kIdLightFirstSwatch + i, TRUE));
         if (swatch) {
             swatch->SetGroupName(L"IDC_LIGHT_STC_DEFAULTCOLOR");
             swatch->SetColor(kSwatchColors[i]);
         }
         c.swatches[i] = swatch;
     }
-    if (c.wheel) ShowColorInEdits(static_cast<int>(c.wheel->GetSelectColor()));
+}
+}  // namespace
+
+void LightingPage::BuildLightingPage(MControl* panel) {
+    auto* page = dynamic_cast<MPanel*>(panel);
+    if (!page) return;
+    const ControlMaker make(page);
+    // In the order the controls were always made: the order the panel keeps them in.
+    BuildPictureAndProfileRow(make, m_controls);
+    BuildSwitchesAndTabs(make, m_controls);
+    BuildEffectSettings(make, m_controls);
+    BuildColorControls(make, m_controls);
+    if (m_controls.wheel) ShowColorInEdits(static_cast<int>(m_controls.wheel->GetSelectColor()));
 }
 
 void LightingPage::LayoutLightingPage(CRect client) {
@@ -303,9 +337,8 @@ bool LightingPage::LightingPictureShown() const { return !m_controls.picture || 
 std::vector<std::pair<int, int>> LightingPage::LightingKeyColors() const {
     std::vector<std::pair<int, int>> colors;
     if (!m_controls.picture) return colors;
-    m_controls.picture->EnterCriSec();
+    KeyboardKeyLock keys(m_controls.picture);
     for (KEY_INFO* key : m_controls.picture->GetKeyItems()) colors.emplace_back(key->code, static_cast<int>(key->color & 0xFFFFFF));
-    m_controls.picture->LeaveCriSec();
     return colors;
 }
 

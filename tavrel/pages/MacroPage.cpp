@@ -119,44 +119,57 @@ HWND MacroPage::Window() const { return m_host.PageWindow().GetSafeHwnd(); }
 
 // --- building and layout ---
 
-void MacroPage::Build(MPanel* page) {
-    if (!page) return;
-    auto make = [page](const wchar_t* className, UINT id, const CString& title = CString(), BOOL visible = TRUE) {
-        return page->CreateControl(className, id, CRect(), title, visible, TRUE);
-    };
-    auto text = [&](UINT id, int textId) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"MText", id, DialogText(textId)));
+namespace {
+// Makes the page's controls, each kind in the page's look.
+class ControlMaker {
+public:
+    explicit ControlMaker(MPanel* page) : m_page(page) {}
+
+    MControl* Make(const wchar_t* className, UINT id, const CString& title = CString(), BOOL visible = TRUE) const {
+        return m_page->CreateControl(className, id, CRect(), title, visible, TRUE);
+    }
+    MControlFont* Text(UINT id, int textId) const {
+        auto* control = dynamic_cast<MControlFont*>(Make(L"MText", id, DialogText(textId)));
         SetNormalText(control);
         return control;
-    };
-    auto button = [&](UINT id, int textId, BOOL visible = TRUE) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"MButton", id, DialogText(textId), visible));
+    }
+    MControlFont* Button(UINT id, int textId, BOOL visible = TRUE) const {
+        auto* control = dynamic_cast<MControlFont*>(Make(L"MButton", id, DialogText(textId), visible));
         if (control) {
             control->SetImage(L"btn_apply.png", 4);
             SetNormalText(control);
         }
         return control;
-    };
-    auto imageButton = [&](UINT id, const wchar_t* image, int tipId) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"CImageButton", id));
+    }
+    MControlFont* ImageButton(UINT id, const wchar_t* image, int tipId) const {
+        auto* control = dynamic_cast<MControlFont*>(Make(L"CImageButton", id));
         if (control) {
             control->SetImage(image, 4);
             control->SetTooltip(DialogText(tipId));
         }
         return control;
-    };
-    auto radio = [&](UINT id, int textId, const wchar_t* group, BOOL visible = TRUE) {
-        auto* control = dynamic_cast<CRadioButton*>(make(L"CRadioButton", id, DialogText(textId), visible));
+    }
+    // The hidden profile row's buttons.
+    MControlFont* ProfileButton(UINT id, const wchar_t* image, int tipId) const {
+        auto* control = dynamic_cast<MControlFont*>(Make(L"MImageButton", id, CString(), FALSE));
+        if (control) {
+            control->SetImage(image, 1);
+            control->SetTooltip(DialogText(tipId));
+        }
+        return control;
+    }
+    CRadioButton* Radio(UINT id, int textId, const wchar_t* group, BOOL visible = TRUE) const {
+        auto* control = dynamic_cast<CRadioButton*>(Make(L"CRadioButton", id, DialogText(textId), visible));
         if (control) {
             control->SetImage(L"btn_radiobox.png", 8);
             control->SetGroupName(group);
             SetNormalText(control);
         }
         return control;
-    };
+    }
     // The page's edits write light text on their dark fill, open and closed alike.
-    auto edit = [&](UINT id, const wchar_t* title, BOOL numbers, int limit) {
-        auto* control = dynamic_cast<MEdit*>(make(L"MEdit", id, title));
+    MEdit* Edit(UINT id, const wchar_t* title, BOOL numbers, int limit) const {
+        auto* control = dynamic_cast<MEdit*>(Make(L"MEdit", id, title));
         if (control) {
             control->SetImage(kEditImage, 4);
             control->SetNumberOnly(numbers);
@@ -165,123 +178,152 @@ void MacroPage::Build(MPanel* page) {
             SetNormalText(control);
         }
         return control;
-    };
-    auto area = [&](UINT id) { return dynamic_cast<CRoundArea*>(make(L"CRoundArea", id)); };
-    auto comboBox = [&](UINT id) {
-        auto* control = dynamic_cast<MComboBox*>(make(L"MComboBox", id));
+    }
+    CRoundArea* Area(UINT id) const { return dynamic_cast<CRoundArea*>(Make(L"CRoundArea", id)); }
+    MComboBox* ComboBox(UINT id) const {
+        auto* control = dynamic_cast<MComboBox*>(Make(L"MComboBox", id));
         if (control) {
             control->SetImage(L"img_combobox.png", 4);
             control->SetTextColor(Gdiplus::Color(kBoxTextColor));
         }
         return control;
-    };
+    }
 
-    m_controls.m_pMacroSettingsArea = area(kIdMacroSettingsArea);
-    SetArea(m_controls.m_pMacroSettingsArea, Manager::m_right_bkcolor, TRUE, Manager::m_key_frame_color, 2);
+private:
+    MPanel* m_page;
+};
+
+// The settings block's frame and separators, and the step editor: its title, its
+// buttons and the list of steps.
+void BuildStepEditor(const ControlMaker& make, MacroPageControls& c) {
+    c.m_pMacroSettingsArea = make.Area(kIdMacroSettingsArea);
+    SetArea(c.m_pMacroSettingsArea, Manager::m_right_bkcolor, TRUE, Manager::m_key_frame_color, 2);
     for (int i = 0; i < 2; ++i) {
-        m_controls.m_pMacroSeparators[i] = area(kIdMacroSeparator1 + i);
-        SetArea(m_controls.m_pMacroSeparators[i], Gdiplus::Color(kSeparatorColor), FALSE, Gdiplus::Color(), 0);
+        c.m_pMacroSeparators[i] = make.Area(kIdMacroSeparator1 + i);
+        SetArea(c.m_pMacroSeparators[i], Gdiplus::Color(kSeparatorColor), FALSE, Gdiplus::Color(), 0);
     }
-    m_controls.m_pStepEditorTitle = text(kIdStepEditorTitle, 323);
-    m_controls.m_pStepUpButton = imageButton(kIdStepUpButton, L"btn_record_up.png", 326);
-    m_controls.m_pStepDownButton = imageButton(kIdStepDownButton, L"btn_record_down.png", 327);
-    m_controls.m_pStepDeleteButton = imageButton(kIdStepDeleteButton, L"btn_record_del.png", 312);
-    m_controls.m_pStepClearButton = imageButton(kIdStepClearButton, L"btn_record_clear.png", 324);
-    m_controls.m_pStepEditorArea = area(kIdStepEditorArea);
-    SetArea(m_controls.m_pStepEditorArea, Manager::m_right_bkcolor, TRUE, Gdiplus::Color(kFrameColor), 1);
-    m_controls.m_pStepListFrame = area(kIdStepListFrame);
-    SetArea(m_controls.m_pStepListFrame, Manager::m_right_bkcolor, FALSE, Gdiplus::Color(kFrameColor), 1);
+    c.m_pStepEditorTitle = make.Text(kIdStepEditorTitle, 323);
+    c.m_pStepUpButton = make.ImageButton(kIdStepUpButton, L"btn_record_up.png", 326);
+    c.m_pStepDownButton = make.ImageButton(kIdStepDownButton, L"btn_record_down.png", 327);
+    c.m_pStepDeleteButton = make.ImageButton(kIdStepDeleteButton, L"btn_record_del.png", 312);
+    c.m_pStepClearButton = make.ImageButton(kIdStepClearButton, L"btn_record_clear.png", 324);
+    c.m_pStepEditorArea = make.Area(kIdStepEditorArea);
+    SetArea(c.m_pStepEditorArea, Manager::m_right_bkcolor, TRUE, Gdiplus::Color(kFrameColor), 1);
+    c.m_pStepListFrame = make.Area(kIdStepListFrame);
+    SetArea(c.m_pStepListFrame, Manager::m_right_bkcolor, FALSE, Gdiplus::Color(kFrameColor), 1);
     for (int i = 0; i < 3; ++i) {
-        m_controls.m_pStepColumnTitles[i] = text(kIdStepNameTitle + i, 335 + i);
-        if (m_controls.m_pStepColumnTitles[i]) m_controls.m_pStepColumnTitles[i]->SetAlignment(kDrawTextCentre);
+        c.m_pStepColumnTitles[i] = make.Text(kIdStepNameTitle + i, 335 + i);
+        if (c.m_pStepColumnTitles[i]) c.m_pStepColumnTitles[i]->SetAlignment(kDrawTextCentre);
     }
-    m_controls.m_pStepList = dynamic_cast<CRecordList*>(make(L"CRecordList", kIdStepList));
-    if (m_controls.m_pStepList) {
-        m_controls.m_pStepList->SetAlignment(kDrawTextCentre);
-        m_controls.m_pStepList->SetItemWidth(kStepColumnWidth);
-        SetNormalText(m_controls.m_pStepList);
+    c.m_pStepList = dynamic_cast<CRecordList*>(make.Make(L"CRecordList", kIdStepList));
+    if (c.m_pStepList) {
+        c.m_pStepList->SetAlignment(kDrawTextCentre);
+        c.m_pStepList->SetItemWidth(kStepColumnWidth);
+        SetNormalText(c.m_pStepList);
         // The step kinds in the interface's language (key down, key up, mouse down, up).
-        for (int kind = 2; kind <= 5; ++kind) m_controls.m_pStepList->SetKindLabel(kind, DialogText(kFirstStepKindText + kind - 2));
+        for (int kind = 2; kind <= 5; ++kind) c.m_pStepList->SetKindLabel(kind, DialogText(kFirstStepKindText + kind - 2));
     }
+}
 
-    // The page's profile row stays hidden; the profile code keeps box 212 filled.
-    m_controls.m_pMacroProfileLabel = dynamic_cast<MControlFont*>(make(L"MText", kIdMacroProfileLabel, DialogText(100), FALSE));
-    if (m_controls.m_pMacroProfileLabel) {
-        m_controls.m_pMacroProfileLabel->SetTextColor(Gdiplus::Color(kBoxTextColor));
-        m_controls.m_pMacroProfileLabel->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
+// The page's profile row stays hidden; the profile code keeps box 212 filled.
+void BuildHiddenProfileRow(const ControlMaker& make, MacroPageControls& c) {
+    c.m_pMacroProfileLabel = dynamic_cast<MControlFont*>(make.Make(L"MText", kIdMacroProfileLabel, DialogText(100), FALSE));
+    if (c.m_pMacroProfileLabel) {
+        c.m_pMacroProfileLabel->SetTextColor(Gdiplus::Color(kBoxTextColor));
+        c.m_pMacroProfileLabel->SetFont(L"AlibabaPuHuiTi-Medium", 14, Gdiplus::FontStyleRegular);
     }
-    m_controls.m_pMacroProfileBox = dynamic_cast<MComboBox*>(make(L"MComboBox", kIdMacroProfileBox, CString(), FALSE));
-    if (m_controls.m_pMacroProfileBox) {
-        m_controls.m_pMacroProfileBox->SetImage(L"img_combobox.png", 4);
-        m_controls.m_pMacroProfileBox->SetTextColor(Gdiplus::Color(kBoxTextColor));
-        m_controls.m_pMacroProfileBox->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
-        m_controls.m_pMacroProfileBox->SetCurSel(0);
+    c.m_pMacroProfileBox = dynamic_cast<MComboBox*>(make.Make(L"MComboBox", kIdMacroProfileBox, CString(), FALSE));
+    if (c.m_pMacroProfileBox) {
+        c.m_pMacroProfileBox->SetImage(L"img_combobox.png", 4);
+        c.m_pMacroProfileBox->SetTextColor(Gdiplus::Color(kBoxTextColor));
+        c.m_pMacroProfileBox->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
+        c.m_pMacroProfileBox->SetCurSel(0);
     }
-    auto profileButton = [&](UINT id, const wchar_t* image, int tipId) {
-        auto* control = dynamic_cast<MControlFont*>(make(L"MImageButton", id, CString(), FALSE));
-        if (control) {
-            control->SetImage(image, 1);
-            control->SetTooltip(DialogText(tipId));
-        }
-        return control;
-    };
-    m_controls.m_pMacroProfileMenuButton = profileButton(kIdMacroProfileMenuButton, L"icon_btn_moreprofile.png", 38);
-    m_controls.m_pMacroExportProfileButton = profileButton(kIdMacroExportProfileButton, L"icon_btn_export.png", 106);
-    m_controls.m_pMacroImportProfileButton = profileButton(kIdMacroImportProfileButton, L"icon_btn_import.png", 107);
+    c.m_pMacroProfileMenuButton = make.ProfileButton(kIdMacroProfileMenuButton, L"icon_btn_moreprofile.png", 38);
+    c.m_pMacroExportProfileButton = make.ProfileButton(kIdMacroExportProfileButton, L"icon_btn_export.png", 106);
+    c.m_pMacroImportProfileButton = make.ProfileButton(kIdMacroImportProfileButton, L"icon_btn_import.png", 107);
+}
 
-    m_controls.m_pMacroListArea = area(kIdMacroListArea);
-    SetArea(m_controls.m_pMacroListArea, Manager::m_bottom_bkcolor, TRUE, Gdiplus::Color(kFrameColor), 1);
-    m_controls.m_pMacroListTitle = text(kIdMacroListTitle, 300);
-    m_controls.m_pMacroList = dynamic_cast<MListBox*>(make(L"MListBox", kIdMacroList));
-    if (m_controls.m_pMacroList) {
-        SetNormalText(m_controls.m_pMacroList);
-        m_controls.m_pMacroList->SetEditImage(kEditImage, 4);
-        m_controls.m_pMacroList->SetEditBKColor(kEditBackground);
+// The macro list with its frame and title.
+void BuildMacroList(const ControlMaker& make, MacroPageControls& c) {
+    c.m_pMacroListArea = make.Area(kIdMacroListArea);
+    SetArea(c.m_pMacroListArea, Manager::m_bottom_bkcolor, TRUE, Gdiplus::Color(kFrameColor), 1);
+    c.m_pMacroListTitle = make.Text(kIdMacroListTitle, 300);
+    c.m_pMacroList = dynamic_cast<MListBox*>(make.Make(L"MListBox", kIdMacroList));
+    if (c.m_pMacroList) {
+        SetNormalText(c.m_pMacroList);
+        c.m_pMacroList->SetEditImage(kEditImage, 4);
+        c.m_pMacroList->SetEditBKColor(kEditBackground);
         // The rename button (and a double click on a row) opens the rename in place; the
         // name typed is stored when the editor closes.
-        m_controls.m_pMacroList->EnableShowEdit(1);
+        c.m_pMacroList->EnableShowEdit(1);
     }
-    m_controls.m_pInsertTitle = text(kIdInsertTitle, 301);
-    m_controls.m_pInsertPlaceBox = comboBox(kIdInsertPlaceBox);
-    if (m_controls.m_pInsertPlaceBox) {
-        m_controls.m_pInsertPlaceBox->AddItem(DialogText(302), 0);
-        m_controls.m_pInsertPlaceBox->AddItem(DialogText(303), 0);
-        m_controls.m_pInsertPlaceBox->SetCurSel(0);
+}
+
+// Inserting a step: where, which kind (key, mouse button, delay) and its value.
+void BuildStepInsert(const ControlMaker& make, MacroPageControls& c) {
+    c.m_pInsertTitle = make.Text(kIdInsertTitle, 301);
+    c.m_pInsertPlaceBox = make.ComboBox(kIdInsertPlaceBox);
+    if (c.m_pInsertPlaceBox) {
+        c.m_pInsertPlaceBox->AddItem(DialogText(302), 0);
+        c.m_pInsertPlaceBox->AddItem(DialogText(303), 0);
+        c.m_pInsertPlaceBox->SetCurSel(0);
     }
-    m_controls.m_pInsertKeyRadio = radio(kIdInsertKeyRadio, 304, L"MACRO_EVENT");
-    m_controls.m_pInsertMouseRadio = radio(kIdInsertMouseRadio, 305, L"MACRO_EVENT", FALSE);
-    m_controls.m_pInsertDelayRadio = radio(kIdInsertDelayRadio, 306, L"MACRO_EVENT");
-    CheckOne({m_controls.m_pInsertKeyRadio, m_controls.m_pInsertMouseRadio, m_controls.m_pInsertDelayRadio}, m_controls.m_pInsertKeyRadio);
-    m_controls.m_pKeyCaptureEdit = edit(kIdKeyCaptureEdit, L"", FALSE, 60);
-    m_controls.m_pMouseButtonBox = comboBox(kIdMouseButtonBox);
-    if (m_controls.m_pMouseButtonBox) {
-        for (int i = 0; i < 3; ++i) m_controls.m_pMouseButtonBox->AddItem(DialogText(307 + i), i + 1);
-        m_controls.m_pMouseButtonBox->SetCurSel(0);
+    c.m_pInsertKeyRadio = make.Radio(kIdInsertKeyRadio, 304, L"MACRO_EVENT");
+    c.m_pInsertMouseRadio = make.Radio(kIdInsertMouseRadio, 305, L"MACRO_EVENT", FALSE);
+    c.m_pInsertDelayRadio = make.Radio(kIdInsertDelayRadio, 306, L"MACRO_EVENT");
+    CheckOne({c.m_pInsertKeyRadio, c.m_pInsertMouseRadio, c.m_pInsertDelayRadio}, c.m_pInsertKeyRadio);
+    c.m_pKeyCaptureEdit = make.Edit(kIdKeyCaptureEdit, L"", FALSE, 60);
+    c.m_pMouseButtonBox = make.ComboBox(kIdMouseButtonBox);
+    if (c.m_pMouseButtonBox) {
+        for (int i = 0; i < 3; ++i) c.m_pMouseButtonBox->AddItem(DialogText(307 + i), i + 1);
+        c.m_pMouseButtonBox->SetCurSel(0);
     }
-    m_controls.m_pInsertDelayEdit = edit(kIdInsertDelayEdit, L"", TRUE, 4);
-    m_controls.m_pInsertStepButton = button(kIdInsertStepButton, 310);
-    m_controls.m_pNewMacroButton = button(kIdNewMacroButton, 311);
-    m_controls.m_pDeleteMacroButton = button(kIdDeleteMacroButton, 312);
+    c.m_pInsertDelayEdit = make.Edit(kIdInsertDelayEdit, L"", TRUE, 4);
+    c.m_pInsertStepButton = make.Button(kIdInsertStepButton, 310);
+}
+
+// The macro commands (new, delete, remember, import, export, rename) and the hint.
+void BuildMacroCommands(const ControlMaker& make, MacroPageControls& c) {
+    c.m_pNewMacroButton = make.Button(kIdNewMacroButton, 311);
+    c.m_pDeleteMacroButton = make.Button(kIdDeleteMacroButton, 312);
     // Remembering a macro only serves the copy, which no control offers (its command
     // comes as a message): the button would do nothing a user can see.
-    m_controls.m_pRememberMacroButton = button(kIdRememberMacroButton, 31, FALSE);
-    m_controls.m_pImportMacroButton = button(kIdImportMacroButton, 26);
-    m_controls.m_pExportMacroButton = button(kIdExportMacroButton, 27);
-    m_controls.m_pRenameMacroButton = button(kIdRenameMacroButton, kRenameMacroText);
-    m_controls.m_pMacroHint = text(kIdMacroHint, 342);
-    if (m_controls.m_pMacroHint) m_controls.m_pMacroHint->SetFont(Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
-    if (auto* hint = dynamic_cast<MText*>(m_controls.m_pMacroHint)) hint->EnableMultiLine(TRUE);
-    m_controls.m_pPlayTimesLabel = text(kIdPlayTimesLabel, 316);
-    m_controls.m_pPlayTimesEdit = edit(kIdPlayTimesEdit, L"1", TRUE, 2);
-    m_controls.m_pRecordedDelayRadio = radio(kIdRecordedDelayRadio, 317, L"DELAY_TIME");
-    m_controls.m_pNoDelayRadio = radio(kIdNoDelayRadio, 318, L"DELAY_TIME");
-    m_controls.m_pFixedDelayRadio = radio(kIdFixedDelayRadio, 319, L"DELAY_TIME");
-    CheckOne({m_controls.m_pRecordedDelayRadio, m_controls.m_pNoDelayRadio, m_controls.m_pFixedDelayRadio}, m_controls.m_pRecordedDelayRadio);
-    m_controls.m_pFixedDelayEdit = edit(kIdFixedDelayEdit, L"10", TRUE, kFixedDelayDigits);
-    m_controls.m_pFixedDelayLabel = text(kIdFixedDelayLabel, 320);
-    m_controls.m_pStartRecordButton = button(kIdStartRecordButton, 321);
-    m_controls.m_pStopRecordButton = button(kIdStopRecordButton, 322, FALSE);
-    m_controls.m_pSaveMacroButton = button(kIdSaveMacroButton, 329);
+    c.m_pRememberMacroButton = make.Button(kIdRememberMacroButton, 31, FALSE);
+    c.m_pImportMacroButton = make.Button(kIdImportMacroButton, 26);
+    c.m_pExportMacroButton = make.Button(kIdExportMacroButton, 27);
+    c.m_pRenameMacroButton = make.Button(kIdRenameMacroButton, kRenameMacroText);
+    c.m_pMacroHint = make.Text(kIdMacroHint, 342);
+    if (c.m_pMacroHint) c.m_pMacroHint->SetFont(Manager::GetFontName(), 14, Gdiplus::FontStyleRegular);
+    if (auto* hint = dynamic_cast<MText*>(c.m_pMacroHint)) hint->EnableMultiLine(TRUE);
+}
+
+// The selected macro's settings (play times, delays) and the recording buttons.
+void BuildMacroSettings(const ControlMaker& make, MacroPageControls& c) {
+    c.m_pPlayTimesLabel = make.Text(kIdPlayTimesLabel, 316);
+    c.m_pPlayTimesEdit = make.Edit(kIdPlayTimesEdit, L"1", TRUE, 2);
+    c.m_pRecordedDelayRadio = make.Radio(kIdRecordedDelayRadio, 317, L"DELAY_TIME");
+    c.m_pNoDelayRadio = make.Radio(kIdNoDelayRadio, 318, L"DELAY_TIME");
+    c.m_pFixedDelayRadio = make.Radio(kIdFixedDelayRadio, 319, L"DELAY_TIME");
+    CheckOne({c.m_pRecordedDelayRadio, c.m_pNoDelayRadio, c.m_pFixedDelayRadio}, c.m_pRecordedDelayRadio);
+    c.m_pFixedDelayEdit = make.Edit(kIdFixedDelayEdit, L"10", TRUE, kFixedDelayDigits);
+    c.m_pFixedDelayLabel = make.Text(kIdFixedDelayLabel, 320);
+    c.m_pStartRecordButton = make.Button(kIdStartRecordButton, 321);
+    c.m_pStopRecordButton = make.Button(kIdStopRecordButton, 322, FALSE);
+    c.m_pSaveMacroButton = make.Button(kIdSaveMacroButton, 329);
+}
+}  // namespace
+
+void MacroPage::Build(MPanel* page) {
+    if (!page) return;
+    const ControlMaker make(page);
+    // In the order the controls were always made: the order the panel keeps them in.
+    BuildStepEditor(make, m_controls);
+    BuildHiddenProfileRow(make, m_controls);
+    BuildMacroList(make, m_controls);
+    BuildStepInsert(make, m_controls);
+    BuildMacroCommands(make, m_controls);
+    BuildMacroSettings(make, m_controls);
     // Until a macro is selected nothing below edits one.
     if (m_controls.m_pInsertDelayEdit) m_controls.m_pInsertDelayEdit->SetVisible(FALSE);
     if (m_controls.m_pMouseButtonBox) m_controls.m_pMouseButtonBox->SetVisible(FALSE);

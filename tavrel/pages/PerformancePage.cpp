@@ -9,13 +9,13 @@
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CCheckButton.h"
-#include "KeyboardDlg.h"
 #include "KeyStrokeCtrl.h"
 #include "LanguageText.h"
 #include "Manager.h"
 #include "MButton.h"
 #include "MComboBox.h"
 #include "MControlFont.h"
+#include "MDialog.h"
 #include "MenuWnd.h"
 #include "MPanel.h"
 #include "MSlider.h"
@@ -26,6 +26,7 @@
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "WorkerTask.h"
 
 using namespace perf_page;
 
@@ -510,13 +511,13 @@ void PerformancePage::SavePerformanceEdits() {
     ShowKeys(checked);
     // What the rows do not hold is not sent: the keyboard keeps the stored values (a file
     // that refused the change has told the user so).
-    if (StoreKeys(profile)) m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
+    if (StoreKeys(profile)) m_host.QueueTask(kTaskSendKeyPerformance);
 }
 
 void PerformancePage::SaveKeyPerformanceTable() {
     const int profile = SelectedProfile();
     if (profile <= 0) return;
-    if (StoreKeys(profile)) m_host.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
+    if (StoreKeys(profile)) m_host.QueueTask(kTaskSendKeyPerformance);
 }
 
 void PerformancePage::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {

@@ -6,7 +6,6 @@
 
 #include "AppMessage.h"
 #include "CCheckButton.h"
-#include "KeyboardDlg.h"
 #include "KeyStrokeCtrl.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
@@ -17,6 +16,7 @@
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 #include "ShellServices.h"
+#include "WorkerTask.h"
 
 using namespace perf_page;
 
@@ -67,8 +67,9 @@ LRESULT PerformancePage::OnActuationChanged(int event) {
     Store(profile, L"dead_zone_bottomvalue", bottom);
     m_keys.SetDeadZones(checked, top, bottom, IsChecked(m_controls.deadZone) ? 1 : 0);
     ShowKeys(checked);
-    // While the thumb moves the keys and page values follow; the rows and the keyboard
-    // are written once it settles.
+    // At every move the checked keys follow and the page's values (actuation, dead
+    // zones) are stored in the profile's configuration rows; the keys' performance rows
+    // and the keyboard are written only once the thumb settles.
     if (event == kEventSettled) SavePerformanceEdits();
     return 1;
 }
@@ -220,7 +221,7 @@ LRESULT PerformancePage::OnBottomRapidTriggerCheck() {
     const int profile = SelectedProfile();
     if (profile <= 0) return 0;
     Store(profile, L"perf_bottomrapidtrigger_mode", IsChecked(m_controls.bottom) ? 1 : 0);
-    m_host.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+    m_host.QueueTask(kTaskSendDeviceSettings);
     return 1;
 }
 
@@ -295,7 +296,7 @@ LRESULT PerformancePage::OnDebugModeCheck() {
     Store(profile, L"debug_mode", on ? 1 : 0);
     if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(on ? 1 : 0);
     m_shared.DebugMode() = on ? 1 : 0;
-    m_host.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+    m_host.QueueTask(kTaskSendDeviceSettings);
     return 1;
 }
 
@@ -319,7 +320,7 @@ LRESULT PerformancePage::ToggleCalibration() {
         if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(1);
     }
     if (m_controls.picture) m_controls.picture->UpdateControl(1, 0);
-    m_host.QueueTask(KeyboardDlg::kTaskSendCalibrationMode);
+    m_host.QueueTask(kTaskSendCalibrationMode);
     return 1;
 }
 

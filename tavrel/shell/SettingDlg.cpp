@@ -22,6 +22,7 @@
 #include "SettingsDatabase.h"
 #include "UIMessageBox.h"
 #include "WebAddress.h"
+#include "WorkerTask.h"
 
 namespace {
 constexpr UINT kClickCode = 2;
@@ -32,9 +33,6 @@ constexpr UINT kImportMessage = WM_USER + 904;           // 1928
 constexpr UINT kLanguageMessage = WM_USER + 905;         // 1929
 constexpr UINT kFirstDeviceListMessage = WM_USER + 907;  // 1931 to 1934: lists 65 to 68
 constexpr UINT kRestoreMessage = WM_USER + 913;          // 1937
-// Update checks of the worker.
-constexpr int kCheckSoftwareTask = 16;
-constexpr int kCheckFirmwareTask = 17;
 constexpr int kCheckingForUpdatesText = 1792;
 constexpr int kChineseLanguage = 2052;
 constexpr int kEnglishLanguage = 1033;
@@ -414,7 +412,7 @@ LRESULT SettingDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPar
         // replaces it.
         const bool software = ctrlId == kSoftwareVersion || ctrlId == kSoftwareNote;
         ShowUpdateCheck(software ? kSoftwareVersion : kFirmwareVersion, DialogText(kCheckingForUpdatesText));
-        if (m_queueTask) m_queueTask(software ? kCheckSoftwareTask : kCheckFirmwareTask);
+        if (m_queueTask) m_queueTask(software ? kTaskCheckSoftware : kTaskCheckFirmware);
         return 1;
     }
     case kWebsiteLink:

@@ -107,12 +107,12 @@ void UpdateDialogs::ShowClosingAfterWrite() {
 // --- the update dialog ---
 
 void UpdateDialogs::EndUpdateDialog(UpdateTipDlg* dialog) {
-    if (dialog && dialog == m_liveUpdateDlg) dialog->End();
+    if (dialog && dialog == m_liveUpdateDlg.get()) dialog->End();
 }
 
 UpdateTipDlg* UpdateDialogs::NewUpdateDialog() {
-    m_liveUpdateDlg = new UpdateTipDlg();
-    return m_liveUpdateDlg;
+    m_liveUpdateDlg = std::make_unique<UpdateTipDlg>();
+    return m_liveUpdateDlg.get();
 }
 
 void UpdateDialogs::ShowUpdateDialog(UpdateTipDlg* dialog) {
@@ -120,8 +120,7 @@ void UpdateDialogs::ShowUpdateDialog(UpdateTipDlg* dialog) {
 }
 
 void UpdateDialogs::DeleteUpdateDialog(UpdateTipDlg* dialog) {
-    if (dialog == m_liveUpdateDlg) m_liveUpdateDlg = nullptr;
-    delete dialog;
+    if (dialog && dialog == m_liveUpdateDlg.get()) m_liveUpdateDlg.reset();
 }
 
 void UpdateDialogs::FlashProgressReceived(int progress, int state) {

@@ -601,6 +601,147 @@ bool XmlDocument::SetDocument(const wchar_t* text) {
     return IsWellFormed();
 }
 
+// Builds the element index from the tokens of one parse: the elements open at the
+// current token as a stack, with the stack levels of each name for the end tags.
+class XmlDocument::TreeBuilder {
+public:
+    TreeBuilder(XmlDocument& document, std::wstring_view text) : m_doc(document), m_text(text) { m_open.reserve(7); }
+
+    // One token of the text; false when parsing stops at it.
+    bool Take(const Token& k) {
+        switch (k.kind) {
+        case Token::Error:
+            IllFormed();
+            m_doc.Report({k.event, nullptr, {}, L"offset", k.start});
+            if (k.terminated) return true;
+            m_doc.Report({L"unterminated_tag_syntax", L"type", L"tag", L"offset", k.start});
+            return false;
+        case Token::Unterminated:
+            IllFormed();
+            m_doc.Report({L"unterminated_tag_syntax", L"type", k.event, L"offset", k.start});
+            return false;
+        case Token::StartTag:
+            StartTag(k);
+            return true;
+        case Token::EndTag:
+            EndTag(k);
+            return true;
+        default:
+            return true;
+        }
+    }
+
+    // The end of the text: what is still open never got its end tag.
+    void Finish(uint32_t textEnd) {
+        if (!m_open.empty()) Unend(0, textEnd);
+    }
+
+private:
+    struct Open {
+        Position position;
+        std::wstring_view name;
+    };
+
+    void IllFormed() { m_doc.Rec(0).flags |= kFlagIllFormed; }
+
+    std::wstring_view NameOf(const Token& k) const { return m_text.substr(k.nameStart, k.nameEnd - k.nameStart); }
+
+    // A new element, the last child of the innermost open one; open until its end tag
+    // unless the tag is empty.
+    void StartTag(const Token& k) {
+        const uint32_t startTag = k.end - k.start;
+        if (startTag > kStartTagMax) {  // longer than the index can record
+            IllFormed();
+            m_doc.Report({L"start_tag_too_long", nullptr, {}, L"offset", k.start});
+            return;
+        }
+        const Position parent = m_open.empty() ? 0 : m_open.back().position;
+        const Position x = m_doc.NewRecord();
+        Record& r = m_doc.Rec(x);
+        r.start = k.start;
+        r.SetTagLengths(startTag, 0);
+        if (k.empty) r.length = startTag;
+        m_doc.LinkLastChild(parent, x);
+        if (!k.empty) {
+            const std::wstring_view name = NameOf(k);
+            m_levels[name].push_back(static_cast<uint32_t>(m_open.size()));
+            m_open.push_back({x, name});
+        }
+    }
+
+    // Ends the innermost open element of the tag's name; those opened inside it and
+    // still open never got their end tags.
+    void EndTag(const Token& k) {
+        const uint32_t endTag = k.end - k.start;
+        const std::wstring_view name = NameOf(k);
+        if (endTag > kEndTagMax) {  // longer than the index can record
+            IllFormed();
+            m_doc.Report({L"end_tag_too_long", nullptr, {}, L"offset", k.start});
+            return;
+        }
+        auto found = m_levels.find(name);
+        if (found == m_levels.end()) {
+            IllFormed();
+            m_doc.Report({L"lone_end_tag", L"tagname", std::wstring(name), L"offset", k.start});
+            return;
+        }
+        const size_t level = found->second.back();
+        if (level + 1 < m_open.size()) Unend(level + 1, k.start + 1);
+        Record& r = m_doc.Rec(m_open[level].position);
+        r.length = k.end - r.start;
+        r.SetTagLengths(r.StartTagLength(), endTag);
+        PopLevel(name);
+        m_open.pop_back();
+    }
+
+    void PopLevel(std::wstring_view name) {
+        auto found = m_levels.find(name);
+        found->second.pop_back();
+        if (found->second.empty()) m_levels.erase(found);
+    }
+
+    // Every element from `level` upwards never got its end tag: it ends with its start
+    // tag and its children follow it as children of the element below `level`.
+    void Unend(size_t level, uint32_t offset2) {
+        IllFormed();
+        const Position keeper = level == 0 ? 0 : m_open[level - 1].position;
+        for (size_t i = m_open.size(); i-- > level;) {
+            Record& e = m_doc.Rec(m_open[i].position);
+            e.length = e.StartTagLength();
+            e.SetTagLengths(e.StartTagLength(), 0);
+            e.flags |= kFlagNoEndTag;
+            PopLevel(m_open[i].name);
+            ReportEntry entry{L"unended_start_tag", L"tagname", std::wstring(m_open[i].name), L"offset", e.start};
+            entry.hasOffset2 = true;
+            entry.offset2 = offset2;
+            m_doc.Report(entry);
+        }
+        // Each unended element is the last child of the one below it, so the child lists
+        // join end to end; every moved child is re-parented once.
+        Position tail = m_doc.Rec(m_doc.Rec(keeper).firstChild).previousSibling;
+        for (size_t i = level; i < m_open.size(); ++i) {
+            Record& e = m_doc.Rec(m_open[i].position);
+            const Position first = e.firstChild;
+            if (!first) continue;
+            const Position last = m_doc.Rec(first).previousSibling;
+            m_doc.Rec(tail).nextSibling = first;
+            m_doc.Rec(first).previousSibling = tail;
+            for (Position c = first; c; c = m_doc.Rec(c).nextSibling) m_doc.Rec(c).parent = keeper;
+            e.firstChild = 0;
+            tail = last;
+        }
+        m_doc.Rec(m_doc.Rec(keeper).firstChild).previousSibling = tail;
+        m_open.resize(level);
+    }
+
+    XmlDocument& m_doc;
+    const std::wstring_view m_text;
+    std::vector<Open> m_open;
+    // Stack levels of the open elements of each name, innermost last: an end tag finds
+    // its element without walking the whole stack.
+    std::unordered_map<std::wstring_view, std::vector<uint32_t>> m_levels;
+};
+
 void XmlDocument::Parse() {
     m_parent = m_current = m_child = 0;
     ResetStore(m_text.size() / 64 + 8);
@@ -609,119 +750,14 @@ void XmlDocument::Parse() {
     const std::wstring_view t(m_text);
     const uint32_t n = static_cast<uint32_t>(t.size());
     const Tokenizer tokens(t);
-
-    struct Open {
-        Position position;
-        std::wstring_view name;
-    };
-    std::vector<Open> open;
-    open.reserve(7);
-    // Stack levels of the open elements of each name, innermost last: an end tag finds
-    // its element without walking the whole stack.
-    std::unordered_map<std::wstring_view, std::vector<uint32_t>> levels;
-
-    auto illFormed = [&] { Rec(0).flags |= kFlagIllFormed; };
-
-    // Every element from `level` upwards never got its end tag: it ends with its start
-    // tag and its children follow it as children of the element below `level`.
-    auto unend = [&](size_t level, uint32_t offset2) {
-        illFormed();
-        const Position keeper = level == 0 ? 0 : open[level - 1].position;
-        for (size_t i = open.size(); i-- > level;) {
-            Record& e = Rec(open[i].position);
-            e.length = e.StartTagLength();
-            e.SetTagLengths(e.StartTagLength(), 0);
-            e.flags |= kFlagNoEndTag;
-            auto found = levels.find(open[i].name);
-            found->second.pop_back();
-            if (found->second.empty()) levels.erase(found);
-            ReportEntry entry{L"unended_start_tag", L"tagname", std::wstring(open[i].name), L"offset", e.start};
-            entry.hasOffset2 = true;
-            entry.offset2 = offset2;
-            Report(entry);
-        }
-        // Each unended element is the last child of the one below it, so the child lists
-        // join end to end; every moved child is re-parented once.
-        Position tail = Rec(Rec(keeper).firstChild).previousSibling;
-        for (size_t i = level; i < open.size(); ++i) {
-            Record& e = Rec(open[i].position);
-            const Position first = e.firstChild;
-            if (!first) continue;
-            const Position last = Rec(first).previousSibling;
-            Rec(tail).nextSibling = first;
-            Rec(first).previousSibling = tail;
-            for (Position c = first; c; c = Rec(c).nextSibling) Rec(c).parent = keeper;
-            e.firstChild = 0;
-            tail = last;
-        }
-        Rec(Rec(keeper).firstChild).previousSibling = tail;
-        open.resize(level);
-    };
-
-    uint32_t pos = 0;
-    for (;;) {
+    TreeBuilder tree(*this, t);
+    for (uint32_t pos = 0;;) {
         const Token k = tokens.Next(pos);
         if (k.kind == Token::End) break;
         pos = k.end;
-        if (k.kind == Token::Error) {
-            illFormed();
-            Report({k.event, nullptr, {}, L"offset", k.start});
-            if (k.terminated) continue;
-            Report({L"unterminated_tag_syntax", L"type", L"tag", L"offset", k.start});
-            break;
-        }
-        if (k.kind == Token::Unterminated) {
-            illFormed();
-            Report({L"unterminated_tag_syntax", L"type", k.event, L"offset", k.start});
-            break;
-        }
-        if (k.kind == Token::StartTag) {
-            const uint32_t startTag = k.end - k.start;
-            if (startTag > kStartTagMax) {  // longer than the index can record
-                illFormed();
-                Report({L"start_tag_too_long", nullptr, {}, L"offset", k.start});
-                continue;
-            }
-            const Position parent = open.empty() ? 0 : open.back().position;
-            const Position x = NewRecord();
-            Record& r = Rec(x);
-            r.start = k.start;
-            r.SetTagLengths(startTag, 0);
-            if (k.empty) r.length = startTag;
-            LinkLastChild(parent, x);
-            if (!k.empty) {
-                std::wstring_view name = t.substr(k.nameStart, k.nameEnd - k.nameStart);
-                levels[name].push_back(static_cast<uint32_t>(open.size()));
-                open.push_back({x, name});
-            }
-            continue;
-        }
-        if (k.kind == Token::EndTag) {
-            const uint32_t endTag = k.end - k.start;
-            std::wstring_view name = t.substr(k.nameStart, k.nameEnd - k.nameStart);
-            if (endTag > kEndTagMax) {  // longer than the index can record
-                illFormed();
-                Report({L"end_tag_too_long", nullptr, {}, L"offset", k.start});
-                continue;
-            }
-            auto found = levels.find(name);
-            if (found == levels.end()) {
-                illFormed();
-                Report({L"lone_end_tag", L"tagname", std::wstring(name), L"offset", k.start});
-                continue;
-            }
-            const size_t level = found->second.back();
-            if (level + 1 < open.size()) unend(level + 1, k.start + 1);
-            Record& r = Rec(open[level].position);
-            r.length = k.end - r.start;
-            r.SetTagLengths(r.StartTagLength(), endTag);
-            auto again = levels.find(name);
-            again->second.pop_back();
-            if (again->second.empty()) levels.erase(again);
-            open.pop_back();
-        }
+        if (!tree.Take(k)) break;
     }
-    if (!open.empty()) unend(0, n);
+    tree.Finish(n);
 
     Rec(0).length = n;
     if (!Rec(0).firstChild) Report({L"no_root_element"});

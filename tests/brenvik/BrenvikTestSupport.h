@@ -52,7 +52,7 @@ protected:
     static std::vector<uint8_t> Flashed(const std::vector<uint8_t>& image);
 
     std::vector<std::wstring> m_warnings;
-    brenvik::GdiplusSession m_gdiplus;
+    GdiplusSession m_gdiplus;
 };
 
 }  // namespace brenvik_test

@@ -288,7 +288,7 @@ TEST_F(UpdateTaskTest, SoftwareCheckShowsTheVersionAndAsksOnlyWhenTheServerAnswe
         dlg.Session().Software().version = c.installed;
         seen.titles.clear();
         ClearBoxes();
-        RunTask(KeyboardDlg::kTaskCheckSoftware, ++tasks);
+        RunTask(kTaskCheckSoftware, ++tasks);
 
         ExpectCheckShown(UiControl::kSoftwareVersionText, c.pageText, c.box, c.style);
         EXPECT_EQ(dlg.Session().Updates().LatestSoftwareVersion(), c.box.empty() ? CString() : CString(c.answer));
@@ -305,7 +305,7 @@ TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsi
     g_questionAnswer = IDOK;
     StartWorker();
 
-    RunTask(KeyboardDlg::kTaskCheckSoftware);
+    RunTask(kTaskCheckSoftware);
     // OK queued task 18: the package is downloaded and unpacked, and its installer,
     // which carries no signature, is refused and deleted instead of started.
     ASSERT_TRUE(PumpUntil([&] { return seen.finishedTasks >= 2; }, kTaskTimeoutMs));
@@ -352,7 +352,7 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndSaysWhenNo
         seen.titles.clear();
         ClearBoxes();
         size_t requestsBefore = server.Requests().size();
-        RunTask(KeyboardDlg::kTaskCheckFirmware, ++tasks);
+        RunTask(kTaskCheckFirmware, ++tasks);
 
         EXPECT_EQ(server.Requests().size(), requestsBefore + (c.firmwareServer ? 1 : 0));
         ExpectCheckShown(UiControl::kFirmwareVersionText, c.pageText, c.box, c.style);
@@ -390,7 +390,7 @@ TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
         // Task 17 asks; OK queues task 19 and shows the update dialog until the worker
         // ends it.
         tasks += 2;
-        RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
+        RunTask(kTaskCheckFirmware, tasks);
         ASSERT_EQ(seen.shownDialogs.size(), dialogs + 1);
         UpdateTipDlg* dialog = seen.shownDialogs.back();
         EXPECT_TRUE(seen.Ended(dialog));
@@ -436,7 +436,7 @@ TEST_F(UpdateTaskTest, ARefusedOrMissingImageLeavesTheKeyboardInItsNormalMode) {
         ClearBoxes();
 
         tasks += 2;
-        RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
+        RunTask(kTaskCheckFirmware, tasks);
         ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= c.boxes.size(); }, kTaskTimeoutMs));
         PumpPending();
 
@@ -454,7 +454,7 @@ TEST_F(UpdateTaskTest, ARefusedOrMissingImageLeavesTheKeyboardInItsNormalMode) {
     server.Serve("/fw/vrk-128-keyboard/firmware-106.zip", MakeZip({{"firmware-106.bin", image}}));
     ClearBoxes();
     tasks += 2;
-    RunTask(KeyboardDlg::kTaskCheckFirmware, tasks);
+    RunTask(kTaskCheckFirmware, tasks);
     SimBootLoader& boot = SimBootLoader::Instance();
     EXPECT_EQ(boot.ApplicationReports().size(), 1u);
     EXPECT_TRUE(boot.Finished());
@@ -599,13 +599,13 @@ TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) 
     g_questionAnswer = IDOK;
     StartWorker();
     int tasks = 0;
-    for (int task : {KeyboardDlg::kTaskCheckSoftware, KeyboardDlg::kTaskCheckFirmware, KeyboardDlg::kTaskFlashBootLoader}) {
+    for (int task : {kTaskCheckSoftware, kTaskCheckFirmware, kTaskFlashBootLoader}) {
         RunTask(task, ++tasks);
     }
     EXPECT_TRUE(Boxes().empty());
     // The two checks say that no server answered.
     EXPECT_EQ(seen.titles, (std::vector<std::pair<UiControl, std::wstring>>{{UiControl::kSoftwareVersionText, L"#1793"},
                                                                            {UiControl::kFirmwareVersionText, L"#1793"}}));
-    RunTask(KeyboardDlg::kTaskDownloadDriver, ++tasks);
+    RunTask(kTaskDownloadDriver, ++tasks);
     EXPECT_TRUE(server.Requests().empty());
 }

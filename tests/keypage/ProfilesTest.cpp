@@ -81,7 +81,7 @@ TEST_F(KeyPageTest, StoredNamesAreShownWithTheLanguagesWordAndReloadKeepsThem) {
     const std::vector<int> ids = ProfileIds();
     db.Profiles().RenameProfile(ids[1], L"Profile 2x");
     db.Profiles().RenameProfile(ids[2], L"profile 3");
-    dlg->QueueTask(KeyboardDlg::kTaskShowPages);   // the reload of every page
+    dlg->QueueTask(kTaskShowPages);   // the reload of every page
     ASSERT_TRUE(PumpUntil([&] { return Box(75)->GetItemText(2) == L"profile 3"; }, 30000));
     ExpectBoxes({DefaultName(1), Prefix() + L" 2x", L"profile 3"}, 0);
     CString stored;

@@ -711,7 +711,7 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     }));
     // Read back from the keyboard (as the next start does), per-key lighting stays.
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
-    dlg->QueueTask(KeyboardDlg::kTaskReconnect);
+    dlg->QueueTask(kTaskReconnect);
     ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && dlg->Shared().Ready() == 1; }));
     PumpFor(200);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
@@ -1059,7 +1059,7 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
              row.key_code = kKeyA;
              row.key_rgb = kGreen;
              ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(profile, {row}));
-             dlg->QueueTask(KeyboardDlg::kTaskSendKeyColors);
+             dlg->QueueTask(kTaskSendKeyColors);
          }},
     };
     OpenPage();

@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, ConnectsAndReturnsToTheStartViewWhenUnplugged) {
     EXPECT_EQ(connected.Rgb(1590, 300), RgbOf(Manager::m_right_bkcolor));  // right panel beside the page
 
     keyboard.Unplug();
-    dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
+    dlg->QueueTask(kTaskDeviceRemoved);
     ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homePanel->IsVisible() && !dlg->Frame().Controls().pageTabs->IsVisible(); }));
     EXPECT_FALSE(dlg->Shared().Connected().load());
     if (dlg->Frame().Controls().homeText) {
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
                                           if (!dialog_test::FindDialogWindow(c.window)) return false;
                                           seen = true;
                                           keyboard.Unplug();
-                                          dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
+                                          dlg->QueueTask(kTaskDeviceRemoved);
                                           return true;
                                       },
                                       [&] { return dialog_test::FindDialogWindow(c.window) == nullptr; }});
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, AConnectionChangeClosesTheSettingsKeyTestAndKeyFunctionWi
         EXPECT_TRUE(PumpUntil([&] { return script.Finished(); }, 5000));
         ASSERT_TRUE(PumpUntil([&] { return !dlg->Shared().Connected().load(); }));
         keyboard.Plug();
-        dlg->QueueTask(KeyboardDlg::kTaskDeviceArrived);
+        dlg->QueueTask(kTaskDeviceArrived);
     }
 }
 
@@ -610,13 +610,13 @@ TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTh
 
     // Unplugged (no removal message reaches the worker's wait): it waits for the arrival.
     keyboard.Unplug();
-    dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
+    dlg->QueueTask(kTaskDeviceRemoved);
     ASSERT_TRUE(PumpUntil([&] { return !dlg->Shared().Connected().load() && dlg->Worker().Tasks().Count() == 0; }));
     PumpFor(300);
     EXPECT_LE(stepsOver(2000), 4) << "without a keyboard";
     // Plugged in again: the arrival's task ends the wait.
     keyboard.Plug();
-    dlg->QueueTask(KeyboardDlg::kTaskDeviceArrived);
+    dlg->QueueTask(kTaskDeviceArrived);
     EXPECT_TRUE(PumpUntil([&] { return dlg->Shared().Connected().load(); }, 5000));
 }
 
@@ -752,7 +752,7 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNoDatabaseIsReportedOnceAndANewOneUsed
     EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
 
     // A reconnect opens the new database: nothing more to tell.
-    dlg->QueueTask(KeyboardDlg::kTaskReconnect);
+    dlg->QueueTask(kTaskReconnect);
     PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; });
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(g_boxes.size(), 1u);

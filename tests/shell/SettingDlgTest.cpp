@@ -771,7 +771,7 @@ TEST_F(RestoreRaceTest, ARestoreWaitsForTheRunningKeyMapWrite) {
     keyboard.SetAnswerLatency(3);   // a write long enough to restore in the middle of
     AssignOnTheFunctionLayer();
     keyboard.ClearReceived();
-    dlg->QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    dlg->QueueTask(kTaskSendKeyMaps);
     ASSERT_TRUE(PumpUntil([&] { return MapWriteEnded(); }));
     const std::vector<uint8_t> expected = MapWrittenBeforeTheReset();
 
@@ -779,7 +779,7 @@ TEST_F(RestoreRaceTest, ARestoreWaitsForTheRunningKeyMapWrite) {
     for (int round = 0; round < 4; ++round) {
         AssignOnTheFunctionLayer();   // each restore leaves only the defaults
         keyboard.ClearReceived();
-        dlg->QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+        dlg->QueueTask(kTaskSendKeyMaps);
         ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(kWriteMap).empty(); }));
         EXPECT_EQ(dlg->Settings().RestoreDefaults(), 1);   // returns when the worker has ended the reset
         EXPECT_EQ(keyboard.ReceivedCommands(kFactoryReset).size(), 1u);

@@ -289,7 +289,7 @@ TEST_F(ShellWindowTest, WaitDialogSitsCentredOnTopAndClosesWhenTheFactoryResetEn
     ASSERT_NE(window, nullptr);
     keyboard.ClearReceived();
     WindowWatch seen(L"WaitDlg");
-    dlg->Dialogs().QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);   // returns when the worker ended it
+    dlg->Dialogs().QueueTaskWithWaitDialogShown(kTaskFactoryReset);   // returns when the worker ended it
     ASSERT_TRUE(seen.Seen());
     EXPECT_FALSE(keyboard.ReceivedCommands(0xEE).empty());   // the factory reset went to the keyboard
     const CRect main = ScreenRect(window);
@@ -310,15 +310,15 @@ TEST_F(ShellWindowTest, WaitDialogClosesWhenTheTaskIsDroppedOrTheKeyboardUnplugg
     dlg->Worker().Stop();
     dlg->Shared().Ready() = 0;
     dlg->Worker().Start();
-    dlg->Dialogs().QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
+    dlg->Dialogs().QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     // Unplugged while the dialog waits: the connection change closes it.
     dlg->Worker().Stop();
     dlg->Shared().Ready() = 1;
     dlg->Worker().Start();
     keyboard.Unplug();
-    dlg->QueueTask(KeyboardDlg::kTaskDeviceRemoved);
-    dlg->Dialogs().QueueTaskWithWaitDialogShown(KeyboardDlg::kTaskFactoryReset);
+    dlg->QueueTask(kTaskDeviceRemoved);
+    dlg->Dialogs().QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     EXPECT_EQ(FindDialogWindow(L"WaitDlg"), nullptr);
     EXPECT_EQ(dlg->Worker().Tasks().RegisteredWaitDialog(), nullptr);
 }
@@ -479,7 +479,7 @@ TEST_F(ShellWindowTest, ASlowWriteShowsItselfAndACloseWaitsForItsEnd) {
     CountedProgramEnds ends;
     WriteRegistryString(L"exit_mode", L"0");
     keyboard.SetAnswerLatency(300);
-    dlg->QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    dlg->QueueTask(kTaskSendKeyMaps);
     auto caption = [] {
         HWND wait = FindDialogWindow(L"WaitDlg");
         return wait ? TitleOf(DialogOf(wait), WaitDlg::kCaption) : CString();
@@ -487,7 +487,7 @@ TEST_F(ShellWindowTest, ASlowWriteShowsItselfAndACloseWaitsForItsEnd) {
     const ULONGLONG queued = GetTickCount64();
     ASSERT_TRUE(PumpUntil([&] { return FindDialogWindow(L"WaitDlg") != nullptr; }, 10000));
     EXPECT_GE(GetTickCount64() - queued, 900u) << "a write shorter than a second shows nothing";
-    EXPECT_EQ(caption(), WaitDlg::CaptionOfTask(KeyboardDlg::kTaskSendKeyMaps));
+    EXPECT_EQ(caption(), WaitDlg::CaptionOfTask(kTaskSendKeyMaps));
     EXPECT_TRUE(::IsWindowEnabled(window));
     PumpFor(200);
     SaveWindowPicture(FindDialogWindow(L"WaitDlg"), L"writing_to_the_keyboard.png");
@@ -534,7 +534,7 @@ TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {
 TEST(WaitDialogTest, SitsAtTheOwnersCentreSaysWhatItWaitsForAndIgnoresTheUser) {
     OwnerWindow owner;
     const int language = SwitchToEnglishWithProgramServices();
-    WaitDlg dialog(WaitDlg::CaptionOfTask(KeyboardDlg::kTaskSendKeyMaps));
+    WaitDlg dialog(WaitDlg::CaptionOfTask(kTaskSendKeyMaps));
     EXPECT_EQ(dialog.Caption(), CString(L"Writing key assignments\u2026"));
     WindowWatch seen(L"WaitDlg");
     LRESULT answer = -1;

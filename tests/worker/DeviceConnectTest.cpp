@@ -97,7 +97,7 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         dlg.DeviceLink().InitDeviceTable();
         EXPECT_EQ(dlg.Session().Connection().BoxSelection(), 0);
 
-        dlg.QueueTask(1);
+        dlg.QueueTask(kTaskFirstConnect);
         Step();
         EXPECT_EQ(dlg.Shared().Connected(), 1);
         EXPECT_EQ(dlg.Shared().Ready(), 1);
@@ -139,7 +139,7 @@ TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {
     CreateProgramKey(L"101");
     keyboard.Unplug();
     dlg.DeviceLink().InitDeviceTable();
-    dlg.QueueTask(1);
+    dlg.QueueTask(kTaskFirstConnect);
     Step();
     EXPECT_EQ(dlg.Shared().Connected(), 0);
     EXPECT_EQ(dlg.Shared().Ready(), 0);
@@ -160,7 +160,7 @@ TEST_F(WorkerTest, UnplugAndPlugAgainReconnectsAndReloads) {
     CreateProgramKey(L"101");
     CreateMainWindow();
     dlg.DeviceLink().InitDeviceTable();
-    dlg.QueueTask(1);
+    dlg.QueueTask(kTaskFirstConnect);
     Step();
     Step();   // task 5
     Pump();

@@ -250,7 +250,7 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
         const int before = seen.steps;
         Sleep(1000);
         EXPECT_LE(seen.steps - before, 30) << "steps in one second";
-        dlg.QueueTask(KeyboardDlg::kTaskCheckSoftware);
+        dlg.QueueTask(kTaskCheckSoftware);
         EXPECT_EQ(WaitForSingleObject(ran, 20000), WAIT_OBJECT_0);
     }
     dlg.Worker().Stop();

@@ -27,7 +27,7 @@ protected:
         dlg.Shared().CurrentProfile() = kProfile;
         dlg.Shared().LightProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
-        dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
+        dlg.QueueTask(kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table
         Pump();
@@ -80,7 +80,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
              row.macro_value = kKeyB;
              row.macro_value2 = 0;
              ASSERT_TRUE(stored ? database.KeyAssignments().UpdateKeyMacro(row) : database.KeyAssignments().InsertKeyMacros({row}));
-             dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskSendKeyMaps, kWaitDialog);
+             dlg.Worker().Tasks().QueueWithWaitDialog(kTaskSendKeyMaps, kWaitDialog);
          },
          [&] {
              KeyMacroRecord row;
@@ -103,7 +103,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
              press.value = 'A';
              press.delay_time = 10;
              ASSERT_TRUE(database.Macros().InsertMacroSteps({press}));
-             dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskSendMacros, kWaitDialog);
+             dlg.Worker().Tasks().QueueWithWaitDialog(kTaskSendMacros, kWaitDialog);
          },
          [&] {
              const auto& image = sim.Memory(simkbd::kMacroImageMemory, 3584);
@@ -113,7 +113,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
          [&] {
              database.Lighting().SetActiveLightMode(kProfile, 7);
              dlg.Shared().LightMode() = 7;
-             dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
+             dlg.QueueTask(kTaskSendLightMode);
          },
          [&] {
              EXPECT_EQ(sim.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(17)], 7);
@@ -158,7 +158,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
 // next connect; before any keyboard was found nothing is kept.
 TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextConnect) {
     dlg.Shared().Connected() = 0;
-    dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
+    dlg.QueueTask(kTaskSendLightMode);
     Step();
     EXPECT_EQ(dlg.Session().Due().Tables(), 0) << "no keyboard was ever connected";
 
@@ -169,8 +169,8 @@ TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextC
     ASSERT_EQ(dlg.Shared().Connected(), 0);
     db.Lighting().SetActiveLightMode(kProfile, 9);
     dlg.Shared().LightMode() = 9;
-    dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
-    dlg.QueueTask(KeyboardDlg::kTaskFactoryReset);
+    dlg.QueueTask(kTaskSendLightMode);
+    dlg.QueueTask(kTaskFactoryReset);
     Step();
     Step();
     EXPECT_EQ(dlg.Session().Due().Tables(), DueWrites::kLightMode) << "a factory reset is never repeated later";

@@ -21,7 +21,7 @@ protected:
         dlg.DeviceLink().InitDeviceTable();
         dlg.Shared().CurrentProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
-        dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
+        dlg.QueueTask(kTaskFirstConnect);
         Step();
         Step();   // task 5: the pages and the key table
         Pump();
@@ -89,7 +89,7 @@ TEST_F(ReconnectKeyMapTest, KeyMapWriteAfterAReconnectSendsEveryAdvancedKeyTable
     // keyboard is pulled out six reports into the key maps.
     MakeTablesDue(dlg.Shared(), kSendAllAdvancedTables);
     keyboard.UnplugAfterReports(30);
-    dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+    dlg.QueueTask(kTaskSendKeyMaps);
     Step();
     ASSERT_FALSE(keyboard.IsPlugged());
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());

@@ -60,7 +60,7 @@ protected:
         dlg.Shared().LightProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
         dlg.Shared().ShownPage() = kKeyPage;
-        dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
+        dlg.QueueTask(kTaskFirstConnect);
         Step();
         Step();   // task 5: the due writes, then the pages and the key table
         Pump();
@@ -84,7 +84,7 @@ protected:
         row.macro_value = target;
         row.macro_value2 = 0;
         ASSERT_TRUE(stored ? db.KeyAssignments().UpdateKeyMacro(row) : db.KeyAssignments().InsertKeyMacros({row}));
-        dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+        dlg.QueueTask(kTaskSendKeyMaps);
     }
     void SetActuation(int keyCode, int actuation) {
         RecordList<KeyPerfRecord> rows;
@@ -108,12 +108,12 @@ protected:
         } else {
             ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(changed));
         }
-        dlg.QueueTask(KeyboardDlg::kTaskSendKeyPerformance);
+        dlg.QueueTask(kTaskSendKeyPerformance);
     }
     void SetLightMode(int mode) {
         ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, mode));
         dlg.Shared().LightMode() = mode;
-        dlg.QueueTask(KeyboardDlg::kTaskSendLightMode);
+        dlg.QueueTask(kTaskSendLightMode);
     }
     void SetKeyColor(int keyCode, int color) {
         UserLightRgbRecord row;
@@ -128,7 +128,7 @@ protected:
         }
         all.push_back(row);
         ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(kProfile, all));
-        dlg.QueueTask(KeyboardDlg::kTaskSendKeyColors);
+        dlg.QueueTask(kTaskSendKeyColors);
     }
 
     // --- what the keyboard holds ---
@@ -295,16 +295,16 @@ TEST_F(UnreliableKeyboardTest, ANoticeNamesOnlyWhatTheUserChanged) {
         const wchar_t* notice;
     };
     const Case cases[] = {
-        {"the page opens, nothing changed", [&] { dlg.QueueTask(KeyboardDlg::kTaskShowLightMode); }, L"#1777 | #1778"},
+        {"the page opens, nothing changed", [&] { dlg.QueueTask(kTaskShowLightMode); }, L"#1777 | #1778"},
         {"a change, then the page opens",
          [&] {
              SetLightMode(7);
-             dlg.QueueTask(KeyboardDlg::kTaskShowLightMode);
+             dlg.QueueTask(kTaskShowLightMode);
          },
          L"#1760 | #1761"},
         {"the page opens, then a change",
          [&] {
-             dlg.QueueTask(KeyboardDlg::kTaskShowLightMode);
+             dlg.QueueTask(kTaskShowLightMode);
              SetLightMode(6);
          },
          L"#1760 | #1761"},
@@ -368,7 +368,7 @@ TEST_F(UnreliableKeyboardTest, ChangesStillDueAtTheEndAreSentByTheNextRun) {
     dlg.Session().Due().Clear();
     keyboard.DropAcks(0x09, false);
     dlg.Worker().ForgetFirstConnect();
-    dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
+    dlg.QueueTask(kTaskFirstConnect);
     Step();
     Step();
     Pump();
@@ -522,8 +522,8 @@ protected:
         SetActuation(0x06, 120);
         SetActuation(kKeyA, 100);
         AddMacro(L"kept", 0x04);
-        dlg.QueueTask(KeyboardDlg::kTaskApplyProfile);
-        dlg.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+        dlg.QueueTask(kTaskApplyProfile);
+        dlg.QueueTask(kTaskSendDeviceSettings);
         RunTasks();
         Pump();
         ASSERT_EQ(Due(), 0);
@@ -563,11 +563,11 @@ protected:
         case Table::kKeyPerformance: SetActuation(kKeyA, 77); return;
         case Table::kDeviceSettings:
             ASSERT_TRUE(db.Profiles().SetConfigValue(0, L"dead_zone", L"3"));
-            dlg.QueueTask(KeyboardDlg::kTaskSendDeviceSettings);
+            dlg.QueueTask(kTaskSendDeviceSettings);
             return;
         case Table::kMacros:
             AddMacro(L"changed", 0x05);
-            dlg.QueueTask(KeyboardDlg::kTaskSendMacros);
+            dlg.QueueTask(kTaskSendMacros);
             return;
         case Table::kTglKey: BindAdvancedKey(16, kSendTglTable, {}); return;
         case Table::kDksKey: BindAdvancedKey(14, kSendDksTable, {{kKeyB, 0x0103}, {0x06, 0x0201}}); return;

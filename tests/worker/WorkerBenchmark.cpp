@@ -21,7 +21,7 @@ TEST_F(WorkerTest, DISABLED_IdleCpuWithTheKeyboardConnected) {
     CreateMainWindow(true);
     dlg.DeviceLink().InitDeviceTable();
     dlg.Worker().Start();
-    dlg.QueueTask(1);
+    dlg.QueueTask(kTaskFirstConnect);
     ASSERT_TRUE(PumpUntil([&] { return dlg.Shared().Ready() == 1 && dlg.Worker().Tasks().Count() == 0 && seen.Called("SelectControlTab"); }));
     // Key assignment, advanced keys, macros, lighting and performance.
     for (int page : {kKeyPage, kAdvancedKeyPage, kMacroPage, kLightPage, kPerformancePage}) {

@@ -316,7 +316,7 @@ protected:
         run->seen.foreground = run->window;
         run->dlg.DeviceLink().InitDeviceTable();
         run->dlg.Shared().ShownPage() = kKeyPage;
-        run->dlg.QueueTask(KeyboardDlg::kTaskFirstConnect);
+        run->dlg.QueueTask(kTaskFirstConnect);
         run->Step();
         run->Step();
         Pump();

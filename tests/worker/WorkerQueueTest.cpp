@@ -67,9 +67,9 @@ TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
 // dialog up: the dialog goes once its own task has run (here: been dropped).
 TEST_F(WorkerTest, AWaitDialogWaitsForItsOwnTaskNotForTheTasksAheadOfIt) {
     dlg.Shared().Connected() = 0;
-    dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
-    dlg.QueueTask(KeyboardDlg::kTaskApplyProfile);
-    dlg.Worker().Tasks().QueueWithWaitDialog(KeyboardDlg::kTaskFactoryReset, FakeWaitDialog(12));
+    dlg.QueueTask(kTaskSendKeyMaps);
+    dlg.QueueTask(kTaskApplyProfile);
+    dlg.Worker().Tasks().QueueWithWaitDialog(kTaskFactoryReset, FakeWaitDialog(12));
     Step();
     Step();
     EXPECT_FALSE(seen.Called("EndWaitDialog"));
@@ -93,7 +93,7 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     dlg.ProfileHost().PublishSelectedProfiles();
     keyboard.ClearReceived();
 
-    dlg.Worker().Tasks().QueueWithWaitDialog(23, FakeWaitDialog(1));
+    dlg.Worker().Tasks().QueueWithWaitDialog(kTaskSendCurrentLayerKeyMap, FakeWaitDialog(1));
     Step();
     EXPECT_FALSE(keyboard.ReceivedCommands(0x07).empty());   // the default map was read
     EXPECT_TRUE(seen.Called("EndWaitDialog", std::to_wstring(0x1001)));
@@ -101,7 +101,7 @@ TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
     EXPECT_EQ(dlg.Worker().Tasks().RegisteredWaitDialog(), nullptr);
     // A task without a wait dialog leaves a registered one alone. The settings it
     // writes (0x06) are built from the settings database.
-    dlg.Worker().Tasks().QueueWithWaitDialog(14, FakeWaitDialog(2));
+    dlg.Worker().Tasks().QueueWithWaitDialog(kTaskSendDeviceSettings, FakeWaitDialog(2));
     seen.ClearCalls();
     Step();
     EXPECT_FALSE(keyboard.ReceivedCommands(0x06).empty());
@@ -139,8 +139,8 @@ TEST_F(WorkerTest, FlashTasksRunWithTheUpdateTimerAndEndTheUpdateDialog) {
 TEST_F(WorkerTest, FirstConnectRunsOncePerProcess) {
     dlg.DeviceLink().InitDeviceTable();
     keyboard.Unplug();
-    dlg.QueueTask(1);
-    dlg.QueueTask(1);
+    dlg.QueueTask(kTaskFirstConnect);
+    dlg.QueueTask(kTaskFirstConnect);
     Step();
     auto first = seen.Calls();
     EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const HookCall& c) { return c.name == "StartVisualizer"; }), 1);
@@ -254,7 +254,7 @@ TEST_F(WorkerTest, StoppingWaitsForTheTaskUnderWay) {
     EXPECT_FALSE(dlg.Worker().StartThread(DeviceWorker::kPeriodMs));   // already running
     EXPECT_EQ(dlg.Worker().m_period, 10);
     EXPECT_EQ(dlg.Worker().m_loopFlag, 1);
-    dlg.QueueTask(16);
+    dlg.QueueTask(kTaskCheckSoftware);
     ASSERT_EQ(WaitForSingleObject(entered, 20000), WAIT_OBJECT_0);
     dlg.Worker().Stop();
     EXPECT_TRUE(finished);

@@ -33,7 +33,7 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     dlg.Shared().CurrentProfile() = 2;
     dlg.ProfileHost().PublishSelectedProfiles();
     dlg.Worker().Start();
-    dlg.QueueTask(1);
+    dlg.QueueTask(kTaskFirstConnect);
     // Connected, ready and the pages shown (task 5 done).
     ASSERT_TRUE(PumpUntil([&] { return seen.Called("SelectControlTab", L"tab 0") && dlg.Worker().Tasks().Count() == 0; }));
     ASSERT_EQ(dlg.Shared().Ready(), 1);
@@ -57,7 +57,7 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     };
     int queuedAt = seen.steps;
     WaitDlg* wait = reinterpret_cast<WaitDlg*>(static_cast<UINT_PTR>(0x77));
-    dlg.Worker().Tasks().QueueWithWaitDialog(7, wait);
+    dlg.Worker().Tasks().QueueWithWaitDialog(kTaskSendKeyMaps, wait);
     ASSERT_TRUE(PumpUntil([&] { return seen.Called("EndWaitDialog", L"119"); }));
     dlg.Worker().Stop();
     ASSERT_NE(arrivedAt, 0);
@@ -82,7 +82,7 @@ TEST_F(WorkerTest, MessageBoxesOfWorkerTasksAreShownOnTheUiThread) {
         answers.push_back(shell_services::ShowMessageBox(window, L"question", L"title", 4));
     };
     dlg.Worker().Start();
-    dlg.QueueTask(18);
+    dlg.QueueTask(kTaskDownloadDriver);
     // The worker went on without waiting for the boxes.
     ASSERT_TRUE(PumpUntil([&] { return g_boxes.size() == 2; }));
     dlg.Worker().Stop();

@@ -22,6 +22,8 @@ enum WorkerTask : int {
     kTaskDownloadDriver = 18,
     kTaskUpdateFirmware = 19,
     kTaskFlashBootLoader = 20,
+    // The key map of the layer on show. Nothing in the program queues it today; the worker
+    // still runs it (and the wait dialog names it), so the code stays taken.
     kTaskSendCurrentLayerKeyMap = 23,
     kTaskScanCh375 = 24,   // a CH375 chip came or went: look for a boot loader behind it
     // The stored light mode sent as the lighting page opens: task 9's write, carrying no

@@ -35,7 +35,12 @@
 //   traffic). It reaches controls, and every value the UI thread owns, only through
 //   RunOnUiThread (directly, or through the requests of RequestUi), which runs the change
 //   on the UI thread and waits; the wait ends when the worker is being stopped, so the
-//   stop never deadlocks with it. Work whose end the worker need not see goes through
+//   stop never deadlocks with it. The exceptions, by design, are the keyboard pictures'
+//   keys, which the worker changes itself under the picture's key-list lock and then
+//   asks the picture to repaint: the refill of every picture when a layout loads, the
+//   performance page's live travel and calibration values (ShowKeyTravel,
+//   ShowKeyCalibration), and the lighting page's key colours and music frames
+//   (SetLightingKeyColor, LightingKeyColors, RedrawLightingPicture). Work whose end the worker need not see goes through
 //   PostToUiThread, which does not wait (the page refreshes of a profile apply, so they
 //   never hold its reports).
 // - Every value both threads touch lives in SharedDeviceState, which says for each which
@@ -189,7 +194,6 @@ public:
     Page& SettingsAboutPage() { return *m_settingsPage; }
 
     // --- the window (UI thread unless said otherwise) ---
-    using enum WorkerTask;   // the task codes (WorkerTask.h)
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);

@@ -69,7 +69,8 @@ public:
 
     // The update dialog of the firmware tasks: a new dialog (none: the task runs without
     // one), its modal run over the main window until the worker ends it, and its
-    // deletion.
+    // deletion. The dialog a new one answers is this object's until it is deleted (or
+    // the object goes); deleting any other dialog does nothing.
     virtual UpdateTipDlg* NewUpdateDialog();
     virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
     virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
@@ -90,7 +91,7 @@ private:
     int m_writeTask = 0;
     bool m_writing = false;
     bool m_closing = false;   // the program's end waits: the dialog stays
-    UpdateTipDlg* m_liveUpdateDlg = nullptr;
+    std::unique_ptr<UpdateTipDlg> m_liveUpdateDlg;
     bool m_updateDialogShown = false;   // a firmware task's dialog runs
     // The flashing progress received, the progress shown and the flasher's state.
     int m_updateProgress = 0;

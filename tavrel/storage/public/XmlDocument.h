@@ -99,6 +99,7 @@ private:
     const Record& Rec(Position position) const;
     bool IsInUse(Position position) const { return position > 0 && position < m_nextFree; }
 
+    class TreeBuilder;   // the element index built from one parse's tokens
     void Parse();
     void LinkLastChild(Position parent, Position child);
     void LinkAfter(Position parent, Position previous, Position child);
