@@ -200,8 +200,9 @@ bool SameAssignment(const KeyMacroRecord& a, const KeyMacroRecord& b) {
 
 void DeviceSession::ReadKeyMap() {
     int profile = m_shared.Selected().key;
-    // Key maps still due hold changes the keyboard has not taken: not read over.
-    if (profile <= 0 || m_due.IsDue(DueWrites::kKeyMaps)) return;
+    // Key maps still due hold changes the keyboard has not taken, marked ones changes
+    // stored and not yet written: not read over.
+    if (profile <= 0 || m_due.IsDue(DueWrites::kKeyMaps) || m_shared.Unsent().Any(DueWrites::kKeyMaps)) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
     for (int layer = 0; layer < kFunctionLayers; ++layer) {
@@ -222,7 +223,10 @@ void DeviceSession::ReadKeyMap() {
             if (row.macro_type > 0 && !SameAssignment(row, stored)) changed.push_back(row);
         }
     }
-    if (!changed.empty()) db.KeyAssignments().UpdateKeyMacros(changed);
+    // Taken over only when no change was marked meanwhile, in one step with the store.
+    if (!changed.empty()) {
+        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyMaps, [&] { (void)db.KeyAssignments().UpdateKeyMacros(changed); });
+    }
 }
 
 bool DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) const {

@@ -7,6 +7,7 @@
 //                      the high byte); bits 1-5 of bytes 5 and 7 the dead zones
 //   settings fields    request bytes 13 report rate + tick rate * 16, 14 dead zone,
 //                      15 key locks, 16 mode bits and debounce level
+#include <array>
 #include <vector>
 
 #include "DeviceSession.h"
@@ -86,8 +87,9 @@ void DeviceSession::DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record) {
 }
 
 bool DeviceSession::ReadKeyPerformance(int profile) {
-    // A table still due holds a change the keyboard has not taken: not read over.
-    if (m_due.IsDue(DueWrites::kKeyPerformance)) return false;
+    // A table still due holds a change the keyboard has not taken, a marked one a change
+    // stored and not yet written: not read over.
+    if (m_due.IsDue(DueWrites::kKeyPerformance) || m_shared.Unsent().Any(DueWrites::kKeyPerformance)) return false;
     // Records are placed by key position: without the position tables there is nothing
     // to place them by (see m_keyTableState).
     if (m_positionKeyCodes.empty()) return false;
@@ -97,17 +99,22 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
     const bool complete = FramedSequence([&] { return ReadKeyboardPieces(kReadPerformance, 0, kPerfPieces, kPerfLastPiece, table.data()); });
     if (!complete) return false;
 
+    std::array<KeyPerfRecord, kMapPositions> read = m_keyPerfs;
     std::vector<KeyPerfRecord> rows;
     for (int p = 0; p < kMapPositions; ++p) {
-        KeyPerfRecord& record = m_keyPerfs[p];
+        KeyPerfRecord& record = read[p];
         auto code = m_positionKeyCodes.find(p);
         record.profile = profile;
         record.key_code = code == m_positionKeyCodes.end() ? 0 : code->second;
         DecodeKeyPerf(&table[p * kPerfRecordBytes], record);
         if (record.key_code > 0) rows.push_back(record);
     }
-    if (!rows.empty()) SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(rows);
-    return true;
+    // A change a page marked while the table was read is kept: the read is taken over
+    // only when no change is marked, in one step with its store.
+    return m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyPerformance, [&] {
+        m_keyPerfs = read;
+        if (!rows.empty()) (void)SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(rows);
+    });
 }
 
 bool DeviceSession::SendKeyPerformance() {

@@ -84,6 +84,11 @@ void DeviceWorker::Step() {
 void DeviceWorker::StepOnce() {
     int code = 0;
     if (m_tasks.Take(code)) {
+        // A page's change task ends the mark of its tables once it has run: from then on
+        // the write's outcome (the tables due or taken) keeps the readers off the change.
+        const bool endsMark = (code & kTaskEndsUnsentMark) != 0;
+        code &= ~kTaskEndsUnsentMark;
+        UnsentChangeMark mark(m_shared.Unsent(), endsMark ? DeviceSession::TablesOfTask(code) : 0, UnsentChangeMark::kTakenOver);
         RunTask(code);
         return;
     }

@@ -174,18 +174,22 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     auto& db = SettingsDatabase::GetInstance();
     const unsigned char* r = reply.Bytes();
     int mode = r[kLightModeByte - 1];
-    // A light mode or key colours still due hold a change the keyboard has not taken:
-    // the stored ones stay.
-    if (!m_due.IsDue(DueWrites::kLightMode)) db.Lighting().SetActiveLightMode(profile, mode);
-    LightRecord light;
-    if (!m_due.IsDue(DueWrites::kLightMode) && db.Lighting().GetLight(profile, mode, light)) {
-        light.brightness = r[17];
-        light.speed = kLightSpeedTop - r[18];
-        light.direction = r[19];
-        light.colorful = r[20];
-        light.colorindex = r[21];
-        light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
-        db.Lighting().UpdateLight(mode, light);
+    // A light mode or key colours still due hold a change the keyboard has not taken, a
+    // marked one a change stored and not yet written: the stored ones stay. The mark is
+    // checked in one step with the store.
+    if (!m_due.IsDue(DueWrites::kLightMode)) {
+        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kLightMode, [&] {
+            db.Lighting().SetActiveLightMode(profile, mode);
+            LightRecord light;
+            if (!db.Lighting().GetLight(profile, mode, light)) return;
+            light.brightness = r[17];
+            light.speed = kLightSpeedTop - r[18];
+            light.direction = r[19];
+            light.colorful = r[20];
+            light.colorindex = r[21];
+            light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
+            db.Lighting().UpdateLight(mode, light);
+        });
     }
     if (!readColors || m_due.IsDue(DueWrites::kKeyColors)) return true;
 
@@ -203,7 +207,9 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
         rows.push_back(row);
     }
     // The stored colours go only together with a whole new set, in one transaction.
-    if (!rows.empty()) db.Lighting().ReplaceUserLightColors(profile, rows);
+    if (!rows.empty()) {
+        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyColors, [&] { db.Lighting().ReplaceUserLightColors(profile, rows); });
+    }
     return true;
 }
 

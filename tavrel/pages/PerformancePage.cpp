@@ -511,13 +511,13 @@ void PerformancePage::SavePerformanceEdits() {
     ShowKeys(checked);
     // What the rows do not hold is not sent: the keyboard keeps the stored values (a file
     // that refused the change has told the user so).
-    if (StoreKeys(profile)) m_host.QueueTask(kTaskSendKeyPerformance);
+    m_host.StoreChangeAndQueue(kTaskSendKeyPerformance, [&] { return StoreKeys(profile); });
 }
 
 void PerformancePage::SaveKeyPerformanceTable() {
     const int profile = SelectedProfile();
     if (profile <= 0) return;
-    if (StoreKeys(profile)) m_host.QueueTask(kTaskSendKeyPerformance);
+    m_host.StoreChangeAndQueue(kTaskSendKeyPerformance, [&] { return StoreKeys(profile); });
 }
 
 void PerformancePage::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {

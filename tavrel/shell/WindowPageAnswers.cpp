@@ -8,6 +8,8 @@ MDialog& WindowPageAnswers::PageWindow() { return Window().PageWindow(); }
 
 void WindowPageAnswers::QueueTask(int code) { Window().QueueTask(code); }
 
+void WindowPageAnswers::StoreChangeAndQueue(int code, const std::function<bool()>& store) { Window().StoreChangeAndQueue(code, store); }
+
 bool WindowPageAnswers::RunOnUiThread(const std::function<void()>& work) { return Window().RunOnUiThread(work); }
 
 void WindowPageAnswers::ShowFadingMessage(int textId) { Window().ShowFadingMessage(textId); }

@@ -10,8 +10,20 @@
 #include "KeyboardDlg.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "UnsentChanges.h"
+#include "WorkerTask.h"
 #include "WindowDeviceLink.h"
 #include "WorkerUi.h"
+
+void KeyboardDlg::StoreChangeAndQueue(int code, const std::function<bool()>& store) {
+    // Marked before the store: a read of the keyboard that comes after the mark leaves
+    // the tables alone, one that stored before it is stored over by the change.
+    UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
+    if (!store()) return;
+    // The task ends the mark once it has written the change.
+    m_worker.Tasks().Queue(code | kTaskEndsUnsentMark);
+    mark.Keep();
+}
 
 LRESULT WindowWorkerLink::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
     if (KeyboardDlg::IsUiCallMessage(wParam)) return m_window.RunPostedUiCall(lParam);

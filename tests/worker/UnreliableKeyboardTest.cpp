@@ -87,6 +87,10 @@ protected:
         dlg.QueueTask(kTaskSendKeyMaps);
     }
     void SetActuation(int keyCode, int actuation) {
+        StoreActuation(keyCode, actuation);
+        dlg.QueueTask(kTaskSendKeyPerformance);
+    }
+    void StoreActuation(int keyCode, int actuation) {
         RecordList<KeyPerfRecord> rows;
         EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(kProfile, rows).Failed());
         std::vector<KeyPerfRecord> changed;
@@ -108,7 +112,6 @@ protected:
         } else {
             ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs(changed));
         }
-        dlg.QueueTask(kTaskSendKeyPerformance);
     }
     void SetLightMode(int mode) {
         ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, mode));
@@ -137,6 +140,14 @@ protected:
         const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
         const int at = Position(keyCode) * 3;
         return {map[at], map[at + 1], map[at + 2]};
+    }
+    int StoredActuation(int keyCode) {
+        RecordList<KeyPerfRecord> rows;
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(kProfile, rows).Failed());
+        for (const auto& row : rows) {
+            if (row->key_code == keyCode) return row->key_actuation;
+        }
+        return -1;
     }
     int Actuation(int keyCode) {
         const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 0);
@@ -282,6 +293,47 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
         EXPECT_TRUE(c.arrived());
         EXPECT_EQ(g_boxes.size(), 1u);
     }
+}
+
+// A change the performance page saves while the worker reads the keyboard's table for a
+// layer report is never read over: the read either stores before the change (the change
+// wins and is sent) or leaves the table to the change's write. Each round saves a new
+// actuation as the page does, lets the worker write it, and finds it in the database and
+// on the keyboard; the worker meanwhile reads the table for layer reports without pause.
+TEST_F(UnreliableKeyboardTest, AChangeSavedWhileALayerReportReadsTheTableIsKept) {
+    Connect();
+    std::atomic<bool> stop{false}, stopped{false};
+    std::thread worker([&] {
+        {
+            ActsAsWorker actsAsWorker(dlg.Shared());
+            while (!stop) {
+                keyboard.QueueInput(simkbd::LayerChangeInput(0, 0));
+                Step();
+            }
+        }
+        stopped = true;
+    });
+    int lost = 0;
+    for (int round = 0; round < 60 && !HasFatalFailure(); ++round) {
+        const int actuation = 100 + round;
+        dlg.StoreChangeAndQueue(kTaskSendKeyPerformance, [&] {
+            StoreActuation(kKeyA, actuation);
+            return true;
+        });
+        // The write task taken and its step ended: two steps after the queue is empty.
+        // (The worker runs on: a failure here ends the rounds, not the case.)
+        const bool queueEmpty = PumpUntil([&] { return dlg.Worker().Tasks().Count() == 0; });
+        const int taken = seen.steps;
+        if (!queueEmpty || !PumpUntil([&] { return seen.steps >= taken + 2; })) {
+            ADD_FAILURE() << "the worker did not run the write of round " << round;
+            break;
+        }
+        if (StoredActuation(kKeyA) != actuation || Actuation(kKeyA) != actuation) ++lost;
+    }
+    stop = true;
+    PumpUntil([&] { return stopped.load(); });   // a step that waits for the window ends
+    worker.join();
+    EXPECT_EQ(lost, 0) << "changes read over by the layer report's read of 60";
 }
 
 // The light mode the lighting page sends as it opens repeats what is stored: when the
@@ -599,7 +651,7 @@ protected:
         row.macro_value2 = 0;
         ASSERT_TRUE(stored ? db.KeyAssignments().UpdateKeyMacro(row) : db.KeyAssignments().InsertKeyMacros({row}));
         dlg.Shared().MarkAdvancedTablesDue(table);
-        dlg.QueueTask(KeyboardDlg::kTaskSendKeyMaps);
+        dlg.QueueTask(kTaskSendKeyMaps);
     }
     // The change is on the keyboard.
     bool Arrived(Table table) {

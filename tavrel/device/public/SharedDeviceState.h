@@ -12,6 +12,7 @@
 
 #include "PageId.h"
 #include "ThreadRule.h"
+#include "UnsentChanges.h"
 
 // Bits of the advanced-key send mask: which tables are due.
 enum AdvancedKeyMask : int {
@@ -131,8 +132,13 @@ public:
     int TakeDueAdvancedTables();
     int DueAdvancedTables() const { return m_advancedKeyMask.load(); }
 
+    // --- marked by the pages, ended by the worker: stored changes not yet written ---
+    // The readers of the keyboard's tables store nothing over them (UnsentChanges.h).
+    UnsentChanges& Unsent() { return m_unsent; }
+
 private:
     thread_rule::Threads m_threads;   // made first: the values check against it
+    UnsentChanges m_unsent;
     UiInt m_shownPage{m_threads, "shown page"};
     UiInt m_restoreTab{m_threads, "tab to restore"};
     UiInt m_currentProfile{m_threads, "current profile"};

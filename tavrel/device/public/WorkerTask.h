@@ -30,3 +30,7 @@ enum WorkerTask : int {
     // change of the user's.
     kTaskShowLightMode = 25,
 };
+
+// Added to a write task's code by a page that marked its tables before storing the
+// change (UnsentChanges): the worker ends the mark once the task has run.
+constexpr int kTaskEndsUnsentMark = 0x10000;

@@ -71,6 +71,11 @@
 // - The task queue's lock (TaskQueue) guards the queued tasks and the registered wait
 //   and update dialogs; the version lock (the device session's OnlineUpdate) the latest
 //   versions. Neither is held while another lock is taken or a task runs.
+// - The unsent-changes lock (SharedDeviceState::Unsent) guards the marks of changes a
+//   page stored and the worker has not written yet (StoreChangeAndQueue). The worker
+//   holds it while it checks them and stores rows it read from the keyboard (the
+//   settings database's lock is taken inside it), never over a keyboard exchange; a page
+//   holds it only to mark.
 // - Lock order: the interface lock, then the task queue's (a hot plug queues its task
 //   while it holds the table). The task queue's lock and the version lock are never
 //   nested, no lock is held while waiting for the UI thread, and a picture's key-list
@@ -246,6 +251,7 @@ public:
     // --- the worker's calls onto the UI thread (any thread) ---
     // Appends a task code.
     void QueueTask(int code) override { m_worker.Tasks().Queue(code); }
+    void StoreChangeAndQueue(int code, const std::function<bool()>& store) override;
     // Runs `work` on the window's thread and waits for it (at once when called there or
     // without a window). False when it did not run: the window is gone, or the worker is
     // being stopped while it waits.

@@ -16,6 +16,10 @@ public:
     virtual MDialog& PageWindow() = 0;
     // Appends a task code to the worker's queue (any thread).
     virtual void QueueTask(int code) = 0;
+    // Stores a change of the tables that write task `code` sends, and queues the task
+    // when `store` answers true (the change was stored). From before the store until the
+    // task has run, a read of the keyboard stores nothing over those tables.
+    virtual void StoreChangeAndQueue(int code, const std::function<bool()>& store) = 0;
     // Runs `work` on the UI thread and waits for it (at once when called there); false
     // when it did not run.
     virtual bool RunOnUiThread(const std::function<void()>& work) = 0;

@@ -19,6 +19,7 @@ public:
 
     MDialog& PageWindow() override;
     void QueueTask(int code) override;
+    void StoreChangeAndQueue(int code, const std::function<bool()>& store) override;
     bool RunOnUiThread(const std::function<void()>& work) override;
     void ShowFadingMessage(int textId) override;
     bool RunProfileMenuCommand(LPARAM item) override;
