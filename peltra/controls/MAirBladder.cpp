@@ -85,7 +85,19 @@ int MAirBladder::SetAirBladderMsg(const wchar_t* text, POINT anchor, AIRBLADDER_
 Gdiplus::Size MAirBladder::MeasureText() {
     if (!m_fontFamily.Get()) return Gdiplus::Size(0, 0);
     const Gdiplus::Font font(m_fontFamily.Get(), kFontSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    return MRender::GetTextBounds(font, m_format, m_strText);
+    // Each line is measured on its own: the widest one sets the width (a text measured whole
+    // with line breaks and no wrapping can come back as wide as its first line only).
+    Gdiplus::Size widest(0, 0);
+    const std::wstring& text = m_strText.str();
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(L'\n', start), text.size());
+        const Gdiplus::Size line =
+            MRender::GetTextBounds(font, m_format, CString(text.substr(start, end - start).c_str()));
+        widest.Width = std::max(widest.Width, line.Width);
+        widest.Height = std::max(widest.Height, line.Height);
+        start = end + 1;
+    }
+    return widest;
 }
 
 void MAirBladder::AutoFit() {

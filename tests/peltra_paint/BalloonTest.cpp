@@ -131,6 +131,21 @@ TEST_F(BalloonTest, OneLineIsCentredAndSeveralStartTopLeftExceptAbove) {
     }
 }
 
+// The balloon is as wide as its widest line, whichever line that is: a short first line
+// over a longer second one is not cut.
+TEST_F(BalloonTest, TheWidestLineSetsTheWidthWhereverItStands) {
+    BalloonHost b;
+    const TextSize alone = Measure(b, L"Saved to the keyboard", 1);
+    const TextSize second = Measure(b, L"Profile 2\nSaved to the keyboard", 2);
+    const TextSize first = Measure(b, L"Saved to the keyboard\nProfile 2", 2);
+    EXPECT_EQ(alone.w, second.w);
+    EXPECT_EQ(alone.w, first.w);
+    EXPECT_EQ(alone.h, second.h);
+    ASSERT_EQ(1, b.Say(L"Profile 2\nSaved to the keyboard", POINT{600, 400}, kTimed, 4));
+    EXPECT_TRUE(SaveTestOutput(L"balloon_longer_second_line.png", b.Shown().pixels.data(), b.Shown().cx,
+                               b.Shown().cy));
+}
+
 TEST_F(BalloonTest, PictureHasAnOpaqueBackgroundAndWhiteTextInTheLibraryFace) {
     BalloonHost b;
     ASSERT_EQ(1, b.Say(L"Saved to the keyboard\nProfile 2 is active", POINT{600, 400}, kTimed, 4));
