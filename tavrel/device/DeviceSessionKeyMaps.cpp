@@ -147,6 +147,8 @@ void DeviceSession::ReadKeyPositions(int entryId) {
     }
 }
 
+void DeviceSession::Pause(DWORD milliseconds) { m_host.DevicePause(milliseconds); }
+
 void DeviceSession::ReadKeyTable(int entryId) {
     // The reads change nothing stored unless they are complete; what the end report
     // answers does not matter to them.

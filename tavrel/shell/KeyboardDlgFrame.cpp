@@ -29,12 +29,12 @@ void KeyboardDlg::UISize(CRect client) {
     if (!m_frame->IsBuilt()) return;
     m_frame->PlaceControls(client);
     if (!m_pagesBuilt) return;
-    m_keyPage->Layout(client);
-    if (m_frame->Controls().advancedKeyPage) m_advancedPage->Layout(client);
-    m_macroPage->Layout(client);
-    m_lightingPage->Layout(client);
-    if (m_frame->Controls().performancePage) m_perfPage->Layout(client);
-    m_settingsPage->Layout(client);
+    m_pageViews.keys->Layout(client);
+    if (m_frame->Controls().advancedKeyPage) m_pageViews.advancedKeys->Layout(client);
+    m_pageViews.macros->Layout(client);
+    m_pageViews.lighting->Layout(client);
+    if (m_frame->Controls().performancePage) m_pageViews.performance->Layout(client);
+    m_pageViews.settings->Layout(client);
 }
 
 // --- dragging, popups ---

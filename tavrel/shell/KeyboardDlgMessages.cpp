@@ -42,7 +42,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_deviceLink->OnSettingsUnsaved();
         return 1;
     case WM_INPUT:
-        m_advancedPage->OnRawInput(lParam);
+        m_pageViews.advancedKeys->OnRawInput(lParam);
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     case WM_COMMAND:
         if (wParam != kTrayExitCommand) return MDialog::OnWindowMessage(msg, wParam, lParam);
@@ -54,7 +54,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Esc on the advanced-key page closes its editor (and ends a key choice), as the
         // editor's Cancel does; a held Esc repeating is not a new press.
         if (wParam == VK_ESCAPE && !(lParam & kRepeatedKey) && Shared().ShownPage().load() == kAdvancedKeyPage)
-            m_advancedPage->CloseAdvancedKeyEditor();
+            m_pageViews.advancedKeys->CloseAdvancedKeyEditor();
         return result;
     }
     case WM_SYSKEYDOWN:
@@ -84,25 +84,25 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_frame->OnTrayExit(lParam);
         return 0;
     case WM_UPDATE_NOTICE: return m_dialogs->OnUpdateNotice(wParam, lParam);
-    case WM_KEYPAGE_MENU: return m_keyPage->OnMenuCommand(lParam);
-    case WM_OPEN_ADVKEY_EDITOR: return m_advancedPage->OpenAdvancedKeyEditor(static_cast<int>(wParam));
-    case WM_ADVKEY_SAVED: return m_advancedPage->OnAdvancedKeyEditorSaved(lParam);
-    case WM_ADVPAGE_MENU: return m_advancedPage->OnMenuCommand(lParam);
-    case WM_MACROPAGE_MENU: return m_macroPage->OnMenuCommand(lParam);
-    case WM_PERFPAGE_MENU: return m_perfPage->OnMenuCommand(lParam);
+    case WM_KEYPAGE_MENU: return m_pageViews.keys->OnMenuCommand(lParam);
+    case WM_OPEN_ADVKEY_EDITOR: return m_pageViews.advancedKeys->OpenAdvancedKeyEditor(static_cast<int>(wParam));
+    case WM_ADVKEY_SAVED: return m_pageViews.advancedKeys->OnAdvancedKeyEditorSaved(lParam);
+    case WM_ADVPAGE_MENU: return m_pageViews.advancedKeys->OnMenuCommand(lParam);
+    case WM_MACROPAGE_MENU: return m_pageViews.macros->OnMenuCommand(lParam);
+    case WM_PERFPAGE_MENU: return m_pageViews.performance->OnMenuCommand(lParam);
     case WM_LIGHTPAGE_MENU: return m_lightingHost->OnLightPageMenuCommand(wParam, lParam);
-    case WM_KEYFUNC_PICKED: return m_keyPage->OnKeyFunctionPicked(wParam);
+    case WM_KEYFUNC_PICKED: return m_pageViews.keys->OnKeyFunctionPicked(wParam);
     case WM_FLASH_PROGRESS:
         m_dialogs->FlashProgressReceived(static_cast<int>(wParam), Ch375Flasher::GetInstance().GetState());
         return 1;
-    case WM_ADVKEY_CANCELLED: return m_advancedPage->OnAdvancedKeyEditorClosed();
+    case WM_ADVKEY_CANCELLED: return m_pageViews.advancedKeys->OnAdvancedKeyEditorClosed();
     case WM_ADVKEY_EDITOR_DONE:
-        m_advancedPage->FreeClosedAdvancedKeyEditors();
+        m_pageViews.advancedKeys->FreeClosedAdvancedKeyEditors();
         return 1;
     case WM_DRAGOVER_NOTIFY:
-        if (Shared().ShownPage().load() == kAdvancedKeyPage) m_advancedPage->OnDragOverKeyboard();
+        if (Shared().ShownPage().load() == kAdvancedKeyPage) m_pageViews.advancedKeys->OnDragOverKeyboard();
         return 1;
-    case WM_DROP_NOTIFY: return m_keyPage->OnKeyDroppedOnKeyboard();
+    case WM_DROP_NOTIFY: return m_pageViews.keys->OnKeyDroppedOnKeyboard();
     case WM_MOVING:
         // A drag keeps the whole window on the screen.
         if (lParam) KeepInsideWorkArea(m_hWnd, *reinterpret_cast<RECT*>(lParam));
@@ -142,9 +142,9 @@ LRESULT KeyboardDlg::OnHookKeyEvent(WPARAM wParam, LPARAM lParam) {
     InputEventInfo event;
     if (!m_capture.Take(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), event)) return 1;
     switch (m_capture.Mode()) {
-    case MacroPageHost::kRecordingCapture: m_macroPage->AppendRecordedStep(event); break;
-    case MacroPageHost::kKeyEditCapture: m_macroPage->OnMacroKeyCaptured(event); break;
-    case KeyPageHost::kKeyPageCapture: m_keyPage->OnKeyCaptured(event); break;
+    case MacroPageHost::kRecordingCapture: m_pageViews.macros->AppendRecordedStep(event); break;
+    case MacroPageHost::kKeyEditCapture: m_pageViews.macros->OnMacroKeyCaptured(event); break;
+    case KeyPageHost::kKeyPageCapture: m_pageViews.keys->OnKeyCaptured(event); break;
     default: break;
     }
     return 1;
@@ -170,15 +170,15 @@ void KeyboardDlg::OnTimer(UINT id) {
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
-    if (m_profiles.Route(ctrlId, code, routed) || m_keyPage->Route(ctrlId, code, wParam, 0, routed)) return routed;
-    if (LRESULT result = 0; m_macroPage->Route(ctrlId, code, wParam, lParam, result)) return result;
+    if (m_profiles.Route(ctrlId, code, routed) || m_pageViews.keys->Route(ctrlId, code, wParam, 0, routed)) return routed;
+    if (LRESULT result = 0; m_pageViews.macros->Route(ctrlId, code, wParam, lParam, result)) return result;
     // Notifications routed whatever their code.
     switch (ctrlId) {
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
-    for (Page* page : {static_cast<Page*>(m_advancedPage.get()), static_cast<Page*>(m_perfPage.get()), m_settingsPage.get(),
-                       static_cast<Page*>(m_lightingPage.get())}) {
+    for (Page* page : {static_cast<Page*>(m_pageViews.advancedKeys.get()), static_cast<Page*>(m_pageViews.performance.get()), m_pageViews.settings.get(),
+                       static_cast<Page*>(m_pageViews.lighting.get())}) {
         if (LRESULT result = 0; page->Route(ctrlId, code, wParam, lParam, result)) return result;
     }
     if (code != kClickCode) return 0;
@@ -218,7 +218,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     // Leaving the page shown.
     switch (Shared().ShownPage().load()) {
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;
-    case kAdvancedKeyPage: m_advancedPage->Leave(); break;
+    case kAdvancedKeyPage: m_pageViews.advancedKeys->Leave(); break;
     default: break;
     }
     // Entering the page of the tab.
@@ -228,7 +228,7 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
         if (m_frame->Controls().pageTabs) m_frame->Controls().pageTabs->SetVisible(FALSE);
         if (m_frame->Controls().background) m_frame->Controls().background->SetImage(L"home_bkg.png", 1);
         break;
-    case kAdvancedKeyPage: m_advancedPage->Enter(); break;
+    case kAdvancedKeyPage: m_pageViews.advancedKeys->Enter(); break;
     case kMacroPage: ShowLowerArea(m_frame->Controls().lowerArea, false); break;
     case kLightPage: m_lightingHost->EnterLightingPage(); break;
     case kPerformancePage: QueueTask(kTaskSendDeviceSettings); break;

@@ -21,6 +21,7 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
+#include "UnsentChanges.h"
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"
 #include "WindowScale.h"
@@ -59,25 +60,6 @@ void DeleteIfPresent(const CString& path) {
     if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) DeleteFileW(path);
 }
 }  // namespace
-
-KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory) : KeyboardDlg(pageFactory, PartMakers{}) {}
-
-KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
-    : m_deviceLink(parts.device ? parts.device(*this) : std::make_unique<WindowDeviceLink>(*this)),
-      m_workerLink(parts.worker ? parts.worker(*this) : std::make_unique<WindowWorkerLink>(*this)),
-      m_dialogs(parts.dialogs ? parts.dialogs(*this) : std::make_unique<UpdateDialogs>(*this)),
-      m_pages(parts.pages ? parts.pages(*this) : std::make_unique<WindowPages>(*this)),
-      m_lightingHost(parts.lighting ? parts.lighting(*this) : std::make_unique<WindowLightingHost>(*this)),
-      m_frame(parts.frame ? parts.frame(*this) : std::make_unique<WindowFrame>(*this)),
-      m_profileHost(parts.profiles ? parts.profiles(*this) : std::make_unique<WindowProfileHost>(*this)) {
-    PageSet pages = pageFactory.MakePages({*this, m_shared, m_visualizer});
-    m_keyPage = std::move(pages.keys);
-    m_lightingPage = std::move(pages.lighting);
-    m_perfPage = std::move(pages.performance);
-    m_macroPage = std::move(pages.macros);
-    m_advancedPage = std::move(pages.advancedKeys);
-    m_settingsPage = std::move(pages.settings);
-}
 
 KeyboardDlg::~KeyboardDlg() {
     Worker().Stop();
@@ -136,12 +118,12 @@ void KeyboardDlg::BuildPages() {
     if (!m_frame->IsBuilt() || m_pagesBuilt) return;
     m_pagesBuilt = true;
     m_frame->LoadCoveredPictures();
-    m_keyPage->Build(m_frame->Controls().keyPage);
-    m_advancedPage->Build(m_frame->Controls().advancedKeyPage);
-    m_macroPage->Build(m_frame->Controls().macroPage);
-    m_lightingPage->Build(m_frame->Controls().lightingPage);
-    m_perfPage->Build(m_frame->Controls().performancePage);
-    m_settingsPage->Build(m_frame->Controls().settingsPage);
+    m_pageViews.keys->Build(m_frame->Controls().keyPage);
+    m_pageViews.advancedKeys->Build(m_frame->Controls().advancedKeyPage);
+    m_pageViews.macros->Build(m_frame->Controls().macroPage);
+    m_pageViews.lighting->Build(m_frame->Controls().lightingPage);
+    m_pageViews.performance->Build(m_frame->Controls().performancePage);
+    m_pageViews.settings->Build(m_frame->Controls().settingsPage);
     CRect client;
     m_PaintManager.GetClientRect(client);
     UISize(client);
@@ -283,7 +265,7 @@ LRESULT KeyboardDlg::RunPostedUiCall(LPARAM lParam) {
     return 1;
 }
 
-bool KeyboardDlg::IsUiCallMessage(WPARAM wParam) { return wParam == kUiCallMarker; }
+bool IsUiCallMessage(WPARAM wParam) { return wParam == kUiCallMarker; }
 
 // --- the window's answers to its pages ---
 
@@ -295,3 +277,13 @@ CString KeyboardDlg::LayoutKeyName(int keyCode) const {
 }
 
 void KeyboardDlg::ShowFadingMessage(int textId) { m_frame->ShowFadingMessage(textId); }
+
+void KeyboardDlg::StoreChangeAndQueue(int code, const std::function<bool()>& store) {
+    // Marked before the store: a read of the keyboard that comes after the mark leaves
+    // the tables alone, one that stored before it is stored over by the change.
+    UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
+    if (!store()) return;
+    // The task ends the mark once it has written the change.
+    m_worker.Tasks().Queue(code | kTaskEndsUnsentMark);
+    mark.Keep();
+}

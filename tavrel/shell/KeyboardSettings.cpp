@@ -16,7 +16,17 @@
 #include "FlagScope.h"
 #include "HidDeviceManager.h"
 #include "KeyTestDlg.h"
-#include "KeyboardDlg.h"
+#include "DeviceSession.h"
+#include "DeviceWorker.h"
+#include "MDialog.h"
+#include "SharedDeviceState.h"
+#include "UpdateDialogs.h"
+#include "WindowDeviceLink.h"
+#include "WindowFrame.h"
+#include "WindowPages.h"
+#include "WindowTexts.h"
+#include "WindowThread.h"
+#include "WorkerTask.h"
 #include "LanguageText.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
@@ -38,15 +48,17 @@ constexpr int kSettingDialogWidth = 800;
 constexpr int kSettingDialogHeight = 700;
 }  // namespace
 
-KeyboardSettings::KeyboardSettings(KeyboardDlg& window) : m_window(window) {}
+KeyboardSettings::KeyboardSettings(const Parts& parts)
+    : m_window(parts.window), m_thread(parts.thread), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session),
+      m_deviceLink(parts.deviceLink), m_frame(parts.frame), m_pages(parts.pages), m_dialogs(parts.dialogs), m_texts(parts.texts) {}
 
 LRESULT KeyboardSettings::OpenSettingDialog() {
     auto dialog = std::make_unique<SettingDlg>();
-    dialog->SetDeviceInfo(m_window.DeviceLink().EntryName(), m_firmwareVersion);
+    dialog->SetDeviceInfo(m_deviceLink.EntryName(), m_firmwareVersion);
     dialog->SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
-    dialog->SetSoftwareVersion(L"V" + m_window.Session().Software().version);
-    dialog->SetWebsiteUrl(m_window.Session().Software().websiteUrl);
-    dialog->SetQueueTask([this](int task) { m_window.QueueTask(task); });
+    dialog->SetSoftwareVersion(L"V" + m_session.Software().version);
+    dialog->SetWebsiteUrl(m_session.Software().websiteUrl);
+    dialog->SetQueueTask([this](int task) { m_worker.Tasks().Queue(task); });
     dialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
     if (dialog->Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                        WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
@@ -73,7 +85,7 @@ LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
     CString text;
     text.Format(L"%d", value);
     SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
-    m_window.QueueTask(kTaskSendDeviceSettings);
+    m_worker.Tasks().Queue(kTaskSendDeviceSettings);
     return 1;
 }
 
@@ -94,10 +106,10 @@ void KeyboardSettings::LoadDeviceSettings() {
     if (version.IsEmpty()) version = L"0.0";
     // The values the settings dialog opens with and the settings page's controls belong
     // to the UI thread.
-    m_window.RunOnUiThread([this, settings, version] {
+    m_thread.RunOnUiThread([this, settings, version] {
         m_deviceSettings = settings;
         m_firmwareVersion = version;
-        MControl* page = m_window.Frame().Controls().settingsPage;
+        MControl* page = m_frame.Controls().settingsPage;
         if (!page) return;
         for (int i = 0; i < 4; ++i) {
             if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) {
@@ -112,7 +124,7 @@ void KeyboardSettings::LoadDeviceSettings() {
 
 void KeyboardSettings::ResetShellDefaults() {
     WriteRegistryString(L"exit_mode", L"0");
-    m_window.Pages().ResetColorEdits();
+    m_pages.ResetColorEdits();
 }
 
 LRESULT KeyboardSettings::RestoreDefaults() {
@@ -122,18 +134,18 @@ LRESULT KeyboardSettings::RestoreDefaults() {
     if (m_restoreRunning) return 0;
     const FlagScope running(m_restoreRunning);
     ResetShellDefaults();
-    if (!m_window.Shared().Connected()) return 0;
-    if (!m_window.Session().ConnectedEntry()) return 1;
+    if (!m_shared.Connected()) return 0;
+    if (!m_session.ConnectedEntry()) return 1;
     // The database and the layout are the worker's: task 12 makes them anew there, after
     // the task running now has ended, then resets the keyboard.
-    m_window.Dialogs().QueueTaskWithWaitDialogShown(kTaskFactoryReset);
+    m_dialogs.QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     return 1;
 }
 
 LRESULT KeyboardSettings::SetLanguage(int languageId) {
     g_nLanguageId = languageId;
     WriteRegistryLcid(languageId);
-    m_window.Texts().ReloadTexts();
+    m_texts.ReloadTexts();
     return 1;
 }
 
@@ -145,7 +157,7 @@ void KeyboardSettings::OpenWebAddress(const CString& url) {
     ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void KeyboardSettings::ShowProfileMenuAt(MControl* anchor) { m_window.Frame().ShowProfileMenuAt(anchor); }
+void KeyboardSettings::ShowProfileMenuAt(MControl* anchor) { m_frame.ShowProfileMenuAt(anchor); }
 
 LRESULT KeyboardSettings::OnSettingMessage(UINT msg, WPARAM wParam) {
     const int value = static_cast<int>(wParam);

@@ -7,7 +7,12 @@
 
 #include <utility>
 
-#include "KeyboardDlg.h"
+#include "DeviceSession.h"
+#include "DeviceWorker.h"
+#include "MDialog.h"
+#include "SharedDeviceState.h"
+#include "WindowThread.h"
+#include "WorkerTask.h"
 #include "LanguageText.h"
 #include "OnlineUpdate.h"
 #include "ShellServices.h"
@@ -43,7 +48,8 @@ CString UpdateQuestion(const CString& version) {
 
 }  // namespace
 
-UpdateDialogs::UpdateDialogs(KeyboardDlg& window) : m_window(window) {}
+UpdateDialogs::UpdateDialogs(const Parts& parts)
+    : m_window(parts.window), m_thread(parts.thread), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session) {}
 
 UpdateDialogs::~UpdateDialogs() = default;
 
@@ -57,11 +63,11 @@ void UpdateDialogs::QueueTaskWithWaitDialogShown(int code) {
     m_shownWaitDlg = std::move(dialog);
     // Registered before the worker can see the task: it ends this dialog when the task
     // has run or was dropped, even before the dialog's window is up.
-    m_window.Worker().Tasks().QueueWithWaitDialog(code, shown);
+    m_worker.Tasks().QueueWithWaitDialog(code, shown);
     shown->ShowDialog(m_window.GetSafeHwnd());
     // A dialog closed some other way (the popups closed on a connection change) is
     // withdrawn, so that the worker never ends a dialog that is gone.
-    m_window.Worker().Tasks().WithdrawWaitDialog(shown);
+    m_worker.Tasks().WithdrawWaitDialog(shown);
 }
 
 void UpdateDialogs::EndWaitDialog(WaitDlg* dialog) {
@@ -130,7 +136,7 @@ void UpdateDialogs::FlashProgressReceived(int progress, int state) {
 
 void UpdateDialogs::OnUpdateTimer() {
     if (m_shownProgress < m_updateProgress) ++m_shownProgress;
-    UpdateTipDlg* dialog = m_window.Worker().Tasks().RegisteredUpdateDialog();
+    UpdateTipDlg* dialog = m_worker.Tasks().RegisteredUpdateDialog();
     // Only the UI thread deletes the dialog, and it withdraws it first.
     if (!dialog) return;
     int state = m_flasherState;
@@ -141,18 +147,18 @@ void UpdateDialogs::OnUpdateTimer() {
 // --- the update notice ---
 
 int UpdateDialogs::ShowUpdateBox(int titleId, const CString& message, int style) {
-    return shell_services::ShowMessageBox(m_window.MainWindow(), message, DialogText(titleId), style);
+    return shell_services::ShowMessageBox(m_thread.MainWindow(), message, DialogText(titleId), style);
 }
 
 LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
-    OnlineUpdate& updates = m_window.Session().Updates();
+    OnlineUpdate& updates = m_session.Updates();
     switch (kind) {
     case kSoftwareUpdateNotice:
         if (!answer) {
             ShowUpdateBox(kSoftwareUpdateTitleText, DialogText(kLatestVersionNoticeText), kOkOnly);
         } else if (ShowUpdateBox(kSoftwareUpdateTitleText, UpdateQuestion(updates.LatestSoftwareVersion()), kOkCancel) ==
                    IDOK) {
-            m_window.QueueTask(kTaskDownloadDriver);
+            m_worker.Tasks().Queue(kTaskDownloadDriver);
         }
         break;
     case kFirmwareUpdateNotice:
@@ -165,7 +171,7 @@ LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
         }
         break;
     case kBootLoaderWaitingNotice:
-        if (m_window.Shared().FirmwarePending() || m_updateDialogShown) break;
+        if (m_shared.FirmwarePending() || m_updateDialogShown) break;
         if (ShowUpdateBox(kFirmwareUpdateTitleText, DialogText(kBootLoaderNoticeText), kOkCancel) == IDOK) {
             StartFirmwareTask(kTaskFlashBootLoader);
         }
@@ -183,8 +189,8 @@ void UpdateDialogs::StartFirmwareTask(int task) {
     UpdateTipDlg* dialog = NewUpdateDialog();
     // The dialog is registered before the task is queued, so that the worker ends it
     // even when the task is over before the dialog's window is up.
-    m_window.Worker().Tasks().RegisterUpdateDialog(dialog);
-    m_window.QueueTask(task);
+    m_worker.Tasks().RegisterUpdateDialog(dialog);
+    m_worker.Tasks().Queue(task);
     if (!dialog) return;
     // Another firmware notice arriving while this dialog runs (its modal loop dispatches
     // it) would register a second dialog in place of this one, which would then never
@@ -195,6 +201,6 @@ void UpdateDialogs::StartFirmwareTask(int task) {
     // The worker ends the dialog through a posted request that the dialog's own modal
     // loop handles, so once that loop is over nothing refers to it any more; a dialog
     // that ended some other way is withdrawn before the worker takes it.
-    m_window.Worker().Tasks().WithdrawUpdateDialog(dialog);
+    m_worker.Tasks().WithdrawUpdateDialog(dialog);
     DeleteUpdateDialog(dialog);
 }

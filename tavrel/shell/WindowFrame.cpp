@@ -7,7 +7,9 @@
 
 #include "AppMessage.h"
 #include "CArea.h"
-#include "KeyboardDlg.h"
+#include "AppMessage.h"
+#include "MDialog.h"
+#include "ProfileMenu.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
@@ -43,8 +45,10 @@ void SetImageButton(MControlFont* button, const wchar_t* image, const CString& t
 }
 }  // namespace
 
-WindowFrame::WindowFrame(KeyboardDlg& window)
-    : m_window(window),
+WindowFrame::WindowFrame(const Parts& parts)
+    : m_window(parts.window),
+      m_endProgram(parts.endProgram),
+      m_showPage(parts.showPage),
       m_homeDisconnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png"),
       m_homeConnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_connected.png") {}
 
@@ -204,7 +208,7 @@ LRESULT WindowFrame::OnCloseButton() {
         m_window.ShowWindow(SW_HIDE);
         return 1;
     }
-    m_window.EndProgram();
+    m_endProgram();
     return 0;
 }
 
@@ -240,7 +244,7 @@ LRESULT WindowFrame::OnTrayNotify(LPARAM lParam) {
 }
 
 void WindowFrame::OnTrayExit(LPARAM lParam) {
-    if (lParam == kTrayExitCode) m_window.EndProgram();
+    if (lParam == kTrayExitCode) m_endProgram();
 }
 
 void WindowFrame::LockControls(bool locked) {

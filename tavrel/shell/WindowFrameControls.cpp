@@ -8,7 +8,9 @@
 #include <iterator>
 
 #include "AppMessage.h"
-#include "KeyboardDlg.h"
+#include "AppMessage.h"
+#include "MDialog.h"
+#include "ProfileMenu.h"
 #include "LanguageText.h"
 #include "MButton.h"
 #include "MComboBox.h"
@@ -77,7 +79,7 @@ void WindowFrame::SelectControlTab(UiControl control, int index) {
         tabs->SetSelectItem(index);
         return;
     }
-    m_window.OnPageTabSelected(index);
+    m_showPage(index);
 }
 
 LRESULT WindowFrame::ShowMainProfileMenu() {

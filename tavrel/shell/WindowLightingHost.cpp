@@ -1,19 +1,21 @@
 #include "WindowLightingHost.h"
 
 #include "AppMessage.h"
-#include "KeyboardDlg.h"
+#include "PageFactory.h"
+#include "WindowPages.h"
+#include "WorkerTask.h"
 
 void WindowLightingHost::QueueLightModeSend() { QueueTask(m_enteringPage ? kTaskShowLightMode : kTaskSendLightMode); }
 
 void WindowLightingHost::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
 
-void WindowLightingHost::ComputeMusicSamplePoints() { MainWindow().Pages().ComputeMusicSamplePoints(); }
+void WindowLightingHost::ComputeMusicSamplePoints() { m_pages.ComputeMusicSamplePoints(); }
 
-int WindowLightingHost::SelectedLightProfile() const { return MainWindow().LightingPage().SelectedProfile(); }
+int WindowLightingHost::SelectedLightProfile() const { return m_views.lighting->SelectedProfile(); }
 
 LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     if (RunProfileMenuCommand(item)) return 1;   // the profile menu's items (ProfileMenuItem)
-    if (item >= kFirstLightPreset && item <= kLastLightPreset) MainWindow().LightingPage().ApplyLightPreset(static_cast<int>(item));
+    if (item >= kFirstLightPreset && item <= kLastLightPreset) m_views.lighting->ApplyLightPreset(static_cast<int>(item));
     return 1;
 }
 
@@ -21,6 +23,6 @@ void WindowLightingHost::EnterLightingPage() {
     // Event 2: the mode is applied and sent to the keyboard; the send repeats what is
     // stored, it carries no change of the user's.
     m_enteringPage = true;
-    MainWindow().LightingPage().ApplyLightMode(2);
+    m_views.lighting->ApplyLightMode(2);
     m_enteringPage = false;
 }

@@ -1,25 +1,23 @@
 #include "WindowPageAnswers.h"
 
-#include "KeyboardDlg.h"
+#include "MDialog.h"
 
-PageHost& WindowPageAnswers::Window() const { return m_window; }
+MDialog& WindowPageAnswers::PageWindow() { return m_window.PageWindow(); }
 
-MDialog& WindowPageAnswers::PageWindow() { return Window().PageWindow(); }
+void WindowPageAnswers::QueueTask(int code) { m_window.QueueTask(code); }
 
-void WindowPageAnswers::QueueTask(int code) { Window().QueueTask(code); }
+void WindowPageAnswers::StoreChangeAndQueue(int code, const std::function<bool()>& store) { m_window.StoreChangeAndQueue(code, store); }
 
-void WindowPageAnswers::StoreChangeAndQueue(int code, const std::function<bool()>& store) { Window().StoreChangeAndQueue(code, store); }
+bool WindowPageAnswers::RunOnUiThread(const std::function<void()>& work) { return m_window.RunOnUiThread(work); }
 
-bool WindowPageAnswers::RunOnUiThread(const std::function<void()>& work) { return Window().RunOnUiThread(work); }
+void WindowPageAnswers::ShowFadingMessage(int textId) { m_window.ShowFadingMessage(textId); }
 
-void WindowPageAnswers::ShowFadingMessage(int textId) { Window().ShowFadingMessage(textId); }
+bool WindowPageAnswers::RunProfileMenuCommand(LPARAM item) { return m_window.RunProfileMenuCommand(item); }
 
-bool WindowPageAnswers::RunProfileMenuCommand(LPARAM item) { return Window().RunProfileMenuCommand(item); }
+LRESULT WindowPageAnswers::ImportProfileFile() { return m_window.ImportProfileFile(); }
 
-LRESULT WindowPageAnswers::ImportProfileFile() { return Window().ImportProfileFile(); }
+LRESULT WindowPageAnswers::ExportProfileFile() { return m_window.ExportProfileFile(); }
 
-LRESULT WindowPageAnswers::ExportProfileFile() { return Window().ExportProfileFile(); }
+void WindowPageAnswers::HoldKeysForCalibration(bool on) { m_window.HoldKeysForCalibration(on); }
 
-void WindowPageAnswers::HoldKeysForCalibration(bool on) { Window().HoldKeysForCalibration(on); }
-
-void WindowPageAnswers::LockFrame(bool locked) { Window().LockFrame(locked); }
+void WindowPageAnswers::LockFrame(bool locked) { m_window.LockFrame(locked); }

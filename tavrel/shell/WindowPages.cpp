@@ -7,7 +7,15 @@
 #include <map>
 
 #include "KeyboardCtrl.h"
-#include "KeyboardDlg.h"
+#include "DeviceSession.h"
+#include "DeviceWorker.h"
+#include "MDialog.h"
+#include "PageFactory.h"
+#include "ProfileCommands.h"
+#include "SharedDeviceState.h"
+#include "Visualizer.h"
+#include "WindowThread.h"
+#include "WorkerTask.h"
 #include "KeyboardLayout.h"
 #include "PageId.h"
 #include "PageViews.h"
@@ -51,32 +59,31 @@ constexpr int kKeyTableMinimumKeys = 60;
 // --- a reload ---
 
 void WindowPages::LoadProfiles() {
-    KeyboardDlg& window = m_window;
     MakeLayerCurrent(0);
-    window.Profiles().Load();
+    m_profiles.Load();
     // A key table read that found too few keys is tried twice more.
-    window.Session().ReadKeyTable(window.Session().Layout().entryId);
+    m_session.ReadKeyTable(m_session.Layout().entryId);
     for (DWORD pause : {100u, 1000u}) {
-        if (static_cast<int>(window.Session().PositionKeyCodes().size()) >= kKeyTableMinimumKeys) break;
-        window.DeviceLink().DevicePause(pause);
-        window.Session().ReadKeyTable(window.Session().Layout().entryId);
+        if (static_cast<int>(m_session.PositionKeyCodes().size()) >= kKeyTableMinimumKeys) break;
+        m_session.Pause(pause);
+        m_session.ReadKeyTable(m_session.Layout().entryId);
     }
 }
 
-void WindowPages::RefreshKeyAssignmentList() { m_window.KeyAssignmentPage().Refresh(); }
+void WindowPages::RefreshKeyAssignmentList() { m_views.keys->Refresh(); }
 
-void WindowPages::RefreshPerformancePage() { m_window.PerfPage().Refresh(); }
+void WindowPages::RefreshPerformancePage() { m_views.performance->Refresh(); }
 
-void WindowPages::RefreshLightingPage() { m_window.LightingPage().Refresh(); }
+void WindowPages::RefreshLightingPage() { m_views.lighting->Refresh(); }
 
-void WindowPages::PublishStoredLightMode(int profile) { m_window.LightingPage().PublishStoredLightMode(profile); }
+void WindowPages::PublishStoredLightMode(int profile) { m_views.lighting->PublishStoredLightMode(profile); }
 
 void WindowPages::ComputeMusicSamplePoints() {
-    const DeviceSession::LoadedLayout& layout = m_window.Session().Layout();
-    m_window.LightingPage().ComputeMusicSamplePoints(layout.matrixRowCount, layout.matrixColumnCount);
+    const DeviceSession::LoadedLayout& layout = m_session.Layout();
+    m_views.lighting->ComputeMusicSamplePoints(layout.matrixRowCount, layout.matrixColumnCount);
 }
 
-void WindowPages::LoadMacroList() { m_window.Macros().Refresh(); }
+void WindowPages::LoadMacroList() { m_views.macros->Refresh(); }
 
 // --- the loaded layout and the settings database ---
 
@@ -86,23 +93,23 @@ void WindowPages::FillKeyboardPictures(const KeyboardLayout& layout) {
         if (!picture) continue;
         FillPicture(*picture, layout);
         // The new keys start with the picture's defaults: the page shows its own values.
-        if (id == PerformanceView::kPictureId) m_window.PerfPage().KeysRefilled();
+        if (id == PerformanceView::kPictureId) m_views.performance->KeysRefilled();
     }
 }
 
-void WindowPages::ApplyPrecision() { m_window.PerfPage().ApplyPrecision(); }
+void WindowPages::ApplyPrecision() { m_views.performance->ApplyPrecision(); }
 
-void WindowPages::FillMusicEffectList() { m_window.LightingPage().FillMusicEffectList(); }
+void WindowPages::FillMusicEffectList() { m_views.lighting->FillMusicEffectList(); }
 
-void WindowPages::SetBrightnessMaximum(int maximum) { m_window.LightingPage().SetBrightnessMaximum(maximum); }
+void WindowPages::SetBrightnessMaximum(int maximum) { m_views.lighting->SetBrightnessMaximum(maximum); }
 
-void WindowPages::SetSpeedRange(int minimum, int maximum) { m_window.LightingPage().SetSpeedRange(minimum, maximum); }
+void WindowPages::SetSpeedRange(int minimum, int maximum) { m_views.lighting->SetSpeedRange(minimum, maximum); }
 
 void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
-    m_window.RunOnUiThread([&] { m_window.PerfPage().SetSwitchTypeItems(items); });
+    m_thread.RunOnUiThread([&] { m_views.performance->SetSwitchTypeItems(items); });
 }
 
-void WindowPages::ResetColorEdits() { m_window.LightingPage().ResetColorEdits(); }
+void WindowPages::ResetColorEdits() { m_views.lighting->ResetColorEdits(); }
 
 // --- the keyboard's live values ---
 
@@ -122,21 +129,21 @@ void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colo
     if (changed) RedrawLightingPicture();
 }
 
-void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_window.LightingPage().SetLightingKeyColor(keyCode, color); }
+void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_views.lighting->SetLightingKeyColor(keyCode, color); }
 
 void WindowPages::RedrawLightingPicture() {
     // A hidden page draws its keys anew when it is shown.
-    if (m_window.Shared().ShownPage() != kLightPage) return;
-    m_window.LightingPage().RedrawLightingPicture();
+    if (m_shared.ShownPage() != kLightPage) return;
+    m_views.lighting->RedrawLightingPicture();
 }
 
 bool WindowPages::LightingPictureShown() const {
-    return m_window.LightingPage().LightingPictureShown();
+    return m_views.lighting->LightingPictureShown();
 }
 
 std::vector<LightingKeyColor> WindowPages::GetLightingKeyColors() const {
     std::vector<LightingKeyColor> colors;
-    for (const auto& [keyCode, color] : m_window.LightingPage().LightingKeyColors()) {
+    for (const auto& [keyCode, color] : m_views.lighting->LightingKeyColors()) {
         LightingKeyColor entry;
         entry.keyCode = keyCode;
         for (int i = 0; i < 3; ++i) entry.color[i] = static_cast<uint8_t>((color >> (8 * i)) & 0xFF);
@@ -146,42 +153,41 @@ std::vector<LightingKeyColor> WindowPages::GetLightingKeyColors() const {
 }
 
 bool WindowPages::UpdateMusicLighting() {
-    KeyboardDlg& window = m_window;
     std::vector<std::pair<int, int>> colors;
     bool lit = false;
-    const DeviceSession::LoadedLayout& layout = window.Session().Layout();
-    if (window.LightingPage().SampleMusicFrame({layout.keyMatrix.data(), layout.matrixRowCount, layout.matrixColumnCount}, colors, lit)) {
+    const DeviceSession::LoadedLayout& layout = m_session.Layout();
+    if (m_views.lighting->SampleMusicFrame({layout.keyMatrix.data(), layout.matrixRowCount, layout.matrixColumnCount}, colors, lit)) {
         PaintLightingKeys(colors);
         // Silence leaves the keyboard showing the last frame it received. A frame the
         // keyboard did not take is not sent again: the next frame replaces it.
-        if (lit) (void)window.Session().Lighting().SendMusicFrame(GetLightingKeyColors());
+        if (lit) (void)m_session.Lighting().SendMusicFrame(GetLightingKeyColors());
     }
     // Without a capture stream no frame will come until a device appears.
-    return window.MusicVisualizer().IsCapturing();
+    return m_visualizer.IsCapturing();
 }
 
 void WindowPages::ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference) {
-    m_window.PerfPage().ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
+    m_views.performance->ShowKeyCalibration(keyCode, travel, calibration, combined, difference);
 }
 
-void WindowPages::ShowKeyTravel(int keyCode, int travel) { m_window.PerfPage().ShowKeyTravel(keyCode, travel); }
+void WindowPages::ShowKeyTravel(int keyCode, int travel) { m_views.performance->ShowKeyTravel(keyCode, travel); }
 
-void WindowPages::SelectKeyLayer(int layer) { m_window.KeyAssignmentPage().SelectLayer(layer); }
+void WindowPages::SelectKeyLayer(int layer) { m_views.keys->SelectLayer(layer); }
 
 void WindowPages::MakeLayerCurrent(int layer) {
-    m_window.RunOnUiThread([this, layer] {
-        m_window.Shared().CurrentLayer() = layer;
+    m_thread.RunOnUiThread([this, layer] {
+        m_shared.CurrentLayer() = layer;
         SelectKeyLayer(layer);
     });
 }
 
 // --- popups ---
 
-void WindowPages::CloseAdvancedKeyEditor() { m_window.AdvancedPage().CloseAdvancedKeyEditor(); }
+void WindowPages::CloseAdvancedKeyEditor() { m_views.advancedKeys->CloseAdvancedKeyEditor(); }
 
 void WindowPages::CloseAllPopups() {
     for (const wchar_t* name : kClosedPopups) PostClose(name);
-    if (m_window.Shared().Ready()) PostClose(L"MessageBox", IDCANCEL);
+    if (m_shared.Ready()) PostClose(L"MessageBox", IDCANCEL);
     PostClose(L"WaitDlg");
     PostClose(L"Menu Window");
     HidePopup(L"KeyboardTip Window");
@@ -193,8 +199,8 @@ void WindowPages::CloseAllPopups() {
     PostClose(L"CustomKeyFuncCtrlDlg");
     CloseAdvancedKeyEditor();
     // A running key calibration ends, and the keyboard is told so.
-    if (m_window.Shared().CalibrationRunning()) {
-        m_window.PerfPage().CancelCalibration();
-        m_window.QueueTask(kTaskSendCalibrationMode);
+    if (m_shared.CalibrationRunning()) {
+        m_views.performance->CancelCalibration();
+        m_worker.Tasks().Queue(kTaskSendCalibrationMode);
     }
 }

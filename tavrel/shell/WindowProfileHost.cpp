@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <iterator>
 
-#include "KeyboardDlg.h"
+#include "DeviceSession.h"
+#include "DeviceWorker.h"
+#include "MDialog.h"
+#include "PageFactory.h"
+#include "ProfileCommands.h"
+#include "SharedDeviceState.h"
+#include "UpdateDialogs.h"
+#include "WindowFrame.h"
+#include "WindowLightingHost.h"
+#include "WindowPageHost.h"
+#include "WindowPages.h"
+#include "WorkerTask.h"
 #include "MComboBox.h"
 #include "SettingsDatabase.h"
 
@@ -38,42 +49,45 @@ constexpr DefaultLightRow kDefaultLightRows[] = {
 
 }  // namespace
 
-WindowProfileHost::WindowProfileHost(KeyboardDlg& window) : WindowPageAnswers(window), m_window(window) {}
+WindowProfileHost::WindowProfileHost(const Parts& parts)
+    : WindowPageAnswers(parts.answers), m_window(parts.window), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session),
+      m_profiles(parts.profiles), m_pagesHost(parts.pagesHost), m_lighting(parts.lighting), m_pages(parts.pages), m_frame(parts.frame),
+      m_dialogs(parts.dialogs), m_views(parts.views) {}
 
 // --- the profile commands' host ---
 
-MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_window.Frame().BuiltControl(id)); }
+MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_frame.BuiltControl(id)); }
 
 void WindowProfileHost::PublishSelectedProfiles() {
     SharedDeviceState::SelectedProfiles profiles;
     profiles.key = SelectedKeyProfile();
-    profiles.advanced = m_window.PagesHost().SelectedAdvancedProfile();
-    profiles.lighting = m_window.LightingHost().SelectedLightProfile();
+    profiles.advanced = m_pagesHost.SelectedAdvancedProfile();
+    profiles.lighting = m_lighting.SelectedLightProfile();
     profiles.performance = SelectedPerformanceProfile();
-    m_window.Shared().PublishSelected(profiles);
+    m_shared.PublishSelected(profiles);
     // The light mode a profile apply sends belongs to this thread: the selected lighting
     // profile's stored one is made current with the selection, so the worker never waits
     // for a busy window to send the profile.
-    m_window.Pages().PublishStoredLightMode(profiles.lighting);
+    m_pages.PublishStoredLightMode(profiles.lighting);
 }
 
 void WindowProfileHost::QueueProfileApply() {
     // Without a window or a worker nobody could end the dialog: the task is only queued.
-    if (m_window.GetSafeHwnd() && m_window.Worker().IsThreadRunning())
-        m_window.Dialogs().QueueTaskWithWaitDialogShown(kTaskApplyProfile);
+    if (m_window.GetSafeHwnd() && m_worker.IsThreadRunning())
+        m_dialogs.QueueTaskWithWaitDialogShown(kTaskApplyProfile);
     else
-        m_window.Worker().Tasks().Queue(kTaskApplyProfile);
+        m_worker.Tasks().Queue(kTaskApplyProfile);
 }
 
-void WindowProfileHost::InitProfileKeyMap(int profile) { m_window.KeyAssignmentPage().InitProfile(profile); }
+void WindowProfileHost::InitProfileKeyMap(int profile) { m_views.keys->InitProfile(profile); }
 
-void WindowProfileHost::InitProfilePerformance(int profile) { m_window.PerfPage().InitProfile(profile); }
+void WindowProfileHost::InitProfilePerformance(int profile) { m_views.performance->InitProfile(profile); }
 
 void WindowProfileHost::InitProfileLighting(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.Lighting().CountMusicLayers(profile) == 0) database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault);
     if (database.Lighting().CountLights(profile) > 0) return;
-    const int brightness = m_window.Session().Lighting().BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
+    const int brightness = m_session.Lighting().BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
     database.RunInOneTransaction([&] {
         for (const DefaultLightRow& row : kDefaultLightRows) {
             LightRecord record;
@@ -95,20 +109,20 @@ void WindowProfileHost::InitProfileLighting(int profile) {
     database.Lighting().SetActiveLightMode(profile, kFirstEffect);
 }
 
-void WindowProfileHost::LoadMacroList() { m_window.Pages().LoadMacroList(); }
+void WindowProfileHost::LoadMacroList() { m_pages.LoadMacroList(); }
 
 // --- the pages' profiles and the file buttons ---
 
 int WindowProfileHost::SelectedKeyProfile() const {
-    return m_window.Profiles().SelectedInBox(ProfileCommands::kBoxIds[0], m_window.Shared().CurrentProfile());
+    return m_profiles.SelectedInBox(ProfileCommands::kBoxIds[0], m_shared.CurrentProfile());
 }
 
-int WindowProfileHost::SelectedPerformanceProfile() const { return m_window.PerfPage().SelectedProfile(); }
+int WindowProfileHost::SelectedPerformanceProfile() const { return m_views.performance->SelectedProfile(); }
 
 LRESULT WindowProfileHost::OnFileButton(UINT ctrlId) {
     if (Contains(kProfileImportButtons, ctrlId)) return ImportProfileFile();
     if (Contains(kProfileExportButtons, ctrlId)) return ExportProfileFile();
-    if (ctrlId == kMacroImportButton) return m_window.Macros().ImportMacroFile();
-    if (ctrlId == kMacroExportButton) return m_window.Macros().ExportMacroFile();
+    if (ctrlId == kMacroImportButton) return m_views.macros->ImportMacroFile();
+    if (ctrlId == kMacroExportButton) return m_views.macros->ExportMacroFile();
     return 0;
 }

@@ -11,7 +11,11 @@
 
 #include "CRecordList.h"
 #include "KeyLayerCtrl.h"
-#include "KeyboardDlg.h"
+#include "MDialog.h"
+#include "PageFactory.h"
+#include "WindowLightingHost.h"
+#include "WindowPages.h"
+#include "FrameControls.h"
 #include "LanguageText.h"
 #include "MComboBoxBase.h"
 #include "MControlFont.h"
@@ -227,7 +231,8 @@ constexpr UINT kCalibrationButton = 271;
 
 }  // namespace
 
-WindowTexts::WindowTexts(KeyboardDlg& window) : m_window(window) {}
+WindowTexts::WindowTexts(const Parts& parts)
+    : m_window(parts.window), m_pages(parts.pages), m_lighting(parts.lighting), m_views(parts.views) {}
 
 void WindowTexts::ReloadTexts() {
     // 1. The close button tells what it does.
@@ -254,9 +259,9 @@ void WindowTexts::ReloadTexts() {
     // 7. The other pages; the advanced-key list's mode texts are built from the texts.
     // An open advanced-key editor is closed (as its Cancel closes it) rather than left
     // speaking the old language; the user opens it again in the new one.
-    m_window.AdvancedPage().CloseAdvancedKeyEditor();
+    m_views.advancedKeys->CloseAdvancedKeyEditor();
     ApplyAll(m_window, AdvancedKeyPageTexts());
-    m_window.Pages().RefreshKeyAssignmentList();
+    m_pages.RefreshKeyAssignmentList();
     RebuildLightingTexts();
     ApplyAll(m_window, LightingPageTexts());
     ApplyAll(m_window, PerformancePageTexts());
@@ -280,5 +285,5 @@ void WindowTexts::ReloadTexts() {
 
 void WindowTexts::RebuildLightingTexts() {
     // The page knows which light modes and patterns its lists hold.
-    m_window.LightingPage().RetextLists(m_window.LightingHost().SelectedLightProfile());
+    m_views.lighting->RetextLists(m_lighting.SelectedLightProfile());
 }

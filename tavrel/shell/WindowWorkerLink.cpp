@@ -7,26 +7,21 @@
 
 #include <memory>
 
-#include "KeyboardDlg.h"
+#include "DeviceSession.h"
+#include "DeviceWorker.h"
+#include "UpdateDialogs.h"
+#include "Visualizer.h"
+#include "WindowFrame.h"
+#include "WindowPages.h"
+#include "WindowThread.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
-#include "UnsentChanges.h"
 #include "WorkerTask.h"
 #include "WindowDeviceLink.h"
 #include "WorkerUi.h"
 
-void KeyboardDlg::StoreChangeAndQueue(int code, const std::function<bool()>& store) {
-    // Marked before the store: a read of the keyboard that comes after the mark leaves
-    // the tables alone, one that stored before it is stored over by the change.
-    UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
-    if (!store()) return;
-    // The task ends the mark once it has written the change.
-    m_worker.Tasks().Queue(code | kTaskEndsUnsentMark);
-    mark.Keep();
-}
-
 LRESULT WindowWorkerLink::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
-    if (KeyboardDlg::IsUiCallMessage(wParam)) return m_window.RunPostedUiCall(lParam);
+    if (IsUiCallMessage(wParam)) return m_thread.RunPostedUiCall(lParam);
     std::unique_ptr<WorkerUiRequest> request(reinterpret_cast<WorkerUiRequest*>(lParam));
     if (!request) return 0;
     ApplyUiRequest(*request);
@@ -34,34 +29,34 @@ LRESULT WindowWorkerLink::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
-    HWND window = m_window.MainWindow();
+    HWND window = m_thread.MainWindow();
     switch (request.kind) {
     case WorkerUiRequest::kSetVisible:
-        m_window.Frame().SetControlVisible(request.control, request.value != 0);
+        m_frame.SetControlVisible(request.control, request.value != 0);
         break;
     case WorkerUiRequest::kSetImage:
-        m_window.Frame().SetControlImage(request.control, request.text, request.value);
+        m_frame.SetControlImage(request.control, request.text, request.value);
         break;
     case WorkerUiRequest::kSetTitle:
-        m_window.Frame().SetControlTitle(request.control, request.text);
+        m_frame.SetControlTitle(request.control, request.text);
         break;
     case WorkerUiRequest::kSelectTab:
-        m_window.Frame().SelectControlTab(request.control, request.value);
+        m_frame.SelectControlTab(request.control, request.value);
         break;
     case WorkerUiRequest::kSelectDevice:
-        m_window.Frame().SelectDeviceBoxItem(request.value);
+        m_frame.SelectDeviceBoxItem(request.value);
         break;
     case WorkerUiRequest::kCloseAllPopups:
-        m_window.Pages().CloseAllPopups();
+        m_pages.CloseAllPopups();
         break;
     case WorkerUiRequest::kCloseAdvancedKeyEditor:
-        m_window.Pages().CloseAdvancedKeyEditor();
+        m_pages.CloseAdvancedKeyEditor();
         break;
     case WorkerUiRequest::kEndWaitDialog:
-        m_window.Dialogs().EndWaitDialog(request.waitDialog);
+        m_dialogs.EndWaitDialog(request.waitDialog);
         break;
     case WorkerUiRequest::kEndUpdateDialog:
-        m_window.Dialogs().EndUpdateDialog(request.updateDialog);
+        m_dialogs.EndUpdateDialog(request.updateDialog);
         break;
     case WorkerUiRequest::kStartTimer:
         if (window) ::SetTimer(window, static_cast<UINT_PTR>(request.value), static_cast<UINT>(request.value2), nullptr);
@@ -75,67 +70,66 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
     }
 }
 
-void WindowWorkerLink::RunWorkerStep() { m_window.Worker().Step(); }
+void WindowWorkerLink::RunWorkerStep() { m_worker.Step(); }
 
-bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_window.RunOnUiThread(work); }
+bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_thread.RunOnUiThread(work); }
 
-HWND WindowWorkerLink::WorkerWindow() const { return m_window.MainWindow(); }
+HWND WindowWorkerLink::WorkerWindow() const { return m_thread.MainWindow(); }
 
 void WindowWorkerLink::BeginTimerResolution() { timeBeginPeriod(1); }
 
 void WindowWorkerLink::EndTimerResolution() { timeEndPeriod(1); }
 
-void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_window.DeviceLink().DevicePause(milliseconds); }
+void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_deviceLink.DevicePause(milliseconds); }
 
-void WindowWorkerLink::StartVisualizer() { m_window.MusicVisualizer().StartWithAnalysisOff(); }
+void WindowWorkerLink::StartVisualizer() { m_visualizer.StartWithAnalysisOff(); }
 
-bool WindowWorkerLink::UpdateMusicLighting() { return m_window.Pages().UpdateMusicLighting(); }
+bool WindowWorkerLink::UpdateMusicLighting() { return m_pages.UpdateMusicLighting(); }
 
-bool WindowWorkerLink::LiveColorsShown() const { return m_window.Pages().LightingPictureShown(); }
+bool WindowWorkerLink::LiveColorsShown() const { return m_pages.LightingPictureShown(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
     // The sends that follow take the light mode from the shared state, which the UI
     // thread made the lighting profile's when it queued the apply. The pages follow on
     // the UI thread while the profile is sent: waiting for them would hold every report.
-    KeyboardDlg& window = m_window;
-    window.PostToUiThread([&window] {
-        window.Pages().RefreshKeyAssignmentList();
-        window.Pages().RefreshPerformancePage();
-        window.Pages().RefreshLightingPage();
+    WindowPages& pages = m_pages;
+    m_thread.PostToUiThread([&pages] {
+        pages.RefreshKeyAssignmentList();
+        pages.RefreshPerformancePage();
+        pages.RefreshLightingPage();
     });
 }
 
 void WindowWorkerLink::KeyboardWriteStarted(int task) {
-    KeyboardDlg& window = m_window;
-    window.PostToUiThread([&window, task] { window.Dialogs().KeyboardWriteStarted(task); });
+    UpdateDialogs& dialogs = m_dialogs;
+    m_thread.PostToUiThread([&dialogs, task] { dialogs.KeyboardWriteStarted(task); });
 }
 
 void WindowWorkerLink::KeyboardWriteEnded() {
-    KeyboardDlg& window = m_window;
-    window.PostToUiThread([&window] { window.Dialogs().KeyboardWriteEnded(); });
+    UpdateDialogs& dialogs = m_dialogs;
+    m_thread.PostToUiThread([&dialogs] { dialogs.KeyboardWriteEnded(); });
 }
 
 void WindowWorkerLink::SelectStoredProfile() {
-    KeyboardDlg& window = m_window;
-    window.RunOnUiThread([&window] {
+    m_thread.RunOnUiThread([this] {
         const int stored = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
         if (stored <= 0) return;
         // The profile boxes are filled and select it when the pages are read; until then
         // the selection the sends take is published here.
-        SharedDeviceState& shared = window.Shared();
+        SharedDeviceState& shared = m_shared;
         shared.CurrentProfile() = stored;
         shared.LightProfile() = stored;
         shared.PublishSelected({.key = stored, .advanced = stored, .lighting = stored, .performance = stored});
-        window.Pages().PublishStoredLightMode(stored);
+        m_pages.PublishStoredLightMode(stored);
     });
 }
 
-void WindowWorkerLink::CheckSoftwareVersion() { m_window.Session().Updates().CheckSoftwareVersion(); }
+void WindowWorkerLink::CheckSoftwareVersion() { m_session.Updates().CheckSoftwareVersion(); }
 
-void WindowWorkerLink::CheckFirmwareVersion() { m_window.Session().Updates().CheckFirmwareVersion(); }
+void WindowWorkerLink::CheckFirmwareVersion() { m_session.Updates().CheckFirmwareVersion(); }
 
-void WindowWorkerLink::DownloadDriverPackage() { m_window.Session().Updates().DownloadDriverPackage(); }
+void WindowWorkerLink::DownloadDriverPackage() { m_session.Updates().DownloadDriverPackage(); }
 
-void WindowWorkerLink::DownloadAndFlashFirmware() { m_window.Session().Updates().DownloadAndFlashFirmware(); }
+void WindowWorkerLink::DownloadAndFlashFirmware() { m_session.Updates().DownloadAndFlashFirmware(); }
 
-void WindowWorkerLink::FlashBootLoaderFirmware() { m_window.Session().Updates().FlashBootLoaderFirmware(); }
+void WindowWorkerLink::FlashBootLoaderFirmware() { m_session.Updates().FlashBootLoaderFirmware(); }

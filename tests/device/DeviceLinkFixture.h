@@ -44,14 +44,14 @@ public:
 
     // The parts of a main window that record here.
     KeyboardDlg::PartMakers Parts() {
-        return {.device = [this](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w, *this); },
-                .pages = [this](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w, *this); }};
+        return {.device = [this](const WindowDeviceLink::Parts& w) { return std::make_unique<RecordingDeviceLink>(w, *this); },
+                .pages = [this](const WindowPages::Parts& w) { return std::make_unique<RecordingPages>(w, *this); }};
     }
 
 private:
     // The session's pauses recorded and its clock the test's.
     struct RecordingDeviceLink : WindowDeviceLink {
-        RecordingDeviceLink(KeyboardDlg& window, WindowRecorder& seen) : WindowDeviceLink(window), m_seen(seen) {}
+        RecordingDeviceLink(const WindowDeviceLink::Parts& parts, WindowRecorder& seen) : WindowDeviceLink(parts), m_seen(seen) {}
         void DevicePause(DWORD milliseconds) override { m_seen.pauses.push_back(milliseconds); }
         ULONGLONG DeviceTickCount() const override { return m_seen.clock; }
         void ReloadDeviceSettings() override { m_seen.Note("LoadDeviceSettings"); }
@@ -59,13 +59,12 @@ private:
     };
     // The pages' calls of the device link, recorded.
     struct RecordingPages : WindowPages {
-        RecordingPages(KeyboardDlg& window, WindowRecorder& seen) : WindowPages(window), m_seen(seen) {}
+        RecordingPages(const WindowPages::Parts& parts, WindowRecorder& seen) : WindowPages(parts), m_session(parts.session), m_seen(seen) {}
         void LoadProfiles() override {
             m_seen.Note("LoadProfiles");
             // The device link's part of loading the profiles; the profiles themselves are
             // the pages' (tested with them).
-            DeviceSession& session = Window().Session();
-            session.ReadKeyTable(m_seen.keyTableEntry ? m_seen.keyTableEntry : session.Layout().entryId);
+            m_session.ReadKeyTable(m_seen.keyTableEntry ? m_seen.keyTableEntry : m_session.Layout().entryId);
         }
         void RefreshKeyAssignmentList() override { m_seen.Note("RefreshKeyAssignmentList"); }
         void RefreshPerformancePage() override { m_seen.Note("RefreshPerformancePage"); }
@@ -81,6 +80,7 @@ private:
         }
         void ShowKeyTravel(int key, int travel) override { m_seen.travels.emplace_back(key, travel); }
         void SelectKeyLayer(int layer) override { m_seen.selectedLayers.push_back(layer); }
+        DeviceSession& m_session;
         WindowRecorder& m_seen;
     };
 

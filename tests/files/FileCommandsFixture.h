@@ -43,7 +43,7 @@ public:
 // The parts of a main window with the profile host `Host`.
 template <typename Host>
 KeyboardDlg::PartMakers ProfileRowsParts() {
-    return {.profiles = [](KeyboardDlg& window) { return std::make_unique<Host>(window); }};
+    return {.profiles = [](const WindowProfileHost::Parts& window) { return std::make_unique<Host>(window); }};
 }
 // The main window's parts with the few default rows, and with the pages' rows.
 inline KeyboardDlg::PartMakers FilesParts() { return ProfileRowsParts<FilesProfileHost>(); }

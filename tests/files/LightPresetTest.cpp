@@ -26,7 +26,7 @@ class RecordingLightingPages : public PageFactory {
 public:
     PageSet MakePages(const PageContext& context) const override {
         PageSet pages = ProgramPages().MakePages(context);
-        pages.lighting = std::make_unique<RecordingLightingPage>(context.window.LightingHost(), context.window, context.shared,
+        pages.lighting = std::make_unique<RecordingLightingPage>(context.lightingHost, context.window, context.shared,
                                                                  context.visualizer);
         return pages;
     }

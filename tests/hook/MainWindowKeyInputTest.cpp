@@ -30,7 +30,7 @@ class CapturingPages : public PageFactory {
 public:
     PageSet MakePages(const PageContext& context) const override {
         PageSet pages = ProgramPages().MakePages(context);
-        pages.keys = std::make_unique<CapturingKeyPage>(context.window, context.shared, captured);
+        pages.keys = std::make_unique<CapturingKeyPage>(context.keyHost, context.shared, captured);
         return pages;
     }
     mutable std::vector<InputEventInfo> captured;

@@ -79,10 +79,10 @@ public:
     }
     // The parts of a main window that record here.
     KeyboardDlg::PartMakers Parts() {
-        return {.device = [](KeyboardDlg& w) { return std::make_unique<NoPauseLink>(w); },
-                .worker = [this](KeyboardDlg& w) { return std::make_unique<CountingLink>(w, *this); },
-                .dialogs = [this](KeyboardDlg& w) { return std::make_unique<RecordedDialogs>(w, *this); },
-                .frame = [this](KeyboardDlg& w) { return std::make_unique<TitleFrame>(w, *this); }};
+        return {.device = [](const WindowDeviceLink::Parts& w) { return std::make_unique<NoPauseLink>(w); },
+                .worker = [this](const WindowWorkerLink::Parts& w) { return std::make_unique<CountingLink>(w, *this); },
+                .dialogs = [this](const UpdateDialogs::Parts& w) { return std::make_unique<RecordedDialogs>(w, *this); },
+                .frame = [this](const WindowFrame::Parts& w) { return std::make_unique<TitleFrame>(w, *this); }};
     }
 
 private:
@@ -106,7 +106,7 @@ private:
 
     // The titles the device link sets, recorded.
     struct TitleFrame : WindowFrame {
-        TitleFrame(KeyboardDlg& window, UpdateRecorder& seen) : WindowFrame(window), m_seen(seen) {}
+        TitleFrame(const WindowFrame::Parts& parts, UpdateRecorder& seen) : WindowFrame(parts), m_seen(seen) {}
         void SetControlTitle(UiControl control, const CString& text) override { m_seen.titles.emplace_back(control, text.str()); }
         UpdateRecorder& m_seen;
     };
@@ -116,7 +116,7 @@ private:
     };
     // The update dialog's steps recorded.
     struct RecordedDialogs : UpdateDialogs {
-        RecordedDialogs(KeyboardDlg& window, UpdateRecorder& seen) : UpdateDialogs(window), m_seen(seen) {}
+        RecordedDialogs(const UpdateDialogs::Parts& parts, UpdateRecorder& seen) : UpdateDialogs(parts), m_seen(seen) {}
         UpdateTipDlg* NewUpdateDialog() override { return m_seen.NewUpdateDialog(); }
         void ShowUpdateDialog(UpdateTipDlg* dialog) override { m_seen.ShowUpdateDialog(dialog); }
         void EndUpdateDialog(UpdateTipDlg* dialog) override { m_seen.endedDialogs.push_back(dialog); }
@@ -125,7 +125,7 @@ private:
     };
     // Counts the update tasks that ran to their end.
     struct CountingLink : WindowWorkerLink {
-        CountingLink(KeyboardDlg& window, UpdateRecorder& seen) : WindowWorkerLink(window), m_seen(seen) {}
+        CountingLink(const WindowWorkerLink::Parts& parts, UpdateRecorder& seen) : WindowWorkerLink(parts), m_seen(seen) {}
         void CheckSoftwareVersion() override { m_seen.Finish([this] { WindowWorkerLink::CheckSoftwareVersion(); }); }
         void CheckFirmwareVersion() override { m_seen.Finish([this] { WindowWorkerLink::CheckFirmwareVersion(); }); }
         void DownloadDriverPackage() override { m_seen.Finish([this] { WindowWorkerLink::DownloadDriverPackage(); }); }

@@ -47,7 +47,7 @@ public:
     bool withoutWaitDialog = false;
     void QueueProfileApply() override {
         ++applies;
-        if (withoutWaitDialog) MainWindow().Worker().Tasks().Queue(kTaskApplyProfile);
+        if (withoutWaitDialog) QueueTask(kTaskApplyProfile);
         else WindowProfileHost::QueueProfileApply();
     }
 };
@@ -68,8 +68,8 @@ public:
 class KeyPageTest : public MainWindowFixture<> {
 protected:
     KeyboardDlg::PartMakers WindowParts() override {
-        return {.worker = [](KeyboardDlg& window) { return std::make_unique<PageWorkerLink>(window); },
-                .profiles = [](KeyboardDlg& window) { return std::make_unique<CountingProfileHost>(window); }};
+        return {.worker = [](const WindowWorkerLink::Parts& parts) { return std::make_unique<PageWorkerLink>(parts); },
+                .profiles = [](const WindowProfileHost::Parts& window) { return std::make_unique<CountingProfileHost>(window); }};
     }
     void LeavePagesAloneOnProfileApply(bool leave) { static_cast<PageWorkerLink&>(dlg->WorkerLink()).leavePagesAlone = leave; }
     int ProfileApplies() { return static_cast<CountingProfileHost&>(dlg->ProfileHost()).applies; }

@@ -67,7 +67,7 @@ protected:
 
     // The lighting picture's key writes and redraws counted.
     struct CountingPages : WindowPages {
-        CountingPages(KeyboardDlg& window, LightingPageTest& test) : WindowPages(window), m_test(test) {}
+        CountingPages(const WindowPages::Parts& parts, LightingPageTest& test) : WindowPages(parts), m_test(test) {}
         void SetLightingKeyColor(int keyCode, int color) override {
             ++m_test.keyColorWrites;
             WindowPages::SetLightingKeyColor(keyCode, color);
@@ -79,11 +79,11 @@ protected:
         LightingPageTest& m_test;
     };
     struct FakeAudioLink : WindowWorkerLink {
-        FakeAudioLink(KeyboardDlg& window, LightingPageTest& test) : WindowWorkerLink(window), m_test(test) {}
-        HWND ForegroundWindow() const override { return m_test.inFront ? Window().GetSafeHwnd() : ::GetDesktopWindow(); }
+        FakeAudioLink(const WindowWorkerLink::Parts& parts, LightingPageTest& test) : WindowWorkerLink(parts), m_test(test) {}
+        HWND ForegroundWindow() const override { return m_test.inFront ? m_test.dlg->GetSafeHwnd() : ::GetDesktopWindow(); }
         void StartVisualizer() override {
             std::shared_ptr<FakeAudioSource> source = m_test.audio;
-            Window().MusicVisualizer().SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
+            m_test.dlg->MusicVisualizer().SetEnumeratorFactory([source](IMMDeviceEnumerator** enumerator) {
                 *enumerator = NewFakeEnumerator(source);
                 return S_OK;
             });
@@ -92,8 +92,8 @@ protected:
         LightingPageTest& m_test;
     };
     KeyboardDlg::PartMakers WindowParts() override {
-        return {.worker = [this](KeyboardDlg& w) { return std::make_unique<FakeAudioLink>(w, *this); },
-                .pages = [this](KeyboardDlg& w) { return std::make_unique<CountingPages>(w, *this); }};
+        return {.worker = [this](const WindowWorkerLink::Parts& w) { return std::make_unique<FakeAudioLink>(w, *this); },
+                .pages = [this](const WindowPages::Parts& w) { return std::make_unique<CountingPages>(w, *this); }};
     }
 
     int profile = 0;

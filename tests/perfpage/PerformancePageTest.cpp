@@ -95,7 +95,7 @@ protected:
     // The fading messages the window shows, recorded by its frame.
     std::vector<int> fadingMessages;
     struct RecordingFrame : WindowFrame {
-        RecordingFrame(KeyboardDlg& window, std::vector<int>& shown) : WindowFrame(window), m_shown(shown) {}
+        RecordingFrame(const WindowFrame::Parts& parts, std::vector<int>& shown) : WindowFrame(parts), m_shown(shown) {}
         void ShowFadingMessage(int textId) override {
             m_shown.push_back(textId);
             WindowFrame::ShowFadingMessage(textId);
@@ -103,7 +103,7 @@ protected:
         std::vector<int>& m_shown;
     };
     KeyboardDlg::PartMakers WindowParts() override {
-        return {.frame = [this](KeyboardDlg& w) { return std::make_unique<RecordingFrame>(w, fadingMessages); }};
+        return {.frame = [this](const WindowFrame::Parts& w) { return std::make_unique<RecordingFrame>(w, fadingMessages); }};
     }
     int profile = 0;
 

@@ -56,12 +56,12 @@ protected:
 
     // The lighting page's profile is the one the test names.
     struct NamedProfileHost : WindowLightingHost {
-        NamedProfileHost(KeyboardDlg& window, const int& profile) : WindowLightingHost(window), m_profile(profile) {}
+        NamedProfileHost(const WindowLightingHost::Parts& parts, const int& profile) : WindowLightingHost(parts), m_profile(profile) {}
         int SelectedLightProfile() const override { return m_profile; }
         const int& m_profile;
     };
     KeyboardDlg::PartMakers WindowParts() override {
-        return {.lighting = [this](KeyboardDlg& w) { return std::make_unique<NamedProfileHost>(w, lightProfile); }};
+        return {.lighting = [this](const WindowLightingHost::Parts& w) { return std::make_unique<NamedProfileHost>(w, lightProfile); }};
     }
     void SetUp() override {
         Base::SetUp();

@@ -76,7 +76,7 @@ protected:
 
     // The worker's steps, each after the armed step when there is one.
     struct ArmedWorkerLink : WindowWorkerLink {
-        ArmedWorkerLink(KeyboardDlg& window, MainWindowTest& test) : WindowWorkerLink(window), m_test(test) {}
+        ArmedWorkerLink(const WindowWorkerLink::Parts& parts, MainWindowTest& test) : WindowWorkerLink(parts), m_test(test) {}
         void RunWorkerStep() override {
             ++m_test.steps;
             if (m_test.m_armed.exchange(false)) m_test.m_step();
@@ -85,7 +85,7 @@ protected:
         MainWindowTest& m_test;
     };
     KeyboardDlg::PartMakers WindowParts() override {
-        return {.worker = [this](KeyboardDlg& w) { return std::make_unique<ArmedWorkerLink>(w, *this); }};
+        return {.worker = [this](const WindowWorkerLink::Parts& w) { return std::make_unique<ArmedWorkerLink>(w, *this); }};
     }
 
     void SetUp() override {

@@ -519,7 +519,7 @@ protected:
         void DevicePause(DWORD) override {}
     };
     KeyboardDlg::PartMakers WindowParts() override {
-        return {.device = [](KeyboardDlg& w) { return std::make_unique<QuickLink>(w); }};
+        return {.device = [](const WindowDeviceLink::Parts& w) { return std::make_unique<QuickLink>(w); }};
     }
     static constexpr uint8_t kWriteMap = 0x09;
     static constexpr uint8_t kFactoryReset = 0xEE;

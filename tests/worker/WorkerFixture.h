@@ -87,31 +87,32 @@ public:
     std::atomic<bool> musicCapturing{true};
 
     // The worker's step of `window` (the recording worker link hands every step here).
-    void RunStep(KeyboardDlg& window) {
+    void RunStep(KeyboardDlg& window) { RunStep([&window] { window.Worker().Step(); }); }
+    void RunStep(const std::function<void()>& step) {
         ++steps;
-        window.Worker().Step();
+        step();
         if (afterStep) afterStep();
     }
 
     // The parts of a main window that record here.
     KeyboardDlg::PartMakers Parts() {
-        return {.device = [this](KeyboardDlg& w) { return std::make_unique<RecordingDeviceLink>(w, *this); },
-                .worker = [this](KeyboardDlg& w) { return std::make_unique<RecordingWorkerLink>(w, *this); },
-                .dialogs = [this](KeyboardDlg& w) { return std::make_unique<RecordingDialogs>(w, *this); },
-                .pages = [this](KeyboardDlg& w) { return std::make_unique<RecordingPages>(w, *this); },
-                .frame = [this](KeyboardDlg& w) { return std::make_unique<RecordingFrame>(w, *this); }};
+        return {.device = [this](const WindowDeviceLink::Parts& w) { return std::make_unique<RecordingDeviceLink>(w, *this); },
+                .worker = [this](const WindowWorkerLink::Parts& w) { return std::make_unique<RecordingWorkerLink>(w, *this); },
+                .dialogs = [this](const UpdateDialogs::Parts& w) { return std::make_unique<RecordingDialogs>(w, *this); },
+                .pages = [this](const WindowPages::Parts& w) { return std::make_unique<RecordingPages>(w, *this); },
+                .frame = [this](const WindowFrame::Parts& w) { return std::make_unique<RecordingFrame>(w, *this); }};
     }
 
 private:
     // The device session's and the worker's calls of the window's environment (pauses,
     // timer resolution, foreground, visualizer, update tasks), recorded.
     struct RecordingDeviceLink : WindowDeviceLink {
-        RecordingDeviceLink(KeyboardDlg& window, WindowRecorder& seen) : WindowDeviceLink(window), m_seen(seen) {}
+        RecordingDeviceLink(const WindowDeviceLink::Parts& parts, WindowRecorder& seen) : WindowDeviceLink(parts), m_seen(seen) {}
         void DevicePause(DWORD milliseconds) override { m_seen.pauses.push_back(milliseconds); }
         WindowRecorder& m_seen;
     };
     struct RecordingDialogs : UpdateDialogs {
-        RecordingDialogs(KeyboardDlg& window, WindowRecorder& seen) : UpdateDialogs(window), m_seen(seen) {}
+        RecordingDialogs(const UpdateDialogs::Parts& parts, WindowRecorder& seen) : UpdateDialogs(parts), m_seen(seen) {}
         void EndWaitDialog(WaitDlg* dialog) override { m_seen.Note("EndWaitDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))); }
         void EndUpdateDialog(UpdateTipDlg* dialog) override {
             m_seen.Note("EndUpdateDialog", std::to_wstring(reinterpret_cast<UINT_PTR>(dialog)));
@@ -120,12 +121,12 @@ private:
     };
     // The device link's and the worker's calls of the pages, recorded.
     struct RecordingPages : WindowPages {
-        RecordingPages(KeyboardDlg& window, WindowRecorder& seen) : WindowPages(window), m_seen(seen) {}
+        RecordingPages(const WindowPages::Parts& parts, WindowRecorder& seen) : WindowPages(parts), m_session(parts.session), m_seen(seen) {}
         void LoadProfiles() override {
             m_seen.pageCalls.push_back("LoadProfiles");
             // The device link's part of loading the profiles; the profiles themselves are
             // the pages' (tested with them).
-            Window().Session().ReadKeyTable(Window().Session().Layout().entryId);
+            m_session.ReadKeyTable(m_session.Layout().entryId);
         }
         void RefreshKeyAssignmentList() override { m_seen.pageCalls.push_back("RefreshKeyAssignmentList"); }
         void LoadMacroList() override { m_seen.pageCalls.push_back("LoadMacroList"); }
@@ -151,14 +152,15 @@ private:
         void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) override { m_seen.switchTypes = items; }
         bool UpdateMusicLighting() override {
             m_seen.Note("UpdateMusicLighting");
-            (void)Window().Session().Lighting().SendMusicFrame(Window().Pages().GetLightingKeyColors());
+            (void)m_session.Lighting().SendMusicFrame(GetLightingKeyColors());
             return m_seen.musicCapturing;
         }
+        DeviceSession& m_session;
         WindowRecorder& m_seen;
     };
     // The frame changes the device link asks for, recorded.
     struct RecordingFrame : WindowFrame {
-        RecordingFrame(KeyboardDlg& window, WindowRecorder& seen) : WindowFrame(window), m_seen(seen) {}
+        RecordingFrame(const WindowFrame::Parts& parts, WindowRecorder& seen) : WindowFrame(parts), m_seen(seen) {}
         void SetControlVisible(UiControl control, bool visible) override {
             m_seen.Note("SetControlVisible", Name(control) + (visible ? L" 1" : L" 0"));
         }
@@ -178,7 +180,7 @@ private:
         WindowRecorder& m_seen;
     };
     struct RecordingWorkerLink : WindowWorkerLink {
-        RecordingWorkerLink(KeyboardDlg& window, WindowRecorder& seen) : WindowWorkerLink(window), m_seen(seen) {}
+        RecordingWorkerLink(const WindowWorkerLink::Parts& parts, WindowRecorder& seen) : WindowWorkerLink(parts), m_seen(seen) {}
         void CheckSoftwareVersion() override { m_seen.UpdateTask(16); }
         void CheckFirmwareVersion() override { m_seen.UpdateTask(17); }
         void DownloadDriverPackage() override { m_seen.UpdateTask(18); }
@@ -191,7 +193,7 @@ private:
         }
         void EndTimerResolution() override { --m_seen.timerResolutionDepth; }
         HWND ForegroundWindow() const override { return m_seen.foreground ? *m_seen.foreground : ::GetForegroundWindow(); }
-        void RunWorkerStep() override { m_seen.RunStep(Window()); }
+        void RunWorkerStep() override { m_seen.RunStep([this] { WindowWorkerLink::RunWorkerStep(); }); }
         // Noted with how far the start had come: the reports the keyboard had received
         // and the page calls made by then.
         void SelectStoredProfile() override {

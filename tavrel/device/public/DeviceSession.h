@@ -145,6 +145,8 @@ public:
     // incomplete read keeps the tables and the cache of the last complete one of the
     // same device entry (`entryId`, the loaded layout's).
     void ReadKeyTable(int entryId);
+    // The host's fixed pause, between reads that are tried again.
+    void Pause(DWORD milliseconds);
     // The default map read into the cache and the position tables (to be framed by a begin
     // and end report); an incomplete read keeps what the last complete one of this keyboard
     // gave, and without one the tables are empty.

@@ -20,8 +20,12 @@
 // - UpdateDialogs (Dialogs()), ProfileCommands with WindowProfileHost (Profiles(),
 //   ProfileHost()), KeyboardSettings (Settings()), WindowTexts (Texts()), KeyCapture
 //   (Capture()) and the music Visualizer.
-// The window's own files: KeyboardDlgWindow.cpp (life, creation, the stop, the worker's
-// calls onto the UI thread), KeyboardDlgFrame.cpp (building and placing, dragging) and
+// No part holds the window: each is given, when it is made, the parts it works with
+// (its Parts), the window among them only as the narrow interfaces it answers
+// (WindowThread, PageHost, KeyPageHost, MDialog).
+// The window's own files: KeyboardDlgParts.cpp (the part factory: makes the parts and
+// wires them), KeyboardDlgWindow.cpp (life, creation, the stop, the worker's calls onto
+// the UI thread), KeyboardDlgFrame.cpp (building and placing, dragging) and
 // KeyboardDlgMessages.cpp (the dispatch and the page switch).
 //
 // Threads and what guards what. A member not named here belongs to one thread: the
@@ -129,23 +133,24 @@
 #include "WindowProfileHost.h"
 #include "WindowRegistrations.h"
 #include "WindowTexts.h"
+#include "WindowThread.h"
 #include "WindowWorkerLink.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 
 
-class KeyboardDlg : public MDialog, public KeyPageHost {
+class KeyboardDlg : public MDialog, public KeyPageHost, public WindowThread {
 public:
-    // Makers of the window's parts; an empty one makes the standard part. A test that
-    // replaces what a part does hands its own.
+    // Makers of the window's parts, each given the parts it works with; an empty one
+    // makes the standard part. A test that replaces what a part does hands its own.
     struct PartMakers {
-        std::function<std::unique_ptr<WindowDeviceLink>(KeyboardDlg&)> device{};
-        std::function<std::unique_ptr<WindowWorkerLink>(KeyboardDlg&)> worker{};
-        std::function<std::unique_ptr<UpdateDialogs>(KeyboardDlg&)> dialogs{};
-        std::function<std::unique_ptr<WindowPages>(KeyboardDlg&)> pages{};
-        std::function<std::unique_ptr<WindowLightingHost>(KeyboardDlg&)> lighting{};
-        std::function<std::unique_ptr<WindowFrame>(KeyboardDlg&)> frame{};
-        std::function<std::unique_ptr<WindowProfileHost>(KeyboardDlg&)> profiles{};
+        std::function<std::unique_ptr<WindowDeviceLink>(const WindowDeviceLink::Parts&)> device{};
+        std::function<std::unique_ptr<WindowWorkerLink>(const WindowWorkerLink::Parts&)> worker{};
+        std::function<std::unique_ptr<UpdateDialogs>(const UpdateDialogs::Parts&)> dialogs{};
+        std::function<std::unique_ptr<WindowPages>(const WindowPages::Parts&)> pages{};
+        std::function<std::unique_ptr<WindowLightingHost>(const WindowLightingHost::Parts&)> lighting{};
+        std::function<std::unique_ptr<WindowFrame>(const WindowFrame::Parts&)> frame{};
+        std::function<std::unique_ptr<WindowProfileHost>(const WindowProfileHost::Parts&)> profiles{};
     };
     // The pages are made by the factory the window's creator hands it. (Two constructors,
     // not a default argument: a default argument of a nested class with member
@@ -191,12 +196,12 @@ public:
     // Music lighting's spectrum frames.
     Visualizer& MusicVisualizer() { return m_visualizer; }
     // The pages (made with the window; their controls once the window has been created).
-    KeyView& KeyAssignmentPage() { return *m_keyPage; }
-    AdvancedKeyView& AdvancedPage() { return *m_advancedPage; }
-    LightingView& LightingPage() { return *m_lightingPage; }
-    MacroView& Macros() { return *m_macroPage; }
-    PerformanceView& PerfPage() { return *m_perfPage; }
-    Page& SettingsAboutPage() { return *m_settingsPage; }
+    KeyView& KeyAssignmentPage() { return *m_pageViews.keys; }
+    AdvancedKeyView& AdvancedPage() { return *m_pageViews.advancedKeys; }
+    LightingView& LightingPage() { return *m_pageViews.lighting; }
+    MacroView& Macros() { return *m_pageViews.macros; }
+    PerformanceView& PerfPage() { return *m_pageViews.performance; }
+    Page& SettingsAboutPage() { return *m_pageViews.settings; }
 
     // --- the window (UI thread unless said otherwise) ---
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
@@ -224,7 +229,7 @@ public:
     // The main window's handle: the window sets its own once it exists; a test that runs
     // the device link and the worker without creating the window gives one that stands
     // in for it (UI thread, before the worker starts).
-    HWND MainWindow() const { return m_mainWindow; }
+    HWND MainWindow() const override { return m_mainWindow; }
     void SetMainWindow(HWND window) { m_mainWindow = window; }
     // Orderly stop: the worker (joined), the tray icon, the device lists, the window.
     BOOL DestroyWindow();
@@ -260,11 +265,10 @@ public:
     // caller need not see (at once when called there). False when it cannot run: the
     // window is gone. The window's thread runs posted work in the order it was posted,
     // and before anything posted to the window afterwards.
-    bool PostToUiThread(std::function<void()> work);
+    bool PostToUiThread(std::function<void()> work) override;
     // The UI side of RunOnUiThread and PostToUiThread (kWorkerUiMessage whose wParam
     // IsUiCallMessage).
-    LRESULT RunPostedUiCall(LPARAM lParam);
-    static bool IsUiCallMessage(WPARAM wParam);
+    LRESULT RunPostedUiCall(LPARAM lParam) override;
 
     // --- PageHost and KeyPageHost: the window's answers to its pages ---
     // The window itself; the calibration's keyboard hook.
@@ -305,33 +309,42 @@ private:
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
 
-    // Made before the session and the worker, which keep them as their hosts.
+    // What each part made by a PartMakers maker is given (KeyboardDlgParts.cpp): the
+    // parts it works with, each made before it or a member it keeps for later.
+    WindowDeviceLink::Parts DeviceLinkParts();
+    WindowWorkerLink::Parts WorkerLinkParts();
+    WindowPages::Parts PagesParts();
+    UpdateDialogs::Parts DialogsParts();
+    WindowFrame::Parts FrameParts();
+    WindowLightingHost::Parts LightingHostParts();
+    WindowProfileHost::Parts ProfileHostParts();
+    WindowPageHost::Parts PagesHostParts();
+    WindowTexts::Parts TextsParts();
+    KeyboardSettings::Parts SettingsParts();
+
+    // Made before the session and the worker, which keep the links as their hosts; each
+    // after the parts it is given.
+    std::unique_ptr<WindowPages> m_pages;
+    std::unique_ptr<WindowFrame> m_frame;
+    std::unique_ptr<UpdateDialogs> m_dialogs;
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
-    std::unique_ptr<UpdateDialogs> m_dialogs;
-    std::unique_ptr<WindowPages> m_pages;
     std::unique_ptr<WindowLightingHost> m_lightingHost;
-    std::unique_ptr<WindowFrame> m_frame;
     // The profile commands' host, made before them.
     std::unique_ptr<WindowProfileHost> m_profileHost;
     SharedDeviceState m_shared;
     DeviceSession m_session{m_shared, *m_deviceLink};
     DeviceWorker m_worker{m_session, m_shared, *m_workerLink};
     ProfileCommands m_profiles{*m_profileHost, m_shared};
-    KeyboardSettings m_settings{*this};
-    WindowTexts m_texts{*this};
+    KeyboardSettings m_settings{SettingsParts()};
+    WindowTexts m_texts{TextsParts()};
     KeyCapture m_capture{*this};
-    WindowPageHost m_pagesHost{*this, m_capture, m_profiles};
+    WindowPageHost m_pagesHost{PagesHostParts()};
     Visualizer m_visualizer;
     HWND m_mainWindow = nullptr;
-    std::unique_ptr<LightingView> m_lightingPage;
     bool m_pagesBuilt = false;   // BuildPages has built the pages
     bool m_devicesStarted = false;   // StartDevices has run
     bool m_endWaiting = false;       // EndProgram waits for the worker's step
     // The pages (made with the window by its PageFactory; their controls by BuildPages).
-    std::unique_ptr<KeyView> m_keyPage;
-    std::unique_ptr<PerformanceView> m_perfPage;
-    std::unique_ptr<MacroView> m_macroPage;
-    std::unique_ptr<AdvancedKeyView> m_advancedPage;
-    std::unique_ptr<Page> m_settingsPage;
+    PageSet m_pageViews;
 };

@@ -13,13 +13,38 @@
 #include "CString.h"
 #include "SettingsPageHost.h"
 
-class KeyboardDlg;
+class DeviceSession;
+class DeviceWorker;
+class MDialog;
 class SettingDlg;
+class SharedDeviceState;
+class UpdateDialogs;
+class WindowDeviceLink;
+class WindowFrame;
+class WindowPages;
+class WindowTexts;
+class WindowThread;
 
 class KeyboardSettings final : public SettingsPageHost {
 public:
-    // The window whose tasks, texts and settings page these settings use; it owns them.
-    explicit KeyboardSettings(KeyboardDlg& window);
+    // The window the dialogs open over (it owns these settings), its thread, the worker's
+    // task queue, the shared state (the connection), the session (software, connected
+    // entry), the device link (the entry's name), the frame (settings page, profile
+    // menu), the pages, the dialogs and the window's texts. Each may still be under
+    // construction: the settings reach them only once the window is made.
+    struct Parts {
+        MDialog& window;
+        WindowThread& thread;
+        DeviceWorker& worker;
+        SharedDeviceState& shared;
+        DeviceSession& session;
+        const WindowDeviceLink& deviceLink;
+        WindowFrame& frame;
+        WindowPages& pages;
+        UpdateDialogs& dialogs;
+        WindowTexts& texts;
+    };
+    explicit KeyboardSettings(const Parts& parts);
     KeyboardSettings(const KeyboardSettings&) = delete;
     KeyboardSettings& operator=(const KeyboardSettings&) = delete;
 
@@ -71,7 +96,16 @@ private:
     // Stores one device setting (index in m_deviceSettings) and queues task 14.
     LRESULT StoreDeviceSetting(int index, int value);
 
-    KeyboardDlg& m_window;
+    MDialog& m_window;
+    WindowThread& m_thread;
+    DeviceWorker& m_worker;
+    SharedDeviceState& m_shared;
+    DeviceSession& m_session;
+    const WindowDeviceLink& m_deviceLink;
+    WindowFrame& m_frame;
+    WindowPages& m_pages;
+    UpdateDialogs& m_dialogs;
+    WindowTexts& m_texts;
     std::array<int, 4> m_deviceSettings{};
     CString m_firmwareVersion;
     bool m_restoreRunning = false;   // RestoreDefaults runs, its wait dialog up

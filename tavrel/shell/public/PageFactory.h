@@ -8,9 +8,15 @@
 #include "Page.h"
 #include "PageViews.h"
 
-class KeyboardDlg;
-class Visualizer;
+class AdvancedKeyPageHost;
+class KeyPageHost;
+class LightingPageHost;
+class MDialog;
+class MacroPageHost;
+class PageHost;
+class SettingsPageHost;
 class SharedDeviceState;
+class Visualizer;
 
 // The pages of one main window.
 struct PageSet {
@@ -22,9 +28,17 @@ struct PageSet {
     std::unique_ptr<Page> settings;
 };
 
-// What a page may hold of the window that makes it; it outlives the pages.
+// What a page may hold of the window that makes it: the host of each page's requests,
+// the window the lighting page draws on, the shared device state and the visualizer.
+// All outlive the pages.
 struct PageContext {
-    KeyboardDlg& window;
+    KeyPageHost& keyHost;
+    LightingPageHost& lightingHost;
+    MDialog& window;
+    PageHost& pageHost;   // what the performance and advanced-key pages ask
+    MacroPageHost& macroHost;
+    AdvancedKeyPageHost& advancedKeyHost;
+    SettingsPageHost& settingsHost;
     SharedDeviceState& shared;
     Visualizer& visualizer;
 };

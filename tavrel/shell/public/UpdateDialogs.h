@@ -13,13 +13,28 @@
 
 #include "CString.h"
 
-class KeyboardDlg;
+class DeviceSession;
+class DeviceWorker;
+class MDialog;
+class SharedDeviceState;
 class UpdateTipDlg;
 class WaitDlg;
+class WindowThread;
 
 class UpdateDialogs {
 public:
-    explicit UpdateDialogs(KeyboardDlg& window);
+    // The window the dialogs show over, its thread (the notices' owner), the worker's
+    // task queue (the dialogs registered with their tasks), the shared state (a pending
+    // firmware) and the session's online update. Each may still be under construction:
+    // the dialogs reach them only once the window is made.
+    struct Parts {
+        MDialog& window;
+        WindowThread& thread;
+        DeviceWorker& worker;
+        SharedDeviceState& shared;
+        DeviceSession& session;
+    };
+    explicit UpdateDialogs(const Parts& parts);
     virtual ~UpdateDialogs();
     UpdateDialogs(const UpdateDialogs&) = delete;
     UpdateDialogs& operator=(const UpdateDialogs&) = delete;
@@ -75,14 +90,15 @@ public:
     virtual void ShowUpdateDialog(UpdateTipDlg* dialog);
     virtual void DeleteUpdateDialog(UpdateTipDlg* dialog);
 
-protected:
-    KeyboardDlg& Window() const { return m_window; }
-
 private:
     int ShowUpdateBox(int titleId, const CString& message, int style);
     void StartFirmwareTask(int task);
 
-    KeyboardDlg& m_window;
+    MDialog& m_window;
+    WindowThread& m_thread;
+    DeviceWorker& m_worker;
+    SharedDeviceState& m_shared;
+    DeviceSession& m_session;
     // The wait dialog of the last waited task, and the update dialog while it exists; a
     // request to end a dialog that is neither is stale and ignored.
     std::unique_ptr<WaitDlg> m_shownWaitDlg;

@@ -5,8 +5,8 @@
 //
 // The window owns it and hands it to the session as its host. It runs on whichever
 // thread the session calls it from; every change of a control goes to the UI thread
-// through the window's requests (RequestControl, RequestSimple) or RunOnUiThread, as the
-// window's own calls do. It names no page: the pages are reached through the window.
+// through the worker's requests (RequestControl, RequestSimple) or RunOnUiThread, as the
+// window's own calls do. It names no page: the pages are reached through WindowPages.
 #pragma once
 
 #include <windows.h>
@@ -20,11 +20,30 @@
 #include "WindowRegistrations.h"
 #include "WindowProperty.h"
 
-class KeyboardDlg;
+class DeviceSession;
+class DeviceWorker;
+class KeyboardSettings;
+class WindowFrame;
+class WindowPages;
+class WindowThread;
 
 class WindowDeviceLink : public DeviceSessionHost {
 public:
-    explicit WindowDeviceLink(KeyboardDlg& window) : m_window(window) {}
+    // What the link tells and asks: the window's thread, the worker (its requests and
+    // task queue), the session (device table, connection), the pages, the frame (tray,
+    // device box, caption) and the keyboard settings. Each may still be under
+    // construction: the link reaches them only once the window is made.
+    struct Parts {
+        WindowThread& thread;
+        DeviceWorker& worker;
+        DeviceSession& session;
+        WindowPages& pages;
+        WindowFrame& frame;
+        KeyboardSettings& settings;
+    };
+    explicit WindowDeviceLink(const Parts& parts)
+        : m_thread(parts.thread), m_worker(parts.worker), m_session(parts.session), m_pages(parts.pages), m_frame(parts.frame),
+          m_settings(parts.settings) {}
     virtual ~WindowDeviceLink();
     WindowDeviceLink(const WindowDeviceLink&) = delete;
     WindowDeviceLink& operator=(const WindowDeviceLink&) = delete;
@@ -93,9 +112,6 @@ public:
     void LightLimitsLoaded(int brightnessMaximum, int speedMinimum, int speedMaximum) override;
     void SwitchTypesLoaded(const std::vector<std::pair<CString, int>>& items) override;
 
-protected:
-    KeyboardDlg& Window() const { return m_window; }
-
 private:
     void RegisterDeviceNotifications();
     // The check's text onto the settings page's version line, and the notice (kind,
@@ -105,7 +121,12 @@ private:
     // The device caption: the entry's name, marked while the settings are not saved.
     void ShowDeviceCaption();
 
-    KeyboardDlg& m_window;
+    WindowThread& m_thread;
+    DeviceWorker& m_worker;
+    DeviceSession& m_session;
+    WindowPages& m_pages;
+    WindowFrame& m_frame;
+    KeyboardSettings& m_settings;
     CString m_entryName;             // the device entry's name (UI thread)
     bool m_settingsUnsaved = false;  // UI thread
     WindowProperty m_instanceProperty;

@@ -10,6 +10,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <functional>
+
 #include "CRect.h"
 #include "CString.h"
 #include "FrameControls.h"
@@ -17,13 +19,20 @@
 #include "TrayIcon.h"
 #include "WorkerUi.h"
 
-class KeyboardDlg;
 class MControl;
+class MDialog;
 
 class WindowFrame {
 public:
-    // The window whose controls make the frame; it owns the frame.
-    explicit WindowFrame(KeyboardDlg& window);
+    // The window whose controls make the frame (it owns the frame), the program's end
+    // the close button and the tray's exit ask for, and the page switch a tab asks for
+    // (the page tab strip's index).
+    struct Parts {
+        MDialog& window;
+        std::function<void()> endProgram;
+        std::function<void(int tabIndex)> showPage;
+    };
+    explicit WindowFrame(const Parts& parts);
     virtual ~WindowFrame() = default;
     WindowFrame(const WindowFrame&) = delete;
     WindowFrame& operator=(const WindowFrame&) = delete;
@@ -60,7 +69,7 @@ public:
     // The tray icon: the device link adds it, the window's stop removes it.
     TrayIcon& Tray() { return m_trayIcon; }
     // The close button: hides the window to the tray when "exit_mode" is 1 (answers 1);
-    // otherwise ends the program (KeyboardDlg::EndProgram; answers 0).
+    // otherwise ends the program (the window's end; answers 0).
     LRESULT OnCloseButton();
     // The tray icon's mouse message: a click brings the window back, a right click opens
     // the exit menu. Answers 0.
@@ -91,9 +100,6 @@ public:
     virtual void ClearDeviceBox();
     virtual void AddDeviceBoxItem(const CString& name, int entryId);
 
-protected:
-    KeyboardDlg& Window() const { return m_window; }
-
 private:
     template <typename T>
     T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
@@ -106,7 +112,9 @@ private:
     // Shows the window again and brings it to the front.
     void BringBack();
 
-    KeyboardDlg& m_window;
+    MDialog& m_window;
+    std::function<void()> m_endProgram;
+    std::function<void(int)> m_showPage;
     FrameControls m_controls;
     bool m_built = false;
     bool m_coveredPicturesLoaded = false;

@@ -9,11 +9,19 @@
 #include "LightingPageHost.h"
 #include "WindowPageAnswers.h"
 
-class KeyboardDlg;
+class WindowPages;
+struct PageSet;
 
 class WindowLightingHost : public WindowPageAnswers, public LightingPageHost {
 public:
-    explicit WindowLightingHost(KeyboardDlg& window) : WindowPageAnswers(window) {}
+    // The window's own answers, the pages, and the window's pages (made after this
+    // part, reached once the window is made).
+    struct Parts {
+        PageHost& window;
+        WindowPages& pages;
+        const PageSet& views;
+    };
+    explicit WindowLightingHost(const Parts& parts) : WindowPageAnswers(parts.window), m_pages(parts.pages), m_views(parts.views) {}
     virtual ~WindowLightingHost() = default;
 
     // LightingPageHost: tasks 9 (25 while the page opens) and 10 queued (any thread), the
@@ -32,5 +40,7 @@ public:
     void EnterLightingPage();
 
 private:
+    WindowPages& m_pages;
+    const PageSet& m_views;
     bool m_enteringPage = false;   // EnterLightingPage runs (UI thread)
 };

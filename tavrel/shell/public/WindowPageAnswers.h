@@ -9,11 +9,10 @@
 
 #include "PageHost.h"
 
-class KeyboardDlg;
-
 class WindowPageAnswers : public virtual PageHost {
 public:
-    explicit WindowPageAnswers(KeyboardDlg& window) : m_window(window) {}
+    // The window's own answers, which these forward to.
+    explicit WindowPageAnswers(PageHost& window) : m_window(window) {}
     WindowPageAnswers(const WindowPageAnswers&) = delete;
     WindowPageAnswers& operator=(const WindowPageAnswers&) = delete;
 
@@ -30,11 +29,7 @@ public:
 
 protected:
     ~WindowPageAnswers() = default;
-    KeyboardDlg& MainWindow() const { return m_window; }
 
 private:
-    // The window's own PageHost answers.
-    PageHost& Window() const;
-
-    KeyboardDlg& m_window;
+    PageHost& m_window;
 };

@@ -14,12 +14,26 @@
 #include "WindowPageAnswers.h"
 
 class KeyCapture;
-class KeyboardDlg;
+class KeyPageHost;
 class ProfileCommands;
+class UpdateDialogs;
+class WindowPages;
+struct PageSet;
 
 class WindowPageHost final : public WindowPageAnswers, public MacroPageHost, public AdvancedKeyPageHost {
 public:
-    WindowPageHost(KeyboardDlg& window, KeyCapture& capture, const ProfileCommands& profiles);
+    // The window's own answers (with the key page's profile), its keyboard hook, the
+    // profile boxes, the pages, the dialogs, and the window's pages (made after this
+    // part, reached once the window is made).
+    struct Parts {
+        KeyPageHost& window;
+        KeyCapture& capture;
+        const ProfileCommands& profiles;
+        WindowPages& pages;
+        UpdateDialogs& dialogs;
+        const PageSet& views;
+    };
+    explicit WindowPageHost(const Parts& parts);
     WindowPageHost(const WindowPageHost&) = delete;
     WindowPageHost& operator=(const WindowPageHost&) = delete;
 
@@ -40,8 +54,11 @@ public:
     void ResetKeyLayer() override;
 
 private:
-    KeyboardDlg& m_window;
+    KeyPageHost& m_window;
     KeyCapture& m_capture;
     const ProfileCommands& m_profiles;
+    WindowPages& m_pages;
+    UpdateDialogs& m_dialogs;
+    const PageSet& m_views;
     std::function<LONGLONG()> m_clock;   // empty: the system clock
 };

@@ -1,8 +1,8 @@
 // The main window's pages as the device session, the worker and the frame reach them:
 // each page refreshed or filled again after a reload, a layout load or a profile apply,
 // the keyboard's live values (key colours, music frames, travel, calibration, layer)
-// shown on the pictures, the popups closed. The window owns it; it reaches the pages through the window, and
-// names no page class (PageViews.h). A call from the worker that changes a control runs
+// shown on the pictures, the popups closed. The window owns it; it reaches the pages through
+// the window's page set (their views), and names no page class (PageViews.h). A call from the worker that changes a control runs
 // on the UI thread (RunOnUiThread) where the page does not do so itself.
 #pragma once
 
@@ -12,12 +12,35 @@
 #include "CString.h"
 #include "LightingTraffic.h"
 
-class KeyboardDlg;
+class DeviceSession;
+class DeviceWorker;
+class MDialog;
+class ProfileCommands;
+class SharedDeviceState;
+class Visualizer;
+class WindowThread;
 struct KeyboardLayout;
+struct PageSet;
 
 class WindowPages {
 public:
-    explicit WindowPages(KeyboardDlg& window) : m_window(window) {}
+    // What the pages are reached with: the window's thread, the window (its controls:
+    // the keyboard pictures), the worker's task queue, the shared state, the session
+    // (loaded layout, key table, lighting), the profile boxes, the visualizer, and the
+    // window's pages (made after this part, reached once the window is made).
+    struct Parts {
+        WindowThread& thread;
+        MDialog& window;
+        DeviceWorker& worker;
+        SharedDeviceState& shared;
+        DeviceSession& session;
+        ProfileCommands& profiles;
+        Visualizer& visualizer;
+        const PageSet& views;
+    };
+    explicit WindowPages(const Parts& parts)
+        : m_thread(parts.thread), m_window(parts.window), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session),
+          m_profiles(parts.profiles), m_visualizer(parts.visualizer), m_views(parts.views) {}
     virtual ~WindowPages() = default;
     WindowPages(const WindowPages&) = delete;
     WindowPages& operator=(const WindowPages&) = delete;
@@ -92,9 +115,13 @@ public:
     // calibration (the keyboard is told so).
     virtual void CloseAllPopups();
 
-protected:
-    KeyboardDlg& Window() const { return m_window; }
-
 private:
-    KeyboardDlg& m_window;
+    WindowThread& m_thread;
+    MDialog& m_window;
+    DeviceWorker& m_worker;
+    SharedDeviceState& m_shared;
+    DeviceSession& m_session;
+    ProfileCommands& m_profiles;
+    Visualizer& m_visualizer;
+    const PageSet& m_views;
 };

@@ -12,12 +12,40 @@
 #include "ProfileCommandsHost.h"
 #include "WindowPageAnswers.h"
 
-class KeyboardDlg;
+class DeviceSession;
+class DeviceWorker;
 class MDialog;
+class ProfileCommands;
+class SharedDeviceState;
+class UpdateDialogs;
+class WindowFrame;
+class WindowLightingHost;
+class WindowPageHost;
+class WindowPages;
+struct PageSet;
 
 class WindowProfileHost : public WindowPageAnswers, public ProfileCommandsHost {
 public:
-    explicit WindowProfileHost(KeyboardDlg& window);
+    // The window's own answers, the window (whether it exists), the worker, the shared
+    // state, the session's lighting, the profile boxes, the advanced-key and lighting
+    // pages' hosts (their profiles), the pages, the frame, the dialogs and the window's
+    // pages. Each may still be under construction: the host reaches them only once the
+    // window is made.
+    struct Parts {
+        PageHost& answers;
+        MDialog& window;
+        DeviceWorker& worker;
+        SharedDeviceState& shared;
+        DeviceSession& session;
+        const ProfileCommands& profiles;
+        const WindowPageHost& pagesHost;
+        const WindowLightingHost& lighting;
+        WindowPages& pages;
+        WindowFrame& frame;
+        UpdateDialogs& dialogs;
+        const PageSet& views;
+    };
+    explicit WindowProfileHost(const Parts& parts);
     virtual ~WindowProfileHost() = default;
     WindowProfileHost(const WindowProfileHost&) = delete;
     WindowProfileHost& operator=(const WindowProfileHost&) = delete;
@@ -46,5 +74,15 @@ public:
     LRESULT OnFileButton(UINT ctrlId);
 
 private:
-    KeyboardDlg& m_window;
+    MDialog& m_window;
+    DeviceWorker& m_worker;
+    SharedDeviceState& m_shared;
+    DeviceSession& m_session;
+    const ProfileCommands& m_profiles;
+    const WindowPageHost& m_pagesHost;
+    const WindowLightingHost& m_lighting;
+    WindowPages& m_pages;
+    WindowFrame& m_frame;
+    UpdateDialogs& m_dialogs;
+    const PageSet& m_views;
 };

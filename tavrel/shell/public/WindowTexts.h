@@ -3,12 +3,23 @@
 // same text ids the builders used, without rebuilding a control.
 #pragma once
 
-class KeyboardDlg;
+class MDialog;
+class WindowLightingHost;
+class WindowPages;
+struct PageSet;
 
 class WindowTexts {
 public:
-    // The window whose controls get the texts; it owns these texts.
-    explicit WindowTexts(KeyboardDlg& window);
+    // The window whose controls get the texts (it owns these texts), the pages, the
+    // lighting page's host (its profile) and the window's pages (made after this part,
+    // reached once the window is made).
+    struct Parts {
+        MDialog& window;
+        WindowPages& pages;
+        const WindowLightingHost& lighting;
+        const PageSet& views;
+    };
+    explicit WindowTexts(const Parts& parts);
     WindowTexts(const WindowTexts&) = delete;
     WindowTexts& operator=(const WindowTexts&) = delete;
 
@@ -20,5 +31,8 @@ public:
     void RebuildLightingTexts();
 
 private:
-    KeyboardDlg& m_window;
+    MDialog& m_window;
+    WindowPages& m_pages;
+    const WindowLightingHost& m_lighting;
+    const PageSet& m_views;
 };

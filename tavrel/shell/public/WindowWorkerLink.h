@@ -5,7 +5,7 @@
 //
 // The window owns it and hands it to the worker as its host. Calls that touch a control
 // come on the UI thread (the worker posts them with RunOnUiThread or a posted request);
-// it names no page: the pages are reached through the window.
+// it names no page: the pages are reached through WindowPages.
 #pragma once
 
 #include <windows.h>
@@ -14,11 +14,36 @@
 
 #include "WorkerHost.h"
 
-class KeyboardDlg;
+class DeviceSession;
+class DeviceWorker;
+class SharedDeviceState;
+class UpdateDialogs;
+class Visualizer;
+class WindowDeviceLink;
+class WindowFrame;
+class WindowPages;
+class WindowThread;
 
 class WindowWorkerLink : public WorkerHost {
 public:
-    explicit WindowWorkerLink(KeyboardDlg& window) : m_window(window) {}
+    // What the link applies and asks: the window's thread, the worker (its step), the
+    // session (online update), the shared state, the pages, the frame, the dialogs, the
+    // device link (its pauses) and the visualizer. Each may still be under construction:
+    // the link reaches them only once the window is made.
+    struct Parts {
+        WindowThread& thread;
+        DeviceWorker& worker;
+        DeviceSession& session;
+        SharedDeviceState& shared;
+        WindowPages& pages;
+        WindowFrame& frame;
+        UpdateDialogs& dialogs;
+        WindowDeviceLink& deviceLink;
+        Visualizer& visualizer;
+    };
+    explicit WindowWorkerLink(const Parts& parts)
+        : m_thread(parts.thread), m_worker(parts.worker), m_session(parts.session), m_shared(parts.shared), m_pages(parts.pages),
+          m_frame(parts.frame), m_dialogs(parts.dialogs), m_deviceLink(parts.deviceLink), m_visualizer(parts.visualizer) {}
     virtual ~WindowWorkerLink() = default;
     WindowWorkerLink(const WindowWorkerLink&) = delete;
     WindowWorkerLink& operator=(const WindowWorkerLink&) = delete;
@@ -60,9 +85,14 @@ public:
     void DownloadAndFlashFirmware() override;
     void FlashBootLoaderFirmware() override;
 
-protected:
-    KeyboardDlg& Window() const { return m_window; }
-
 private:
-    KeyboardDlg& m_window;
+    WindowThread& m_thread;
+    DeviceWorker& m_worker;
+    DeviceSession& m_session;
+    SharedDeviceState& m_shared;
+    WindowPages& m_pages;
+    WindowFrame& m_frame;
+    UpdateDialogs& m_dialogs;
+    WindowDeviceLink& m_deviceLink;
+    Visualizer& m_visualizer;
 };
