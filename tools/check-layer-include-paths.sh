@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the program's layers get the include paths they may use: with a layer's
 # own include folders (PATHS/<layer>.txt, one folder a line, as the build gives them) a
-# source that includes a header of a layer above, or another layer's private header,
-# does not compile, while its own headers and the public headers below it do.
+# source that includes a header of a layer above, or another layer's private header, or
+# (in storage) a header of the UI library, does not compile, while its own headers, the
+# public headers below it and the shared common/ headers do.
 #   check-layer-include-paths.sh PATHS COMPILER
 set -uo pipefail
 paths=$1
@@ -13,6 +14,8 @@ fail=0
 # layer | header the layer's source includes | "builds" or "refused"
 cases=(
   "storage|LanguageText.h|refused"
+  "storage|MButton.h|refused"
+  "storage|Manager.h|refused"
   "platform|SettingsQuery.h|refused"
   "platform|DeviceSession.h|refused"
   "device|KeyboardDlg.h|refused"
@@ -22,6 +25,10 @@ cases=(
   "shell|HidFlasher.h|refused"
   "pages|WaitDlg.h|refused"
   "storage|SettingsQuery.h|builds"
+  "storage|CString.h|builds"
+  "storage|ScopedLock.h|builds"
+  "storage|AdvancedKeyType.h|builds"
+  "platform|Manager.h|builds"
   "platform|SettingsDatabase.h|builds"
   "device|HidFlasher.h|builds"
   "device|LanguageText.h|builds"

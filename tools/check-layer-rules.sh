@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks tools/check-layers.py on a small tree of two layers (low below high) and a top
-# folder: for each case one file of the tree includes one header, and the check must
-# refuse it (naming why) or let it pass.
+# Checks tools/check-layers.py on a small tree of two layers (low below high), a top
+# folder and a library that only high and above may use: for each case one file of the
+# tree includes one header, and the check must refuse it (naming why) or let it pass.
 set -uo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
 tree=$(mktemp -d)
@@ -18,6 +18,12 @@ cases=(
   "high/private/HighImpl.h|LowImpl.h|the private header of layer low"
   "app/Main.cpp|HighImpl.h|the private header of layer high"
   "low/Stray.h|LowApi.h|header outside the public/ and private/ folders of layer low"
+  "low/public/LowApi.h|LibApi.h|layer low includes \"LibApi.h\", a header of the library lib, which only layer high"
+  "low/Low.cpp|LibApi.h|a header of the library lib"
+  "low/private/LowImpl.h|LibImpl.h|a header of the library lib"
+  "high/High.cpp|LibApi.h|passes"
+  "high/public/HighApi.h|LibApi.h|passes"
+  "app/Main.cpp|LibApi.h|passes"
   "high/private/HighImpl.h|LowApi.h|passes"
   "high/public/HighApi.h|LowApi.h|passes"
   "low/Low.cpp|LowImpl.h|passes"
@@ -28,15 +34,16 @@ cases=(
 for entry in "${cases[@]}"; do
   IFS='|' read -r file header expected <<<"$entry"
   rm -rf "${tree:?}"/*
-  mkdir -p "$tree"/{low,high}/{public,private} "$tree/app"
-  for name in low/public/LowApi.h low/private/LowImpl.h high/public/HighApi.h high/private/HighImpl.h; do
+  mkdir -p "$tree"/{low,high}/{public,private} "$tree/app" "$tree/lib/include" "$tree/lib/core"
+  for name in low/public/LowApi.h low/private/LowImpl.h high/public/HighApi.h high/private/HighImpl.h \
+      lib/include/LibApi.h lib/core/LibImpl.h; do
     printf '#pragma once\n' >"$tree/$name"
   done
   printf '#include "LowApi.h"\n' >"$tree/low/Low.cpp"
   printf '#include "HighApi.h"\n' >"$tree/high/High.cpp"
   printf 'int main() { return 0; }\n' >"$tree/app/Main.cpp"
   printf '#include "%s"\n' "$header" >>"$tree/$file"
-  said=$(python3 "$tools/check-layers.py" "$tree" low high --top app)
+  said=$(python3 "$tools/check-layers.py" "$tree" low high --library "$tree/lib" high --top app)
   answer=$?
   if [ "$expected" = passes ]; then
     if [ $answer -ne 0 ]; then

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks that the program's layers include only what they may.
 
-usage: check-layers.py ROOT LAYER... [--top FOLDER...]
+usage: check-layers.py ROOT LAYER... [--library DIR FIRST_LAYER]... [--top FOLDER...]
 LAYERs are folders of ROOT, lowest first (storage platform device shell pages). Each
 keeps its sources in its own folder, the headers the layers above may include in
 public/ and its own implementation headers in private/. A file of a layer may include
 its own layer's headers and the public headers of the layers below it; a --top FOLDER
-(the entry function's) holds sources only and may include every public header.
+(the entry function's) holds sources only and may include every public header. A
+--library DIR (the UI library's folder) holds headers that only FIRST_LAYER and the
+layers above it may include: the layers below it depend on nothing of the library.
 
 The build gives each layer exactly those include paths, so most wrong includes do not
 compile. This check refuses what include paths cannot see:
@@ -14,8 +16,10 @@ compile. This check refuses what include paths cannot see:
   layer's private header (it compiles there, but the lower layer now depends upward);
 - a public header including a private one (an upper layer that includes it breaks);
 - an include by a path ("../shell/public/X.h"), which goes around the include paths;
-- a header outside its layer's public/ and private/ folders.
-Names that no layer holds (system and library headers) are not judged. Prints one line
+- a header outside its layer's public/ and private/ folders;
+- a header of a --library included below its first layer (its include paths may see the
+  library through a layer it links).
+Names that no layer or library holds (system and library headers) are not judged. Prints one line
 per refusal (file:line: why) and answers 1 when there is any.
 """
 import pathlib
@@ -36,11 +40,22 @@ def main(argv):
     if "--top" in args:
         at = args.index("--top")
         args, top = args[:at], args[at + 1:]
-    if len(args) < 2:
+    libraries = []  # (folder, index of the lowest layer that may include its headers)
+    while "--library" in args:
+        at = args.index("--library")
+        libraries.append(args[at + 1:at + 3])
+        del args[at:at + 3]
+    if len(args) < 2 or any(len(library) != 2 or library[1] not in args[1:] for library in libraries):
         print(__doc__.strip().splitlines()[2])
         return 2
     root = pathlib.Path(args[0])
     layers = args[1:]
+
+    # The library headers each name belongs to: (library folder, its first layer's index).
+    library_home = {}
+    for folder, first in libraries:
+        for header in pathlib.Path(folder).rglob("*.h"):
+            library_home.setdefault(header.name, (folder, layers.index(first)))
 
     # Where each header name lies: (layer, "public" or "private").
     home = {}
@@ -66,6 +81,13 @@ def main(argv):
                 refuse(path, number, f'includes "{name}" by a path; name the header alone and let the '
                        "layer's include paths decide what it sees")
                 continue
+            if name in library_home and layer_index is not None:
+                folder, first = library_home[name]
+                if layer_index < first:
+                    refuse(path, number, f'layer {layers[layer_index]} includes "{name}", a header of the '
+                           f"library {pathlib.Path(folder).name}, which only layer {layers[first]} and the "
+                           "layers above it may use")
+                    continue
             places = home.get(name)
             if not places:
                 continue

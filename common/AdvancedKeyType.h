@@ -1,5 +1,6 @@
 // The advanced-key kinds that can be bound to a key, shared by the keyboard picture (a
-// key's type and the pick rules) and the advanced-key editors and lists.
+// key's type and the pick rules), the advanced-key editors and lists, and the stored key
+// records.
 #pragma once
 
 enum AdvancedKeyType : int {
