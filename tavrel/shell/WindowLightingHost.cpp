@@ -3,9 +3,11 @@
 #include "AppMessage.h"
 #include "KeyboardDlg.h"
 
-void WindowLightingHost::QueueLightModeSend() { QueueTask(m_enteringPage ? kTaskShowLightMode : kTaskSendLightMode); }
+int WindowLightingHost::LightModeTask() const { return m_enteringPage ? kTaskShowLightMode : kTaskSendLightMode; }
 
-void WindowLightingHost::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
+void WindowLightingHost::StoreLightModeAndSend(const std::function<bool()>& store) { StoreChangeAndQueue(LightModeTask(), store); }
+
+void WindowLightingHost::StoreKeyColorsAndSend(const std::function<bool()>& store) { StoreChangeAndQueue(kTaskSendKeyColors, store); }
 
 void WindowLightingHost::ComputeMusicSamplePoints() { MainWindow().Pages().ComputeMusicSamplePoints(); }
 

@@ -1,11 +1,16 @@
 #include "WindowPageHost.h"
 
+#include <optional>
+
 #include "KeyCapture.h"
 #include "KeyboardDlg.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
 #include "MTabCtrl.h"
 #include "ProfileCommands.h"
+#include "SharedDeviceState.h"
+#include "UnsentChanges.h"
+#include "WorkerTask.h"
 
 namespace {
 // The advanced-key page's profile box among the window's profile boxes.
@@ -26,6 +31,24 @@ void WindowPageHost::ForgetHeldKeys() { m_capture.ForgetHeldKeys(); }
 void WindowPageHost::RefreshKeyAssignmentList() { m_window.Pages().RefreshKeyAssignmentList(); }
 
 void WindowPageHost::QueueTaskWithWaitDialogShown(int code) { m_window.Dialogs().QueueTaskWithWaitDialogShown(code); }
+
+void WindowPageHost::StoreMacroChangeAndSend(const std::function<bool()>& store, const std::function<bool()>& keyMapsToo) {
+    // Both tables marked before the store; each queued task ends its table's mark once
+    // it has run (as StoreChangeAndQueue).
+    UnsentChanges& unsent = m_window.Shared().Unsent();
+    UnsentChangeMark macros(unsent, DeviceSession::TablesOfTask(kTaskSendMacros));
+    std::optional<UnsentChangeMark> keyMaps(std::in_place, unsent, DeviceSession::TablesOfTask(kTaskSendKeyMaps));
+    if (!store()) return;
+    macros.Keep();
+    if (!keyMapsToo()) {
+        keyMaps.reset();
+        QueueTaskWithWaitDialogShown(kTaskSendMacros | kTaskEndsUnsentMark);
+        return;
+    }
+    keyMaps->Keep();
+    QueueTask(kTaskSendMacros | kTaskEndsUnsentMark);
+    QueueTaskWithWaitDialogShown(kTaskSendKeyMaps | kTaskEndsUnsentMark);
+}
 
 LONGLONG WindowPageHost::MacroClockMs() const {
     if (m_clock) return m_clock();

@@ -16,10 +16,10 @@ public:
     explicit WindowLightingHost(KeyboardDlg& window) : WindowPageAnswers(window) {}
     virtual ~WindowLightingHost() = default;
 
-    // LightingPageHost: tasks 9 (25 while the page opens) and 10 queued (any thread), the
-    // sampling points worked out again.
-    void QueueLightModeSend() override;
-    void QueueKeyColorsSend() override;
+    // LightingPageHost: a change stored, and tasks 9 (25 while the page opens) and 10
+    // queued; the sampling points worked out again.
+    void StoreLightModeAndSend(const std::function<bool()>& store) override;
+    void StoreKeyColorsAndSend(const std::function<bool()>& store) override;
     void ComputeMusicSamplePoints() override;
 
     // The selection of the page's profile box 135 (0 without one).
@@ -32,5 +32,8 @@ public:
     void EnterLightingPage();
 
 private:
+    // Task 9, or 25 while the page opens.
+    int LightModeTask() const;
+
     bool m_enteringPage = false;   // EnterLightingPage runs (UI thread)
 };

@@ -30,6 +30,7 @@ public:
     void ForgetHeldKeys() override;
     void RefreshKeyAssignmentList() override;
     void QueueTaskWithWaitDialogShown(int code) override;
+    void StoreMacroChangeAndSend(const std::function<bool()>& store, const std::function<bool()>& keyMapsToo) override;
     // The system clock unless another was given.
     LONGLONG MacroClockMs() const override;
     void UseMacroClock(std::function<LONGLONG()> clock) { m_clock = std::move(clock); }
