@@ -8,6 +8,7 @@
 #include "PageId.h"
 #include "SharedDeviceState.h"
 #include "ShellServices.h"
+#include "UnsentChanges.h"
 #include "UpdateDownload.h"
 #include "WorkerHost.h"
 
@@ -318,6 +319,15 @@ void DeviceWorker::RunIdleStep() {
 }
 
 void DeviceWorker::WakeIdleWait() { m_tasks.Wake(); }
+
+void DeviceWorker::StoreChangeAndQueue(int code, const std::function<bool()>& store) {
+    // Marked before the store: a read of the keyboard that comes after the mark leaves
+    // the tables alone, one that stored before it is stored over by the change.
+    UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
+    if (!store()) return;
+    m_tasks.Queue(code | kTaskEndsUnsentMark);
+    mark.Keep();
+}
 
 void DeviceWorker::WaitForTask(DWORD milliseconds) {
     // Stop sets the flag before it wakes the queue: a wait begun after the wake returns

@@ -96,36 +96,39 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
     if (profile < 1) return 0;
     const int macroId = static_cast<int>(id);
     KeyboardCtrl* picture = m_controls.picture;
-    if (macroId > 0) {
-        const int keyValue = picture ? picture->GetCurrentKeyValue() : 0;
-        if (picture) picture->ResetAllItemCheck(0);
-        SettingsDatabase& database = SettingsDatabase::GetInstance();
-        MagneticKeyRecord key;
-        if (database.KeyAssignments().GetMagneticKey(macroId, key)) {
-            const AdvancedKeyBinding binding =
-                BindAdvancedKey(database, profile, m_shared.CurrentLayer(), keyValue, macroId, key,
-                                [this](int code) { return m_performance.KeyValues(code).rapidTrigger; });
-            if (IsKeyPairType(key.macro_type)) {
-                // The pair's actuation and rapid-trigger words go to the performance
-                // page's keys, its rows and the keyboard's performance table.
-                for (const KeyPerfChange& change : binding.perf)
-                    m_performance.SetKeyActuationAndRapidTrigger(change.keyCode, change.actuation, change.rapidWord);
-                m_performance.SaveKeyPerformanceTable();
-            }
-            if (!binding.rows.empty()) database.KeyAssignments().UpdateKeyMacros(binding.rows);
-            // Saved kinds add their table to those still due, once their rows are stored:
-            // the worker takes the due bits before it reads the rows, so a bit set earlier
-            // could be taken by a write that still read the old rows, and the new key would
-            // never reach the keyboard. The worker clears each table's bit once it has
-            // written that table.
-            m_shared.MarkAdvancedTablesDue(binding.tableBit);
-        }
-    }
-    m_host.QueueTask(kTaskSendKeyMaps);
+    // The key maps are sent also when nothing was bound, as they stand.
+    m_host.StoreChangeAndQueue(kTaskSendKeyMaps, [&] {
+        if (macroId > 0) BindSavedAdvancedKey(profile, macroId, picture);
+        return true;
+    });
     m_keys.RefreshKeyAssignmentList();
     ResetPicking(picture);
     PlaceAdvancedKeyList(false);   // the editor closes itself
     return 1;
+}
+
+void AdvancedKeyPage::BindSavedAdvancedKey(int profile, int macroId, KeyboardCtrl* picture) {
+    const int keyValue = picture ? picture->GetCurrentKeyValue() : 0;
+    if (picture) picture->ResetAllItemCheck(0);
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    MagneticKeyRecord key;
+    if (!database.KeyAssignments().GetMagneticKey(macroId, key)) return;
+    const AdvancedKeyBinding binding =
+        BindAdvancedKey(database, profile, m_shared.CurrentLayer(), keyValue, macroId, key,
+                        [this](int code) { return m_performance.KeyValues(code).rapidTrigger; });
+    if (IsKeyPairType(key.macro_type)) {
+        // The pair's actuation and rapid-trigger words go to the performance page's keys,
+        // its rows and the keyboard's performance table.
+        for (const KeyPerfChange& change : binding.perf)
+            m_performance.SetKeyActuationAndRapidTrigger(change.keyCode, change.actuation, change.rapidWord);
+        m_performance.SaveKeyPerformanceTable();
+    }
+    if (!binding.rows.empty()) database.KeyAssignments().UpdateKeyMacros(binding.rows);
+    // Saved kinds add their table to those still due, once their rows are stored: the
+    // worker takes the due bits before it reads the rows, so a bit set earlier could be
+    // taken by a write that still read the old rows, and the new key would never reach
+    // the keyboard. The worker clears each table's bit once it has written that table.
+    m_shared.MarkAdvancedTablesDue(binding.tableBit);
 }
 
 LRESULT AdvancedKeyPage::OnAdvancedKeyEditorClosed() {
@@ -166,11 +169,14 @@ void AdvancedKeyPage::ClearPairFlags(const MagneticKeyRecord& key) {
 }
 
 void AdvancedKeyPage::RestoreKeysOfAdvancedKey(int profile, int macroId) {
-    // The tables of every deleted kind are due again; the worker clears the bits it wrote.
-    const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_shared.CurrentLayer(), macroId);
-    m_shared.MarkAdvancedTablesDue(tables);
+    m_host.StoreChangeAndQueue(kTaskSendKeyMaps, [&] {
+        // The tables of every deleted kind are due again; the worker clears the bits it
+        // wrote.
+        const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_shared.CurrentLayer(), macroId);
+        m_shared.MarkAdvancedTablesDue(tables);
+        return true;
+    });
     m_keys.RefreshKeyAssignmentList();
-    m_host.QueueTask(kTaskSendKeyMaps);
 }
 
 LRESULT AdvancedKeyPage::ResetAdvancedPageKey() {

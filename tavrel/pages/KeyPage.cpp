@@ -247,14 +247,16 @@ void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
 
 void KeyPage::AssignKeyToSelected(int keyCode) {
     const int profile = m_host.SelectedKeyProfile();
-    if (profile > 0) {
-        KeyMacroRecord row;
-        SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyCode, row);
-        RestoreKeyDefault(profile, keyCode, row);
-        SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
-        Refresh();
-    }
-    m_host.QueueTask(kTaskSendKeyMaps);
+    StoreAndSend([&] {
+        if (profile > 0) {
+            KeyMacroRecord row;
+            SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyCode, row);
+            RestoreKeyDefault(profile, keyCode, row);
+            SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
+            Refresh();
+        }
+        return true;   // sent also without a profile, as the key maps stand
+    });
 }
 
 LRESULT KeyPage::ConfirmResetKeyAssignments() {
@@ -265,15 +267,17 @@ LRESULT KeyPage::ConfirmResetKeyAssignments() {
 
 void KeyPage::ResetKeyLayer() {
     const int profile = m_host.SelectedKeyProfile();
-    RecordList<KeyMacroRecord> rows;
-    if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows).AnyRows()) {
-        for (const auto& row : rows) {
-            RestoreKeyDefault(profile, row->key_code, *row);
-            SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(*row);
+    StoreAndSend([&] {
+        RecordList<KeyMacroRecord> rows;
+        if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows).AnyRows()) {
+            for (const auto& row : rows) {
+                RestoreKeyDefault(profile, row->key_code, *row);
+                SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(*row);
+            }
+            Refresh();
         }
-        Refresh();
-    }
-    m_host.QueueTask(kTaskSendKeyMaps);
+        return true;   // sent also without rows, as the key maps stand
+    });
 }
 
 bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
@@ -298,6 +302,16 @@ bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString
     }
     SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
     return true;
+}
+
+bool KeyPage::StoreKeyAssignmentAndSend(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
+    return StoreAndSend([&] { return StoreKeyAssignment(keyCode, type, value, desc, value2, value3); });
+}
+
+bool KeyPage::StoreAndSend(const std::function<bool()>& store) {
+    bool stored = false;
+    m_host.StoreChangeAndQueue(kTaskSendKeyMaps, [&] { return stored = store(); });
+    return stored;
 }
 
 // --- key capture ---
@@ -334,9 +348,8 @@ LRESULT KeyPage::ApplyCapturedKey() {
         return 0;
     }
     if (m_capturedKey.name.IsEmpty()) return 0;
-    if (!StoreKeyAssignment(key, m_capturedKeyType, m_capturedKey.code, m_capturedKey.name)) return 0;
+    if (!StoreKeyAssignmentAndSend(key, m_capturedKeyType, m_capturedKey.code, m_capturedKey.name)) return 0;
     Refresh();
-    m_host.QueueTask(kTaskSendKeyMaps);
     return 1;
 }
 
@@ -363,6 +376,15 @@ LRESULT KeyPage::OnMenuCommand(LPARAM item) {
 }
 
 void KeyPage::ApplyLayoutPreset(int preset) {
+    // Sent also when no row could be read, as the key maps stand.
+    StoreAndSend([&] {
+        StoreLayoutPreset(preset);
+        return true;
+    });
+    Refresh();
+}
+
+void KeyPage::StoreLayoutPreset(int preset) {
     const int profile = m_host.SelectedKeyProfile();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
@@ -399,8 +421,6 @@ void KeyPage::ApplyLayoutPreset(int preset) {
         }
         db.KeyAssignments().UpdateKeyMacro(*row);
     }
-    Refresh();
-    m_host.QueueTask(kTaskSendKeyMaps);
 }
 
 // --- routing ---

@@ -223,9 +223,8 @@ LRESULT KeyPage::ApplyKeyList2Selection() {
             if (macro.macroId == static_cast<int>(value)) text = MacroKeyLabel(macro.number, macro.steps);
         }
     }
-    if (!StoreKeyAssignment(key, group, static_cast<int>(value), text)) return 0;
+    if (!StoreKeyAssignmentAndSend(key, group, static_cast<int>(value), text)) return 0;
     LabelKeyOnKeyPage(key, text, group);
-    m_host.QueueTask(kTaskSendKeyMaps);
     return 1;
 }
 
@@ -242,9 +241,8 @@ LRESULT KeyPage::ApplyKeyListSelection() {
     CString text;
     const DWORD value = list->GetSelectKeyValue(text);
     const int type = ValueListType(tab);
-    if (value == kNoEntry || !StoreKeyAssignment(key, type, static_cast<int>(value), text)) return 0;
+    if (value == kNoEntry || !StoreKeyAssignmentAndSend(key, type, static_cast<int>(value), text)) return 0;
     LabelKeyOnKeyPage(key, text, type);
-    m_host.QueueTask(kTaskSendKeyMaps);
     return 1;
 }
 
@@ -259,10 +257,7 @@ bool KeyPage::StorePaletteEntry(int key) {
 LRESULT KeyPage::ApplyKeyFuncControlSelection() {
     const int key = SelectedPictureKey();
     if (key <= 0 || m_host.SelectedKeyProfile() <= 0) return 0;
-    if (StorePaletteEntry(key)) {
-        Refresh();
-        m_host.QueueTask(kTaskSendKeyMaps);
-    }
+    if (StoreAndSend([&] { return StorePaletteEntry(key); })) Refresh();
     return 1;
 }
 
@@ -275,19 +270,16 @@ LRESULT KeyPage::OnKeyDroppedOnKeyboard() {
     WindowScale::ScreenToComposed(m_host.PageWindow().GetSafeHwnd(), &cursor);
     const int key = picture->GetKeyCodeByPoint(CPoint(cursor.x, cursor.y));
     if (key <= 0) return 1;
-    bool stored = false;
-    if (SelectedFunctionTab() == kCaptureTab) {
-        stored = StorePaletteEntry(key);
-    } else if (auto* list = ControlOf<KeyValueList2>(kIdCatalogue)) {
+    const bool stored = StoreAndSend([&] {
+        if (SelectedFunctionTab() == kCaptureTab) return StorePaletteEntry(key);
+        auto* list = ControlOf<KeyValueList2>(kIdCatalogue);
+        if (!list) return false;
         CString text;
         int group = 0;
         const DWORD value = list->GetSelectKeyValue(text, group);
-        stored = value != kNoEntry && !text.IsEmpty() && StoreKeyAssignment(key, group, static_cast<int>(value), text);
-    }
-    if (stored) {
-        m_host.QueueTask(kTaskSendKeyMaps);
-        Refresh();
-    }
+        return value != kNoEntry && !text.IsEmpty() && StoreKeyAssignment(key, group, static_cast<int>(value), text);
+    });
+    if (stored) Refresh();
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "AppMessage.h"
 #include "LightPresetFile.h"
+#include "LightingPageHost.h"
 #include "MDialog.h"
 #include "Manager.h"
 #include "PageViews.h"
@@ -45,15 +46,20 @@ void LightPresets::Apply(int item) {
         rows.push_back(row);
     }
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    const bool stored = database.RunInOneTransaction([&] {
-        return database.Lighting().DeleteUserLightColors(profile) &&
-               (rows.empty() || database.Lighting().InsertUserLightColors(rows) == static_cast<int>(rows.size()));
+    bool stored = false;
+    // Marked from before the store until the light mode below has queued the colours'
+    // send (per-key lighting shows them), which ends its own mark: the colours queue no
+    // send of their own here.
+    m_host.StoreKeyColorsAndSend([&] {
+        stored = database.RunInOneTransaction([&] {
+            return database.Lighting().DeleteUserLightColors(profile) &&
+                   (rows.empty() || database.Lighting().InsertUserLightColors(rows) == static_cast<int>(rows.size()));
+        });
+        if (!stored) return false;
+        m_page.ResetLightingKeyColors();
+        for (const LightPresetKey& key : keys) m_page.SetLightingKeyColor(key.keyCode, key.color);
+        m_page.ApplyLightMode(kSendLightMode);
+        return false;
     });
-    if (!stored) {
-        ShowPresetsFileBad(m_window.GetSafeHwnd());
-        return;
-    }
-    m_page.ResetLightingKeyColors();
-    for (const LightPresetKey& key : keys) m_page.SetLightingKeyColor(key.keyCode, key.color);
-    m_page.ApplyLightMode(kSendLightMode);
+    if (!stored) ShowPresetsFileBad(m_window.GetSafeHwnd());
 }

@@ -232,24 +232,27 @@ void LightingPage::ApplyLightMode(int event) {
     // Without the page there is nothing to choose from.
     if (event != static_cast<int>(kClick) || !c.lightSwitch) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (!c.lightSwitch->GetCheck()) {
-        // Switched off: the profile's active mode stays as it is, so switching on brings
-        // back the last mode chosen.
-        m_lightMode = kLightOffMode;
-    } else {
-        switch (m_lightTab) {
-        case 0: m_lightMode = ItemDataOfSelection(c.effectList); break;
-        case 1: m_lightMode = ItemDataOfSelection(c.effectList2); break;
-        case 2: m_lightMode = kMusicMode; break;
-        default: m_lightMode = kPerKeyMode; break;
+    m_host.StoreLightModeAndSend([&] {
+        if (!c.lightSwitch->GetCheck()) {
+            // Switched off: the profile's active mode stays as it is, so switching on
+            // brings back the last mode chosen.
+            m_lightMode = kLightOffMode;
+        } else {
+            switch (m_lightTab) {
+            case 0: m_lightMode = ItemDataOfSelection(c.effectList); break;
+            case 1: m_lightMode = ItemDataOfSelection(c.effectList2); break;
+            case 2: m_lightMode = kMusicMode; break;
+            default: m_lightMode = kPerKeyMode; break;
+            }
+            database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
         }
-        database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
-    }
-    ShowLightModeSettingsNow();
-    // Per-key lighting is a light mode of the keyboard too: its colours first, then the
-    // mode that shows them.
-    if (m_lightMode == kPerKeyMode) m_host.QueueKeyColorsSend();
-    m_host.QueueLightModeSend();
+        ShowLightModeSettingsNow();
+        // Per-key lighting is a light mode of the keyboard too: its colours first, then
+        // the mode that shows them (as stored: the send ends the mark of a colour change
+        // made around this, a preset's).
+        if (m_lightMode == kPerKeyMode) m_host.StoreKeyColorsAndSend([] { return true; });
+        return true;
+    });
 }
 
 void LightingPage::OnLightTabSelect(int tab) {
@@ -293,21 +296,23 @@ void LightingPage::ShowLightTab(int tab) {
 void LightingPage::OnLightSwitch() {
     if (!m_controls.lightSwitch) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (m_controls.lightSwitch->GetCheck()) {
-        const int active = database.Lighting().GetActiveLightMode(m_lightProfile);
-        // An active mode of "off" stored by an earlier version would keep lighting off.
-        m_lightMode = active == kLightOffMode ? kFirstEffect : active;
-        if (active == kLightOffMode) database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
-        database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
-        // An effect chosen while lighting was off was not stored: the lists go back to
-        // the mode now shown.
-        ShowActiveModeInLists(m_lightMode);
-    } else {
-        database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"0");
-        m_lightMode = kLightOffMode;
-    }
-    ShowLightModeSettingsNow();
-    m_host.QueueLightModeSend();
+    m_host.StoreLightModeAndSend([&] {
+        if (m_controls.lightSwitch->GetCheck()) {
+            const int active = database.Lighting().GetActiveLightMode(m_lightProfile);
+            // An active mode of "off" stored by an earlier version would keep lighting off.
+            m_lightMode = active == kLightOffMode ? kFirstEffect : active;
+            if (active == kLightOffMode) database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
+            database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
+            // An effect chosen while lighting was off was not stored: the lists go back
+            // to the mode now shown.
+            ShowActiveModeInLists(m_lightMode);
+        } else {
+            database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"0");
+            m_lightMode = kLightOffMode;
+        }
+        ShowLightModeSettingsNow();
+        return true;
+    });
 }
 
 // --- colours ---
@@ -337,8 +342,10 @@ void LightingPage::StoreUserKeyColors() {
         row.key_rgb = color & 0xFFFFFF;
         rows.push_back(row);
     }
-    SettingsDatabase::GetInstance().Lighting().ReplaceUserLightColors(m_lightProfile, rows);
-    m_host.QueueKeyColorsSend();
+    m_host.StoreKeyColorsAndSend([&] {
+        SettingsDatabase::GetInstance().Lighting().ReplaceUserLightColors(m_lightProfile, rows);
+        return true;   // sent as stored, also when the store failed
+    });
 }
 
 void LightingPage::ApplyLightColor(int color) {
@@ -351,15 +358,17 @@ void LightingPage::ApplyLightColor(int color) {
         return;
     }
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!database.Lighting().GetLight(profile, m_lightMode, light)) return;
-    if (m_controls.picture) {
-        m_controls.picture->SetLightModeColor(0, static_cast<DWORD>(color));
-        m_controls.picture->UpdateControl(TRUE, FALSE);
-    }
-    light.color_value = color;
-    database.Lighting().UpdateLight(m_lightMode, light);
-    m_host.QueueLightModeSend();
+    m_host.StoreLightModeAndSend([&] {
+        LightRecord light;
+        if (!database.Lighting().GetLight(profile, m_lightMode, light)) return false;
+        if (m_controls.picture) {
+            m_controls.picture->SetLightModeColor(0, static_cast<DWORD>(color));
+            m_controls.picture->UpdateControl(TRUE, FALSE);
+        }
+        light.color_value = color;
+        database.Lighting().UpdateLight(m_lightMode, light);
+        return true;
+    });
 }
 
 int LightingPage::ColorOfRgbEdits() const {
@@ -374,22 +383,28 @@ void LightingPage::TakeChosenColor(int color, bool typedInEdits) {
     // A chosen colour ends colourful, and the colour chosen is the one that stays (on
     // per-key colours too, where the hidden box keeps the state of the mode shown
     // before): the row is cleared with this colour, not with the one stored earlier.
-    if (m_controls.colorful && m_controls.colorful->GetCheck()) {
-        m_controls.colorful->SetCheck(0);
+    const bool endsColorful = m_controls.colorful && m_controls.colorful->GetCheck();
+    if (endsColorful) m_controls.colorful->SetCheck(0);
+    // The cleared row and the colour's own store below are one change: a read of the
+    // keyboard's lighting between them would bring colourful back.
+    m_host.StoreLightModeAndSend([&] {
+        bool cleared = false;
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         LightRecord light;
-        if (database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) {
+        if (endsColorful && database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) {
             light.colorful = 0;
             light.color_value = color;
             database.Lighting().UpdateLight(m_lightMode, light);
-            // Per-key colours send no light fields of their own below.
-            if (m_lightFunc & kFuncPerKey) m_host.QueueLightModeSend();
+            cleared = true;
         }
-    }
-    // Typed colours are already in the edits.
-    if (!typedInEdits) ShowColorInEdits(color);
-    else ShowColorOnWheel(color);
-    ApplyLightColor(color);
+        // Typed colours are already in the edits.
+        if (!typedInEdits) ShowColorInEdits(color);
+        else ShowColorOnWheel(color);
+        ApplyLightColor(color);
+        // Per-key colours send no light fields of their own: the cleared row goes by
+        // itself; other modes sent it with the colour.
+        return cleared && (m_lightFunc & kFuncPerKey) != 0;
+    });
 }
 
 void LightingPage::OnLightRgbEdit(int component, int event) {
@@ -420,48 +435,43 @@ void LightingPage::OnLightPresetColorButton(UINT id) {
 }
 
 void LightingPage::OnLightColorfulCheck(int event) {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!m_controls.colorful || !database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.colorful = m_controls.colorful->GetCheck() ? 1 : 0;
-    if (!light.colorful) {
+    if (!m_controls.colorful) return;
+    StoreModeRow([&](LightRecord& light) {
+        light.colorful = m_controls.colorful->GetCheck() ? 1 : 0;
+        if (light.colorful) return;
         // Cleared by the user: red; cleared by a colour chosen: the colour just stored.
         const int color = event == static_cast<int>(kClick) ? kRed : light.color_value;
         light.color_value = color;
         ShowColorInEdits(color);
         ApplyLightColor(color);
-    }
-    database.Lighting().UpdateLight(m_lightMode, light);
-    m_host.QueueLightModeSend();
+    });
+}
+
+void LightingPage::StoreModeRow(const std::function<void(LightRecord&)>& change) {
+    m_host.StoreLightModeAndSend([&] {
+        SettingsDatabase& database = SettingsDatabase::GetInstance();
+        LightRecord light;
+        if (!database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return false;
+        change(light);
+        database.Lighting().UpdateLight(m_lightMode, light);
+        return true;
+    });
 }
 
 // --- brightness, speed, direction ---
 
 void LightingPage::OnLightBrightness() {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!m_controls.brightness || !database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.brightness = m_controls.brightness->GetProgress();
-    database.Lighting().UpdateLight(m_lightMode, light);
-    m_host.QueueLightModeSend();
+    if (!m_controls.brightness) return;
+    StoreModeRow([&](LightRecord& light) { light.brightness = m_controls.brightness->GetProgress(); });
 }
 
 void LightingPage::OnLightSpeed() {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!m_controls.speed || !database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.speed = m_controls.speed->GetLevelValue();
-    database.Lighting().UpdateLight(m_lightMode, light);
-    m_host.QueueLightModeSend();
+    if (!m_controls.speed) return;
+    StoreModeRow([&](LightRecord& light) { light.speed = m_controls.speed->GetLevelValue(); });
 }
 
 void LightingPage::OnLightDirection(UINT id) {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    LightRecord light;
-    if (!database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return;
-    light.direction = id == kIdLightDirectionRight || id == kIdLightDirectionUp ? 1 : 0;
-    database.Lighting().UpdateLight(m_lightMode, light);
-    m_host.QueueLightModeSend();
+    StoreModeRow([&](LightRecord& light) { light.direction = id == kIdLightDirectionRight || id == kIdLightDirectionUp ? 1 : 0; });
 }
 
 // --- per-key colours ---
@@ -476,14 +486,16 @@ void LightingPage::ResetUserLightColors() {
     if (!shell_services::Confirm(m_window.GetSafeHwnd(), Text(kResetQuestionText), Text(kResetAllText))) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (m_controls.picture) m_controls.picture->SetAllSelectColor(0);
-    database.Lighting().DeleteUserLightColors(m_lightProfile);
-    database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
-    if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
-    database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);
-    m_lightMode = database.Lighting().GetActiveLightMode(m_lightProfile);
-    ShowActiveModeInLists(m_lightMode);
-    ShowLightModeSettingsNow();
-    m_host.QueueLightModeSend();
+    m_host.StoreLightModeAndSend([&] {
+        database.Lighting().DeleteUserLightColors(m_lightProfile);
+        database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
+        if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
+        database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);
+        m_lightMode = database.Lighting().GetActiveLightMode(m_lightProfile);
+        ShowActiveModeInLists(m_lightMode);
+        ShowLightModeSettingsNow();
+        return true;
+    });
 }
 
 void LightingPage::ResetLightingKeyColors() {

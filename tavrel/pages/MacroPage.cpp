@@ -591,7 +591,7 @@ void MacroPage::LoadMacroSteps(int macroId) {
 
 // --- storing ---
 
-void MacroPage::SaveMacroSettings() {
+void MacroPage::SaveMacroSettings(const std::function<void()>& storeSteps) {
     const int macroId = SelectedMacroId();
     if (macroId <= 0) return;
     int playTimes = EditNumber(m_controls.m_pPlayTimesEdit);
@@ -604,24 +604,30 @@ void MacroPage::SaveMacroSettings() {
     if (delayType == 3) SetEditNumber(m_controls.m_pFixedDelayEdit, delayTime);   // the pause as stored
     m_nRecordDelayType = delayType;
     m_nRecordDelayTime = delayTime;
+    StoreMacroSettings(macroId, playTimes, delayType, delayTime, storeSteps);
+}
+
+void MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<void()>& storeSteps) {
     auto& db = SettingsDatabase::GetInstance();
-    MacroRecord macro;
-    const bool stored = db.Macros().GetMacro(macroId, macro);   // keeps the name
-    const bool playTimesChanged = !stored || macro.play_times != playTimes;
-    macro.macro_id = macroId;
-    macro.play_times = playTimes;
-    macro.delay_type = delayType;
-    macro.delay_time = delayTime;
-    macro.link_count = playTimes;
-    const bool updated = db.Macros().UpdateMacro(macro);
-    // The keys that play the macro carry its play times in their key-map records: those
-    // go again with the macros.
-    if (updated && playTimesChanged && KeysPlayMacro(macroId)) {
-        m_host.QueueTask(kTaskSendMacros);
-        m_host.QueueTaskWithWaitDialogShown(kTaskSendKeyMaps);
-        return;
-    }
-    m_host.QueueTaskWithWaitDialogShown(kTaskSendMacros);
+    bool updated = false;
+    bool playTimesChanged = false;
+    m_host.StoreMacroChangeAndSend(
+        [&] {
+            if (storeSteps) storeSteps();
+            MacroRecord macro;
+            const bool stored = db.Macros().GetMacro(macroId, macro);   // keeps the name
+            playTimesChanged = !stored || macro.play_times != playTimes;
+            macro.macro_id = macroId;
+            macro.play_times = playTimes;
+            macro.delay_type = delayType;
+            macro.delay_time = delayTime;
+            macro.link_count = playTimes;
+            updated = db.Macros().UpdateMacro(macro);
+            return true;   // the macros go also when the settings could not be stored
+        },
+        // The keys that play the macro carry its play times in their key-map records:
+        // those go again with the macros.
+        [&] { return updated && playTimesChanged && KeysPlayMacro(macroId); });
 }
 
 bool MacroPage::KeysPlayMacro(int macroId) {
@@ -639,7 +645,6 @@ LRESULT MacroPage::SaveMacroSteps() {
     const int macroId = SelectedMacroId();
     if (macroId < 1) return 0;
     auto& db = SettingsDatabase::GetInstance();
-    db.Macros().DeleteMacroSteps(macroId);
     std::vector<MacroStepRecord> steps;
     if (m_controls.m_pStepList) {
         for (const RecordItem* row : m_controls.m_pStepList->GetRecordItems()) {
@@ -654,8 +659,10 @@ LRESULT MacroPage::SaveMacroSteps() {
         }
     }
     // An emptied macro goes to the keyboard too: it would keep playing the steps it had.
-    if (!steps.empty()) db.Macros().InsertMacroSteps(steps);
-    SaveMacroSettings();
+    SaveMacroSettings([&] {
+        db.Macros().DeleteMacroSteps(macroId);
+        if (!steps.empty()) db.Macros().InsertMacroSteps(steps);
+    });
     RefreshMacroKeyLabels();
     return 1;
 }
@@ -688,18 +695,20 @@ LRESULT MacroPage::DeleteSelectedMacro() {
     CString question;
     question.Format(DialogText(kDeleteQuestionText).GetString(), static_cast<const wchar_t*>(macro_list::Text(m_controls, row)));
     if (!shell_services::Confirm(Window(), question, DialogText(kDeleteTitleText))) return 0;
-    if (SettingsDatabase::GetInstance().Macros().DeleteMacro(macroId)) {
-        macro_list::Remove(m_controls, row);
-        macro_list::Select(m_controls, row - 1);
-        // The editor shows the macro now selected (none: empty steps, default settings),
-        // so that a save stores what it shows and not the deleted macro's settings.
-        LoadMacroSteps(SelectedMacroId());
-        if (macro_list::Count(m_controls) == 0) m_controls.EnableMacroEditor(0);
-        // The keyboard numbers macros by their place in the table: the table and the key
-        // maps that point into it go again, or keys would play the macros after the gap.
-        m_host.QueueTask(kTaskSendMacros);
-        m_host.QueueTaskWithWaitDialogShown(kTaskSendKeyMaps);
-    }
+    // The keyboard numbers macros by their place in the table: the table and the key maps
+    // that point into it go again, or keys would play the macros after the gap.
+    m_host.StoreMacroChangeAndSend(
+        [&] {
+            if (!SettingsDatabase::GetInstance().Macros().DeleteMacro(macroId)) return false;
+            macro_list::Remove(m_controls, row);
+            macro_list::Select(m_controls, row - 1);
+            // The editor shows the macro now selected (none: empty steps, default
+            // settings), so that a save stores what it shows and not the deleted macro's.
+            LoadMacroSteps(SelectedMacroId());
+            if (macro_list::Count(m_controls) == 0) m_controls.EnableMacroEditor(0);
+            return true;
+        },
+        [] { return true; });
     RefreshMacroKeyLabels();
     return 1;
 }

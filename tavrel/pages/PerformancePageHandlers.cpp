@@ -220,8 +220,10 @@ LRESULT PerformancePage::OnContinuousRapidTriggerCheck() {
 LRESULT PerformancePage::OnBottomRapidTriggerCheck() {
     const int profile = SelectedProfile();
     if (profile <= 0) return 0;
-    Store(profile, L"perf_bottomrapidtrigger_mode", IsChecked(m_controls.bottom) ? 1 : 0);
-    m_host.QueueTask(kTaskSendDeviceSettings);
+    m_host.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
+        Store(profile, L"perf_bottomrapidtrigger_mode", IsChecked(m_controls.bottom) ? 1 : 0);
+        return true;
+    });
     return 1;
 }
 
@@ -293,10 +295,12 @@ LRESULT PerformancePage::OnDebugModeCheck() {
     const int profile = SelectedProfile();
     if (profile <= 0) return 0;
     const bool on = IsChecked(m_controls.liveTravel);
-    Store(profile, L"debug_mode", on ? 1 : 0);
-    if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(on ? 1 : 0);
-    m_shared.DebugMode() = on ? 1 : 0;
-    m_host.QueueTask(kTaskSendDeviceSettings);
+    m_host.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
+        Store(profile, L"debug_mode", on ? 1 : 0);
+        if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(on ? 1 : 0);
+        m_shared.DebugMode() = on ? 1 : 0;
+        return true;
+    });
     return 1;
 }
 

@@ -58,7 +58,7 @@ WindowProfileHost::Parts KeyboardDlg::ProfileHostParts() {
 }
 
 WindowPageHost::Parts KeyboardDlg::PagesHostParts() {
-    return {.window = *this, .capture = m_capture, .profiles = m_profiles, .pages = *m_pages, .dialogs = *m_dialogs, .views = m_pageViews};
+    return {.window = *this, .capture = m_capture, .profiles = m_profiles, .pages = *m_pages, .dialogs = *m_dialogs, .views = m_pageViews, .unsent = m_shared.Unsent()};
 }
 
 UpdateDialogs::Parts KeyboardDlg::DialogsParts() {

@@ -21,7 +21,6 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "UpdateDownload.h"
-#include "UnsentChanges.h"
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"
 #include "WindowScale.h"
@@ -278,12 +277,4 @@ CString KeyboardDlg::LayoutKeyName(int keyCode) const {
 
 void KeyboardDlg::ShowFadingMessage(int textId) { m_frame->ShowFadingMessage(textId); }
 
-void KeyboardDlg::StoreChangeAndQueue(int code, const std::function<bool()>& store) {
-    // Marked before the store: a read of the keyboard that comes after the mark leaves
-    // the tables alone, one that stored before it is stored over by the change.
-    UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
-    if (!store()) return;
-    // The task ends the mark once it has written the change.
-    m_worker.Tasks().Queue(code | kTaskEndsUnsentMark);
-    mark.Keep();
-}
+void KeyboardDlg::StoreChangeAndQueue(int code, const std::function<bool()>& store) { m_worker.StoreChangeAndQueue(code, store); }

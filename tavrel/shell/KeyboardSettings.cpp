@@ -81,11 +81,13 @@ void KeyboardSettings::ShowUpdateCheck(bool software, const CString& text) {
 }
 
 LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
-    m_deviceSettings[index] = value;
-    CString text;
-    text.Format(L"%d", value);
-    SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
-    m_worker.Tasks().Queue(kTaskSendDeviceSettings);
+    m_worker.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
+        m_deviceSettings[index] = value;
+        CString text;
+        text.Format(L"%d", value);
+        SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
+        return true;
+    });
     return 1;
 }
 
@@ -95,18 +97,20 @@ LRESULT KeyboardSettings::SetReportRate(int value) { return StoreDeviceSetting(2
 LRESULT KeyboardSettings::SetTachyonMode(int value) { return StoreDeviceSetting(3, value); }
 
 void KeyboardSettings::LoadDeviceSettings() {
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    std::array<int, 4> settings{};
-    for (int i = 0; i < 4; ++i) {
-        CString value;
-        if (!database.Profiles().GetConfigValue(0, kDeviceSettingSlots[i].key, value)) value.Empty();
-        settings[i] = _wtoi(value);
-    }
     CString version = HidDeviceManager::GetInstance().GetFirmwareVersion();
     if (version.IsEmpty()) version = L"0.0";
     // The values the settings dialog opens with and the settings page's controls belong
-    // to the UI thread.
-    m_thread.RunOnUiThread([this, settings, version] {
+    // to the UI thread. The stored values are read there too, where the settings are
+    // stored: values read before a change the user made meanwhile would show the old
+    // setting over it.
+    m_thread.RunOnUiThread([this, version] {
+        SettingsDatabase& database = SettingsDatabase::GetInstance();
+        std::array<int, 4> settings{};
+        for (int i = 0; i < 4; ++i) {
+            CString value;
+            if (!database.Profiles().GetConfigValue(0, kDeviceSettingSlots[i].key, value)) value.Empty();
+            settings[i] = _wtoi(value);
+        }
         m_deviceSettings = settings;
         m_firmwareVersion = version;
         MControl* page = m_frame.Controls().settingsPage;

@@ -19,6 +19,7 @@
 #include "UpdateDownload.h"
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"
+#include "WorkerTask.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ UpdateDialogs::~UpdateDialogs() = default;
 void UpdateDialogs::QueueTaskWithWaitDialogShown(int code) {
     // The new dialog is made before the old one goes, so a stale end request for the old
     // one can never name the new one.
-    auto dialog = std::make_unique<WaitDlg>(WaitDlg::CaptionOfTask(code));
+    // A change's task carries the end of its mark (StoreChangeAndQueue) besides its code.
+    auto dialog = std::make_unique<WaitDlg>(WaitDlg::CaptionOfTask(code & ~kTaskEndsUnsentMark));
     WaitDlg* shown = dialog.get();
     m_shownWaitDlg = std::move(dialog);
     // Registered before the worker can see the task: it ends this dialog when the task

@@ -5,9 +5,11 @@
 #include "WindowPages.h"
 #include "WorkerTask.h"
 
-void WindowLightingHost::QueueLightModeSend() { QueueTask(m_enteringPage ? kTaskShowLightMode : kTaskSendLightMode); }
+int WindowLightingHost::LightModeTask() const { return m_enteringPage ? kTaskShowLightMode : kTaskSendLightMode; }
 
-void WindowLightingHost::QueueKeyColorsSend() { QueueTask(kTaskSendKeyColors); }
+void WindowLightingHost::StoreLightModeAndSend(const std::function<bool()>& store) { StoreChangeAndQueue(LightModeTask(), store); }
+
+void WindowLightingHost::StoreKeyColorsAndSend(const std::function<bool()>& store) { StoreChangeAndQueue(kTaskSendKeyColors, store); }
 
 void WindowLightingHost::ComputeMusicSamplePoints() { m_pages.ComputeMusicSamplePoints(); }
 

@@ -1,5 +1,7 @@
 #include "WindowPageHost.h"
 
+#include <optional>
+
 #include "KeyCapture.h"
 #include "KeyPageHost.h"
 #include "MComboBox2.h"
@@ -7,8 +9,10 @@
 #include "MTabCtrl.h"
 #include "PageFactory.h"
 #include "ProfileCommands.h"
+#include "UnsentChanges.h"
 #include "UpdateDialogs.h"
 #include "WindowPages.h"
+#include "WorkerTask.h"
 
 namespace {
 // The advanced-key page's profile box among the window's profile boxes.
@@ -17,7 +21,7 @@ constexpr UINT kAdvancedProfileBox = ProfileCommands::kBoxIds[1];
 
 WindowPageHost::WindowPageHost(const Parts& parts)
     : WindowPageAnswers(parts.window), m_window(parts.window), m_capture(parts.capture), m_profiles(parts.profiles), m_pages(parts.pages),
-      m_dialogs(parts.dialogs), m_views(parts.views) {}
+      m_dialogs(parts.dialogs), m_views(parts.views), m_unsent(parts.unsent) {}
 
 void WindowPageHost::StartKeyCapture(int mode) { m_capture.Start(mode); }
 
@@ -30,6 +34,24 @@ void WindowPageHost::ForgetHeldKeys() { m_capture.ForgetHeldKeys(); }
 void WindowPageHost::RefreshKeyAssignmentList() { m_pages.RefreshKeyAssignmentList(); }
 
 void WindowPageHost::QueueTaskWithWaitDialogShown(int code) { m_dialogs.QueueTaskWithWaitDialogShown(code); }
+
+void WindowPageHost::StoreMacroChangeAndSend(const std::function<bool()>& store, const std::function<bool()>& keyMapsToo) {
+    // Both tables marked before the store; each queued task ends its table's mark once
+    // it has run (as StoreChangeAndQueue).
+    UnsentChanges& unsent = m_unsent;
+    UnsentChangeMark macros(unsent, DeviceSession::TablesOfTask(kTaskSendMacros));
+    std::optional<UnsentChangeMark> keyMaps(std::in_place, unsent, DeviceSession::TablesOfTask(kTaskSendKeyMaps));
+    if (!store()) return;
+    macros.Keep();
+    if (!keyMapsToo()) {
+        keyMaps.reset();
+        QueueTaskWithWaitDialogShown(kTaskSendMacros | kTaskEndsUnsentMark);
+        return;
+    }
+    keyMaps->Keep();
+    QueueTask(kTaskSendMacros | kTaskEndsUnsentMark);
+    QueueTaskWithWaitDialogShown(kTaskSendKeyMaps | kTaskEndsUnsentMark);
+}
 
 LONGLONG WindowPageHost::MacroClockMs() const {
     if (m_clock) return m_clock();

@@ -18,9 +18,12 @@
 #include <thread>
 
 #include "ActsAsWorker.h"
+#include "AppMessage.h"
 #include "DeviceEntry.h"
 #include "DueWrites.h"
 #include "KeyActionRecord.h"
+#include "LightingControls.h"
+#include "MControl.h"
 #include "MacroImageWriter.h"
 #include "ProfileRecord.h"
 #include "RecordField.h"
@@ -75,6 +78,10 @@ protected:
 
     // --- the changes a user makes, stored as the pages store them ---
     void AssignKey(int keyCode, int target) {
+        StoreAssignment(keyCode, target);
+        dlg.QueueTask(kTaskSendKeyMaps);
+    }
+    void StoreAssignment(int keyCode, int target) {
         KeyMacroRecord row;
         const bool stored = db.KeyAssignments().GetKeyMacro(kProfile, 0, keyCode, row);
         row.profile = kProfile;
@@ -84,7 +91,6 @@ protected:
         row.macro_value = target;
         row.macro_value2 = 0;
         ASSERT_TRUE(stored ? db.KeyAssignments().UpdateKeyMacro(row) : db.KeyAssignments().InsertKeyMacros({row}));
-        dlg.QueueTask(kTaskSendKeyMaps);
     }
     void SetActuation(int keyCode, int actuation) {
         StoreActuation(keyCode, actuation);
@@ -134,6 +140,67 @@ protected:
         dlg.QueueTask(kTaskSendKeyColors);
     }
 
+    // Runs `rounds` rounds of `save` (a change stored as a page stores it, its write
+    // queued) while the worker, on a thread of its own, reads the keyboard for the input
+    // report `input` at every step. After each round's writes have run, `kept` tells
+    // whether the change is in the database and on the keyboard. Answers the rounds whose
+    // change was lost.
+    int LostWhileTheWorkerReads(const std::vector<uint8_t>& input, int rounds, const std::function<void(int)>& save,
+                                const std::function<bool(int)>& kept) {
+        std::atomic<bool> stop{false}, stopped{false};
+        std::thread worker([&] {
+            {
+                ActsAsWorker actsAsWorker(dlg.Shared());
+                while (!stop) {
+                    keyboard.QueueInput(input);
+                    Step();
+                }
+            }
+            stopped = true;
+        });
+        int lost = 0;
+        for (int round = 0; round < rounds && !HasFatalFailure(); ++round) {
+            save(round);
+            // (The worker runs on: a failure here ends the rounds, not the case.)
+            if (!WritesRan()) {
+                ADD_FAILURE() << "the worker did not run the write of round " << round;
+                break;
+            }
+            if (!kept(round)) ++lost;
+        }
+        stop = true;
+        PumpUntil([&] { return stopped.load(); });   // a step that waits for the window ends
+        worker.join();
+        return lost;
+    }
+    // Waits (without dispatching anything) until the window's queue holds a call of the
+    // worker for the UI thread; false after 10 s.
+    bool WaitForUiCall() {
+        for (int i = 0; i < 1000; ++i) {
+            MSG message{};
+            if (PeekMessageW(&message, window, kWorkerUiMessage, kWorkerUiMessage, PM_NOREMOVE)) return true;
+            Sleep(10);
+        }
+        return false;
+    }
+    // The tasks queued so far taken and the step of the last one ended: two steps after
+    // the queue is empty (the worker runs on a thread of its own).
+    bool WritesRan() {
+        if (!PumpUntil([&] { return dlg.Worker().Tasks().Count() == 0; })) return false;
+        const int taken = seen.steps;
+        return PumpUntil([&] { return seen.steps >= taken + 2; });
+    }
+    KeyMacroRecord StoredAssignment(int keyCode) {
+        KeyMacroRecord row;
+        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(kProfile, 0, keyCode, row));
+        return row;
+    }
+    LightRecord StoredLight(int mode) {
+        LightRecord light;
+        EXPECT_TRUE(db.Lighting().GetLight(kProfile, mode, light));
+        return light;
+    }
+
     // --- what the keyboard holds ---
     int Position(int keyCode) { return dlg.Session().KeyPosition(keyCode); }
     std::array<int, 3> KeyRecord(int keyCode) {
@@ -155,6 +222,7 @@ protected:
         return table[at + 2] + ((table[at + 3] & 1) << 8) + 1;
     }
     int LightMode() { return keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(kLightModeByte)]; }
+    int LightDirection() { return keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[simkbd::SettingsBlockIndex(kLightModeByte + 3)]; }
     static constexpr int kLightModeByte = 17;   // request byte of the light mode; its values follow it
     static constexpr int kLightModeLastByte = 25;
     static constexpr int kDeadZoneByte = 14;
@@ -302,38 +370,90 @@ TEST_F(UnreliableKeyboardTest, AChangeTheKeyboardDoesNotTakeIsRetriedThenNamedAn
 // on the keyboard; the worker meanwhile reads the table for layer reports without pause.
 TEST_F(UnreliableKeyboardTest, AChangeSavedWhileALayerReportReadsTheTableIsKept) {
     Connect();
-    std::atomic<bool> stop{false}, stopped{false};
-    std::thread worker([&] {
-        {
-            ActsAsWorker actsAsWorker(dlg.Shared());
-            while (!stop) {
-                keyboard.QueueInput(simkbd::LayerChangeInput(0, 0));
-                Step();
-            }
-        }
-        stopped = true;
-    });
-    int lost = 0;
-    for (int round = 0; round < 60 && !HasFatalFailure(); ++round) {
-        const int actuation = 100 + round;
-        dlg.StoreChangeAndQueue(kTaskSendKeyPerformance, [&] {
-            StoreActuation(kKeyA, actuation);
-            return true;
-        });
-        // The write task taken and its step ended: two steps after the queue is empty.
-        // (The worker runs on: a failure here ends the rounds, not the case.)
-        const bool queueEmpty = PumpUntil([&] { return dlg.Worker().Tasks().Count() == 0; });
-        const int taken = seen.steps;
-        if (!queueEmpty || !PumpUntil([&] { return seen.steps >= taken + 2; })) {
-            ADD_FAILURE() << "the worker did not run the write of round " << round;
-            break;
-        }
-        if (StoredActuation(kKeyA) != actuation || Actuation(kKeyA) != actuation) ++lost;
-    }
-    stop = true;
-    PumpUntil([&] { return stopped.load(); });   // a step that waits for the window ends
-    worker.join();
+    const int lost = LostWhileTheWorkerReads(
+        simkbd::LayerChangeInput(0, 0), 60,
+        [&](int round) {
+            dlg.StoreChangeAndQueue(kTaskSendKeyPerformance, [&] {
+                StoreActuation(kKeyA, 100 + round);
+                return true;
+            });
+        },
+        [&](int round) { return StoredActuation(kKeyA) == 100 + round && Actuation(kKeyA) == 100 + round; });
     EXPECT_EQ(lost, 0) << "changes read over by the layer report's read of 60";
+}
+
+// A key the key page gives its default back while the worker reads the keyboard's key
+// maps for a reload request keeps it: the read either stores before the change or leaves
+// the key maps to the change's write. Each round first sets key A to B (written), then
+// the key page restores A's default, which must reach the database and the keyboard; the
+// keyboard still holds A as B while the read runs.
+TEST_F(UnreliableKeyboardTest, AKeyChangeSavedWhileAReloadReadsTheKeyMapsIsKept) {
+    Connect();
+    const std::array<int, 3> defaultRecord{0x10, 0, kKeyA};
+    const int lost = LostWhileTheWorkerReads(
+        simkbd::ReloadInput(), 40,
+        [&](int) {
+            dlg.StoreChangeAndQueue(kTaskSendKeyMaps, [&] {
+                StoreAssignment(kKeyA, kKeyB);
+                return true;
+            });
+            if (!WritesRan()) ADD_FAILURE() << "the worker did not write key A as B";
+            dlg.KeyAssignmentPage().AssignKeyToSelected(kKeyA);
+        },
+        [&](int) {
+            const KeyMacroRecord row = StoredAssignment(kKeyA);
+            return row.macro_type == 2 && row.macro_value == kKeyA && KeyRecord(kKeyA) == defaultRecord;
+        });
+    EXPECT_EQ(lost, 0) << "key changes read over by the reload's read of 40";
+}
+
+// A light direction the lighting page saves while the worker reads the keyboard's
+// lighting for a reload request is kept: each round turns the direction of the shown mode
+// (left, right, left ...) as a click on the page does, and finds it in the database and
+// on the keyboard, which holds the other direction while the read runs.
+TEST_F(UnreliableKeyboardTest, ALightingChangeSavedWhileAReloadReadsTheLightingIsKept) {
+    Connect();
+    constexpr int kMode = 5;
+    // The profile's settings, lighting on among them: the reload shows (and the page
+    // changes) the stored active mode.
+    ASSERT_TRUE(db.InsertDefaultConfig(kProfile));
+    SetLightMode(kMode);
+    RunTasks();
+    ASSERT_EQ(LightMode(), kMode);
+    const int lost = LostWhileTheWorkerReads(
+        simkbd::ReloadInput(), 60,
+        [&](int round) {
+            LRESULT result = 0;
+            dlg.LightingPage().Route(round % 2 ? kIdLightDirectionRight : kIdLightDirectionLeft, BMC_CLICK, 0, 0, result);
+        },
+        [&](int round) { return StoredLight(kMode).direction == round % 2 && LightDirection() == round % 2; });
+    EXPECT_EQ(lost, 0) << "lighting changes read over by the reload's read of 60";
+}
+
+// A device setting chosen while the worker reloads the device settings keeps showing:
+// the reload takes the stored values on the UI thread, where the settings are stored,
+// and never puts values it read before the change over it. The worker's reload waits
+// for the UI thread while the user chooses a new tick rate.
+TEST_F(UnreliableKeyboardTest, ADeviceSettingChosenWhileTheSettingsReloadIsKept) {
+    Connect();
+    ASSERT_EQ(dlg.Settings().OnSettingMessage(WM_SETTING_TICKRATE, 1), 1);
+    RunTasks();
+    Pump();
+    std::atomic<bool> reloaded{false};
+    std::thread worker([&] {
+        ActsAsWorker actsAsWorker(dlg.Shared());
+        dlg.Settings().LoadDeviceSettings();
+        reloaded = true;
+    });
+    // The reload's call waits in the window's queue: the user chooses meanwhile.
+    EXPECT_TRUE(WaitForUiCall()) << "the reload did not ask the UI thread";
+    dlg.Settings().OnSettingMessage(WM_SETTING_TICKRATE, 3);
+    PumpUntil([&] { return reloaded.load(); });
+    worker.join();
+    EXPECT_EQ(dlg.Settings().DeviceSettings()[0], 3);
+    CString stored;
+    EXPECT_TRUE(db.Profiles().GetConfigValue(0, L"tick_rate", stored));
+    EXPECT_EQ(stored, CString(L"3"));
 }
 
 // The light mode the lighting page sends as it opens repeats what is stored: when the

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "CString.h"
@@ -47,6 +48,11 @@ public:
     bool Stopping() const { return m_stopping.load(); }
 
     TaskQueue& Tasks() { return m_tasks; }
+    // Stores a change of the keyboard's tables and queues the task that writes it (any
+    // thread). The tables are marked before `store` runs, so a read of the keyboard under
+    // way never stores over the change; the task ends the mark once it has written it.
+    // Nothing is queued when `store` fails.
+    void StoreChangeAndQueue(int code, const std::function<bool()>& store);
     // Ends an idle step's wait at once (the window was shown again); any thread.
     void WakeIdleWait();
     // When the idle steps read the live colours (worker; tests make a read due).

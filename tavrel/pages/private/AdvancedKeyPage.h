@@ -130,6 +130,9 @@ private:
     // "Reset key": an advanced key's key (or pair) loses its advanced key, any other key
     // gets its default assignment; 0 when no key is current.
     LRESULT ResetAdvancedPageKey();
+    // The editor's saved key (row id) bound to the key selected on the picture: its key
+    // rows, a pair's performance values and the due advanced-key table stored.
+    void BindSavedAdvancedKey(int profile, int macroId, KeyboardCtrl* picture);
     // Closes an open editor and opens one on a stored advanced key (kind from its type).
     void OpenStoredAdvancedKey(int type, int profile, int keyValue, int macroId);
     // A new editor (kind 1-6) as a child window at m_editorPlace.

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "CRect.h"
@@ -92,6 +93,12 @@ private:
     // Stores the assignment on the key of the current layer (a keyboard key of code 3
     // without modifier disables the key); false without a profile.
     bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
+    // The same, and the key maps' send (task 7) queued when it was stored.
+    bool StoreKeyAssignmentAndSend(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
+    // Runs `store` (a change of the key maps; true when stored) and queues task 7 when it
+    // answers true. From before the store until the task has run, a read of the keyboard's
+    // key maps stores nothing over the change. Answers what `store` answered.
+    bool StoreAndSend(const std::function<bool()>& store);
     // Asks, then resets the whole layer. 0 when the user cancelled.
     LRESULT ConfirmResetKeyAssignments();
     // Notifications of the capture field: 30 opens the hook, 29 closes it. Always 1.
@@ -99,8 +106,10 @@ private:
     // Stores the captured key on the selected key. 1 when stored.
     LRESULT ApplyCapturedKey();
     LRESULT ShowProfileMenu();
-    // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer.
+    // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer,
+    // stored and sent (task 7).
     void ApplyLayoutPreset(int preset);
+    void StoreLayoutPreset(int preset);
 
     // --- the pickers ---
     // The layer and function tabs, the catalogue's headings and list, the palette and the

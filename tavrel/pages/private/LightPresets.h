@@ -11,15 +11,16 @@
 #include "CString.h"
 #include "SharedDeviceState.h"
 
+class LightingPageHost;
 class LightingView;
 class MDialog;
 
 class LightPresets {
 public:
-    // `page` shows the colours and applies the light mode, `window` owns the messages,
-    // `lightProfile` is the profile the colours are stored for.
-    LightPresets(LightingView& page, MDialog& window, const SharedDeviceState::UiInt& lightProfile)
-        : m_page(page), m_window(window), m_lightProfile(lightProfile) {}
+    // `page` shows the colours and applies the light mode, `host` marks the change,
+    // `window` owns the messages, `lightProfile` is the profile the colours are stored for.
+    LightPresets(LightingView& page, LightingPageHost& host, MDialog& window, const SharedDeviceState::UiInt& lightProfile)
+        : m_page(page), m_host(host), m_window(window), m_lightProfile(lightProfile) {}
     LightPresets(const LightPresets&) = delete;
     LightPresets& operator=(const LightPresets&) = delete;
 
@@ -32,6 +33,7 @@ public:
 
 private:
     LightingView& m_page;
+    LightingPageHost& m_host;
     MDialog& m_window;
     const SharedDeviceState::UiInt& m_lightProfile;
     CString m_path;   // empty: the file beside the program

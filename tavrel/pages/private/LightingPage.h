@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "MusicLightingTab.h"
 #include "PageViews.h"
 
+struct LightRecord;
 class LightingPageHost;
 class MControl;
 class MDialog;
@@ -146,6 +148,9 @@ private:
     // colour, the edits showing it (unless it was typed there), and the colour applied.
     void TakeChosenColor(int color, bool typedInEdits);
     void ShowLightModeSettingsNow();
+    // The lighting profile's row of the mode shown, changed by `change`, stored and sent
+    // (task 9); nothing when the row cannot be read.
+    void StoreModeRow(const std::function<void(LightRecord&)>& change);
 
     LightingPageHost& m_host;
     MDialog& m_window;   // owner of the page's menus
@@ -154,7 +159,7 @@ private:
     SharedDeviceState::UiInt& m_lightMode;
     SharedDeviceState::UiInt& m_lightFunc;
     const SharedDeviceState::WorkerInt& m_rgbKeyboard;
-    LightPresets m_presets{*this, m_window, m_lightProfile};
+    LightPresets m_presets{*this, m_host, m_window, m_lightProfile};
 
     LightingControls m_controls;
     MusicLightingTab m_music;

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "CString.h"
 #include "KeyboardHook.h"
 #include "MacroFiles.h"
@@ -55,8 +57,10 @@ public:
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
     // the wait dialog (and the key maps after it when new play times reach keys that
-    // play the macro).
-    void SaveMacroSettings();
+    // play the macro). `storeSteps` (the steps' store) runs first, in the same change.
+    void SaveMacroSettings(const std::function<void()>& storeSteps = {});
+    // The settings stored as one change with `storeSteps`, and sent (SaveMacroSettings).
+    void StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<void()>& storeSteps);
     // Whether a key of any profile plays the macro (also when that cannot be read).
     static bool KeysPlayMacro(int macroId);
     // The step list becomes the selected macro's stored steps (a recording running is

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "PageHost.h"
 
 class MacroPageHost : public virtual PageHost {
@@ -25,6 +27,12 @@ public:
     virtual void RefreshKeyAssignmentList() = 0;
     // Queues the task and shows the wait dialog until the worker has run it.
     virtual void QueueTaskWithWaitDialogShown(int code) = 0;
+    // Runs `store` (a change of the macros; true when stored); when stored, queues the
+    // macros' send (task 8) and, when `keyMapsToo` answers true, the key maps' send
+    // (task 7) after it, with the wait dialog shown until the last one has run. From
+    // before the store until the tasks have run, a read of the keyboard stores nothing
+    // over the tables they send (StoreChangeAndQueue).
+    virtual void StoreMacroChangeAndSend(const std::function<bool()>& store, const std::function<bool()>& keyMapsToo) = 0;
     // The clock of the recording's pauses, in milliseconds.
     virtual LONGLONG MacroClockMs() const = 0;
 

@@ -24,10 +24,10 @@ public:
     explicit WindowLightingHost(const Parts& parts) : WindowPageAnswers(parts.window), m_pages(parts.pages), m_views(parts.views) {}
     virtual ~WindowLightingHost() = default;
 
-    // LightingPageHost: tasks 9 (25 while the page opens) and 10 queued (any thread), the
-    // sampling points worked out again.
-    void QueueLightModeSend() override;
-    void QueueKeyColorsSend() override;
+    // LightingPageHost: a change stored, and tasks 9 (25 while the page opens) and 10
+    // queued; the sampling points worked out again.
+    void StoreLightModeAndSend(const std::function<bool()>& store) override;
+    void StoreKeyColorsAndSend(const std::function<bool()>& store) override;
     void ComputeMusicSamplePoints() override;
 
     // The selection of the page's profile box 135 (0 without one).
@@ -40,6 +40,9 @@ public:
     void EnterLightingPage();
 
 private:
+    // Task 9, or 25 while the page opens.
+    int LightModeTask() const;
+
     WindowPages& m_pages;
     const PageSet& m_views;
     bool m_enteringPage = false;   // EnterLightingPage runs (UI thread)

@@ -16,6 +16,7 @@
 class KeyCapture;
 class KeyPageHost;
 class ProfileCommands;
+class UnsentChanges;
 class UpdateDialogs;
 class WindowPages;
 struct PageSet;
@@ -32,6 +33,7 @@ public:
         WindowPages& pages;
         UpdateDialogs& dialogs;
         const PageSet& views;
+        UnsentChanges& unsent;   // the marks of changes stored and not yet written
     };
     explicit WindowPageHost(const Parts& parts);
     WindowPageHost(const WindowPageHost&) = delete;
@@ -44,6 +46,7 @@ public:
     void ForgetHeldKeys() override;
     void RefreshKeyAssignmentList() override;
     void QueueTaskWithWaitDialogShown(int code) override;
+    void StoreMacroChangeAndSend(const std::function<bool()>& store, const std::function<bool()>& keyMapsToo) override;
     // The system clock unless another was given.
     LONGLONG MacroClockMs() const override;
     void UseMacroClock(std::function<LONGLONG()> clock) { m_clock = std::move(clock); }
@@ -60,5 +63,6 @@ private:
     WindowPages& m_pages;
     UpdateDialogs& m_dialogs;
     const PageSet& m_views;
+    UnsentChanges& m_unsent;
     std::function<LONGLONG()> m_clock;   // empty: the system clock
 };
