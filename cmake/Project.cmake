@@ -154,9 +154,10 @@ function(project_precompiled_header_holders)
   target_precompile_headers(project_pch_tests PRIVATE ${PROJECT_PCH_TEST_HEADERS})
 endfunction()
 
-# Every C++ target defined in the given folders (and below) reuses a holder's header:
-# test programs (linked with GoogleMock's main) the test one, all others the system one.
-function(project_use_precompiled_headers)
+# The C++ targets (libraries and programs with C++ sources) defined in the given folders
+# and below, the precompiled-header holders left out.
+function(project_cxx_targets out)
+  set(found)
   foreach(dir IN LISTS ARGN)
     get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
@@ -167,19 +168,106 @@ function(project_use_precompiled_headers)
       endif()
       get_target_property(sources ${target} SOURCES)
       list(FILTER sources INCLUDE REGEX "\\.cpp$")
-      if(NOT sources)
-        continue()
-      endif()
-      get_target_property(libraries ${target} LINK_LIBRARIES)
-      if("GTest::gmock_main" IN_LIST libraries)
-        target_precompile_headers(${target} REUSE_FROM project_pch_tests)
-      else()
-        target_precompile_headers(${target} REUSE_FROM project_pch_system)
+      if(sources)
+        list(APPEND found ${target})
       endif()
     endforeach()
     get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
     if(subdirs)
-      project_use_precompiled_headers(${subdirs})
+      project_cxx_targets(below ${subdirs})
+      list(APPEND found ${below})
     endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Every C++ target defined in the given folders (and below) reuses a holder's header:
+# test programs (linked with GoogleMock's main) the test one, all others the system one.
+function(project_use_precompiled_headers)
+  project_cxx_targets(targets ${ARGN})
+  foreach(target IN LISTS targets)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if("GTest::gmock_main" IN_LIST libraries)
+      target_precompile_headers(${target} REUSE_FROM project_pch_tests)
+    else()
+      target_precompile_headers(${target} REUSE_FROM project_pch_system)
+    endif()
+  endforeach()
+endfunction()
+
+# Unity build: each target compiles its C++ sources in batches of up to
+# PROJECT_UNITY_BATCH_SIZE, one translation unit a batch, which parses the shared headers
+# and instantiates the shared templates once per batch instead of once per source (a
+# cold build then takes a fraction of the processor time). What a source keeps to itself
+# must not meet another source of its batch, so tools/unity-clashes.py chooses the
+# batches: sources that declare the same file-local name, call another's file-local
+# helper or differ in their using-directives never share one, and a source that defines
+# macros or sets pragmas is compiled alone. The build checks the batches again before it
+# compiles (a source edited since the configuration may bring a new clash).
+option(PROJECT_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
+set(PROJECT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+function(project_use_unity_builds)
+  if(NOT PROJECT_UNITY_BUILD)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  project_cxx_targets(targets ${ARGN})
+  set(listing "")
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(paths)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+        get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+        list(APPEND paths "${path}")
+        string(APPEND listing "${target}\t${path}\n")
+      endif()
+    endforeach()
+    set(sources_of_${target} ${paths})
+  endforeach()
+  set(list_file "${CMAKE_BINARY_DIR}/unity-sources.txt")
+  set(groups_file "${CMAKE_BINARY_DIR}/unity-groups.txt")
+  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listing}")
+  set(script "${CMAKE_SOURCE_DIR}/tools/unity-clashes.py")
+  execute_process(COMMAND "${Python3_EXECUTABLE}" "${script}" "${list_file}" "${groups_file}"
+      ${PROJECT_UNITY_BATCH_SIZE}
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "tools/unity-clashes.py could not choose the unity batches")
+  endif()
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${groups_file}" "${script}")
+  file(STRINGS "${groups_file}" lines)
+  foreach(line IN LISTS lines)
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields 0 path)
+    list(GET fields 1 group)
+    set(group_of_${path} ${group})
+  endforeach()
+  # The batches are checked again before anything compiles.
+  set(all_sources)
+  foreach(target IN LISTS targets)
+    list(APPEND all_sources ${sources_of_${target}})
+  endforeach()
+  list(REMOVE_DUPLICATES all_sources)
+  set(stamp "${CMAKE_BINARY_DIR}/unity-check.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${Python3_EXECUTABLE}" "${script}" --check "${list_file}" "${groups_file}"
+      ${PROJECT_UNITY_BATCH_SIZE}
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${all_sources} "${script}" "${list_file}"
+    COMMENT "Checking the unity batches" VERBATIM)
+  add_custom_target(project_unity_check DEPENDS "${stamp}")
+  foreach(target IN LISTS targets)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    add_dependencies(${target} project_unity_check)
+    foreach(path IN LISTS sources_of_${target})
+      if(DEFINED group_of_${path})
+        set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+          PROPERTIES UNITY_GROUP "${group_of_${path}}")
+      endif()
+    endforeach()
   endforeach()
 endfunction()

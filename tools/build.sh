@@ -35,6 +35,12 @@ if [ $configured = 0 ] || [ ! -f "$recorded_deps/.complete" ]; then
   deps=$( time bash "$repo/tools/setup-deps.sh" "${TAVREL_DEPS_CACHE:-$cache_root/tavrel/deps}" "$arch")
   settings+=(-DDEPS_PREFIX="$deps")
 fi
+# TAVREL_UNITY_BUILD=ON compiles in unity batches (cmake/Project.cmake: a cold build
+# takes a fraction of the processor time); set either way, it switches a configured
+# folder, unset, a folder keeps what it was configured with.
+if [ $configured = 0 ] || { [ -n "${TAVREL_UNITY_BUILD:-}" ] && [ "$(cached_value PROJECT_UNITY_BUILD)" != "$TAVREL_UNITY_BUILD" ]; }; then
+  settings+=(-DPROJECT_UNITY_BUILD="${TAVREL_UNITY_BUILD:-OFF}")
+fi
 if [ $configured = 0 ] && command -v ccache >/dev/null 2>&1 && [ "${TAVREL_NO_CCACHE:-0}" != 1 ]; then
   settings+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
