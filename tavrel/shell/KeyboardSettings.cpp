@@ -93,8 +93,8 @@ void KeyboardSettings::LoadDeviceSettings() {
     CString version = HidDeviceManager::GetInstance().GetFirmwareVersion();
     if (version.IsEmpty()) version = L"0.0";
     // The values the settings dialog opens with and the settings page's controls belong
-    // to the UI thread.
-    m_window.RunOnUiThread([this, settings, version] {
+    // to the UI thread; the worker reads none of them back, so it does not wait.
+    m_window.PostToUiThread([this, settings, version] {
         m_deviceSettings = settings;
         m_firmwareVersion = version;
         MControl* page = m_window.Frame().Controls().settingsPage;

@@ -187,12 +187,12 @@ void WindowDeviceLink::VersionCheckUnanswered(bool software) {
     const CString text = shell_services::GetLanguageText(L"KB.DIALOG", kNoUpdateServerText);
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle,
                                      software ? UiControl::kSoftwareVersionText : UiControl::kFirmwareVersionText, 0, text);
-    m_window.RunOnUiThread([&] { m_window.Settings().ShowUpdateCheck(software, text); });
+    m_window.PostToUiThread([this, software, text] { m_window.Settings().ShowUpdateCheck(software, text); });
 }
 
 void WindowDeviceLink::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
     m_window.Worker().RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
-    m_window.RunOnUiThread([&] { m_window.Settings().ShowUpdateCheck(kind == kSoftwareUpdateNotice, pageText); });
+    m_window.PostToUiThread([this, software = kind == kSoftwareUpdateNotice, pageText] { m_window.Settings().ShowUpdateCheck(software, pageText); });
     if (HWND window = m_window.MainWindow()) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 
@@ -201,8 +201,8 @@ HWND WindowDeviceLink::UpdateProgressWindow() const { return m_window.MainWindow
 // --- the loaded layout (worker) ---
 
 void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
-    // The name the settings dialog shows is the UI thread's.
-    m_window.RunOnUiThread([&] {
+    // The name the settings dialog shows is the UI thread's; the worker reads it nowhere.
+    m_window.PostToUiThread([this, name] {
         m_entryName = name;
         ShowDeviceCaption();
     });

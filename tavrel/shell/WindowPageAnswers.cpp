@@ -12,6 +12,8 @@ void WindowPageAnswers::StoreChangeAndQueue(int code, const std::function<bool()
 
 bool WindowPageAnswers::RunOnUiThread(const std::function<void()>& work) { return Window().RunOnUiThread(work); }
 
+bool WindowPageAnswers::PostToUiThread(std::function<void()> work) { return Window().PostToUiThread(std::move(work)); }
+
 void WindowPageAnswers::ShowFadingMessage(int textId) { Window().ShowFadingMessage(textId); }
 
 bool WindowPageAnswers::RunProfileMenuCommand(LPARAM item) { return Window().RunProfileMenuCommand(item); }

@@ -99,7 +99,8 @@ void WindowPages::SetBrightnessMaximum(int maximum) { m_window.LightingPage().Se
 void WindowPages::SetSpeedRange(int minimum, int maximum) { m_window.LightingPage().SetSpeedRange(minimum, maximum); }
 
 void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
-    m_window.RunOnUiThread([&] { m_window.PerfPage().SetSwitchTypeItems(items); });
+    // Only the page's box shows them: the worker does not wait.
+    m_window.PostToUiThread([this, items] { m_window.PerfPage().SetSwitchTypeItems(items); });
 }
 
 void WindowPages::ResetColorEdits() { m_window.LightingPage().ResetColorEdits(); }
@@ -169,6 +170,7 @@ void WindowPages::ShowKeyTravel(int keyCode, int travel) { m_window.PerfPage().S
 void WindowPages::SelectKeyLayer(int layer) { m_window.KeyAssignmentPage().SelectLayer(layer); }
 
 void WindowPages::MakeLayerCurrent(int layer) {
+    // Waited for: the worker's sends that follow take the current layer it publishes.
     m_window.RunOnUiThread([this, layer] {
         m_window.Shared().CurrentLayer() = layer;
         SelectKeyLayer(layer);

@@ -77,8 +77,6 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
 
 void WindowWorkerLink::RunWorkerStep() { m_window.Worker().Step(); }
 
-bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_window.RunOnUiThread(work); }
-
 HWND WindowWorkerLink::WorkerWindow() const { return m_window.MainWindow(); }
 
 void WindowWorkerLink::BeginTimerResolution() { timeBeginPeriod(1); }
@@ -117,6 +115,7 @@ void WindowWorkerLink::KeyboardWriteEnded() {
 
 void WindowWorkerLink::SelectStoredProfile() {
     KeyboardDlg& window = m_window;
+    // Waited for: the sends that follow take the selection it publishes.
     window.RunOnUiThread([&window] {
         const int stored = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
         if (stored <= 0) return;
