@@ -16,16 +16,26 @@
 using simkbd::SimKeyboard;
 
 // The leading members have the layout of hidapi's Windows device object, so that code
-// which reads an opened interface's report lengths from it reads the right values.
+// which reads an opened interface's report lengths, or waits for the end of the read left
+// in flight, from it finds the right values. As there, a read that finds no report leaves
+// a read in flight (read_pending), whose auto-reset event (ol.hEvent) is signalled when a
+// report is queued or the interface goes; each read takes the signal first.
 struct hid_device_ {
     HANDLE device_handle;
     BOOL blocking;
     USHORT output_report_length;
     unsigned char* write_buf;
     size_t input_report_length;
+    USHORT feature_report_length;
+    unsigned char* feature_buf;
+    wchar_t* last_error_str;
+    BOOL read_pending;
+    char* read_buf;
+    OVERLAPPED ol;
     // Simulator's own members.
     std::string path;
     std::wstring last_error;
+    int inputWatch = 0;
 };
 
 namespace {
@@ -114,6 +124,9 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path) {
     dev->output_report_length = static_cast<USHORT>(info->outputReportLength);
     dev->input_report_length = static_cast<size_t>(info->inputReportLength);
     dev->path = path;
+    dev->ol.hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE readEnded = dev->ol.hEvent;
+    dev->inputWatch = SimKeyboard::Instance().AddInputWatch(path, [readEnded] { SetEvent(readEnded); });
     ++g_openDevices;
     return dev;
 }
@@ -132,7 +145,10 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
 
 int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds) {
     if (!dev || !data) return -1;
-    return SimKeyboard::Instance().Read(dev->path, data, length, dev->blocking ? milliseconds : 0);
+    ResetEvent(dev->ol.hEvent);
+    const int read = SimKeyboard::Instance().Read(dev->path, data, length, dev->blocking ? milliseconds : 0);
+    dev->read_pending = read == 0 ? TRUE : FALSE;
+    return read;
 }
 
 int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, size_t length) {
@@ -147,7 +163,10 @@ int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonbloc
 }
 
 void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev) {
-    if (dev) --g_openDevices;
+    if (!dev) return;
+    --g_openDevices;
+    SimKeyboard::Instance().RemoveInputWatch(dev->inputWatch);
+    CloseHandle(dev->ol.hEvent);
     delete dev;
 }
 

@@ -96,7 +96,25 @@ void SimKeyboard::Unplug() {
     m_plugged = false;
     m_input.clear();
     m_rawInput.clear();
+    InputArrived({});
+}
+
+int SimKeyboard::AddInputWatch(const std::string& path, std::function<void()> arrived) {
+    std::lock_guard lock(m_mutex);
+    m_inputWatches[++m_lastInputWatch] = {path, std::move(arrived)};
+    return m_lastInputWatch;
+}
+
+void SimKeyboard::RemoveInputWatch(int id) {
+    std::lock_guard lock(m_mutex);
+    m_inputWatches.erase(id);
+}
+
+void SimKeyboard::InputArrived(const std::string& path) {
     m_inputArrived.notify_all();
+    for (const auto& [id, watch] : m_inputWatches) {
+        if (path.empty() || watch.path == path) watch.arrived();
+    }
 }
 
 void SimKeyboard::UnplugAfterReports(int reports) {
@@ -180,7 +198,7 @@ void SimKeyboard::SlipInputBeforeAnswer(uint8_t command, int piece, const std::v
 
 void SimKeyboard::QueueCommandInput(const std::string& path, const InputReport& report, Clock::time_point due) {
     m_input[path].push_back({report, due});
-    m_inputArrived.notify_all();
+    InputArrived(path);
 }
 
 void SimKeyboard::QueueInput(const std::vector<uint8_t>& bytes) {
@@ -246,6 +264,8 @@ std::vector<InterfaceInfo> SimKeyboard::Interfaces() const {
 void SimKeyboard::SetInterfaces(std::vector<InterfaceInfo> interfaces) {
     std::lock_guard lock(m_mutex);
     m_interfaces = std::move(interfaces);
+    // A read of an interface that went fails now.
+    InputArrived({});
 }
 
 bool SimKeyboard::IsPresent(const std::string& path) const {
@@ -412,7 +432,7 @@ void SimKeyboard::SetRawHandler(const std::string& path, RawWriteHandler handler
 void SimKeyboard::QueueRawInput(const std::string& path, std::vector<uint8_t> bytes, std::function<void()> afterRead) {
     std::lock_guard lock(m_mutex);
     m_rawInput[path].push_back({std::move(bytes), std::move(afterRead)});
-    m_inputArrived.notify_all();
+    InputArrived(path);
 }
 
 }  // namespace simkbd

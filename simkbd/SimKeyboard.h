@@ -166,6 +166,12 @@ public:
     // ("09,0B"). Nothing is changed where none is set.
     void ApplyEnvironmentFaults();
 
+    // A watch of an interface's input (the hidapi layer's read left in flight): `arrived`
+    // runs under the keyboard's lock whenever input is queued on the path, and when the
+    // interface or the keyboard goes (a read then fails). Returns the watch's id.
+    int AddInputWatch(const std::string& path, std::function<void()> arrived);
+    void RemoveInputWatch(int id);
+
     // Lock for handlers that touch the model from a test thread.
     std::recursive_mutex& Mutex() { return m_mutex; }
 
@@ -188,8 +194,17 @@ private:
     // When the next answer may be read: its latency from now, not before the last one.
     Clock::time_point NextAnswerDue();
 
+    // Wakes the reads waiting on the path (an empty path: on every interface).
+    void InputArrived(const std::string& path);
+
     mutable std::recursive_mutex m_mutex;
     std::condition_variable_any m_inputArrived;
+    struct InputWatch {
+        std::string path;
+        std::function<void()> arrived;
+    };
+    std::map<int, InputWatch> m_inputWatches;
+    int m_lastInputWatch = 0;
     bool m_plugged = true;
     bool m_silent = false;
     int m_answerLatencyMs = 0;

@@ -28,6 +28,11 @@ UINT HoverRefreshMessage() {
 // The tooltip class of the common controls, registered when the first tip is shown: the
 // library does not import the common controls, so a program does not load them (with
 // their classes and themes) at its start. False when the class cannot be had.
+// The hover time the window's pointer tracking asks for: under Wine, how often the
+// pointer is looked at while it rests over the window, and how late a leave into another
+// program's window is seen at most.
+constexpr DWORD kLeaveCheckMs = 1000;
+
 bool RegisterTooltipClass() {
     static const auto initialise =
         LateBoundFunction<decltype(&::InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
@@ -213,7 +218,11 @@ MControl* PaintManager::ControlAt(UINT flags, CPoint pt) {
 
 void PaintManager::TrackMouse() {
     if (m_bMouseTracking || !m_hWnd || !::IsWindow(m_hWnd)) return;
-    TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, 400};
+    // Only the leave matters (the hover message is not used). Wine finds a leave into
+    // another program's window by looking at the pointer once per hover time, for as long
+    // as the pointer rests over the window: a long hover time keeps a window at rest from
+    // waking 2.5 times a second for it (Windows reports the leave at once either way).
+    TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, kLeaveCheckMs};
     m_bMouseTracking = ::TrackMouseEvent(&track) ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
-// Input reports the keyboard sends on its own, read one per idle step of the worker:
+// Input reports the keyboard sends on its own, read one per idle step of the worker
+// (which waits for the next one when none is there):
 //
 //   0xA0 key travel: 1-3 the key as a key-action record, 6-7 raw travel (high byte
 //        first), 10 calibration value, 11-13 three calibration digits, 14-15 reference
@@ -25,8 +26,7 @@ constexpr int kFullTravel = 40;
 constexpr int kReferenceOffset = 5;
 constexpr ULONGLONG kKeepAliveMs = 1900;
 // A poll takes the report that is there and does not wait for one: the idle step that
-// found none waits for a task instead (a wait in the read as well would wake the worker
-// twice a step).
+// found none waits for the read left in flight to end, or for a task.
 constexpr int kPollTimeoutMs = 0;
 
 int HighFirst(const uint8_t* at) { return at[0] * 256 + at[1]; }

@@ -19,16 +19,22 @@ constexpr LONG kCoveredWidth = 1000;
 constexpr LONG kCoveredHeight = 8000;
 constexpr DWORD kArrivalPauseMs = 1000;
 constexpr DWORD kDialogPauseMs = 100;
-// The longest an idle step with nothing to do waits for a task: how late a window shown
-// again, or a window in front moved away, is followed.
+// The longest an idle step on the lighting page waits for a task while its live colours
+// are not read (another window covers it, or the effect has none): how late a window in
+// front moved away is followed.
 constexpr DWORD kQuietWaitMs = 100;
 // The longest a step waits for a task while the window is hidden (in the tray) or no
 // keyboard is connected: nothing is polled then, a task or the window shown again
 // (WakeIdleWait) ends the wait at once.
 constexpr DWORD kHiddenWaitMs = 1000;
-// The wait after an input poll that found no report: how late the first report of the
-// keyboard (a layer change, the first travel of a pressed key) is read at most.
+// The wait after an input poll that found no report, where the keyboard's input cannot
+// be waited for (no read in flight) or calibration runs (its keep-alive is due every
+// 1.9 s): how late the first report of the keyboard is read at most then.
 constexpr DWORD kQuietPollWaitMs = 40;
+// The longest an idle step off the lighting page waits for the keyboard's next input
+// report or a task: the report itself, a task, or the page or window changing
+// (WakeIdleWait) ends the wait at once.
+constexpr DWORD kInputWaitMs = 1000;
 
 // Raises the system timer resolution for one idle step.
 class TimerResolutionScope {
@@ -309,9 +315,9 @@ void DeviceWorker::RunIdleStep() {
     if (m_shared.ShownPage() != kLightPage) {
         m_liveColors.Restart();
         // The keyboard keeps the reports it sends until they are read: after a poll that
-        // found none the step waits a while for a task before polling again, and while
-        // reports come (key travel) it polls at every step.
-        if (!m_session.PollInputReport() && !music) WaitForTask(kQuietPollWaitMs);
+        // found none the step waits for the next report or a task, and while reports come
+        // (key travel) it polls at every step.
+        if (!m_session.PollInputReport() && !music) WaitForTaskOrInput();
         return;
     }
     const DWORD quiet = ReadLiveColorsIfDue();
@@ -335,6 +341,15 @@ void DeviceWorker::WaitForTask(DWORD milliseconds) {
     if (!m_stopping) m_tasks.WaitForTask(milliseconds);
 }
 
+void DeviceWorker::WaitForTaskOrInput() {
+    if (m_stopping) return;
+    const bool calibrating = m_shared.ShownPage() == kPerformancePage && m_shared.CalibrationRunning();
+    if (!calibrating &&
+        HidDeviceManager::GetInstance().WaitForInput(m_tasks.WakeEvent(), kInputWaitMs) != HidDeviceManager::InputWait::kNoInputWait)
+        return;
+    WaitForTask(kQuietPollWaitMs);
+}
+
 DWORD DeviceWorker::ReadLiveColorsIfDue() {
     TimerResolutionScope resolution(m_host);
     const int lightFunc = m_shared.LightFunc();
@@ -343,10 +358,11 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
         m_liveColors.Restart();
         return kQuietWaitMs;
     }
-    // The wait until the next read (or the next look at the picture), kQuietWaitMs at most.
+    // The wait until the next read (or the next look at the picture): a second at most, as
+    // the schedule's longest wait. What changes the reads meanwhile ends the wait (a new
+    // light mode is a task; a page switch or the window shown again wakes it).
     const auto untilDue = [this] {
-        const ULONGLONG now = GetTickCount64();
-        return static_cast<DWORD>(std::min<ULONGLONG>(m_liveColors.MsUntilDue(now, m_host.LiveColorsShown()), kQuietWaitMs));
+        return static_cast<DWORD>(m_liveColors.MsUntilDue(GetTickCount64(), m_host.LiveColorsShown()));
     };
     if (const DWORD wait = untilDue(); wait > 0) return wait;
     // Which window is in front is asked of the window system only when a read is due.

@@ -221,6 +221,23 @@ int HidDeviceManager::ReadInput(unsigned char* report, int timeoutMs) {
     return Checked(hid_read_timeout(device, report, kKeyboardReportSize, timeoutMs));
 }
 
+HidDeviceManager::InputWait HidDeviceManager::WaitForInput(HANDLE wake, DWORD milliseconds) {
+    HANDLE input = Usable() && wake ? hid_layout::PendingReadEvent(GetDevice()) : nullptr;
+    if (!input) return InputWait::kNoInputWait;
+    const HANDLE handles[] = {wake, input};
+    switch (WaitForMultipleObjects(2, handles, FALSE, milliseconds)) {
+    case WAIT_OBJECT_0:
+        return InputWait::kWoken;
+    case WAIT_OBJECT_0 + 1:
+        // This wait took the read's completion signal: it goes back to the read, whose
+        // next call collects the report by it.
+        SetEvent(input);
+        return InputWait::kInput;
+    default:
+        return InputWait::kTimedOut;
+    }
+}
+
 bool HidDeviceManager::TakeHeldInput(unsigned char* report) {
     if (m_heldInput.empty()) return false;
     memcpy(report, m_heldInput.front().data(), kKeyboardReportSize);

@@ -236,5 +236,8 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     }
     if (id != kNoPage) Shared().RestoreTab() = tabIndex;
     Shared().ShownPage() = id;
+    // The worker's idle wait ends, so that its idle work follows the page at once (the
+    // lighting page's live colours, the input reports elsewhere).
+    Worker().WakeIdleWait();
     return 1;
 }

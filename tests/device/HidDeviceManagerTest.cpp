@@ -7,10 +7,12 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HidDeviceManager.h"
 #include "SimKeyboard.h"
+#include "UniqueHandle.h"
 
 // Readable failure messages for the string type.
 void PrintTo(const CString& text, std::ostream* os) {
@@ -268,6 +270,54 @@ TEST_F(HidDeviceManagerTest, ARefusedWriteOrReadMarksTheConnectionLostUntilTheNe
         Bytes b = Request(0x01);
         EXPECT_TRUE(manager.ExchangeReport(b.data()));
     }
+}
+
+// ---- waiting for the keyboard's own reports ----
+
+// A read that finds no report stays in flight, and the wait for its end ends when a
+// report comes (queued from another thread: nothing polls meanwhile), when the keyboard
+// goes, or when the wake event is signalled (which wins over a report). A report that
+// ended the wait is still there for the next read, and waits again end at once until it
+// is read. With no read in flight (the last one took a report, or the connection is
+// lost) there is nothing to wait for.
+TEST_F(HidDeviceManagerTest, TheWaitForInputEndsWithAReportTheKeyboardGoingOrTheWake) {
+    using Wait = HidDeviceManager::InputWait;
+    KernelHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    Connect();
+    Bytes b{};
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kNoInputWait) << "the connect's read took its answer";
+    ASSERT_EQ(manager.ReadInput(b.data(), 0), 0);
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), 20), Wait::kTimedOut);
+
+    std::thread keyboardSide([&] {
+        Sleep(50);
+        keyboard.QueueInput(simkbd::LayerChangeInput(1, 2));
+    });
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kInput);
+    keyboardSide.join();
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), 0), Wait::kInput) << "the report is still there";
+    ASSERT_GT(manager.ReadInput(b.data(), 0), 0);
+    EXPECT_EQ(b[0], kInputLayerChange);
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kNoInputWait) << "the read took the report";
+
+    ASSERT_EQ(manager.ReadInput(b.data(), 0), 0);
+    keyboard.QueueInput(simkbd::LayerChangeInput(0, 2));
+    SetEvent(wake.Get());
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kWoken);
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kInput);
+    ASSERT_GT(manager.ReadInput(b.data(), 0), 0);
+    EXPECT_EQ(b[1], 0);
+
+    ASSERT_EQ(manager.ReadInput(b.data(), 0), 0);
+    std::thread unplugging([&] {
+        Sleep(50);
+        keyboard.Unplug();
+    });
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kInput);
+    unplugging.join();
+    EXPECT_EQ(manager.ReadInput(b.data(), 0), -1);
+    EXPECT_TRUE(manager.IsDeviceLost());
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kNoInputWait) << "the connection is lost";
 }
 
 // ---- the 64-byte exchange ----

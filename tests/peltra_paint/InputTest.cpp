@@ -308,6 +308,24 @@ TEST_F(InputTest, DeactivationAndLeavingEndPressAndHover) {
     EXPECT_EQ(nullptr, host.manager.GetHoverControl());
 }
 
+// The pointer's arrival asks to be told when it leaves; under Wine the system then looks
+// at the pointer once per hover time while it rests over the window, so the time asked
+// for is long (the hover message itself is not used).
+TEST_F(InputTest, ThePointerOverTheWindowIsTrackedForItsLeaveAtASlowPace) {
+    ::SetWindowPos(host.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    POINT at{20, 20};
+    ::ClientToScreen(host.Hwnd(), &at);
+    ::SetCursorPos(at.x, at.y);
+    host.Mouse(WM_MOUSEMOVE, 20, 20);
+    TRACKMOUSEEVENT tracked = {sizeof(tracked), TME_QUERY, nullptr, 0};
+    ASSERT_TRUE(::TrackMouseEvent(&tracked));
+    EXPECT_EQ(host.Hwnd(), tracked.hwndTrack);
+    EXPECT_TRUE(tracked.dwFlags & TME_LEAVE);
+    EXPECT_GE(tracked.dwHoverTime, 1000u);
+    ::SendMessageW(host.Hwnd(), WM_MOUSELEAVE, 0, 0);
+    ::SetWindowPos(host.Hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 TEST_F(InputTest, TooltipShowsTheHoverControlsText) {
     left->SetTooltip(L"Left tip");
     host.Mouse(WM_MOUSEMOVE, 20, 20);

@@ -138,6 +138,7 @@ bool CloseAsTheUserDoes(ProgramRunner& runner, HWND window, bool closeButton) {
         const POINT at = CloseButton(window);
         const LPARAM where = MAKELPARAM(at.x, at.y);
         PostMessageW(window, WM_MOUSEMOVE, 0, where);
+        Sleep(500);
         PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
         PostMessageW(window, WM_LBUTTONUP, 0, where);
     } else {
@@ -252,8 +253,11 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
 // Benchmark: from the close button's click (exit mode 0, the program ends) until the window
 // is off the screen, and until the process has ended (its handle signalled), five runs on
 // each program folder, each 3 s after the window came (connected and settled). The click
-// is posted as the pointer's messages; the window's visibility is looked at every
-// millisecond from outside.
+// is posted as the pointer's messages, the press and the release 500 ms after the pointer
+// arrived over the button, as a user's pointer comes before the click: the first arrival
+// over a button with a tip prepares the window's tooltip (its library is loaded then),
+// which is not part of the close. The window's visibility is looked at every millisecond
+// from outside.
 TEST_P(TavrelProgramTest, DISABLED_CloseClickToWindowGoneAndProcessEnded) {
     ASSERT_NO_FATAL_FAILURE(CloseButtonEndsTheProgram(deviceName));
     const std::string folder = GetParam()[3] ? "sim" : "real";
@@ -276,6 +280,7 @@ TEST_P(TavrelProgramTest, DISABLED_CloseClickToWindowGoneAndProcessEnded) {
         const POINT at = CloseButton(window);
         const LPARAM where = MAKELPARAM(at.x, at.y);
         PostMessageW(window, WM_MOUSEMOVE, 0, where);
+        Sleep(500);
         PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
         LARGE_INTEGER click;
         QueryPerformanceCounter(&click);

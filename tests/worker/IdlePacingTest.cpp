@@ -257,6 +257,49 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     CloseHandle(ran);
 }
 
+// Off the lighting page the running worker waits for the keyboard's next report itself
+// instead of polling for it: a quiet second takes a step or two (the wait ends by itself
+// once a second), and a layer report that comes then is taken at once, long before that
+// wait would have ended; so is a task.
+TEST_F(WorkerTest, AQuietPageWaitsForTheKeyboardsNextReportInsteadOfPollingForIt) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    CreateMainWindow(true);
+    seen.foreground = window;
+    dlg.Shared().Connected() = 1;
+    dlg.Shared().Ready() = 1;
+    dlg.Shared().LightFunc() = 0x3;
+    dlg.Shared().ShownPage() = kKeyPage;
+    dlg.Shared().CurrentLayer() = 0;
+    HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    seen.onUpdateTask = [&](int) { SetEvent(ran); };
+    dlg.Worker().Start();
+    ASSERT_TRUE(PumpUntil([&] { return seen.steps >= 3; }));
+    Pump();
+    const int before = seen.steps;
+    Sleep(1000);
+    EXPECT_LE(seen.steps - before, 3) << "steps in a quiet second";
+
+    for (const uint8_t layer : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "layer " << int(layer));
+        const ULONGLONG queued = GetTickCount64();
+        keyboard.QueueInput(simkbd::LayerChangeInput(layer, 0));
+        ASSERT_TRUE(PumpUntil([&] { return dlg.Shared().CurrentLayer() == layer; }));
+        EXPECT_LT(GetTickCount64() - queued, 500u) << "the report waited for the idle wait to end by itself";
+        // The report's performance table reaches the page; then the worker waits again.
+        const ULONGLONG pumped = GetTickCount64() + 300;
+        ASSERT_TRUE(PumpUntil([&] { return GetTickCount64() >= pumped; }));
+    }
+    const ULONGLONG queued = GetTickCount64();
+    dlg.QueueTask(kTaskCheckSoftware);
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(ran, 0) == WAIT_OBJECT_0; }));
+    EXPECT_LT(GetTickCount64() - queued, 500u) << "the task waited for the idle wait to end by itself";
+    dlg.Worker().Stop();
+    CloseHandle(ran);
+}
+
 // The queue's wait ends when a task is queued from another thread or a wake is asked for,
 // and otherwise after its time.
 TEST(TaskQueueWaitTest, AQueuedTaskOrAWakeEndsTheWait) {

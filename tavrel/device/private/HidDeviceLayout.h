@@ -1,10 +1,13 @@
-// Report lengths of an opened interface.
+// Report lengths of an opened interface, and the event of the read it keeps in flight.
 //
 // hidapi's Windows back end (0.13) reads an interface's HID capabilities when it opens
 // it and keeps the input and output report lengths (report id included) in its device
-// object, but offers no call that returns them. Its device object begins with the
-// members below; the simulated keyboard's hidapi.dll begins its device object the same
-// way, so one reader serves both. The layout cannot be checked at compile time (the
+// object, but offers no call that returns them. A read that finds no report leaves its
+// overlapped read in flight (read_pending) and collects it at the next read; the event of
+// that read (an auto-reset event) is signalled when a report arrives or the read fails,
+// which is the only way to wait for the keyboard's input without polling it. Its device
+// object begins with the members below; the simulated keyboard's hidapi.dll begins its
+// device object the same way, so one reader serves both. The layout cannot be checked at compile time (the
 // library's struct is opaque to its users), which is why it is written down here and
 // kept in step with the hidapi version the project builds.
 #pragma once
@@ -21,6 +24,12 @@ struct DeviceHead {
     USHORT output_report_length;
     unsigned char* write_buf;
     size_t input_report_length;
+    USHORT feature_report_length;
+    unsigned char* feature_buf;
+    wchar_t* last_error_str;
+    BOOL read_pending;
+    char* read_buf;
+    OVERLAPPED ol;
 };
 
 // Both lengths of an opened device; 0 and 0 for a null device.
@@ -31,6 +40,16 @@ inline void ReportLengths(const hid_device* device, int& inputLength, int& outpu
     const auto* head = reinterpret_cast<const DeviceHead*>(device);
     inputLength = static_cast<int>(head->input_report_length);
     outputLength = static_cast<int>(head->output_report_length);
+}
+
+// The event the read in flight signals when it ends (a report came, or the interface
+// failed); null for a null device or when no read is in flight (the last read returned a
+// report or failed). A wait that takes its signal gives it back (SetEvent): the next read
+// of the device collects the report by that signal.
+inline HANDLE PendingReadEvent(const hid_device* device) {
+    if (!device) return nullptr;
+    const auto* head = reinterpret_cast<const DeviceHead*>(device);
+    return head->read_pending ? head->ol.hEvent : nullptr;
 }
 
 }  // namespace hid_layout

@@ -1,7 +1,7 @@
 // The worker thread of the program: every keyboard exchange, connect, flash and update
 // runs here, one queued task per 10 ms step; a step that finds the queue empty feeds music
 // lighting, mirrors the live key colours on the lighting page (as often as
-// LiveColorSchedule says) or polls one input report.
+// LiveColorSchedule says) or reads one input report and waits for the next one.
 //
 // Threads. The worker alone runs the device session; the UI thread queues tasks
 // (TaskQueue, under its lock) and starts and stops the thread. Everything else here is the
@@ -96,6 +96,9 @@ private:
     // An idle step with nothing to do waits up to this long for a task (not while
     // stopping).
     void WaitForTask(DWORD milliseconds);
+    // The idle wait off the lighting page: for the keyboard's next input report or a task
+    // (a poll's pace where the report cannot be waited for, or while calibration runs).
+    void WaitForTaskOrInput();
     bool LiveColorsWanted() const;
     void ScanCh375();
 

@@ -159,6 +159,13 @@ public:
     // waiting at most timeoutMs: the bytes read, 0 when nothing came or there is no
     // connection, -1 when the interface is gone (the connection is then lost).
     int ReadInput(unsigned char* report, int timeoutMs);
+    // Waits up to `milliseconds` for the keyboard's next input report or for `wake` (an
+    // event of another thread; it wins when both are signalled), without polling: the
+    // read that found no report stays in flight, and its end is waited for. kInput when a
+    // report (or the interface's failure) is there for the next ReadInput; kNoInputWait
+    // at once when no read is in flight (no connection, or the last read took a report).
+    enum class InputWait { kInput, kWoken, kTimedOut, kNoInputWait };
+    InputWait WaitForInput(HANDLE wake, DWORD milliseconds);
 
     // The keyboard's information text (command 0x03); empty when it does not answer.
     // Answers to other commands and the keyboard's own input reports read meanwhile are

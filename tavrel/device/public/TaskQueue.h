@@ -32,6 +32,9 @@ public:
     bool WaitForTask(DWORD milliseconds);
     // Ends a wait under way at once (the worker is being stopped).
     void Wake();
+    // The auto-reset event Queue and Wake signal: a wait on it among other handles takes
+    // a task's or a wake's signal as WaitForTask does.
+    HANDLE WakeEvent() const { return m_queued.Get(); }
     // The next task, which becomes the running one; false when the queue is empty.
     bool Take(int& code);
     // The registered wait dialog, withdrawn, when the running task is its own task or
