@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "DeviceSession.h"
 #include "KeyCapture.h"
 #include "KeyPageHost.h"
 #include "MComboBox2.h"
