@@ -187,13 +187,18 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
 void MControl::SetEnabled(BOOL enabled) {
     if (!enabled == !m_bEnabled) return;
     SetControlEnabled(enabled);
-    if (m_bVisible) UpdateControl(m_rect, FALSE, TRUE);
+    UpdateControl(m_rect, FALSE, TRUE);
 }
 
 void MControl::UpdateControl(BOOL rebuild, BOOL force) { UpdateControl(m_rect, force, rebuild); }
 
 void MControl::UpdateControl(CRect rect, BOOL force, BOOL rebuild) {
-    if ((m_bVisible || force) && m_pParent) m_pParent->OnControlUpdate(rect, rebuild, this);
+    if ((m_bVisible || force) && m_pParent)
+        m_pParent->OnControlUpdate(rect, rebuild, this);
+    else if (!m_bVisible)
+        // A hidden control may keep what it drew (a page's control shown in turn with
+        // others): changed meanwhile, it draws anew when it is shown again.
+        SetUpdate(0, 0);
 }
 
 void MControl::UpdateAControl(BOOL rebuild, BOOL force) {

@@ -23,9 +23,7 @@ MControlFont::~MControlFont() {
     m_pFontFamily = nullptr;
 }
 
-void MControlFont::RequestRepaint() {
-    if (m_bVisible && m_pParent) m_pParent->OnControlUpdate(m_rect, TRUE, this);
-}
+void MControlFont::RequestRepaint() { UpdateControl(m_rect, FALSE, TRUE); }
 
 // ---- Virtual operations ----
 

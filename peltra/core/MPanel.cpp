@@ -204,7 +204,9 @@ LRESULT MPanel::OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) {
             }
             const CRect place = child->GetRect();
             CRect common;
-            if (found && child->IsVisible() && common.IntersectRect(&place, &rect)) child->SetUpdate(0, 0);
+            // A hidden control keeps what it drew until it is shown again (see
+            // SetShownKeepingDrawing): what it kept of the pixels beneath is stale too.
+            if (found && common.IntersectRect(&place, &rect)) child->SetUpdate(0, 0);
         }
     }
     // Only the place asked for is painted again where the controls are drawn at their
@@ -238,7 +240,7 @@ void MPanel::SetControlEnabled(BOOL enabled) {
     for (MControl* child : m_controls) {
         if (!child->IsEnabled() == !enabled) continue;
         child->SetControlEnabled(enabled);
-        if (child->IsVisible()) child->UpdateControl(TRUE, FALSE);
+        child->UpdateControl(TRUE, FALSE);   // a hidden child draws anew when shown
     }
 }
 

@@ -23,6 +23,7 @@
 #include "MDialog.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "ShowKeepingDrawing.h"
 #include "WorkerTask.h"
 #include "WindowScale.h"
 
@@ -145,8 +146,10 @@ void KeyPage::SelectLayer(int layer) {
 // --- the function tabs ---
 
 LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
+    // The tabs' controls take turns at one place over the page's unchanging background:
+    // each keeps what it drew while another tab is shown.
     auto show = [&](UINT id, BOOL visible) {
-        if (MControl* control = Control(id)) control->SetVisible(visible);
+        ShowKeepingDrawing(Control(id), visible != FALSE);
     };
     for (UINT id : {kIdCatalogue, kIdCaptureCaption, kIdCaptureField, kIdOpenPopup, kIdApplyCapture}) show(id, FALSE);
     for (int i = 0; i <= kSections; ++i) {
@@ -159,9 +162,7 @@ LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
     }
     auto* list = ControlOf<KeyValueList2>(kIdCatalogue);
     if (!list) return 1;
-    list->SetVisible(TRUE);
     list->SetDragDrop(TRUE);
-    list->ClearAllItems();
     std::vector<CatalogueEntry> entries;
     if (tab == kCatalogueTab) {
         for (int i = 0; i < kSections; ++i) {
@@ -174,9 +175,15 @@ LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
         show(kMacroHeading + (kIdFirstHeadingPanel - kIdFirstHeading), TRUE);
         entries = MacroCatalogue(KeyboardMacros());
     }
-    for (const CatalogueEntry& entry : entries) list->AddKeyInfo(entry.group, entry.value, entry.text, CString(), entry.cell);
-    list->SetSelectKeyValue(-1);
-    list->UpdateControl(TRUE, FALSE);
+    if (entries != m_catalogueShown) {
+        list->ClearAllItems();
+        for (const CatalogueEntry& entry : entries) list->AddKeyInfo(entry.group, entry.value, entry.text, CString(), entry.cell);
+        m_catalogueShown = std::move(entries);
+        list->UpdateControl(TRUE, FALSE);
+    }
+    // No entry is chosen when a tab opens (a choice redraws the list).
+    if (list->GetSelectKeyItem() != kNoEntry) list->SetSelectKeyValue(-1);
+    show(kIdCatalogue, TRUE);
     return 1;
 }
 

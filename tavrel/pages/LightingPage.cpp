@@ -31,6 +31,7 @@
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "ShowKeepingDrawing.h"
 
 namespace {
 constexpr UINT kClick = 2;
@@ -56,9 +57,8 @@ CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 bool InFirstEffectList(int mode) { return (mode >= 1 && mode <= 12) || (mode >= 18 && mode <= 22); }
 bool InSecondEffectList(int mode) { return mode >= 13 && mode <= 17; }
 
-void Show(MControl* control, bool visible) {
-    if (control) control->SetVisible(visible ? TRUE : FALSE);
-}
+// The controls that come and go with the mode and the tab keep what they drew.
+void Show(MControl* control, bool visible) { ShowKeepingDrawing(control, visible); }
 
 CString Number(int value) {
     CString text;
@@ -209,8 +209,15 @@ void LightingPage::ShowLightModeSettingsNow() {
     if (color) ShowColorInEdits(light.colorful == 1 ? kRed : light.color_value);
     m_music.ShowForMode(func & kFuncMusic);
     if (c.picture) {
-        if (func & kFuncPerKey) {
-            c.picture->EnableFrameSelect(1);
+        // The picture draws again only the keys whose look changes (SetLightModeColor and
+        // SetKeyColor with RepaintChangedKeys): a mode, a tab or the page shown again with
+        // the same colours leaves it as it is. Frame select's edges are no key colour: the
+        // picture is drawn anew when it is turned off.
+        const bool frameSelect = (func & kFuncPerKey) != 0;
+        const bool frameSelectEnds = m_pictureFrameSelect && !frameSelect;
+        c.picture->EnableFrameSelect(frameSelect ? 1 : 0);
+        m_pictureFrameSelect = frameSelect;
+        if (frameSelect) {
             c.picture->SetLightModeColor(0, 0);
             if (m_rgbKeyboard) {
                 RecordList<UserLightRgbRecord> colors;
@@ -218,10 +225,9 @@ void LightingPage::ShowLightModeSettingsNow() {
                 (void)database.Lighting().GetUserLightColors(profile, colors);
                 for (const auto& key : colors) c.picture->SetKeyColor(key->key_code, static_cast<DWORD>(key->key_rgb));
             }
-        } else {
-            c.picture->EnableFrameSelect(0);
+            c.picture->RepaintChangedKeys();
         }
-        c.picture->UpdateControl(TRUE, FALSE);
+        if (frameSelectEnds) c.picture->UpdateControl(TRUE, FALSE);
     }
 }
 
@@ -363,7 +369,6 @@ void LightingPage::ApplyLightColor(int color) {
         if (!database.Lighting().GetLight(profile, m_lightMode, light)) return false;
         if (m_controls.picture) {
             m_controls.picture->SetLightModeColor(0, static_cast<DWORD>(color));
-            m_controls.picture->UpdateControl(TRUE, FALSE);
         }
         light.color_value = color;
         database.Lighting().UpdateLight(m_lightMode, light);
@@ -501,7 +506,6 @@ void LightingPage::ResetUserLightColors() {
 void LightingPage::ResetLightingKeyColors() {
     if (!m_controls.picture) return;
     m_controls.picture->ResetAllItemsColor(0);
-    m_controls.picture->UpdateControl(TRUE, FALSE);
 }
 
 // --- menus ---

@@ -23,6 +23,7 @@
 #include "ScopedLock.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "ShowKeepingDrawing.h"
 #include "Visualizer.h"
 
 namespace {
@@ -65,9 +66,8 @@ void SelectEntryOfType(MListBoxEx* list, int type) {
 
 int ClampLevel(int level) { return level < 0 ? 0 : level > 5 ? 5 : level; }
 
-void Show(MControl* control, bool visible) {
-    if (control) control->SetVisible(visible ? TRUE : FALSE);
-}
+// The controls that come and go with the mode and the tab keep what they drew.
+void Show(MControl* control, bool visible) { ShowKeepingDrawing(control, visible); }
 }  // namespace
 
 MusicLightingTab::MusicLightingTab(LightingPageHost& host, LightingControls& controls, SharedDeviceState& shared,

@@ -2,6 +2,7 @@
 // a click and from another thread, hidden and deleted tabs, the slide animation on its
 // window timer, and the drawn strip.
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CArea.h"
@@ -485,6 +486,70 @@ TEST_F(TabCtrlTest, PagesLeftBehindKeepTheirDrawingCacheAndHiddenControlsRelease
     strip->SetVisible(TRUE);
     PaintWindowPicture(dialog.Hwnd());
     EXPECT_EQ(3, pictures[0]->draws) << "the page shown with the strip again kept what it drew";
+}
+
+// Controls of a page shown in turn at one place (a page's lists of its own tabs) keep what
+// they drew while hidden and show it again without drawing; a change beneath one while it
+// is hidden has it drawn again when it comes back.
+TEST_F(TabCtrlTest, ControlsShownInTurnKeepTheirDrawingUntilTheirPlaceChangesBeneathThem) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    ASSERT_NE(nullptr, strip);
+    MControl* page = pages[0];
+    const auto add = [&](UINT id, CRect rect, COLORREF fill, BOOL visible) {
+        auto* picture = new CachedPicture(page, id, rect, fill);
+        picture->SetManager(page->GetManager());
+        picture->SetControlVisible(visible);
+        page->GetControls()->push_back(picture);
+        return picture;
+    };
+    CachedPicture* beneath = add(90, CRect(30, 70, 300, 260), RGB(200, 40, 40), TRUE);
+    CachedPicture* first = add(91, CRect(40, 80, 240, 200), RGB(40, 160, 60), TRUE);
+    CachedPicture* second = add(92, CRect(40, 80, 240, 200), RGB(40, 60, 200), FALSE);
+    strip->SetSelectItem(0);
+    const WindowPicture before = PaintWindowPicture(dialog.Hwnd());
+    ASSERT_EQ(1, first->draws);
+    // Hidden and shown without the update (which frees the drawing), then repainted where
+    // it is, as the pages do it.
+    const auto showInTurn = [&](CachedPicture* going, CachedPicture* coming) {
+        for (auto [control, shown] : {std::pair{going, FALSE}, std::pair{coming, TRUE}}) {
+            control->SetVisible(shown, FALSE);
+            control->UpdateControl(FALSE, TRUE);
+        }
+        return PaintWindowPicture(dialog.Hwnd());
+    };
+
+    const WindowPicture other = showInTurn(first, second);
+    EXPECT_EQ(0x283CC8u, other.Rgb(60, 100)) << "the second control's fill";
+    EXPECT_TRUE(first->HoldsCache()) << "the control that went freed what it drew";
+    const WindowPicture back = showInTurn(second, first);
+    EXPECT_TRUE(SavePicturePng(back, L"tab_page_control_shown_again.png"));
+    EXPECT_EQ(1, first->draws) << "the control shown again was drawn again";
+    EXPECT_EQ(1, second->draws);
+    EXPECT_EQ(1, beneath->draws);
+    ASSERT_EQ(before.cx, back.cx);
+    ASSERT_EQ(before.cy, back.cy);
+    int differing = 0;
+    for (int y = 0; y < back.cy; ++y)
+        for (int x = 0; x < back.cx; ++x) differing += before.Rgb(x, y) != back.Rgb(x, y);
+    EXPECT_EQ(0, differing) << "the control shown again looks different";
+
+    // What lies beneath the hidden control changes: it is drawn again when it comes back.
+    showInTurn(first, second);
+    beneath->UpdateControl(TRUE, FALSE);
+    PaintWindowPicture(dialog.Hwnd());
+    showInTurn(second, first);
+    EXPECT_EQ(2, first->draws) << "the control kept its drawing over a place that changed beneath it";
+
+    // The hidden control itself changes (a new value, enabled or not): drawn again too.
+    showInTurn(first, second);
+    first->UpdateControl(TRUE, FALSE);
+    showInTurn(second, first);
+    EXPECT_EQ(3, first->draws) << "the control changed while hidden showed what it drew before";
+    showInTurn(first, second);
+    first->SetEnabled(FALSE);
+    showInTurn(second, first);
+    EXPECT_EQ(4, first->draws) << "the control disabled while hidden showed what it drew before";
 }
 
 TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {

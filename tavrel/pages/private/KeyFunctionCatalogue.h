@@ -15,6 +15,7 @@ struct CatalogueEntry {
     int value = 0;   // the macro_value stored
     CString text;    // the label (also the stored description)
     CRect cell;      // in the list's own coordinates; also the hit area
+    bool operator==(const CatalogueEntry&) const = default;
 };
 
 // The four sections of the function tab in fill order (80 entries); the labels with

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CRect.h"
+#include "KeyFunctionCatalogue.h"
 #include "KeyboardHook.h"
 #include "PageViews.h"
 
@@ -145,4 +146,7 @@ private:
     InputEventInfo m_capturedKey;
     int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
     CRect m_keyFunctionPopupPlace{650, 400, 1500, 700};
+    // The entries the catalogue list holds: a tab whose entries are the same shows the
+    // list as it drew them instead of filling and drawing it anew.
+    std::vector<CatalogueEntry> m_catalogueShown;
 };

@@ -163,6 +163,7 @@ private:
     LightingControls m_controls;
     MusicLightingTab m_music;
     int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)
+    bool m_pictureFrameSelect = false;   // the picture's frame select as last set (UI thread)
     // The text of each R, G, B edit when it was opened (UI thread).
     std::array<CString, 3> m_rgbTextAtOpen;
 };
