@@ -594,8 +594,9 @@ TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTh
         PumpFor(ms);
         return steps - before;
     };
-    // Shown, a step polls the keyboard every 50 ms or so.
-    EXPECT_GE(stepsOver(1000), 8);
+    // Shown, a step waits for the keyboard's next report (or a task), a second at most,
+    // instead of polling: it still steps, at least once a second.
+    EXPECT_GE(stepsOver(2100), 2);
 
     WriteRegistryString(L"exit_mode", L"1");
     EXPECT_EQ(dlg->OnMessage(kIdCloseButton, 2, 0, 0), 1);
@@ -606,7 +607,7 @@ TEST_F(MainWindowTest, TheWorkerSleepsInTheTrayAndWithoutAKeyboardUntilATaskOrTh
     PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN);
     const int hidden = steps;
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
-    EXPECT_TRUE(PumpUntil([&] { return steps - hidden >= 3; }, 400)) << "not woken when shown";
+    EXPECT_TRUE(PumpUntil([&] { return steps - hidden >= 1; }, 400)) << "not woken when shown";
 
     // Unplugged (no removal message reaches the worker's wait): it waits for the arrival.
     keyboard.Unplug();
