@@ -135,8 +135,7 @@ LRESULT KeyPage::OnLayerTabs() {
 }
 
 void KeyPage::SelectLayer(int layer) {
-    // Only the tabs show it: a caller on the worker does not wait.
-    m_host.PostToUiThread([this, layer] {
+    m_host.RunOnUiThread([&] {
         for (UINT id : {static_cast<UINT>(kIdLayerTabs), kIdAdvancedLayerTabs}) {
             if (auto* tabs = ControlOf<KeyLayerCtrl>(id)) tabs->SetSelectKeyLayer(layer);
         }

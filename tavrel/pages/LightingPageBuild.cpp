@@ -342,16 +342,15 @@ std::vector<std::pair<int, int>> LightingPage::LightingKeyColors() const {
     return colors;
 }
 
-// The layout loader runs on the worker: the slider and the level bar change on the UI
-// thread, which the worker does not wait for (it reads neither back).
+// The layout loader runs on the worker: the slider and the level bar change on the UI thread.
 void LightingPage::SetBrightnessMaximum(int maximum) {
-    m_host.PostToUiThread([this, maximum] {
+    m_host.RunOnUiThread([this, maximum] {
         if (m_controls.brightness) m_controls.brightness->SetMaxProgress(maximum);
     });
 }
 
 void LightingPage::SetSpeedRange(int minimum, int maximum) {
-    m_host.PostToUiThread([this, minimum, maximum] {
+    m_host.RunOnUiThread([this, minimum, maximum] {
         if (m_controls.speed) m_controls.speed->SetRangeValue(minimum, maximum);
     });
 }

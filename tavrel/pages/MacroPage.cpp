@@ -483,8 +483,7 @@ LRESULT MacroPage::ShowMacroProfileMenu() {
 // --- the list of macros ---
 
 void MacroPage::Refresh() {
-    // Only the page's list shows the macros: a caller on the worker does not wait.
-    m_host.PostToUiThread([this] { LoadMacroListNow(); });
+    m_host.RunOnUiThread([this] { LoadMacroListNow(); });
 }
 
 void MacroPage::LoadMacroListNow() {

@@ -319,9 +319,8 @@ int PerformancePage::SelectedProfile() const {
 }
 
 void PerformancePage::Refresh() {
-    // Controls and the page's key values belong to the UI thread, and the worker reads
-    // none of them back (its sends read the rows): it hands the load over and goes on.
-    m_host.PostToUiThread([this] { Load(); });
+    // Controls belong to the UI thread: the worker hands the load over and waits.
+    m_host.RunOnUiThread([this] { Load(); });
 }
 
 void PerformancePage::Load() {
@@ -424,9 +423,7 @@ void PerformancePage::ShowAllKeys() {
 }
 
 void PerformancePage::KeysRefilled() {
-    // Posted: the worker goes on with its load, and the UI thread runs this after the
-    // refill it follows (the refill is done before the worker hands it over).
-    m_host.PostToUiThread([this] { ShowAllKeys(); });
+    m_host.RunOnUiThread([this] { ShowAllKeys(); });
 }
 
 void PerformancePage::SetKeyActuationAndRapidTrigger(int keyCode, int actuation, int rapidTrigger) {
@@ -555,8 +552,7 @@ void PerformancePage::InitProfile(int profile) {
 // --- precision ---
 
 void PerformancePage::ApplyPrecision() {
-    // Only the sliders, the picture and the gauge use it, all on the UI thread: posted.
-    m_host.PostToUiThread([this] {
+    m_host.RunOnUiThread([this] {
         const PRECISION precision = kPrecision;
         ApplySliderPrecision(precision);
         m_precision = precision;

@@ -106,8 +106,7 @@ void WindowPages::SetBrightnessMaximum(int maximum) { m_views.lighting->SetBrigh
 void WindowPages::SetSpeedRange(int minimum, int maximum) { m_views.lighting->SetSpeedRange(minimum, maximum); }
 
 void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
-    // Only the page's box shows them: the worker does not wait.
-    m_thread.PostToUiThread([this, items] { m_views.performance->SetSwitchTypeItems(items); });
+    m_thread.RunOnUiThread([&] { m_views.performance->SetSwitchTypeItems(items); });
 }
 
 void WindowPages::ResetColorEdits() { m_views.lighting->ResetColorEdits(); }
@@ -176,7 +175,6 @@ void WindowPages::ShowKeyTravel(int keyCode, int travel) { m_views.performance->
 void WindowPages::SelectKeyLayer(int layer) { m_views.keys->SelectLayer(layer); }
 
 void WindowPages::MakeLayerCurrent(int layer) {
-    // Waited for: the worker's sends that follow take the current layer it publishes.
     m_thread.RunOnUiThread([this, layer] {
         m_shared.CurrentLayer() = layer;
         SelectKeyLayer(layer);

@@ -587,10 +587,6 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
             dlg->Session().LoadLayout(101);
             dlg->Pages().RefreshPerformancePage();
             ++reloads;
-            // The round's page work is posted to the UI thread: the next round waits
-            // until it has run there, as a worker that reloads once per connect would,
-            // so the rounds meet the saves instead of burying them under posted work.
-            dlg->RunOnUiThread([] {});
         }
     });
     // At least this long, and enough rounds of both sides to meet each other however slow
@@ -671,10 +667,6 @@ TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
         while (!stop) {
             dlg->Session().LoadLayout(101);
             if (++reloads % 2 == 0) dlg->Pages().RefreshPerformancePage();
-            // The round's page work is posted to the UI thread: the next round waits
-            // until it has run there, so edits land between refills and not only on
-            // pictures that a refill has just emptied.
-            dlg->RunOnUiThread([] {});
         }
     });
     // Per key: the value its last edit known to have reached it gave, and the values of
