@@ -58,8 +58,18 @@ int DeviceSession::KeyPosition(int keyCode) const {
     return it == m_keyCodePositions.end() ? -1 : it->second;
 }
 
-void DeviceSession::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const {
-    DecodeKeyAction(KeyActionRecord{bytes[0], bytes[1], bytes[2]}, record);
+void DeviceSession::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record, const std::map<int, int>& macroIds) const {
+    DecodeStoredKeyAction(KeyActionRecord{bytes[0], bytes[1], bytes[2]}, record, [&macroIds](int index) {
+        const auto it = macroIds.find(index);
+        return it == macroIds.end() ? 0 : it->second;
+    });
+}
+
+std::map<int, int> DeviceSession::KeyboardMacroIds() {
+    std::map<int, int> ids;
+    if (m_due.IsDue(DueWrites::kMacros) || m_shared.Unsent().Any(DueWrites::kMacros)) return ids;
+    for (const auto& [id, place] : MacroImageWriter::MacrosInImage()) ids[place.first] = id;
+    return ids;
 }
 
 KeyActionContext DeviceSession::EncoderContext() const {
@@ -164,6 +174,7 @@ void DeviceSession::ReadKeyTable(int entryId) {
         if (db.KeyAssignments().GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults).Empty() &&
             ReadKeyboardPieces(kReadDefaultMap, kLayerBytes, kMapPieces, kMapLastPiece, layer1.data())) {
             std::vector<KeyMacroRecord> rows;
+            const std::map<int, int> macroIds = KeyboardMacroIds();
             for (int p = 0; p < kMapPositions; ++p) {
                 auto code = m_positionKeyCodes.find(p);
                 if (code == m_positionKeyCodes.end() || layer1[p * 3] == 0) continue;
@@ -171,7 +182,7 @@ void DeviceSession::ReadKeyTable(int entryId) {
                 row.profile = 1;
                 row.fn_layer = kDefaultLayerOneFnLayer;
                 row.key_code = code->second;
-                DecodeKeyRecord(&layer1[p * 3], row);
+                DecodeKeyRecord(&layer1[p * 3], row, macroIds);
                 if (row.macro_type > 0) rows.push_back(row);
             }
             if (!rows.empty()) db.KeyAssignments().InsertKeyMacros(rows);
@@ -207,6 +218,7 @@ void DeviceSession::ReadKeyMap() {
     if (profile <= 0 || m_due.IsDue(DueWrites::kKeyMaps) || m_shared.Unsent().Any(DueWrites::kKeyMaps)) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
+    const std::map<int, int> macroIds = KeyboardMacroIds();
     for (int layer = 0; layer < kFunctionLayers; ++layer) {
         std::vector<uint8_t> map(kLayerImageBytes, 0);
         // A piece that was not answered holds no records: the stored keys stay as they are.
@@ -221,7 +233,7 @@ void DeviceSession::ReadKeyMap() {
             // would replace the key's assignment and orphan its advanced key.
             if (IsAdvancedKeyType(row.macro_type)) continue;
             const KeyMacroRecord stored = row;
-            DecodeKeyRecord(&map[p * 3], row);
+            DecodeKeyRecord(&map[p * 3], row, macroIds);
             if (row.macro_type > 0 && !SameAssignment(row, stored)) changed.push_back(row);
         }
     }

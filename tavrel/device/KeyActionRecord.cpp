@@ -147,6 +147,17 @@ void DecodeKeyAction(const KeyActionRecord& r, KeyMacroRecord& out) {
     }
 }
 
+void DecodeStoredKeyAction(const KeyActionRecord& r, KeyMacroRecord& out, const std::function<int(int index)>& macroAtIndex) {
+    DecodeKeyAction(r, out);
+    if (r.type != kActionMacro) return;
+    // The encoder writes the macro's place in the table, not its id: ids stay as they
+    // were when macros before it are deleted, places move up.
+    const int id = macroAtIndex ? macroAtIndex(r.b1) : 0;
+    out.macro_value = id > 0 ? id : 0;
+    out.macro_value2 = 0;
+    if (id <= 0) out.macro_type = 0;
+}
+
 bool EncodeKeyAction(uint8_t* image, int position, const KeyMacroRecord& a, const KeyActionContext& context) {
     if (!image || position < 0) return false;
     uint8_t* record = image + position * 3;

@@ -47,9 +47,10 @@ void LightPresets::Apply(int item) {
     }
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     bool stored = false;
-    // Marked from before the store until the light mode below has queued the colours'
-    // send (per-key lighting shows them), which ends its own mark: the colours queue no
-    // send of their own here.
+    // Marked from before the store until the colours' send has run. Per-key lighting
+    // sends them with the light mode below (and ends its own mark); under any other
+    // light mode the colours queue their own send, so that the keyboard holds them too
+    // and a later read of it does not bring its old ones back.
     m_host.StoreKeyColorsAndSend([&] {
         stored = database.RunInOneTransaction([&] {
             return database.Lighting().DeleteUserLightColors(profile) &&
@@ -59,7 +60,7 @@ void LightPresets::Apply(int item) {
         m_page.ResetLightingKeyColors();
         for (const LightPresetKey& key : keys) m_page.SetLightingKeyColor(key.keyCode, key.color);
         m_page.ApplyLightMode(kSendLightMode);
-        return false;
+        return !m_page.PerKeyModeApplied();
     });
     if (!stored) ShowPresetsFileBad(m_window.GetSafeHwnd());
 }

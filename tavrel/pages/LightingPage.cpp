@@ -261,6 +261,8 @@ void LightingPage::ApplyLightMode(int event) {
     });
 }
 
+bool LightingPage::PerKeyModeApplied() const { return m_lightMode == kPerKeyMode; }
+
 void LightingPage::OnLightTabSelect(int tab) {
     ShowLightTab(tab);
     ApplyLightMode(kClick);
@@ -492,7 +494,12 @@ void LightingPage::ResetUserLightColors() {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (m_controls.picture) m_controls.picture->SetAllSelectColor(0);
     m_host.StoreLightModeAndSend([&] {
-        database.Lighting().DeleteUserLightColors(m_lightProfile);
+        // The keyboard's colours go black with the stored ones (queued before the light
+        // mode): a later read of the keyboard would bring the old ones back.
+        m_host.StoreKeyColorsAndSend([&] {
+            database.Lighting().DeleteUserLightColors(m_lightProfile);
+            return true;   // sent as stored, also when the delete failed
+        });
         database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
         if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
         database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);

@@ -146,16 +146,16 @@ void ProfileCommands::ShowImported(const CString& name, int profile) {
 }
 
 void ProfileCommands::ShowAdded(const CString& name, int id) {
-    MakeCurrent(id);
-    MComboBox* reference = ReferenceBox();
-    int index = -1;
-    for (MComboBox* box : Boxes()) {
-        const int added = box->AddItem(name, id);
-        if (box == reference) index = added;
-    }
-    for (MComboBox* box : Boxes()) box->SetCurSel(index);
-    m_host.PublishSelectedProfiles();
-    m_host.QueueProfileApply();
+    m_host.SelectProfileAndApply([&] {
+        MakeCurrent(id);
+        MComboBox* reference = ReferenceBox();
+        int index = -1;
+        for (MComboBox* box : Boxes()) {
+            const int added = box->AddItem(name, id);
+            if (box == reference) index = added;
+        }
+        for (MComboBox* box : Boxes()) box->SetCurSel(index);
+    });
 }
 
 void ProfileCommands::Remove() {
@@ -169,16 +169,16 @@ void ProfileCommands::Remove() {
     if (index < 0) return;
     const int id = static_cast<int>(reference->GetItemData(index));
     if (!SettingsDatabase::GetInstance().Profiles().DeleteProfile(id)) return;
-    std::vector<MComboBox*> boxes = Boxes();
-    for (MComboBox* box : boxes) box->DeleteItem(index);
-    const int next = reference->GetItemCount() > 1 ? index - 1 : 0;
-    for (MComboBox* box : boxes) box->SetCurSel(next);
-    if (reference->GetCurSel() < 0) {
-        for (MComboBox* box : boxes) box->SetCurSel(0);
-    }
-    MakeCurrent(static_cast<int>(reference->GetCurData()));
-    m_host.PublishSelectedProfiles();
-    m_host.QueueProfileApply();
+    m_host.SelectProfileAndApply([&] {
+        std::vector<MComboBox*> boxes = Boxes();
+        for (MComboBox* box : boxes) box->DeleteItem(index);
+        const int next = reference->GetItemCount() > 1 ? index - 1 : 0;
+        for (MComboBox* box : boxes) box->SetCurSel(next);
+        if (reference->GetCurSel() < 0) {
+            for (MComboBox* box : boxes) box->SetCurSel(0);
+        }
+        MakeCurrent(static_cast<int>(reference->GetCurData()));
+    });
 }
 
 bool ProfileCommands::RunMenuCommand(LPARAM item) {
@@ -247,12 +247,12 @@ void ProfileCommands::OnSelected(UINT ctrlId) {
     if (!sender) return;
     const int id = static_cast<int>(sender->GetCurData());
     if (id <= 0) return;
-    MakeCurrent(id);
-    for (MComboBox* box : Boxes()) {
-        if (box != sender) box->SelectData(id);
-    }
-    m_host.PublishSelectedProfiles();
-    m_host.QueueProfileApply();
+    m_host.SelectProfileAndApply([&] {
+        MakeCurrent(id);
+        for (MComboBox* box : Boxes()) {
+            if (box != sender) box->SelectData(id);
+        }
+    });
 }
 
 LRESULT ProfileCommands::ExportFile() {

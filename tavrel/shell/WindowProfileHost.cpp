@@ -9,6 +9,7 @@
 #include "PageFactory.h"
 #include "ProfileCommands.h"
 #include "SharedDeviceState.h"
+#include "UnsentChanges.h"
 #include "UpdateDialogs.h"
 #include "WindowFrame.h"
 #include "WindowLightingHost.h"
@@ -71,12 +72,24 @@ void WindowProfileHost::PublishSelectedProfiles() {
     m_pages.PublishStoredLightMode(profiles.lighting);
 }
 
-void WindowProfileHost::QueueProfileApply() {
+void WindowProfileHost::SelectProfileAndApply(const std::function<void()>& select) {
+    // The keyboard holds the old profile's tables until the apply has run: a read of them
+    // meanwhile (a layer report, a reload) would store them into the newly selected
+    // profile's rows. Every table the apply writes is marked before the current profile
+    // or the selection changes, and the apply task ends the mark once it has run.
+    UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(kTaskApplyProfile));
+    select();
+    PublishSelectedProfiles();
+    QueueApplyTask(kTaskApplyProfile | kTaskEndsUnsentMark);
+    mark.Keep();
+}
+
+void WindowProfileHost::QueueApplyTask(int code) {
     // Without a window or a worker nobody could end the dialog: the task is only queued.
     if (m_window.GetSafeHwnd() && m_worker.IsThreadRunning())
-        m_dialogs.QueueTaskWithWaitDialogShown(kTaskApplyProfile);
+        m_dialogs.QueueTaskWithWaitDialogShown(code);
     else
-        m_worker.Tasks().Queue(kTaskApplyProfile);
+        m_worker.Tasks().Queue(code);
 }
 
 void WindowProfileHost::InitProfileKeyMap(int profile) { m_views.keys->InitProfile(profile); }

@@ -138,6 +138,44 @@ TEST(KeyActionRecordTest, RoundTripOfEncodableAssignments) {
     }
 }
 
+// A key bound to a macro is stored with the macro's id; the keyboard's record names the
+// macro's place in its table. Read back, the record names the stored macro again (the
+// places of macros 7 and 9 are 0 and 1: macro 8 was deleted), and the key's row holds 0
+// beside it as the key page stores it.
+TEST(KeyActionRecordTest, AMacroKeyReadBackNamesTheStoredMacro) {
+    const auto macroAtIndex = [](int index) { return index == 0 ? 7 : index == 1 ? 9 : 0; };
+    struct Case {
+        const char* name;
+        int macroId;
+        int type;    // read back
+        int value;
+    };
+    const Case cases[] = {
+        {"first macro", 7, 3, 7},
+        {"a later macro", 9, 3, 9},
+        // Not written: the key keeps what it held (here A), and never plays another macro.
+        {"deleted macro", 8, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = Encode(Assignment(3, c.macroId), {0x10, 0, 4});
+        KeyMacroRecord back;
+        DecodeStoredKeyAction({bytes[0], bytes[1], bytes[2]}, back, macroAtIndex);
+        EXPECT_EQ(back.macro_type, c.type);
+        EXPECT_EQ(back.macro_value, c.value);
+        EXPECT_EQ(back.macro_value2, 0);
+    }
+    // A record naming a place that holds no stored macro is not taken as an assignment.
+    KeyMacroRecord back;
+    DecodeStoredKeyAction({0x70, 2, 1}, back, macroAtIndex);
+    EXPECT_EQ(back.macro_type, 0);
+    // Records of any other kind decode as they always do.
+    DecodeStoredKeyAction({0x10, 2, 4}, back, macroAtIndex);
+    EXPECT_EQ(back.macro_type, 2);
+    EXPECT_EQ(back.macro_value, 4);
+    EXPECT_EQ(back.macro_value2, 2);
+}
+
 TEST(KeyActionRecordTest, RecordToUsage) {
     EXPECT_EQ(KeyRecordToUsage(0x10, 0x02, 0x00), 0xE1);
     EXPECT_EQ(KeyRecordToUsage(0x10, 0x03, 0x04), 4);

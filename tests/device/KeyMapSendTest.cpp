@@ -178,6 +178,44 @@ TEST_F(KeyMapSendTest, KeyPlayingAMacroBeyondTheKeyboardsTableKeepsItsDefault) {
     EXPECT_EQ(std::vector<int>(map.begin() + b, map.begin() + b + 3), (std::vector<int>{0x10, 0x00, 0x05}));
 }
 
+// Keys bound to macros keep their macros when the keyboard's maps are read back: the
+// keyboard names a macro by its place in its table, which moves up when a macro before it
+// is deleted, while the key's row names the macro's id.
+TEST_F(KeyMapSendTest, KeysPlayingMacrosKeepTheirMacrosWhenTheMapsAreReadBack) {
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    int ids[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ids[i] = db.Macros().AddMacro(CString(L"m") + CString(std::to_wstring(i)));
+        MacroStepRecord step;
+        step.macro_id = ids[i];
+        step.type = 2;
+        step.value = 0x04 + i;
+        step.delay_time = 10;
+        ASSERT_TRUE(db.Macros().InsertMacroSteps({step}));
+    }
+    ASSERT_TRUE(db.Macros().DeleteMacro(ids[0]));
+    Assign(0, 0x04, 3, ids[2]);   // A plays the third macro, now at place 1
+    Assign(0, 0x05, 3, ids[1]);   // B the second, at place 0
+    ASSERT_TRUE(dlg.Session().SendKeyMaps());
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    const int a = Position(3, 1) * 3, b = Position(4, 5) * 3;
+    ASSERT_EQ(std::vector<int>(map.begin() + a, map.begin() + a + 2), (std::vector<int>{0x70, 1}));
+    ASSERT_EQ(std::vector<int>(map.begin() + b, map.begin() + b + 2), (std::vector<int>{0x70, 0}));
+
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    const struct {
+        int key;
+        int macro;
+    } keys[] = {{0x04, ids[2]}, {0x05, ids[1]}};
+    for (const auto& key : keys) {
+        KeyMacroRecord row;
+        ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(2, 0, key.key, row));
+        EXPECT_EQ(row.macro_type, 3) << key.key;
+        EXPECT_EQ(row.macro_value, key.macro) << key.key;
+        EXPECT_EQ(row.macro_value2, 0) << key.key;
+    }
+}
+
 TEST_F(KeyMapSendTest, ColdCacheReadsTheDefaultMapFirst) {
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     ForgetDefaultMap();

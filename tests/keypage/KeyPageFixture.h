@@ -45,10 +45,10 @@ public:
     using WindowProfileHost::WindowProfileHost;
     int applies = 0;
     bool withoutWaitDialog = false;
-    void QueueProfileApply() override {
+    void QueueApplyTask(int code) override {
         ++applies;
-        if (withoutWaitDialog) QueueTask(kTaskApplyProfile);
-        else WindowProfileHost::QueueProfileApply();
+        if (withoutWaitDialog) QueueTask(code);
+        else WindowProfileHost::QueueApplyTask(code);
     }
 };
 

@@ -840,6 +840,83 @@ TEST_F(LightingPageTest, ResetAllAsksFirstAndThenShowsTheTabOfTheActiveEffect) {
     shell_services::SetShowMessageBox(nullptr);
 }
 
+// Every change of the stored key colours reaches the keyboard, whichever light mode is
+// active: a preset chosen while an effect shows, Reset all, and a preset on the per-key
+// tab. After each, the keyboard holds exactly the stored colours (three bytes red, green,
+// blue at each key's place, black where no colour is stored), and reading the keyboard
+// back (as a reconnect does) leaves the user's colours stored.
+TEST_F(LightingPageTest, EveryColourChangeReachesTheKeyboardAndAReloadKeepsIt) {
+    shell_services::SetShowMessageBox(&AnswerResetBox);
+    g_resetAnswer = IDOK;
+    // The profile stays the chosen one when a reconnect loads the profiles again.
+    ASSERT_TRUE(db.Profiles().SetActiveProfile(profile));
+    OpenPage();
+    ASSERT_EQ(dlg->Shared().LightMode(), 1);   // an effect shows, not the key colours
+    const auto presetColors = [&](int preset) {
+        std::vector<LightPresetKey> keys;
+        std::wstring failure;
+        EXPECT_TRUE(ReadLightPreset(LightingPageOf(*dlg).Presets().Path(), preset, keys, failure)) << failure;
+        std::map<int, int> colors;
+        for (const LightPresetKey& key : keys) colors[key.keyCode] = key.color;
+        return colors;
+    };
+    // The keys of the picture that the keyboard has a place for.
+    std::vector<int> keys;
+    for (KEY_INFO* key : Light().picture->GetKeyItems()) {
+        if (dlg->Session().KeyCodePositions().count(key->code)) keys.push_back(key->code);
+    }
+    ASSERT_GT(keys.size(), 60u);
+    const auto colorOf = [](const std::map<int, int>& colors, int code) {
+        const auto it = colors.find(code);
+        return it == colors.end() ? 0 : it->second;
+    };
+    // The keys whose colour on the keyboard (or stored) is not the expected one.
+    const auto wrongOnKeyboard = [&](const std::map<int, int>& expected) {
+        std::vector<int> wrong;
+        for (int code : keys) {
+            if (SentColor(code) != colorOf(expected, code)) wrong.push_back(code);
+        }
+        return wrong;
+    };
+    const auto wrongStored = [&](const std::map<int, int>& expected) {
+        const std::map<int, int> stored = StoredKeyColors();
+        std::vector<int> wrong;
+        for (int code : keys) {
+            if (colorOf(stored, code) != colorOf(expected, code)) wrong.push_back(code);
+        }
+        return wrong;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::map<int, int> colors;
+        const wchar_t* picture;
+    } cases[] = {
+        {"a preset while an effect shows", [&] { ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, kFirstLightPreset + 2); }, presetColors(3),
+         L"lighting_preset_while_an_effect_shows.png"},
+        {"reset all", [&] { Click(Light().resetButton); }, {}, L"lighting_reset_all_sent.png"},
+        {"a preset on the per-key tab",
+         [&] {
+             ClickLightTab(3);
+             ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, kFirstLightPreset + 1);
+         },
+         presetColors(2), L"lighting_preset_on_the_per_key_tab.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_TRUE(wrongStored(c.colors).empty());
+        EXPECT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && wrongOnKeyboard(c.colors).empty(); }))
+            << wrongOnKeyboard(c.colors).size() << " keys of the keyboard hold another colour than the stored one";
+        ASSERT_TRUE(SavePicture(c.picture));
+        dlg->QueueTask(kTaskReconnect);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && dlg->Shared().Ready() == 1; }));
+        PumpFor(200);
+        EXPECT_TRUE(wrongStored(c.colors).empty()) << wrongStored(c.colors).size() << " keys' stored colours read over by the reload";
+    }
+    shell_services::SetShowMessageBox(nullptr);
+}
+
 TEST_F(LightingPageTest, SamplePointsFollowTheMatrixSizeUpToEightByThirtyTwo) {
     struct Case {
         int rows, columns;

@@ -81,10 +81,10 @@ protected:
         StoreAssignment(keyCode, target);
         dlg.QueueTask(kTaskSendKeyMaps);
     }
-    void StoreAssignment(int keyCode, int target) {
+    void StoreAssignment(int keyCode, int target, int profile = kProfile) {
         KeyMacroRecord row;
-        const bool stored = db.KeyAssignments().GetKeyMacro(kProfile, 0, keyCode, row);
-        row.profile = kProfile;
+        const bool stored = db.KeyAssignments().GetKeyMacro(profile, 0, keyCode, row);
+        row.profile = profile;
         row.fn_layer = 0;
         row.key_code = keyCode;
         row.macro_type = 2;
@@ -96,9 +96,9 @@ protected:
         StoreActuation(keyCode, actuation);
         dlg.QueueTask(kTaskSendKeyPerformance);
     }
-    void StoreActuation(int keyCode, int actuation) {
+    void StoreActuation(int keyCode, int actuation, int profile = kProfile) {
         RecordList<KeyPerfRecord> rows;
-        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(kProfile, rows).Failed());
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(profile, rows).Failed());
         std::vector<KeyPerfRecord> changed;
         for (const auto& r : rows) {
             KeyPerfRecord row = *r;
@@ -109,7 +109,7 @@ protected:
         // A key the profile holds no row of gets one.
         if (changed.empty()) {
             KeyPerfRecord row;
-            row.profile = kProfile;
+            row.profile = profile;
             row.key_code = keyCode;
             row.switch_type = 1;
             row.key_actuation = actuation;
@@ -190,9 +190,9 @@ protected:
         const int taken = seen.steps;
         return PumpUntil([&] { return seen.steps >= taken + 2; });
     }
-    KeyMacroRecord StoredAssignment(int keyCode) {
+    KeyMacroRecord StoredAssignment(int keyCode, int profile = kProfile) {
         KeyMacroRecord row;
-        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(kProfile, 0, keyCode, row));
+        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(profile, 0, keyCode, row));
         return row;
     }
     LightRecord StoredLight(int mode) {
@@ -208,9 +208,9 @@ protected:
         const int at = Position(keyCode) * 3;
         return {map[at], map[at + 1], map[at + 2]};
     }
-    int StoredActuation(int keyCode) {
+    int StoredActuation(int keyCode, int profile = kProfile) {
         RecordList<KeyPerfRecord> rows;
-        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(kProfile, rows).Failed());
+        EXPECT_FALSE(db.KeyPerfs().GetKeyPerfs(profile, rows).Failed());
         for (const auto& row : rows) {
             if (row->key_code == keyCode) return row->key_actuation;
         }
@@ -405,6 +405,55 @@ TEST_F(UnreliableKeyboardTest, AKeyChangeSavedWhileAReloadReadsTheKeyMapsIsKept)
             return row.macro_type == 2 && row.macro_value == kKeyA && KeyRecord(kKeyA) == defaultRecord;
         });
     EXPECT_EQ(lost, 0) << "key changes read over by the reload's read of 40";
+}
+
+// A switch to another profile while the worker reads the keyboard's tables for a reload
+// request or a layer report leaves both profiles as they were: until the apply has sent
+// the new profile, the keyboard still holds the old one's key maps and travel, and a read
+// then stores nothing into the new profile's rows. Each round switches between two
+// profiles that differ in key A's assignment and actuation, as the profile commands do,
+// and finds both profiles' rows unchanged and the selected one's on the keyboard.
+TEST_F(UnreliableKeyboardTest, AProfileSwitchWhileAReadOfTheKeyboardRunsKeepsBothProfiles) {
+    Connect();
+    constexpr int kOther = 3;
+    const int targets[] = {kKeyB, 0x06};            // key A's assignment in profiles 2 and 3
+    const int actuations[] = {70, 90};              // and its actuation
+    dlg.ProfileHost().InitProfileLighting(kOther);
+    for (int i = 0; i < 2; ++i) {
+        StoreAssignment(kKeyA, targets[i], kProfile + i);
+        StoreActuation(kKeyA, actuations[i], kProfile + i);
+    }
+    dlg.QueueTask(kTaskApplyProfile);
+    RunTasks();
+    Pump();
+    ASSERT_EQ(KeyRecord(kKeyA), (std::array<int, 3>{0x10, 0, kKeyB}));
+    const auto switchTo = [&](int profile) {
+        dlg.ProfileHost().SelectProfileAndApply([&] {
+            dlg.Shared().CurrentProfile() = profile;
+            dlg.Shared().LightProfile() = profile;
+        });
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> input;
+    } reads[] = {{"reload request", simkbd::ReloadInput()}, {"layer report", simkbd::LayerChangeInput(0, 0)}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.name);
+        const int lost = LostWhileTheWorkerReads(read.input, 40, [&](int round) { switchTo(kProfile + (round + 1) % 2); },
+                                                 [&](int round) {
+                                                     const int shown = (round + 1) % 2;
+                                                     bool kept = KeyRecord(kKeyA) == std::array<int, 3>{0x10, 0, targets[shown]} &&
+                                                                 Actuation(kKeyA) == actuations[shown];
+                                                     for (int i = 0; i < 2; ++i) {
+                                                         kept = kept && StoredAssignment(kKeyA, kProfile + i).macro_value == targets[i] &&
+                                                                StoredActuation(kKeyA, kProfile + i) == actuations[i];
+                                                     }
+                                                     return kept;
+                                                 });
+        EXPECT_EQ(lost, 0) << "profile switches whose rows a read of 40 changed";
+        switchTo(kProfile);
+        RunTasks();
+    }
 }
 
 // A light direction the lighting page saves while the worker reads the keyboard's

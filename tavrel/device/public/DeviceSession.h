@@ -162,8 +162,12 @@ public:
     [[nodiscard]] bool SendKeyMaps();
     // The same for the current function layer only.
     [[nodiscard]] bool SendCurrentLayerKeyMap();
-    // Fills the assignment fields of `record` from a key-action record.
-    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record) const;
+    // Fills the assignment fields of `record` from a key-action record, in the stored
+    // form: a macro by its id among `macroIds` (KeyboardMacroIds).
+    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record, const std::map<int, int>& macroIds) const;
+    // The ids of the stored macros by their place in the keyboard's macro table; empty
+    // while a macro change is due or marked (the keyboard's table holds others then).
+    std::map<int, int> KeyboardMacroIds();
     // Writes the record of one assignment into a layer image; false when nothing was
     // written.
     bool EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const;

@@ -39,8 +39,16 @@ int KeyRecordToUsage(int type, int b1, int b2);
 
 // Fills macro_type, macro_value, macro_value2, macro_value3 and macro_desc of `out`
 // from a record. Decoded type 0 means the record is not an assignment (advanced keys
-// are never imported from the keyboard).
+// are never imported from the keyboard). A macro record gives the macro's place in the
+// keyboard's macro table + 1 (its number as shown) and how often the key plays it; the
+// stored form of it is DecodeStoredKeyAction's.
 void DecodeKeyAction(const KeyActionRecord& record, KeyMacroRecord& out);
+
+// As DecodeKeyAction, in the form the database stores: a macro record names its macro by
+// id (the one `macroAtIndex` gives for its place in the keyboard's macro table), and the
+// key's row holds 0 beside it (how often it plays is the macro's own setting). A macro
+// record of a place that holds no known macro decodes to type 0: it is not taken.
+void DecodeStoredKeyAction(const KeyActionRecord& record, KeyMacroRecord& out, const std::function<int(int index)>& macroAtIndex);
 
 // What the encoder needs to know beyond the assignment itself.
 struct KeyActionContext {

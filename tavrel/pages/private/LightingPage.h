@@ -82,6 +82,7 @@ public:
     LRESULT OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam);
     // The mode of the selected tab stored and sent (event 2, a click), or lighting off.
     void ApplyLightMode(int event) override;
+    bool PerKeyModeApplied() const override;
     void OnLightTabSelect(int tab);
     void OnLightSwitch();
     void ApplyLightColor(int color);

@@ -56,6 +56,9 @@ public:
     virtual void RetextLists(int profile) = 0;
     // The light mode of the selected tab applied (event 2: also sent to the keyboard).
     virtual void ApplyLightMode(int event) = 0;
+    // The applied light mode is per-key lighting: applying it sends the stored key
+    // colours with it.
+    virtual bool PerKeyModeApplied() const = 0;
     // UI thread (the shared mode and bits are its own): the profile's stored light mode
     // (its active mode, or the off mode while its lighting is switched off) and that
     // mode's function bits become the current ones, as the page's refresh makes them.

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "PageHost.h"
 
 class MComboBox;
@@ -16,8 +18,12 @@ public:
     virtual MComboBox* ProfileBox(UINT id) = 0;
     // The selection of the boxes published for the worker (UI thread).
     virtual void PublishSelectedProfiles() = 0;
-    // Sends the current profile to the keyboard behind the wait dialog (UI thread).
-    virtual void QueueProfileApply() = 0;
+    // Switches profiles and sends the selected one to the keyboard behind the wait
+    // dialog (UI thread): runs `select` (the current profile and the boxes' selection
+    // changed), publishes the boxes' selection and queues the apply. The keyboard holds
+    // the old profile's tables until the apply has run: a read of them meanwhile (a
+    // layer report, a reload) stores nothing into the newly selected profile's rows.
+    virtual void SelectProfileAndApply(const std::function<void()>& select) = 0;
     // The default rows of a new profile (key assignment, performance and lighting pages).
     virtual void InitProfileKeyMap(int profile) = 0;
     virtual void InitProfilePerformance(int profile) = 0;

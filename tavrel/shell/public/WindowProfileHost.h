@@ -55,8 +55,10 @@ public:
     // The four Selected*Profile answers become the shared selected profiles. Run after
     // every change of the current profile or of the boxes' selection.
     void PublishSelectedProfiles() override;
-    // Queues task 6 and runs the wait dialog until the worker has sent the profile.
-    void QueueProfileApply() override;
+    // Marks the tables of task 6, runs `select`, publishes the selection, then queues
+    // task 6 (carrying the end of the mark) and runs the wait dialog until the worker has
+    // sent the profile.
+    void SelectProfileAndApply(const std::function<void()>& select) override;
     // The default rows of a new profile: the key assignment and performance pages', and
     // every light mode with the music layer (any thread; the database's rows only).
     void InitProfileKeyMap(int profile) override;
@@ -72,6 +74,11 @@ public:
     // files to the profile commands, macro files to the macro page); 0 for any other
     // control.
     LRESULT OnFileButton(UINT ctrlId);
+
+protected:
+    // Queues the apply's task `code` behind the wait dialog (only queues it without a
+    // window or a running worker).
+    virtual void QueueApplyTask(int code);
 
 private:
     MDialog& m_window;
