@@ -71,15 +71,21 @@ void DrawButtonTitle(Gdiplus::Graphics& graphics, const TextStyle& style, const 
 
 void SetHandCursor(bool inside) { ::SetCursor(::LoadCursorW(nullptr, inside ? IDC_HAND : IDC_ARROW)); }
 
+BOOL ShowState(MControl& control, int& state, int next, bool rebuild) {
+    if (next == state) return 0;
+    state = next;
+    if (rebuild)
+        Rebuild(control);
+    else
+        RepaintCell(control);
+    return 1;
+}
+
 BOOL PushMouseMove(MControl& control, int& state, CPoint pt, bool cursor) {
     if (!control.IsEnabled() || state == 2) return 0;
     const bool inside = control.GetRect().PtInRect(pt);
     if (cursor) SetHandCursor(inside);
-    const int next = inside ? 1 : 0;
-    if (next == state) return 0;
-    state = next;
-    RepaintCell(control);
-    return 1;
+    return ShowState(control, state, inside ? 1 : 0);
 }
 
 BOOL PushLButtonDown(MControl& control, int& state, CPoint pt, bool cursor) {

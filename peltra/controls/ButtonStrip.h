@@ -76,6 +76,12 @@ constexpr Gdiplus::ARGB kDisabledText = 0xFF808080;
 // The hand cursor inside the button, the arrow outside.
 void SetHandCursor(bool inside);
 
+// Shows `next` as the control's state: when it differs from `state`, stores it and sends
+// a cell repaint (a rebuild request with `rebuild`, for the controls that draw only the
+// look of their state). Answers whether the state changed. Every state step of the
+// buttons, and of the controls with a button's face, ends here.
+BOOL ShowState(MControl& control, int& state, int next, bool rebuild = false);
+
 // The push-button state machine. Each answers whether the state changed; a change has
 // been shown by a cell repaint, and the notifications have been sent.
 BOOL PushMouseMove(MControl& control, int& state, CPoint pt, bool cursor);

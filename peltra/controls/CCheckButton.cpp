@@ -58,11 +58,7 @@ void CCheckButton::DrawCell(Gdiplus::Graphics& g, int i, int w, int h) {
               Gdiplus::StringAlignmentCenter);
 }
 
-void CCheckButton::ChangeState(int state) {
-    if (state == m_nState) return;
-    m_nState = state;
-    RepaintCell(*this);
-}
+void CCheckButton::ChangeState(int state) { ShowState(*this, m_nState, state); }
 
 BOOL CCheckButton::SetControlFocus(BOOL focus) {
     MControl::SetControlFocus(focus);
@@ -81,9 +77,7 @@ void CCheckButton::SetControlEnabled(BOOL enabled) {
 
 BOOL CCheckButton::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled || m_bPress) return 0;
-    const int old = m_nState;
-    ChangeState(CellOf(m_rect.PtInRect(pt) ? 1 : 0));
-    return old != m_nState ? 1 : 0;
+    return ShowState(*this, m_nState, CellOf(m_rect.PtInRect(pt) ? 1 : 0));
 }
 
 BOOL CCheckButton::OnControlLButtonDown(UINT, CPoint pt) {
@@ -100,9 +94,7 @@ BOOL CCheckButton::OnControlLButtonUp(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
     const bool inside = m_rect.PtInRect(pt);
     if (inside && pressed) OnClicked();
-    const int old = m_nState;
-    ChangeState(CellOf(inside ? 1 : 0));
-    return old != m_nState ? 1 : 0;
+    return ShowState(*this, m_nState, CellOf(inside ? 1 : 0));
 }
 
 void CCheckButton::OnClicked() {

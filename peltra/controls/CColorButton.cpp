@@ -55,17 +55,12 @@ void CColorButton::SetControlEnabled(BOOL enabled) { PushSetEnabled(*this, m_nSt
 
 BOOL CColorButton::OnControlMouseMove(UINT, CPoint pt) { return PushMouseMove(*this, m_nState, pt, true); }
 
+// A press checks the swatch and unchecks the rest of its group before it is reported.
 BOOL CColorButton::OnControlLButtonDown(UINT, CPoint pt) {
     if (!m_bEnabled || !m_rect.PtInRect(pt)) return 0;
-    SetHandCursor(true);
-    const int old = m_nState;
-    m_nState = 2;
     m_nCheck = 1;
     ResetGroupCheck();
-    SendMessageW(BMC_LBUTTON_DOWN, 0, 0);
-    if (old == m_nState) return 0;
-    RepaintCell(*this);
-    return 1;
+    return PushLButtonDown(*this, m_nState, pt, true);
 }
 
 BOOL CColorButton::OnControlLButtonUp(UINT, CPoint pt) { return PushLButtonUp(*this, m_nState, pt); }

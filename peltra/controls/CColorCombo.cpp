@@ -1,5 +1,6 @@
 #include "CColorCombo.h"
 
+#include "ButtonStrip.h"
 #include "PaintManager.h"
 #include "StateCells.h"
 
@@ -33,23 +34,13 @@ void CColorCombo::SetControlEnabled(BOOL enabled) {
     RequestRepaint();
 }
 
+// Hover and press as a push button's.
 BOOL CColorCombo::OnControlMouseMove(UINT, CPoint pt) {
-    if (!m_bEnabled || m_nState == 2) return 0;
-    const int state = m_rect.PtInRect(pt) ? 1 : 0;
-    if (state == m_nState) return 0;
-    m_nState = state;
-    UpdateControl(FALSE, FALSE);
-    return 1;
+    return button_strip::PushMouseMove(*this, m_nState, pt, false);
 }
 
 BOOL CColorCombo::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!m_bEnabled || !m_rect.PtInRect(pt)) return 0;
-    const int previous = m_nState;
-    m_nState = 2;
-    SendMessageW(BMC_LBUTTON_DOWN, 0, 0);
-    if (previous == m_nState) return 0;
-    UpdateControl(FALSE, FALSE);
-    return 1;
+    return button_strip::PushLButtonDown(*this, m_nState, pt, false);
 }
 
 // A release outside keeps the pressed look until the next release inside.

@@ -16,9 +16,6 @@ MControl* CreateHelpButton(const ControlCreateArgs& a) {
 const ControlRegistration kWindowHelpButton(ControlFactory::Window(), L"CHelpButton", &CreateHelpButton);
 const ControlRegistration kPanelHelpButton(MPanel::Factory(), L"CHelpButton", &CreateHelpButton);
 
-// The balloon kind that closes after its own time-out.
-constexpr AIRBLADDER_TYPE kTimedBalloon = static_cast<AIRBLADDER_TYPE>(5);
-
 }  // namespace
 
 CHelpButton::CHelpButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOOL visible, BOOL enabled)
@@ -46,6 +43,6 @@ BOOL CHelpButton::OnControlMouseMove(UINT, CPoint pt) {
     POINT anchor{m_rect.left + 20, m_rect.top};
     if (static_cast<int>(m_airBladderMode) == 2) anchor.x = m_rect.left - 2;
     if (HWND window = m_pManager->GetPaintWnd()) WindowScale::ComposedToScreen(window, &anchor);
-    ButtonBalloon::Show(m_pManager, m_strTitle, anchor, kTimedBalloon, m_airBladderMode, key);
+    ButtonBalloon::Show(m_pManager, m_strTitle, anchor, AIRBLADDER_TYPE_TIMED, m_airBladderMode, key);
     return 1;
 }

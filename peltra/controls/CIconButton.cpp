@@ -51,11 +51,7 @@ BOOL CIconButton::OnControlMouseMove(UINT, CPoint pt) {
     const bool inside = m_rect.PtInRect(pt);
     SetHandCursor(inside);
     // Leaves the pressed look too: a release inside keeps it until the mouse moves.
-    const int next = inside ? 1 : 0;
-    if (next == m_nState) return 0;
-    m_nState = next;
-    RepaintCell(*this);
-    return 1;
+    return ShowState(*this, m_nState, inside ? 1 : 0);
 }
 
 BOOL CIconButton::OnControlLButtonDown(UINT, CPoint pt) { return PushLButtonDown(*this, m_nState, pt, false); }
@@ -64,11 +60,7 @@ BOOL CIconButton::OnControlLButtonUp(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
     const bool inside = m_rect.PtInRect(pt);
     if (inside) SendMessageW(BMC_CLICK, 0, 0);
-    const int next = inside ? 2 : 0;
-    if (next == m_nState) return 0;
-    m_nState = next;
-    RepaintCell(*this);
-    return 1;
+    return ShowState(*this, m_nState, inside ? 2 : 0);
 }
 
 BOOL CIconButton::SetIconImage(const wchar_t* file, int cells) {

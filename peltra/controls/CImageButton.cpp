@@ -18,9 +18,6 @@ MControl* CreateImageButton(const ControlCreateArgs& a) {
 const ControlRegistration kWindowImageButton(ControlFactory::Window(), L"CImageButton", &CreateImageButton);
 const ControlRegistration kPanelImageButton(MPanel::Factory(), L"CImageButton", &CreateImageButton);
 
-// The balloon kind that closes after its own time-out.
-constexpr AIRBLADDER_TYPE kTimedBalloon = static_cast<AIRBLADDER_TYPE>(5);
-
 }  // namespace
 
 CImageButton::CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOOL visible, BOOL enabled)
@@ -56,6 +53,6 @@ BOOL CImageButton::OnControlMouseMove(UINT flags, CPoint pt) {
     if (mode == 1) anchor.x = m_rect.right;
     if (mode == 2) anchor.x = m_rect.left;
     if (HWND window = m_pManager->GetPaintWnd()) WindowScale::ComposedToScreen(window, &anchor);
-    ButtonBalloon::Show(m_pManager, m_strTitle, anchor, kTimedBalloon, m_airBladderMode, 0);
+    ButtonBalloon::Show(m_pManager, m_strTitle, anchor, AIRBLADDER_TYPE_TIMED, m_airBladderMode, 0);
     return 1;
 }

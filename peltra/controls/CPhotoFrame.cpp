@@ -1,5 +1,6 @@
 #include "CPhotoFrame.h"
 
+#include "ButtonStrip.h"
 #include "ControlFactory.h"
 #include "ImagePlacement.h"
 #include "MPanel.h"
@@ -88,12 +89,7 @@ void CPhotoFrame::DrawControl(HDC& dc, CRect) {
     ShowCache(dc, m_rect.left, m_rect.top, w, h, m_memSurface, m_nState * w, 0);
 }
 
-BOOL CPhotoFrame::ChangeState(int state) {
-    if (state == m_nState) return 0;
-    m_nState = state;
-    if (m_bVisible && m_pParent) m_pParent->OnControlUpdate(m_rect, FALSE, this);
-    return 1;
-}
+BOOL CPhotoFrame::ChangeState(int state) { return button_strip::ShowState(*this, m_nState, state); }
 
 BOOL CPhotoFrame::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled || m_nState == STATE_PRESSED) return 0;

@@ -39,11 +39,7 @@ void CSwitchButton::SetControlEnabled(BOOL enabled) { PushSetEnabled(*this, m_nS
 
 BOOL CSwitchButton::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled || m_bPress) return 0;
-    const int next = m_rect.PtInRect(pt) ? 1 : 0;
-    if (next == m_nState) return 0;
-    m_nState = next;
-    RepaintCell(*this);
-    return 1;
+    return ShowState(*this, m_nState, m_rect.PtInRect(pt) ? 1 : 0);
 }
 
 BOOL CSwitchButton::OnControlLButtonDown(UINT, CPoint pt) {

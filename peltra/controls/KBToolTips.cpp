@@ -1,6 +1,7 @@
 #include "KBToolTips.h"
 
 #include "MDialog.h"
+#include "WindowDispatch.h"
 
 KBToolTips::KBToolTips()
     : m_format(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces) {
@@ -24,12 +25,9 @@ LRESULT KBToolTips::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL KBToolTips::OnInitDialog() { return 1; }
 
-LRESULT KBToolTips::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    PostMessageW(WM_CLOSE, wParam, lParam);
-    return 1;
-}
+LRESULT KBToolTips::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) { return PostWindowClose(m_hWnd, wParam, lParam); }
 
-void KBToolTips::CloseWindow() { PostMessageW(WM_CLOSE, 0, 0); }
+void KBToolTips::CloseWindow() { PostWindowClose(m_hWnd, 0, 0); }
 
 BOOL KBToolTips::OnCreate(CREATESTRUCTW*) {
     MFloatWindow::ApplyPopupStyle(m_hWnd);

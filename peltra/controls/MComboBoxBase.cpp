@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ButtonStrip.h"
 #include "CComboBoxWnd.h"
 #include "MRender.h"
 #include "PaintManager.h"
@@ -43,12 +44,8 @@ void MComboBoxBase::SetControlRect(CRect rect) {
     if (!rect.IsRectEmpty()) m_rcText = DefaultTextRect();
 }
 
-void MComboBoxBase::SetControlEnabled(BOOL enabled) {
-    if (!enabled == !m_bEnabled) return;
-    m_bEnabled = enabled;
-    m_nState = enabled ? 0 : 3;
-    Repaint(FALSE);
-}
+// The box's face enables and hovers as a push button does.
+void MComboBoxBase::SetControlEnabled(BOOL enabled) { button_strip::PushSetEnabled(*this, m_nState, enabled); }
 
 void MComboBoxBase::SetStateAndRepaint(int state) {
     m_nState = state;
@@ -56,11 +53,7 @@ void MComboBoxBase::SetStateAndRepaint(int state) {
 }
 
 BOOL MComboBoxBase::OnControlMouseMove(UINT, CPoint pt) {
-    if (!m_bEnabled || m_nState == 2) return 0;
-    const int state = m_rect.PtInRect(pt) ? 1 : 0;
-    if (state == m_nState) return 0;
-    SetStateAndRepaint(state);
-    return 1;
+    return button_strip::PushMouseMove(*this, m_nState, pt, false);
 }
 
 BOOL MComboBoxBase::OnControlLButtonDown(UINT, CPoint pt) {

@@ -115,8 +115,7 @@ LRESULT MFloatWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void MFloatWindow::OnDestroyMessage(HWND) { PostNcDestroy(); }
 
 LRESULT MFloatWindow::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    PostWindowClose(m_hWnd, wParam, lParam);
-    return 1;
+    return PostWindowClose(m_hWnd, wParam, lParam);
 }
 
 void MFloatWindow::CloseWindow() { PostWindowClose(m_hWnd, 0, 0); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ButtonStrip.h"
 #include "ControlCache.h"
 #include "ControlFactory.h"
 #include "MPanel.h"
@@ -81,12 +82,7 @@ int MSlider::MoveThumbPos(CPoint pt) {
     return v;
 }
 
-BOOL MSlider::ChangeState(int state) {
-    if (state == m_nThumbState) return 0;
-    m_nThumbState = state;
-    RequestRepaint();
-    return 1;
-}
+BOOL MSlider::ChangeState(int state) { return button_strip::ShowState(*this, m_nThumbState, state, true); }
 
 BOOL MSlider::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;

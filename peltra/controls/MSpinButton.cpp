@@ -116,12 +116,7 @@ BOOL MSpinButton::OnControlKeyDown(UINT vk, UINT, UINT) {
     return 1;
 }
 
-BOOL MSpinButton::ChangeState(int state) {
-    if (state == m_nState) return 0;
-    m_nState = state;
-    RequestRepaint();
-    return 1;
-}
+BOOL MSpinButton::ChangeState(int state) { return button_strip::ShowState(*this, m_nState, state, true); }
 
 BOOL MSpinButton::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled || m_nState == 2) return 0;

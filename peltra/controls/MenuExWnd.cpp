@@ -16,10 +16,7 @@ constexpr int kListMargin = 10;
 MenuExWnd::MenuExWnd(MObject* parent) : m_pParent(parent) {}
 
 MenuExWnd::~MenuExWnd() {
-    // Deleted by its owner while the window lives: the window goes first, and its last
-    // message must not delete the object a second time.
-    m_bDeleting = true;
-    DestroyWindow();
+    DestroyMenuWindowFirst(*this, m_bDeleting);
 }
 
 // ---- Creation and entries ----
@@ -52,13 +49,11 @@ BOOL MenuExWnd::OnInitDialog() { return InitPopup(m_PaintManager); }
 // ---- Picks and closing ----
 
 LRESULT MenuExWnd::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM) {
-    if (PostMenuChoice(m_hOwner, m_uMessage, code, wParam, static_cast<LPARAM>(ctrlId))) CloseWindow();
-    return 1;
+    return ReportMenuChoice(*this, m_hOwner, m_uMessage, code, wParam, static_cast<LPARAM>(ctrlId));
 }
 
 LRESULT MenuExWnd::SendMessageToParent(UINT, UINT code, UINT wParam, LONG lParam) {
-    if (PostMenuChoice(m_hOwner, m_uMessage, code, wParam, lParam)) CloseWindow();
-    return 1;
+    return ReportMenuChoice(*this, m_hOwner, m_uMessage, code, wParam, lParam);
 }
 
 void MenuExWnd::OnDestroyMessage(HWND hwnd) {
@@ -68,8 +63,7 @@ void MenuExWnd::OnDestroyMessage(HWND hwnd) {
 }
 
 BOOL MenuExWnd::PostNcDestroy() {
-    if (!m_bDeleting) delete this;
-    return 1;
+    return DeleteMenuAtWindowEnd(this, m_bDeleting);
 }
 
 // ---- Message dispatch ----

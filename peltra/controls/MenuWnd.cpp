@@ -18,6 +18,15 @@ constexpr COLORREF kFillColour = 0xFBFBFB;
 constexpr COLORREF kFrameColour = 0x969696;
 constexpr UINT kAnyOtherLineId = 0xFFFFFFFF;
 
+// A change of one field of the row named by the key; the other fields say "unchanged".
+template <typename Field>
+MenuItemChange ChangeOf(const CString& key, Field MenuItemChange::*field, const Field& value) {
+    MenuItemChange change;
+    change.strKey = key;
+    change.*field = value;
+    return change;
+}
+
 CriticalSection& LiveMenusLock() {
     static CriticalSection* lock = new CriticalSection;
     return *lock;
@@ -52,10 +61,7 @@ MenuWnd::MenuWnd(MObject* parent) : m_pParent(parent) {
 
 MenuWnd::~MenuWnd() {
     RemoveLiveMenu(this);
-    // Deleted by its owner while the window lives: the window goes first, and its last
-    // message must not delete the object a second time.
-    m_bDeleting = true;
-    DestroyWindow();
+    DestroyMenuWindowFirst(*this, m_bDeleting);
 }
 
 // ---- Creation ----
@@ -186,33 +192,15 @@ void MenuWnd::QueueChange(MenuItemChange change) {
     }
 }
 
-void MenuWnd::SetItemTitle(CString key, CString title) {
-    MenuItemChange change;
-    change.strKey = key;
-    change.strTitle = title;
-    QueueChange(change);
-}
+void MenuWnd::SetItemTitle(CString key, CString title) { QueueChange(ChangeOf(key, &MenuItemChange::strTitle, title)); }
 
 void MenuWnd::SetItemVisible(CString key, int visible) {
-    MenuItemChange change;
-    change.strKey = key;
-    change.nVisible = visible;
-    QueueChange(change);
+    QueueChange(ChangeOf(key, &MenuItemChange::nVisible, visible));
 }
 
-void MenuWnd::SetItemEnable(CString key, int enable) {
-    MenuItemChange change;
-    change.strKey = key;
-    change.nEnable = enable;
-    QueueChange(change);
-}
+void MenuWnd::SetItemEnable(CString key, int enable) { QueueChange(ChangeOf(key, &MenuItemChange::nEnable, enable)); }
 
-void MenuWnd::SetItemCheck(CString key, int check) {
-    MenuItemChange change;
-    change.strKey = key;
-    change.nCheck = check;
-    QueueChange(change);
-}
+void MenuWnd::SetItemCheck(CString key, int check) { QueueChange(ChangeOf(key, &MenuItemChange::nCheck, check)); }
 
 void MenuWnd::ApplyChange(const MenuItemChange& change) {
     MControl* control = m_PaintManager.GetControl(change.nID);
@@ -230,13 +218,11 @@ void MenuWnd::ApplyChange(const MenuItemChange& change) {
 // ---- Reports and closing ----
 
 LRESULT MenuWnd::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM) {
-    if (PostMenuChoice(m_hOwner, m_uMessage, code, wParam, static_cast<LPARAM>(ctrlId))) CloseWindow();
-    return 1;
+    return ReportMenuChoice(*this, m_hOwner, m_uMessage, code, wParam, static_cast<LPARAM>(ctrlId));
 }
 
 LRESULT MenuWnd::SendMessageToParent(UINT, UINT code, UINT wParam, LONG lParam) {
-    if (PostMenuChoice(m_hOwner, m_uMessage, code, wParam, lParam)) CloseWindow();
-    return 1;
+    return ReportMenuChoice(*this, m_hOwner, m_uMessage, code, wParam, lParam);
 }
 
 void MenuWnd::OnDestroyMessage(HWND hwnd) {
@@ -245,8 +231,7 @@ void MenuWnd::OnDestroyMessage(HWND hwnd) {
 }
 
 BOOL MenuWnd::PostNcDestroy() {
-    if (!m_bDeleting) delete this;
-    return 1;
+    return DeleteMenuAtWindowEnd(this, m_bDeleting);
 }
 
 // ---- Message dispatch ----

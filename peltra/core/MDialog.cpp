@@ -54,8 +54,7 @@ void MDialog::UISize(CRect) {}
 LRESULT MDialog::OnMessage(UINT, UINT, WPARAM, LPARAM) { return 0; }
 
 LRESULT MDialog::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    PostWindowClose(m_hWnd, wParam, lParam);
-    return 1;
+    return PostWindowClose(m_hWnd, wParam, lParam);
 }
 
 BOOL MDialog::OnCreate(CREATESTRUCTW*) {

@@ -45,8 +45,7 @@ void MPopupWindowBase::UISize(CRect) {}
 LRESULT MPopupWindowBase::OnMessage(UINT, UINT, WPARAM, LPARAM) { return 0; }
 
 LRESULT MPopupWindowBase::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
-    PostWindowClose(m_hWnd, wParam, lParam);
-    return 1;
+    return PostWindowClose(m_hWnd, wParam, lParam);
 }
 
 void MPopupWindowBase::CloseWindow() { PostWindowClose(m_hWnd, 0, 0); }

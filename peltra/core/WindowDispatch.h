@@ -95,9 +95,12 @@ void InitPaintedWindow(Window& window, HWND handle, PaintManager& paint, bool po
     window.InitUI(client);
 }
 
-// Posts WM_CLOSE with the values given to a window that exists.
-inline void PostWindowClose(HWND window, WPARAM wParam, LPARAM lParam) {
+// Posts WM_CLOSE with the values given to a window that exists. Answers 1, what every
+// library window answers to its close request (WM_USERCLOSEWINDOW), which it turns into
+// this post with the request's values.
+inline LRESULT PostWindowClose(HWND window, WPARAM wParam, LPARAM lParam) {
     if (HasLiveHandle(window)) ::PostMessageW(window, WM_CLOSE, wParam, lParam);
+    return 1;
 }
 
 // Clears the caption and the sizing frame and adds WS_CLIPSIBLINGS, WS_CLIPCHILDREN and

@@ -89,11 +89,7 @@ void CDeviceCtrl::DrawControl(HDC& dc, CRect) {
               [this](Gdiplus::Graphics& g, int frame, int w, int h) { DrawFrame(g, frame, w, h); });
 }
 
-void CDeviceCtrl::ChangeState(int state) {
-    if (state == m_nState) return;
-    m_nState = state;
-    RepaintCell(*this);
-}
+void CDeviceCtrl::ChangeState(int state) { ShowState(*this, m_nState, state); }
 
 BOOL CDeviceCtrl::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled || m_nDeviceStatus == 0) return 0;
