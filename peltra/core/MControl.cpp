@@ -1,8 +1,10 @@
 #include "MControl.h"
 
 #include <cwchar>
+#include <unordered_set>
 
 #include "PaintManager.h"
+#include "ShowInTurn.h"
 
 // ---- MObject ----
 
@@ -24,7 +26,34 @@ LRESULT MObject::OnControlUpdate(CRect, BOOL, MControl*) { return 0; }
 MControl::MControl(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled, BOOL response)
     : m_pParent(parent), m_nID(id), m_rect(rect), m_bVisible(visible), m_bEnabled(enabled), m_bResponse(response) {}
 
+namespace {
+// The controls shown in turn (see ShowInTurn.h); touched on the UI thread, and by a
+// control's destructor wherever it runs.
+CriticalSection g_inTurnLock;
+std::unordered_set<const MControl*> g_inTurn;
+}  // namespace
+
+void ShowInTurn(MControl* control, BOOL visible) {
+    if (!control) return;
+    {
+        ScopedLock lock(g_inTurnLock);
+        g_inTurn.insert(control);
+    }
+    if (!visible == !control->IsVisible()) return;
+    control->SetVisible(visible, FALSE);
+    control->UpdateControl(FALSE, TRUE);
+}
+
+bool IsShownInTurn(const MControl* control) {
+    ScopedLock lock(g_inTurnLock);
+    return g_inTurn.count(control) != 0;
+}
+
 MControl::~MControl() {
+    {
+        ScopedLock lock(g_inTurnLock);
+        g_inTurn.erase(this);
+    }
     // Leave the manager's lists first, so that no timer tick reaches this control or,
     // through it, its children while they are deleted.
     PaintManager::OnControlDestroyed(m_pManager, this);

@@ -4,6 +4,7 @@
 
 #include "MScroll.h"
 #include "PaintManager.h"
+#include "ShowInTurn.h"
 
 MPanel::MPanel(MObject* parent, UINT id, CRect rect, BOOL visible)
     : MControlFont(parent, id, rect, L"", visible, 1, 1) {
@@ -205,8 +206,10 @@ LRESULT MPanel::OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) {
             const CRect place = child->GetRect();
             CRect common;
             // A hidden control keeps what it drew until it is shown again (see
-            // SetShownKeepingDrawing): what it kept of the pixels beneath is stale too.
-            if (found && common.IntersectRect(&place, &rect)) child->SetUpdate(0, 0);
+            // ShowInTurn): what it kept of the pixels beneath is stale too, unless the
+            // two take turns at that place and never drew over each other.
+            const bool inTurn = !child->IsVisible() && IsShownInTurn(control) && IsShownInTurn(child);
+            if (found && !inTurn && common.IntersectRect(&place, &rect)) child->SetUpdate(0, 0);
         }
     }
     // Only the place asked for is painted again where the controls are drawn at their

@@ -7,6 +7,20 @@
 
 #include "KeyboardCtrl.h"
 
+// The two-row Enter: a cap of the Enter key taller than one row, drawn in its own shape.
+inline bool IsTallEnter(const KEY_INFO& key, const CRect& cap) {
+    constexpr int kEnterCode = 40;
+    constexpr int kTallEnterHeight = 50;   // a cap taller than this is a two-row Enter
+    return key.code == kEnterCode && cap.Height() > kTallEnterHeight;
+}
+
+// Whether the pointer over the key lights it: only the key-mapping modes draw the
+// hovered key (the advanced-key mode only the two-row Enter); the others draw it as any
+// other key.
+inline bool HoverLights(int mode, const KEY_INFO& key, const CRect& cap) {
+    return mode == CustomMode || (mode == AdvKeyMode && IsTallEnter(key, cap));
+}
+
 template <typename Change>
 void KeyboardCtrl::ChangeKeyLook(KEY_INFO& key, Change change) {
     change(key);

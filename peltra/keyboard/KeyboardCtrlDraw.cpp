@@ -13,13 +13,12 @@
 
 #include "../core/ControlCache.h"
 #include "CellDrawing.h"
+#include "KeyLookChange.h"
 #include "KeyboardCtrl.h"
 #include "Manager.h"
 
 namespace {
 
-constexpr int kEnterCode = 40;
-constexpr int kTallEnterHeight = 50;  // a cap taller than this is a two-row Enter
 constexpr int kFullLiveTravel = 40;
 constexpr wchar_t kReadingFace[] = L"AlibabaPuHuiTi-Light";
 // The shapes of the performance keys as the picture keeps them drawn.
@@ -42,8 +41,6 @@ bool IsAdvancedKeyType(int type) { return type >= ADVKEY_DKS && type <= ADVKEY_O
 const CString& LabelOf(const KEY_INFO& key) { return IsAdvancedKeyType(key.type) ? key.desc : key.name; }
 
 float F(int v) { return static_cast<float>(v); }
-
-bool IsTallEnter(const KEY_INFO& key, const CRect& cap) { return key.code == kEnterCode && cap.Height() > kTallEnterHeight; }
 
 // The two-row Enter: its upper half reaches 15 pixels left of the key's rectangle.
 void DrawEnterShape(Gdiplus::Graphics& g, const CRect& cap, Gdiplus::Color fill, Gdiplus::Color border) {

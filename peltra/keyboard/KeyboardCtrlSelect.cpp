@@ -6,6 +6,7 @@
 // record is touched. Notifications and repaint requests are made after the lock is
 // released: the parent's handler may call back into the picture.
 #include "CKeyboardTips.h"
+#include "KeyLookChange.h"
 #include "KeyboardCtrl.h"
 #include "Manager.h"
 #include "WindowScale.h"
@@ -65,17 +66,25 @@ BOOL KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint pt) {
         return 1;
     }
     const int previous = m_nHoverIndex;
-    if (m_rect.PtInRect(pt)) {
+    // Whether the picture shows the change: a move between keys that look the same under
+    // the pointer draws nothing again.
+    bool shown = false;
+    {
         ScopedLock lock(m_keyLock);
-        const int hover = ValidIndex(m_nHoverIndex);
-        if (hover >= 0 && CapInWindow(*m_keys[hover]).PtInRect(pt)) return 1;
-        m_nHoverIndex = KeyAtPoint(pt);
-    } else {
-        m_nHoverIndex = -1;
+        if (m_rect.PtInRect(pt)) {
+            const int hover = ValidIndex(m_nHoverIndex);
+            if (hover >= 0 && CapInWindow(*m_keys[hover]).PtInRect(pt)) return 1;
+            m_nHoverIndex = KeyAtPoint(pt);
+        } else {
+            m_nHoverIndex = -1;
+        }
+        for (int index : {ValidIndex(previous), ValidIndex(m_nHoverIndex)}) {
+            if (index >= 0) shown = shown || HoverLights(m_nMode, *m_keys[index], GetRealRect(CRect(m_keys[index]->rect)));
+        }
     }
     // While the fast timer runs the picture is repainted at every tick anyway.
     if (m_nHoverIndex == previous || m_nRun) return 0;
-    RequestRepaint();
+    if (shown) RequestRepaint();
     return 1;
 }
 

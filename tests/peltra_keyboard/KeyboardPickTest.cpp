@@ -416,6 +416,34 @@ TEST_F(KeyboardPickTest, CustomModeShowsHoveredCurrentAndCheckedKeys) {
     dialog.DestroyWindow();
 }
 
+// The pointer moving from one key to another asks for a repaint only where the picture
+// lights the hovered key (the key-mapping mode); elsewhere every key looks the same under
+// the pointer, and the picture is not drawn again for it.
+TEST_F(KeyboardPickTest, MovingBetweenKeysRepaintsOnlyWhereTheHoverShows) {
+    struct HoverCase {
+        const char* name;
+        int mode;
+        bool repaints;
+    };
+    const HoverCase cases[] = {
+        {"key mapping", CustomMode, true},
+        {"advanced keys, an ordinary key", AdvKeyMode, false},
+        {"lighting", LightMode, false},
+        {"performance", PerfMode, false},
+    };
+    for (const HoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, c.mode);
+        ASSERT_NE(nullptr, picture);
+        Move(dialog.Hwnd(), Centre(CapOf(*picture, kKeyA)));
+        const int before = dialog.repaints;
+        Move(dialog.Hwnd(), Centre(CapOf(*picture, kKeyS)));
+        EXPECT_EQ(c.repaints, dialog.repaints > before);
+        dialog.DestroyWindow();
+    }
+}
+
 // The last picture each tip window painted.
 std::map<HWND, std::vector<BYTE>>& TipPictures() {
     static std::map<HWND, std::vector<BYTE>> pictures;

@@ -8,6 +8,7 @@
 #include "CArea.h"
 #include "MTabCtrl.h"
 #include "MTabLayout.h"
+#include "ShowInTurn.h"
 #include "Manager.h"
 #include "TabsMenusTestSupport.h"
 
@@ -550,6 +551,52 @@ TEST_F(TabCtrlTest, ControlsShownInTurnKeepTheirDrawingUntilTheirPlaceChangesBen
     first->SetEnabled(FALSE);
     showInTurn(second, first);
     EXPECT_EQ(4, first->draws) << "the control disabled while hidden showed what it drew before";
+}
+
+// Controls that take turns at one place (a page's lists of its own tabs, shown one at a
+// time) never drew over each other: showing one and hiding another leaves the drawings
+// the hidden ones keep valid, so going round them draws each once; a control shown
+// together with them is drawn again when one of them goes.
+TEST_F(TabCtrlTest, ControlsTakingTurnsAtOnePlaceKeepEachOthersDrawing) {
+    std::vector<MControl*> pages;
+    MTabCtrl* strip = ThreeTabs(pages);
+    ASSERT_NE(nullptr, strip);
+    MControl* page = pages[0];
+    const auto add = [&](UINT id, CRect rect, COLORREF fill, BOOL visible) {
+        auto* picture = new CachedPicture(page, id, rect, fill);
+        picture->SetManager(page->GetManager());
+        picture->SetControlVisible(visible);
+        page->GetControls()->push_back(picture);
+        return picture;
+    };
+    const COLORREF fills[] = {RGB(40, 160, 60), RGB(40, 60, 200), RGB(200, 120, 40)};
+    std::vector<CachedPicture*> turns;
+    for (UINT i = 0; i < 3; ++i) turns.push_back(add(91 + i, CRect(40, 80, 240, 200), fills[i], i == 0));
+    // Always shown, above the place the turns share.
+    CachedPicture* above = add(95, CRect(200, 160, 280, 240), RGB(220, 200, 30), TRUE);
+    strip->SetSelectItem(0);
+    PaintWindowPicture(dialog.Hwnd());
+    ASSERT_EQ(1, turns[0]->draws);
+    ASSERT_EQ(1, above->draws);
+    int shown = 0;
+    const auto next = [&] {
+        ShowInTurn(turns[shown], FALSE);
+        shown = (shown + 1) % 3;
+        ShowInTurn(turns[shown], TRUE);
+        return PaintWindowPicture(dialog.Hwnd());
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int step = 0; step < 3; ++step) {
+            const WindowPicture picture = next();
+            const COLORREF fill = fills[shown];
+            EXPECT_EQ(static_cast<unsigned>(GetRValue(fill) << 16 | GetGValue(fill) << 8 | GetBValue(fill)),
+                      picture.Rgb(60, 100))
+                << "round " << round << ", control " << shown;
+            if (round == 1 && step == 2) EXPECT_TRUE(SavePicturePng(picture, L"tab_page_controls_in_turn.png"));
+        }
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(1, turns[i]->draws) << "control " << i << " taking turns drew again";
+    EXPECT_LT(1, above->draws) << "the control over the turns kept a drawing of what went";
 }
 
 TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {

@@ -3,13 +3,8 @@
 #pragma once
 
 #include "MControl.h"
+#include "ShowInTurn.h"
 
-// Hides or shows the control keeping what it drew: shown again, it shows its kept drawing
-// instead of drawing everything anew (SetVisible alone frees it on hiding). A change
-// beneath the control while it is hidden still marks its drawing stale: its panel marks
-// the controls above a change, hidden ones too.
-inline void ShowKeepingDrawing(MControl* control, bool visible) {
-    if (!control || !control->IsVisible() == !visible) return;
-    control->SetVisible(visible ? TRUE : FALSE, FALSE);
-    control->UpdateControl(FALSE, TRUE);
-}
+// Hides or shows the control keeping what it drew: shown again, it shows its kept
+// drawing instead of drawing everything anew (see ShowInTurn).
+inline void ShowKeepingDrawing(MControl* control, bool visible) { ShowInTurn(control, visible ? TRUE : FALSE); }
