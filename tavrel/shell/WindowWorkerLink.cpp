@@ -72,8 +72,6 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
 
 void WindowWorkerLink::RunWorkerStep() { m_worker.Step(); }
 
-bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_thread.RunOnUiThread(work); }
-
 HWND WindowWorkerLink::WorkerWindow() const { return m_thread.MainWindow(); }
 
 void WindowWorkerLink::BeginTimerResolution() { timeBeginPeriod(1); }
@@ -111,6 +109,7 @@ void WindowWorkerLink::KeyboardWriteEnded() {
 }
 
 void WindowWorkerLink::SelectStoredProfile() {
+    // Waited for: the sends that follow take the selection it publishes.
     m_thread.RunOnUiThread([this] {
         const int stored = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
         if (stored <= 0) return;
