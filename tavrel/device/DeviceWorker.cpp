@@ -402,15 +402,9 @@ void DeviceWorker::ScanCh375() {
 // --- window changes ---
 
 void DeviceWorker::RequestUi(std::unique_ptr<WorkerUiRequest> request) {
-    // The worker needs no answer of a window change: it is posted, so a busy window never
-    // holds the keyboard's traffic. It goes to the window's queue like the host calls the
-    // worker waits for, so it runs before any such call the worker makes after it.
-    HWND window = m_host.WorkerWindow();
-    if (IsOnWindowThread(window)) {
-        m_host.ApplyUiRequest(*request);
-        return;
-    }
-    PostWorkerUiRequest(window, std::move(request));
+    // Waited for: the worker's next steps count on the change having been made (posted,
+    // the end of a restore's wait dialog came too late for the settings dialog's restore).
+    m_host.RunOnUiThread([this, &request] { m_host.ApplyUiRequest(*request); });
 }
 
 void DeviceWorker::RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value, const CString& text) {

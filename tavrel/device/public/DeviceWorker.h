@@ -5,10 +5,8 @@
 //
 // Threads. The worker alone runs the device session; the UI thread queues tasks
 // (TaskQueue, under its lock) and starts and stops the thread. Everything else here is the
-// worker's: window changes are posted to the UI thread (RequestUi); the few host calls
-// whose answer the worker needs wait for the UI thread (the window's RunOnUiThread), a
-// wait that gives up once Stop has begun, so that Stop never waits for a UI thread that
-// waits here.
+// worker's: window changes go to the UI thread through the host's RunOnUiThread, which
+// gives up once Stop has begun, so that Stop never waits for a UI thread that waits here.
 #pragma once
 
 #include <windows.h>
@@ -69,8 +67,7 @@ public:
     // Task 6: the pages asked to show the current profile, then all of it sent.
     void ApplyProfileToKeyboard();
 
-    // Window changes, posted to the UI thread (run at once when called there); the worker
-    // does not wait for them.
+    // Window changes, run on the UI thread (at once when called there) and waited for.
     void RequestUi(std::unique_ptr<WorkerUiRequest> request);
     void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
     void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);

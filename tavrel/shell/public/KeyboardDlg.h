@@ -38,8 +38,8 @@
 // - The worker thread runs its step (DeviceWorker::Step) every 10 ms (all keyboard
 //   traffic). It reaches controls, and every value the UI thread owns, only on the UI
 //   thread: work whose end it need not see is posted there and not waited for
-//   (PostToUiThread, and the window changes of DeviceWorker::RequestUi), so a busy window
-//   never holds its reports; work whose answer it needs goes through RunOnUiThread,
+//   (PostToUiThread), so a busy window never holds its reports; work whose answer it
+//   needs, and the window changes of DeviceWorker::RequestUi, go through RunOnUiThread,
 //   which waits (each such call says why), and whose wait ends when the worker is being
 //   stopped, so the stop never deadlocks with it. The page steps of a layout load (and
 //   the performance page's refresh after it) wait too: a load goes at the UI thread's
