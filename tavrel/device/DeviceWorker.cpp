@@ -402,6 +402,8 @@ void DeviceWorker::ScanCh375() {
 // --- window changes ---
 
 void DeviceWorker::RequestUi(std::unique_ptr<WorkerUiRequest> request) {
+    // Waited for: the worker's next steps count on the change having been made (posted,
+    // the end of a restore's wait dialog came too late for the settings dialog's restore).
     m_host.RunOnUiThread([this, &request] { m_host.ApplyUiRequest(*request); });
 }
 

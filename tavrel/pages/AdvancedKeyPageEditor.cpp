@@ -34,8 +34,9 @@ void ResetPicking(KeyboardCtrl* picture) {
 }  // namespace
 
 void AdvancedKeyPage::CloseAdvancedKeyEditor() {
-    // The editor's window belongs to the UI thread: it is destroyed and freed there only.
-    m_host.RunOnUiThread([this] {
+    // The editor's window belongs to the UI thread: it is destroyed and freed there only
+    // (at once when called there; nobody waits for it).
+    m_host.PostToUiThread([this] {
         m_pickType = 0;
         EnableTypeButtons(true);
         DropAdvancedKeyEditor();

@@ -1,11 +1,13 @@
 // What the stored key assignments look like: the label and the assignment type of every
 // key on the four keyboard pictures and the advanced-key list with its counter. Only the
-// pictures that exist are touched; the pages built later create theirs. The worker reaches
-// the controls through RunOnUiThread.
+// pictures that exist are touched; the pages built later create theirs. A refresh on the
+// worker asks the UI thread for the profile and layer (and waits), reads the rows, and
+// posts the labels to the UI thread.
 #include "KeyPage.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "AdvancedKeyType.h"
 #include "AdvancedKeyValues.h"
@@ -70,17 +72,12 @@ void KeyPage::Refresh() {
     // The rows are read here (any thread); the profile and the layer are the UI thread's,
     // and the controls change there.
     int profile = 0, layer = 0;
+    // Waited for: the rows read next are those of the answer.
     m_host.RunOnUiThread([&] {
         profile = m_host.SelectedKeyProfile();
         layer = m_shared.CurrentLayer();
     });
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    RecordList<KeyMacroRecord> rows, baseRows;
-    // Labels show what could be read (rows that could not be read show none).
-    if (profile > 0) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
-    if (profile > 0 && layer != kBaseLayer) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, kBaseLayer, baseRows);
-    const RecordList<KeyMacroRecord>& baseLabels = layer == kBaseLayer ? rows : baseRows;
-
     // One row of the advanced-key list, read before the controls are touched.
     struct AdvancedRow {
         const KeyMacroRecord* row;
@@ -88,7 +85,17 @@ void KeyPage::Refresh() {
         std::vector<CString> stepNames;   // DKS: the names of its step rows (up to four)
         bool listed = true;               // a DKS without step rows counts but is not listed
     };
-    std::vector<AdvancedRow> advanced;
+    // What the controls are given, read here and handed whole to the UI thread.
+    struct Read {
+        RecordList<KeyMacroRecord> rows, baseRows;
+        std::vector<AdvancedRow> advanced;
+    };
+    auto read = std::make_shared<Read>();
+    RecordList<KeyMacroRecord>& rows = read->rows;
+    // Labels show what could be read (rows that could not be read show none).
+    if (profile > 0) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, layer, rows);
+    if (profile > 0 && layer != kBaseLayer) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, kBaseLayer, read->baseRows);
+    std::vector<AdvancedRow>& advanced = read->advanced;
     for (const auto& row : rows) {
         if (!IsAdvancedKeyType(row->macro_type)) continue;
         AdvancedRow entry{row.get(), MagneticKeyRecord(), {}};
@@ -102,7 +109,12 @@ void KeyPage::Refresh() {
         advanced.push_back(std::move(entry));
     }
 
-    m_host.RunOnUiThread([&] {
+    // The worker reads nothing back: posted. A refill of the pictures by a later layout
+    // load comes with its own refresh, which runs after this one.
+    m_host.PostToUiThread([this, read, layer] {
+        const RecordList<KeyMacroRecord>& rows = read->rows;
+        const RecordList<KeyMacroRecord>& baseLabels = layer == kBaseLayer ? rows : read->baseRows;
+        const std::vector<AdvancedRow>& advanced = read->advanced;
         // Macros made, renamed or deleted since the macro cells were filled.
         RefillMacroCatalogue();
         std::vector<KeyboardCtrl*> pictures = KeyboardPictures();

@@ -135,7 +135,8 @@ LRESULT KeyPage::OnLayerTabs() {
 }
 
 void KeyPage::SelectLayer(int layer) {
-    m_host.RunOnUiThread([&] {
+    // Only the tabs show it: a caller on the worker does not wait.
+    m_host.PostToUiThread([this, layer] {
         for (UINT id : {static_cast<UINT>(kIdLayerTabs), kIdAdvancedLayerTabs}) {
             if (auto* tabs = ControlOf<KeyLayerCtrl>(id)) tabs->SetSelectKeyLayer(layer);
         }

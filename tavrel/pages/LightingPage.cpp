@@ -2,7 +2,8 @@
 // colours, stored at once in the settings database and sent with tasks 9 and 10.
 //
 // Every handler runs on the UI thread. The worker's reloads refresh the page through
-// RunOnUiThread, so the controls are only ever touched there.
+// the UI thread (waited for where the worker reads what the refresh sets), so the controls
+// are only ever touched there.
 #include <windows.h>
 
 #include <algorithm>
@@ -131,6 +132,8 @@ void LightingPage::FillEffectLists(int profile, int firstListMode, int secondLis
 }
 
 void LightingPage::RefreshLightingPage() {
+    // Waited for: the light mode and the music sample points it reads are what the
+    // worker's sends and music frames take next.
     m_host.RunOnUiThread([this] {
         LightingControls& c = m_controls;
         const int profile = SelectedLightProfile();
@@ -159,15 +162,12 @@ void LightingPage::PublishStoredLightMode(int profile) {
 }
 
 void LightingPage::RetextLists(int profile) {
-    m_host.RunOnUiThread([this, profile] {
+    // A language change on the UI thread: run at once there.
+    m_host.PostToUiThread([this, profile] {
         FillEffectLists(profile, ItemDataOfSelection(m_controls.effectList),
                         ItemDataOfSelection(m_controls.effectList2));
         m_music.RetextLists();
     });
-}
-
-void LightingPage::ShowLightModeSettings() {
-    m_host.RunOnUiThread([this] { ShowLightModeSettingsNow(); });
 }
 
 void LightingPage::ShowLightModeSettingsNow() {

@@ -342,7 +342,9 @@ std::vector<std::pair<int, int>> LightingPage::LightingKeyColors() const {
     return colors;
 }
 
-// The layout loader runs on the worker: the slider and the level bar change on the UI thread.
+// The layout loader runs on the worker: the slider and the level bar change on the UI
+// thread. Waited for: a layout load goes at the UI thread's pace, so back-to-back loads
+// never keep the window's queue full ahead of the user's input.
 void LightingPage::SetBrightnessMaximum(int maximum) {
     m_host.RunOnUiThread([this, maximum] {
         if (m_controls.brightness) m_controls.brightness->SetMaxProgress(maximum);

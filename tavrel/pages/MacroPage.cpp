@@ -483,7 +483,8 @@ LRESULT MacroPage::ShowMacroProfileMenu() {
 // --- the list of macros ---
 
 void MacroPage::Refresh() {
-    m_host.RunOnUiThread([this] { LoadMacroListNow(); });
+    // Only the page's list shows the macros: a caller on the worker does not wait.
+    m_host.PostToUiThread([this] { LoadMacroListNow(); });
 }
 
 void MacroPage::LoadMacroListNow() {

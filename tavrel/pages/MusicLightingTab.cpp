@@ -157,7 +157,9 @@ void MusicLightingTab::ShowForMode(bool music) {
 }
 
 void MusicLightingTab::FillMusicEffectList() {
-    m_host.RunOnUiThread([this] { FillMusicEffectListNow(); });
+    // Posted: the worker reads nothing of the list (its music frames take the
+    // visualizer's settings, under the visualizer's lock).
+    m_host.PostToUiThread([this] { FillMusicEffectListNow(); });
 }
 
 void MusicLightingTab::FillMusicEffectListNow() {
@@ -217,10 +219,6 @@ MusicLightingTab::MusicSamplePoints MusicLightingTab::SamplePoints() const {
 void MusicLightingTab::ChangeVisualizer(const std::function<void(Visualizer&)>& change) {
     ScopedLock lock(m_visualizer.FrameLock());
     change(m_visualizer);
-}
-
-void MusicLightingTab::LoadMusicSettings(int profile) {
-    m_host.RunOnUiThread([this, profile] { LoadMusicSettingsNow(profile); });
 }
 
 void MusicLightingTab::LoadMusicSettingsNow(int profile) {
@@ -310,6 +308,8 @@ bool MusicLightingTab::SampleMusicFrame(const MusicKeyMatrix& matrix, std::vecto
     lit = false;
     const bool capturing = m_visualizer.IsCapturing();
     if (capturing == m_shared.NoAudioLineShown()) {
+        // Waited for: the flag the line publishes is what the next frame compares, so a
+        // busy window is not asked again at every frame.
         m_host.RunOnUiThread([this] { ShowNoAudioDeviceLine((m_lightFunc & kMusicFunc) && !m_visualizer.IsCapturing()); });
     }
     if (!capturing) return false;

@@ -319,7 +319,8 @@ int PerformancePage::SelectedProfile() const {
 }
 
 void PerformancePage::Refresh() {
-    // Controls belong to the UI thread: the worker hands the load over and waits.
+    // Controls and the page's key values belong to the UI thread. Waited for: the worker
+    // refreshes the page after each layout load, which goes at the UI thread's pace.
     m_host.RunOnUiThread([this] { Load(); });
 }
 
@@ -423,6 +424,9 @@ void PerformancePage::ShowAllKeys() {
 }
 
 void PerformancePage::KeysRefilled() {
+    // Waited for: the worker refills the pictures again only once the UI thread has caught
+    // up with this refill, so back-to-back loads never keep the window's queue full ahead
+    // of the user's input.
     m_host.RunOnUiThread([this] { ShowAllKeys(); });
 }
 
@@ -552,7 +556,8 @@ void PerformancePage::InitProfile(int profile) {
 // --- precision ---
 
 void PerformancePage::ApplyPrecision() {
-    m_host.RunOnUiThread([this] {
+    // Only the sliders, the picture and the gauge use it, all on the UI thread: posted.
+    m_host.PostToUiThread([this] {
         const PRECISION precision = kPrecision;
         ApplySliderPrecision(precision);
         m_precision = precision;

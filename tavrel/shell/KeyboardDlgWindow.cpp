@@ -24,6 +24,7 @@
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"
 #include "WindowScale.h"
+#include "WorkerUi.h"
 
 namespace {
 constexpr int kWindowWidth = 1600;
@@ -62,6 +63,7 @@ void DeleteIfPresent(const CString& path) {
 
 KeyboardDlg::~KeyboardDlg() {
     Worker().Stop();
+    DropPostedUiWork();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.IsOpened()) database.Close();
     m_frame->Tray().Remove();
@@ -178,6 +180,7 @@ void KeyboardDlg::StartDevices() {
 BOOL KeyboardDlg::OnDestroy() {
     // Nothing of the window object may go while a worker step still runs.
     Worker().Stop();
+    DropPostedUiWork();
     return MDialog::OnDestroy();
 }
 
@@ -265,6 +268,23 @@ LRESULT KeyboardDlg::RunPostedUiCall(LPARAM lParam) {
 }
 
 bool IsUiCallMessage(WPARAM wParam) { return wParam == kUiCallMarker; }
+
+void KeyboardDlg::DropPostedUiWork() {
+    // Once the window goes, what was posted to it and has not run never will: the
+    // messages would reach no window and leave their work (and what it holds) unfreed.
+    // With the worker stopped nothing posts more; the work is freed unrun, since the
+    // pages it would change go with the window.
+    HWND window = m_hWnd;
+    if (!window || !::IsWindow(window) || !IsOnWindowThread(window)) return;
+    MSG message;
+    while (::PeekMessageW(&message, window, kWorkerUiMessage, kWorkerUiMessage, PM_REMOVE)) {
+        if (IsUiCallMessage(message.wParam)) {
+            std::unique_ptr<std::shared_ptr<UiCall>> call(reinterpret_cast<std::shared_ptr<UiCall>*>(message.lParam));
+        } else {
+            std::unique_ptr<WorkerUiRequest> request(reinterpret_cast<WorkerUiRequest*>(message.lParam));
+        }
+    }
+}
 
 // --- the window's answers to its pages ---
 

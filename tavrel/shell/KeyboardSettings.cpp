@@ -100,10 +100,10 @@ void KeyboardSettings::LoadDeviceSettings() {
     CString version = HidDeviceManager::GetInstance().GetFirmwareVersion();
     if (version.IsEmpty()) version = L"0.0";
     // The values the settings dialog opens with and the settings page's controls belong
-    // to the UI thread. The stored values are read there too, where the settings are
-    // stored: values read before a change the user made meanwhile would show the old
-    // setting over it.
-    m_thread.RunOnUiThread([this, version] {
+    // to the UI thread; the worker reads none of them back, so it does not wait. The stored
+    // values are read there too, where the settings are stored: values read before a
+    // change the user made meanwhile would show the old setting over it.
+    m_thread.PostToUiThread([this, version] {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         std::array<int, 4> settings{};
         for (int i = 0; i < 4; ++i) {

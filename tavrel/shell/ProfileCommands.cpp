@@ -86,6 +86,7 @@ void ProfileCommands::Load() {
     }
     // The list and the active profile are read on the UI thread too: a profile the user
     // chose or added while the worker got here is what the boxes show and what is current.
+    // Waited for: the worker's sends that follow take the current profile it publishes.
     m_host.RunOnUiThread([&] {
         (void)db.Profiles().GetProfiles(profiles);   // the boxes show what could be read
         const int active = db.Profiles().GetActiveProfile();

@@ -192,12 +192,12 @@ void WindowDeviceLink::VersionCheckUnanswered(bool software) {
     const CString text = shell_services::GetLanguageText(L"KB.DIALOG", kNoUpdateServerText);
     m_worker.RequestControl(WorkerUiRequest::kSetTitle,
                                      software ? UiControl::kSoftwareVersionText : UiControl::kFirmwareVersionText, 0, text);
-    m_thread.RunOnUiThread([&] { m_settings.ShowUpdateCheck(software, text); });
+    m_thread.PostToUiThread([this, software, text] { m_settings.ShowUpdateCheck(software, text); });
 }
 
 void WindowDeviceLink::ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer) {
     m_worker.RequestControl(WorkerUiRequest::kSetTitle, control, 0, pageText);
-    m_thread.RunOnUiThread([&] { m_settings.ShowUpdateCheck(kind == kSoftwareUpdateNotice, pageText); });
+    m_thread.PostToUiThread([this, software = kind == kSoftwareUpdateNotice, pageText] { m_settings.ShowUpdateCheck(software, pageText); });
     if (HWND window = m_thread.MainWindow()) ::PostMessageW(window, kUpdateNoticeMessage, kind, newer ? 1 : 0);
 }
 
@@ -206,7 +206,8 @@ HWND WindowDeviceLink::UpdateProgressWindow() const { return m_thread.MainWindow
 // --- the loaded layout (worker) ---
 
 void WindowDeviceLink::DeviceEntryChosen(const CString& name) {
-    // The name the settings dialog shows is the UI thread's.
+    // The name the settings dialog shows is the UI thread's. Waited for: part of the layout
+    // load, which goes at the UI thread's pace.
     m_thread.RunOnUiThread([&] {
         m_entryName = name;
         ShowDeviceCaption();

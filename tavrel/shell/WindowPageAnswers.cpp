@@ -12,6 +12,8 @@ bool WindowPageAnswers::RunOnUiThread(const std::function<void()>& work) { retur
 
 void WindowPageAnswers::ShowFadingMessage(int textId) { m_window.ShowFadingMessage(textId); }
 
+bool WindowPageAnswers::PostToUiThread(std::function<void()> work) { return m_window.PostToUiThread(std::move(work)); }
+
 bool WindowPageAnswers::RunProfileMenuCommand(LPARAM item) { return m_window.RunProfileMenuCommand(item); }
 
 LRESULT WindowPageAnswers::ImportProfileFile() { return m_window.ImportProfileFile(); }

@@ -106,6 +106,7 @@ void WindowPages::SetBrightnessMaximum(int maximum) { m_views.lighting->SetBrigh
 void WindowPages::SetSpeedRange(int minimum, int maximum) { m_views.lighting->SetSpeedRange(minimum, maximum); }
 
 void WindowPages::SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items) {
+    // Waited for: part of the layout load, which goes at the UI thread's pace.
     m_thread.RunOnUiThread([&] { m_views.performance->SetSwitchTypeItems(items); });
 }
 
@@ -175,6 +176,7 @@ void WindowPages::ShowKeyTravel(int keyCode, int travel) { m_views.performance->
 void WindowPages::SelectKeyLayer(int layer) { m_views.keys->SelectLayer(layer); }
 
 void WindowPages::MakeLayerCurrent(int layer) {
+    // Waited for: the worker's sends that follow take the current layer it publishes.
     m_thread.RunOnUiThread([this, layer] {
         m_shared.CurrentLayer() = layer;
         SelectKeyLayer(layer);

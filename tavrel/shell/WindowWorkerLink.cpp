@@ -111,6 +111,7 @@ void WindowWorkerLink::KeyboardWriteEnded() {
 }
 
 void WindowWorkerLink::SelectStoredProfile() {
+    // Waited for: the sends that follow take the selection it publishes.
     m_thread.RunOnUiThread([this] {
         const int stored = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
         if (stored <= 0) return;

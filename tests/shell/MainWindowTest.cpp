@@ -725,6 +725,43 @@ TEST_F(MainWindowTest, StoppingTheWorkerEndsAUiCallThatWaits) {
     EXPECT_FALSE(ran);
 }
 
+// Work another thread posted to the window and the window never ran goes when the window
+// goes, whether the window is destroyed or its object deleted: it is freed (with what it
+// holds) and never runs.
+namespace {
+void ExpectPostedWorkFreedUnrunAsTheWindowGoes(std::unique_ptr<KeyboardDlg>& dlg, HWND window, bool deleteTheObject) {
+    std::atomic<bool> ran{false};
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    KeyboardDlg& posting = *dlg;
+    std::thread poster([&posting, &ran, held = std::move(held)] { EXPECT_TRUE(posting.PostToUiThread([&ran, held] { ran = true; })); });
+    poster.join();   // not pumped: the work waits in the window's queue
+    ASSERT_FALSE(watch.expired());
+    if (deleteTheObject) {
+        dlg->Worker().Stop();
+        dlg.reset();
+    } else {
+        ::DestroyWindow(window);
+    }
+    EXPECT_TRUE(watch.expired());
+    PumpPending();
+    EXPECT_FALSE(ran);
+}
+}  // namespace
+
+TEST_F(MainWindowTest, PostedWorkTheWindowNeverRanIsFreedUnrunWhenTheWindowIsDestroyed) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ExpectPostedWorkFreedUnrunAsTheWindowGoes(dlg, window, false);
+}
+
+TEST_F(MainWindowTest, PostedWorkTheWindowNeverRanIsFreedUnrunWhenTheWindowObjectIsDeleted) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    g_exitingWindow = nullptr;
+    ExpectPostedWorkFreedUnrunAsTheWindowGoes(dlg, window, true);
+}
+
 namespace {
 std::vector<std::wstring> g_boxes;
 int RecordBox(HWND, const CString& message, const CString&, int) {

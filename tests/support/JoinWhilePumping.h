@@ -26,5 +26,7 @@ inline bool JoinWhilePumping(std::thread& thread, DWORD timeoutMs = 30000) {
         if (GetTickCount64() > deadline) inTime = false;
     }
     joiner.join();
+    // What the thread posted to this thread's windows and did not wait for.
+    PumpPending();
     return inTime;
 }

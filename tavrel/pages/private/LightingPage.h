@@ -73,7 +73,6 @@ public:
     void RefreshLightingPage();
     void PublishStoredLightMode(int profile) override;
     void RetextLists(int profile) override;
-    void ShowLightModeSettings();
     // The selection of the profile box 135; the shared lighting profile without the box.
     int SelectedLightProfile() const;
 

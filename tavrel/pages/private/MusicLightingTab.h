@@ -3,10 +3,10 @@
 // "t_musiclayer_data", the visualizer's settings, and the worker's sampling of the
 // visualizer's frame onto the keys of the matrix.
 //
-// Threads. Controls are made, changed and read on the UI thread; LoadMusicSettings and
-// FillMusicEffectList go there through the host's RunOnUiThread. The sample points are
-// computed by the worker's reload and the UI thread's refresh while the worker's music
-// step samples with them: each side takes or replaces the whole set under its lock.
+// Threads. Controls are made, changed and read on the UI thread; FillMusicEffectList is
+// posted there. The sample points are computed by the worker's reload and the UI thread's
+// refresh while the worker's music step samples with them: each side takes or replaces
+// the whole set under its lock.
 // SampleMusicFrame is the worker's: it reads the visualizer's front frame.
 #pragma once
 
@@ -56,9 +56,7 @@ public:
     // The foreground and background lists and the background box again in the current
     // language, each keeping the pattern it had selected (UI thread).
     void RetextLists();
-    // The lighting profile's music row into the controls and the visualizer (any thread;
-    // the Now form on the UI thread).
-    void LoadMusicSettings(int profile);
+    // The lighting profile's music row into the controls and the visualizer (UI thread).
     void LoadMusicSettingsNow(int profile);
     // A click on one of the tab's controls handled; false for any other control.
     bool OnClick(UINT ctrlId);

@@ -36,17 +36,22 @@
 // - The UI thread runs every window message, control notification and timer; it alone
 //   creates, changes and destroys controls and dialogs.
 // - The worker thread runs its step (DeviceWorker::Step) every 10 ms (all keyboard
-//   traffic). It reaches controls, and every value the UI thread owns, only through
-//   RunOnUiThread (directly, or through the requests of RequestUi), which runs the change
-//   on the UI thread and waits; the wait ends when the worker is being stopped, so the
-//   stop never deadlocks with it. The exceptions, by design, are the keyboard pictures'
-//   keys, which the worker changes itself under the picture's key-list lock and then
-//   asks the picture to repaint: the refill of every picture when a layout loads, the
+//   traffic). It reaches controls, and every value the UI thread owns, only on the UI
+//   thread: work whose end it need not see is posted there and not waited for
+//   (PostToUiThread), so a busy window never holds its reports; work whose answer it
+//   needs, and the window changes of DeviceWorker::RequestUi, go through RunOnUiThread,
+//   which waits (each such call says why), and whose wait ends when the worker is being
+//   stopped, so the stop never deadlocks with it. The page steps of a layout load (and
+//   the performance page's refresh after it) wait too: a load goes at the UI thread's
+//   pace, so loads back to back (a keyboard that reconnects again and again) never fill
+//   the window's queue ahead of the user's input, which the window takes only when no
+//   posted work waits. Both go through the window's one queue,
+//   in the order the worker hands them over. The exceptions, by design, are the keyboard
+//   pictures' keys, which the worker changes itself under the picture's key-list lock and
+//   then asks the picture to repaint: the refill of every picture when a layout loads, the
 //   performance page's live travel and calibration values (ShowKeyTravel,
 //   ShowKeyCalibration), and the lighting page's key colours and music frames
-//   (SetLightingKeyColor, LightingKeyColors, RedrawLightingPicture). Work whose end the worker need not see goes through
-//   PostToUiThread, which does not wait (the page refreshes of a profile apply, so they
-//   never hold its reports).
+//   (SetLightingKeyColor, LightingKeyColors, RedrawLightingPicture).
 // - Every value both threads touch lives in SharedDeviceState, which says for each which
 //   thread writes it and checks every write (ThreadRule.h): the shown page and tab, the
 //   current and lighting profile, the current layer, the light mode, calibration and
@@ -264,11 +269,16 @@ public:
     // Hands `work` to the window's thread and returns at once, for work whose end the
     // caller need not see (at once when called there). False when it cannot run: the
     // window is gone. The window's thread runs posted work in the order it was posted,
-    // and before anything posted to the window afterwards.
+    // and before anything posted to the window afterwards; work still waiting when the
+    // window goes is freed unrun. It may run after the caller has returned, so it holds
+    // copies, never references to the caller's locals.
     bool PostToUiThread(std::function<void()> work) override;
     // The UI side of RunOnUiThread and PostToUiThread (kWorkerUiMessage whose wParam
     // IsUiCallMessage).
     LRESULT RunPostedUiCall(LPARAM lParam) override;
+    // UI thread, with the worker stopped, as the window goes: frees what was posted to it
+    // (PostToUiThread, RunOnUiThread, the worker's requests) and has not run, unrun.
+    void DropPostedUiWork();
 
     // --- PageHost and KeyPageHost: the window's answers to its pages ---
     // The window itself; the calibration's keyboard hook.

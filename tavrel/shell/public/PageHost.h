@@ -23,6 +23,12 @@ public:
     // Runs `work` on the UI thread and waits for it (at once when called there); false
     // when it did not run.
     virtual bool RunOnUiThread(const std::function<void()>& work) = 0;
+    // Hands `work` to the UI thread and returns at once (runs it at once when called
+    // there), for work whose end the caller need not see; it runs before any work handed
+    // over later, waited for or not. False when it cannot run (the window is gone); work
+    // still waiting when the window goes is freed unrun. It holds copies, never
+    // references to the caller's locals.
+    virtual bool PostToUiThread(std::function<void()> work) = 0;
     // The window's fading message (text of section "KB.DIALOG").
     virtual void ShowFadingMessage(int textId) = 0;
     // Items 101-103 of a page's profile menu (new, delete, rename); false for others.

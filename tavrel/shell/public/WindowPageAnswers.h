@@ -20,6 +20,7 @@ public:
     void QueueTask(int code) override;
     void StoreChangeAndQueue(int code, const std::function<bool()>& store) override;
     bool RunOnUiThread(const std::function<void()>& work) override;
+    bool PostToUiThread(std::function<void()> work) override;
     void ShowFadingMessage(int textId) override;
     bool RunProfileMenuCommand(LPARAM item) override;
     LRESULT ImportProfileFile() override;
