@@ -36,7 +36,8 @@ public:
     DeviceWorker(DeviceSession& session, SharedDeviceState& shared, WorkerHost& host);
     ~DeviceWorker();
 
-    // Starts the thread (every 10 ms one step) unless it runs; stops it and waits for the
+    // Starts the thread (one step after another; an idle step waits for a report of the
+    // keyboard or a task, a second at most) unless it runs; stops it and waits for the
     // step under way.
     void Start();
     void Stop();

@@ -35,8 +35,8 @@
 // still due to the worker.
 // - The UI thread runs every window message, control notification and timer; it alone
 //   creates, changes and destroys controls and dialogs.
-// - The worker thread runs its step (DeviceWorker::Step) every 10 ms (all keyboard
-//   traffic). It reaches controls, and every value the UI thread owns, only on the UI
+// - The worker thread runs its step (DeviceWorker::Step) whenever a report of the keyboard
+//   or a task arrives, and at least once a second (all keyboard traffic). It reaches controls, and every value the UI thread owns, only on the UI
 //   thread: work whose end it need not see is posted there and not waited for
 //   (PostToUiThread), so a busy window never holds its reports; work whose answer it
 //   needs, and the window changes of DeviceWorker::RequestUi, go through RunOnUiThread,
