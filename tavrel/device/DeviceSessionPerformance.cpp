@@ -197,7 +197,7 @@ bool DeviceSession::SendDeviceSettings() {
         }
         bytes[16] = static_cast<uint8_t>(ConfigInt(device, L"perf_tachyon_mode") | ConfigInt(page, L"perf_bottomrapidtrigger_mode") * 2 |
                                          0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(device, L"debounce_level") * 32);
-        const bool taken = HidDeviceManager::GetInstance().ExchangeReport(write);
+        const bool taken = SendSettingsWrite(write);
         m_host.DevicePause(400);
         return taken && SettingsBlockHolds(write);
     });

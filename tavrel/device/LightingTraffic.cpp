@@ -102,7 +102,7 @@ bool LightingTraffic::SendLightMode() {
         bytes[kLightModeByte + 6] = static_cast<uint8_t>(light.color_value & 0xFF);
         bytes[kLightModeByte + 7] = static_cast<uint8_t>((light.color_value >> 8) & 0xFF);
         bytes[kLightModeByte + 8] = static_cast<uint8_t>((light.color_value >> 16) & 0xFF);
-        const bool taken = HidDeviceManager::GetInstance().ExchangeReport(write);
+        const bool taken = SendSettingsWrite(write);
         m_host.DevicePause(400);
         return taken && SettingsBlockHolds(write);
     });

@@ -20,6 +20,11 @@ KeyboardReport SettingsWriteFromReply(const KeyboardReport& reply) {
     return write;
 }
 
+bool SendSettingsWrite(const KeyboardReport& write) {
+    KeyboardReport exchanged = write;
+    return HidDeviceManager::GetInstance().ExchangeReport(exchanged);
+}
+
 bool SettingsBlockHolds(const KeyboardReport& write) {
     KeyboardReport reply;
     if (!ReadSettingsBlock(reply)) return false;

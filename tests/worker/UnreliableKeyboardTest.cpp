@@ -235,8 +235,8 @@ protected:
 }  // namespace
 
 // Every answer 200 to 400 ms late: the connect reads every table (nothing of the database
-// is left as it was), and a key assignment, an actuation, a light mode and a key colour
-// each reach the keyboard.
+// is left as it was) and sends each piece of a read once, however late its answer; a key
+// assignment, an actuation, a light mode and a key colour each reach the keyboard.
 TEST_F(UnreliableKeyboardTest, ASlowKeyboardIsReadAndWrittenCompletely) {
     keyboard.SetAnswerLatency(200, 400);
     // The keyboard's own performance table differs from the database's defaults.
@@ -244,6 +244,19 @@ TEST_F(UnreliableKeyboardTest, ASlowKeyboardIsReadAndWrittenCompletely) {
     for (int p = 0; p < 128; ++p) table[p * 8 + 2] = 149;   // actuation 150
     Connect();
     EXPECT_EQ(dlg.Session().KeyTables(), DeviceSession::KeyTableState::kRead);
+    // Each read of a default map (one 512-byte layer) asks for its ten pieces (56 bytes,
+    // the last 8) in order, each once: none is asked for again while its answer is on
+    // its way.
+    const std::vector<simkbd::ReceivedReport> defaultMapReads = keyboard.ReceivedCommands(0x07);
+    ASSERT_FALSE(defaultMapReads.empty());
+    auto address = [&](size_t i) { return defaultMapReads[i].bytes[6] | (defaultMapReads[i].bytes[7] << 8); };
+    for (size_t i = 0; i < defaultMapReads.size(); ++i) {
+        const int piece = static_cast<int>(i % 10);
+        const int layer = address(i - piece);
+        EXPECT_EQ(layer % 512, 0) << "request " << i << " does not begin a read";
+        EXPECT_EQ(address(i), layer + piece * 56) << "request " << i << " is not the next piece of its read";
+        EXPECT_EQ(defaultMapReads[i].bytes[5], piece == 9 ? 8 : 56) << "request " << i;
+    }
     // The whole performance table was read (its last piece included).
     EXPECT_EQ(dlg.Session().KeyPerfs()[Position(kKeyA)].key_actuation, 150);
     EXPECT_EQ(dlg.Session().KeyPerfs()[127].key_actuation, 150);
@@ -669,8 +682,11 @@ enum class Fault {
 };
 // The stored tables a user changes.
 // The advanced keys' tables go with the key maps (a key map names their slots), and are
-// due with them.
-enum class Table { kKeyMaps, kKeyColors, kLightMode, kKeyPerformance, kDeviceSettings, kMacros, kTglKey, kDksKey };
+// due with them: the TGL, DKS and six-byte (MT, RS, SOCD, OKS) tables.
+enum class Table {
+    kKeyMaps, kKeyColors, kLightMode, kKeyPerformance, kDeviceSettings, kMacros, kTglKey, kDksKey,
+    kMtKey, kRsKey, kSocdKey, kOksKey,
+};
 
 struct RestartCase {
     const char* name;
@@ -754,7 +770,11 @@ protected:
         switch (table) {
         case Table::kKeyMaps:
         case Table::kTglKey:
-        case Table::kDksKey: return DueWrites::kKeyMaps;
+        case Table::kDksKey:
+        case Table::kMtKey:
+        case Table::kRsKey:
+        case Table::kSocdKey:
+        case Table::kOksKey: return DueWrites::kKeyMaps;
         case Table::kKeyColors: return DueWrites::kKeyColors;
         case Table::kLightMode: return DueWrites::kLightMode;
         case Table::kKeyPerformance: return DueWrites::kKeyPerformance;
@@ -773,6 +793,10 @@ protected:
         case Table::kMacros: return 0x0D;
         case Table::kTglKey: return 0xA7;
         case Table::kDksKey: return 0xA3;
+        case Table::kMtKey:
+        case Table::kRsKey:
+        case Table::kSocdKey:
+        case Table::kOksKey: return 0xA5;
         }
         return 0;
     }
@@ -790,17 +814,25 @@ protected:
             AddMacro(L"changed", 0x05);
             dlg.QueueTask(kTaskSendMacros);
             return;
-        case Table::kTglKey: BindAdvancedKey(16, kSendTglTable, {}); return;
-        case Table::kDksKey: BindAdvancedKey(14, kSendDksTable, {{kKeyB, 0x0103}, {0x06, 0x0201}}); return;
+        case Table::kTglKey: BindAdvancedKey(16, kSendTglTable); return;
+        case Table::kDksKey: BindAdvancedKey(14, kSendDksTable, 0, {{kKeyB, 0x0103}, {0x06, 0x0201}}); return;
+        case Table::kMtKey: BindAdvancedKey(15, kSendSixByteTable, kMtTap); return;
+        case Table::kRsKey: BindAdvancedKey(17, kSendSixByteTable); return;
+        case Table::kSocdKey: BindAdvancedKey(18, kSendSixByteTable); return;
+        case Table::kOksKey: BindAdvancedKey(19, kSendSixByteTable, kOksSecond); return;
         }
     }
-    // Key A becomes an advanced key of the kind (toggling B, or B and C pressed at the
-    // given trigger states), stored as the advanced-key page stores one.
-    void BindAdvancedKey(int type, int table, const std::vector<std::pair<int, int>>& steps) {
+    static constexpr int kMtTap = 0x06;       // what the MT key sends when tapped
+    static constexpr int kOksSecond = 0x21;   // the OKS pair's second byte of its table entry
+    // Key A becomes an advanced key of the kind (toggling B; holding B and tapping
+    // `key2`; B and C pressed at the given trigger states), stored as the advanced-key
+    // page stores one; the pair kinds (RS, SOCD, OKS) bind A and B, each naming the other.
+    void BindAdvancedKey(int type, int table, int key2 = 0, const std::vector<std::pair<int, int>>& steps = {}) {
         MagneticKeyRecord key;
         key.profile = kProfile;
         key.macro_type = type;
         key.key1_value = kKeyB;
+        key.key2_value = key2;
         const int id = db.KeyAssignments().InsertMagneticKey(key);
         ASSERT_GT(id, 0);
         for (const auto& [usage, trigger] : steps) {
@@ -810,17 +842,31 @@ protected:
             step.trigger_state1 = trigger;
             ASSERT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
         }
-        KeyMacroRecord row;
-        const bool stored = db.KeyAssignments().GetKeyMacro(kProfile, 0, kKeyA, row);
-        row.profile = kProfile;
-        row.fn_layer = 0;
-        row.key_code = kKeyA;
-        row.macro_type = type;
-        row.macro_value = id;
-        row.macro_value2 = 0;
-        ASSERT_TRUE(stored ? db.KeyAssignments().UpdateKeyMacro(row) : db.KeyAssignments().InsertKeyMacros({row}));
+        std::vector<std::pair<int, int>> bound = {{kKeyA, 0}};
+        if (IsPair(type)) bound = {{kKeyA, kKeyB}, {kKeyB, kKeyA}};
+        for (const auto& [keyCode, partner] : bound) {
+            KeyMacroRecord row;
+            const bool stored = db.KeyAssignments().GetKeyMacro(kProfile, 0, keyCode, row);
+            row.profile = kProfile;
+            row.fn_layer = 0;
+            row.key_code = keyCode;
+            row.macro_type = type;
+            row.macro_value = id;
+            row.macro_value2 = 0;
+            row.macro_value3 = partner;
+            ASSERT_TRUE(stored ? db.KeyAssignments().UpdateKeyMacro(row) : db.KeyAssignments().InsertKeyMacros({row}));
+        }
         dlg.Shared().MarkAdvancedTablesDue(table);
         dlg.QueueTask(kTaskSendKeyMaps);
+    }
+    static bool IsPair(int type) { return type >= 17 && type <= 19; }
+    // A key of a pair on the keyboard: its record names the pair's kind, its slot of the
+    // six-byte table and its partner's position, and the slot holds `entry`.
+    bool PairKeyArrived(int keyCode, int action, int partner, const std::vector<uint8_t>& entry) {
+        const std::array<int, 3> record = KeyRecord(keyCode);
+        const std::vector<uint8_t>& table = keyboard.Memory(simkbd::kSixByteTableMemory, 256);
+        if (record[0] != action || record[2] != Position(partner) || record[1] > 1) return false;
+        return std::equal(entry.begin(), entry.end(), table.begin() + record[1] * 6);
     }
     // The change is on the keyboard.
     bool Arrived(Table table) {
@@ -851,6 +897,22 @@ protected:
             return KeyRecord(kKeyA) == std::array<int, 3>{kActionDks, 0, kKeyA} && std::equal(entry.begin(), entry.end(), dks.begin()) &&
                    std::all_of(dks.begin() + entry.size(), dks.begin() + 768, [](uint8_t b) { return b == 0; });
         }
+        case Table::kMtKey: {
+            // Slot 0 holds B and the tap key; the record's last byte is the hold time in
+            // tens of milliseconds (none stored).
+            const std::vector<uint8_t> entry = {0x10, 0, kKeyB, 0x10, 0, kMtTap};
+            const std::vector<uint8_t>& six = keyboard.Memory(simkbd::kSixByteTableMemory, 256);
+            return KeyRecord(kKeyA) == std::array<int, 3>{kActionMt, 0, 0} && std::equal(entry.begin(), entry.end(), six.begin());
+        }
+        case Table::kRsKey:
+        case Table::kSocdKey: {
+            const int action = table == Table::kRsKey ? kActionRs : kActionSocd;
+            return PairKeyArrived(kKeyA, action, kKeyB, {0x10, 0, kKeyA, 0x10, 0, kKeyB}) &&
+                   PairKeyArrived(kKeyB, action, kKeyA, {0x10, 0, kKeyB, 0x10, 0, kKeyA});
+        }
+        case Table::kOksKey:
+            return PairKeyArrived(kKeyA, kActionOks, kKeyB, {0x10, 0, kKeyA, kOksSecond, 0, kKeyB}) &&
+                   PairKeyArrived(kKeyB, kActionOks, kKeyA, {0x10, 0, kKeyB, kOksSecond, 0, kKeyA});
         }
         return false;
     }
@@ -873,6 +935,14 @@ protected:
             return within(simkbd::kKeyMapMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3) || within(simkbd::kTglTableMemory, 0, 3);
         case Table::kDksKey:
             return within(simkbd::kKeyMapMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3) || within(simkbd::kDksTableMemory, 0, 24);
+        case Table::kMtKey:
+            return within(simkbd::kKeyMapMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3) || within(simkbd::kSixByteTableMemory, 0, 6);
+        case Table::kRsKey:
+        case Table::kSocdKey:
+        case Table::kOksKey:
+            return within(simkbd::kKeyMapMemory, Position(kKeyA) * 3, Position(kKeyA) * 3 + 3) ||
+                   within(simkbd::kKeyMapMemory, Position(kKeyB) * 3, Position(kKeyB) * 3 + 3) ||
+                   within(simkbd::kSixByteTableMemory, 0, 12);
         }
         return false;
     }
@@ -963,8 +1033,10 @@ const RestartCase kRestartCases[] = {
     {"KeyColorsLost", Table::kKeyColors, Fault::kLost},
     {"KeyColorsCutOff", Table::kKeyColors, Fault::kCutOff},
     {"LightModeDropped", Table::kLightMode, Fault::kDropped},
+    {"LightModeLost", Table::kLightMode, Fault::kLost},
     {"LightModeCutOff", Table::kLightMode, Fault::kCutOff},
     {"DeviceSettingsDropped", Table::kDeviceSettings, Fault::kDropped},
+    {"DeviceSettingsLost", Table::kDeviceSettings, Fault::kLost},
     {"DeviceSettingsCutOff", Table::kDeviceSettings, Fault::kCutOff},
     {"KeyPerformanceDropped", Table::kKeyPerformance, Fault::kDropped},
     {"KeyPerformanceLost", Table::kKeyPerformance, Fault::kLost},
@@ -975,6 +1047,14 @@ const RestartCase kRestartCases[] = {
     {"TglKeyCutOff", Table::kTglKey, Fault::kCutOff},
     {"DksKeyDropped", Table::kDksKey, Fault::kDropped},
     {"DksKeyCutOff", Table::kDksKey, Fault::kCutOff},
+    {"MtKeyDropped", Table::kMtKey, Fault::kDropped},
+    {"MtKeyCutOff", Table::kMtKey, Fault::kCutOff},
+    {"RsKeyDropped", Table::kRsKey, Fault::kDropped},
+    {"RsKeyCutOff", Table::kRsKey, Fault::kCutOff},
+    {"SocdKeyDropped", Table::kSocdKey, Fault::kDropped},
+    {"SocdKeyCutOff", Table::kSocdKey, Fault::kCutOff},
+    {"OksKeyDropped", Table::kOksKey, Fault::kDropped},
+    {"OksKeyCutOff", Table::kOksKey, Fault::kCutOff},
 };
 }  // namespace
 

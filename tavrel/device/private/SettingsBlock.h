@@ -22,6 +22,11 @@ bool ReadSettingsBlock(KeyboardReport& reply);
 // The write report built from an acknowledged read. Request byte numbers index Bytes().
 KeyboardReport SettingsWriteFromReply(const KeyboardReport& reply);
 
-// Reads the block again and compares it with what `write` (an acknowledged 0x06 report)
-// declared: true when the keyboard keeps it.
+// Sends `write`; true when the keyboard acknowledged it. The exchange leaves its answer
+// in the report it is given, so it is given a copy: `write` stays the report that was
+// sent, for SettingsBlockHolds.
+bool SendSettingsWrite(const KeyboardReport& write);
+
+// Reads the block again and compares it with what `write` (an acknowledged 0x06 report,
+// as it was sent) declared: true when the keyboard keeps it.
 bool SettingsBlockHolds(const KeyboardReport& write);
