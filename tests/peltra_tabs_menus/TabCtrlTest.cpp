@@ -131,6 +131,14 @@ protected:
         for (int i = 0; i < 3; ++i) strip->InsertItem(100 + i, L"Tab", L"", pages[i], 1, 120);
         return strip;
     }
+    // A picture that counts its drawings, put on `page` (which owns it).
+    static CachedPicture* AddPicture(MControl* page, UINT id, CRect rect, COLORREF fill, BOOL visible) {
+        auto* picture = new CachedPicture(page, id, rect, fill);
+        picture->SetManager(page->GetManager());
+        picture->SetControlVisible(visible);
+        page->GetControls()->push_back(picture);
+        return picture;
+    }
     std::vector<bool> PageVisibility(const std::vector<MControl*>& pages) {
         std::vector<bool> shown;
         for (MControl* page : pages) shown.push_back(page->IsVisible() != 0);
@@ -497,13 +505,7 @@ TEST_F(TabCtrlTest, ControlsShownInTurnKeepTheirDrawingUntilTheirPlaceChangesBen
     MTabCtrl* strip = ThreeTabs(pages);
     ASSERT_NE(nullptr, strip);
     MControl* page = pages[0];
-    const auto add = [&](UINT id, CRect rect, COLORREF fill, BOOL visible) {
-        auto* picture = new CachedPicture(page, id, rect, fill);
-        picture->SetManager(page->GetManager());
-        picture->SetControlVisible(visible);
-        page->GetControls()->push_back(picture);
-        return picture;
-    };
+    const auto add = [&](UINT id, CRect rect, COLORREF fill, BOOL visible) { return AddPicture(page, id, rect, fill, visible); };
     CachedPicture* beneath = add(90, CRect(30, 70, 300, 260), RGB(200, 40, 40), TRUE);
     CachedPicture* first = add(91, CRect(40, 80, 240, 200), RGB(40, 160, 60), TRUE);
     CachedPicture* second = add(92, CRect(40, 80, 240, 200), RGB(40, 60, 200), FALSE);
@@ -562,13 +564,7 @@ TEST_F(TabCtrlTest, ControlsTakingTurnsAtOnePlaceKeepEachOthersDrawing) {
     MTabCtrl* strip = ThreeTabs(pages);
     ASSERT_NE(nullptr, strip);
     MControl* page = pages[0];
-    const auto add = [&](UINT id, CRect rect, COLORREF fill, BOOL visible) {
-        auto* picture = new CachedPicture(page, id, rect, fill);
-        picture->SetManager(page->GetManager());
-        picture->SetControlVisible(visible);
-        page->GetControls()->push_back(picture);
-        return picture;
-    };
+    const auto add = [&](UINT id, CRect rect, COLORREF fill, BOOL visible) { return AddPicture(page, id, rect, fill, visible); };
     const COLORREF fills[] = {RGB(40, 160, 60), RGB(40, 60, 200), RGB(200, 120, 40)};
     std::vector<CachedPicture*> turns;
     for (UINT i = 0; i < 3; ++i) turns.push_back(add(91 + i, CRect(40, 80, 240, 200), fills[i], i == 0));
