@@ -168,6 +168,9 @@ public:
     KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
     // --- the parts ---
+    // The program's own code reaches no part through these readers: each part is handed
+    // the parts it works with when it is made. They are the tests' way in, to drive a
+    // part of a real window and to look at what it holds.
     // The values the worker and the UI thread share, each written only by its own thread.
     SharedDeviceState& Shared() { return m_shared; }
     const SharedDeviceState& Shared() const { return m_shared; }
@@ -181,8 +184,6 @@ public:
     WindowWorkerLink& WorkerLink() { return *m_workerLink; }
     // The pages as the device session, the worker and the frame reach them.
     WindowPages& Pages() { return *m_pages; }
-    // The lighting page's host.
-    WindowLightingHost& LightingHost() { return *m_lightingHost; }
     // The wait and update dialogs and the online update's notices (UI thread).
     UpdateDialogs& Dialogs() { return *m_dialogs; }
     // The frame's controls, the page tab strip and the device box (UI thread).
@@ -192,8 +193,6 @@ public:
     WindowProfileHost& ProfileHost() { return *m_profileHost; }
     // The keyboard-wide settings, the settings dialog and the language.
     KeyboardSettings& Settings() { return m_settings; }
-    // The window's texts set again after a language change.
-    WindowTexts& Texts() { return m_texts; }
     // The host the macro, performance and advanced-key pages are given.
     WindowPageHost& PagesHost() { return m_pagesHost; }
     // The window's keyboard hook of the pages' captures and of key calibration.
