@@ -48,7 +48,10 @@ else
 fi
 
 source "$repo/tools/wine-env.sh"
-jobs=${TEST_JOBS:-$(nproc)}
+# Two cases a core: a case spends most of its time waiting (Wine starting its process,
+# the simulated keyboard's answer times, the window's timers), not computing; one case a
+# core left the cores half idle (a cold two-core run used 45 % of them).
+jobs=${TEST_JOBS:-$(( $(nproc) * 2 ))}
 
 # Runs ctest on one build with its own Wine prefix and screen; the output goes through a
 # file (Wine's background processes would hold a pipe open) and is printed afterwards.
