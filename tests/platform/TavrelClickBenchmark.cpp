@@ -52,22 +52,23 @@ inline POINT SettingsButton(HWND window) {
     return {client.right - 105, 25};
 }
 
+struct DialogSearch {
+    HWND main;
+    HWND found;
+};
+// A named callback, not a lambda: a lambda has no __stdcall conversion on 32-bit builds.
+BOOL CALLBACK FindOwnedWindow(HWND candidate, LPARAM data) {
+    auto* search = reinterpret_cast<DialogSearch*>(data);
+    if (candidate == search->main || !IsWindowVisible(candidate)) return TRUE;
+    if (GetWindow(candidate, GW_OWNER) != search->main) return TRUE;
+    search->found = candidate;
+    return FALSE;
+}
+
 // The program's visible top-level windows other than `main` (its dialogs).
 HWND FindDialogOf(HWND main) {
-    struct Search {
-        HWND main;
-        HWND found;
-    } search{main, nullptr};
-    EnumThreadWindows(
-        GetWindowThreadProcessId(main, nullptr),
-        [](HWND candidate, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (candidate == s->main || !IsWindowVisible(candidate)) return TRUE;
-            if (GetWindow(candidate, GW_OWNER) != s->main) return TRUE;
-            s->found = candidate;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    DialogSearch search{main, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(main, nullptr), FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
