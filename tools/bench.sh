@@ -3,7 +3,8 @@
 # A benchmark is any disabled GoogleTest case (DISABLED_ in its name) of any test
 # program of the build; it reports its figures as properties of its case (see
 # tests/support/BenchmarkFigure.h). Needs a build made by tools/test.sh first.
-#   bench.sh [FILTER]   FILTER narrows the cases (a GoogleTest filter, e.g. '*Paint*')
+#   bench.sh [FILTER]   FILTER narrows the cases (a GoogleTest filter, e.g. '*Paint*' or
+#                       '*Click*:*Refill*-*Start*')
 set -uo pipefail
 set -f  # the filters are not file patterns
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,10 +32,7 @@ for program in "${programs[@]}"; do
   # The program's disabled cases as Suite.Name, narrowed by the filter.
   cases=$(bash "$repo/tools/wine-run.sh" "$build" "./$program" --gtest_list_tests --gtest_also_run_disabled_tests \
             "--gtest_filter=*DISABLED_*" 2>/dev/null | tr -d '\r' |
-          awk -v pattern="$filter" '
-            function glob(p) { gsub(/[.+^$(){}|\[\]\\]/, "\\\\&", p); gsub(/\*/, ".*", p); gsub(/\?/, ".", p); return "^" p "$" }
-            /^[^ ]/ { suite = $1; next }
-            /^  / { name = suite $1; if (name ~ /DISABLED_/ && name ~ glob(pattern)) print name }' | paste -sd:)
+          awk -v filter="$filter" -f "$repo/tools/bench-cases.awk" | paste -sd:)
   [ -n "$cases" ] || continue
   rm -f "$report"
   out=$(bash "$repo/tools/wine-run.sh" "$build" "./$program" --gtest_also_run_disabled_tests \

@@ -1,5 +1,6 @@
 #include "ScreenWatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "../support/BenchmarkFigure.h"
@@ -32,9 +33,15 @@ ScreenWatch::~ScreenWatch() {
 
 bool ScreenWatch::Changed() {
     if (!m_bits) return false;
+    const double start = NowMs();
     const int cx = m_area.right - m_area.left, cy = m_area.bottom - m_area.top;
-    BitBlt(m_memory, 0, 0, cx, cy, m_screen, m_area.left, m_area.top, SRCCOPY);
+    // One copy of a window-sized area from the screen takes Wine's X driver 70-350 ms (the
+    // whole main window, 1600 x 850), the same area copied in bands of kBandRows 3-6 ms:
+    // read whole, the watcher's own reads were most of what it timed.
+    for (int top = 0; top < cy; top += kBandRows)
+        BitBlt(m_memory, 0, top, cx, std::min(kBandRows, cy - top), m_screen, m_area.left, m_area.top + top, SRCCOPY);
     GdiFlush();
+    m_readMs.push_back(NowMs() - start);
     const size_t bytes = m_last.size() * sizeof(std::uint32_t);
     if (std::memcmp(m_last.data(), m_bits, bytes) == 0) return false;
     std::memcpy(m_last.data(), m_bits, bytes);

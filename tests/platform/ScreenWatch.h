@@ -19,7 +19,8 @@ public:
     bool Changed();
 
     // Milliseconds from a moment until the area was last seen to change, the area then
-    // unchanged for `quietMs`; also the first change. Both -1 when nothing changed within
+    // unchanged for `quietMs`; also the first change. A change is timed at the end of the
+    // read that saw it: at most one read (ReadTimes) and a millisecond's pause late. Both -1 when nothing changed within
     // `timeoutMs`.
     struct Response {
         double firstChangeMs = -1;
@@ -29,7 +30,13 @@ public:
     // milliseconds, NowMs) that the times are counted from.
     Response WaitUntilStill(double since, double quietMs, double timeoutMs);
 
+    // Milliseconds each read of the area took, in order: the resolution of the times.
+    const std::vector<double>& ReadTimes() const { return m_readMs; }
+
     static double NowMs();
+
+    // The rows read from the screen at once.
+    static constexpr int kBandRows = 64;
 
 private:
     RECT m_area{};
@@ -39,4 +46,5 @@ private:
     HGDIOBJ m_oldBitmap = nullptr;
     const std::uint32_t* m_bits = nullptr;
     std::vector<std::uint32_t> m_last;
+    std::vector<double> m_readMs;
 };

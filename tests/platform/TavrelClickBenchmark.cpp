@@ -4,7 +4,10 @@
 // change (it then holds still for kQuietMs), and until its first change. Every page tab,
 // the lighting page's tabs, an effect tile, the key page's "Functions" tab and the
 // settings dialog's opening, each clicked kRounds times in turn; the median and the
-// slowest of each are reported.
+// slowest of each are reported. The same watch on a bare window (the minimal window
+// program, which only changes its colour at a click), before and after, gives what the
+// method and Wine's delivery of the click and the pixels cost whatever the program does:
+// its median is reported beside the program's, and each median over it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -49,22 +52,23 @@ inline POINT SettingsButton(HWND window) {
     return {client.right - 105, 25};
 }
 
+struct DialogSearch {
+    HWND main;
+    HWND found;
+};
+// A named callback, not a lambda: a lambda has no __stdcall conversion on 32-bit builds.
+BOOL CALLBACK FindOwnedWindow(HWND candidate, LPARAM data) {
+    auto* search = reinterpret_cast<DialogSearch*>(data);
+    if (candidate == search->main || !IsWindowVisible(candidate)) return TRUE;
+    if (GetWindow(candidate, GW_OWNER) != search->main) return TRUE;
+    search->found = candidate;
+    return FALSE;
+}
+
 // The program's visible top-level windows other than `main` (its dialogs).
 HWND FindDialogOf(HWND main) {
-    struct Search {
-        HWND main;
-        HWND found;
-    } search{main, nullptr};
-    EnumThreadWindows(
-        GetWindowThreadProcessId(main, nullptr),
-        [](HWND candidate, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (candidate == s->main || !IsWindowVisible(candidate)) return TRUE;
-            if (GetWindow(candidate, GW_OWNER) != s->main) return TRUE;
-            s->found = candidate;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    DialogSearch search{main, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(main, nullptr), FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -79,6 +83,7 @@ protected:
 
     HWND window = nullptr;
     std::map<std::string, std::vector<double>> complete, first;
+    std::vector<double> readTimes;
 
     RECT WindowOnScreen() const {
         RECT area{};
@@ -91,24 +96,47 @@ protected:
         const double since = ScreenWatch::NowMs();
         Click(window, at);
         const ScreenWatch::Response answer = watch.WaitUntilStill(since, kQuietMs, kTimeoutMs);
+        readTimes.insert(readTimes.end(), watch.ReadTimes().begin(), watch.ReadTimes().end());
         if (name.empty()) return;
         EXPECT_GE(answer.completeMs, 0) << name << ": the window did not change";
         if (answer.completeMs < 0) return;
         complete[name].push_back(answer.completeMs);
         first[name].push_back(answer.firstChangeMs);
     }
+    // kRounds clicks on the bare window, kept under kBareWindow.
+    void ClickTheBareWindow() {
+        ProgramRunner bare(BuildFolder() + L"tests\\minimal_window_probe.exe");
+        ASSERT_TRUE(bare.Start());
+        HWND program = window;
+        window = bare.WaitForWindow(60000);
+        ASSERT_NE(window, nullptr) << "the bare window did not come";
+        Sleep(1000);
+        for (int round = 0; round < kRounds; ++round) ClickAndWatch(PageTab(1), kBareWindow);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        EXPECT_TRUE(bare.WaitForExit(10000, &code)) << "the bare window's program did not end";
+        window = program;
+    }
     void Report() {
+        const double floor = complete.count(kBareWindow) ? Median(complete[kBareWindow]) : -1;
         for (const auto& [name, times] : complete) {
             ReportFigure("click_to_complete_" + name + "_median", Median(times), "ms");
             ReportFigure("click_to_complete_" + name + "_slowest", *std::max_element(times.begin(), times.end()), "ms");
             ReportFigure("click_to_first_change_" + name + "_median", Median(first[name]), "ms");
+            if (floor >= 0 && name != kBareWindow)
+                ReportFigure("click_to_complete_" + name + "_median_over_bare_window", Median(times) - floor, "ms");
         }
+        if (readTimes.empty()) return;
+        ReportFigure("click_watch_screen_read_median", Median(readTimes), "ms");
+        ReportFigure("click_watch_screen_read_slowest", *std::max_element(readTimes.begin(), readTimes.end()), "ms");
     }
+    static constexpr const char* kBareWindow = "bare_window";
 };
 
 }  // namespace
 
 TEST_F(TavrelClickBenchmark, DISABLED_ClickToCompleteOfEveryPageTabAndDialog) {
+    ASSERT_NO_FATAL_FAILURE(ClickTheBareWindow());
     ProgramRunner runner(Program());
     ASSERT_TRUE(runner.Start());
     window = runner.WaitForWindow(60000);
@@ -151,7 +179,11 @@ TEST_F(TavrelClickBenchmark, DISABLED_ClickToCompleteOfEveryPageTabAndDialog) {
         EXPECT_FALSE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the settings dialog stayed open";
         Sleep(static_cast<DWORD>(kQuietMs));
     }
+    // Off the screen (ended, or hidden to the tray) before the bare window comes again.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    const double closing = ScreenWatch::NowMs();
+    while (IsWindow(window) && IsWindowVisible(window) && ScreenWatch::NowMs() - closing < 10000) Sleep(10);
+    ASSERT_NO_FATAL_FAILURE(ClickTheBareWindow());
     Report();
     ASSERT_FALSE(HasFailure());
-    PostMessageW(window, WM_CLOSE, 0, 0);
 }

@@ -1,18 +1,26 @@
 // The smallest GDI+ window program: starts GDI+, shows one window and fills it with
-// GDI+ on every paint. The start-up benchmark compares the configuration program with it.
+// GDI+ on every paint. The start-up benchmark compares the configuration program with it;
+// the click benchmark times its barest answer to a click, the fill in the other of two
+// colours at each release of the left button, as it times the configuration program's.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
 namespace {
+bool g_secondColour = false;
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_LBUTTONUP:
+        g_secondColour = !g_secondColour;
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         {
             Gdiplus::Graphics graphics(dc);
-            Gdiplus::SolidBrush brush(Gdiplus::Color(0xFF3C3C3C));
+            Gdiplus::SolidBrush brush(Gdiplus::Color(g_secondColour ? 0xFF2060C0 : 0xFF3C3C3C));
             graphics.FillRectangle(&brush, 0, 0, 1600, 850);
         }
         EndPaint(window, &paint);
