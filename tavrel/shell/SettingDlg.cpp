@@ -188,6 +188,25 @@ void Retext(MControl* control, const CString& text) {
     if (titled && titled->GetTitle() != text) titled->SetTitle(text);
 }
 
+// Selects the list's entry with the data, only when another is selected: a new selection
+// redraws the list. Without such an entry the list shows nothing when `clearWhenMissing`,
+// else keeps its selection.
+void Select(MComboBoxBase* list, LONG data, bool clearWhenMissing) {
+    if (!list) return;
+    const int index = list->FindData(data);
+    if (index < 0 && !clearWhenMissing) return;
+    if (index != list->GetCurSel()) list->SetCurSel(index);
+}
+
+// A check box's tick, set only when it changes; a disabled box is enabled for it.
+void Tick(CCheckButton* box, bool ticked) {
+    if (!box || !box->GetCheck() == !ticked) return;
+    const BOOL enabled = box->IsEnabled();
+    if (!enabled) box->SetEnabled(TRUE);
+    box->SetCheck(ticked ? 1 : 0);
+    if (!enabled) box->SetEnabled(FALSE);
+}
+
 // The profile name as the list shows it: the stored default prefixes in the current
 // language.
 CString ProfileEntryText(const CString& name) {
@@ -321,11 +340,8 @@ void SettingDlg::BuildSettingsPage() {
 
 void SettingDlg::FillDeviceLists() {
     const int values[4] = {m_nTickRate, m_nDebounceLevel, m_nReportRate, m_nTachyonMode};
-    for (int i = 0; i < 4; ++i) {
-        if (!m_pLists[i]) continue;
-        m_pLists[i]->SetCurSel(-1);   // a value no entry has shows nothing, as in a new list
-        m_pLists[i]->SelectData(values[i]);
-    }
+    // A value no entry has shows nothing, as in a new list.
+    for (int i = 0; i < 4; ++i) Select(m_pLists[i], values[i], true);
 }
 
 void SettingDlg::BuildAboutPage() {
@@ -352,7 +368,7 @@ void SettingDlg::BuildAboutPage() {
 }
 
 void SettingDlg::SetInitialStates() {
-    if (m_pLanguageList) m_pLanguageList->SelectData(g_nLanguageId);
+    Select(m_pLanguageList, g_nLanguageId, false);
     if (m_pProfileList) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         RecordList<ProfileRecord> profiles;
@@ -363,14 +379,14 @@ void SettingDlg::SetInitialStates() {
     }
     // Set either way: a later open shows what the registry says now.
     const bool autorun = IsAutorunRegistered();
-    if (m_pAutorunCheck) m_pAutorunCheck->SetCheck(autorun ? 1 : 0);
-    if (m_pAutorunMinimizeCheck) {
-        m_pAutorunMinimizeCheck->SetEnabled(TRUE);   // a disabled box keeps its tick
-        m_pAutorunMinimizeCheck->SetCheck(autorun && ReadRegistryInt(L"autorun_minimize") == 1 ? 1 : 0);
+    Tick(m_pAutorunCheck, autorun);
+    Tick(m_pAutorunMinimizeCheck, autorun && ReadRegistryInt(L"autorun_minimize") == 1);
+    if (m_pAutorunMinimizeCheck && !m_pAutorunMinimizeCheck->IsEnabled() == autorun) {
         m_pAutorunMinimizeCheck->SetEnabled(autorun ? TRUE : FALSE);
     }
     const bool toTray = ReadRegistryInt(L"exit_mode") == 1;
-    if (CRadioButton* radio = toTray ? m_pExitToTrayRadio : m_pExitProgramRadio) radio->SetCheck(1);
+    CRadioButton* radio = toTray ? m_pExitToTrayRadio : m_pExitProgramRadio;
+    if (radio && !radio->GetCheck()) radio->SetCheck(1);
 }
 
 MControl* SettingDlg::FindControl(UINT id) {
@@ -504,13 +520,16 @@ void SettingDlg::ApplyLanguage() {
 
 void SettingDlg::ApplyTexts() {
     if (m_pTabs) {
+        bool retexted = false;
         for (int i = 0; i < m_pTabs->GetItemCount(); ++i) {
             TabItemInfo* tab = m_pTabs->GetItemInfo(i);
-            if (!tab) continue;
-            if (tab->nID == 0) tab->strText = DialogText(kSettingsTabText);
-            if (tab->nID == 1) tab->strText = DialogText(kAboutTabText);
+            if (!tab || tab->nID > 1) continue;
+            const CString text = DialogText(tab->nID == 0 ? kSettingsTabText : kAboutTabText);
+            if (tab->strText == text) continue;
+            tab->strText = text;
+            retexted = true;
         }
-        m_pTabs->UpdateControl(TRUE, FALSE);
+        if (retexted) m_pTabs->UpdateControl(TRUE, FALSE);
     }
     const HandedIn values{m_strDeviceName, m_strSoftwareVersion, m_strFirmwareVersion, m_strWebsiteUrl};
     for (const Row& row : kRows) {

@@ -717,6 +717,7 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
     g_nLanguageId = 1033;
     ASSERT_NE(OpenConnected(), nullptr);
     WriteRegistryString(L"exit_mode", L"0");
+    SetAutorun(false);
     const int reportRate = dlg->Settings().DeviceSettings()[2];
     const int otherRate = reportRate == 4 ? 1 : 4;
     struct Seen {
@@ -724,7 +725,7 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
         WindowPicture picture;
         int tab = -1;
         CString tabText, caption, note;
-        bool toTray = false;
+        bool toTray = false, autorun = false, minimizeEnabled = false, minimizeTicked = false;
         LONG rate = -1;
     };
     // Opens the dialog, notes what it shows, lets `use` act on it and leaves it through
@@ -743,6 +744,11 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
             seen.note = TitleOf(settings->FindControl(SettingDlg::kSoftwareNote));
             auto* tray = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kExitToTrayRadio));
             seen.toTray = tray && tray->GetCheck();
+            auto* run = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kAutorunCheck));
+            auto* minimize = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kAutorunMinimizeCheck));
+            seen.autorun = run && run->GetCheck();
+            seen.minimizeEnabled = minimize && minimize->IsEnabled();
+            seen.minimizeTicked = minimize && minimize->GetCheck();
             auto* rates = dynamic_cast<MComboBox2*>(settings->FindControl(SettingDlg::kReportRateList));
             seen.rate = rates && rates->GetCurSel() >= 0 ? rates->GetCurData() : -1;
             use(*settings);
@@ -762,8 +768,11 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
     ASSERT_FALSE(first.picture.Empty());
     EXPECT_EQ(first.rate, reportRate);
     EXPECT_FALSE(first.toTray);
+    EXPECT_FALSE(first.autorun || first.minimizeEnabled || first.minimizeTicked);
 
     WriteRegistryString(L"exit_mode", L"1");
+    SetAutorun(true);
+    WriteRegistryString(L"autorun_minimize", L"1");
     dlg->Settings().SetReportRate(otherRate);
     const Seen changed = open(L"settings_dialog_changed_meanwhile.png", [](SettingDlg&) {});
     EXPECT_EQ(changed.window, first.window);   // the kept window, not a new one
@@ -771,9 +780,11 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
     EXPECT_EQ(changed.note, first.note);
     EXPECT_NE(changed.note, noServer);
     EXPECT_TRUE(changed.toTray);
+    EXPECT_TRUE(changed.autorun && changed.minimizeEnabled && changed.minimizeTicked);
     EXPECT_EQ(changed.rate, otherRate);
 
     WriteRegistryString(L"exit_mode", L"0");
+    SetAutorun(false);   // also clears "autorun_minimize"
     dlg->Settings().SetReportRate(reportRate);
     const Seen again = open(L"settings_dialog_later_open.png", [](SettingDlg&) {});
     EXPECT_EQ(again.window, first.window);
