@@ -52,21 +52,31 @@ KeyboardSettings::KeyboardSettings(const Parts& parts)
     : m_window(parts.window), m_thread(parts.thread), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session),
       m_deviceLink(parts.deviceLink), m_frame(parts.frame), m_pages(parts.pages), m_dialogs(parts.dialogs), m_texts(parts.texts) {}
 
+KeyboardSettings::~KeyboardSettings() = default;
+
 LRESULT KeyboardSettings::OpenSettingDialog() {
-    auto dialog = std::make_unique<SettingDlg>();
-    dialog->SetDeviceInfo(m_deviceLink.EntryName(), m_firmwareVersion);
-    dialog->SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
-    dialog->SetSoftwareVersion(L"V" + m_session.Software().version);
-    dialog->SetWebsiteUrl(m_session.Software().websiteUrl);
-    dialog->SetQueueTask([this](int task) { m_worker.Tasks().Queue(task); });
-    dialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
-    if (dialog->Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                       WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
-        dialog->CenterWindow();
-        m_openDialog = dialog.get();   // the update checks' outcomes reach it while it runs
-        dialog->ShowModal(SW_SHOW);
-        m_openDialog = nullptr;
+    if (m_settingDialog && m_settingDialog->IsOpen()) return 1;
+    // Built on the first open and kept, hidden, between opens: building its controls and
+    // drawing their states anew took most of an open's time. A dialog whose window has
+    // gone (closed while hidden) is built again.
+    const bool build = !m_settingDialog || !m_settingDialog->HasLiveWindow();
+    if (build) {
+        m_settingDialog = std::make_unique<SettingDlg>();
+        m_settingDialog->SetQueueTask([this](int task) { m_worker.Tasks().Queue(task); });
+        m_settingDialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
     }
+    SettingDlg& dialog = *m_settingDialog;
+    dialog.SetDeviceInfo(m_deviceLink.EntryName(), m_firmwareVersion);
+    dialog.SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
+    dialog.SetSoftwareVersion(L"V" + m_session.Software().version);
+    dialog.SetWebsiteUrl(m_session.Software().websiteUrl);
+    if (build && !dialog.Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
+        m_settingDialog.reset();
+        return 1;
+    }
+    dialog.CenterWindow();
+    dialog.Open();   // the update checks' outcomes reach it while it is open
     return 1;
 }
 
@@ -77,7 +87,7 @@ LRESULT KeyboardSettings::OpenKeyTestDialog() {
 }
 
 void KeyboardSettings::ShowUpdateCheck(bool software, const CString& text) {
-    if (m_openDialog) m_openDialog->ShowUpdateCheck(software ? SettingDlg::kSoftwareVersion : SettingDlg::kFirmwareVersion, text);
+    if (m_settingDialog && m_settingDialog->IsOpen()) m_settingDialog->ShowUpdateCheck(software ? SettingDlg::kSoftwareVersion : SettingDlg::kFirmwareVersion, text);
 }
 
 LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {

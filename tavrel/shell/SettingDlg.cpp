@@ -148,8 +148,63 @@ const Place kOtherPlaces[] = {
     {SettingDlg::kLanguageList, {420, 90, 620, 120}}, {SettingDlg::kThemeList, {420, 140, 620, 170}},
 };
 
+// The profile row's three image buttons: id, skin and tooltip text.
+struct ProfileButton {
+    UINT id;
+    const wchar_t* image;
+    int tooltip;
+};
+const ProfileButton kProfileButtons[] = {{15, L"icon_btn_moreprofile.png", 38},
+                                         {SettingDlg::kExportButton, L"icon_btn_export.png", 106},
+                                         {SettingDlg::kImportButton, L"icon_btn_import.png", 107}};
+constexpr UINT kProfileCaption = 13;
+constexpr int kProfileCaptionText = 100;
+constexpr UINT kDeviceName = 6;
+
 CString DialogText(int id) {
     return id == kCaptionText ? GetLanguageText(L"CAPTION", 2) : setting_rows::DialogText(id);
+}
+
+// The values the opener hands in, shown by the rows without a text of their own.
+struct HandedIn {
+    const CString& deviceName;
+    const CString& softwareVersion;
+    const CString& firmwareVersion;
+    const CString& websiteUrl;
+};
+
+// What a row shows: its text in the current language, or the value handed in.
+CString RowText(const Row& row, const HandedIn& values) {
+    if (row.id == kDeviceName) return values.deviceName;
+    if (row.id == SettingDlg::kSoftwareVersion) return values.softwareVersion;
+    if (row.id == SettingDlg::kFirmwareVersion) return values.firmwareVersion;
+    if (row.look == Look::kLink && !row.textId) return values.websiteUrl;
+    return row.textId ? DialogText(row.textId) : CString();
+}
+
+// A control's text set only when it changes: a new text redraws its states.
+void Retext(MControl* control, const CString& text) {
+    auto* titled = dynamic_cast<MControlFont*>(control);
+    if (titled && titled->GetTitle() != text) titled->SetTitle(text);
+}
+
+// Selects the list's entry with the data, only when another is selected: a new selection
+// redraws the list. Without such an entry the list shows nothing when `clearWhenMissing`,
+// else keeps its selection.
+void Select(MComboBoxBase* list, LONG data, bool clearWhenMissing) {
+    if (!list) return;
+    const int index = list->FindData(data);
+    if (index < 0 && !clearWhenMissing) return;
+    if (index != list->GetCurSel()) list->SetCurSel(index);
+}
+
+// A check box's tick, set only when it changes; a disabled box is enabled for it.
+void Tick(CCheckButton* box, bool ticked) {
+    if (!box || !box->GetCheck() == !ticked) return;
+    const BOOL enabled = box->IsEnabled();
+    if (!enabled) box->SetEnabled(TRUE);
+    box->SetCheck(ticked ? 1 : 0);
+    if (!enabled) box->SetEnabled(FALSE);
 }
 
 // The profile name as the list shows it: the stored default prefixes in the current
@@ -176,6 +231,11 @@ void SettingDlg::SetDeviceSettings(int tickRate, int debounceLevel, int reportRa
 }
 
 LRESULT SettingDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // While Open runs a close request hides the dialog, which is kept for the next open.
+    if (msg == WM_CLOSE && m_bOpen) {
+        Hide(wParam);
+        return 0;
+    }
     return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
@@ -236,7 +296,8 @@ void SettingDlg::BuildSettingsPage() {
     auto* page = dynamic_cast<MPanel*>(m_pSettingsPage);
     if (!page) return;
     // The hidden profile row.
-    if (auto* caption = dynamic_cast<MControlFont*>(page->CreateArea(L"MText", 13, CRect(), DialogText(100), FALSE, TRUE))) {
+    if (auto* caption = dynamic_cast<MControlFont*>(
+            page->CreateArea(L"MText", kProfileCaption, CRect(), DialogText(kProfileCaptionText), FALSE, TRUE))) {
         caption->SetTextColor(Manager::m_normal_color);
         caption->SetFontWidth(18);
         caption->SetFontStyle(Gdiplus::FontStyleBold);
@@ -247,13 +308,7 @@ void SettingDlg::BuildSettingsPage() {
         m_pProfileList->SetFont(L"AlibabaPuHuiTi-Regular", 14, Gdiplus::FontStyleRegular);
         m_pProfileList->SetShowEdit(TRUE);
     }
-    const struct {
-        UINT id;
-        const wchar_t* image;
-        int tooltip;
-    } profileButtons[] = {{15, L"icon_btn_moreprofile.png", 38}, {kExportButton, L"icon_btn_export.png", 106},
-                          {kImportButton, L"icon_btn_import.png", 107}};
-    for (const auto& b : profileButtons) {
+    for (const ProfileButton& b : kProfileButtons) {
         setting_rows::Style(page->CreateControl(L"MImageButton", b.id, CRect(), L"", FALSE, TRUE), Look::kImageButton,
                             b.image, b.tooltip);
     }
@@ -285,23 +340,18 @@ void SettingDlg::BuildSettingsPage() {
 
 void SettingDlg::FillDeviceLists() {
     const int values[4] = {m_nTickRate, m_nDebounceLevel, m_nReportRate, m_nTachyonMode};
-    for (int i = 0; i < 4; ++i) {
-        if (m_pLists[i]) m_pLists[i]->SelectData(values[i]);
-    }
+    // A value no entry has shows nothing, as in a new list.
+    for (int i = 0; i < 4; ++i) Select(m_pLists[i], values[i], true);
 }
 
 void SettingDlg::BuildAboutPage() {
     // Rows of both pages that carry a text (the settings page's profile caption 13 is
     // made with its row above).
     for (const Row& row : kRows) {
-        if (row.id == 13) continue;
+        if (row.id == kProfileCaption) continue;
         auto* page = dynamic_cast<MPanel*>(row.page == kSet ? m_pSettingsPage : m_pAboutPage);
         if (!page) continue;
-        CString text = row.textId ? DialogText(row.textId) : CString();
-        if (row.id == 6) text = m_strDeviceName;
-        if (row.id == kSoftwareVersion) text = m_strSoftwareVersion;
-        if (row.id == kFirmwareVersion) text = m_strFirmwareVersion;
-        if (row.look == Look::kLink && !row.textId) text = m_strWebsiteUrl;
+        const CString text = RowText(row, {m_strDeviceName, m_strSoftwareVersion, m_strFirmwareVersion, m_strWebsiteUrl});
         MControl* made = setting_rows::Create(*page, row.look, row.id, text);
         setting_rows::Style(made, row.look, row.icon);
         // The reset button is the one placed icon button; the copy button has its skin.
@@ -318,7 +368,7 @@ void SettingDlg::BuildAboutPage() {
 }
 
 void SettingDlg::SetInitialStates() {
-    if (m_pLanguageList) m_pLanguageList->SelectData(g_nLanguageId);
+    Select(m_pLanguageList, g_nLanguageId, false);
     if (m_pProfileList) {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         RecordList<ProfileRecord> profiles;
@@ -327,15 +377,16 @@ void SettingDlg::SetInitialStates() {
         m_nActiveProfile = database.Profiles().GetActiveProfile();
         m_pProfileList->SelectData(m_nActiveProfile);
     }
-    if (IsAutorunRegistered()) {
-        if (m_pAutorunCheck) m_pAutorunCheck->SetCheck(1);
-        if (m_pAutorunMinimizeCheck) {
-            m_pAutorunMinimizeCheck->SetEnabled(TRUE);
-            if (ReadRegistryInt(L"autorun_minimize") == 1) m_pAutorunMinimizeCheck->SetCheck(1);
-        }
+    // Set either way: a later open shows what the registry says now.
+    const bool autorun = IsAutorunRegistered();
+    Tick(m_pAutorunCheck, autorun);
+    Tick(m_pAutorunMinimizeCheck, autorun && ReadRegistryInt(L"autorun_minimize") == 1);
+    if (m_pAutorunMinimizeCheck && !m_pAutorunMinimizeCheck->IsEnabled() == autorun) {
+        m_pAutorunMinimizeCheck->SetEnabled(autorun ? TRUE : FALSE);
     }
     const bool toTray = ReadRegistryInt(L"exit_mode") == 1;
-    if (CRadioButton* radio = toTray ? m_pExitToTrayRadio : m_pExitProgramRadio) radio->SetCheck(1);
+    CRadioButton* radio = toTray ? m_pExitToTrayRadio : m_pExitProgramRadio;
+    if (radio && !radio->GetCheck()) radio->SetCheck(1);
 }
 
 MControl* SettingDlg::FindControl(UINT id) {
@@ -464,24 +515,92 @@ LRESULT SettingDlg::PostSettingMessage(UINT ctrlId, WPARAM wParam, LPARAM lParam
 
 void SettingDlg::ApplyLanguage() {
     if (m_pLanguageList) g_nLanguageId = static_cast<int>(m_pLanguageList->GetCurData());
+    ApplyTexts();
+}
+
+void SettingDlg::ApplyTexts() {
     if (m_pTabs) {
+        bool retexted = false;
         for (int i = 0; i < m_pTabs->GetItemCount(); ++i) {
             TabItemInfo* tab = m_pTabs->GetItemInfo(i);
-            if (!tab) continue;
-            if (tab->nID == 0) tab->strText = DialogText(kSettingsTabText);
-            if (tab->nID == 1) tab->strText = DialogText(kAboutTabText);
+            if (!tab || tab->nID > 1) continue;
+            const CString text = DialogText(tab->nID == 0 ? kSettingsTabText : kAboutTabText);
+            if (tab->strText == text) continue;
+            tab->strText = text;
+            retexted = true;
         }
-        m_pTabs->UpdateControl(TRUE, FALSE);
+        if (retexted) m_pTabs->UpdateControl(TRUE, FALSE);
     }
+    const HandedIn values{m_strDeviceName, m_strSoftwareVersion, m_strFirmwareVersion, m_strWebsiteUrl};
     for (const Row& row : kRows) {
-        if (row.id == 13 || !row.textId) continue;   // the hidden caption keeps its text
-        if (auto* control = dynamic_cast<MControlFont*>(FindControl(row.id))) control->SetTitle(DialogText(row.textId));
+        if (row.id != kProfileCaption) Retext(FindControl(row.id), RowText(row, values));   // the hidden caption keeps its text
+    }
+    for (const ProfileButton& b : kProfileButtons) {
+        if (MControl* button = FindControl(b.id)) button->SetTooltip(DialogText(b.tooltip));
     }
     if (m_pThemeList) m_pThemeList->SetItemText(0, DialogText(kThemeEntryText));
     for (int i = 0; i < 4; ++i) {
         if (!m_pLists[i]) continue;
         for (int e = 0; e < kDeviceLists[i].count; ++e) m_pLists[i]->SetItemText(e, DialogText(kDeviceLists[i].entries[e].textId));
     }
+}
+
+void SettingDlg::Refresh() {
+    ApplyTexts();
+    Retext(FindControl(kProfileCaption), DialogText(kProfileCaptionText));
+    if (m_pTabs) m_pTabs->SetSelectItem(0);
+    FillDeviceLists();
+    if (m_pProfileList) m_pProfileList->DelAllItems();
+    SetInitialStates();
+}
+
+UINT SettingDlg::Open() {
+    if (!HasHandle() || m_bOpen) return 0;
+    if (m_bShownBefore) Refresh();
+    m_bShownBefore = true;
+    HWND self = m_hWnd;
+    HWND owner = ::GetWindow(self, GW_OWNER);
+    m_nResult = 0;
+    m_bOpen = true;
+    ::ShowWindow(self, SW_SHOW);
+    // Only what this dialog disabled is enabled again: an owner another modal window has
+    // disabled stays so.
+    m_bEnableOwner = owner && ::IsWindowEnabled(owner);
+    if (m_bEnableOwner) ::EnableWindow(owner, FALSE);
+    MSG msg;
+    while (m_bOpen && ::IsWindow(self)) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            // The program ends: the quit request goes on to the loop outside.
+            Hide(0);
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got == -1) break;
+        if (!PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    if (m_bOpen) Hide(0);   // the window went away under the loop
+    return m_nResult;
+}
+
+void SettingDlg::Hide(WPARAM result) {
+    if (!m_bOpen) return;
+    m_bOpen = false;
+    m_nResult = static_cast<UINT>(result);
+    HWND owner = HasHandle() ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+    // The owner enabled before the dialog goes, so that it becomes the active window.
+    if (m_bEnableOwner && owner) ::EnableWindow(owner, TRUE);
+    m_bEnableOwner = false;
+    if (HasHandle()) {
+        // The control under the pointer (the close button) drops its hover look, which
+        // the next open would otherwise show.
+        OnWindowMessage(WM_MOUSELEAVE, 0, 0);
+        ::ShowWindow(m_hWnd, SW_HIDE);
+    }
+    if (owner) ::SetFocus(owner);
 }
 
 void SettingDlg::OnAutorunCheck() {

@@ -709,6 +709,100 @@ TEST_F(SettingsWindowTest, VersionLinesSayTheyCheckThenThatNoServerWasReached) {
     g_nLanguageId = 1033;
 }
 
+// The settings dialog is built on its first open and kept, hidden, for the next ones: a
+// later open shows the same window, looking as a dialog built anew does (the settings
+// tab, the notes under the versions asking for a check, nothing hovered), with what
+// changed while it was closed (the close-button choice, a device setting, the language).
+TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanwhile) {
+    g_nLanguageId = 1033;
+    ASSERT_NE(OpenConnected(), nullptr);
+    WriteRegistryString(L"exit_mode", L"0");
+    SetAutorun(false);
+    const int reportRate = dlg->Settings().DeviceSettings()[2];
+    const int otherRate = reportRate == 4 ? 1 : 4;
+    struct Seen {
+        HWND window = nullptr;
+        WindowPicture picture;
+        int tab = -1;
+        CString tabText, caption, note;
+        bool toTray = false, autorun = false, minimizeEnabled = false, minimizeTicked = false;
+        LONG rate = -1;
+    };
+    // Opens the dialog, notes what it shows, lets `use` act on it and leaves it through
+    // its close button, as a user does.
+    const auto open = [&](const wchar_t* picture, const std::function<void(SettingDlg&)>& use) {
+        Seen seen;
+        UiScript script({[&] {
+            auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+            if (!settings) return false;
+            seen.window = settings->GetSafeHwnd();
+            seen.picture = SaveWindowPicture(seen.window, picture);
+            auto* tabs = dynamic_cast<MTabCtrl*>(settings->FindControl(SettingDlg::kTabStrip));
+            seen.tab = tabs ? tabs->GetSelectItem() : -1;
+            seen.tabText = tabs && tabs->GetItemInfo(0) ? tabs->GetItemInfo(0)->strText : CString();
+            seen.caption = TitleOf(settings->FindControl(31));
+            seen.note = TitleOf(settings->FindControl(SettingDlg::kSoftwareNote));
+            auto* tray = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kExitToTrayRadio));
+            seen.toTray = tray && tray->GetCheck();
+            auto* run = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kAutorunCheck));
+            auto* minimize = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kAutorunMinimizeCheck));
+            seen.autorun = run && run->GetCheck();
+            seen.minimizeEnabled = minimize && minimize->IsEnabled();
+            seen.minimizeTicked = minimize && minimize->GetCheck();
+            auto* rates = dynamic_cast<MComboBox2*>(settings->FindControl(SettingDlg::kReportRateList));
+            seen.rate = rates && rates->GetCurSel() >= 0 ? rates->GetCurData() : -1;
+            use(*settings);
+            ClickControl(settings, settings->FindControl(SettingDlg::kCloseButton));
+            return true;
+        }});
+        EXPECT_EQ(dlg->OnMessage(kIdSettingsButton, 2, 0, 0), 1);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_FALSE(FindDialogWindow(L"SettingDlg"));
+        return seen;
+    };
+    const CString noServer = L"No update server could be reached.";
+    const Seen first = open(L"settings_dialog_first_open.png", [&](SettingDlg& settings) {
+        dynamic_cast<MTabCtrl*>(settings.FindControl(SettingDlg::kTabStrip))->SetSelectItem(1);
+        settings.ShowUpdateCheck(SettingDlg::kSoftwareVersion, noServer);
+    });
+    ASSERT_FALSE(first.picture.Empty());
+    EXPECT_EQ(first.rate, reportRate);
+    EXPECT_FALSE(first.toTray);
+    EXPECT_FALSE(first.autorun || first.minimizeEnabled || first.minimizeTicked);
+
+    WriteRegistryString(L"exit_mode", L"1");
+    SetAutorun(true);
+    WriteRegistryString(L"autorun_minimize", L"1");
+    dlg->Settings().SetReportRate(otherRate);
+    const Seen changed = open(L"settings_dialog_changed_meanwhile.png", [](SettingDlg&) {});
+    EXPECT_EQ(changed.window, first.window);   // the kept window, not a new one
+    EXPECT_EQ(changed.tab, 0);
+    EXPECT_EQ(changed.note, first.note);
+    EXPECT_NE(changed.note, noServer);
+    EXPECT_TRUE(changed.toTray);
+    EXPECT_TRUE(changed.autorun && changed.minimizeEnabled && changed.minimizeTicked);
+    EXPECT_EQ(changed.rate, otherRate);
+
+    WriteRegistryString(L"exit_mode", L"0");
+    SetAutorun(false);   // also clears "autorun_minimize"
+    dlg->Settings().SetReportRate(reportRate);
+    const Seen again = open(L"settings_dialog_later_open.png", [](SettingDlg&) {});
+    EXPECT_EQ(again.window, first.window);
+    ASSERT_EQ(again.picture.cx, first.picture.cx);
+    ASSERT_EQ(again.picture.cy, first.picture.cy);
+    size_t different = 0;
+    for (size_t i = 0; i < first.picture.pixels.size(); ++i) different += first.picture.pixels[i] != again.picture.pixels[i];
+    EXPECT_EQ(different, 0u) << "the later open does not look as the first";
+
+    g_nLanguageId = 2052;
+    const CString chineseTab = GetLanguageText(L"KB.DIALOG", 1300), chineseCaption = GetLanguageText(L"KB.DIALOG", 562);
+    const Seen chinese = open(L"settings_dialog_later_open_2052.png", [](SettingDlg&) {});
+    g_nLanguageId = 1033;
+    EXPECT_EQ(chinese.tabText, chineseTab);
+    EXPECT_EQ(chinese.caption, chineseCaption);
+    EXPECT_NE(chinese.caption, first.caption);
+}
+
 // The user confirms a second restore while the first one's wait dialog runs: one factory
 // reset reaches the keyboard, and the main window stays disabled under the settings
 // dialog after the wait dialog has gone.

@@ -63,6 +63,17 @@ public:
     // The key test link runs the key test dialog.
     void SetOpenKeyTest(std::function<void()> openKeyTest) { m_openKeyTest = std::move(openKeyTest); }
 
+    // Shows the dialog over its owner, which it disables, until its close request (close
+    // button, Esc, Enter, a WM_CLOSE from outside) hides it again; the window and its
+    // controls are kept for the next Open. Each Open after the first shows the values
+    // handed in since and the registry's and the database's, in the current language,
+    // on the settings tab, as a dialog built anew would. Answers the close request's code.
+    UINT Open();
+    // Open runs: the dialog is shown.
+    bool IsOpen() const { return m_bOpen; }
+    // Its window exists (it goes with a close request while hidden, or with the owner).
+    bool HasLiveWindow() const { return HasHandle(); }
+
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
     void InitUI(CRect client) override;
@@ -96,6 +107,12 @@ private:
     void BuildAboutPage();
     void SetInitialStates();
     void FillDeviceLists();
+    // Every text in the current language, and the values handed in.
+    void ApplyTexts();
+    // The state a dialog built anew opens with.
+    void Refresh();
+    // Ends Open: the owner enabled again and active, the dialog hidden.
+    void Hide(WPARAM result);
     void Post(UINT msg, WPARAM wParam, LPARAM lParam);
 
     MControl* m_pCloseButton = nullptr;
@@ -112,6 +129,10 @@ private:
     CRadioButton* m_pExitProgramRadio = nullptr;
     MComboBox2* m_pLists[4] = {};   // tick rate, debounce, report rate, tachyon mode
     int m_bInitialized = 0;
+    bool m_bOpen = false;
+    bool m_bShownBefore = false;   // a later Open refreshes what the first one built
+    bool m_bEnableOwner = false;   // Open disabled the owner
+    UINT m_nResult = 0;
     int m_nActiveProfile = 0;
     CString m_strDeviceName;
     CString m_strFirmwareVersion;

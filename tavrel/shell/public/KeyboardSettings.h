@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "CString.h"
 #include "SettingsPageHost.h"
@@ -45,6 +46,7 @@ public:
         WindowTexts& texts;
     };
     explicit KeyboardSettings(const Parts& parts);
+    ~KeyboardSettings();
     KeyboardSettings(const KeyboardSettings&) = delete;
     KeyboardSettings& operator=(const KeyboardSettings&) = delete;
 
@@ -109,6 +111,6 @@ private:
     std::array<int, 4> m_deviceSettings{};
     CString m_firmwareVersion;
     bool m_restoreRunning = false;   // RestoreDefaults runs, its wait dialog up
-    SettingDlg* m_openDialog = nullptr;   // while OpenSettingDialog runs it
+    std::unique_ptr<SettingDlg> m_settingDialog;   // from its first open on, shown while open
     WebAddressOpener m_webAddressOpener;
 };
