@@ -1,14 +1,19 @@
 // A grid of equal tiles, left to right and wrapped into rows, each with a caption and an
 // icon or a plain rounded box. Every item carries an identifier and a type for its owner.
 // The tile under the mouse is highlighted; a click selects a tile and reports its index.
+// The list keeps its drawing: a change of the hovered or the selected tile draws again
+// only the tiles whose look changed, and only their places are painted.
 #pragma once
 
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <vector>
+
 #include "CRect.h"
 #include "CString.h"
+#include "GdiScope.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
 #include "PickListControl.h"
@@ -49,6 +54,25 @@ public:
     void SetAllItemHeight(int height);
 
 protected:
+    void ShowPickChange() override;
+    void ReleaseOwnDrawingCaches() override;
+
     int m_nViewOffset = 0;
     int m_nContentHeight = 0;
+
+private:
+    // Whether a tile shows highlighted with the given hovered and selected tiles (a tile
+    // with an icon always shows its icon). Called with the items' lock held.
+    bool Highlighted(int index, int hover, int selected) const;
+    // The places (control coordinates) to draw again for the tiles whose look differs
+    // from the drawing: each tile's cell with the margin its outline and text may reach.
+    // Called with the items' lock held.
+    std::vector<CRect> ChangedPlaces() const;
+    // Draws the tiles meeting `clip` (all with a null clip) into the drawing over what
+    // it holds. Called with the items' lock held.
+    void DrawTiles(HDC memory, int width, const CRect* clip);
+
+    BitmapDc m_beneath;   // the window's pixels under the tiles, as the drawing started from
+    int m_drawnHover = -1;      // the hovered and selected tiles as the drawing shows them
+    int m_drawnSelected = -1;
 };

@@ -27,13 +27,13 @@ public:
     // Selects the first item carrying data; no item carrying it keeps the selection.
     void SetCurData(int data) {
         m_list.SelectData(data);
-        this->RequestRepaint();
+        ShowPickChange();
     }
     int GetItemData(int index) { return m_list.DataAt(index); }
     // The selected item's data; 0 when the selection names no item.
     int GetCurData() { return m_list.DataAt(m_list.selected); }
     void SetSelectItem(int index) {
-        if (m_list.Select(index)) this->RequestRepaint();
+        if (m_list.Select(index)) ShowPickChange();
     }
     int GetSelectItem() const { return m_list.selected; }
     // 1 when the index names an item; the new text shows at the next drawing.
@@ -41,10 +41,10 @@ public:
     CString GetItemText(int index) { return m_list.LabelAt(index); }
 
     BOOL OnControlMouseMove(UINT, CPoint pt) override {
-        return m_list.OnMove(this->m_bEnabled, this->m_rect, pt, [this] { this->RequestRepaint(); });
+        return m_list.OnMove(this->m_bEnabled, this->m_rect, pt, [this] { ShowPickChange(); });
     }
     BOOL OnControlLButtonDown(UINT, CPoint pt) override {
-        return m_list.OnPress(this->m_bEnabled, this->m_rect, pt, [this] { this->RequestRepaint(); });
+        return m_list.OnPress(this->m_bEnabled, this->m_rect, pt, [this] { ShowPickChange(); });
     }
     BOOL OnControlLButtonUp(UINT, CPoint pt) override {
         if (!this->m_bEnabled) return 0;
@@ -53,6 +53,10 @@ public:
     }
 
 protected:
+    // Shows a change of the hovered or the selected item: the whole list is drawn anew,
+    // unless the list overrides this to draw only the items whose look changed.
+    virtual void ShowPickChange() { this->RequestRepaint(); }
+
     PickList<Item> m_list;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "AppMessage.h"
 #include "CCheckButton.h"
@@ -88,6 +89,22 @@ StoredLighting ReadStoredLighting(SettingsDatabase& database, int profile) {
     return stored;
 }
 
+// The names and modes of an effect list's tiles, in order.
+using EffectTiles = std::vector<std::pair<CString, int>>;
+
+// Fills the list with the tiles unless it holds them already: a list refilled with what
+// it shows (the page refreshed for the same profile) keeps its drawing and its hovered
+// and selected tile.
+void FillTiles(MListBoxEx* list, const EffectTiles& tiles) {
+    if (!list) return;
+    bool same = list->GetLightCount() == static_cast<int>(tiles.size());
+    for (int i = 0; same && i < list->GetLightCount(); ++i)
+        same = list->GetItemData(i) == tiles[i].second && list->GetItemText(i) == tiles[i].first;
+    if (same) return;
+    list->ClearList();
+    for (const auto& [name, mode] : tiles) list->AddItem(name, mode, CString(), 0);
+}
+
 void SelectItemWithData(MListBoxEx* list, int data) {
     if (!list) return;
     for (int i = 0; i < list->GetLightCount(); ++i) {
@@ -115,15 +132,18 @@ int LightingPage::SelectedLightProfile() const {
 
 void LightingPage::FillEffectLists(int profile, int firstListMode, int secondListMode) {
     LightingControls& c = m_controls;
-    if (c.effectList) c.effectList->ClearList();
-    if (c.effectList2) c.effectList2->ClearList();
-    if (profile <= 0) return;
-    RecordList<LightRecord> rows;
-    (void)SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);   // lists what could be read
-    for (const auto& row : rows) {
-        MListBoxEx* list = InFirstEffectList(row->mode) ? c.effectList : InSecondEffectList(row->mode) ? c.effectList2 : nullptr;
-        if (list) list->AddItem(Text(_wtoi(row->name)), row->mode, CString(), 0);
+    EffectTiles first, second;
+    if (profile > 0) {
+        RecordList<LightRecord> rows;
+        (void)SettingsDatabase::GetInstance().Lighting().GetLightsOfProfile(profile, rows);   // lists what could be read
+        for (const auto& row : rows) {
+            EffectTiles* tiles = InFirstEffectList(row->mode) ? &first : InSecondEffectList(row->mode) ? &second : nullptr;
+            if (tiles) tiles->emplace_back(Text(_wtoi(row->name)), row->mode);
+        }
     }
+    FillTiles(c.effectList, first);
+    FillTiles(c.effectList2, second);
+    if (profile <= 0) return;
     for (auto [list, mode] : {std::pair{c.effectList, firstListMode}, std::pair{c.effectList2, secondListMode}}) {
         if (!list || list->GetLightCount() == 0) continue;
         list->SetSelectItem(0);

@@ -57,17 +57,23 @@ void SetListLook(MListBoxEx* list, int itemHeight) {
 
 void LightingControls::EnableColorControls(bool enable) {
     const BOOL on = enable ? TRUE : FALSE;
-    for (MControl* control : {static_cast<MControl*>(colorLabel), colorFrame, static_cast<MControl*>(wheel)}) {
+    for (MControl* control : {static_cast<MControl*>(colorLabel), static_cast<MControl*>(wheel)}) {
         if (control) control->SetEnabled(on);
     }
+    // The frame looks the same enabled or not: its state changes without a repaint. A
+    // repaint of it would draw anew every colour control standing on it (the 25 swatches
+    // each draw all four of their looks), where each of them only shows its other look.
+    if (colorFrame) colorFrame->SetControlEnabled(on);
     for (MControlFont* letter : letters) {
         if (letter) letter->SetEnabled(on);
     }
     for (MEdit* edit : edits) {
         if (edit) edit->SetEnabled(on);
     }
+    // A swatch keeps the strip of its looks, the disabled one among them: it shows the
+    // other look from the strip (SetEnabled would draw each strip anew).
     for (CColorButton* swatch : swatches) {
-        if (swatch) swatch->SetEnabled(on);
+        if (swatch) swatch->SetControlEnabled(on);
     }
 }
 

@@ -975,6 +975,80 @@ TEST_F(LightingPageTest, SamplePointsComputedOnBothThreadsAreNeverSeenHalfWritte
     EXPECT_EQ(torn, 0);
 }
 
+// An effect, a tab, a hovered tile or a refresh changes only what it changes: the colour
+// controls turned on or off show their other look from the drawing they keep (the
+// frame under them looks the same either way), the effect list draws again only the
+// tiles whose look changed and keeps its tiles when refreshed with the same effects, and
+// every step looks as the page drawn whole anew.
+TEST_F(LightingPageTest, EffectsTabsAndHoverKeepWhatThePageDrew) {
+    OpenPage();
+    MListBoxEx* effects = Light().effectList;
+    int withColour = -1, withoutColour = -1;
+    for (int i = 0; i < effects->GetLightCount(); ++i) {
+        const bool colour = (Light(effects->GetItemData(i)).config_func & 0x10) != 0;
+        int& found = colour ? withColour : withoutColour;
+        if (found < 0) found = i;
+    }
+    ASSERT_GE(withColour, 0);
+    ASSERT_GE(withoutColour, 0);
+    ClickListItem(effects, withColour, 50);
+    ASSERT_TRUE(Light().swatches[0]->IsEnabled());
+    // A refresh for the same profile (a reload of the keyboard) finds the same effects.
+    ASSERT_TRUE(SavePicture(L"lighting_page_last.png"));
+    dlg->Pages().RefreshLightingPage();
+    EXPECT_TRUE(effects->GetUpdate()) << "the refreshed effect list keeps its drawing";
+    EXPECT_EQ(effects->GetSelectItem(), withColour);
+    // The area below the keyboard picture (whose keys follow the keyboard's live colours).
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const CRect lower(250, 505, client.right, client.bottom);
+    const auto lowerPixels = [&](const wchar_t* name) {
+        EXPECT_TRUE(SavePicture(name));
+        std::vector<DWORD> pixels;
+        for (int y = lower.top; y < lower.bottom && y < lastPicture.cy; ++y)
+            for (int x = lower.left; x < lower.right && x < lastPicture.cx; ++x) pixels.push_back(lastPicture.Rgb(x, y));
+        return pixels;
+    };
+    const auto looksAsDrawnAnew = [&](const wchar_t* name) {
+        const std::vector<DWORD> kept = lowerPixels(name);
+        dlg->Frame().Controls().lightingPage->SetUpdate(0, 0);
+        EXPECT_EQ(kept, lowerPixels(L"lighting_page_drawn_anew.png"));
+    };
+
+    ClickListItem(effects, withoutColour, 50);
+    EXPECT_FALSE(Light().colorFrame->IsEnabled());
+    for (CColorButton* swatch : Light().swatches) {
+        EXPECT_FALSE(swatch->IsEnabled());
+        EXPECT_TRUE(swatch->GetUpdate()) << "swatch " << swatch->GetControlID() << " keeps its looks";
+    }
+    EXPECT_TRUE(effects->GetUpdate()) << "the effect list keeps its drawing";
+    looksAsDrawnAnew(L"lighting_effect_without_colour.png");
+
+    ClickListItem(effects, withColour, 50);
+    for (CColorButton* swatch : Light().swatches) {
+        EXPECT_TRUE(swatch->IsEnabled());
+        EXPECT_TRUE(swatch->GetUpdate()) << "swatch " << swatch->GetControlID() << " keeps its looks";
+    }
+    EXPECT_TRUE(effects->GetUpdate());
+    looksAsDrawnAnew(L"lighting_effect_with_colour.png");
+
+    // The pointer over another tile: that tile shows as hovered.
+    const CRect list = effects->GetRect();
+    const CPoint over(list.left + 2 * 90 + 40, list.top + 25);
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+    EXPECT_TRUE(effects->GetUpdate());
+    looksAsDrawnAnew(L"lighting_effect_hovered.png");
+    ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+
+    const wchar_t* const tabPictures[] = {L"lighting_tab_1_kept.png", L"lighting_tab_2_kept.png",
+                                          L"lighting_tab_3_kept.png", L"lighting_tab_4_kept.png"};
+    for (int tab : {1, 2, 3, 0}) {
+        SCOPED_TRACE(testing::Message() << "tab " << tab);
+        ClickLightTab(tab);
+        looksAsDrawnAnew(tabPictures[tab]);
+    }
+}
+
 TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
     OpenPage();
     ClickLightTab(2);

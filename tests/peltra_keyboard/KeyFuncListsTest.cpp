@@ -1,5 +1,6 @@
 // The key-function item lists and the typed tile list on a real window: picks by press
 // and release, selection by data, layout, scrolling and their pictures.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -269,6 +270,78 @@ TEST_F(KeyFuncListsTest, TilesPickAndAHoveredTileLooksSelected) {
     tiles->ClearList();
     EXPECT_EQ(0, tiles->GetCurData());
     EXPECT_EQ(0, tiles->GetCurType());
+}
+
+// A change of the hovered or the selected tile repaints only the places of the tiles
+// whose look changed, from the drawing the list keeps, and the tiles then look exactly
+// as the whole list drawn anew.
+TEST_F(KeyFuncListsTest, TilesRepaintOnlyTheTilesWhoseLookChanged) {
+    // Tiles 80 x 50 with gaps of 10: four a row.
+    auto* tiles = Adopt(new Opened<MListBoxEx>(&dialog, 105, At(380, 200), TRUE, 1));
+    tiles->SetFont(L"AlibabaPuHuiTi-Regular", 12, Gdiplus::FontStyleRegular);
+    tiles->SetWitdhAndHeight(80, 50);
+    for (int i = 0; i < 8; ++i) tiles->AddItem((L"Effect number " + std::to_wstring(i)).c_str(), i, L"", 0);
+    tiles->SetSelectItem(0);
+    PixelAt(dialog.Hwnd(), 0, 0);
+    const auto place = [&](int tile) {
+        CRect cell = tiles->Cell(tile);
+        cell.OffsetRect(kLeft, kTop);
+        return cell;
+    };
+    const auto move = [&](CPoint at) { ::SendMessageW(dialog.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y)); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> changed;  // the tiles whose look changes
+    };
+    const Step steps[] = {
+        {"pointer onto tile 5", [&] { move(place(5).CenterPoint()); }, {5}},
+        {"pointer from tile 5 to tile 6", [&] { move(place(6).CenterPoint()); }, {5, 6}},
+        {"pointer onto the selected tile", [&] { move(place(0).CenterPoint()); }, {6}},
+        {"pointer off the list", [&] { move(CPoint(kLeft + 500, kTop + 300)); }, {}},
+        {"the owner selects tile 3", [&] { tiles->SetSelectItem(3); }, {0, 3}},
+        {"the owner selects tile 3 by its data again", [&] { tiles->SetCurData(3); }, {}},
+        {"a press on tile 7",
+         [&] {
+             const CPoint at = place(7).CenterPoint();
+             move(at);
+             ::SendMessageW(dialog.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+         },
+         {3, 7}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        dialog.repaintsAsked.clear();
+        step.act();
+        // Each repaint stays within a changed tile and its outline's reach (less than
+        // half the gap), keeping the drawing; each changed tile is repainted.
+        std::vector<CRect> reaches;
+        for (int tile : step.changed) {
+            CRect reach = place(tile);
+            reach.InflateRect(5, 5);
+            reaches.push_back(reach);
+        }
+        for (const PickDialog::Repaint& asked : dialog.repaintsAsked) {
+            EXPECT_FALSE(asked.rebuild);
+            const bool within = std::any_of(reaches.begin(), reaches.end(), [&](const CRect& reach) {
+                CRect common;
+                return common.IntersectRect(&reach, &asked.place) && common == asked.place;
+            });
+            EXPECT_TRUE(within) << asked.place.left << "," << asked.place.top << " " << asked.place.Width() << " x "
+                                << asked.place.Height();
+        }
+        for (int tile : step.changed) {
+            const CPoint centre = place(tile).CenterPoint();
+            EXPECT_TRUE(std::any_of(dialog.repaintsAsked.begin(), dialog.repaintsAsked.end(),
+                                    [&](const PickDialog::Repaint& asked) { return asked.place.PtInRect(centre); }))
+                << "tile " << tile;
+        }
+        // What the list shows is what it shows drawn whole anew.
+        const std::vector<COLORREF> shown = PixelsIn(dialog.Hwnd(), tiles->GetRect());
+        tiles->SetAllItemHeight(0);
+        EXPECT_EQ(shown, PixelsIn(dialog.Hwnd(), tiles->GetRect()));
+    }
+    SaveScreenshot(dialog.Hwnd(), "tiles_hover_and_selection");
 }
 
 TEST_F(KeyFuncListsTest, SavesEachListAsPicture) {

@@ -26,8 +26,19 @@ public:
         if (ctrlId != 1 && ctrlId != 2) messages.push_back({ctrlId, code, wParam, lParam});
         return 0;
     }
+    // Every repaint a control asks for: the place (client pixels), and whether the
+    // control draws itself anew there.
+    struct Repaint {
+        CRect place;
+        bool rebuild;
+    };
+    LRESULT OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) override {
+        repaintsAsked.push_back({rect, rebuild != 0});
+        return KeyboardDialog::OnControlUpdate(rect, rebuild, control);
+    }
     PaintManager& Manager() { return m_PaintManager; }
     std::vector<Message> messages;
+    std::vector<Repaint> repaintsAsked;
 };
 
 // A control of class T whose item cells (as last drawn) the test can read.

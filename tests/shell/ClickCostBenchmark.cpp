@@ -1,9 +1,10 @@
 // Benchmark (disabled; tools/bench.sh runs it): where a click's time goes inside the
 // program. The main window in this process against the simulated keyboard is clicked
 // where the click benchmark of the real program clicks (page tabs, the lighting page's
-// tabs, an effect tile, the key page's "Functions" tab, the settings dialog); each click
-// is split into the handling of its mouse messages, the paint that follows, and what
-// is painted later (posted work, the worker's answers), with the painted pixels.
+// tabs, an effect tile, the key page's "Functions" tab, the settings dialog), and the
+// pointer is moved onto an effect tile alone; each click is split into the handling of
+// its mouse messages, the paint that follows, and what is painted later (posted work,
+// the worker's answers), with the painted pixels.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ protected:
     };
     std::map<std::string, Figures> figures;
 
-    void ClickAndWatch(POINT at, const std::string& name, bool dialog = false) {
+    // A click at the point (or, for a hover, the pointer moved there alone).
+    void ClickAndWatch(POINT at, const std::string& name, bool dialog = false, bool hoverOnly = false) {
         {
             std::lock_guard lock(g_notesLock);
             g_notes.clear();
@@ -76,8 +78,10 @@ protected:
         UINT_PTR closer = 0;
         if (dialog) closer = ::SetTimer(nullptr, 0, 20, &CloseDialogOnceShown);
         ::SendMessageW(window, WM_MOUSEMOVE, 0, where);
-        ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        ::SendMessageW(window, WM_LBUTTONUP, 0, where);
+        if (!hoverOnly) {
+            ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            ::SendMessageW(window, WM_LBUTTONUP, 0, where);
+        }
         const double handled = BenchmarkNowMs();
         ::UpdateWindow(window);
         const double painted = BenchmarkNowMs();
@@ -138,6 +142,7 @@ TEST_F(ClickCostBenchmark, DISABLED_ClickHandlingPaintAndLaterPaints) {
         ClickAndWatch(LightingTab(0), "lighting_tab_1");
         ClickAndWatch(EffectTile(1), "effect_tile");
         ClickAndWatch(EffectTile(0), "effect_tile");
+        ClickAndWatch(EffectTile(2), "effect_hover", false, true);
         ClickAndWatch(PageTab(0), "");
         ClickAndWatch(FunctionTab(0), "");
         ClickAndWatch(FunctionTab(1), "key_functions_tab");
