@@ -402,9 +402,19 @@ void DeviceWorker::ScanCh375() {
 // --- window changes ---
 
 void DeviceWorker::RequestUi(std::unique_ptr<WorkerUiRequest> request) {
-    // Waited for: the worker's next steps count on the change having been made (posted,
-    // the end of a restore's wait dialog came too late for the settings dialog's restore).
-    m_host.RunOnUiThread([this, &request] { m_host.ApplyUiRequest(*request); });
+    // Posted: nothing the worker does next reads what a window change makes. The requests
+    // go through the window's one queue with the host calls the worker waits for, so each
+    // has been made before any such call the worker makes after it. The end of a wait
+    // dialog is no exception: the dialog's owner returns from its modal loop once the
+    // request has run, and everything the task changed was asked of the window before the
+    // end; the worker itself never looks at the dialog again (a dialog of a later task is
+    // another one, and its end names it).
+    HWND window = m_host.WorkerWindow();
+    if (IsOnWindowThread(window)) {
+        m_host.ApplyUiRequest(*request);
+        return;
+    }
+    PostWorkerUiRequest(window, std::move(request));
 }
 
 void DeviceWorker::RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value, const CString& text) {

@@ -72,8 +72,6 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
 
 void WindowWorkerLink::RunWorkerStep() { m_worker.Step(); }
 
-bool WindowWorkerLink::RunOnUiThread(const std::function<void()>& work) { return m_thread.RunOnUiThread(work); }
-
 HWND WindowWorkerLink::WorkerWindow() const { return m_thread.MainWindow(); }
 
 void WindowWorkerLink::BeginTimerResolution() { timeBeginPeriod(1); }

@@ -356,6 +356,16 @@ protected:
     }
     // Runs one worker step on the test thread.
     void Step() { seen.RunStep(dlg); }
+    // Profile 2 selected, the worker started on its own thread and its first connect
+    // made: true once the keyboard is ready and the pages are shown (task 5 done).
+    bool ConnectOnTheWorkerThread() {
+        dlg.Shared().CurrentProfile() = 2;
+        dlg.ProfileHost().PublishSelectedProfiles();
+        dlg.Worker().Start();
+        dlg.QueueTask(kTaskFirstConnect);
+        return PumpUntil([&] { return seen.Called("SelectControlTab", L"tab 0") && dlg.Worker().Tasks().Count() == 0; }) &&
+               dlg.Shared().Ready() == 1;
+    }
 };
 
 }  // namespace worker_test

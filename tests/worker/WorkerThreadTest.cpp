@@ -2,6 +2,8 @@
 // keyboard, and every change of the window arrives on the UI thread.
 #include "WorkerFixture.h"
 
+#include <algorithm>
+
 #include "WorkerUi.h"
 
 using worker_test::HookCall;
@@ -30,13 +32,7 @@ TEST_F(WorkerTest, AKeyAssignmentReachesTheKeyboardWithinAFewSteps) {
     EXPECT_EQ(dlg.Frame().Tray().Data().uCallbackMessage, 1690u);
     EXPECT_EQ(std::wstring(dlg.Frame().Tray().Data().szTip), deviceName.str());
 
-    dlg.Shared().CurrentProfile() = 2;
-    dlg.ProfileHost().PublishSelectedProfiles();
-    dlg.Worker().Start();
-    dlg.QueueTask(kTaskFirstConnect);
-    // Connected, ready and the pages shown (task 5 done).
-    ASSERT_TRUE(PumpUntil([&] { return seen.Called("SelectControlTab", L"tab 0") && dlg.Worker().Tasks().Count() == 0; }));
-    ASSERT_EQ(dlg.Shared().Ready(), 1);
+    ASSERT_TRUE(ConnectOnTheWorkerThread());
 
     // The key assignment page: A becomes Shift+B in profile 2, layer 0.
     KeyMacroRecord row;
@@ -97,4 +93,69 @@ TEST_F(WorkerTest, MessageBoxesOfWorkerTasksAreShownOnTheUiThread) {
     EXPECT_EQ(g_boxes.size(), 3u);
     shell_services::SetShowMessageBox(nullptr);
     worker_ui::SetUiMessageBox(nullptr);
+}
+
+// The window is busy (its thread takes no message for a while) when the worker changes
+// it: the status line after an unplug, the version line after an update check. The
+// worker's step ends without the window and the next task goes on meanwhile, the key
+// maps reaching the keyboard; the changes are made on the UI thread, in order, once it
+// takes its messages again.
+TEST_F(WorkerTest, ABusyWindowDoesNotHoldTheWorkerWhileItChangesTheWindow) {
+    CreateProgramKey(L"101");
+    CreateMainWindow(true);
+    dlg.DeviceLink().InitTrayAndDevices();
+    ASSERT_TRUE(ConnectOnTheWorkerThread());
+
+    // The UI thread is held until the worker has gone on, 10 s at most; nothing here
+    // dispatches a message meanwhile.
+    const auto holdTheUiThreadUntil = [](const std::function<bool()>& done) {
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        while (!done()) {
+            if (GetTickCount64() > deadline) return false;
+            Sleep(5);
+        }
+        return true;
+    };
+    const DWORD uiThread = GetCurrentThreadId();
+    const auto madeOnTheUiThread = [&](const std::wstring& title) {
+        for (const HookCall& call : seen.Calls()) {
+            if (call.name == "SetControlTitle" && call.argument == title) return call.thread == uiThread;
+        }
+        return false;
+    };
+
+    // An update check no server answered: the version line says so, then the key maps
+    // are written.
+    seen.onUpdateTask = [&](int) { dlg.DeviceLink().VersionCheckUnanswered(true); };
+    seen.ClearCalls();
+    keyboard.ClearReceived();
+    dlg.QueueTask(kTaskCheckSoftware);
+    dlg.QueueTask(kTaskSendKeyMaps);
+    EXPECT_TRUE(holdTheUiThreadUntil([&] { return !keyboard.ReceivedCommands(0x09).empty(); }))
+        << "the key maps waited for the busy window";
+    EXPECT_FALSE(seen.Called("SetControlTitle"));
+    ASSERT_TRUE(PumpUntil([&] { return seen.Called("SetControlTitle"); }));
+    EXPECT_TRUE(madeOnTheUiThread(L"other #1793"));
+
+    // The keyboard unplugged: the start view's status line says so, and the next task runs.
+    seen.onUpdateTask = nullptr;
+    seen.ClearCalls();
+    keyboard.Unplug();
+    dlg.QueueTask(kTaskDeviceRemoved);
+    dlg.QueueTask(kTaskCheckFirmware);
+    EXPECT_TRUE(holdTheUiThreadUntil([&] { return seen.Called("UpdateTask", L"17"); })) << "the next task waited for the busy window";
+    EXPECT_EQ(dlg.Shared().Connected(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.Called("SetControlTitle", L"status #820"); }));
+    EXPECT_TRUE(madeOnTheUiThread(L"status #820"));
+    std::vector<std::string> changes;
+    for (const HookCall& call : seen.Calls()) {
+        if (call.name.rfind("SetControl", 0) == 0) changes.push_back(call.name);
+    }
+    // The unplug's changes in the order the worker asked for them (an idle step may have
+    // found the keyboard gone before the task did: the same changes follow again).
+    changes.resize(std::min<size_t>(changes.size(), 5));
+    EXPECT_EQ(changes, (std::vector<std::string>{"SetControlVisible", "SetControlImage", "SetControlVisible", "SetControlImage",
+                                                 "SetControlTitle"}));
+    dlg.Worker().Stop();
+    keyboard.Plug();
 }

@@ -5,7 +5,9 @@
 //
 // Threads. The worker alone runs the device session; the UI thread queues tasks
 // (TaskQueue, under its lock) and starts and stops the thread. Everything else here is the
-// worker's: window changes go to the UI thread through the host's RunOnUiThread, which
+// worker's: its window changes are posted to the UI thread (RequestUi) and never waited
+// for, so a busy window never holds the keyboard's traffic; the host calls whose answer
+// the worker needs wait for the UI thread there (the window's RunOnUiThread), a wait that
 // gives up once Stop has begun, so that Stop never waits for a UI thread that waits here.
 #pragma once
 
@@ -68,7 +70,9 @@ public:
     // Task 6: the pages asked to show the current profile, then all of it sent.
     void ApplyProfileToKeyboard();
 
-    // Window changes, run on the UI thread (at once when called there) and waited for.
+    // Window changes, posted to the UI thread (made at once when called there, or when
+    // there is no window); the worker does not wait for them. A request the window never
+    // ran is freed with the window.
     void RequestUi(std::unique_ptr<WorkerUiRequest> request);
     void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
     void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);

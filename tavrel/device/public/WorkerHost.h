@@ -5,17 +5,12 @@
 
 #include <windows.h>
 
-#include <functional>
-
 struct WorkerUiRequest;
 
 class WorkerHost {
 public:
     // One step of the worker thread; the host's step hands it back to DeviceWorker::Step.
     virtual void RunWorkerStep() = 0;
-    // Runs `work` on the UI thread and waits for it; false when it did not run (the
-    // window is gone, or the worker is being stopped).
-    virtual bool RunOnUiThread(const std::function<void()>& work) = 0;
     // UI thread: one window change the worker asked for.
     virtual void ApplyUiRequest(const WorkerUiRequest& request) = 0;
     // The main window (none before it exists); its visibility, place and state decide the

@@ -36,17 +36,22 @@
 // - The UI thread runs every window message, control notification and timer; it alone
 //   creates, changes and destroys controls and dialogs.
 // - The worker thread runs its step (DeviceWorker::Step) whenever a report of the keyboard
-//   or a task arrives, and at least once a second (all keyboard traffic). It reaches controls, and every value the UI thread owns, only on the UI
-//   thread: work whose end it need not see is posted there and not waited for
-//   (PostToUiThread), so a busy window never holds its reports; work whose answer it
-//   needs, and the window changes of DeviceWorker::RequestUi, go through RunOnUiThread,
-//   which waits (each such call says why), and whose wait ends when the worker is being
-//   stopped, so the stop never deadlocks with it. The page steps of a layout load (and
-//   the performance page's refresh after it) wait too: a load goes at the UI thread's
-//   pace, so loads back to back (a keyboard that reconnects again and again) never fill
-//   the window's queue ahead of the user's input, which the window takes only when no
-//   posted work waits. Both go through the window's one queue,
-//   in the order the worker hands them over. The exceptions, by design, are the keyboard
+//   or a task arrives, and at least once a second (all keyboard traffic). It reaches
+//   controls, and every value the UI thread owns, only on the UI thread. Posted there and
+//   not waited for, so a busy window never holds its reports: every window change of
+//   DeviceWorker::RequestUi (the frame's controls, the device box, the popups closed, the
+//   ends of the wait and update dialogs, the update timer) and the work whose end it need
+//   not see (PostToUiThread: page refreshes, the settings page's values, the write
+//   notice). Waited for (RunOnUiThread, each call says why): the calls whose answer the
+//   worker reads next (the stored, current and lighting profile and the layer it
+//   publishes, the key labels' profile and layer, the light mode and sample points, the
+//   no-audio line's flag), and the page steps of a layout load with the performance
+//   page's refresh after it: a load goes at the UI thread's pace, so loads back to back
+//   (a keyboard that reconnects again and again) never fill the window's queue ahead of
+//   the user's input, which the window takes only when no posted work waits. A wait ends
+//   when the worker is being stopped, so the stop never deadlocks with it; a posted
+//   request the window never ran is freed with the window. Both go through the window's
+//   one queue, in the order the worker hands them over. The exceptions, by design, are the keyboard
 //   pictures' keys, which the worker changes itself under the picture's key-list lock and
 //   then asks the picture to repaint: the refill of every picture when a layout loads, the
 //   performance page's live travel and calibration values (ShowKeyTravel,

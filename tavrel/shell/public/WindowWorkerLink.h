@@ -54,7 +54,6 @@ public:
 
     // --- WorkerHost ---
     void RunWorkerStep() override;
-    bool RunOnUiThread(const std::function<void()>& work) override;
     void ApplyUiRequest(const WorkerUiRequest& request) override;
     HWND WorkerWindow() const override;
     // The desktop's foreground window, which decides whether the lighting page is
