@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -148,6 +149,9 @@ protected:
     int LostWhileTheWorkerReads(const std::vector<uint8_t>& input, int rounds, const std::function<void(int)>& save,
                                 const std::function<bool(int)>& kept) {
         std::atomic<bool> stop{false}, stopped{false};
+        // The worker owns the session's position tables and builds them anew at every
+        // reload: the checks place key A by the positions taken before it starts.
+        m_positionsWhileWorkerRuns = dlg.Session().KeyCodePositions();
         std::thread worker([&] {
             {
                 ActsAsWorker actsAsWorker(dlg.Shared());
@@ -171,6 +175,7 @@ protected:
         stop = true;
         PumpUntil([&] { return stopped.load(); });   // a step that waits for the window ends
         worker.join();
+        m_positionsWhileWorkerRuns.reset();
         return lost;
     }
     // Waits (without dispatching anything) until the window's queue holds a call of the
@@ -202,7 +207,11 @@ protected:
     }
 
     // --- what the keyboard holds ---
-    int Position(int keyCode) { return dlg.Session().KeyPosition(keyCode); }
+    int Position(int keyCode) {
+        if (!m_positionsWhileWorkerRuns) return dlg.Session().KeyPosition(keyCode);
+        const auto it = m_positionsWhileWorkerRuns->find(keyCode);
+        return it == m_positionsWhileWorkerRuns->end() ? -1 : it->second;
+    }
     std::array<int, 3> KeyRecord(int keyCode) {
         const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
         const int at = Position(keyCode) * 3;
@@ -231,6 +240,10 @@ protected:
         const int at = Position(keyCode) * 3;
         return colors[at] | (colors[at + 1] << 8) | (colors[at + 2] << 16);
     }
+
+private:
+    // Key positions by key code while a worker thread of LostWhileTheWorkerReads runs.
+    std::optional<std::map<int, int>> m_positionsWhileWorkerRuns;
 };
 }  // namespace
 
