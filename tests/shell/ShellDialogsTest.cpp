@@ -339,23 +339,37 @@ struct CountedProgramEnds {
 
 // The shown top-level windows of this thread with this name (library windows are named
 // by their class of dialog).
+struct NamedWindowSearch {
+    const wchar_t* name;
+    std::vector<HWND> found;
+};
+
+// (Named callbacks: a window enumeration calls back with the system's calling convention,
+// which a lambda does not have on 32-bit Windows.)
+BOOL CALLBACK CollectShownWindowNamed(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<NamedWindowSearch*>(p);
+    wchar_t text[64] = {};
+    ::GetWindowTextW(w, text, 64);
+    if (::IsWindowVisible(w) && ::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId() && wcscmp(text, s->name) == 0) {
+        s->found.push_back(w);
+    }
+    return TRUE;
+}
+
 std::vector<HWND> ShownWindowsNamed(const wchar_t* name) {
-    struct Search {
-        const wchar_t* name;
-        std::vector<HWND> found;
-    } search{name, {}};
-    ::EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            wchar_t text[64] = {};
-            ::GetWindowTextW(w, text, 64);
-            if (::IsWindowVisible(w) && ::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId() && wcscmp(text, s->name) == 0) {
-                s->found.push_back(w);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    NamedWindowSearch search{name, {}};
+    ::EnumWindows(&CollectShownWindowNamed, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// Closes a message box of the thread whose id `p` holds.
+BOOL CALLBACK CloseMessageBoxOfThread(HWND w, LPARAM p) {
+    wchar_t text[64] = {};
+    ::GetWindowTextW(w, text, 64);
+    if (::GetWindowThreadProcessId(w, nullptr) == static_cast<DWORD>(p) && wcscmp(text, L"MessageBox") == 0) {
+        ::PostMessageW(w, WM_CLOSE, 2, 0);
+    }
+    return TRUE;
 }
 
 // After `seconds`, closes every message box still open (a box with a modal loop of its
@@ -367,19 +381,7 @@ public:
               for (int i = 0; i < seconds * 10 && !m_stop; ++i) Sleep(100);
               if (m_stop) return;
               m_fired = true;
-              struct Close {
-                  DWORD ui;
-              } close{ui};
-              ::EnumWindows(
-                  [](HWND w, LPARAM p) -> BOOL {
-                      wchar_t text[64] = {};
-                      ::GetWindowTextW(w, text, 64);
-                      if (::GetWindowThreadProcessId(w, nullptr) == reinterpret_cast<Close*>(p)->ui && wcscmp(text, L"MessageBox") == 0) {
-                          ::PostMessageW(w, WM_CLOSE, 2, 0);
-                      }
-                      return TRUE;
-                  },
-                  reinterpret_cast<LPARAM>(&close));
+              ::EnumWindows(&CloseMessageBoxOfThread, static_cast<LPARAM>(ui));
           }) {}
     ~MessageBoxGuard() {
         m_stop = true;
