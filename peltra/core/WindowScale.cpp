@@ -1,6 +1,7 @@
 // Windows shown smaller than they are composed: the factor and the composed size each
-// scaled window keeps on itself, the mapping of points, the shown size the window takes,
-// the work area windows are fitted into, and the window's shown surface.
+// scaled window keeps on itself, the mapping of points, the shown size and place the
+// window takes (a child window's place in its parent too), the work area windows are
+// fitted into, and the window's shown surface.
 #include "WindowScale.h"
 
 #include <algorithm>
@@ -21,6 +22,11 @@ namespace {
 // its points.
 constexpr wchar_t kScaleProp[] = L"Peltra.DisplayScale";
 constexpr wchar_t kComposedProp[] = L"Peltra.ComposedSize";
+// The place of a library child window in its parent's composed client area, kept at
+// every factor (the window is shown where its parent shows that place). x and y are
+// biased by 0x8000 into 16 bits each, so that no place is kept as 0 (no property).
+constexpr wchar_t kChildPlaceProp[] = L"Peltra.ComposedPlace";
+constexpr LONG kPlaceBias = 0x8000;
 constexpr double kScaleUnit = 65536.0;
 constexpr double kSmallestScale = 0.25;
 
@@ -67,6 +73,89 @@ void KeepComposedSize(HWND window, int cx, int cy) {
     ::SetPropW(window, kComposedProp, reinterpret_cast<HANDLE>(packed));
 }
 
+bool IsChild(HWND window) { return (::GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) != 0; }
+
+bool KeptChildPlace(HWND window, POINT& place) {
+    const auto packed = reinterpret_cast<UINT_PTR>(::GetPropW(window, kChildPlaceProp));
+    if (packed == 0) return false;
+    place = POINT{static_cast<LONG>(packed & 0xFFFF) - kPlaceBias, static_cast<LONG>((packed >> 16) & 0xFFFF) - kPlaceBias};
+    return true;
+}
+
+void KeepChildPlace(HWND window, POINT place) {
+    const auto biased = [](LONG value) { return static_cast<UINT_PTR>(std::clamp<LONG>(value + kPlaceBias, 0, 0xFFFF)); };
+    ::SetPropW(window, kChildPlaceProp, reinterpret_cast<HANDLE>((biased(place.y) << 16) | biased(place.x)));
+}
+
+// Where the child window's parent shows a composed place of its client area.
+POINT ShownInParent(HWND child, POINT composed) {
+    const DisplayScale parent = ScaleOf(::GetParent(child));
+    return POINT{parent.ToShown(composed.x), parent.ToShown(composed.y)};
+}
+
+// The child window's place in its parent's client area as it lies now.
+POINT PlaceInParent(HWND child) {
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&place), 1);
+    return POINT{place.left, place.top};
+}
+
+// A place given to a library child window is a composed one of its parent (unless it is
+// where its kept place is shown: a move that passes the place again), shown where the
+// parent shows it.
+void FitChildPlace(HWND window, WINDOWPOS& pos) {
+    POINT kept{};
+    if ((pos.flags & SWP_NOMOVE) || !KeptChildPlace(window, kept)) return;
+    const POINT shown = ShownInParent(window, kept);
+    if (pos.x == shown.x && pos.y == shown.y) return;
+    const POINT given{pos.x, pos.y};
+    KeepChildPlace(window, given);
+    const POINT place = ShownInParent(window, given);
+    pos.x = place.x;
+    pos.y = place.y;
+}
+
+// The child window goes where its parent shows its kept place.
+void ShowChildInPlace(HWND window) {
+    POINT kept{};
+    if (!KeptChildPlace(window, kept)) return;
+    const POINT shown = ShownInParent(window, kept);
+    ::SetWindowPos(window, nullptr, shown.x, shown.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window's composed size as it is when restored: a minimised or maximised window
+// shown at its own size is composed at the size of its restored place.
+SIZE RestoredComposedSize(HWND window) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (WindowScale::Factor(window) >= 1.0 && (::IsIconic(window) || ::IsZoomed(window)) &&
+        ::GetWindowPlacement(window, &placement)) {
+        const RECT& normal = placement.rcNormalPosition;
+        return SIZE{normal.right - normal.left, normal.bottom - normal.top};
+    }
+    RECT composed{};
+    WindowScale::ComposedClientRect(window, &composed);
+    return SIZE{composed.right, composed.bottom};
+}
+
+// The window takes its shown size; a minimised or maximised one takes it as the size it
+// is restored to (its size until then is the system's).
+void TakeShownSize(HWND window, SIZE shown) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if ((::IsIconic(window) || ::IsZoomed(window)) && ::GetWindowPlacement(window, &placement)) {
+        RECT& normal = placement.rcNormalPosition;
+        normal.right = normal.left + shown.cx;
+        normal.bottom = normal.top + shown.cy;
+        placement.flags = 0;
+        placement.showCmd = !::IsWindowVisible(window) ? SW_HIDE : ::IsIconic(window) ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED;
+        ::SetWindowPlacement(window, &placement);
+        return;
+    }
+    ::SetWindowPos(window, nullptr, 0, 0, shown.cx, shown.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void DropShownSurface(HWND window) {
     std::lock_guard<std::mutex> hold(SurfacesLock());
     Surfaces().erase(window);
@@ -81,23 +170,35 @@ void ForgetDisplayScale(HWND window) {
     if (!window || !::IsWindow(window)) return;
     ::RemovePropW(window, kScaleProp);
     ::RemovePropW(window, kComposedProp);
+    ::RemovePropW(window, kChildPlaceProp);
 }
 
 void FitShownPlacement(HWND window, WINDOWPOS& pos) {
+    // A minimised window takes the system's place and size for its icon: neither is a
+    // composed one, and the window is given back its shown size when restored.
+    if (::IsIconic(window)) return;
+    FitChildPlace(window, pos);
     const DisplayScale scale = ScaleOf(window);
     if (!scale.Scaled()) return;
     const SIZE composed = ComposedSize(window);
     SIZE shown{scale.ShownLength(composed.cx), scale.ShownLength(composed.cy)};
     if (!(pos.flags & SWP_NOSIZE) && (pos.cx != shown.cx || pos.cy != shown.cy)) {
-        // The shown size given again (a restore, a move that passes the size) stays; any
-        // other size is a composed one.
-        KeepComposedSize(window, pos.cx, pos.cy);
-        shown = SIZE{scale.ShownLength(pos.cx), scale.ShownLength(pos.cy)};
-        pos.cx = shown.cx;
-        pos.cy = shown.cy;
+        if (::IsZoomed(window)) {
+            // The system's size of a maximised window is the screen's: the window is
+            // drawn at its composed size and keeps the size that shows it.
+            pos.cx = shown.cx;
+            pos.cy = shown.cy;
+        } else {
+            // The shown size given again (a restore, a move that passes the size) stays;
+            // any other size is a composed one.
+            KeepComposedSize(window, pos.cx, pos.cy);
+            shown = SIZE{scale.ShownLength(pos.cx), scale.ShownLength(pos.cy)};
+            pos.cx = shown.cx;
+            pos.cy = shown.cy;
+        }
     }
     // A popup opens inside the work area; the main window keeps itself there.
-    if ((pos.flags & SWP_NOMOVE) || !::GetWindow(window, GW_OWNER) || ::IsIconic(window)) return;
+    if ((pos.flags & SWP_NOMOVE) || !::GetWindow(window, GW_OWNER)) return;
     const RECT area = WindowScale::WorkAreaOf(window);
     pos.x = std::max<int>(area.left, std::min<int>(pos.x, area.right - shown.cx));
     pos.y = std::max<int>(area.top, std::min<int>(pos.y, area.bottom - shown.cy));
@@ -106,6 +207,8 @@ void FitShownPlacement(HWND window, WINDOWPOS& pos) {
 void TakeOpenerScale(HWND window) {
     HWND opener = ::GetWindow(window, GW_OWNER);
     if (!opener) opener = ::GetParent(window);
+    // A child window was given its place in its parent's composed pixels.
+    if (IsChild(window) && !::GetPropW(window, kChildPlaceProp)) KeepChildPlace(window, PlaceInParent(window));
     if (const double factor = WindowScale::Factor(opener); factor != WindowScale::Factor(window))
         WindowScale::SetFactor(window, factor);
 }
@@ -212,19 +315,23 @@ void SetFactor(HWND window, double factor) {
     if (!window || !::IsWindow(window)) return;
     factor = QuantisedScale(factor);
     if (factor == Factor(window)) return;
-    RECT composed{};
-    ComposedClientRect(window, &composed);
+    const SIZE composed = RestoredComposedSize(window);
     DropShownSurface(window);
     if (factor < 1.0) {
-        KeepComposedSize(window, composed.right, composed.bottom);
+        KeepComposedSize(window, composed.cx, composed.cy);
         ::SetPropW(window, kScaleProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(factor * kScaleUnit)));
     } else {
         ::RemovePropW(window, kScaleProp);
         ::RemovePropW(window, kComposedProp);
     }
     const DisplayScale scale{factor};
-    ::SetWindowPos(window, nullptr, 0, 0, scale.ShownLength(composed.right), scale.ShownLength(composed.bottom),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TakeShownSize(window, SIZE{scale.ShownLength(composed.cx), scale.ShownLength(composed.cy)});
+    ShowChildInPlace(window);
+    // The library's child windows (an editor over part of the window) follow it: shown
+    // at its factor where it shows their places.
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetPropW(child, kChildPlaceProp)) SetFactor(child, factor);
+    }
     PaintManager::RequestRepaint(window, nullptr, FALSE);
 }
 

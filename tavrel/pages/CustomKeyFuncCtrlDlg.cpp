@@ -1,6 +1,7 @@
 #include "CustomKeyFuncCtrlDlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "AppMessage.h"
@@ -8,6 +9,7 @@
 #include "KeyFuncControl.h"
 #include "KeyFuncItemData.h"
 #include "Manager.h"
+#include "WindowScale.h"
 
 namespace {
 constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;   // shown by OnInitDialog
@@ -18,6 +20,10 @@ constexpr int kPaletteTextSize = 10;
 constexpr UINT kClickCode = 2;
 constexpr UINT_PTR kSlideTimer = 0x4B46;
 constexpr UINT kSlideStepMs = 15;
+// Beside its opener the popup stands this far from it and starts this far left of it
+// (composed pixels): where it opens on a 1920 x 1080 screen with the window centred.
+constexpr int kOpenerGap = 8;
+constexpr int kLeftOfOpener = 140;
 
 // A press of a mouse button. A press soon after another at the same place comes as a
 // double click (the library's windows ask for them): it is a press all the same.
@@ -40,8 +46,30 @@ bool IsButtonDown(UINT msg) {
 }
 }  // namespace
 
-UINT CustomKeyFuncCtrlDlg::Open(HWND owner, CRect rect) {
-    if (!Create(owner, L"CustomKeyFuncCtrlDlg", kPopupStyle, kPopupExStyle, rect)) return 0;
+CRect CustomKeyFuncCtrlDlg::PlaceBesideOpener(HWND owner, const RECT& opener) {
+    const double factor = WindowScale::Factor(owner);
+    // Composed lengths as shown, never shorter than the library shows them.
+    const auto shown = [factor](int composed) { return static_cast<int>(std::ceil(composed * factor)); };
+    const int cx = shown(kComposedSize.cx), cy = shown(kComposedSize.cy);
+    const int gap = shown(kOpenerGap);
+    const RECT area = WindowScale::WorkAreaOf(owner);
+    const int x = std::max<int>(area.left, std::min<int>(opener.left - shown(kLeftOfOpener), area.right - cx));
+    int y = opener.top - gap - cy;
+    if (y < area.top) {
+        // No room above: below, or where there is more room when neither side has enough.
+        const int below = opener.bottom + gap;
+        const bool belowFits = below + cy <= area.bottom;
+        y = belowFits || area.bottom - opener.bottom > opener.top - area.top ? below : y;
+        y = std::max<int>(area.top, std::min<int>(y, area.bottom - cy));
+    }
+    return CRect(x, y, x + cx, y + cy);
+}
+
+UINT CustomKeyFuncCtrlDlg::Open(HWND owner, const RECT& opener) {
+    // Made at its composed size; shown at the owner's factor from that corner.
+    const CRect place = PlaceBesideOpener(owner, opener);
+    const CRect composed(place.TopLeft(), kComposedSize);
+    if (!Create(owner, L"CustomKeyFuncCtrlDlg", kPopupStyle, kPopupExStyle, composed)) return 0;
     return ShowModal2(SW_SHOWNA);
 }
 

@@ -293,9 +293,21 @@ LRESULT KeyPage::OnKeyDroppedOnKeyboard() {
 
 // --- the key-function popup ---
 
+RECT KeyPage::KeyFunctionPopupButton() const {
+    const MControl* button = Control(kIdOpenPopup);
+    const CRect place = button ? button->GetRect() : CRect();
+    POINT corners[2] = {{place.left, place.top}, {place.right, place.bottom}};
+    for (POINT& corner : corners) WindowScale::ComposedToScreen(m_host.PageWindow().GetSafeHwnd(), &corner);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+CRect KeyPage::KeyFunctionPopupPlace() const {
+    return CustomKeyFuncCtrlDlg::PlaceBesideOpener(m_host.PageWindow().GetSafeHwnd(), KeyFunctionPopupButton());
+}
+
 LRESULT KeyPage::ShowKeyFunctionPopup() {
     CustomKeyFuncCtrlDlg popup;
-    popup.Open(m_host.PageWindow().GetSafeHwnd(), m_keyFunctionPopupPlace);
+    popup.Open(m_host.PageWindow().GetSafeHwnd(), KeyFunctionPopupButton());
     return 1;
 }
 

@@ -64,6 +64,9 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_frame->OnCloseButton();
         return 0;
     case WM_SYSCOMMAND:
+        // The window has a fixed size: a maximise (the taskbar's menu, a key of the
+        // system) leaves it as it is.
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
         // The system's close (Alt+F4 in an edit of the window, the taskbar's menu): the
         // close button too, which honours the exit mode.
         if ((wParam & 0xFFF0) != SC_CLOSE) return MDialog::OnWindowMessage(msg, wParam, lParam);
@@ -128,6 +131,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Shown again (from the tray): the worker's idle wait ends, so the shown page is
         // followed at once.
         if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) Worker().WakeIdleWait();
+        // Restored after the screen changed while it was minimised: fitted and placed now.
+        if (m_areaWhenRestored && !::IsIconic(m_hWnd)) PlaceInWorkArea(*m_areaWhenRestored);
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     case kWorkerUiMessage: return m_workerLink->OnWorkerUiMessage(wParam, lParam);
     case kCh375EventMessage: return m_deviceLink->OnCh375Event(wParam);

@@ -97,6 +97,11 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, DeviceStart devices) {
 }
 
 void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
+    if (::IsIconic(m_hWnd)) {
+        m_areaWhenRestored = workArea;
+        return;
+    }
+    m_areaWhenRestored.reset();
     const int areaWidth = workArea.right - workArea.left, areaHeight = workArea.bottom - workArea.top;
     // The largest factor, never above 1, at which the whole window fits.
     double scale = 1.0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -19,24 +20,32 @@
 #include "AdvancedKeyPage.h"
 #include "AdvancedKeyType.h"
 #include "AppMessage.h"
+#include "CCheckButton.h"
 #include "CKeyTestCtrl.h"
 #include "CustomKeyDKSDlg.h"
 #include "HookTestSupport.h"
 #include "KeyCodeTable.h"
+#include "KeyDKSCtrl.h"
 #include "KeyDKSCtrlEx.h"
+#include "KeyGridTables.h"
+#include "KeyMTCtrl.h"
 #include "KeyboardDlg.h"
 #include "KeyboardHook.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
+#include "MSlider.h"
 #include "MTabCtrl.h"
 #include "MWindow.h"
 #include "MainWindowFixture.h"
+#include "Manager.h"
 #include "PerformancePage.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
 #include "WindowPicture.h"
+#include "RectText.h"
+#include "WindowScale.h"
 #include "PageAccess.h"
 
 namespace {
@@ -141,6 +150,7 @@ protected:
     }
     void TearDown() override {
         CloseMessageBox();
+        WindowScale::SetWorkAreaOverride(nullptr);
         MainWindowFixture::TearDown();
     }
 
@@ -154,8 +164,8 @@ protected:
         ASSERT_NE(control, nullptr) << id;
         ClickAt(Window(), Centre(control->GetRect()));
     }
-    // A click on a key of the page's picture.
-    void ClickKey(int code) {
+    // The cap of a key of the page's picture in the window (empty when there is none).
+    CRect KeyCap(int code) {
         const POINT offset = Picture().GetPictureOffset();
         CRect cap;
         Picture().EnterCriSec();
@@ -163,8 +173,13 @@ protected:
             if (key->code == code) cap = CRect(key->rect);
         }
         Picture().LeaveCriSec();
+        if (!cap.IsRectEmpty()) cap.OffsetRect(Picture().GetRect().left + offset.x, Picture().GetRect().top + offset.y);
+        return cap;
+    }
+    // A click on a key of the page's picture.
+    void ClickKey(int code) {
+        const CRect cap = KeyCap(code);
         ASSERT_FALSE(cap.IsRectEmpty()) << "no key " << code;
-        cap.OffsetRect(Picture().GetRect().left + offset.x, Picture().GetRect().top + offset.y);
         ClickAt(Window(), Centre(cap));
     }
     // A click on a control of the open editor.
@@ -1003,4 +1018,164 @@ TEST_F(AdvancedKeyPageTest, EscAndALanguageSwitchCloseTheEditor) {
     }
     ::SendMessageW(Window(), WM_SETTING_LANGUAGE, 1033, 0);
     PumpFor(30);
+}
+
+namespace {
+// The point of a window's client area where a composed point of it is shown.
+POINT ShownIn(HWND window, POINT composed) {
+    WindowScale::ComposedToScreen(window, &composed);
+    ::ScreenToClient(window, &composed);
+    return composed;
+}
+CRect PlacedRect(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return CRect(rect);
+}
+// A composed rectangle of a window on the screen, as shown.
+CRect ShownOnScreen(HWND window, const CRect& composed) {
+    POINT corners[2] = {{composed.left, composed.top}, {composed.right, composed.bottom}};
+    for (POINT& corner : corners) WindowScale::ComposedToScreen(window, &corner);
+    return CRect(corners[0], corners[1]);
+}
+// The palette key of a usage, in the palette's own pixels.
+CRect PaletteKey(int usage) {
+    const KeyGridTable table = GetKeyGridTableA();
+    for (int i = 0; i < table.count; ++i) {
+        if (table.rows[i].usage == usage) return CRect(table.rows[i].rect);
+    }
+    ADD_FAILURE() << "no palette key " << usage;
+    return CRect();
+}
+}  // namespace
+
+// The page on small screens (the window shown scaled): the editor of every kind, at each
+// of its stages, lies whole inside the window where the window shows the editor's place,
+// with all its controls inside it, and a click where one of its items is drawn takes
+// that item (the bottom row of the palette, the pair kinds' last option, the travel
+// slider's far end). The editor follows the window when the screen changes under it.
+// Each stage as shown is saved for a person to look at.
+TEST_F(AdvancedKeyPageTest, OnSmallScreensEveryEditorStageLiesInsideTheWindowAndTakesClicksWhereDrawn) {
+    const struct {
+        const char* name;
+        RECT work;
+    } screens[] = {{"1366x768", {0, 0, 1366, 728}}, {"1280x720", {0, 0, 1280, 720}}};
+    const RECT editorPlace{245, 502, 1485, 844};   // the editor's place on the page, composed
+    // The mark of a radio button, drawn at its left.
+    const auto radioMark = [](const CRect& radio) { return POINT{radio.left + 8, radio.CenterPoint().y}; };
+    // A click on an item the panel draws at its far edge, and whether it took it: for the
+    // kinds with the palette a key of its bottom row, which goes into the first slot.
+    const struct {
+        int kind;
+        const char* name;
+        std::vector<int> keys;
+        int paletteKey;
+        std::function<POINT(CustomKeyDKSDlg&)> item;
+        std::function<bool(CustomKeyDKSDlg&)> taken;
+    } kinds[] = {
+        {kEditDks, "dks", {kKeyA}, 0x4F, nullptr, nullptr},   // Right arrow
+        {kEditMt, "mt", {kKeyA}, 0x2C, nullptr, nullptr},     // Space
+        {kEditTgl, "tgl", {kKeyA}, 0xE0, nullptr, nullptr},   // left Ctrl
+        {kEditRs, "rs", {kKeyA, kKeyB}, 0,
+         [](CustomKeyDKSDlg& e) {
+             const CRect slider = e.GetControl(CustomKeyDKSDlg::kIdRsSlider)->GetRect();
+             return POINT{slider.right - 2, slider.CenterPoint().y};
+         },
+         [](CustomKeyDKSDlg& e) { return dynamic_cast<MSlider*>(e.GetControl(CustomKeyDKSDlg::kIdRsSlider))->GetProgress() > 150; }},
+        {kEditSocd, "socd", {kKeyA, kKeyB}, 0,
+         [&](CustomKeyDKSDlg& e) { return radioMark(e.GetControl(CustomKeyDKSDlg::kIdSocdRadio0 + 3)->GetRect()); },
+         [](CustomKeyDKSDlg& e) { return dynamic_cast<CRadioButton*>(e.GetControl(CustomKeyDKSDlg::kIdSocdRadio0 + 3))->GetCheck() != 0; }},
+        {kEditOks, "oks", {kKeyA, kKeyB}, 0,
+         [&](CustomKeyDKSDlg& e) { return radioMark(e.GetControl(CustomKeyDKSDlg::kIdOksRadio0 + 2)->GetRect()); },
+         [](CustomKeyDKSDlg& e) { return dynamic_cast<CRadioButton*>(e.GetControl(CustomKeyDKSDlg::kIdOksRadio0 + 2))->GetCheck() != 0; }},
+    };
+    const auto paletteKeyPoint = [](CustomKeyDKSDlg& e, int usage) {
+        CRect key = PaletteKey(usage);
+        key.OffsetRect(e.GetControl(CustomKeyDKSDlg::kIdPalette)->GetRect().TopLeft());
+        return key.CenterPoint();
+    };
+    const auto firstSlotCode = [](CustomKeyDKSDlg& e) {
+        CString name;
+        int code = 0, second = 0;
+        if (auto* dks = dynamic_cast<KeyDKSCtrl*>(e.GetControl(CustomKeyDKSDlg::kIdDksSlots))) {
+            dks->GetItemValue(0, name, code, second);
+        } else if (auto* slots = dynamic_cast<KeyMTCtrl*>(e.GetControl(CustomKeyDKSDlg::kIdMtSlots))) {
+            slots->GetItemValue(0, name, code, second);
+        }
+        return code;
+    };
+    const auto clickShown = [](HWND window, POINT composed) { ClickAt(window, ShownIn(window, composed)); };
+    const DWORD ground = Manager::m_bottom_bkcolor.GetValue() & 0xFFFFFF;
+    // The editor as it stands: shown at the window's factor where the window shows its
+    // place, whole inside the window, every control it shows inside its client area. Its
+    // picture as shown, in the window's, is saved; the editor's own is given.
+    const auto checkEditor = [&](const std::wstring& picture) {
+        CustomKeyDKSDlg* editor = Editor();
+        if (!editor) {
+            ADD_FAILURE() << "no editor";
+            return WindowPicture();
+        }
+        HWND shownEditor = editor->GetSafeHwnd();
+        EXPECT_EQ(WindowScale::Factor(shownEditor), WindowScale::Factor(Window()));
+        const CRect placed = PlacedRect(shownEditor);
+        const CRect expected = ShownOnScreen(Window(), CRect(editorPlace));
+        EXPECT_NEAR(placed.left, expected.left, 1);
+        EXPECT_NEAR(placed.top, expected.top, 1);
+        EXPECT_NEAR(placed.right, expected.right, 1);
+        EXPECT_NEAR(placed.bottom, expected.bottom, 1);
+        EXPECT_TRUE(Inside(placed, PlacedRect(Window()))) << placed.left << "," << placed.top << "-" << placed.right << ","
+                                                          << placed.bottom;
+        RECT client{};
+        WindowScale::ComposedClientRect(shownEditor, &client);
+        EXPECT_EQ(RectText(client), "(0, 0)-(1240, 342)");
+        for (MControl* control : *editor->GetControls()) {
+            if (control->IsVisible()) {
+                EXPECT_TRUE(Inside(control->GetRect(), CRect(client))) << control->GetControlID();
+            }
+        }
+        WindowPicture shown = PaintShownPicture(Window());
+        WindowPicture own = PaintShownPicture(shownEditor);
+        PutChildPicture(shown, Window(), shownEditor, own);
+        EXPECT_TRUE(SavePicturePng(shown, picture.c_str()));
+        return own;
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        WindowScale::SetWorkAreaOverride(&screen.work);
+        ::SendMessageW(Window(), WM_DISPLAYCHANGE, 32, MAKELPARAM(screen.work.right, screen.work.bottom));
+        ASSERT_LT(WindowScale::Factor(Window()), 1.0);
+        const std::wstring prefix = L"advkey_editor_" + std::wstring(screen.name, screen.name + 8) + L"_";
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.name);
+            const std::wstring name(kind.name, kind.name + strlen(kind.name));
+            clickShown(Window(), dlg->GetControl(adv_page::kDksButton + kind.kind - 1)->GetRect().CenterPoint());
+            ASSERT_NE(Editor(), nullptr);
+            ASSERT_EQ(Editor()->Kind(), kind.kind);
+            for (int key : kind.keys) clickShown(Window(), KeyCap(key).CenterPoint());
+            checkEditor(prefix + name + L"_keys.png");
+            clickShown(Editor()->GetSafeHwnd(), Editor()->GetControl(CustomKeyDKSDlg::kIdNext)->GetRect().CenterPoint());
+            ASSERT_FALSE(Editor()->ChoosingKeys());
+            const POINT item = kind.paletteKey ? paletteKeyPoint(*Editor(), kind.paletteKey) : kind.item(*Editor());
+            clickShown(Editor()->GetSafeHwnd(), item);
+            if (kind.paletteKey) {
+                EXPECT_EQ(firstSlotCode(*Editor()), kind.paletteKey) << "the click missed the key drawn there";
+            } else {
+                EXPECT_TRUE(kind.taken(*Editor())) << "the click missed the item drawn there";
+            }
+            // Where the click went, the item is drawn (not the editor's plain ground).
+            const POINT at = ShownIn(Editor()->GetSafeHwnd(), item);
+            const WindowPicture drawn = checkEditor(prefix + name + L"_panel.png");
+            EXPECT_GT(drawn.Count(CRect(at.x - 3, at.y - 3, at.x + 4, at.y + 4), [&](DWORD rgb) { return rgb != ground; }), 0u);
+            clickShown(Editor()->GetSafeHwnd(), Editor()->GetControl(CustomKeyDKSDlg::kIdCancel)->GetRect().CenterPoint());
+            ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }, 3000));
+            dlg->Pages().CloseAdvancedKeyEditor();
+            PumpFor(30);
+        }
+    }
+    // The screen changes under an open editor: it follows the window.
+    clickShown(Window(), dlg->GetControl(adv_page::kDksButton)->GetRect().CenterPoint());
+    ASSERT_NE(Editor(), nullptr);
+    WindowScale::SetWorkAreaOverride(&screens[0].work);
+    ::SendMessageW(Window(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1366, 768));
+    checkEditor(L"advkey_editor_after_a_screen_change.png");
 }

@@ -3,6 +3,7 @@
 // key-function popup with its pick and its slide-out.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +23,8 @@
 #include "KeyValueList.h"
 #include "MEdit.h"
 #include "PaintManager.h"
+#include "WindowPicture.h"
+#include "WindowScale.h"
 #include "../support/BenchmarkFigure.h"
 
 using namespace keypage_test;
@@ -512,7 +515,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     // Outside the popup: a key of the page's picture, on the screen.
     POINT outside = PointOfKey(0x29);   // Esc, above the popup
     ::ClientToScreen(window, &outside);
-    ASSERT_FALSE(::PtInRect(&dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).KeyFunctionPopupPlace(), outside));
+    ASSERT_FALSE(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).KeyFunctionPopupPlace().PtInRect(outside));
 
     // Opened by its button, the popup runs inside the click while a helper thread clicks
     // the key, then outside, and watches the slide. Another test program's window taking
@@ -573,6 +576,133 @@ TEST_F(KeyPickersTest, EscSendsThePopupAway) {
     presser.join();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(stayedOpen) << "the popup stayed open after Esc";
+}
+
+namespace {
+// What the key-function popup looked like while it was open, found by a timer of the
+// window's thread (the popup's loop runs it): its place, factor and picture as shown.
+// It then clicks a key where the popup shows it and sends the popup away with Esc.
+struct PopupOnTheScreen {
+    static inline HWND main = nullptr;
+    static inline POINT key{};   // the key to click, composed in the popup
+    static inline bool seen = false;
+    static inline CRect placed;
+    static inline double factor = 0;
+    static inline WindowPicture picture;
+    static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+        HWND popup = KeyFunctionPopup();
+        if (seen || !popup || !::IsWindowVisible(popup)) return;
+        seen = true;
+        RECT rect{};
+        ::GetWindowRect(popup, &rect);
+        placed = CRect(rect);
+        factor = WindowScale::Factor(popup);
+        picture = factor < 1.0 ? PaintShownPicture(popup) : PaintWindowPicture(popup);
+        POINT at = key;
+        WindowScale::ComposedToScreen(popup, &at);
+        ::ScreenToClient(popup, &at);
+        const LPARAM point = MAKELPARAM(at.x, at.y);
+        for (UINT msg : {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+            ::SendMessageW(popup, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, point);
+        const UINT scan = ::MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC);
+        ::PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1 | (scan << 16));
+    }
+};
+
+bool Overlap(const RECT& a, const RECT& b) {
+    RECT common{};
+    return ::IntersectRect(&common, &a, &b) != FALSE;
+}
+}  // namespace
+
+// The popup opens next to its button, above it (below when there is no room above), at
+// the window's factor and whole inside the work area, covering neither its button nor
+// the Apply button beside it: on small screens and with the window dragged about on a
+// large one. The numeric pad's last column, clicked where the popup shows it, is picked.
+// The window with its popup as shown is saved for a person to look at.
+TEST_F(KeyPickersTest, ThePopupOpensBesideItsButtonInsideTheWorkAreaOnEveryScreen) {
+    const struct {
+        const char* name;
+        RECT work;
+        POINT dragged;   // where the window is dragged to; (-1, -1) where it opened
+        const wchar_t* picture;
+    } cases[] = {
+        {"1280x720", {0, 0, 1280, 720}, {-1, -1}, L"key_function_popup_1280x720.png"},
+        {"1366x768", {0, 0, 1366, 728}, {-1, -1}, L"key_function_popup_1366x768.png"},
+        {"1366x768 with the window at the top", {0, 0, 1366, 768}, {0, 0}, nullptr},
+        {"1920x1080 with the window at the top left", {0, 0, 1920, 1040}, {0, 0}, L"key_function_popup_dragged_top_left.png"},
+        {"1920x1080 with the window at the bottom right", {0, 0, 1920, 1040}, {320, 190}, L"key_function_popup_dragged_bottom_right.png"},
+        {"1920x1080 with the window halfway up", {0, 0, 1920, 1040}, {100, 60}, nullptr},
+    };
+    // The numeric pad's last column: the rightmost keys of the palette; its lowest one.
+    const KeyGridTable table = GetKeyGridTableA();
+    const KeyGridRow* last = &table.rows[0];
+    for (int i = 1; i < table.count; ++i) {
+        const RECT& r = table.rows[i].rect;
+        if (r.right > last->rect.right || (r.right == last->rect.right && r.bottom > last->rect.bottom)) last = &table.rows[i];
+    }
+    auto* field = Control<MControlFont>(kCaptureField);
+    ASSERT_NE(field, nullptr);
+    struct WorkAreaBack {
+        ~WorkAreaBack() { WindowScale::SetWorkAreaOverride(nullptr); }
+    } workAreaBack;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowScale::SetWorkAreaOverride(&c.work);
+        ::SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(c.work.right, c.work.bottom));
+        if (c.dragged.x >= 0) ::SetWindowPos(window, nullptr, c.dragged.x, c.dragged.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        field->SetTitle(L"");
+        // The button and the Apply button on the screen, as shown.
+        const auto onScreen = [&](UINT id) {
+            const CRect r = dlg->GetControl(id)->GetRect();
+            POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+            for (POINT& corner : corners) WindowScale::ComposedToScreen(window, &corner);
+            return CRect(corners[0], corners[1]);
+        };
+        const CRect button = onScreen(kOpenPopup), apply = onScreen(kApply);
+        PopupOnTheScreen::main = window;
+        PopupOnTheScreen::key = POINT{20 + (last->rect.left + last->rect.right) / 2, 10 + (last->rect.top + last->rect.bottom) / 2};
+        PopupOnTheScreen::seen = false;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &PopupOnTheScreen::Step);
+        // A click where the button is shown; returns when the popup has ended.
+        POINT at = button.CenterPoint();
+        ::ScreenToClient(window, &at);
+        Click(at);
+        ::KillTimer(nullptr, timer);
+        ASSERT_TRUE(PopupOnTheScreen::seen);
+        const CRect popup = PopupOnTheScreen::placed;
+        const double factor = WindowScale::Factor(window);
+        EXPECT_EQ(PopupOnTheScreen::factor, factor);
+        EXPECT_EQ(popup.Width(), static_cast<LONG>(std::floor(850 * factor + 0.5)));
+        EXPECT_TRUE(popup.left >= c.work.left && popup.top >= c.work.top && popup.right <= c.work.right &&
+                    popup.bottom <= c.work.bottom)
+            << popup.left << "," << popup.top << "-" << popup.right << "," << popup.bottom;
+        EXPECT_FALSE(Overlap(popup, button)) << "over its button";
+        EXPECT_FALSE(Overlap(popup, apply)) << "over the Apply button";
+        // Right above or right below the button, across it.
+        const int gap = popup.bottom <= button.top ? button.top - popup.bottom : popup.top - button.bottom;
+        EXPECT_GE(gap, 0);
+        EXPECT_LE(gap, 12);
+        EXPECT_LE(popup.left, button.left);
+        EXPECT_GE(popup.right, button.right);
+        EXPECT_TRUE(PumpUntil([&] { return field->GetTitle() == last->label; }, 5000)) << "the pad's last key was not picked";
+        EXPECT_EQ(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).CapturedKey().code, last->usage);
+        if (c.picture) {
+            WindowPicture shown = factor < 1.0 ? PaintShownPicture(window) : PaintWindowPicture(window);
+            RECT main{};
+            ::GetWindowRect(window, &main);
+            // The popup's picture at its place over the window's.
+            for (int y = 0; y < PopupOnTheScreen::picture.cy; ++y) {
+                for (int x = 0; x < PopupOnTheScreen::picture.cx; ++x) {
+                    const int wx = popup.left - main.left + x, wy = popup.top - main.top + y;
+                    if (wx < 0 || wy < 0 || wx >= shown.cx || wy >= shown.cy) continue;
+                    shown.pixels[static_cast<size_t>(wy) * shown.cx + wx] =
+                        PopupOnTheScreen::picture.pixels[static_cast<size_t>(y) * PopupOnTheScreen::picture.cx + x];
+                }
+            }
+            EXPECT_TRUE(SavePicturePng(shown, c.picture));
+        }
+    }
 }
 
 // A press outside the popup soon after another at the same place reaches the window as a

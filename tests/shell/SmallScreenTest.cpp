@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "AppMessage.h"
 #include "DialogTestSupport.h"
@@ -16,10 +17,12 @@
 #include "PaintManager.h"
 #include "LanguageText.h"
 #include "RecordList.h"
+#include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "TestOutput.h"
 #include "UIMessageBox.h"
 #include "WindowPicture.h"
+#include "RectText.h"
 #include "WindowScale.h"
 
 namespace {
@@ -187,6 +190,132 @@ TEST_F(SmallScreenTest, DragsAndScreenChangesKeepTheWholeWindowOnTheScreen) {
     ::GetWindowRect(window, &placed);
     EXPECT_TRUE(Inside(placed, smaller));
     EXPECT_EQ(placed.right - placed.left, 1280);
+}
+
+// Once the window is on the screen again (shown, neither minimised nor maximised).
+bool BackOnTheScreen(HWND window) {
+    return ::IsWindowVisible(window) && !::IsIconic(window) && !::IsZoomed(window);
+}
+
+// The pixels where two pictures of one size differ.
+size_t DifferingPixels(const WindowPicture& a, const WindowPicture& b) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) differing += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+    return differing;
+}
+
+// On every screen, small or not, the window goes away and comes back the ways a user has
+// (the title's minimise button and the tray icon, the system's minimise and restore, its
+// maximise, the close button to the tray, a screen that changes meanwhile) and is then as
+// it was: the same rectangle at the same factor, composed at its own size, its page drawn
+// as before. The pages whose pictures a factor applied twice left empty, blank or cut
+// take turns; what came back is saved on the small screens for a person to look at.
+TEST_F(SmallScreenTest, MinimiseRestoreMaximiseAndTheTrayGiveTheWindowBackAsItWas) {
+    const ScreenCase* screens[] = {&kScreens[0], &kScreens[2], &kScreens[3], &kScreens[5]};
+    const struct {
+        int tab;
+        const char* name;
+    } pages[] = {{0, "key page"}, {2, "advanced-key page"}, {1, "performance page"}};
+    const auto clickShown = [&](POINT composed) { ClickShown(Shown(composed)); };
+    const auto trayClick = [&] { ::PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN); };
+    const auto sysCommand = [&](WPARAM command) { ::PostMessageW(window, WM_SYSCOMMAND, command, 0); };
+    const auto pumpUntilIconic = [&] { return PumpUntil([&] { return ::IsIconic(window) != FALSE; }, 5000); };
+    const RECT larger{0, 0, 1920, 1040};
+    const struct {
+        const char* name;
+        std::function<void()> act;   // ends with the window back on the screen
+    } ways[] = {
+        {"the title's minimise button, then the tray icon",
+         [&] {
+             clickShown(dlg->GetControl(kIdMinButton)->GetRect().CenterPoint());
+             ASSERT_TRUE(pumpUntilIconic());
+             trayClick();
+         }},
+        {"the system's minimise and restore",
+         [&] {
+             sysCommand(SC_MINIMIZE);
+             ASSERT_TRUE(pumpUntilIconic());
+             sysCommand(SC_RESTORE);
+         }},
+        {"the system's maximise", [&] { sysCommand(SC_MAXIMIZE); }},
+        {"the close button to the tray, then the tray icon",
+         [&] {
+             WriteRegistryString(L"exit_mode", L"1");
+             clickShown(dlg->GetControl(kIdCloseButton)->GetRect().CenterPoint());
+             ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(window); }, 5000));
+             trayClick();
+         }},
+        {"minimised while the screen grows and shrinks again, then the tray icon",
+         [&] {
+             sysCommand(SC_MINIMIZE);
+             ASSERT_TRUE(pumpUntilIconic());
+             const RECT before = WindowScale::WorkAreaOf(window);
+             for (const RECT* area : {&larger, &before}) {
+                 WindowScale::SetWorkAreaOverride(area);
+                 ::SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(area->right, area->bottom));
+             }
+             trayClick();
+         }},
+    };
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitConnected());
+    int turn = 0;
+    for (const ScreenCase* screen : screens) {
+        SCOPED_TRACE(screen->name);
+        WindowScale::SetWorkAreaOverride(&screen->work);
+        ::SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(screen->work.right, screen->work.bottom));
+        for (size_t w = 0; w < std::size(ways); ++w) {
+            const auto& way = ways[w];
+            SCOPED_TRACE(way.name);
+            const auto& page = pages[turn++ % std::size(pages)];
+            SCOPED_TRACE(page.name);
+            // The screen's pointer rests off the window: a window shown under it would
+            // light the key there.
+            ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+            clickShown(POINT{115, 125 + 60 * page.tab});
+            ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().pageTabs->GetSelectItem() == page.tab; }));
+            PumpFor(100);
+            RECT before{};
+            ::GetWindowRect(window, &before);
+            const bool scaled = WindowScale::Factor(window) < 1.0;
+            const WindowPicture shownBefore = scaled ? PaintShownPicture(window) : PaintWindowPicture(window);
+            ASSERT_FALSE(shownBefore.Empty());
+
+            way.act();
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(PumpUntil([&] { return BackOnTheScreen(window); }, 5000));
+            PumpFor(100);
+            RECT after{};
+            ::GetWindowRect(window, &after);
+            EXPECT_EQ(RectText(after), RectText(before));
+            EXPECT_NEAR(WindowScale::Factor(window), screen->factor, 1.0 / 65536);
+            CRect client;
+            dlg->Frame().Controls().background->GetManager()->GetClientRect(client);
+            EXPECT_EQ(RectText(client), "(0, 0)-(1600, 850)");
+            const WindowPicture shownAfter = scaled ? PaintShownPicture(window) : PaintWindowPicture(window);
+            ASSERT_EQ(shownAfter.cx, shownBefore.cx);
+            ASSERT_EQ(shownAfter.cy, shownBefore.cy);
+            EXPECT_LT(DifferingPixels(shownBefore, shownAfter), shownBefore.pixels.size() / 100) << "the page is drawn otherwise";
+            if (scaled && w == 0) {
+                const std::wstring picture = L"small_screen_" + std::wstring(screen->name, screen->name + 8) + L"_restored.png";
+                EXPECT_TRUE(SavePicturePng(shownAfter, picture.c_str()));
+            }
+        }
+    }
+    // Minimised on the small screen while the screen grows: restored at its own size,
+    // centred on the larger screen.
+    WindowScale::SetWorkAreaOverride(&kScreens[0].work);
+    ::SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(1366, 768));
+    sysCommand(SC_MINIMIZE);
+    ASSERT_TRUE(pumpUntilIconic());
+    WindowScale::SetWorkAreaOverride(&larger);
+    ::SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(1920, 1080));
+    trayClick();
+    ASSERT_TRUE(PumpUntil([&] { return BackOnTheScreen(window); }, 5000));
+    RECT placed{};
+    ::GetWindowRect(window, &placed);
+    EXPECT_EQ(RectText(placed), "(160, 95)-(1760, 945)");
+    EXPECT_EQ(WindowScale::Factor(window), 1.0);
 }
 
 // A window the main window opens, as the test found it on the screen.

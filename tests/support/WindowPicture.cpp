@@ -82,12 +82,16 @@ WindowPicture PaintWindowPicture(HWND window, PaintCoverage coverage) {
 
 namespace {
 WindowPicture g_shown;
+HWND g_shownWindow = nullptr;   // the window whose picture is asked for (its children paint too)
 
-void CaptureShown(HWND, const BYTE* bits, int cx, int cy) { TakeSurface(g_shown, bits, cx, cy); }
+void CaptureShown(HWND window, const BYTE* bits, int cx, int cy) {
+    if (window == g_shownWindow) TakeSurface(g_shown, bits, cx, cy);
+}
 }  // namespace
 
 WindowPicture PaintShownPicture(HWND window) {
     g_shown = WindowPicture();
+    g_shownWindow = window;
     WindowScale::SetShownObserver(&CaptureShown);
     for (int tries = 0; g_shown.Empty() && tries < 100; ++tries) {
         ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -96,6 +100,7 @@ WindowPicture PaintShownPicture(HWND window) {
         if (g_shown.Empty()) ::Sleep(10);
     }
     WindowScale::SetShownObserver(nullptr);
+    g_shownWindow = nullptr;
     WindowPicture picture = std::move(g_shown);
     g_shown = WindowPicture();
     return picture;

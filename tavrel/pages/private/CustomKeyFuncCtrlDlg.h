@@ -23,9 +23,16 @@ public:
     CustomKeyFuncCtrlDlg() = default;
     ~CustomKeyFuncCtrlDlg() override = default;
 
-    // Creates the popup owned by the owner at the rectangle (screen pixels), shown without
-    // taking the activation, and runs its loop until it has slid out.
-    UINT Open(HWND owner, CRect rect);
+    // The popup's size as it is composed (shown at its owner's factor).
+    static constexpr SIZE kComposedSize{850, 300};
+
+    // Where the popup opens for an opener (the rectangle of what opened it, on the screen
+    // as shown) of the owner: above the opener, from a little left of it, or below it when
+    // there is no room above; always inside the work area. Screen pixels as shown.
+    static CRect PlaceBesideOpener(HWND owner, const RECT& opener);
+    // Creates the popup owned by the owner beside the opener (see PlaceBesideOpener),
+    // shown without taking the activation, and runs its loop until it has slid out.
+    UINT Open(HWND owner, const RECT& opener);
 
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -74,9 +74,9 @@ public:
     void ResetKeyLayer() override;
 
     // The key last captured or picked (its HID usage and the name shown in the field), and
-    // where the key-function popup opens (window coordinates).
+    // where the key-function popup opens now (screen pixels as shown: beside its button).
     const InputEventInfo& CapturedKey() const { return m_capturedKey; }
-    const CRect& KeyFunctionPopupPlace() const { return m_keyFunctionPopupPlace; }
+    CRect KeyFunctionPopupPlace() const;
 
 private:
     MControl* Control(UINT id) const;
@@ -138,14 +138,15 @@ private:
     LRESULT ApplyKeyListSelection();
     // The palette's current entry stored on the key; false without one or a profile.
     bool StorePaletteEntry(int key);
-    // Runs the key-function popup over the page until it closes. 1.
+    // Runs the key-function popup beside its button until it closes. 1.
     LRESULT ShowKeyFunctionPopup();
+    // The popup's button on the screen, as shown.
+    RECT KeyFunctionPopupButton() const;
 
     KeyPageHost& m_host;
     SharedDeviceState& m_shared;
     InputEventInfo m_capturedKey;
     int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
-    CRect m_keyFunctionPopupPlace{650, 400, 1500, 700};
     // The entries the catalogue list holds: a tab whose entries are the same shows the
     // list as it drew them instead of filling and drawing it anew.
     std::vector<CatalogueEntry> m_catalogueShown;

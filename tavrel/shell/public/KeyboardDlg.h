@@ -229,7 +229,8 @@ public:
     // Places the window in the work area given (the screen's less the taskbar): centred
     // where it fits; on a smaller work area it is shown scaled down to the largest factor
     // at which the whole window fits, and centred. CreateMainWindow does it for the
-    // window's screen, and a change of the screen does it again.
+    // window's screen, and a change of the screen does it again. A minimised window is
+    // placed when it is restored (its place until then is the system's).
     void PlaceInWorkArea(const RECT& workArea);
     // Once: the tray icon, the window's icons and the device table (InitTrayAndDevices),
     // the paint timer, the worker with its first connect, and the boot-loader probe.
@@ -357,6 +358,7 @@ private:
     Visualizer m_visualizer;
     HWND m_mainWindow = nullptr;
     bool m_pagesBuilt = false;   // BuildPages has built the pages
+    std::optional<RECT> m_areaWhenRestored;   // the work area a minimised window goes into
     bool m_devicesStarted = false;   // StartDevices has run
     bool m_endWaiting = false;       // EndProgram waits for the worker's step
     // The pages (made with the window by its PageFactory; their controls by BuildPages).
