@@ -51,6 +51,21 @@ namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
 constexpr int kKeyA = 0x04;
 
+// The item data of a tile list's selected tile; -1 without a selection.
+int ItemDataOfSelection(MListBoxEx* list) {
+    const int selected = list->GetSelectItem();
+    return selected < 0 ? -1 : list->GetItemData(selected);
+}
+
+// A light mode stored before a restart: the tab it is chosen on (and its tile on tabs 0
+// and 1), and the picture saved after the restart.
+struct StoredModeCase {
+    const char* name;
+    int tab;
+    int mode;
+    const wchar_t* picture;
+};
+
 // The main window with its visualizer capturing from a fake audio chain, and the worker's
 // writes to the lighting picture counted.
 class LightingPageTest : public MainWindowFixture<> {
@@ -145,6 +160,34 @@ protected:
     void SwitchLanguage(int language) {
         ASSERT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, language, 0), 1);
         PumpFor(30);
+    }
+    // The mode chosen as a user chooses it, its tab clicked and on tabs 0 and 1 its tile:
+    // stored, and on the keyboard.
+    void ChooseMode(int tab, int mode) {
+        ClickLightTab(tab);
+        if (tab == 0) ClickListItem(Light().effectList, IndexInList(Light().effectList, mode), 50);
+        if (tab == 1) ClickListItem(Light().effectList2, IndexInList(Light().effectList2, mode), 50);
+        ASSERT_EQ(dlg->Shared().LightMode(), mode);
+        ASSERT_TRUE(SettingBecomes(17, mode));
+    }
+    // The program ended and started again with the keyboard plugged in: a new main window
+    // on the same registry key, database and keyboard, connected and showing its first
+    // page, with the profile chosen before.
+    void RestartProgram() {
+        CloseMainWindow();
+        keyboard.ProgramRestarted();
+        dlg = std::make_unique<KeyboardDlg>(ProgramPages(), WindowParts());
+        ASSERT_NE(Open(SW_SHOWNA), nullptr);
+        ASSERT_TRUE(WaitConnected([&] { return db.IsOpened(); }));
+        ASSERT_EQ(Page().SelectedLightProfile(), profile);
+    }
+    // The page entered through its tab of the main window, as a click on it enters it,
+    // once the worker has sent what the entry queued.
+    void EnterPageAsTheTabDoes() {
+        dlg->Frame().Controls().pageTabs->SetSelectItem(kLightingTab);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().lightingPage->IsVisible() != FALSE; }));
+        ASSERT_TRUE(WorkerIdle());
+        PumpFor(100);
     }
     void OpenPage() {
         dlg->Pages().RefreshLightingPage();
@@ -781,6 +824,57 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     Click(Light().lightSwitch);
     EXPECT_EQ(dlg->Shared().LightMode(), 1);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1);
+}
+
+// After a restart, opening the page shows the effect stored and shown on the keyboard:
+// its tab selected and its entry marked. Opening it sends that mode again and no other,
+// and the database keeps it; the tab left open before the restart chooses nothing.
+TEST_F(LightingPageTest, AfterARestartThePageOpensOnTheStoredEffectAndSendsNoOther) {
+    ASSERT_TRUE(db.Profiles().SetActiveProfile(profile));
+    const StoredModeCase cases[] = {
+        {"per-key", 3, 0, L"lighting_restart_per_key.png"},
+        {"reactive", 1, 15, L"lighting_restart_reactive.png"},
+        {"music", 2, 128, L"lighting_restart_music.png"},
+        {"an effect", 0, 7, L"lighting_restart_effect.png"},
+    };
+    for (const StoredModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPage();
+        ASSERT_NO_FATAL_FAILURE(ChooseMode(c.tab, c.mode));
+        ASSERT_TRUE(WorkerIdle());
+        // Another tab left open: the page opens anew after the restart all the same.
+        ClickLightTab(c.tab == 0 ? 3 : 0);
+        ClickLightTab(c.tab);
+        ASSERT_TRUE(WorkerIdle());
+
+        ASSERT_NO_FATAL_FAILURE(RestartProgram());
+        ASSERT_EQ(db.Lighting().GetActiveLightMode(profile), c.mode);
+        keyboard.ClearReceived();
+
+        ASSERT_NO_FATAL_FAILURE(EnterPageAsTheTabDoes());
+
+        EXPECT_EQ(Light().tabs->GetSelectItem(), c.tab);
+        EXPECT_EQ(Page().SelectedTab(), c.tab);
+        EXPECT_EQ(dlg->Shared().LightMode(), c.mode);
+        if (c.tab == 0) {
+            EXPECT_EQ(ItemDataOfSelection(Light().effectList), c.mode);
+        }
+        if (c.tab == 1) {
+            EXPECT_EQ(ItemDataOfSelection(Light().effectList2), c.mode);
+        }
+        EXPECT_EQ(Light().effectList->IsVisible() != FALSE, c.tab == 0);
+        EXPECT_EQ(Light().effectList2->IsVisible() != FALSE, c.tab == 1);
+        EXPECT_EQ(Light().keyList->IsVisible() != FALSE, c.tab == 3);
+        EXPECT_EQ(Light().lightSwitch->GetCheck(), 1);
+        // Every light mode written since the restart is the stored one.
+        for (const auto& write : keyboard.ReceivedCommands(0x06)) EXPECT_EQ(write.bytes[17], c.mode);
+        EXPECT_EQ(Setting(17), c.mode);
+        EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), c.mode);
+        CString enabled;
+        db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
+        EXPECT_EQ(enabled, L"1");
+        ASSERT_TRUE(SavePicture(c.picture));
+    }
 }
 
 // Reset all (every per-key colour of the profile) asks first, in the OK and Cancel box;
