@@ -371,9 +371,8 @@ void LightingPage::ShowColorInEdits(int color) {
 }
 
 void LightingPage::ShowColorOnWheel(int color) {
-    // A colour picked on the wheel is already where its ring stands.
-    CirclePalette* wheel = m_controls.wheel;
-    if (wheel && static_cast<int>(wheel->GetSelectColor() & 0xFFFFFF) != color) wheel->SetSelectColor(static_cast<COLORREF>(color));
+    // A colour picked on the wheel keeps its ring where it was picked (the wheel knows).
+    if (CirclePalette* wheel = m_controls.wheel) wheel->SetSelectColor(static_cast<COLORREF>(color));
 }
 
 void LightingPage::ResetColorEdits() { ShowColorInEdits(kRed); }

@@ -628,6 +628,36 @@ TEST_F(LightingPageTest, TabMovesFromRedToGreenToBlue) {
     EXPECT_TRUE(SettingBecomes(23, 10));
 }
 
+// From the first show after a start the wheel's ring stands on the colour the R, G and
+// B edits show (255, 0, 0 for a colourful mode), on the per-key tab, a reactive effect
+// and breathing alike.
+TEST_F(LightingPageTest, FromTheFirstShowAfterAStartTheWheelStandsOnTheEditsColour) {
+    ASSERT_TRUE(db.Profiles().SetActiveProfile(profile));
+    const StoredModeCase cases[] = {
+        {"per-key", 3, 0, L"lighting_wheel_first_show_per_key.png"},
+        {"reactive", 1, 13, L"lighting_wheel_first_show_reactive.png"},
+        {"breathing", 0, 2, L"lighting_wheel_first_show_breathing.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPage();
+        ASSERT_NO_FATAL_FAILURE(ChooseMode(c.tab, c.mode));
+        ASSERT_EQ(Light(c.mode).colorful, 1);
+
+        ASSERT_NO_FATAL_FAILURE(RestartProgram());
+        ASSERT_NO_FATAL_FAILURE(EnterPageAsTheTabDoes());
+        ASSERT_EQ(dlg->Shared().LightMode(), c.mode);
+        EXPECT_EQ(Light().edits[0]->GetTitle(), L"255");
+        EXPECT_EQ(Light().edits[1]->GetTitle(), L"0");
+        EXPECT_EQ(Light().edits[2]->GetTitle(), L"0");
+        ASSERT_TRUE(SavePicture(c.picture));
+        const DWORD underRing = PixelAt(Light().wheel->GetRingCentre());   // 0xRRGGBB
+        EXPECT_GE(underRing >> 16 & 0xFF, 0xC0u) << std::hex << underRing;
+        EXPECT_LE(underRing >> 8 & 0xFF, 0x50u) << std::hex << underRing;
+        EXPECT_LE(underRing & 0xFF, 0x50u) << std::hex << underRing;
+    }
+}
+
 // After a language switch the effect lists hold the same effects, in the new language,
 // with the selection kept, and a click picks the effect its tile shows; the music lists
 // keep their patterns and selections too.
