@@ -46,6 +46,7 @@
 #include "SimLiveColorAnimation.h"
 #include "WindowPicture.h"
 #include "PageAccess.h"
+#include "ProgramLoop.h"
 
 namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
@@ -656,6 +657,87 @@ TEST_F(LightingPageTest, FromTheFirstShowAfterAStartTheWheelStandsOnTheEditsColo
         EXPECT_LE(underRing >> 8 & 0xFF, 0x50u) << std::hex << underRing;
         EXPECT_LE(underRing & 0xFF, 0x50u) << std::hex << underRing;
     }
+}
+
+// Typed in the running program: the keys go through the window system and the main
+// window's own message loop. Tab in an R, G or B edit keeps the value typed and opens
+// the next edit, round from B to R; Shift+Tab opens the one before; the digits typed
+// after each land in the edit opened.
+TEST_F(LightingPageTest, TabAndShiftTabGoRoundTheColourEditsInTheProgramsLoop) {
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
+    Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
+    ASSERT_EQ(Light(6).color_value, 0x00FF89);
+    ::SetForegroundWindow(window);
+    Click(Light().edits[0]);
+    PumpFor(20);
+    ASSERT_NE(Light().edits[0]->GetEditHwnd(), nullptr);
+
+    // The edit open with the keys, holding `text`.
+    const auto openWith = [&](int component, const wchar_t* text) {
+        HWND edit = Light().edits[component]->GetEditHwnd();
+        return edit && ::GetFocus() == edit && Light().edits[component]->GetTitleEx() == text;
+    };
+    const auto onlyOpen = [&](int component) {
+        for (int i = 0; i < 3; ++i) {
+            if ((Light().edits[i]->GetEditHwnd() != nullptr) != (i == component)) return false;
+        }
+        return ::GetFocus() == Light().edits[component]->GetEditHwnd();
+    };
+    // Keys typed once, then waited for.
+    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
+        auto sent = std::make_shared<bool>(false);
+        return [press, seen, sent] {
+            if (!*sent) {
+                press();
+                *sent = true;
+            }
+            return seen();
+        };
+    };
+    using Script = ProgramLoopScript;
+    bool pictureSaved = false;
+    CString titles[3];   // the edits' values as the loop ends (the window goes with it)
+    const bool done = Script::Run(
+        *dlg,
+        {
+            keys([] { Script::TypeKeys(L"10"); }, [&] { return openWith(0, L"10"); }),
+            keys([] { Script::PressTab(false); }, [&] { return onlyOpen(1); }),
+            keys([] { Script::TypeKeys(L"20"); }, [&] { return openWith(1, L"20"); }),
+            [&] {
+                // The green edit open over the page, for a person to look at.
+                HWND open = Light().edits[1]->GetEditHwnd();
+                pictureSaved = SavePicture(L"lighting_tab_to_green.png");
+                PutChildPicture(lastPicture, window, open, PrintEditWindow(open));
+                pictureSaved = pictureSaved && SavePicturePng(lastPicture, L"lighting_tab_to_green.png");
+                return true;
+            },
+            keys([] { Script::PressTab(false); }, [&] { return onlyOpen(2); }),
+            keys([] { Script::TypeKeys(L"30"); }, [&] { return openWith(2, L"30"); }),
+            keys([] { Script::PressTab(false); }, [&] { return onlyOpen(0); }),
+            keys([] { Script::TypeKeys(L"40"); }, [&] { return openWith(0, L"40"); }),
+            keys([] { Script::PressTab(true); }, [&] { return onlyOpen(2); }),
+            keys([] { Script::TypeKeys(L"50"); }, [&] { return openWith(2, L"50"); }),
+            keys([] { Script::PressTab(true); }, [&] { return onlyOpen(1); }),
+            keys([] { Script::SendKey(VK_RETURN); },
+                 [&] { return Light().edits[0]->GetEditHwnd() == nullptr && Light().edits[1]->GetEditHwnd() == nullptr && Light().edits[2]->GetEditHwnd() == nullptr; }),
+            [&] {
+                if (Setting(23) != 40 || Setting(24) != 20 || Setting(25) != 50) return false;
+                for (int i = 0; i < 3; ++i) titles[i] = Light().edits[i]->GetTitle();
+                return true;
+            },
+        },
+        [&] {
+            dlg->Worker().Stop();
+            ::DestroyWindow(window);
+        });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(pictureSaved);
+    EXPECT_EQ(Light(6).color_value, 0x321428) << std::hex << Light(6).color_value;
+    EXPECT_EQ(titles[0], L"40");
+    EXPECT_EQ(titles[1], L"20");
+    EXPECT_EQ(titles[2], L"50");
 }
 
 // After a language switch the effect lists hold the same effects, in the new language,
