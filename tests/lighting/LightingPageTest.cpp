@@ -872,6 +872,69 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
 }
 
+// On a keyboard answering in 300 ms, each per-key click stores the colours at once, and
+// a colour table still waiting for the worker takes the clicks after it: six clicks made
+// while the first table is written send one more table, holding all six colours, and an
+// effect chosen after them is written right after that table.
+TEST_F(LightingPageTest, ClicksOnASlowKeyboardSendOneNewerColourTableAndTheEffectFollows) {
+    OpenPage();
+    ClickLightTab(3);
+    ASSERT_TRUE(SettingBecomes(17, 0));
+    Click(Light().swatches[3]);   // the colour the clicks give: 0x7508FF
+    ASSERT_TRUE(WorkerIdle());
+    const int codes[] = {0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
+    std::vector<CPoint> points;
+    for (int code : codes) {
+        points.push_back(PointOfKey(code));
+        ASSERT_GE(points.back().x, 0) << code;
+    }
+    keyboard.SetAnswerLatency(300);
+    keyboard.ClearReceived();
+    ClickAt(points[0]);
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0x0B).empty(); }));
+    for (size_t i = 1; i < points.size(); ++i) ClickAt(points[i]);
+    const std::map<int, int> stored = StoredKeyColors();
+    for (int code : codes) EXPECT_EQ(stored.at(code), 0x7508FF) << code;
+    ClickLightTab(0);
+    const int effect = dlg->Shared().LightMode();
+    ASSERT_NE(effect, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Setting(17) == effect; }, 120000));
+    keyboard.SetAnswerLatency(0);
+
+    // What reached the keyboard up to the effect: two colour tables of seven pieces each,
+    // the second one the stored colours byte for byte, then the effect.
+    const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
+    std::vector<simkbd::ReceivedReport> pieces;
+    bool effectWritten = false;
+    for (const auto& report : received) {
+        if (report.bytes[2] == 0x06 && report.bytes[17] == effect) {
+            effectWritten = true;
+            break;
+        }
+        if (report.bytes[2] == 0x0B) pieces.push_back(report);
+    }
+    ASSERT_TRUE(effectWritten);
+    ASSERT_EQ(pieces.size(), 14u) << "colour pieces written before the effect";
+    std::vector<uint8_t> image(7 * 56, 0);
+    for (const auto& [code, color] : stored) {
+        const auto position = dlg->Session().KeyCodePositions().find(code);
+        if (position == dlg->Session().KeyCodePositions().end() || position->second >= 128) continue;
+        image[position->second * 3] = static_cast<uint8_t>(color & 0xFF);
+        image[position->second * 3 + 1] = static_cast<uint8_t>(color >> 8 & 0xFF);
+        image[position->second * 3 + 2] = static_cast<uint8_t>(color >> 16 & 0xFF);
+    }
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const auto& piece = pieces[7 + i];
+        const int address = piece.bytes[6] | piece.bytes[7] << 8;
+        const int length = piece.bytes[5];
+        EXPECT_EQ(address, i * 56);
+        EXPECT_EQ(length, i == 6 ? 48 : 56);
+        EXPECT_TRUE(std::equal(piece.bytes.begin() + 9, piece.bytes.begin() + 9 + length, image.begin() + address));
+    }
+    for (int code : codes) EXPECT_EQ(SentColor(code), 0x7508FF) << code;
+}
+
 TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {
     OpenPage();
     ClickLightTab(3);
