@@ -42,7 +42,12 @@ CirclePalette::~CirclePalette() = default;
 
 BOOL CirclePalette::TakeWheel(BOOL taken) {
     m_pWheel.reset();
+    PlaceChosenRing();
     return taken;
+}
+
+void CirclePalette::PlaceChosenRing() {
+    m_ringOnColor = m_colorChosen && PlaceRingOnColor();
 }
 
 BOOL CirclePalette::SetImage(UINT resId, CString type, int count) {
@@ -56,6 +61,7 @@ void CirclePalette::SetControlRect(CRect rect) {
     m_rect = rect;
     m_pWheel.reset();
     m_rcRing = {rect.left + 100, rect.top + 30, rect.left + 110, rect.top + 40};
+    PlaceChosenRing();
     RequestRepaint();
 }
 
@@ -101,14 +107,25 @@ int CirclePalette::MoveThumbPos(CPoint pt) {
     if (::EqualRect(&ring, &m_rcRing)) return 0;
     m_rcRing = ring;
     WheelColourAt(pt, m_color);
+    m_colorChosen = true;
+    m_ringOnColor = true;
     RequestRepaint();
     SendMessageW(BMC_COLOR_PICKING, 0, m_color);
     return 0;
 }
 
 void CirclePalette::SetSelectColor(COLORREF colour) {
-    m_color = colour & 0xFFFFFF;
-    if (!MakeWheel()) return;
+    colour &= 0xFFFFFF;
+    // The ring stays where it stands on this colour (a point picked there); the colour the
+    // wheel starts with has no ring of its own yet.
+    if (colour == m_color && m_ringOnColor) return;
+    m_color = colour;
+    m_colorChosen = true;
+    m_ringOnColor = PlaceRingOnColor();
+}
+
+bool CirclePalette::PlaceRingOnColor() {
+    if (!MakeWheel()) return false;
     // The wheel holds every hue and saturation at full brightness: the colour is compared
     // brightened to full (a dark red finds the red of the rim, a grey the white centre).
     int r = GetRValue(m_color), g = GetGValue(m_color), b = GetBValue(m_color);
@@ -123,7 +140,7 @@ void CirclePalette::SetSelectColor(COLORREF colour) {
     const int w = m_rect.Width(), h = m_rect.Height();
     Gdiplus::Rect all(0, 0, w, h);
     Gdiplus::BitmapData data{};
-    if (m_pWheel->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return;
+    if (m_pWheel->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
     const int cx = w / 2, cy = h / 2;
     long best = -1;
     CPoint found(cx, cy);
@@ -144,11 +161,12 @@ void CirclePalette::SetSelectColor(COLORREF colour) {
         }
     }
     m_pWheel->UnlockBits(&data);
-    if (best < 0) return;
+    if (best < 0) return false;
     const CPoint at(m_rect.left + found.x, m_rect.top + found.y);
     m_ptLast = at;
     m_rcRing = {at.x - kRingHalf, at.y - kRingHalf, at.x + kRingHalf, at.y + kRingHalf};
     RequestRepaint();
+    return true;
 }
 
 BOOL CirclePalette::OnControlLButtonDown(UINT, CPoint pt) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 #include <vector>
 
 #include "PaintManager.h"
@@ -97,8 +98,9 @@ void EndEdit(HWND edit, MControl& owner) {
 }
 
 namespace {
-// The next field among the owner's siblings: the children of the panel that holds it (a
-// page's R, G and B edits), else the window's own controls.
+// The next field of the owner's group: the siblings of its own kind (a page's R, G and B
+// edits) in the panel that holds it, else among the window's own controls, going round
+// from the last to the first.
 MControl* NextField(PaintManager& manager, const MControl& owner, bool backward) {
     auto* panel = dynamic_cast<MControl*>(owner.GetParantObject());
     ScopedLock lock(panel ? panel->GetControlsLock() : manager.GetControlsLock());
@@ -106,18 +108,14 @@ MControl* NextField(PaintManager& manager, const MControl& owner, bool backward)
     const auto at = std::find(controls.begin(), controls.end(), &owner);
     if (at == controls.end()) return nullptr;
     const auto fits = [&owner](const MControl* control) {
-        return control->GetParantObject() == owner.GetParantObject() && control->IsVisible() &&
-               control->IsEnabled() && control->IsTabStop();
+        return control != &owner && typeid(*control) == typeid(owner) && control->GetParantObject() == owner.GetParantObject() &&
+               control->IsVisible() && control->IsEnabled() && control->IsTabStop();
     };
-    if (backward) {
-        for (auto i = at; i != controls.begin();) {
-            --i;
-            if (fits(*i)) return *i;
-        }
-        return nullptr;
-    }
-    for (auto i = at + 1; i != controls.end(); ++i) {
-        if (fits(*i)) return *i;
+    const size_t count = controls.size();
+    const size_t from = static_cast<size_t>(at - controls.begin());
+    for (size_t step = 1; step < count; ++step) {
+        MControl* control = controls[backward ? (from + count - step) % count : (from + step) % count];
+        if (fits(control)) return control;
     }
     return nullptr;
 }

@@ -108,9 +108,9 @@ void StoreTypedText(MWindow& edit, Owner& owner) {
 // editor and keeps what was typed; the keys go back to the owner's window.
 void EndEdit(HWND edit, MControl& owner);
 // Tab in a field's edit: ends the edit as EndEdit does, then gives the focus to the next
-// (backward: previous) visible, enabled tab stop of the same parent in the window's
-// order, where there is one (a text field opens its edit as it takes the focus). The
-// first and the last field of a group keep the keys in the window.
+// (backward: previous) visible, enabled tab stop of the same kind and parent in the
+// window's order, going round from the last to the first (a text field opens its edit
+// as it takes the focus). A field alone in its group keeps the keys in the window.
 void EndEditAndMoveOn(HWND edit, MControl& owner, bool backward);
 
 // Ends an owner's edit window object exactly once: a live window deletes its object as

@@ -162,7 +162,9 @@ BOOL PaintManager::PreTranslateMessage(MSG* msg) {
     switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        if (msg->wParam != VK_TAB) break;
+        // Tab moves among the window's own controls only when it is pressed in the window
+        // itself: a window that has the keys over it (an in-place edit) handles its own.
+        if (msg->wParam != VK_TAB || msg->hwnd != m_hWnd) break;
         const UINT code = ModifierCode();
         if (code != 0 && code != VK_SHIFT) break;
         MControl* next = code == 0 ? GetNextFocusableControl() : GetPrevFocusableControl();

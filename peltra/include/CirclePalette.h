@@ -21,7 +21,8 @@ public:
     ~CirclePalette() override;
 
     void DrawControl(HDC& dc, CRect clip) override;
-    // A new rect puts the ring at its starting point.
+    // A new rect puts the ring at its starting point, or on the colour chosen when one was
+    // (SetSelectColor, or a point picked).
     void SetControlRect(CRect rect) override;
     BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
@@ -38,7 +39,8 @@ public:
     DWORD GetSelectColor() const { return m_color; }
     // The colour chosen elsewhere (a swatch, typed values): it becomes the selected colour
     // and the ring moves to the wheel's point of the nearest hue and saturation, without
-    // a report.
+    // a report. A ring already standing on the colour (picked there) stays; one that
+    // cannot be placed yet (no image or size) is placed as soon as the wheel has them.
     void SetSelectColor(COLORREF colour);
     // The point the ring stands on, in window coordinates.
     CPoint GetRingCentre() const { return CPoint(m_rcRing.left + kRingHalf, m_rcRing.top + kRingHalf); }
@@ -51,10 +53,18 @@ private:
     // The wheel's colour at a client point, as the image is drawn over the control.
     bool WheelColourAt(CPoint pt, COLORREF& colour);
     BOOL TakeWheel(BOOL taken);
+    // The ring on the wheel's point nearest to m_color; false when the wheel cannot be
+    // made or holds no opaque point.
+    bool PlaceRingOnColor();
+    // Where a chosen colour's ring goes after the wheel changed (its rect, its image).
+    void PlaceChosenRing();
 
     int m_nState = 0;  // 0 normal, 1 over the ring, 2 dragging
     RECT m_rcRing{};
     COLORREF m_color = 0x0000FF;
+    // A colour was chosen (set or picked), and the ring stands on it now.
+    bool m_colorChosen = false;
+    bool m_ringOnColor = false;
     POINT m_ptLast{};
     // The wheel scaled to the control, kept to read colours from.
     std::unique_ptr<Gdiplus::Bitmap> m_pWheel;

@@ -331,6 +331,13 @@ void DeviceWorker::StoreChangeAndQueue(int code, const std::function<bool()>& st
     // the tables alone, one that stored before it is stored over by the change.
     UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
     if (!store()) return;
+    // Key colours are sent as a whole table read when the task runs: a newer change adds
+    // nothing to one still waiting, which holds its own mark until it has run (on a slow
+    // keyboard each click would otherwise queue a whole write and read-back).
+    if (code == kTaskSendKeyColors) {
+        if (m_tasks.QueueUnlessWaiting(code | kTaskEndsUnsentMark)) mark.Keep();
+        return;
+    }
     m_tasks.Queue(code | kTaskEndsUnsentMark);
     mark.Keep();
 }

@@ -179,7 +179,9 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     // checked in one step with the store.
     if (!m_due.IsDue(DueWrites::kLightMode)) {
         (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kLightMode, [&] {
-            db.Lighting().SetActiveLightMode(profile, mode);
+            // A mode this program has no row for (newer firmware, a damaged block) is
+            // not made the active one: the page could neither show nor send it, and
+            // the stored choice stays.
             LightRecord light;
             if (!db.Lighting().GetLight(profile, mode, light)) return;
             light.brightness = r[17];
@@ -189,6 +191,8 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
             light.colorindex = r[21];
             light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
             db.Lighting().UpdateLight(mode, light);
+            // After the row's own store, which writes the status it was read with.
+            db.Lighting().SetActiveLightMode(profile, mode);
         });
     }
     if (!readColors || m_due.IsDue(DueWrites::kKeyColors)) return true;

@@ -1,11 +1,23 @@
 #include "TaskQueue.h"
 
+#include <algorithm>
+
 void TaskQueue::Queue(int code) {
     {
         ScopedLock lock(m_lock);
         m_tasks.push_back(code);
     }
     Wake();
+}
+
+bool TaskQueue::QueueUnlessWaiting(int code) {
+    {
+        ScopedLock lock(m_lock);
+        if (std::find(m_tasks.begin(), m_tasks.end(), code) != m_tasks.end()) return false;
+        m_tasks.push_back(code);
+    }
+    Wake();
+    return true;
 }
 
 void TaskQueue::QueueWithWaitDialog(int code, WaitDlg* dialog) {

@@ -281,6 +281,24 @@ void LightingPage::ApplyLightMode(int event) {
     });
 }
 
+void LightingPage::EnterLightingPage() {
+    LightingControls& c = m_controls;
+    if (!c.lightSwitch || m_lightProfile <= 0) return;
+    // The tabs and lists follow the stored mode: the page opens on what the keyboard
+    // shows, and the tab selected when it was last left chooses nothing.
+    const StoredLighting stored = ReadStoredLighting(SettingsDatabase::GetInstance(), m_lightProfile);
+    ShowActiveModeInLists(stored.activeMode);
+    c.lightSwitch->SetCheck(stored.on ? 1 : 0);
+    m_host.StoreLightModeAndSend([&] {
+        m_lightMode = stored.CurrentMode();
+        ShowLightModeSettingsNow();
+        // Per-key lighting shows the stored colours: they go first, as a choice of the
+        // mode sends them.
+        if (m_lightMode == kPerKeyMode) m_host.StoreKeyColorsAndSend([] { return true; });
+        return true;
+    });
+}
+
 bool LightingPage::PerKeyModeApplied() const { return m_lightMode == kPerKeyMode; }
 
 void LightingPage::OnLightTabSelect(int tab) {
@@ -353,9 +371,8 @@ void LightingPage::ShowColorInEdits(int color) {
 }
 
 void LightingPage::ShowColorOnWheel(int color) {
-    // A colour picked on the wheel is already where its ring stands.
-    CirclePalette* wheel = m_controls.wheel;
-    if (wheel && static_cast<int>(wheel->GetSelectColor() & 0xFFFFFF) != color) wheel->SetSelectColor(static_cast<COLORREF>(color));
+    // A colour picked on the wheel keeps its ring where it was picked (the wheel knows).
+    if (CirclePalette* wheel = m_controls.wheel) wheel->SetSelectColor(static_cast<COLORREF>(color));
 }
 
 void LightingPage::ResetColorEdits() { ShowColorInEdits(kRed); }

@@ -22,9 +22,8 @@ LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
 }
 
 void WindowLightingHost::EnterLightingPage() {
-    // Event 2: the mode is applied and sent to the keyboard; the send repeats what is
-    // stored, it carries no change of the user's.
+    // The stored mode is shown and sent again; the send carries no change of the user's.
     m_enteringPage = true;
-    m_views.lighting->ApplyLightMode(2);
+    m_views.lighting->EnterLightingPage();
     m_enteringPage = false;
 }

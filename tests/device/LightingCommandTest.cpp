@@ -140,6 +140,37 @@ TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
     EXPECT_EQ(Pieces(0x0A), ExpectedPieces(7, 48));
 }
 
+// A mode byte the program has no row for (a newer firmware's effect, a damaged block)
+// is not made the active mode: the stored choice and every row stay as they were, while
+// the colours of the same read are taken.
+TEST_F(LightingCommandTest, ReadLightingKeepsTheStoredModeWhenTheKeyboardsModeHasNoRow) {
+    InsertLight(3, 1, 1, 1, 0, 0, 0x010203);
+    InsertLight(5, 2, 2, 2, 2, 2, 0x040506);
+    for (int keyboardMode : {99, 23, 127}) {
+        SCOPED_TRACE(keyboardMode);
+        ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, 5));
+        StoreColor(0x04, 0x010101);
+        Setting(17) = static_cast<uint8_t>(keyboardMode);
+
+        EXPECT_TRUE(dlg.Session().Lighting().ReadLighting(kProfile));
+
+        EXPECT_EQ(db.Lighting().GetActiveLightMode(kProfile), 5);
+        LightRecord light;
+        ASSERT_TRUE(db.Lighting().GetLight(kProfile, 5, light));
+        EXPECT_EQ(light.status, 1);
+        EXPECT_EQ(light.color_value, 0x040506);
+        ASSERT_TRUE(db.Lighting().GetLight(kProfile, 3, light));
+        EXPECT_EQ(light.status, 0);
+        EXPECT_EQ(light.color_value, 0x010203);
+        RecordList<UserLightRgbRecord> colors;
+        EXPECT_FALSE(db.Lighting().GetUserLightColors(kProfile, colors).Failed());
+        std::map<int, int> byKey;
+        for (const auto& c : colors) byKey[c->key_code] = c->key_rgb;
+        const int a = PositionOf(0x04);
+        EXPECT_EQ(byKey.at(0x04), a | (0x80 << 8) | ((0xFF - a) << 16));
+    }
+}
+
 // The keyboard names positions the loaded layout does not have: a read makes colour rows
 // only for the layout's keys.
 TEST_F(LightingCommandTest, ReadLightingMakesColourRowsOnlyForTheLayoutsKeys) {

@@ -46,10 +46,26 @@
 #include "SimLiveColorAnimation.h"
 #include "WindowPicture.h"
 #include "PageAccess.h"
+#include "ProgramLoop.h"
 
 namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
 constexpr int kKeyA = 0x04;
+
+// The item data of a tile list's selected tile; -1 without a selection.
+int ItemDataOfSelection(MListBoxEx* list) {
+    const int selected = list->GetSelectItem();
+    return selected < 0 ? -1 : list->GetItemData(selected);
+}
+
+// A light mode stored before a restart: the tab it is chosen on (and its tile on tabs 0
+// and 1), and the picture saved after the restart.
+struct StoredModeCase {
+    const char* name;
+    int tab;
+    int mode;
+    const wchar_t* picture;
+};
 
 // The main window with its visualizer capturing from a fake audio chain, and the worker's
 // writes to the lighting picture counted.
@@ -145,6 +161,34 @@ protected:
     void SwitchLanguage(int language) {
         ASSERT_EQ(::SendMessageW(window, WM_SETTING_LANGUAGE, language, 0), 1);
         PumpFor(30);
+    }
+    // The mode chosen as a user chooses it, its tab clicked and on tabs 0 and 1 its tile:
+    // stored, and on the keyboard.
+    void ChooseMode(int tab, int mode) {
+        ClickLightTab(tab);
+        if (tab == 0) ClickListItem(Light().effectList, IndexInList(Light().effectList, mode), 50);
+        if (tab == 1) ClickListItem(Light().effectList2, IndexInList(Light().effectList2, mode), 50);
+        ASSERT_EQ(dlg->Shared().LightMode(), mode);
+        ASSERT_TRUE(SettingBecomes(17, mode));
+    }
+    // The program ended and started again with the keyboard plugged in: a new main window
+    // on the same registry key, database and keyboard, connected and showing its first
+    // page, with the profile chosen before.
+    void RestartProgram() {
+        CloseMainWindow();
+        keyboard.ProgramRestarted();
+        dlg = std::make_unique<KeyboardDlg>(ProgramPages(), WindowParts());
+        ASSERT_NE(Open(SW_SHOWNA), nullptr);
+        ASSERT_TRUE(WaitConnected([&] { return db.IsOpened(); }));
+        ASSERT_EQ(Page().SelectedLightProfile(), profile);
+    }
+    // The page entered through its tab of the main window, as a click on it enters it,
+    // once the worker has sent what the entry queued.
+    void EnterPageAsTheTabDoes() {
+        dlg->Frame().Controls().pageTabs->SetSelectItem(kLightingTab);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().lightingPage->IsVisible() != FALSE; }));
+        ASSERT_TRUE(WorkerIdle());
+        PumpFor(100);
     }
     void OpenPage() {
         dlg->Pages().RefreshLightingPage();
@@ -585,6 +629,117 @@ TEST_F(LightingPageTest, TabMovesFromRedToGreenToBlue) {
     EXPECT_TRUE(SettingBecomes(23, 10));
 }
 
+// From the first show after a start the wheel's ring stands on the colour the R, G and
+// B edits show (255, 0, 0 for a colourful mode), on the per-key tab, a reactive effect
+// and breathing alike.
+TEST_F(LightingPageTest, FromTheFirstShowAfterAStartTheWheelStandsOnTheEditsColour) {
+    ASSERT_TRUE(db.Profiles().SetActiveProfile(profile));
+    const StoredModeCase cases[] = {
+        {"per-key", 3, 0, L"lighting_wheel_first_show_per_key.png"},
+        {"reactive", 1, 13, L"lighting_wheel_first_show_reactive.png"},
+        {"breathing", 0, 2, L"lighting_wheel_first_show_breathing.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPage();
+        ASSERT_NO_FATAL_FAILURE(ChooseMode(c.tab, c.mode));
+        ASSERT_EQ(Light(c.mode).colorful, 1);
+
+        ASSERT_NO_FATAL_FAILURE(RestartProgram());
+        ASSERT_NO_FATAL_FAILURE(EnterPageAsTheTabDoes());
+        ASSERT_EQ(dlg->Shared().LightMode(), c.mode);
+        EXPECT_EQ(Light().edits[0]->GetTitle(), L"255");
+        EXPECT_EQ(Light().edits[1]->GetTitle(), L"0");
+        EXPECT_EQ(Light().edits[2]->GetTitle(), L"0");
+        ASSERT_TRUE(SavePicture(c.picture));
+        const DWORD underRing = PixelAt(Light().wheel->GetRingCentre());   // 0xRRGGBB
+        EXPECT_GE(underRing >> 16 & 0xFF, 0xC0u) << std::hex << underRing;
+        EXPECT_LE(underRing >> 8 & 0xFF, 0x50u) << std::hex << underRing;
+        EXPECT_LE(underRing & 0xFF, 0x50u) << std::hex << underRing;
+    }
+}
+
+// Typed in the running program: the keys go through the window system and the main
+// window's own message loop. Tab in an R, G or B edit keeps the value typed and opens
+// the next edit, round from B to R; Shift+Tab opens the one before; the digits typed
+// after each land in the edit opened.
+TEST_F(LightingPageTest, TabAndShiftTabGoRoundTheColourEditsInTheProgramsLoop) {
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
+    Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
+    ASSERT_EQ(Light(6).color_value, 0x00FF89);
+    ::SetForegroundWindow(window);
+    Click(Light().edits[0]);
+    PumpFor(20);
+    ASSERT_NE(Light().edits[0]->GetEditHwnd(), nullptr);
+
+    // The edit open with the keys, holding `text`.
+    const auto openWith = [&](int component, const wchar_t* text) {
+        HWND edit = Light().edits[component]->GetEditHwnd();
+        return edit && ::GetFocus() == edit && Light().edits[component]->GetTitleEx() == text;
+    };
+    const auto onlyOpen = [&](int component) {
+        for (int i = 0; i < 3; ++i) {
+            if ((Light().edits[i]->GetEditHwnd() != nullptr) != (i == component)) return false;
+        }
+        return ::GetFocus() == Light().edits[component]->GetEditHwnd();
+    };
+    // Keys typed once, then waited for.
+    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
+        auto sent = std::make_shared<bool>(false);
+        return [press, seen, sent] {
+            if (!*sent) {
+                press();
+                *sent = true;
+            }
+            return seen();
+        };
+    };
+    using Script = ProgramLoopScript;
+    bool pictureSaved = false;
+    CString titles[3];   // the edits' values as the loop ends (the window goes with it)
+    const bool done = Script::Run(
+        *dlg,
+        {
+            keys([] { Script::TypeKeys(L"10"); }, [&] { return openWith(0, L"10"); }),
+            keys([] { Script::PressTab(false); }, [&] { return onlyOpen(1); }),
+            keys([] { Script::TypeKeys(L"20"); }, [&] { return openWith(1, L"20"); }),
+            [&] {
+                // The green edit open over the page, for a person to look at.
+                HWND open = Light().edits[1]->GetEditHwnd();
+                pictureSaved = SavePicture(L"lighting_tab_to_green.png");
+                PutChildPicture(lastPicture, window, open, PrintEditWindow(open));
+                pictureSaved = pictureSaved && SavePicturePng(lastPicture, L"lighting_tab_to_green.png");
+                return true;
+            },
+            keys([] { Script::PressTab(false); }, [&] { return onlyOpen(2); }),
+            keys([] { Script::TypeKeys(L"30"); }, [&] { return openWith(2, L"30"); }),
+            keys([] { Script::PressTab(false); }, [&] { return onlyOpen(0); }),
+            keys([] { Script::TypeKeys(L"40"); }, [&] { return openWith(0, L"40"); }),
+            keys([] { Script::PressTab(true); }, [&] { return onlyOpen(2); }),
+            keys([] { Script::TypeKeys(L"50"); }, [&] { return openWith(2, L"50"); }),
+            keys([] { Script::PressTab(true); }, [&] { return onlyOpen(1); }),
+            keys([] { Script::SendKey(VK_RETURN); },
+                 [&] { return Light().edits[0]->GetEditHwnd() == nullptr && Light().edits[1]->GetEditHwnd() == nullptr && Light().edits[2]->GetEditHwnd() == nullptr; }),
+            [&] {
+                if (Setting(23) != 40 || Setting(24) != 20 || Setting(25) != 50) return false;
+                for (int i = 0; i < 3; ++i) titles[i] = Light().edits[i]->GetTitle();
+                return true;
+            },
+        },
+        [&] {
+            dlg->Worker().Stop();
+            ::DestroyWindow(window);
+        });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(pictureSaved);
+    EXPECT_EQ(Light(6).color_value, 0x321428) << std::hex << Light(6).color_value;
+    EXPECT_EQ(titles[0], L"40");
+    EXPECT_EQ(titles[1], L"20");
+    EXPECT_EQ(titles[2], L"50");
+}
+
 // After a language switch the effect lists hold the same effects, in the new language,
 // with the selection kept, and a click picks the effect its tile shows; the music lists
 // keep their patterns and selections too.
@@ -717,6 +872,69 @@ TEST_F(LightingPageTest, PerKeyColoursPaintTheCheckedKeysAndAreSent) {
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 0);
 }
 
+// On a keyboard answering in 300 ms, each per-key click stores the colours at once, and
+// a colour table still waiting for the worker takes the clicks after it: six clicks made
+// while the first table is written send one more table, holding all six colours, and an
+// effect chosen after them is written right after that table.
+TEST_F(LightingPageTest, ClicksOnASlowKeyboardSendOneNewerColourTableAndTheEffectFollows) {
+    OpenPage();
+    ClickLightTab(3);
+    ASSERT_TRUE(SettingBecomes(17, 0));
+    Click(Light().swatches[3]);   // the colour the clicks give: 0x7508FF
+    ASSERT_TRUE(WorkerIdle());
+    const int codes[] = {0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
+    std::vector<CPoint> points;
+    for (int code : codes) {
+        points.push_back(PointOfKey(code));
+        ASSERT_GE(points.back().x, 0) << code;
+    }
+    keyboard.SetAnswerLatency(300);
+    keyboard.ClearReceived();
+    ClickAt(points[0]);
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0x0B).empty(); }));
+    for (size_t i = 1; i < points.size(); ++i) ClickAt(points[i]);
+    const std::map<int, int> stored = StoredKeyColors();
+    for (int code : codes) EXPECT_EQ(stored.at(code), 0x7508FF) << code;
+    ClickLightTab(0);
+    const int effect = dlg->Shared().LightMode();
+    ASSERT_NE(effect, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Setting(17) == effect; }, 120000));
+    keyboard.SetAnswerLatency(0);
+
+    // What reached the keyboard up to the effect: two colour tables of seven pieces each,
+    // the second one the stored colours byte for byte, then the effect.
+    const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
+    std::vector<simkbd::ReceivedReport> pieces;
+    bool effectWritten = false;
+    for (const auto& report : received) {
+        if (report.bytes[2] == 0x06 && report.bytes[17] == effect) {
+            effectWritten = true;
+            break;
+        }
+        if (report.bytes[2] == 0x0B) pieces.push_back(report);
+    }
+    ASSERT_TRUE(effectWritten);
+    ASSERT_EQ(pieces.size(), 14u) << "colour pieces written before the effect";
+    std::vector<uint8_t> image(7 * 56, 0);
+    for (const auto& [code, color] : stored) {
+        const auto position = dlg->Session().KeyCodePositions().find(code);
+        if (position == dlg->Session().KeyCodePositions().end() || position->second >= 128) continue;
+        image[position->second * 3] = static_cast<uint8_t>(color & 0xFF);
+        image[position->second * 3 + 1] = static_cast<uint8_t>(color >> 8 & 0xFF);
+        image[position->second * 3 + 2] = static_cast<uint8_t>(color >> 16 & 0xFF);
+    }
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const auto& piece = pieces[7 + i];
+        const int address = piece.bytes[6] | piece.bytes[7] << 8;
+        const int length = piece.bytes[5];
+        EXPECT_EQ(address, i * 56);
+        EXPECT_EQ(length, i == 6 ? 48 : 56);
+        EXPECT_TRUE(std::equal(piece.bytes.begin() + 9, piece.bytes.begin() + 9 + length, image.begin() + address));
+    }
+    for (int code : codes) EXPECT_EQ(SentColor(code), 0x7508FF) << code;
+}
+
 TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {
     OpenPage();
     ClickLightTab(3);
@@ -781,6 +999,57 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     Click(Light().lightSwitch);
     EXPECT_EQ(dlg->Shared().LightMode(), 1);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1);
+}
+
+// After a restart, opening the page shows the effect stored and shown on the keyboard:
+// its tab selected and its entry marked. Opening it sends that mode again and no other,
+// and the database keeps it; the tab left open before the restart chooses nothing.
+TEST_F(LightingPageTest, AfterARestartThePageOpensOnTheStoredEffectAndSendsNoOther) {
+    ASSERT_TRUE(db.Profiles().SetActiveProfile(profile));
+    const StoredModeCase cases[] = {
+        {"per-key", 3, 0, L"lighting_restart_per_key.png"},
+        {"reactive", 1, 15, L"lighting_restart_reactive.png"},
+        {"music", 2, 128, L"lighting_restart_music.png"},
+        {"an effect", 0, 7, L"lighting_restart_effect.png"},
+    };
+    for (const StoredModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPage();
+        ASSERT_NO_FATAL_FAILURE(ChooseMode(c.tab, c.mode));
+        ASSERT_TRUE(WorkerIdle());
+        // Another tab left open: the page opens anew after the restart all the same.
+        ClickLightTab(c.tab == 0 ? 3 : 0);
+        ClickLightTab(c.tab);
+        ASSERT_TRUE(WorkerIdle());
+
+        ASSERT_NO_FATAL_FAILURE(RestartProgram());
+        ASSERT_EQ(db.Lighting().GetActiveLightMode(profile), c.mode);
+        keyboard.ClearReceived();
+
+        ASSERT_NO_FATAL_FAILURE(EnterPageAsTheTabDoes());
+
+        EXPECT_EQ(Light().tabs->GetSelectItem(), c.tab);
+        EXPECT_EQ(Page().SelectedTab(), c.tab);
+        EXPECT_EQ(dlg->Shared().LightMode(), c.mode);
+        if (c.tab == 0) {
+            EXPECT_EQ(ItemDataOfSelection(Light().effectList), c.mode);
+        }
+        if (c.tab == 1) {
+            EXPECT_EQ(ItemDataOfSelection(Light().effectList2), c.mode);
+        }
+        EXPECT_EQ(Light().effectList->IsVisible() != FALSE, c.tab == 0);
+        EXPECT_EQ(Light().effectList2->IsVisible() != FALSE, c.tab == 1);
+        EXPECT_EQ(Light().keyList->IsVisible() != FALSE, c.tab == 3);
+        EXPECT_EQ(Light().lightSwitch->GetCheck(), 1);
+        // Every light mode written since the restart is the stored one.
+        for (const auto& write : keyboard.ReceivedCommands(0x06)) EXPECT_EQ(write.bytes[17], c.mode);
+        EXPECT_EQ(Setting(17), c.mode);
+        EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), c.mode);
+        CString enabled;
+        db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
+        EXPECT_EQ(enabled, L"1");
+        ASSERT_TRUE(SavePicture(c.picture));
+    }
 }
 
 // Reset all (every per-key colour of the profile) asks first, in the OK and Cancel box;

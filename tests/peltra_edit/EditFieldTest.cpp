@@ -174,8 +174,8 @@ TEST_F(EditTest, EnterKeepsWhatWasTypedAndEscPutsBackTheOpeningText) {
 
 // An edit opens with its whole value selected, so that typing replaces it (the first
 // time and every time after); Ctrl+A selects the whole value again; Tab keeps what was
-// typed and opens the next field of the same parent; Tab in
-// the last field only ends its edit.
+// typed and opens the next field of the same parent; Tab in the last field opens the
+// first again.
 TEST_F(EditTest, EditOpensSelectedCtrlASelectsAllAndTabMovesToTheNextField) {
     MEdit* fields[3] = {AddField(50, Row(0)), AddField(51, Row(1)), AddField(52, Row(2))};
     const wchar_t* values[3] = {L"474", L"M 3", L"255"};
@@ -211,8 +211,13 @@ TEST_F(EditTest, EditOpensSelectedCtrlASelectsAllAndTabMovesToTheNextField) {
         ASSERT_NE(nullptr, last);
         EXPECT_EQ(last, ::GetFocus());
         PressKey(last, VK_TAB, L'\t');
-        EXPECT_FALSE(::IsWindowVisible(last)) << "no field after the last one";
+        EXPECT_FALSE(::IsWindowVisible(last));
         EXPECT_EQ(CString(L"255"), fields[2]->GetTitleEx());
+        HWND first = EditOf(fields[0]);
+        ASSERT_NE(nullptr, first);
+        EXPECT_TRUE(::IsWindowVisible(first)) << "the first field follows the last";
+        EXPECT_EQ(first, ::GetFocus());
+        PressKey(first, VK_RETURN, L'\r');
         for (MEdit* field : fields) EXPECT_FALSE(field->IsEditFocused());
         fields[1]->SetTitle(L"M 3");
     }

@@ -54,7 +54,8 @@ public:
     // Stores a change of the keyboard's tables and queues the task that writes it (any
     // thread). The tables are marked before `store` runs, so a read of the keyboard under
     // way never stores over the change; the task ends the mark once it has written it.
-    // Nothing is queued when `store` fails.
+    // Nothing is queued when `store` fails, and no second key-colour task while one such
+    // task still waits (it sends the table as stored when it runs).
     void StoreChangeAndQueue(int code, const std::function<bool()>& store);
     // Ends an idle step's wait at once (the window was shown again); any thread.
     void WakeIdleWait();

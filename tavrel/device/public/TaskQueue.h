@@ -20,6 +20,10 @@ class TaskQueue {
 public:
     // Appends a task code.
     void Queue(int code);
+    // Appends a task code unless the same code still waits to be taken (a task that sends
+    // a whole table as stored when it runs carries every change stored before then);
+    // false when it was not appended.
+    bool QueueUnlessWaiting(int code);
     // Registers the wait dialog shown for the task and queues the task in one step: the
     // dialog goes when this task has run or was dropped, never with a task queued before.
     void QueueWithWaitDialog(int code, WaitDlg* dialog);

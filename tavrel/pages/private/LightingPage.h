@@ -81,6 +81,7 @@ public:
     LRESULT OnLightingPageMessage(UINT ctrlId, UINT code, WPARAM wParam);
     // The mode of the selected tab stored and sent (event 2, a click), or lighting off.
     void ApplyLightMode(int event) override;
+    void EnterLightingPage() override;
     bool PerKeyModeApplied() const override;
     void OnLightTabSelect(int tab);
     void OnLightSwitch();

@@ -56,6 +56,9 @@ public:
     virtual void RetextLists(int profile) = 0;
     // The light mode of the selected tab applied (event 2: also sent to the keyboard).
     virtual void ApplyLightMode(int event) = 0;
+    // The page opens: the tab and entry of the profile's stored mode shown, and that mode
+    // sent again as stored; nothing is chosen or stored (UI thread).
+    virtual void EnterLightingPage() = 0;
     // The applied light mode is per-key lighting: applying it sends the stored key
     // colours with it.
     virtual bool PerKeyModeApplied() const = 0;

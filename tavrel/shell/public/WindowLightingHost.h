@@ -35,8 +35,8 @@ public:
     // The page's menus: the profile menu's items (new, remove, rename) and the presets
     // (LightPresetItem); answers 1.
     LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM item);
-    // The mode of the selected lighting tab is stored and sent each time the page opens
-    // (task 25: a send that carries no change of the user's).
+    // The page opens on the profile's stored mode, which is sent again (task 25: a send
+    // that carries no change of the user's).
     void EnterLightingPage();
 
 private:
