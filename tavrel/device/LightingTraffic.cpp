@@ -177,20 +177,26 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     // A light mode or key colours still due hold a change the keyboard has not taken, a
     // marked one a change stored and not yet written: the stored ones stay. The mark is
     // checked in one step with the store.
+    // What the database refuses is not taken: it keeps what it holds, and the read counts
+    // as not done.
+    bool stored = true;
     if (!m_due.IsDue(DueWrites::kLightMode)) {
         (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kLightMode, [&] {
-            db.Lighting().SetActiveLightMode(profile, mode);
-            LightRecord light;
-            if (!db.Lighting().GetLight(profile, mode, light)) return;
-            light.brightness = r[17];
-            light.speed = kLightSpeedTop - r[18];
-            light.direction = r[19];
-            light.colorful = r[20];
-            light.colorindex = r[21];
-            light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
-            db.Lighting().UpdateLight(mode, light);
+            // The active mode and its row together: a mode without a row is not made active.
+            stored = db.RunInOneTransaction([&] {
+                LightRecord light;
+                if (!db.Lighting().SetActiveLightMode(profile, mode) || !db.Lighting().GetLight(profile, mode, light)) return false;
+                light.brightness = r[17];
+                light.speed = kLightSpeedTop - r[18];
+                light.direction = r[19];
+                light.colorful = r[20];
+                light.colorindex = r[21];
+                light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
+                return db.Lighting().UpdateLight(mode, light);
+            });
         });
     }
+    if (!stored) return false;
     if (!readColors || m_due.IsDue(DueWrites::kKeyColors)) return true;
 
     std::vector<UserLightRgbRecord> rows;
@@ -208,9 +214,9 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     }
     // The stored colours go only together with a whole new set, in one transaction.
     if (!rows.empty()) {
-        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyColors, [&] { db.Lighting().ReplaceUserLightColors(profile, rows); });
+        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyColors, [&] { stored = db.Lighting().ReplaceUserLightColors(profile, rows); });
     }
-    return true;
+    return stored;
 }
 
 bool LightingTraffic::SendMusicFrame(const std::vector<LightingKeyColor>& keys) {
