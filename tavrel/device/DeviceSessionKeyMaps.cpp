@@ -185,7 +185,9 @@ void DeviceSession::ReadKeyTable(int entryId) {
                 DecodeKeyRecord(&layer1[p * 3], row, macroIds);
                 if (row.macro_type > 0) rows.push_back(row);
             }
-            if (!rows.empty()) db.KeyAssignments().InsertKeyMacros(rows);
+            // Defaults the database refused are read again at the next connect, which finds
+            // none stored.
+            if (!rows.empty()) (void)db.KeyAssignments().InsertKeyMacros(rows);
         }
         ReadKeyMap();
         return true;
@@ -238,6 +240,8 @@ void DeviceSession::ReadKeyMap() {
         }
     }
     // Taken over only when no change was marked meanwhile, in one step with the store.
+    // Rows the database refuses are not taken, all of them: it keeps the rows it holds,
+    // which the pages show, and the next read tries again.
     if (!changed.empty()) {
         (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyMaps, [&] { (void)db.KeyAssignments().UpdateKeyMacros(changed); });
     }

@@ -111,10 +111,13 @@ bool DeviceSession::ReadKeyPerformance(int profile) {
     }
     // A change a page marked while the table was read is kept: the read is taken over
     // only when no change is marked, in one step with its store.
-    return m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyPerformance, [&] {
-        m_keyPerfs = read;
-        if (!rows.empty()) (void)SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(rows);
+    // Rows the database refuses are not taken either: the array keeps what it holds too.
+    bool stored = false;
+    const bool unchanged = m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyPerformance, [&] {
+        stored = rows.empty() || SettingsDatabase::GetInstance().KeyPerfs().UpdateKeyPerfs(rows);
+        if (stored) m_keyPerfs = read;
     });
+    return unchanged && stored;
 }
 
 bool DeviceSession::SendKeyPerformance() {

@@ -177,11 +177,14 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     // A light mode or key colours still due hold a change the keyboard has not taken, a
     // marked one a change stored and not yet written: the stored ones stay. The mark is
     // checked in one step with the store.
+    // What the database refuses is not taken: it keeps what it holds, and the read counts
+    // as not done.
+    bool stored = true;
     if (!m_due.IsDue(DueWrites::kLightMode)) {
         (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kLightMode, [&] {
             // A mode this program has no row for (newer firmware, a damaged block) is
-            // not made the active one: the page could neither show nor send it, and
-            // the stored choice stays.
+            // not made the active one: the page could neither show nor send it, and the
+            // stored choice stays. A known one is stored with its row in one transaction.
             LightRecord light;
             if (!db.Lighting().GetLight(profile, mode, light)) return;
             light.brightness = r[17];
@@ -190,11 +193,13 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
             light.colorful = r[20];
             light.colorindex = r[21];
             light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
-            db.Lighting().UpdateLight(mode, light);
-            // After the row's own store, which writes the status it was read with.
-            db.Lighting().SetActiveLightMode(profile, mode);
+            stored = db.RunInOneTransaction([&] {
+                // After the row's own store, which writes the status it was read with.
+                return db.Lighting().UpdateLight(mode, light) && db.Lighting().SetActiveLightMode(profile, mode);
+            });
         });
     }
+    if (!stored) return false;
     if (!readColors || m_due.IsDue(DueWrites::kKeyColors)) return true;
 
     std::vector<UserLightRgbRecord> rows;
@@ -212,9 +217,9 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     }
     // The stored colours go only together with a whole new set, in one transaction.
     if (!rows.empty()) {
-        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyColors, [&] { db.Lighting().ReplaceUserLightColors(profile, rows); });
+        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyColors, [&] { stored = db.Lighting().ReplaceUserLightColors(profile, rows); });
     }
-    return true;
+    return stored;
 }
 
 bool LightingTraffic::SendMusicFrame(const std::vector<LightingKeyColor>& keys) {

@@ -119,7 +119,7 @@ KeyMacroRecord NoActionRow() {
 int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int layer, int macroId) {
     constexpr int kDefaultLayerOffset = 100;
     RecordList<KeyMacroRecord> rows;
-    if (database.KeyAssignments().GetKeyMacrosOfProfile(profile, rows).Failed()) return 0;
+    if (database.KeyAssignments().GetKeyMacrosOfProfile(profile, rows).Failed()) return -1;
     int tables = 0;
     std::vector<KeyMacroRecord> restored;
     // A key is written back only when it has a row of its own on the layer.
@@ -147,26 +147,30 @@ int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int
         if (IsKeyPairType(row.macro_type)) restoreOnLayerZero(PairPartner(row.key_code, row.macro_value2));
         restoreOnLayerZero(row.key_code);
     }
-    if (!restored.empty()) database.KeyAssignments().UpdateKeyMacros(restored);
+    if (!restored.empty() && !database.KeyAssignments().UpdateKeyMacros(restored)) return -1;
     return tables;
 }
 
 int StoreAdvancedKey(SettingsDatabase& database, int macroId, const MagneticKeyRecord& key,
                      const std::vector<DksStepRow>& steps) {
-    if (macroId > 0) {
-        database.KeyAssignments().UpdateMagneticKey(macroId, key);
-    } else {
-        macroId = database.KeyAssignments().InsertMagneticKey(key);
-    }
-    if (key.macro_type != ADVKEY_DKS || macroId <= 0) return macroId;
-    database.KeyAssignments().DeleteKeyItems(macroId);
-    for (const DksStepRow& step : steps) {
-        KeyItemRecord item;
-        item.macro_id = macroId;
-        item.trigger_state1 = step.actionMask;
-        item.key_value = step.keyCode;
-        item.key_name = step.name;
-        database.KeyAssignments().InsertKeyItem(item);
-    }
-    return macroId;
+    const bool stored = database.RunInOneTransaction([&] {
+        if (macroId > 0) {
+            if (!database.KeyAssignments().UpdateMagneticKey(macroId, key)) return false;
+        } else {
+            macroId = database.KeyAssignments().InsertMagneticKey(key);
+            if (macroId <= 0) return false;
+        }
+        if (key.macro_type != ADVKEY_DKS) return true;
+        if (!database.KeyAssignments().DeleteKeyItems(macroId)) return false;
+        for (const DksStepRow& step : steps) {
+            KeyItemRecord item;
+            item.macro_id = macroId;
+            item.trigger_state1 = step.actionMask;
+            item.key_value = step.keyCode;
+            item.key_name = step.name;
+            if (database.KeyAssignments().InsertKeyItem(item) <= 0) return false;
+        }
+        return true;
+    });
+    return stored ? macroId : 0;
 }

@@ -306,7 +306,8 @@ LRESULT AdvancedKeyPage::ConfirmResetAdvancedKeys() {
     // Keys that could not be read stay (none is deleted then).
     (void)db.KeyAssignments().GetMagneticKeysOfProfile(m_keys.SelectedAdvancedProfile(), keys);
     for (const auto& key : keys) {
-        if (key->fn_layer == m_shared.CurrentLayer()) DeleteAdvancedKey(key->macro_id);
+        // A refused delete ends the reset (the user is told): the layer stays as stored.
+        if (key->fn_layer == m_shared.CurrentLayer() && !DeleteAdvancedKey(key->macro_id)) return 1;
     }
     m_shared.MarkAdvancedTablesDue(kSendAllAdvancedTables);
     m_keys.ResetKeyLayer();

@@ -9,6 +9,7 @@
 #include "PageHost.h"
 #include "AdvancedKeyType.h"
 #include "AdvancedKeyValues.h"
+#include "ChangeNotStored.h"
 #include "CustomKeyDKSDlg.h"
 #include "KeyboardCtrl.h"
 #include "PerformancePage.h"
@@ -98,25 +99,24 @@ LRESULT AdvancedKeyPage::OnAdvancedKeyEditorSaved(LPARAM id) {
     const int macroId = static_cast<int>(id);
     KeyboardCtrl* picture = m_controls.picture;
     // The key maps are sent also when nothing was bound, as they stand.
-    m_host.StoreChangeAndQueue(kTaskSendKeyMaps, [&] {
-        if (macroId > 0) BindSavedAdvancedKey(profile, macroId, picture);
-        return true;
-    });
+    m_host.StoreChangeAndQueue(kTaskSendKeyMaps, [&] { return macroId <= 0 || BindSavedAdvancedKey(profile, macroId, picture); });
     m_keys.RefreshKeyAssignmentList();
     ResetPicking(picture);
     PlaceAdvancedKeyList(false);   // the editor closes itself
     return 1;
 }
 
-void AdvancedKeyPage::BindSavedAdvancedKey(int profile, int macroId, KeyboardCtrl* picture) {
+bool AdvancedKeyPage::BindSavedAdvancedKey(int profile, int macroId, KeyboardCtrl* picture) {
     const int keyValue = picture ? picture->GetCurrentKeyValue() : 0;
     if (picture) picture->ResetAllItemCheck(0);
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     MagneticKeyRecord key;
-    if (!database.KeyAssignments().GetMagneticKey(macroId, key)) return;
+    if (!database.KeyAssignments().GetMagneticKey(macroId, key)) return true;   // sent as the key maps stand
     const AdvancedKeyBinding binding =
         BindAdvancedKey(database, profile, m_shared.CurrentLayer(), keyValue, macroId, key,
                         [this](int code) { return m_performance.KeyValues(code).rapidTrigger; });
+    // The keys' rows first: a binding the database refused changes nothing else.
+    if (!binding.rows.empty() && !database.KeyAssignments().UpdateKeyMacros(binding.rows)) return TellNotStored();
     if (IsKeyPairType(key.macro_type)) {
         // The pair's actuation and rapid-trigger words go to the performance page's keys,
         // its rows and the keyboard's performance table.
@@ -124,12 +124,12 @@ void AdvancedKeyPage::BindSavedAdvancedKey(int profile, int macroId, KeyboardCtr
             m_performance.SetKeyActuationAndRapidTrigger(change.keyCode, change.actuation, change.rapidWord);
         m_performance.SaveKeyPerformanceTable();
     }
-    if (!binding.rows.empty()) database.KeyAssignments().UpdateKeyMacros(binding.rows);
     // Saved kinds add their table to those still due, once their rows are stored: the
     // worker takes the due bits before it reads the rows, so a bit set earlier could be
     // taken by a write that still read the old rows, and the new key would never reach
     // the keyboard. The worker clears each table's bit once it has written that table.
     m_shared.MarkAdvancedTablesDue(binding.tableBit);
+    return true;
 }
 
 LRESULT AdvancedKeyPage::OnAdvancedKeyEditorClosed() {
@@ -144,7 +144,7 @@ bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
     if (macroId <= 0) return false;
     MagneticKeyRecord key;
     const bool found = SettingsDatabase::GetInstance().KeyAssignments().GetMagneticKey(macroId, key);
-    if (!SettingsDatabase::GetInstance().KeyAssignments().DeleteMagneticKey(macroId)) return false;
+    if (!SettingsDatabase::GetInstance().KeyAssignments().DeleteMagneticKey(macroId)) return TellNotStored();
     // Left set, the flags would keep the keyboard treating the keys as a pair.
     if (found) ClearPairFlags(key);
     // An editor open on the deleted key could only store it again under a dead id.
@@ -155,6 +155,11 @@ bool AdvancedKeyPage::DeleteAdvancedKey(int macroId) {
         ResetPicking(m_controls.picture);
     }
     return true;
+}
+
+bool AdvancedKeyPage::TellNotStored() {
+    shell_services::TellChangeNotStored(m_host.PageWindow().GetSafeHwnd());
+    return false;
 }
 
 void AdvancedKeyPage::ClearPairFlags(const MagneticKeyRecord& key) {
@@ -174,6 +179,7 @@ void AdvancedKeyPage::RestoreKeysOfAdvancedKey(int profile, int macroId) {
         // The tables of every deleted kind are due again; the worker clears the bits it
         // wrote.
         const int tables = RestoreKeysOfDeletedAdvancedKey(SettingsDatabase::GetInstance(), profile, m_shared.CurrentLayer(), macroId);
+        if (tables < 0) return TellNotStored();
         m_shared.MarkAdvancedTablesDue(tables);
         return true;
     });

@@ -4,6 +4,7 @@
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CCheckButton.h"
+#include "ChangeNotStored.h"
 #include "CustomKeyDKSTipsDlg.h"
 #include "KeyCodeTable.h"
 #include "KeyDKSCtrl.h"
@@ -496,7 +497,15 @@ void CustomKeyDKSDlg::ApplyAdvancedKey() {
             steps.push_back(step);
         }
     }
-    m_macroId = StoreAdvancedKey(SettingsDatabase::GetInstance(), m_macroId, key, steps);
+    const int stored = StoreAdvancedKey(SettingsDatabase::GetInstance(), m_macroId, key, steps);
+    if (stored <= 0) {
+        // Nothing was kept: the editor closes as cancelled, and the page shows the keys
+        // as stored.
+        shell_services::TellChangeNotStored(m_mainWindow);
+        Cancel();
+        return;
+    }
+    m_macroId = stored;
     ::PostMessageW(m_mainWindow, WM_ADVKEY_SAVED, 0, m_macroId);
     DoOK();
 }

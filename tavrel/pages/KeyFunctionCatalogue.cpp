@@ -88,8 +88,9 @@ std::vector<CatalogueEntry> FunctionCatalogue() {
 std::vector<NumberedMacro> KeyboardMacros() {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<MacroRecord> rows;
-    db.Macros().GetAllMacros(rows);
     std::vector<NumberedMacro> macros;
+    // Macros that could not be read are not numbered from a part of the list.
+    if (db.Macros().GetAllMacros(rows).Failed()) return macros;
     for (const auto& row : rows) {
         macros.push_back({static_cast<int>(macros.size()) + 1, row->macro_id, row->name, db.Macros().CountMacroSteps(row->macro_id)});
     }
@@ -128,7 +129,7 @@ void RelabelMacroKeys() {
     std::map<int, CString> labels;
     for (const NumberedMacro& macro : KeyboardMacros()) labels[macro.macroId] = MacroKeyLabel(macro.number, macro.steps);
     RecordList<KeyMacroRecord> keys;
-    db.KeyAssignments().GetAllKeyMacros(keys);
+    if (db.KeyAssignments().GetAllKeyMacros(keys).Failed()) return;
     std::vector<KeyMacroRecord> changed;
     for (const auto& key : keys) {
         if (key->macro_type != kMacroGroup) continue;
@@ -137,5 +138,8 @@ void RelabelMacroKeys() {
         key->macro_desc = label->second;
         changed.push_back(*key);
     }
-    if (!changed.empty()) db.KeyAssignments().UpdateKeyMacros(changed);
+    // Labels the database refused leave the keys with the labels stored, which the
+    // pictures show: nothing is shown that is not stored, and the key maps do not carry
+    // labels.
+    if (!changed.empty()) (void)db.KeyAssignments().UpdateKeyMacros(changed);
 }

@@ -25,6 +25,7 @@
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "ChangeNotStored.h"
 #include "ConfirmBox.h"
 #include "ShellServices.h"
 #include "WorkerTask.h"
@@ -183,11 +184,11 @@ void KeyPage::SetDefaultAssignment(KeyMacroRecord& row, int keyCode) {
     }
 }
 
-void KeyPage::InitProfileKeyMap(int profile) {
+bool KeyPage::InitProfileKeyMap(int profile) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
-    if (db.KeyAssignments().CountKeyMacros(profile) >= 1) return;
+    if (db.KeyAssignments().CountKeyMacros(profile) >= 1) return true;
     KeyboardCtrl* picture = Picture();
-    if (!picture) return;
+    if (!picture) return true;
     std::vector<KeyMacroRecord> records;
     {
         KeyboardKeyLock keys(picture);
@@ -209,10 +210,10 @@ void KeyPage::InitProfileKeyMap(int profile) {
             records.push_back(first);
         }
     }
-    if (!records.empty()) db.KeyAssignments().InsertKeyMacros(records);
+    return records.empty() || db.KeyAssignments().InsertKeyMacros(records);
 }
 
-void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
+bool KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     const int layer = m_shared.CurrentLayer().load();
     row.profile = profile;
@@ -230,7 +231,7 @@ void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
             row.macro_value = row.macro_value2 = row.macro_value3 = 0;
             row.macro_desc = CString();
         }
-        return;
+        return true;
     }
     if (row.macro_type == ADVKEY_RS || row.macro_type == ADVKEY_SOCD || row.macro_type == ADVKEY_OKS) {
         const int partner = PairPartner(row, keyCode);
@@ -240,20 +241,25 @@ void KeyPage::RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row) {
         other.fn_layer = layer;
         other.key_code = partner;
         SetDefaultAssignment(other, partner);
-        db.KeyAssignments().UpdateKeyMacro(other);
+        if (!db.KeyAssignments().UpdateKeyMacro(other)) return false;
     }
     SetDefaultAssignment(row, keyCode);
+    return true;
 }
 
 void KeyPage::AssignKeyToSelected(int keyCode) {
     const int profile = m_host.SelectedKeyProfile();
     StoreAndSend([&] {
         if (profile > 0) {
+            SettingsDatabase& db = SettingsDatabase::GetInstance();
             KeyMacroRecord row;
-            SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyCode, row);
-            RestoreKeyDefault(profile, keyCode, row);
-            SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
+            db.KeyAssignments().GetKeyMacro(profile, m_shared.CurrentLayer(), keyCode, row);
+            // The key and its pair partner are restored together or not at all.
+            const bool stored = db.RunInOneTransaction([&] {
+                return RestoreKeyDefault(profile, keyCode, row) && db.KeyAssignments().UpdateKeyMacro(row);
+            });
             Refresh();
+            if (!stored) return TellNotStored();
         }
         return true;   // sent also without a profile, as the key maps stand
     });
@@ -268,13 +274,18 @@ LRESULT KeyPage::ConfirmResetKeyAssignments() {
 void KeyPage::ResetKeyLayer() {
     const int profile = m_host.SelectedKeyProfile();
     StoreAndSend([&] {
+        SettingsDatabase& db = SettingsDatabase::GetInstance();
         RecordList<KeyMacroRecord> rows;
-        if (profile > 0 && SettingsDatabase::GetInstance().KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows).AnyRows()) {
-            for (const auto& row : rows) {
-                RestoreKeyDefault(profile, row->key_code, *row);
-                SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(*row);
-            }
+        if (profile > 0 && db.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows).AnyRows()) {
+            // The whole layer or none of it.
+            const bool stored = db.RunInOneTransaction([&] {
+                for (const auto& row : rows) {
+                    if (!RestoreKeyDefault(profile, row->key_code, *row) || !db.KeyAssignments().UpdateKeyMacro(*row)) return false;
+                }
+                return true;
+            });
             Refresh();
+            if (!stored) return TellNotStored();
         }
         return true;   // sent also without rows, as the key maps stand
     });
@@ -300,12 +311,20 @@ bool KeyPage::StoreKeyAssignment(int keyCode, int type, int value, const CString
         row.macro_type = kDisabledKey;
         row.macro_value = 1;
     }
-    SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row);
+    if (!SettingsDatabase::GetInstance().KeyAssignments().UpdateKeyMacro(row)) {
+        Refresh();
+        return TellNotStored();
+    }
     return true;
 }
 
 bool KeyPage::StoreKeyAssignmentAndSend(int keyCode, int type, int value, const CString& desc, int value2, int value3) {
     return StoreAndSend([&] { return StoreKeyAssignment(keyCode, type, value, desc, value2, value3); });
+}
+
+bool KeyPage::TellNotStored() {
+    shell_services::TellChangeNotStored(m_host.PageWindow().GetSafeHwnd());
+    return false;
 }
 
 bool KeyPage::StoreAndSend(const std::function<bool()>& store) {
@@ -377,19 +396,17 @@ LRESULT KeyPage::OnMenuCommand(LPARAM item) {
 
 void KeyPage::ApplyLayoutPreset(int preset) {
     // Sent also when no row could be read, as the key maps stand.
-    StoreAndSend([&] {
-        StoreLayoutPreset(preset);
-        return true;
-    });
+    StoreAndSend([&] { return StoreLayoutPreset(preset) || TellNotStored(); });
     Refresh();
 }
 
-void KeyPage::StoreLayoutPreset(int preset) {
+bool KeyPage::StoreLayoutPreset(int preset) {
     const int profile = m_host.SelectedKeyProfile();
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     RecordList<KeyMacroRecord> rows;
     // Rows that could not be read are left as they are.
     if (profile > 0) (void)db.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows);
+    std::vector<KeyMacroRecord> changed;   // stored all together or not at all
     for (const auto& row : rows) {
         const int code = row->key_code;
         row->macro_type = kKeyboardKey;
@@ -419,8 +436,9 @@ void KeyPage::StoreLayoutPreset(int preset) {
                 row->macro_desc = KeyName(change->to);
             }
         }
-        db.KeyAssignments().UpdateKeyMacro(*row);
+        changed.push_back(*row);
     }
+    return changed.empty() || db.KeyAssignments().UpdateKeyMacros(changed);
 }
 
 // --- routing ---

@@ -19,6 +19,7 @@
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
+#include "ChangeNotStored.h"
 #include "ConfirmBox.h"
 #include "LightingPage.h"
 #include "LightingPageHost.h"
@@ -270,7 +271,7 @@ void LightingPage::ApplyLightMode(int event) {
             case 2: m_lightMode = kMusicMode; break;
             default: m_lightMode = kPerKeyMode; break;
             }
-            database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
+            if (!database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode)) return NotStored();
         }
         ShowLightModeSettingsNow();
         // Per-key lighting is a light mode of the keyboard too: its colours first, then
@@ -347,13 +348,16 @@ void LightingPage::OnLightSwitch() {
             const int active = database.Lighting().GetActiveLightMode(m_lightProfile);
             // An active mode of "off" stored by an earlier version would keep lighting off.
             m_lightMode = active == kLightOffMode ? kFirstEffect : active;
-            if (active == kLightOffMode) database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode);
-            database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
+            const bool stored = database.RunInOneTransaction([&] {
+                return (active != kLightOffMode || database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode)) &&
+                       database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
+            });
+            if (!stored) return NotStored();
             // An effect chosen while lighting was off was not stored: the lists go back
             // to the mode now shown.
             ShowActiveModeInLists(m_lightMode);
         } else {
-            database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"0");
+            if (!database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"0")) return NotStored();
             m_lightMode = kLightOffMode;
         }
         ShowLightModeSettingsNow();
@@ -388,8 +392,7 @@ void LightingPage::StoreUserKeyColors() {
         rows.push_back(row);
     }
     m_host.StoreKeyColorsAndSend([&] {
-        SettingsDatabase::GetInstance().Lighting().ReplaceUserLightColors(m_lightProfile, rows);
-        return true;   // sent as stored, also when the store failed
+        return SettingsDatabase::GetInstance().Lighting().ReplaceUserLightColors(m_lightProfile, rows) || NotStored(true);
     });
 }
 
@@ -410,8 +413,7 @@ void LightingPage::ApplyLightColor(int color) {
             m_controls.picture->SetLightModeColor(0, static_cast<DWORD>(color));
         }
         light.color_value = color;
-        database.Lighting().UpdateLight(m_lightMode, light);
-        return true;
+        return database.Lighting().UpdateLight(m_lightMode, light) || NotStored();
     });
 }
 
@@ -438,7 +440,7 @@ void LightingPage::TakeChosenColor(int color, bool typedInEdits) {
         if (endsColorful && database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) {
             light.colorful = 0;
             light.color_value = color;
-            database.Lighting().UpdateLight(m_lightMode, light);
+            if (!database.Lighting().UpdateLight(m_lightMode, light)) return NotStored();
             cleared = true;
         }
         // Typed colours are already in the edits.
@@ -497,9 +499,18 @@ void LightingPage::StoreModeRow(const std::function<void(LightRecord&)>& change)
         LightRecord light;
         if (!database.Lighting().GetLight(m_lightProfile, m_lightMode, light)) return false;
         change(light);
-        database.Lighting().UpdateLight(m_lightMode, light);
-        return true;
+        return database.Lighting().UpdateLight(m_lightMode, light) || NotStored();
     });
+}
+
+bool LightingPage::NotStored(bool keyColors) {
+    shell_services::TellChangeNotStored(m_window.GetSafeHwnd());
+    // The picture's colours go back to those stored (keys without a stored colour to none).
+    if (keyColors) ResetLightingKeyColors();
+    RefreshLightingPage();
+    // The tab and the lists of the mode stored (a tab clicked shows its own otherwise).
+    ShowActiveModeInLists(m_lightMode);
+    return false;
 }
 
 // --- brightness, speed, direction ---
@@ -532,14 +543,19 @@ void LightingPage::ResetUserLightColors() {
     if (m_controls.picture) m_controls.picture->SetAllSelectColor(0);
     m_host.StoreLightModeAndSend([&] {
         // The keyboard's colours go black with the stored ones (queued before the light
-        // mode): a later read of the keyboard would bring the old ones back.
+        // mode): a later read of the keyboard would bring the old ones back. The colours,
+        // the switch and the first effect are stored together or not at all.
+        bool stored = false;
         m_host.StoreKeyColorsAndSend([&] {
-            database.Lighting().DeleteUserLightColors(m_lightProfile);
-            return true;   // sent as stored, also when the delete failed
+            stored = database.RunInOneTransaction([&] {
+                return database.Lighting().DeleteUserLightColors(m_lightProfile) &&
+                       database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1") &&
+                       database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);
+            });
+            return stored;
         });
-        database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1");
+        if (!stored) return NotStored(true);
         if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
-        database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);
         m_lightMode = database.Lighting().GetActiveLightMode(m_lightProfile);
         ShowActiveModeInLists(m_lightMode);
         ShowLightModeSettingsNow();

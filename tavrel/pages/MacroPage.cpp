@@ -28,6 +28,7 @@
 #include "Manager.h"
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
+#include "ChangeNotStored.h"
 #include "ConfirmBox.h"
 #include "ShellServices.h"
 #include "WorkerTask.h"
@@ -498,12 +499,16 @@ void MacroPage::LoadMacroListNow() {
     // Macros that could not be read are not replaced by new ones: the list stays empty.
     if (read.Failed()) return;
     if (read.Empty()) {
-        for (int i = 1; i <= kDefaultMacroCount; ++i) {
-            CString name;
-            name.Format(L"M %d", i);
-            db.Macros().AddMacro(name);
-        }
-        if (!db.Macros().GetAllMacros(macros).AnyRows()) return;
+        // All the default macros or none.
+        const bool made = db.RunInOneTransaction([&] {
+            for (int i = 1; i <= kDefaultMacroCount; ++i) {
+                CString name;
+                name.Format(L"M %d", i);
+                if (db.Macros().AddMacro(name) <= 0) return false;
+            }
+            return true;
+        });
+        if (!made || !db.Macros().GetAllMacros(macros).AnyRows()) return;
     }
     for (const auto& macro : macros) macro_list::Add(m_controls, macro->name, macro->macro_id);
     macro_list::Select(m_controls, 0);
@@ -533,6 +538,7 @@ LRESULT MacroPage::OnMacroRenamed(int row) {
     // A blank name, or one that cannot be stored, gives the row its stored name back.
     const bool blank = std::wcsspn(name, L" \t") == static_cast<size_t>(name.GetLength());
     if (blank || !db.Macros().RenameMacro(macroId, name)) {
+        if (!blank) TellNotStored();
         macro_list::SetText(m_controls, row, macro.name);
         return 1;
     }
@@ -592,7 +598,7 @@ void MacroPage::LoadMacroSteps(int macroId) {
 
 // --- storing ---
 
-void MacroPage::SaveMacroSettings(const std::function<void()>& storeSteps) {
+void MacroPage::SaveMacroSettings(const std::function<bool()>& storeSteps) {
     const int macroId = SelectedMacroId();
     if (macroId <= 0) return;
     int playTimes = EditNumber(m_controls.m_pPlayTimesEdit);
@@ -608,13 +614,12 @@ void MacroPage::SaveMacroSettings(const std::function<void()>& storeSteps) {
     StoreMacroSettings(macroId, playTimes, delayType, delayTime, storeSteps);
 }
 
-void MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<void()>& storeSteps) {
+void MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<bool()>& storeSteps) {
     auto& db = SettingsDatabase::GetInstance();
     bool updated = false;
     bool playTimesChanged = false;
     m_host.StoreMacroChangeAndSend(
         [&] {
-            if (storeSteps) storeSteps();
             MacroRecord macro;
             const bool stored = db.Macros().GetMacro(macroId, macro);   // keeps the name
             playTimesChanged = !stored || macro.play_times != playTimes;
@@ -623,8 +628,12 @@ void MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, in
             macro.delay_type = delayType;
             macro.delay_time = delayTime;
             macro.link_count = playTimes;
-            updated = db.Macros().UpdateMacro(macro);
-            return true;   // the macros go also when the settings could not be stored
+            updated = db.RunInOneTransaction([&] { return (!storeSteps || storeSteps()) && db.Macros().UpdateMacro(macro); });
+            if (!updated) {
+                TellNotStored();
+                LoadMacroSteps(macroId);
+            }
+            return updated;
         },
         // The keys that play the macro carry its play times in their key-map records:
         // those go again with the macros.
@@ -660,10 +669,7 @@ LRESULT MacroPage::SaveMacroSteps() {
         }
     }
     // An emptied macro goes to the keyboard too: it would keep playing the steps it had.
-    SaveMacroSettings([&] {
-        db.Macros().DeleteMacroSteps(macroId);
-        if (!steps.empty()) db.Macros().InsertMacroSteps(steps);
-    });
+    SaveMacroSettings([&] { return db.Macros().DeleteMacroSteps(macroId) && (steps.empty() || db.Macros().InsertMacroSteps(steps)); });
     RefreshMacroKeyLabels();
     return 1;
 }
@@ -683,6 +689,8 @@ LRESULT MacroPage::AddMacro() {
         macro_list::Select(m_controls, macro_list::Add(m_controls, name, macroId));
         LoadMacroSteps(macroId);
         m_controls.EnableMacroEditor(1);
+    } else {
+        TellNotStored();
     }
     RefreshMacroKeyLabels();
     return 1;
@@ -700,7 +708,10 @@ LRESULT MacroPage::DeleteSelectedMacro() {
     // that point into it go again, or keys would play the macros after the gap.
     m_host.StoreMacroChangeAndSend(
         [&] {
-            if (!SettingsDatabase::GetInstance().Macros().DeleteMacro(macroId)) return false;
+            if (!SettingsDatabase::GetInstance().Macros().DeleteMacro(macroId)) {
+                TellNotStored();
+                return false;
+            }
             macro_list::Remove(m_controls, row);
             macro_list::Select(m_controls, row - 1);
             // The editor shows the macro now selected (none: empty steps, default
@@ -732,17 +743,29 @@ LRESULT MacroPage::CopySelectedMacro() {
     MacroRecord copy = source;
     copy.macro_id = 0;
     copy.name = MakeUniqueMacroName(source.name + L" -");
-    const int copyId = db.Macros().InsertMacro(copy);
-    if (copyId <= 0) return 1;
-    macro_list::Add(m_controls, copy.name, copyId);
-    for (const auto& step : steps) {
-        MacroStepRecord record = *step;
-        record.record_id = 0;
-        record.macro_id = copyId;
-        db.Macros().InsertMacroStep(record);
+    // The copy with all its steps, or nothing.
+    int copyId = 0;
+    const bool stored = db.RunInOneTransaction([&] {
+        copyId = db.Macros().InsertMacro(copy);
+        if (copyId <= 0) return false;
+        std::vector<MacroStepRecord> records;
+        for (const auto& step : steps) {
+            MacroStepRecord record = *step;
+            record.record_id = 0;
+            record.macro_id = copyId;
+            records.push_back(record);
+        }
+        return records.empty() || db.Macros().InsertMacroSteps(records);
+    });
+    if (!stored) {
+        TellNotStored();
+        return 1;
     }
+    macro_list::Add(m_controls, copy.name, copyId);
     return 1;
 }
+
+void MacroPage::TellNotStored() const { shell_services::TellChangeNotStored(Window()); }
 
 CString MacroPage::MakeUniqueMacroName(const CString& base) {
     CString name;

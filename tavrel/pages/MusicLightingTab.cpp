@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ChangeNotStored.h"
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
 #include "LightingPageHost.h"
 #include "MComboBox.h"
+#include "MDialog.h"
 #include "MLevelCtrl.h"
 #include "MListBoxEx.h"
 #include "MPanel.h"
@@ -246,16 +248,16 @@ void MusicLightingTab::LoadMusicSettingsNow(int profile) {
     m_visualizer.m_bEnabled = (m_lightFunc & kMusicFunc) ? 1 : 0;
 }
 
-namespace {
-// One field of the lighting profile's music row replaced and the row written back.
-void StoreMusicField(int profile, const std::function<void(MusicLayerRecord&)>& change) {
+void MusicLightingTab::StoreMusicField(const std::function<void(MusicLayerRecord&)>& change) {
+    const int profile = m_lightProfile;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     MusicLayerRecord music;
     if (!database.Lighting().GetMusicLayer(profile, music)) return;
     change(music);
-    database.Lighting().UpdateMusicLayer(profile, music);
+    if (database.Lighting().UpdateMusicLayer(profile, music)) return;
+    shell_services::TellChangeNotStored(m_host.PageWindow().GetSafeHwnd());
+    LoadMusicSettingsNow(profile);
 }
-}  // namespace
 
 bool MusicLightingTab::OnClick(UINT ctrlId) {
     switch (ctrlId) {
@@ -273,28 +275,28 @@ void MusicLightingTab::OnMusicForegroundMode() {
     if (!m_controls.musicForeList || m_controls.musicForeList->GetSelectItem() < 0) return;
     const int type = m_controls.musicForeList->GetCurType();
     ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nDrawMode = type; });
-    StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.foremode = type; });
+    StoreMusicField([type](MusicLayerRecord& music) { music.foremode = type; });
 }
 
 void MusicLightingTab::OnMusicBackgroundMode() {
     if (!m_controls.musicBackList || m_controls.musicBackList->GetSelectItem() < 0) return;
     const int type = m_controls.musicBackList->GetCurType();
     ChangeVisualizer([type](Visualizer& visualizer) { visualizer.m_nBackMode = type; });
-    StoreMusicField(m_lightProfile, [type](MusicLayerRecord& music) { music.backmode = type; });
+    StoreMusicField([type](MusicLayerRecord& music) { music.backmode = type; });
 }
 
 void MusicLightingTab::OnMusicAmplitude() {
     if (!m_controls.musicAmplitude) return;
     const int level = ClampLevel(m_controls.musicAmplitude->GetLevelValue());
     ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nAmplitude = MusicAmplitudeOfLevel(level); });
-    StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.fore_amplitude = level; });
+    StoreMusicField([level](MusicLayerRecord& music) { music.fore_amplitude = level; });
 }
 
 void MusicLightingTab::OnMusicBackgroundBrightness() {
     if (!m_controls.musicBackBrightness) return;
     const int level = ClampLevel(m_controls.musicBackBrightness->GetLevelValue());
     ChangeVisualizer([level](Visualizer& visualizer) { visualizer.m_nBackBrightness = level * kBackBrightnessStep; });
-    StoreMusicField(m_lightProfile, [level](MusicLayerRecord& music) { music.backb_right = level; });
+    StoreMusicField([level](MusicLayerRecord& music) { music.backb_right = level; });
 }
 
 void MusicLightingTab::ShowNoAudioDeviceLine(bool show) {

@@ -9,6 +9,7 @@
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CCheckButton.h"
+#include "ChangeNotStored.h"
 #include "KeyStrokeCtrl.h"
 #include "LanguageText.h"
 #include "Manager.h"
@@ -482,7 +483,7 @@ void PerformancePage::ShowKeyPerformance() {
 
 // --- storing ---
 
-bool PerformancePage::StoreKeys(int profile) const {
+bool PerformancePage::StoreKeys(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     RecordList<KeyPerfRecord> rows;
     if (!database.KeyPerfs().GetKeyPerfs(profile, rows).AnyRows()) return false;
@@ -490,7 +491,18 @@ bool PerformancePage::StoreKeys(int profile) const {
     std::vector<KeyPerfRecord> records;
     records.reserve(rows.size());
     for (const auto& row : rows) records.push_back(*row);
-    return database.KeyPerfs().UpdateKeyPerfs(records);
+    return database.KeyPerfs().UpdateKeyPerfs(records) || NotStored();
+}
+
+bool PerformancePage::NotStored() {
+    // Loading the stored profile stores the values it derives: a refusal of those is not
+    // told again.
+    if (m_showingStored) return false;
+    m_showingStored = true;
+    shell_services::TellChangeNotStored(Window());
+    Load();
+    m_showingStored = false;
+    return false;
 }
 
 void PerformancePage::SavePerformanceEdits() {
@@ -532,9 +544,9 @@ void PerformancePage::SetSwitchTypeItems(const std::vector<std::pair<CString, in
     if (!items.empty()) box->SetCurSel(0);
 }
 
-void PerformancePage::InitProfile(int profile) {
+bool PerformancePage::InitProfile(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.KeyPerfs().CountKeyPerfs(profile) > 0) return;
+    if (database.KeyPerfs().CountKeyPerfs(profile) > 0) return true;
     std::vector<KeyPerfRecord> rows;
     if (KeyboardCtrl* picture = m_controls.picture) {
         KeyboardKeyLock lock(picture);
@@ -550,7 +562,7 @@ void PerformancePage::InitProfile(int profile) {
             rows.push_back(row);
         }
     }
-    if (!rows.empty()) database.KeyPerfs().InsertKeyPerfs(rows);
+    return rows.empty() || database.KeyPerfs().InsertKeyPerfs(rows);
 }
 
 // --- precision ---
@@ -660,13 +672,15 @@ void PerformancePage::ApplyPerformancePreset(int item) {
     auto store = [&](const wchar_t* key, int value) {
         CString text;
         text.Format(L"%d", value);
-        database.Profiles().SetConfigValue(profile, key, text);
+        return database.Profiles().SetConfigValue(profile, key, text);
     };
     for (CSwitchButton* toggle : {m_controls.continuous, m_controls.bottom}) {
         if (toggle) toggle->SetCheck(0);
     }
-    store(L"perf_continuerapidtrigger_mode", 0);
-    store(L"perf_bottomrapidtrigger_mode", 0);
+    if (!store(L"perf_continuerapidtrigger_mode", 0) || !store(L"perf_bottomrapidtrigger_mode", 0)) {
+        NotStored();
+        return;
+    }
     const std::vector<int> checked = CheckedKeyCodes();
     m_keys.ApplyPreset(checked, preset->mode, preset->actuation, preset->press, preset->release);
     ShowKeys(checked);
@@ -674,10 +688,11 @@ void PerformancePage::ApplyPerformancePreset(int item) {
     if (item == 201 || item == 202 || item == 203) {
         if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(item == 203 ? 0 : 1);
     }
-    store(L"perf_rapidtrigger_mode", item == 203 ? 0 : 1);
-    store(L"global_key_actuation", preset->actuation);
-    store(L"global_rt1_pos", preset->press);
-    store(L"global_rt2_pos", preset->release);
+    if (!store(L"perf_rapidtrigger_mode", item == 203 ? 0 : 1) || !store(L"global_key_actuation", preset->actuation) ||
+        !store(L"global_rt1_pos", preset->press) || !store(L"global_rt2_pos", preset->release)) {
+        NotStored();
+        return;
+    }
     SaveKeyPerformanceTable();
     Refresh();
 }

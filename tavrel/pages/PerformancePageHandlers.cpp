@@ -6,6 +6,7 @@
 
 #include "AppMessage.h"
 #include "CCheckButton.h"
+#include "ChangeNotStored.h"
 #include "KeyStrokeCtrl.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
@@ -34,10 +35,10 @@ CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 // The program's message box (a top-level "MWindow" named "MessageBox") is up.
 bool MessageBoxOpen() { return ::FindWindowW(L"MWindow", L"MessageBox") != nullptr; }
 
-void Store(int profile, const wchar_t* key, int value) {
+[[nodiscard]] bool Store(int profile, const wchar_t* key, int value) {
     CString text;
     text.Format(L"%d", value);
-    SettingsDatabase::GetInstance().Profiles().SetConfigValue(profile, key, text);
+    return SettingsDatabase::GetInstance().Profiles().SetConfigValue(profile, key, text);
 }
 
 int CheckedKeys(KeyboardCtrl* picture) { return picture ? picture->GetCheckItemCount() : 0; }
@@ -60,11 +61,11 @@ LRESULT PerformancePage::OnActuationChanged(int event) {
     const std::vector<int> checked = CheckedKeyCodes();
     const int actuation = gauge->GetCurKeyActuation();
     m_keys.SetActuation(checked, actuation);
-    Store(profile, L"global_key_actuation", actuation);
     int top = 0, bottom = 0;
     gauge->GetDeadzoneValue(top, bottom);
-    Store(profile, L"dead_zone_topvalue", top);
-    Store(profile, L"dead_zone_bottomvalue", bottom);
+    if (!Store(profile, L"global_key_actuation", actuation) || !Store(profile, L"dead_zone_topvalue", top) ||
+        !Store(profile, L"dead_zone_bottomvalue", bottom))
+        return NotStored();
     m_keys.SetDeadZones(checked, top, bottom, IsChecked(m_controls.deadZone) ? 1 : 0);
     ShowKeys(checked);
     // At every move the checked keys follow and the page's values (actuation, dead
@@ -84,7 +85,7 @@ LRESULT PerformancePage::ResetActuationToDefault() {
         ShowKeys(keys);
         picture->ResetAllItemCheck(0);
     }
-    Store(profile, L"global_key_actuation", kDefaultActuation);
+    if (!Store(profile, L"global_key_actuation", kDefaultActuation)) return NotStored();
     // The rows and the keyboard take the new actuation now: otherwise the next reload
     // from the keyboard would bring the old one back.
     SaveKeyPerformanceTable();
@@ -105,12 +106,12 @@ LRESULT PerformancePage::OnRapidTriggerSwitch() {
     if (profile <= 0) return 0;
     if (IsChecked(toggle)) {
         ShowRapidTriggerControls(true);
-        Store(profile, L"perf_rapidtrigger_mode", 1);
+        if (!Store(profile, L"perf_rapidtrigger_mode", 1)) return NotStored();
         OnSensitivitySwitch();
     } else {
         if (m_controls.continuous) m_controls.continuous->SetCheck(0);
         ShowRapidTriggerControls(false);
-        Store(profile, L"perf_rapidtrigger_mode", 0);
+        if (!Store(profile, L"perf_rapidtrigger_mode", 0)) return NotStored();
     }
     SavePerformanceEdits();
     return 1;
@@ -121,7 +122,7 @@ LRESULT PerformancePage::OnSensitivitySwitch() {
     if (profile <= 0 || m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
     if (CheckedKeys(m_controls.picture) < 1 && m_controls.separate) m_controls.separate->SetCheck(0);
     const bool separate = IsChecked(m_controls.separate);
-    Store(profile, L"perf_sensitivity_mode", separate ? 0 : 1);
+    if (!Store(profile, L"perf_sensitivity_mode", separate ? 0 : 1)) return NotStored();
     ShowSensitivityControls(!separate);
     ShowPerfDetailControls(separate);
     return 1;
@@ -153,7 +154,7 @@ LRESULT PerformancePage::OnSliderEvent(int profile, const SliderBinding& binding
     if (event != kEventMoving && event != kEventSettled) return 1;
     if (binding.label) binding.label->SetTitle(TravelText(position, m_precision));
     if (event == kEventSettled) {
-        Store(profile, binding.key, position);
+        if (!Store(profile, binding.key, position)) return NotStored();
         SavePerformanceEdits();
     }
     return 1;
@@ -162,7 +163,7 @@ LRESULT PerformancePage::OnSliderEvent(int profile, const SliderBinding& binding
 LRESULT PerformancePage::ResetSlider(int profile, const SliderBinding& binding) {
     if (binding.slider) binding.slider->SetProgress(m_precision[4]);
     if (binding.label) binding.label->SetTitle(TravelText(m_precision[4], m_precision));
-    Store(profile, binding.key, 1);
+    if (!Store(profile, binding.key, 1)) return NotStored();
     SavePerformanceEdits();
     return 1;
 }
@@ -212,7 +213,7 @@ LRESULT PerformancePage::ResetRapidTriggerRelease() {
 LRESULT PerformancePage::OnContinuousRapidTriggerCheck() {
     const int profile = SelectedProfile();
     if (profile <= 0) return 0;
-    Store(profile, L"perf_continuerapidtrigger_mode", IsChecked(m_controls.continuous) ? 1 : 0);
+    if (!Store(profile, L"perf_continuerapidtrigger_mode", IsChecked(m_controls.continuous) ? 1 : 0)) return NotStored();
     SavePerformanceEdits();
     return 1;
 }
@@ -221,8 +222,7 @@ LRESULT PerformancePage::OnBottomRapidTriggerCheck() {
     const int profile = SelectedProfile();
     if (profile <= 0) return 0;
     m_host.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
-        Store(profile, L"perf_bottomrapidtrigger_mode", IsChecked(m_controls.bottom) ? 1 : 0);
-        return true;
+        return Store(profile, L"perf_bottomrapidtrigger_mode", IsChecked(m_controls.bottom) ? 1 : 0) || NotStored();
     });
     return 1;
 }
@@ -242,16 +242,16 @@ LRESULT PerformancePage::OnDeadZoneSwitch() {
     KeyStrokeCtrl* gauge = m_controls.gauge;
     int state = 0;
     if (IsChecked(toggle)) {
-        Store(profile, L"dead_zone", 1);
-        Store(profile, L"dead_zone_topvalue", kDefaultTopDeadZone);
-        Store(profile, L"dead_zone_bottomvalue", kDefaultBottomDeadZone);
+        if (!Store(profile, L"dead_zone", 1) || !Store(profile, L"dead_zone_topvalue", kDefaultTopDeadZone) ||
+            !Store(profile, L"dead_zone_bottomvalue", kDefaultBottomDeadZone))
+            return NotStored();
         if (gauge) {
             gauge->ShowDeadZone(1);
             gauge->SetDeadzoneValue(kDefaultTopDeadZone, kDefaultBottomDeadZone);
         }
         state = 1;
     } else {
-        Store(profile, L"dead_zone", 0);
+        if (!Store(profile, L"dead_zone", 0)) return NotStored();
         if (gauge) {
             gauge->ShowDeadZone(0);
             // With the bands hidden the gauge drops its dead zones: the whole travel.
@@ -264,7 +264,7 @@ LRESULT PerformancePage::OnDeadZoneSwitch() {
         if (gauge) {
             const int actuation = gauge->GetCurKeyActuation();
             m_keys.SetActuation(checked, actuation);
-            Store(profile, L"global_key_actuation", actuation);
+            if (!Store(profile, L"global_key_actuation", actuation)) return NotStored();
         }
         ShowKeys(checked);
     }
@@ -296,7 +296,7 @@ LRESULT PerformancePage::OnDebugModeCheck() {
     if (profile <= 0) return 0;
     const bool on = IsChecked(m_controls.liveTravel);
     m_host.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
-        Store(profile, L"debug_mode", on ? 1 : 0);
+        if (!Store(profile, L"debug_mode", on ? 1 : 0)) return NotStored();
         if (m_controls.gauge) m_controls.gauge->ShowRelkeystroke(on ? 1 : 0);
         m_shared.DebugMode() = on ? 1 : 0;
         return true;

@@ -18,6 +18,7 @@
 #include "KeyTestDlg.h"
 #include "DeviceSession.h"
 #include "DeviceWorker.h"
+#include "ChangeNotStored.h"
 #include "MDialog.h"
 #include "SharedDeviceState.h"
 #include "UpdateDialogs.h"
@@ -91,14 +92,28 @@ void KeyboardSettings::ShowUpdateCheck(bool software, const CString& text) {
 }
 
 LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
+    bool stored = false;
     m_worker.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
-        m_deviceSettings[index] = value;
         CString text;
         text.Format(L"%d", value);
-        SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
-        return true;
+        stored = SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
+        if (stored) m_deviceSettings[index] = value;
+        return stored;
     });
+    if (!stored) {
+        shell_services::TellChangeNotStored(m_window.GetSafeHwnd());
+        ShowDeviceSettings();
+    }
     return 1;
+}
+
+void KeyboardSettings::ShowDeviceSettings() {
+    if (m_settingDialog) m_settingDialog->SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
+    MControl* page = m_frame.Controls().settingsPage;
+    if (!page) return;
+    for (int i = 0; i < 4; ++i) {
+        if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) list->SelectData(m_deviceSettings[i]);
+    }
 }
 
 LRESULT KeyboardSettings::SetTickRate(int value) { return StoreDeviceSetting(0, value); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FileDialog.h"
+#include "ChangeNotStored.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MDialog.h"
@@ -82,7 +83,8 @@ void ProfileCommands::Load() {
             const int id = CreateWithDefaults(name);
             if (!first) first = id;
         }
-        if (first > 0) db.Profiles().SetActiveProfile(first);
+        // Refused, the profile made last stays active: the boxes show the one stored.
+        if (first > 0) (void)db.Profiles().SetActiveProfile(first);
     }
     // The list and the active profile are read on the UI thread too: a profile the user
     // chose or added while the worker got here is what the boxes show and what is current.
@@ -118,16 +120,20 @@ int ProfileCommands::CreateWithDefaults(const CString& name) {
         record.name = name;
         profile = database.Profiles().InsertProfile(record);
         if (profile <= 0) return false;
-        m_host.InitProfileKeyMap(profile);
-        m_host.InitProfilePerformance(profile);
-        m_host.InitProfileLighting(profile);
-        return database.InsertDefaultConfig(profile) && database.Profiles().SetActiveProfile(profile);
+        return m_host.InitProfileKeyMap(profile) && m_host.InitProfilePerformance(profile) &&
+               m_host.InitProfileLighting(profile) && database.InsertDefaultConfig(profile) &&
+               database.Profiles().SetActiveProfile(profile);
     });
     return stored ? profile : 0;
 }
 
+bool ProfileCommands::StoreActive(int id) {
+    if (SettingsDatabase::GetInstance().Profiles().SetActiveProfile(id)) return true;
+    shell_services::TellChangeNotStored(Owner());
+    return false;
+}
+
 void ProfileCommands::MakeCurrent(int id) {
-    SettingsDatabase::GetInstance().Profiles().SetActiveProfile(id);
     m_shared.CurrentProfile() = id;
     m_shared.LightProfile() = id;
 }
@@ -147,6 +153,9 @@ void ProfileCommands::ShowImported(const CString& name, int profile) {
 }
 
 void ProfileCommands::ShowAdded(const CString& name, int id) {
+    // The new profile is shown and applied also when it could not be stored as the
+    // active one (the user is told): it is stored, and the next start opens on another.
+    StoreActive(id);
     m_host.SelectProfileAndApply([&] {
         MakeCurrent(id);
         MComboBox* reference = ReferenceBox();
@@ -169,7 +178,10 @@ void ProfileCommands::Remove() {
     const int index = reference->GetCurSel();
     if (index < 0) return;
     const int id = static_cast<int>(reference->GetItemData(index));
-    if (!SettingsDatabase::GetInstance().Profiles().DeleteProfile(id)) return;
+    if (!SettingsDatabase::GetInstance().Profiles().DeleteProfile(id)) {
+        shell_services::TellChangeNotStored(Owner());
+        return;
+    }
     m_host.SelectProfileAndApply([&] {
         std::vector<MComboBox*> boxes = Boxes();
         for (MComboBox* box : boxes) box->DeleteItem(index);
@@ -178,7 +190,9 @@ void ProfileCommands::Remove() {
         if (reference->GetCurSel() < 0) {
             for (MComboBox* box : boxes) box->SetCurSel(0);
         }
-        MakeCurrent(static_cast<int>(reference->GetCurData()));
+        const int shown = static_cast<int>(reference->GetCurData());
+        StoreActive(shown);
+        MakeCurrent(shown);
     });
 }
 
@@ -230,7 +244,11 @@ int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
     const int id = static_cast<int>(reference->GetItemData(j));
     const int k = (ctrlId == kFrameBox || ctrlId == kSettingsBox) ? sender->GetCurSel() : j;
     const CString text = sender->GetTitleEx();
-    if (text.IsEmpty()) {
+    // An empty name, or one the database refused (the user is told), gives the box the
+    // stored name back.
+    const bool blank = text.IsEmpty();
+    if (blank || !SettingsDatabase::GetInstance().Profiles().RenameProfile(id, text)) {
+        if (!blank) shell_services::TellChangeNotStored(Owner());
         CString stored;
         SettingsDatabase::GetInstance().Profiles().GetProfileName(id, stored);
         sender->SetItemText(k, stored);
@@ -238,7 +256,6 @@ int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
         sender->SetCurSel(sender->GetCurSel());
         return 0;
     }
-    SettingsDatabase::GetInstance().Profiles().RenameProfile(id, text);
     for (MComboBox* box : Boxes()) box->SetItemText(box == reference ? j : k, text);
     return 1;
 }
@@ -248,6 +265,13 @@ void ProfileCommands::OnSelected(UINT ctrlId) {
     if (!sender) return;
     const int id = static_cast<int>(sender->GetCurData());
     if (id <= 0) return;
+    // A choice the database refused is told, applies nothing, and the boxes show the
+    // profile still current.
+    if (!StoreActive(id)) {
+        const int current = m_shared.CurrentProfile();
+        for (MComboBox* box : Boxes()) box->SelectData(current);
+        return;
+    }
     m_host.SelectProfileAndApply([&] {
         MakeCurrent(id);
         for (MComboBox* box : Boxes()) {

@@ -228,6 +228,7 @@ void SettingDlg::SetDeviceSettings(int tickRate, int debounceLevel, int reportRa
     m_nDebounceLevel = debounceLevel;
     m_nReportRate = reportRate;
     m_nTachyonMode = tachyonMode;
+    FillDeviceLists();
 }
 
 LRESULT SettingDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -92,16 +92,19 @@ void WindowProfileHost::QueueApplyTask(int code) {
         m_worker.Tasks().Queue(code);
 }
 
-void WindowProfileHost::InitProfileKeyMap(int profile) { m_views.keys->InitProfile(profile); }
+bool WindowProfileHost::InitProfileKeyMap(int profile) { return m_views.keys->InitProfile(profile); }
 
-void WindowProfileHost::InitProfilePerformance(int profile) { m_views.performance->InitProfile(profile); }
+bool WindowProfileHost::InitProfilePerformance(int profile) { return m_views.performance->InitProfile(profile); }
 
-void WindowProfileHost::InitProfileLighting(int profile) {
+bool WindowProfileHost::InitProfileLighting(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    if (database.Lighting().CountMusicLayers(profile) == 0) database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault);
-    if (database.Lighting().CountLights(profile) > 0) return;
+    if (database.Lighting().CountMusicLayers(profile) == 0 &&
+        database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault) <= 0)
+        return false;
+    if (database.Lighting().CountLights(profile) > 0) return true;
     const int brightness = m_session.Lighting().BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
-    database.RunInOneTransaction([&] {
+    // The rows and the first effect made active, all or nothing.
+    return database.RunInOneTransaction([&] {
         for (const DefaultLightRow& row : kDefaultLightRows) {
             LightRecord record;
             record.profile = profile;
@@ -117,9 +120,8 @@ void WindowProfileHost::InitProfileLighting(int profile) {
             record.status = 0;
             if (database.Lighting().InsertLight(record) <= 0) return false;
         }
-        return true;
+        return database.Lighting().SetActiveLightMode(profile, kFirstEffect);
     });
-    database.Lighting().SetActiveLightMode(profile, kFirstEffect);
 }
 
 void WindowProfileHost::LoadMacroList() { m_pages.LoadMacroList(); }

@@ -17,10 +17,7 @@ void BindKeyMacroUpdate(SettingsQuery& query, const KeyMacroRecord& r) {
 }  // namespace
 
 int KeyAssignmentRows::CountKeyMacros(int profile) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "select count(*) FROM t_key_macro_data WHERE profile = ?");
-    query.Int(profile);
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, "select count(*) FROM t_key_macro_data WHERE profile = ?", profile);
 }
 
 bool KeyAssignmentRows::InsertKeyMacros(const std::vector<KeyMacroRecord>& records) {
@@ -44,30 +41,19 @@ bool KeyAssignmentRows::UpdateKeyMacros(const std::vector<KeyMacroRecord>& recor
 }
 
 bool KeyAssignmentRows::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroRecord& record) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
-    query.Int(profile).Int(fnLayer).Int(keyCode);
-    return ReadFirst(query, record);
+    return ReadRow(m_db, m_lock, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?", record, profile, fnLayer, keyCode);
 }
 
 RowsRead KeyAssignmentRows::GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
-    query.Int(profile).Int(fnLayer);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?", records, profile, fnLayer);
 }
 
 RowsRead KeyAssignmentRows::GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kKeyMacrosOfProfile);
-    query.Int(profile);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, profile_read_sql::kKeyMacrosOfProfile, records, profile);
 }
 
 RowsRead KeyAssignmentRows::GetAllKeyMacros(RecordList<KeyMacroRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_key_macro_data");
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, "SELECT * FROM t_key_macro_data", records);
 }
 
 int KeyAssignmentRows::InsertMagneticKey(const MagneticKeyRecord& r) {
@@ -80,17 +66,11 @@ int KeyAssignmentRows::InsertMagneticKey(const MagneticKeyRecord& r) {
 }
 
 RowsRead KeyAssignmentRows::GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kMagneticKeysOfProfile);
-    query.Int(profile);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, profile_read_sql::kMagneticKeysOfProfile, records, profile);
 }
 
 bool KeyAssignmentRows::GetMagneticKey(int macroId, MagneticKeyRecord& record) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_magnetic_key_data WHERE macro_id = ?");
-    query.Int(macroId);
-    return ReadFirst(query, record);
+    return ReadRow(m_db, m_lock, "SELECT * FROM t_magnetic_key_data WHERE macro_id = ?", record, macroId);
 }
 
 bool KeyAssignmentRows::UpdateMagneticKey(int macroId, const MagneticKeyRecord& r) {
@@ -110,9 +90,10 @@ bool KeyAssignmentRows::DeleteMagneticKey(int macroId) {
         query.Int(macroId);
         deleted = query.Run();
     }
-    // The steps go also when the key's own row could not be deleted.
-    DeleteKeyItems(macroId);
-    return deleted;
+    // The steps go also when the key's own row could not be deleted; either failure
+    // says the key was not deleted.
+    const bool stepsDeleted = DeleteKeyItems(macroId);
+    return deleted && stepsDeleted;
 }
 
 int KeyAssignmentRows::InsertKeyItem(const KeyItemRecord& r) {
@@ -132,8 +113,5 @@ bool KeyAssignmentRows::DeleteKeyItems(int macroId) {
 }
 
 RowsRead KeyAssignmentRows::GetKeyItems(int macroId, RecordList<KeyItemRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kKeyItems);
-    query.Int(macroId);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, profile_read_sql::kKeyItems, records, macroId);
 }

@@ -5,10 +5,7 @@
 #include "SettingsQuery.h"
 
 int KeyPerfRows::CountKeyPerfs(int profile) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "select count(*) FROM t_key_perf_data WHERE profile = ?");
-    query.Int(profile);
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, "select count(*) FROM t_key_perf_data WHERE profile = ?", profile);
 }
 
 bool KeyPerfRows::InsertKeyPerfs(const std::vector<KeyPerfRecord>& records) {
@@ -32,8 +29,5 @@ bool KeyPerfRows::UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records) {
 }
 
 RowsRead KeyPerfRows::GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kKeyPerfsOfProfile);
-    query.Int(profile);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, profile_read_sql::kKeyPerfsOfProfile, records, profile);
 }

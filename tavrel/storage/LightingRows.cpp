@@ -16,10 +16,7 @@ constexpr int kMusicSel = 0;
 }  // namespace
 
 int LightingRows::CountLights(int profile) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "select count(*) FROM t_light_data WHERE profile = ?");
-    query.Int(profile);
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, "select count(*) FROM t_light_data WHERE profile = ?", profile);
 }
 
 int LightingRows::InsertLight(const LightRecord& r) {
@@ -56,24 +53,15 @@ bool LightingRows::SetActiveLightMode(int profile, int mode) {
 }
 
 int LightingRows::GetActiveLightMode(int profile) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kActiveLightMode);
-    query.Int(profile).Int(1);
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, profile_read_sql::kActiveLightMode, profile, 1);
 }
 
 bool LightingRows::GetLight(int profile, int mode, LightRecord& record) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
-    query.Int(profile).Int(mode);
-    return ReadFirst(query, record);
+    return ReadRow(m_db, m_lock, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?", record, profile, mode);
 }
 
 RowsRead LightingRows::GetLightsOfProfile(int profile, RecordList<LightRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kLightsOfProfile);
-    query.Int(profile);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, profile_read_sql::kLightsOfProfile, records, profile);
 }
 
 int LightingRows::InsertUserLightColors(const std::vector<UserLightRgbRecord>& records) {
@@ -129,17 +117,11 @@ bool LightingRows::ReplaceUserLightColors(int userlightId, const std::vector<Use
 }
 
 RowsRead LightingRows::GetUserLightColors(int userlightId, RecordList<UserLightRgbRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kUserLightColors);
-    query.Int(userlightId);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, profile_read_sql::kUserLightColors, records, userlightId);
 }
 
 int LightingRows::CountMusicLayers(int profile) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "select count(*) FROM t_musiclayer_data WHERE profile = ?");
-    query.Int(profile);
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, "select count(*) FROM t_musiclayer_data WHERE profile = ?", profile);
 }
 
 int LightingRows::InsertMusicLayer(int profile, const CString& name, int foremode) {
@@ -153,10 +135,7 @@ int LightingRows::InsertMusicLayer(int profile, const CString& name, int foremod
 }
 
 bool LightingRows::GetMusicLayer(int profile, MusicLayerRecord& record) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, profile_read_sql::kMusicLayerOfProfile);
-    query.Int(profile);
-    return ReadFirst(query, record);
+    return ReadRow(m_db, m_lock, profile_read_sql::kMusicLayerOfProfile, record, profile);
 }
 
 bool LightingRows::UpdateMusicLayer(int profile, const MusicLayerRecord& r) {

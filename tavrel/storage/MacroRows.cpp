@@ -70,16 +70,11 @@ bool MacroRows::DeleteMacro(int macroId) {
 }
 
 bool MacroRows::GetMacro(int macroId, MacroRecord& record) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_macro_data WHERE macro_id = ?");
-    query.Int(macroId);
-    return ReadFirst(query, record);
+    return ReadRow(m_db, m_lock, "SELECT * FROM t_macro_data WHERE macro_id = ?", record, macroId);
 }
 
 RowsRead MacroRows::GetAllMacros(RecordList<MacroRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_macro_data");
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, "SELECT * FROM t_macro_data", records);
 }
 
 int MacroRows::InsertMacroStep(const MacroStepRecord& record) {
@@ -95,10 +90,7 @@ bool MacroRows::InsertMacroSteps(const std::vector<MacroStepRecord>& records) {
 }
 
 RowsRead MacroRows::GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
-    query.Int(macroId);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC", records, macroId);
 }
 
 bool MacroRows::DeleteMacroSteps(int macroId) {
@@ -109,14 +101,9 @@ bool MacroRows::DeleteMacroSteps(int macroId) {
 }
 
 int MacroRows::CountAllMacroSteps() {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "select count(*) FROM t_macrorecord");
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, "select count(*) FROM t_macrorecord");
 }
 
 int MacroRows::CountMacroSteps(int macroId) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "select count(*) FROM t_macrorecord WHERE macro_id = ?");
-    query.Int(macroId);
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, "select count(*) FROM t_macrorecord WHERE macro_id = ?", macroId);
 }

@@ -61,10 +61,7 @@ bool ProfileConfigRows::GetProfileName(int profile, CString& name) {
 }
 
 RowsRead ProfileConfigRows::GetProfiles(RecordList<ProfileRecord>& records) {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT * FROM t_profile_data WHERE type = ?");
-    query.Int(kProgramProfileType);
-    return ReadAll(query, records);
+    return ReadRows(m_db, m_lock, "SELECT * FROM t_profile_data WHERE type = ?", records, kProgramProfileType);
 }
 
 bool ProfileConfigRows::SetActiveProfile(int profile) {
@@ -81,8 +78,5 @@ bool ProfileConfigRows::SetActiveProfile(int profile) {
 }
 
 int ProfileConfigRows::GetActiveProfile() {
-    ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, "SELECT profile FROM t_profile_data WHERE type = ? AND status = ?");
-    query.Int(kProgramProfileType).Int(1);
-    return query.ReadInt();
+    return ReadNumber(m_db, m_lock, "SELECT profile FROM t_profile_data WHERE type = ? AND status = ?", kProgramProfileType, 1);
 }

@@ -133,10 +133,10 @@ protected:
         record.name = L"Adv";
         profile = db.Profiles().InsertProfile(record);
         ASSERT_GT(profile, 0);
-        db.InsertDefaultConfig(profile);
+        EXPECT_TRUE(db.InsertDefaultConfig(profile));
         AddPlainKeys({kKeyA, kKeyB, kKeyC, kKeyD, kFnKey});
         if (HasFatalFailure()) return;
-        dlg->ProfileHost().InitProfilePerformance(profile);
+        EXPECT_TRUE(dlg->ProfileHost().InitProfilePerformance(profile));
         // Chosen in every profile box, as choosing it in one does.
         for (UINT id : ProfileCommands::kBoxIds) {
             if (auto* box = dynamic_cast<MComboBox*>(dlg->GetControl(id))) box->SetCurSel(box->AddItem(L"Adv", profile));
@@ -274,14 +274,14 @@ protected:
                 step.trigger_state1 = 0x0FF;
                 step.key_value = value;
                 step.key_name = name.c_str();
-                db.KeyAssignments().InsertKeyItem(step);
+                EXPECT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
             }
         }
         KeyMacroRecord row = Row(0, code);
         row.macro_type = type;
         row.macro_value = id;
         row.macro_desc = type == ADVKEY_DKS ? L"DKS" : type == ADVKEY_MT ? L"MT" : L"TGL";
-        db.KeyAssignments().UpdateKeyMacros({row});
+        EXPECT_TRUE(db.KeyAssignments().UpdateKeyMacros({row}));
         return id;
     }
     int StorePair(int type, int pair, int layer, int key1 = 0) {
@@ -302,7 +302,7 @@ protected:
             row.macro_value3 = partner;
             rows.push_back(row);
         }
-        db.KeyAssignments().UpdateKeyMacros(rows);
+        EXPECT_TRUE(db.KeyAssignments().UpdateKeyMacros(rows));
         return id;
     }
 };

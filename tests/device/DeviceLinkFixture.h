@@ -139,7 +139,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(OpenKeyboardAndDatabase(L"devcmd"));
-        db.InsertDefaultConfig(kProfile);
+        EXPECT_TRUE(db.InsertDefaultConfig(kProfile));
         dlg.Shared().CurrentProfile() = kProfile;
         dlg.Shared().LightProfile() = kProfile;
         dlg.ProfileHost().PublishSelectedProfiles();
@@ -201,8 +201,8 @@ protected:
     // position table, all different from what the keyboard holds; with `keys`, a row
     // without a function on both layers for every key too.
     void StoreProfile(bool keys) {
-        InsertLight(3, 1, 2, 1, 0, 1, 0x010203);
-        InsertLight(5, 2, 1, 0, 1, 2, 0x040506);
+        EXPECT_GT(InsertLight(3, 1, 2, 1, 0, 1, 0x010203), 0);
+        EXPECT_GT(InsertLight(5, 2, 1, 0, 1, 2, 0x040506), 0);
         ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, 5));
         std::vector<KeyMacroRecord> assignments;
         std::vector<UserLightRgbRecord> colors;

@@ -59,7 +59,7 @@ protected:
             step.macro_id = id;
             step.key_value = usage;
             step.trigger_state1 = trigger;
-            db.KeyAssignments().InsertKeyItem(step);
+            EXPECT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
         }
         return id;
     }

@@ -26,7 +26,7 @@ protected:
 }  // namespace
 
 TEST_F(LightingCommandTest, SendLightModeWritesTheLightFieldsAndKeepsTheRestOfTheBlock) {
-    InsertLight(5, 3, 1, 1, 0, 2, 0x123456);
+    EXPECT_GT(InsertLight(5, 3, 1, 1, 0, 2, 0x123456), 0);
     dlg.Shared().LightMode() = 5;
     const std::vector<uint8_t> before = Memory(simkbd::kSettingsBlockMemory);
 
@@ -57,7 +57,7 @@ TEST_F(LightingCommandTest, BrightnessIsSentWithinTheLayoutsMaximum) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "maximum " << c.maximum << " stored " << c.stored);
         dlg.Shared().BrightnessMax() = c.maximum;
-        InsertLight(++mode, c.stored, 1, 0, 0, 0, 0xFF);
+        EXPECT_GT(InsertLight(++mode, c.stored, 1, 0, 0, 0, 0xFF), 0);
         dlg.Shared().LightMode() = mode;
         ASSERT_TRUE(dlg.Session().Lighting().SendLightMode());
         EXPECT_EQ(Setting(18), c.sent);
@@ -69,7 +69,7 @@ TEST_F(LightingCommandTest, LightWritesNeedAProfileAndARow) {
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     dlg.Shared().LightProfile() = 0;
     dlg.ProfileHost().PublishSelectedProfiles();
-    InsertLight(9, 1, 1, 1, 1, 1, 1);
+    EXPECT_GT(InsertLight(9, 1, 1, 1, 1, 1, 1), 0);
     EXPECT_FALSE(dlg.Session().Lighting().SendLightMode());
     StoreColor(0x04, 0x111111);
     // Without a selected profile nothing is built or taken: the colours stay due.
@@ -107,8 +107,8 @@ TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
 }
 
 TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
-    InsertLight(3, 1, 1, 1, 0, 0, 0);
-    InsertLight(5, 2, 2, 2, 2, 2, 2);
+    EXPECT_GT(InsertLight(3, 1, 1, 1, 0, 0, 0), 0);
+    EXPECT_GT(InsertLight(5, 2, 2, 2, 2, 2, 2), 0);
     ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, 5));
     StoreColor(0x04, 0x010101);
     StoreColor(0xF5, 0x020202);     // a key the keyboard does not have

@@ -120,7 +120,7 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
     ASSERT_TRUE(db.Macros().DeleteMacro(ids[1]));
     EXPECT_TRUE(dlg.Session().Macros().SendMacros());
     EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 0);
-    AddMacro(L"M34", 2);
+    EXPECT_GT(AddMacro(L"M34", 2), 0);
     EXPECT_TRUE(dlg.Session().Macros().SendMacros());
     EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 1);
     EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"#1740 | #1741 M2, M33 | 8", L"#1740 | #1741 M34 | 8"}));
@@ -129,7 +129,7 @@ TEST_F(MacroLeftOutTest, KeysOfLeftOutMacrosKeepTheirDefaultAndTheUserIsToldOnce
 TEST_F(MacroLeftOutTest, TheMessageListsTenNamesAtMost) {
     for (int i = 0; i < 45; ++i) {
         std::wstring name = L"N" + std::to_wstring(i + 1);
-        AddMacro(name.c_str(), 1);
+        EXPECT_GT(AddMacro(name.c_str(), 1), 0);
     }
     EXPECT_TRUE(dlg.Session().Macros().SendMacros());
     EXPECT_EQ(dlg.Session().Macros().LeftOutCount(), 13);

@@ -195,7 +195,7 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
         Memory(simkbd::kSettingsBlockMemory) = factory;
         CString previous;
         ASSERT_TRUE(db.Profiles().GetConfigValue(c.profile, c.key, previous));
-        db.Profiles().SetConfigValue(c.profile, c.key, c.value);
+        EXPECT_TRUE(db.Profiles().SetConfigValue(c.profile, c.key, c.value));
         dlg.Shared().ShownPage() = c.page;
         dlg.Shared().CalibrationRunning() = c.calibrating;
         keyboard.ClearReceived();
@@ -209,7 +209,7 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
             if (k >= 13 && k <= 16) continue;
             EXPECT_EQ(block[simkbd::SettingsBlockIndex(k)], factory[simkbd::SettingsBlockIndex(k)]) << "byte " << k;
         }
-        db.Profiles().SetConfigValue(c.profile, c.key, previous);
+        EXPECT_TRUE(db.Profiles().SetConfigValue(c.profile, c.key, previous));
     }
     EXPECT_EQ(seen.pauses, std::vector<DWORD>(cases.size(), 400));
 }
@@ -256,7 +256,7 @@ TEST_F(PerformanceSettingsTest, FactoryResetRestoresTheKeyboardAndReloadsEveryth
     Memory(simkbd::kSettingsBlockMemory)[simkbd::SettingsBlockIndex(17)] = 9;
     Memory(simkbd::kPerformanceMemory)[PositionOf(0x04) * 8 + 2] = 0x10;
     ASSERT_TRUE(db.KeyPerfs().InsertKeyPerfs({Perf(0x04, {0, 0, 77, 5, 5, 0, 0, 0})}));
-    InsertLight(3, 1, 1, 1, 1, 1, 1);
+    EXPECT_GT(InsertLight(3, 1, 1, 1, 1, 1, 1), 0);
 
     dlg.Session().FactoryReset();
 

@@ -48,7 +48,7 @@ protected:
             step.macro_id = id;
             step.key_value = stepKeys[i];
             step.trigger_state1 = 0x0101 * static_cast<int>(i + 1);
-            db.KeyAssignments().InsertKeyItem(step);
+            EXPECT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
         }
         return id;
     }

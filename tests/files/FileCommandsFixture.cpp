@@ -7,7 +7,7 @@
 CString FileCommandsTest::s_answer;
 std::vector<std::wstring> FileCommandsTest::s_messages;
 
-void FilesProfileHost::InitProfileKeyMap(int profile) {
+bool FilesProfileHost::InitProfileKeyMap(int profile) {
     std::vector<KeyMacroRecord> rows;
     for (int layer = 0; layer < 2; ++layer) {
         for (int key : {4, 5, 6, 7, 8, 9, 10}) {
@@ -18,10 +18,10 @@ void FilesProfileHost::InitProfileKeyMap(int profile) {
             rows.push_back(row);
         }
     }
-    SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
+    return SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
 }
 
-void FilesProfileHost::InitProfilePerformance(int profile) {
+bool FilesProfileHost::InitProfilePerformance(int profile) {
     std::vector<KeyPerfRecord> rows;
     for (int key : {4, 5, 6, 7, 8, 9, 10}) {
         KeyPerfRecord row;
@@ -30,20 +30,21 @@ void FilesProfileHost::InitProfilePerformance(int profile) {
         row.key_actuation = 15;
         rows.push_back(row);
     }
-    SettingsDatabase::GetInstance().KeyPerfs().InsertKeyPerfs(rows);
+    return SettingsDatabase::GetInstance().KeyPerfs().InsertKeyPerfs(rows);
 }
 
-void FilesProfileHost::InitProfileLighting(int profile) {
+bool FilesProfileHost::InitProfileLighting(int profile) {
     for (int mode : {1, 2, 3}) {
         LightRecord row;
         row.profile = profile;
         row.mode = mode;
         row.status = mode == 1 ? 1 : 0;
-        SettingsDatabase::GetInstance().Lighting().InsertLight(row);
+        if (SettingsDatabase::GetInstance().Lighting().InsertLight(row) <= 0) return false;
     }
+    return true;
 }
 
-void FullProfileHost::InitProfileKeyMap(int profile) {
+bool FullProfileHost::InitProfileKeyMap(int profile) {
     std::vector<KeyMacroRecord> rows;
     for (int key = kFirstKey; key <= kLastKey; ++key) {
         rows.push_back(LayerZeroDefault(profile, key));
@@ -55,10 +56,10 @@ void FullProfileHost::InitProfileKeyMap(int profile) {
         layerOne.macro_value = 1;
         rows.push_back(layerOne);
     }
-    SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
+    return SettingsDatabase::GetInstance().KeyAssignments().InsertKeyMacros(rows);
 }
 
-void FullProfileHost::InitProfilePerformance(int profile) {
+bool FullProfileHost::InitProfilePerformance(int profile) {
     std::vector<KeyPerfRecord> rows;
     for (int key = kFirstKey; key <= kLastKey; ++key) {
         KeyPerfRecord row;
@@ -70,7 +71,7 @@ void FullProfileHost::InitProfilePerformance(int profile) {
         row.rt_release = 5;
         rows.push_back(row);
     }
-    SettingsDatabase::GetInstance().KeyPerfs().InsertKeyPerfs(rows);
+    return SettingsDatabase::GetInstance().KeyPerfs().InsertKeyPerfs(rows);
 }
 
 void FileCommandsTest::SetUp() {

@@ -22,9 +22,9 @@
 class FilesProfileHost : public WindowProfileHost {
 public:
     using WindowProfileHost::WindowProfileHost;
-    void InitProfileKeyMap(int profile) override;
-    void InitProfilePerformance(int profile) override;
-    void InitProfileLighting(int profile) override;
+    bool InitProfileKeyMap(int profile) override;
+    bool InitProfilePerformance(int profile) override;
+    bool InitProfileLighting(int profile) override;
 };
 
 // The window's answers to the profile commands whose new profiles get the rows the pages
@@ -36,8 +36,8 @@ public:
     static constexpr int kFirstKey = 4;
     static constexpr int kLastKey = 40;
     using WindowProfileHost::WindowProfileHost;
-    void InitProfileKeyMap(int profile) override;
-    void InitProfilePerformance(int profile) override;
+    bool InitProfileKeyMap(int profile) override;
+    bool InitProfilePerformance(int profile) override;
 };
 
 // The parts of a main window with the profile host `Host`.

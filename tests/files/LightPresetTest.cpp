@@ -43,7 +43,7 @@ protected:
         old.profile = old.userlight_id = m_profile;
         old.key_code = 200;
         old.key_rgb = 0x123456;
-        Db().Lighting().InsertUserLightColors({old});
+        EXPECT_GT(Db().Lighting().InsertUserLightColors({old}), 0);
     }
     RecordList<UserLightRgbRecord> Colours() {
         RecordList<UserLightRgbRecord> rows;

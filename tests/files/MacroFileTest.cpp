@@ -32,7 +32,7 @@ protected:
             step.value = 4 + i;
             step.delay_time = 10 * i;
             step.desc.Format(L"step %d", i);
-            Db().Macros().InsertMacroStep(step);
+            EXPECT_GT(Db().Macros().InsertMacroStep(step), 0);
         }
         return id;
     }

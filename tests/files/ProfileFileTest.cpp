@@ -25,7 +25,7 @@ protected:
         step.macro_id = m_macroId;
         step.type = 2;
         step.value = 4;
-        Db().Macros().InsertMacroStep(step);
+        EXPECT_GT(Db().Macros().InsertMacroStep(step), 0);
         for (int kind = 14; kind <= 19; ++kind) {
             MagneticKeyRecord key;
             key.profile = profile;
@@ -44,7 +44,7 @@ protected:
             item.trigger_state1 = 0x11 + i;
             item.key_value = 30 + i;
             item.key_name = L"S";
-            Db().KeyAssignments().InsertKeyItem(item);
+            EXPECT_GT(Db().KeyAssignments().InsertKeyItem(item), 0);
         }
         std::vector<KeyMacroRecord> assignments;
         for (int k = 0; k < 6; ++k) {
@@ -76,18 +76,18 @@ protected:
         LightRecord hidden;
         hidden.profile = profile;
         hidden.mode = 255;
-        Db().Lighting().InsertLight(hidden);
+        EXPECT_GT(Db().Lighting().InsertLight(hidden), 0);
         LightRecord wave;
         Db().Lighting().GetLight(profile, 2, wave);
         wave.brightness = 77;
         wave.speed = 3;
         wave.color_value = 0x00FF00;
-        Db().Lighting().UpdateLight(2, wave);
+        EXPECT_TRUE(Db().Lighting().UpdateLight(2, wave));
         UserLightRgbRecord colour;
         colour.profile = colour.userlight_id = profile;
         colour.key_code = 4;
         colour.key_rgb = 0x332211;
-        Db().Lighting().InsertUserLightColors({colour});
+        EXPECT_GT(Db().Lighting().InsertUserLightColors({colour}), 0);
         return profile;
     }
     CString ExportProfile(int profile, const wchar_t* name) {

@@ -175,7 +175,7 @@ protected:
             step.value = 4 + i;
             step.delay_time = 10 * i;
             step.desc = L"step";
-            Db().Macros().InsertMacroStep(step);
+            EXPECT_GT(Db().Macros().InsertMacroStep(step), 0);
         }
         return id;
     }
@@ -185,7 +185,7 @@ protected:
         const int profile = dlg.Profiles().CreateWithDefaults(L"Everything");
         EXPECT_EQ(profile, 1) << "the keyboard's layer defaults belong to profile 1";
         const int macro = AddMacro(L"Combo", 3);
-        AddMacro(L"Empty", 0);
+        EXPECT_GT(AddMacro(L"Empty", 0), 0);
         for (const AdvancedKeyCase& c : AdvancedKeyCases()) {
             SCOPED_TRACE(c.what);
             SaveAdvancedKey(profile, c);

@@ -42,7 +42,7 @@ TEST_F(KeyAssignmentTest, ResetRestoresDefaultsKeyPairsAndTheKeyboardsOwnLayerDe
     keyboardDefault.macro_type = 6;
     keyboardDefault.macro_value = 0xE9;
     keyboardDefault.macro_desc = L"Vol+";
-    db.KeyAssignments().InsertKeyMacros({keyboardDefault});
+    EXPECT_TRUE(db.KeyAssignments().InsertKeyMacros({keyboardDefault}));
     dlg->Shared().CurrentLayer() = 1;
     Store(6, 1, 3, 2, 0, L"M2");
     Store(7, 1, 3, 2, 0, L"M2");
@@ -58,7 +58,7 @@ TEST_F(KeyAssignmentTest, ResetRestoresDefaultsKeyPairsAndTheKeyboardsOwnLayerDe
     }
     // A profile with rows gets no default rows again.
     const int rows = db.KeyAssignments().CountKeyMacros(profile);
-    dlg->ProfileHost().InitProfileKeyMap(profile);
+    EXPECT_TRUE(dlg->ProfileHost().InitProfileKeyMap(profile));
     EXPECT_EQ(db.KeyAssignments().CountKeyMacros(profile), rows);
     ASSERT_TRUE(WorkerIdle());
 }

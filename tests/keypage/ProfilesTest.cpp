@@ -79,8 +79,8 @@ TEST_F(KeyPageTest, FreshDatabaseHasThreeDefaultProfilesTheFirstActiveInEveryBox
 
 TEST_F(KeyPageTest, StoredNamesAreShownWithTheLanguagesWordAndReloadKeepsThem) {
     const std::vector<int> ids = ProfileIds();
-    db.Profiles().RenameProfile(ids[1], L"Profile 2x");
-    db.Profiles().RenameProfile(ids[2], L"profile 3");
+    EXPECT_TRUE(db.Profiles().RenameProfile(ids[1], L"Profile 2x"));
+    EXPECT_TRUE(db.Profiles().RenameProfile(ids[2], L"profile 3"));
     dlg->QueueTask(kTaskShowPages);   // the reload of every page
     ASSERT_TRUE(PumpUntil([&] { return Box(75)->GetItemText(2) == L"profile 3"; }, 30000));
     ExpectBoxes({DefaultName(1), Prefix() + L" 2x", L"profile 3"}, 0);

@@ -144,8 +144,8 @@ protected:
         record.name = name;
         const int id = db.Profiles().InsertProfile(record);
         if (id <= 0) return 0;
-        dlg->ProfileHost().InitProfileLighting(id);
-        db.InsertDefaultConfig(id);
+        EXPECT_TRUE(dlg->ProfileHost().InitProfileLighting(id));
+        EXPECT_TRUE(db.InsertDefaultConfig(id));
         Light().profileBox->AddItem(name, id);
         Light().profileBox->SetCurSel(Light().profileBox->GetItemCount() - 1);
         dlg->Shared().LightProfile() = id;
@@ -345,15 +345,15 @@ TEST_F(LightingPageTest, NewProfileGetsTheDefaultRowsOnceAndAMusicRow) {
     EXPECT_EQ(music.backb_right, 5);
 
     // A profile that has light rows gets nothing but the music row check.
-    db.Lighting().SetActiveLightMode(profile, 7);
-    dlg->ProfileHost().InitProfileLighting(profile);
+    EXPECT_TRUE(db.Lighting().SetActiveLightMode(profile, 7));
+    EXPECT_TRUE(dlg->ProfileHost().InitProfileLighting(profile));
     EXPECT_EQ(db.Lighting().CountLights(profile), 25);
     EXPECT_EQ(db.Lighting().CountMusicLayers(profile), 1);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 7);
 }
 
 TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
-    db.Lighting().SetActiveLightMode(profile, 15);
+    EXPECT_TRUE(db.Lighting().SetActiveLightMode(profile, 15));
     OpenPage();
     std::vector<int> first, second;
     for (int i = 0; i < Light().effectList->GetLightCount(); ++i) first.push_back(Light().effectList->GetItemData(i));
@@ -370,8 +370,8 @@ TEST_F(LightingPageTest, RefreshListsTheEffectsByGroupAndShowsTheSwitch) {
 
     for (const wchar_t* value : {L"0", L"", L"yes"}) {
         SCOPED_TRACE(testing::Message() << "enable_light \"" << static_cast<const wchar_t*>(value) << "\"");
-        db.Profiles().SetConfigValue(profile, L"enable_light", L"1");
-        db.Profiles().SetConfigValue(profile, L"enable_light", value);
+        EXPECT_TRUE(db.Profiles().SetConfigValue(profile, L"enable_light", L"1"));
+        EXPECT_TRUE(db.Profiles().SetConfigValue(profile, L"enable_light", value));
         dlg->Pages().RefreshLightingPage();
         EXPECT_EQ(Light().lightSwitch->GetCheck(), 0);
         EXPECT_EQ(dlg->Shared().LightMode(), 255);
@@ -493,10 +493,10 @@ TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
         EXPECT_TRUE(SettingBecomes(23, red));
     }
     // Opened and left without typing: nothing is stored again.
-    db.Lighting().SetActiveLightMode(profile, 6);
+    EXPECT_TRUE(db.Lighting().SetActiveLightMode(profile, 6));
     LightRecord light = Light(6);
     light.color_value = 0x123456;
-    db.Lighting().UpdateLight(6, light);
+    EXPECT_TRUE(db.Lighting().UpdateLight(6, light));
     Click(Light().edits[1]);
     Click(Light().effectLabel);
     EXPECT_EQ(Light(6).color_value, 0x123456);
@@ -994,7 +994,7 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     ASSERT_GE(Light().effectList->GetSelectItem(), 0);
     EXPECT_EQ(Light().effectList->GetItemData(Light().effectList->GetSelectItem()), 1);
     // A stored active mode of "off" falls back to the first effect.
-    db.Lighting().SetActiveLightMode(profile, 255);
+    EXPECT_TRUE(db.Lighting().SetActiveLightMode(profile, 255));
     Click(Light().lightSwitch);
     Click(Light().lightSwitch);
     EXPECT_EQ(dlg->Shared().LightMode(), 1);

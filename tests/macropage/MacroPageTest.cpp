@@ -503,7 +503,7 @@ TEST_F(MacroPageTest, StepLimitRefusesWarnsAndStopsTheRecording) {
     EXPECT_TRUE(MacrosOf(*dlg).Controls().m_pStartRecordButton->IsVisible());
 
     // 306 stored steps: limit 18, a warning, then the recording runs to its 19th row.
-    db.Macros().DeleteMacroSteps(other);
+    EXPECT_TRUE(db.Macros().DeleteMacroSteps(other));
     StoreSteps(other, 306);
     boxes.clear();
     Click(kIdStartRecordButton);
@@ -617,7 +617,7 @@ TEST_F(MacroPageTest, InsertingACaughtKeyPlacesPressAndReleaseAndStoresThem) {
     const wchar_t* rowNames[] = {L"A", L"B", L"D"};
     for (const InsertCase& c : cases) {
         SCOPED_TRACE(c.name);
-        db.Macros().DeleteMacroSteps(MacrosOf(*dlg).SelectedMacroId());
+        EXPECT_TRUE(db.Macros().DeleteMacroSteps(MacrosOf(*dlg).SelectedMacroId()));
         MacrosOf(*dlg).LoadMacroSteps(MacrosOf(*dlg).SelectedMacroId());
         for (int i = 0; i < c.rows; ++i) MacrosOf(*dlg).Controls().m_pStepList->AddString(rowNames[i], 2, rowNames[i][0], 20);
         MacrosOf(*dlg).Controls().m_pStepList->SetCurSel(c.selected);

@@ -137,8 +137,8 @@ protected:
         record.name = L"Perf";
         profile = db.Profiles().InsertProfile(record);
         ASSERT_GT(profile, 0);
-        db.InsertDefaultConfig(profile);
-        dlg->ProfileHost().InitProfilePerformance(profile);
+        EXPECT_TRUE(db.InsertDefaultConfig(profile));
+        EXPECT_TRUE(dlg->ProfileHost().InitProfilePerformance(profile));
         ASSERT_NE(PerfPageOf(*dlg).Controls().profileBox, nullptr);
         PerfPageOf(*dlg).Controls().profileBox->SetCurSel(PerfPageOf(*dlg).Controls().profileBox->AddItem(L"Perf", profile));
         dlg->ProfileHost().PublishSelectedProfiles();
@@ -169,7 +169,7 @@ protected:
         SettingsDatabase::GetInstance().Profiles().GetConfigValue(profile, key, value);
         return value;
     }
-    void SetConfig(const wchar_t* key, const wchar_t* value) { SettingsDatabase::GetInstance().Profiles().SetConfigValue(profile, key, value); }
+    void SetConfig(const wchar_t* key, const wchar_t* value) { EXPECT_TRUE(SettingsDatabase::GetInstance().Profiles().SetConfigValue(profile, key, value)); }
     // The picture's values of a key: actuation, press sensitivity (-1 when it has no key).
     int KeyActuation(int code) {
         int type = 0, rt = 0, actuation = -1, press = 0, release = 0, top = 0, bottom = 0, state = 0;
@@ -417,7 +417,8 @@ TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
 }
 
 // A change the database refuses to store is not sent: the keyboard keeps the stored
-// values (a send queued anyway would go out built from the old rows, as if taken).
+// values (a send queued anyway would go out built from the old rows, as if taken), the
+// picture shows the stored ones, and the user is told.
 TEST_F(PerformancePageTest, AnEditTheDatabaseRefusesIsNotSent) {
     const auto connected = dlg->Session().ConnectedEntry();
     ASSERT_TRUE(connected.has_value());
@@ -442,17 +443,22 @@ TEST_F(PerformancePageTest, AnEditTheDatabaseRefusesIsNotSent) {
         ASSERT_NO_FATAL_FAILURE(changeFile(c.sql));
         ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
         keyboard.ClearReceived();
+        g_boxes.titles.clear();
         Picture().SetKeyCheck(kKeyA, 1);
         MouseAt(Window(), GaugePoint(60), WM_MOUSEMOVE, 0);
         MouseAt(Window(), GaugePoint(60), WM_LBUTTONDOWN, MK_LBUTTON);
         MouseAt(Window(), GaugePoint(60), WM_LBUTTONUP, 0);
         EXPECT_EQ(RowActuation(kKeyA), c.rowActuation);
+        EXPECT_EQ(KeyActuation(kKeyA), c.rowActuation);
+        EXPECT_EQ(g_boxes.titles, c.sent ? std::vector<std::wstring>{}
+                                         : std::vector<std::wstring>{GetLanguageText(L"KB.DIALOG", 1774).GetString()});
         ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
         PumpFor(200);
         EXPECT_EQ(keyboard.ReceivedCommands(0xA1).empty(), !c.sent);
         if (c.sent) {
             EXPECT_EQ(KeyboardActuation(kKeyA), 60);
         }
+        CloseMessageBox();   // edits made while a notice shows are another matter
     }
 }
 
@@ -719,13 +725,13 @@ TEST_F(PerformancePageTest, ASaveWaitingForTheDatabaseLeavesThePictureFree) {
     std::atomic<bool> databaseHeld{false}, travelShown{false};
     bool travelWaitedForTheSave = false;
     std::thread database([&] {
-        SettingsDatabase::GetInstance().RunInOneTransaction([&] {
+        EXPECT_TRUE(SettingsDatabase::GetInstance().RunInOneTransaction([&] {
             databaseHeld = true;
             const DWORD start = ::GetTickCount();
             while (!travelShown && ::GetTickCount() - start < 1500) ::Sleep(5);
             travelWaitedForTheSave = !travelShown;
             return true;
-        });
+        }));
     });
     std::thread liveTravel([&] {
         while (!databaseHeld) ::Sleep(1);

@@ -597,10 +597,10 @@ TEST_F(SettingsWindowTest, LoadingTheDeviceSettingsReadsNumbersAndTheFirmwareVer
     ASSERT_NE(window, nullptr);
     dlg->Worker().Stop();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
-    database.Profiles().SetConfigValue(0, L"tick_rate", L"fast");
-    database.Profiles().SetConfigValue(0, L"debounce_level", L"2");
-    database.Profiles().SetConfigValue(0, L"reporte_rate", L"4");
-    database.Profiles().SetConfigValue(0, L"perf_tachyon_mode", L"1x");
+    EXPECT_TRUE(database.Profiles().SetConfigValue(0, L"tick_rate", L"fast"));
+    EXPECT_TRUE(database.Profiles().SetConfigValue(0, L"debounce_level", L"2"));
+    EXPECT_TRUE(database.Profiles().SetConfigValue(0, L"reporte_rate", L"4"));
+    EXPECT_TRUE(database.Profiles().SetConfigValue(0, L"perf_tachyon_mode", L"1x"));
     dlg->Settings().LoadDeviceSettings();
     EXPECT_EQ(std::vector<int>(dlg->Settings().DeviceSettings().begin(), dlg->Settings().DeviceSettings().end()), (std::vector<int>{0, 2, 4, 1}));
     EXPECT_FALSE(dlg->Settings().FirmwareVersion().IsEmpty());
@@ -611,7 +611,7 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     WriteRegistryString(L"exit_mode", L"1");
-    SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, L"restore_marker", L"1");
+    EXPECT_TRUE(SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, L"restore_marker", L"1"));
     bool waitSeen = false;
     bool settingsClosed = false;
     UiScript script({[&] {

@@ -22,7 +22,7 @@ inline void FillProfile(SettingsDatabase& db, int profile) {
     row.type = 1;
     row.name = L"Bench";
     ASSERT_EQ(profile, db.Profiles().InsertProfile(row));
-    db.InsertDefaultConfig(profile);
+    EXPECT_TRUE(db.InsertDefaultConfig(profile));
     std::vector<KeyMacroRecord> macros;
     std::vector<KeyPerfRecord> perfs;
     std::vector<UserLightRgbRecord> colours;

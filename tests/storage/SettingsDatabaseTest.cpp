@@ -284,7 +284,7 @@ TEST_F(SettingsDatabaseFile, FailedCreationLeavesNoHalfMadeFile) {
 
 TEST_F(SettingsDatabaseFile, RestoreDefaultsSequenceReportsEachStep) {
     ASSERT_TRUE(db.Open(folder.Path(), entryName));
-    db.InsertDefaultConfig(5);
+    EXPECT_TRUE(db.InsertDefaultConfig(5));
     ASSERT_EQ(ConfigRows().size(), 86u);
 
     // Windows keeps an open file: the delete is refused and says so.
@@ -293,7 +293,7 @@ TEST_F(SettingsDatabaseFile, RestoreDefaultsSequenceReportsEachStep) {
 
     EXPECT_TRUE(db.Close());
     EXPECT_FALSE(db.IsOpened());
-    db.InsertDefaultConfig(6);  // closed: touches no file
+    EXPECT_FALSE(db.InsertDefaultConfig(6));  // closed: touches no file
     EXPECT_EQ(ConfigRows().size(), 86u);
     EXPECT_TRUE(SettingsDatabase::DeleteDatabaseFile(folder.Path(), entryName));
     EXPECT_FALSE(FileExists(path));
@@ -324,7 +324,7 @@ TEST_F(SettingsDatabaseFile, ConcurrentCallersNeitherInterleaveNorDeadlock) {
     constexpr int kPerThread = 15;
     auto writer = [this](int firstProfile) {
         for (int i = 0; i < kPerThread; ++i) {
-            db.InsertDefaultConfig(firstProfile + i);
+            EXPECT_TRUE(db.InsertDefaultConfig(firstProfile + i));
             db.IsOpened();
         }
     };

@@ -31,8 +31,8 @@ TEST_F(OpenDatabaseTest, ConfigValuesReportWhatWasStored) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM t_config_data"), "43");
 
     // Defaults inserted twice: the readers use the first row.
-    db.InsertDefaultConfig(7);
-    db.InsertDefaultConfig(7);
+    EXPECT_TRUE(db.InsertDefaultConfig(7));
+    EXPECT_TRUE(db.InsertDefaultConfig(7));
     ExecOn(File(), "UPDATE t_config_data SET value = 'second' WHERE config_id = (SELECT max(config_id) FROM t_config_data)");
     ASSERT_TRUE(db.Profiles().GetConfigValue(7, L"switch_type", value));
     EXPECT_EQ(value, L"0");
@@ -82,7 +82,7 @@ TEST_F(OpenDatabaseTest, DeletedProfileLeavesItsRowsToNoLaterProfile) {
     for (int i = 1; i <= 3; ++i) {
         int id = db.Profiles().InsertProfile(Profile(L"P"));
         ASSERT_EQ(id, i);
-        db.InsertDefaultConfig(id);
+        EXPECT_TRUE(db.InsertDefaultConfig(id));
         KeyMacroRecord key;
         key.profile = id;
         key.key_code = 4;
@@ -114,6 +114,6 @@ TEST_F(OpenDatabaseTest, DeletedProfileLeavesItsRowsToNoLaterProfile) {
     EXPECT_EQ(db.KeyPerfs().CountKeyPerfs(next), 0);
     EXPECT_EQ(db.Lighting().CountLights(next), 0);
     EXPECT_EQ(db.Lighting().CountMusicLayers(next), 0);
-    db.InsertDefaultConfig(next);
+    EXPECT_TRUE(db.InsertDefaultConfig(next));
     EXPECT_TRUE(db.Profiles().GetConfigValue(next, L"version", value));
 }

@@ -32,7 +32,7 @@ protected:
         Step();   // task 5: the pages and the key table
         Pump();
         ASSERT_EQ(dlg.Shared().Ready(), 1);
-        dlg.ProfileHost().InitProfileLighting(kProfile);
+        EXPECT_TRUE(dlg.ProfileHost().InitProfileLighting(kProfile));
     }
     // Index of the first call of that name (and argument) in the hook calls, -1 when none.
     int CallIndex(const std::string& name, const std::wstring& argument) {
@@ -111,7 +111,7 @@ TEST_F(LostKeyboardTest, AFailedWriteOrReadEndsTheConnectionAndTheChangeIsSentAf
          }},
         {"effect change", 2,
          [&] {
-             database.Lighting().SetActiveLightMode(kProfile, 7);
+             EXPECT_TRUE(database.Lighting().SetActiveLightMode(kProfile, 7));
              dlg.Shared().LightMode() = 7;
              dlg.QueueTask(kTaskSendLightMode);
          },
@@ -167,7 +167,7 @@ TEST_F(LostKeyboardTest, ChangesQueuedWhileTheKeyboardIsAwayAreSentAfterTheNextC
     SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, CommandPath());
     Step();
     ASSERT_EQ(dlg.Shared().Connected(), 0);
-    db.Lighting().SetActiveLightMode(kProfile, 9);
+    EXPECT_TRUE(db.Lighting().SetActiveLightMode(kProfile, 9));
     dlg.Shared().LightMode() = 9;
     dlg.QueueTask(kTaskSendLightMode);
     dlg.QueueTask(kTaskFactoryReset);

@@ -69,7 +69,7 @@ protected:
         Step();   // task 5: the due writes, then the pages and the key table
         Pump();
         ASSERT_EQ(dlg.Shared().Ready(), 1);
-        dlg.ProfileHost().InitProfileLighting(kProfile);
+        EXPECT_TRUE(dlg.ProfileHost().InitProfileLighting(kProfile));
     }
     // Steps the worker until the task queue is empty.
     void RunTasks() {
@@ -444,7 +444,7 @@ TEST_F(UnreliableKeyboardTest, AProfileSwitchWhileAReadOfTheKeyboardRunsKeepsBot
     constexpr int kOther = 3;
     const int targets[] = {kKeyB, 0x06};            // key A's assignment in profiles 2 and 3
     const int actuations[] = {70, 90};              // and its actuation
-    dlg.ProfileHost().InitProfileLighting(kOther);
+    EXPECT_TRUE(dlg.ProfileHost().InitProfileLighting(kOther));
     for (int i = 0; i < 2; ++i) {
         StoreAssignment(kKeyA, targets[i], kProfile + i);
         StoreActuation(kKeyA, actuations[i], kProfile + i);

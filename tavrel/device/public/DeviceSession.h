@@ -199,7 +199,8 @@ public:
     static void DecodeKeyPerf(const uint8_t* bytes, KeyPerfRecord& record);
     // The keyboard's performance table into KeyPerfs() and the profile's rows; false,
     // with both unchanged, while the table is due (a change the keyboard has not taken is
-    // not read over) or unless every piece was acknowledged.
+    // not read over), unless every piece was acknowledged, and when the database refused
+    // the rows.
     bool ReadKeyPerformance(int profile);
     // The performance profile's rows. False when the keyboard did not take them, they
     // could not be read, no complete key position table of it is held, or no profile is

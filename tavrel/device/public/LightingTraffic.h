@@ -46,7 +46,8 @@ public:
     // (nothing is built): they stay due. True when taken.
     [[nodiscard]] bool SendKeyColors();
     // The keyboard's light mode and key colours into the profile; false, with the
-    // database unchanged, unless every read was acknowledged. Only the keys of
+    // database unchanged, unless every read was acknowledged; false too when the database
+    // refused what was read (it keeps what it holds). Only the keys of
     // `layoutKeys` (the loaded layout's key codes; all when empty) get colour rows.
     bool ReadLighting(int profile, const std::set<int>& layoutKeys = {});
     // One music frame of these key colours; false when a piece was not acknowledged (the

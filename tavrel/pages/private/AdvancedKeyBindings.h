@@ -45,7 +45,8 @@ KeyMacroRecord NoActionRow();
 // After the advanced key `macroId` was deleted: every key of the profile bound to it gets
 // its default back on `layer` (on layer 0 a pair's partner too; on other layers the row
 // of profile 1, layer + 100, else NoActionRow). Returns the key tables
-// the worker must write again (the bits combined), 0 when no key was bound.
+// the worker must write again (the bits combined), 0 when no key was bound, and -1 when
+// the rows could not be read or the database refused them (none of them is stored).
 int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int layer, int macroId);
 
 // One DKS key slot as a step row: the key it sends and the stages it acts at.
@@ -57,7 +58,7 @@ struct DksStepRow {
 
 // Stores an advanced key edited in the editor: a new key (macroId 0 or less) is inserted,
 // an existing one gets its five editable columns rewritten. A DKS key's step rows are then
-// replaced by `steps`. Returns the key's row id; 0 or less when the insert failed (no
-// step rows are written then).
+// replaced by `steps`, all in one transaction. Returns the key's row id; 0 when the
+// database refused any of it (nothing of it is kept then).
 int StoreAdvancedKey(SettingsDatabase& database, int macroId, const MagneticKeyRecord& key,
                      const std::vector<DksStepRow>& steps);

@@ -131,8 +131,9 @@ private:
     // gets its default assignment; 0 when no key is current.
     LRESULT ResetAdvancedPageKey();
     // The editor's saved key (row id) bound to the key selected on the picture: its key
-    // rows, a pair's performance values and the due advanced-key table stored.
-    void BindSavedAdvancedKey(int profile, int macroId, KeyboardCtrl* picture);
+    // rows, a pair's performance values and the due advanced-key table stored. False,
+    // with the user told and nothing else changed, when the database refused the rows.
+    bool BindSavedAdvancedKey(int profile, int macroId, KeyboardCtrl* picture);
     // Closes an open editor and opens one on a stored advanced key (kind from its type).
     void OpenStoredAdvancedKey(int type, int profile, int keyValue, int macroId);
     // A new editor (kind 1-6) as a child window at m_editorPlace.
@@ -141,15 +142,19 @@ private:
     // inside a modal loop of its own is hidden and freed when the loop ends.
     void DropAdvancedKeyEditor();
     // Deletes the stored advanced key (its step rows with it); an editor open on it is
-    // closed. False when it could not be deleted.
+    // closed. False when it could not be deleted (the user is told when the database
+    // refused it).
     bool DeleteAdvancedKey(int macroId);
     // The flags an SOCD or OKS pair set in its keys' rapid-trigger words (bits 4-7) are
     // cleared in the performance page's keys, their rows and the keyboard's table; the
     // keys' actuation and rapid trigger stay.
     void ClearPairFlags(const MagneticKeyRecord& key);
     // After a delete: the keys bound to the advanced key get their defaults back on the
-    // current layer, and the key maps are sent.
+    // current layer, and the key maps are sent; when the rows could not be stored the
+    // user is told and nothing is sent.
     void RestoreKeysOfAdvancedKey(int profile, int macroId);
+    // Tells the user that the database refused a change of the advanced keys; false.
+    bool TellNotStored();
     // The list (and the column around it) reaches down to the window's bottom while no
     // editor is open, and stops above the editor's place while one is.
     void PlaceAdvancedKeyList(bool editorOpen);

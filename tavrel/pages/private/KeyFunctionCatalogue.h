@@ -28,7 +28,7 @@ struct NumberedMacro {
     CString name;
     int steps = 0;
 };
-// The stored macros in the keyboard's order and numbering.
+// The stored macros in the keyboard's order and numbering; none when they cannot be read.
 std::vector<NumberedMacro> KeyboardMacros();
 // The label of a key that plays macro `number`: "M%d", or "M%d\n(%d)" with its steps.
 CString MacroKeyLabel(int number, int steps);

@@ -66,8 +66,9 @@ public:
 
     // The default rows of a new profile: each key of the page's picture as itself on
     // layer 0 and as the first function layer on layer 1; nothing when the profile has rows.
-    void InitProfileKeyMap(int profile);
-    void InitProfile(int profile) override { InitProfileKeyMap(profile); }
+    // False when they could not be stored.
+    [[nodiscard]] bool InitProfileKeyMap(int profile);
+    [[nodiscard]] bool InitProfile(int profile) override { return InitProfileKeyMap(profile); }
     // Restores the default assignment of the key on the current layer; queues task 7.
     void AssignKeyToSelected(int keyCode) override;
     // Restores the default of every key row of the current layer; queues task 7.
@@ -89,10 +90,12 @@ private:
     // The default row of a key on layer 0 (the Fn key: the first function layer).
     static void SetDefaultAssignment(KeyMacroRecord& row, int keyCode);
     // Layer 0: the row of the key back to its default, and the partner of a key pair
-    // too. Other layers: the keyboard's own default row of that layer, else none.
-    void RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row);
+    // too (stored here). Other layers: the keyboard's own default row of that layer, else
+    // none. False when the partner's row was not stored.
+    [[nodiscard]] bool RestoreKeyDefault(int profile, int keyCode, KeyMacroRecord& row);
     // Stores the assignment on the key of the current layer (a keyboard key of code 3
-    // without modifier disables the key); false without a profile.
+    // without modifier disables the key); false without a profile, and false, with the
+    // user told and the labels read again, when the database refused it.
     bool StoreKeyAssignment(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
     // The same, and the key maps' send (task 7) queued when it was stored.
     bool StoreKeyAssignmentAndSend(int keyCode, int type, int value, const CString& desc, int value2 = 0, int value3 = 0);
@@ -110,7 +113,10 @@ private:
     // The WIN, MAC, Dvorak, Colemak and Workman layouts (0 to 4) over the current layer,
     // stored and sent (task 7).
     void ApplyLayoutPreset(int preset);
-    void StoreLayoutPreset(int preset);
+    // False, with nothing of it stored, when the database refused the rows.
+    [[nodiscard]] bool StoreLayoutPreset(int preset);
+    // Tells the user that the database refused a change; false (nothing to send).
+    bool TellNotStored();
 
     // --- the pickers ---
     // The layer and function tabs, the catalogue's headings and list, the palette and the

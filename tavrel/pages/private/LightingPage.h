@@ -152,6 +152,10 @@ private:
     // The lighting profile's row of the mode shown, changed by `change`, stored and sent
     // (task 9); nothing when the row cannot be read.
     void StoreModeRow(const std::function<void(LightRecord&)>& change);
+    // A change the database refused: the user told, and the page showing the stored
+    // lighting again (the picture's key colours too with `keyColors`). False, so that
+    // nothing is sent for it.
+    bool NotStored(bool keyColors = false);
 
     LightingPageHost& m_host;
     MDialog& m_window;   // owner of the page's menus

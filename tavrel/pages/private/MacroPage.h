@@ -57,10 +57,14 @@ public:
     void LoadMacroSteps(int macroId);
     // Play times, delay option and link count of the selected macro, then task 8 behind
     // the wait dialog (and the key maps after it when new play times reach keys that
-    // play the macro). `storeSteps` (the steps' store) runs first, in the same change.
-    void SaveMacroSettings(const std::function<void()>& storeSteps = {});
+    // play the macro). `storeSteps` (the steps' store, false when refused) runs first, in
+    // the same transaction: when the database refuses either, nothing of them is kept or
+    // sent, the user is told and the editor shows the stored macro again.
+    void SaveMacroSettings(const std::function<bool()>& storeSteps = {});
     // The settings stored as one change with `storeSteps`, and sent (SaveMacroSettings).
-    void StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<void()>& storeSteps);
+    void StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<bool()>& storeSteps);
+    // Tells the user that the database refused a change of the macros.
+    void TellNotStored() const;
     // Whether a key of any profile plays the macro (also when that cannot be read).
     static bool KeysPlayMacro(int macroId);
     // The step list becomes the selected macro's stored steps (a recording running is

@@ -21,6 +21,7 @@
 #include "CRect.h"
 #include "SharedDeviceState.h"
 #include "LightingControls.h"
+#include "MusicLayerRecord.h"
 #include "PageViews.h"
 #include "ScopedLock.h"
 
@@ -86,6 +87,10 @@ private:
     void OnMusicBackgroundBrightness();
     // Changes visualizer settings under its frame lock.
     void ChangeVisualizer(const std::function<void(Visualizer&)>& change);
+    // One field of the lighting profile's music row replaced and the row written back;
+    // when the database refuses it, the user is told and the tab and the visualizer show
+    // the stored row again.
+    void StoreMusicField(const std::function<void(MusicLayerRecord&)>& change);
 
     LightingPageHost& m_host;
     LightingControls& m_controls;   // the page's controls, the music ones among them

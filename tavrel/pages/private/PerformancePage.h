@@ -137,7 +137,7 @@ public:
     // runs on the UI thread).
     void ApplyPrecision() override;
     // The default key rows of a new profile, one for each key of the picture.
-    void InitProfile(int profile) override;
+    [[nodiscard]] bool InitProfile(int profile) override;
     // The page's notifications: true when the id is the page's, with the handler's answer
     // in result.
     bool Route(UINT ctrlId, UINT code, LRESULT& result);
@@ -211,8 +211,11 @@ private:
     void ShowAllKeys();
     // Every row of the profile that has a key with values of its own takes them. False
     // when the rows could not be read or written, or the profile has none: nothing is
-    // to be sent then.
-    [[nodiscard]] bool StoreKeys(int profile) const;
+    // to be sent then. Rows the database refused are told (NotStored).
+    [[nodiscard]] bool StoreKeys(int profile);
+    // A change the database refused: the user is told and the page shows the stored
+    // profile again. False, so that nothing is sent for it (0 for a handler).
+    bool NotStored();
     // The guards of the sliders and their reset buttons; true when the handler may go on.
     bool SliderMayChange();
     LRESULT OnSliderEvent(int profile, const SliderBinding& binding, int event);
@@ -227,5 +230,6 @@ private:
     };
     std::vector<SwitchRow> m_switchRows;
     PRECISION m_precision;   // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
+    bool m_showingStored = false;   // NotStored is loading the stored profile
     KeyPerfModel m_keys{perf_page::kPrecision};
 };

@@ -54,6 +54,7 @@ public:
 
     // What the opener hands in before creating the window.
     void SetDeviceInfo(const CString& deviceName, const CString& firmwareVersion);
+    // Also after: the device lists made show the values.
     void SetDeviceSettings(int tickRate, int debounceLevel, int reportRate, int tachyonMode);
     void SetSoftwareVersion(const CString& version) { m_strSoftwareVersion = version; }
     // The maker's web page (opened only when it is an http or https address).

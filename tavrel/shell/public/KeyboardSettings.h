@@ -95,8 +95,12 @@ public:
     const CString& FirmwareVersion() const { return m_firmwareVersion; }
 
 private:
-    // Stores one device setting (index in m_deviceSettings) and queues task 14.
+    // Stores one device setting (index in m_deviceSettings) and queues task 14. A value
+    // the database refused is told, sends nothing, and the lists show the stored values.
     LRESULT StoreDeviceSetting(int index, int value);
+    // The device settings held (m_deviceSettings) on the settings page's lists and the
+    // settings dialog's (UI thread).
+    void ShowDeviceSettings();
 
     MDialog& m_window;
     WindowThread& m_thread;

@@ -33,8 +33,12 @@ public:
         (void)item;
         return 0;
     }
-    // The page's default rows of a new profile (any thread).
-    virtual void InitProfile(int profile) { (void)profile; }
+    // The page's default rows of a new profile (any thread); false when they could not be
+    // stored.
+    [[nodiscard]] virtual bool InitProfile(int profile) {
+        (void)profile;
+        return true;
+    }
     // The profile chosen in the page's profile box; 0 without one.
     virtual int SelectedProfile() const { return 0; }
 };

@@ -69,7 +69,10 @@ private:
     // is).
     std::vector<MComboBox*> Boxes() const;
     MComboBox* ReferenceBox() const;
-    // The profile becomes the active one and the current one of every page.
+    // The profile is stored as the active one (the one the next start opens on); false,
+    // with the user told, when the database refused it.
+    bool StoreActive(int id);
+    // The profile becomes the current one of every page.
     void MakeCurrent(int id);
     // A stored profile added to every box under that name, selected, made current and
     // sent to the keyboard behind the wait dialog.

@@ -24,10 +24,11 @@ public:
     // the old profile's tables until the apply has run: a read of them meanwhile (a
     // layer report, a reload) stores nothing into the newly selected profile's rows.
     virtual void SelectProfileAndApply(const std::function<void()>& select) = 0;
-    // The default rows of a new profile (key assignment, performance and lighting pages).
-    virtual void InitProfileKeyMap(int profile) = 0;
-    virtual void InitProfilePerformance(int profile) = 0;
-    virtual void InitProfileLighting(int profile) = 0;
+    // The default rows of a new profile (key assignment, performance and lighting pages);
+    // false when they could not be stored.
+    [[nodiscard]] virtual bool InitProfileKeyMap(int profile) = 0;
+    [[nodiscard]] virtual bool InitProfilePerformance(int profile) = 0;
+    [[nodiscard]] virtual bool InitProfileLighting(int profile) = 0;
     // The macro page's list again from the database.
     virtual void LoadMacroList() = 0;
 

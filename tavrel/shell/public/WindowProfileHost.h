@@ -61,9 +61,9 @@ public:
     void SelectProfileAndApply(const std::function<void()>& select) override;
     // The default rows of a new profile: the key assignment and performance pages', and
     // every light mode with the music layer (any thread; the database's rows only).
-    void InitProfileKeyMap(int profile) override;
-    void InitProfilePerformance(int profile) override;
-    void InitProfileLighting(int profile) override;
+    [[nodiscard]] bool InitProfileKeyMap(int profile) override;
+    [[nodiscard]] bool InitProfilePerformance(int profile) override;
+    [[nodiscard]] bool InitProfileLighting(int profile) override;
     void LoadMacroList() override;
 
     // The profile chosen in the key assignment page's profile box (the current profile

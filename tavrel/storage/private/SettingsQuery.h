@@ -9,6 +9,7 @@
 #include "RowsRead.h"
 #include "SQLiteAutoTransaction.h"
 #include "SQLiteStatement.h"
+#include "ScopedLock.h"
 
 #include <deque>
 #include <string>
@@ -157,4 +158,29 @@ bool WriteAll(SQLiteDB& db, const char* sql, const std::vector<Record>& records,
         if (!query.Run()) return false;
     }
     return transaction.End();
+}
+
+// The one-statement readers of the settings database's parts: each takes the database's
+// lock, runs `sql` with its parameters bound in order to the integer `keys`, and reads
+// as ReadAll, ReadFirst and SettingsQuery::ReadInt do.
+template <class Record, class... Keys>
+RowsRead ReadRows(SQLiteDB& db, CriticalSection& lock, const char* sql, RecordList<Record>& records, Keys... keys) {
+    ScopedLock locked(lock);
+    SettingsQuery query(db, sql);
+    (query.Int(keys), ...);
+    return ReadAll(query, records);
+}
+template <class Record, class... Keys>
+bool ReadRow(SQLiteDB& db, CriticalSection& lock, const char* sql, Record& record, Keys... keys) {
+    ScopedLock locked(lock);
+    SettingsQuery query(db, sql);
+    (query.Int(keys), ...);
+    return ReadFirst(query, record);
+}
+template <class... Keys>
+int ReadNumber(SQLiteDB& db, CriticalSection& lock, const char* sql, Keys... keys) {
+    ScopedLock locked(lock);
+    SettingsQuery query(db, sql);
+    (query.Int(keys), ...);
+    return query.ReadInt();
 }

@@ -18,24 +18,24 @@ public:
     using SettingsRows::SettingsRows;
 
     int CountKeyMacros(int profile);
-    bool InsertKeyMacros(const std::vector<KeyMacroRecord>& records);
+    [[nodiscard]] bool InsertKeyMacros(const std::vector<KeyMacroRecord>& records);
     // Changes the row of the record's profile, layer and key code; never inserts.
-    bool UpdateKeyMacro(const KeyMacroRecord& record);
-    bool UpdateKeyMacros(const std::vector<KeyMacroRecord>& records);
+    [[nodiscard]] bool UpdateKeyMacro(const KeyMacroRecord& record);
+    [[nodiscard]] bool UpdateKeyMacros(const std::vector<KeyMacroRecord>& records);
     bool GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroRecord& record);
     RowsRead GetKeyMacrosOfLayer(int profile, int fnLayer, RecordList<KeyMacroRecord>& records);
     RowsRead GetKeyMacrosOfProfile(int profile, RecordList<KeyMacroRecord>& records);
     RowsRead GetAllKeyMacros(RecordList<KeyMacroRecord>& records);
-    int InsertMagneticKey(const MagneticKeyRecord& record);
+    [[nodiscard]] int InsertMagneticKey(const MagneticKeyRecord& record);
     RowsRead GetMagneticKeysOfProfile(int profile, RecordList<MagneticKeyRecord>& records);
     bool GetMagneticKey(int macroId, MagneticKeyRecord& record);
     // Writes the two keys, their names and the reserved value of the row macroId.
-    bool UpdateMagneticKey(int macroId, const MagneticKeyRecord& record);
+    [[nodiscard]] bool UpdateMagneticKey(int macroId, const MagneticKeyRecord& record);
     // Deletes the advanced key and its steps; the assignments that point to it are the
     // caller's to change.
-    bool DeleteMagneticKey(int macroId);
-    int InsertKeyItem(const KeyItemRecord& record);
-    bool DeleteKeyItems(int macroId);
+    [[nodiscard]] bool DeleteMagneticKey(int macroId);
+    [[nodiscard]] int InsertKeyItem(const KeyItemRecord& record);
+    [[nodiscard]] bool DeleteKeyItems(int macroId);
     // Steps in the order they were inserted.
     RowsRead GetKeyItems(int macroId, RecordList<KeyItemRecord>& records);
 };

@@ -15,8 +15,8 @@ public:
     using SettingsRows::SettingsRows;
 
     int CountKeyPerfs(int profile);
-    bool InsertKeyPerfs(const std::vector<KeyPerfRecord>& records);
+    [[nodiscard]] bool InsertKeyPerfs(const std::vector<KeyPerfRecord>& records);
     // Changes the rows of each record's profile and key code; never inserts.
-    bool UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records);
+    [[nodiscard]] bool UpdateKeyPerfs(const std::vector<KeyPerfRecord>& records);
     RowsRead GetKeyPerfs(int profile, RecordList<KeyPerfRecord>& records);
 };

@@ -17,21 +17,21 @@ public:
     using SettingsRows::SettingsRows;
 
     // A new macro played once with playback option 1.
-    int AddMacro(const CString& name);
-    int InsertMacro(const MacroRecord& record);
+    [[nodiscard]] int AddMacro(const CString& name);
+    [[nodiscard]] int InsertMacro(const MacroRecord& record);
     // Writes everything but the name.
-    bool UpdateMacro(const MacroRecord& record);
-    bool RenameMacro(int macroId, const CString& name);
+    [[nodiscard]] bool UpdateMacro(const MacroRecord& record);
+    [[nodiscard]] bool RenameMacro(int macroId, const CString& name);
     // Deletes the macro and its steps; the keys that played it go back to the keyboard's
     // default assignment and keep their rows.
-    bool DeleteMacro(int macroId);
+    [[nodiscard]] bool DeleteMacro(int macroId);
     bool GetMacro(int macroId, MacroRecord& record);
     RowsRead GetAllMacros(RecordList<MacroRecord>& records);
-    int InsertMacroStep(const MacroStepRecord& record);
-    bool InsertMacroSteps(const std::vector<MacroStepRecord>& records);
+    [[nodiscard]] int InsertMacroStep(const MacroStepRecord& record);
+    [[nodiscard]] bool InsertMacroSteps(const std::vector<MacroStepRecord>& records);
     // Steps sorted by record_index.
     RowsRead GetMacroSteps(int macroId, RecordList<MacroStepRecord>& records);
-    bool DeleteMacroSteps(int macroId);
+    [[nodiscard]] bool DeleteMacroSteps(int macroId);
     int CountAllMacroSteps();
     int CountMacroSteps(int macroId);
 };

@@ -14,19 +14,19 @@ public:
     using SettingsRows::SettingsRows;
 
     // True only when a stored value was changed; a key without a row is not added.
-    bool SetConfigValue(int profile, const CString& key, const CString& value);
+    [[nodiscard]] bool SetConfigValue(int profile, const CString& key, const CString& value);
     // The value is emptied first; true when the key has a row for the profile.
     bool GetConfigValue(int profile, const CString& key, CString& value);
-    int InsertProfile(const ProfileRecord& record);
+    [[nodiscard]] int InsertProfile(const ProfileRecord& record);
     // Deletes the profile's own row only; ids are never reused.
-    bool DeleteProfile(int profile);
-    bool RenameProfile(int profile, const CString& name);
+    [[nodiscard]] bool DeleteProfile(int profile);
+    [[nodiscard]] bool RenameProfile(int profile, const CString& name);
     bool GetProfileName(int profile, CString& name);
     // The profiles of type 1 in ascending id.
     RowsRead GetProfiles(RecordList<ProfileRecord>& records);
     // Makes the profile the only active one; false, with the previous choice kept, when
     // no profile has that id.
-    bool SetActiveProfile(int profile);
+    [[nodiscard]] bool SetActiveProfile(int profile);
     // 0 when no profile is active.
     int GetActiveProfile();
 };

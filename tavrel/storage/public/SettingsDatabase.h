@@ -6,8 +6,11 @@
 // written through the database's part for them (KeyAssignments, Profiles, KeyPerfs,
 // Macros, Lighting), which shares the connection and the lock.
 //
-// Conventions of the statement methods: writers answer whether the statement ran;
-// inserters of one row answer the new row id, 0 on failure; readers of one row fill the
+// Conventions of the statement methods: writers answer whether the change was stored,
+// and false when it was refused (no database open, a file that is read-only or full, a
+// statement the file's rules refuse); their answer must be looked at, so that a refused
+// change is never shown or sent as made. Inserters of one row answer the new row id, 0
+// on failure; readers of one row fill the
 // caller's record only when a row was found; list readers answer the number of records
 // in the list afterwards, or that they failed (RowsRead: a failure is no empty list); bulk writers run all their rows in one transaction and either
 // write every row or none. Every method fails quietly while no database is open.
@@ -79,10 +82,10 @@ public:
     // Runs several writers as one transaction under the lock: writers that open a
     // transaction of their own join it. When `writers` answers false or the commit
     // fails, nothing any of them wrote is kept.
-    bool RunInOneTransaction(const std::function<bool()>& writers);
+    [[nodiscard]] bool RunInOneTransaction(const std::function<bool()>& writers);
 
     // The 43 default configuration rows for a profile; true when every row was written.
-    bool InsertDefaultConfig(int profile);
+    [[nodiscard]] bool InsertDefaultConfig(int profile);
 
     // Every stored setting of the profile (see ProfileSnapshot), read in one read
     // transaction: the statements share one read lock, and no write comes between them.

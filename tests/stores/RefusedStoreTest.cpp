@@ -1,0 +1,260 @@
+// Changes the settings database refuses, made on the pages of a real main window with
+// mouse messages against the simulated keyboard: a trigger on the database file refuses
+// the row's update. The page then shows what is stored, nothing is written to the
+// keyboard, and the user is told in the notice; with the trigger gone the same input is
+// stored and written. Each test has a device name (and so a registry key, data folder and
+// database) of its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "DataFolder.h"
+#include "KeyFunctionCatalogue.h"
+#include "KeyLayerCtrl.h"
+#include "KeyValueList.h"
+#include "KeyboardCtrl.h"
+#include "KeyboardDlg.h"
+#include "LanguageText.h"
+#include "LightingPage.h"
+#include "MListBoxEx.h"
+#include "MTabCtrl.h"
+#include "MainWindowFixture.h"
+#include "PageId.h"
+#include "SettingsDatabase.h"
+#include "ShellServices.h"
+#include "SimKeyboard.h"
+#include "WideToUtf8.h"
+#include "WindowPicture.h"
+#include "../support/PageAccess.h"
+
+namespace {
+
+constexpr UINT kKeyPicture = 73, kResetKey = 77, kFunctionTabs = 84, kCatalogue = 87;
+constexpr int kNotSavedTitleText = 1774, kChangeNotStoredText = 1745;
+// The commands that write a table to the keyboard: the settings block (light mode and
+// device settings), key maps, key colours, macros, key performance and the three
+// advanced-key tables.
+constexpr uint8_t kWriteCommands[] = {0x06, 0x09, 0x0B, 0x0D, 0xA1, 0xA3, 0xA5, 0xA7};
+
+struct ShownBox {
+    std::wstring message;
+    std::wstring title;
+    int style = 0;
+};
+std::vector<ShownBox> g_boxes;
+int RecordBox(HWND, const CString& message, const CString& title, int style) {
+    g_boxes.push_back({message.GetString(), title.GetString(), style});
+    return IDOK;
+}
+
+class RefusedStoreTest : public MainWindowFixture<> {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        g_boxes.clear();
+        shell_services::SetShowMessageBox(&RecordBox);
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_TRUE(WaitConnected([&] { return dlg->Frame().Controls().homePanel && !dlg->Frame().Controls().homePanel->IsVisible(); }));
+        PumpFor(200);
+        picture = dynamic_cast<KeyboardCtrl*>(dlg->GetControl(kKeyPicture));
+        ASSERT_NE(picture, nullptr);
+        keyProfile = dlg->ProfileHost().SelectedKeyProfile();
+        ASSERT_GT(keyProfile, 0);
+    }
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        shell_services::SetShowMessageBox(nullptr);
+    }
+
+    KeyboardCtrl* picture = nullptr;
+    int keyProfile = 0;
+
+    // SQL run on the database file through a connection of its own, as another program
+    // would.
+    void ChangeFile(const char* sql) {
+        const auto connected = dlg->Session().ConnectedEntry();
+        ASSERT_TRUE(connected.has_value());
+        const std::string path = WideToUtf8(SettingsDatabase::DatabasePath(GetDataFolder(), connected->name));
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+    }
+    void ShowPage(PageId page) {
+        MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->GetItemCount(); ++i) {
+            if (tabs->GetItemID(i) == page) tabs->SetSelectItem(i);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == page && dlg->Worker().Tasks().Count() == 0; }));
+        PumpFor(100);
+    }
+    // A left click at a point of the window's client area, as real messages.
+    void Click(POINT point) {
+        const LPARAM at = MAKELPARAM(point.x, point.y);
+        ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
+        ::SendMessageW(window, WM_MOUSEMOVE, 0, at);   // the second move reaches a control inside a page
+        ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(window, WM_LBUTTONUP, 0, at);
+        ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+        PumpFor(30);
+    }
+    // A click at the centre of a part of a control (the part in the control's coordinates).
+    void ClickIn(UINT id, const CRect& part) {
+        const CRect area = dlg->GetControl(id)->GetRect();
+        Click({area.left + (part.left + part.right) / 2, area.top + (part.top + part.bottom) / 2});
+    }
+    void ClickControl(UINT id) { ClickIn(id, CRect(CPoint(0, 0), dlg->GetControl(id)->GetRect().Size())); }
+
+    // --- the key page ---
+    void SelectKey(int code) {
+        const POINT offset = picture->GetPictureOffset();
+        const CRect area = picture->GetRect();
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            if (key->code != code) continue;
+            Click({area.left + offset.x + (key->rect.left + key->rect.right) / 2, area.top + offset.y + (key->rect.top + key->rect.bottom) / 2});
+        }
+        ASSERT_EQ(picture->GetCurrentKeyValue(), code);
+    }
+    void ChooseFunctionTab(int index) {
+        auto* tabs = dynamic_cast<KeyTypeTab*>(dlg->GetControl(kFunctionTabs));
+        ASSERT_NE(tabs, nullptr);
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);   // the tabs get their cells
+        ClickIn(kFunctionTabs, tabs->GetItemRect(index));
+        ASSERT_EQ(tabs->GetSelectItem(), index);
+    }
+    void PickFunction(const wchar_t* text) {
+        for (const CatalogueEntry& entry : FunctionCatalogue()) {
+            if (entry.text == text) ClickIn(kCatalogue, entry.cell);
+        }
+    }
+    KeyMacroRecord Row(int code) {
+        KeyMacroRecord row;
+        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(keyProfile, 0, code, row)) << code;
+        return row;
+    }
+    CString LabelOf(int code) {
+        for (const KEY_INFO* key : picture->GetKeyItems()) {
+            if (key->code == code) return key->name;
+        }
+        return L"?";
+    }
+    // The assignment as the row holds it and the picture labels it.
+    std::wstring KeyShown(int code) {
+        const KeyMacroRecord row = Row(code);
+        return std::to_wstring(row.macro_type) + L" " + std::to_wstring(row.macro_value) + L" " + row.macro_desc.GetString() + L" | " +
+               LabelOf(code).GetString();
+    }
+
+    // --- the lighting page ---
+    LightingControls& Light() { return LightingPageOf(*dlg).Controls(); }
+    int LightProfile() { return dlg->Shared().LightProfile(); }
+    // Item `index` of a tile list as it was last drawn (tiles of 80 x 50, 10 apart).
+    void ClickEffect(int mode) {
+        MListBoxEx* list = Light().effectList;
+        int index = -1;
+        for (int i = 0; i < list->GetLightCount(); ++i) {
+            if (list->GetItemData(i) == mode) index = i;
+        }
+        ASSERT_GE(index, 0) << mode;
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const CRect rect = list->GetRect();
+        const int perRow = 1 + (rect.Width() - 80 - 1) / 90;
+        Click({rect.left + (index % perRow) * 90 + 40, rect.top + (index / perRow) * 60 + 25});
+    }
+    // The active mode as stored and as the effect list selects it.
+    std::wstring EffectShown() {
+        return std::to_wstring(db.Lighting().GetActiveLightMode(LightProfile())) + L" | " + std::to_wstring(Light().effectList->GetCurData());
+    }
+
+    // The write commands the keyboard received since it was last cleared.
+    std::vector<uint8_t> WritesReceived() {
+        std::vector<uint8_t> writes;
+        for (uint8_t command : kWriteCommands) {
+            if (!keyboard.ReceivedCommands(command).empty()) writes.push_back(command);
+        }
+        return writes;
+    }
+};
+
+}  // namespace
+
+// A table over the pages' writers: each refused by a trigger, then taken once the trigger
+// is gone.
+TEST_F(RefusedStoreTest, ARefusedChangeShowsWhatIsStoredSendsNothingAndIsTold) {
+    const struct Case {
+        const char* name;
+        PageId page;
+        const char* trigger;              // refuses the change's rows
+        std::function<void()> prepare;    // before the trigger
+        std::function<void()> act;        // the user's input
+        std::function<std::wstring()> shown;   // what is stored, with what the page shows
+        uint8_t write;                    // the command that takes the change to the keyboard
+    } cases[] = {
+        {"catalogue function on a key", kKeyPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {},
+         [&] {
+             SelectKey(20);
+             ChooseFunctionTab(1);
+             PickFunction(L"Vol+");
+         },
+         [&] { return KeyShown(20); }, 0x09},
+        {"reset of a key", kKeyPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {
+             SelectKey(21);
+             ChooseFunctionTab(1);
+             PickFunction(L"Vol-");
+             ASSERT_TRUE(WorkerIdle());
+         },
+         [&] {
+             SelectKey(21);
+             ClickControl(kResetKey);
+         },
+         [&] { return KeyShown(21); }, 0x09},
+        {"effect chosen", kLightPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_light_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {},
+         [&] { ClickEffect(7); },
+         [&] { return EffectShown(); }, 0x06},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(c.page);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        const std::wstring before = c.shown();
+        ASSERT_NO_FATAL_FAILURE(ChangeFile(c.trigger));
+        ASSERT_TRUE(WorkerIdle());
+        keyboard.ClearReceived();
+        g_boxes.clear();
+
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        ASSERT_TRUE(WorkerIdle());
+        PumpFor(200);
+        EXPECT_EQ(c.shown(), before);
+        EXPECT_EQ(WritesReceived(), std::vector<uint8_t>{});
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].title, GetLanguageText(L"KB.DIALOG", kNotSavedTitleText).GetString());
+        EXPECT_EQ(g_boxes[0].message, GetLanguageText(L"KB.DIALOG", kChangeNotStoredText).GetString());
+        EXPECT_EQ(g_boxes[0].style, shell_services::kNoticeStyle);
+        const std::string file = std::string("refused_store_") + std::to_string(&c - cases) + ".png";
+        EXPECT_FALSE(SaveWindowPicture(window, std::wstring(file.begin(), file.end()).c_str()).Empty());
+
+        // Taken once the file takes it: the same input changes what is shown and is sent.
+        ASSERT_NO_FATAL_FAILURE(ChangeFile("DROP TRIGGER refuse;"));
+        keyboard.ClearReceived();
+        g_boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        ASSERT_TRUE(WorkerIdle());
+        EXPECT_NE(c.shown(), before);
+        EXPECT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(c.write).empty(); }));
+        EXPECT_TRUE(g_boxes.empty());
+    }
+}
