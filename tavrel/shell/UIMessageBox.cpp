@@ -203,6 +203,8 @@ int ShowMessageBox(HWND owner, const CString& message, const CString& title, int
     }
     auto box = std::make_unique<CUIMessageBox>();
     if (!CreateBox(*box, owner, message, title, mode)) return IDCANCEL;
+    // The owner's pages take no edit while the box waits for its answer.
+    const shell_services::ModalBoxRun running(owner);
     return static_cast<int>(box->ShowModal(SW_SHOWNORMAL));
 }
 

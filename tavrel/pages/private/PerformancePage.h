@@ -213,6 +213,12 @@ private:
     // when the rows could not be read or written, or the profile has none: nothing is
     // to be sent then.
     [[nodiscard]] bool StoreKeys(int profile) const;
+    // True when the page takes no edit now: calibration runs, or a modal box of the
+    // window waits for its answer. A refused edit puts the page's controls back to what
+    // the profile stores (the control the user moved shows its stored value again).
+    bool EditRefused();
+    // The page's controls (not the keys) as the profile read stores them.
+    void ShowStoredControls(const ProfileSnapshot& stored);
     // The guards of the sliders and their reset buttons; true when the handler may go on.
     bool SliderMayChange();
     LRESULT OnSliderEvent(int profile, const SliderBinding& binding, int event);
@@ -228,4 +234,5 @@ private:
     std::vector<SwitchRow> m_switchRows;
     PRECISION m_precision;   // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     KeyPerfModel m_keys{perf_page::kPrecision};
+    bool m_puttingBack = false;   // EditRefused is showing the stored controls (UI thread)
 };
