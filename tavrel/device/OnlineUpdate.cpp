@@ -20,8 +20,14 @@ namespace {
 // Texts of "KB.DIALOG".
 constexpr int kUpToDateText = 1064;     // settings page: nothing newer found
 constexpr int kNewVersionText = 1065;   // settings page: before ":v" and the version
+constexpr int kUpdateTitleText = 1057;
+constexpr int kNotDownloadedText = 1656;   // the firmware could not be downloaded: what to do
 
 CString DialogText(int id) { return shell_services::GetLanguageText(L"KB.DIALOG", id); }
+
+// A firmware update the user asked for found no image to flash: said, with what else
+// updates the keyboard (the standalone updater).
+void TellNotDownloaded(HWND window) { shell_services::ShowDialogTextBox(window, kUpdateTitleText, kNotDownloadedText); }
 
 // The settings page's line for an answered check.
 CString VersionCheckText(const UpdateCheckResult& result) {
@@ -102,12 +108,27 @@ void OnlineUpdate::DownloadAndFlashFirmware() {
     const HWND window = m_host.UpdateProgressWindow();
     CString image = DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder,
                                           LatestFirmwareVersion(), GetDataFolder(), window);
-    if (image.IsEmpty()) return;   // no archive, or no image in it
+    // No archive, or no image in it: the user asked for the update and is told.
+    if (image.IsEmpty()) {
+        TellNotDownloaded(window);
+        return;
+    }
     m_shared.FirmwarePending() = 1;
     // Every outcome is shown to the user and the image is gone afterwards: a later
     // attempt downloads it again, so nothing is pending any more.
     FlashDownloadedFirmware(image, vendorId, productId, window);
     m_shared.FirmwarePending() = 0;
+}
+
+CString OnlineUpdate::DownloadBootLoaderImage(const CString& addressPart, HWND window) {
+    if (m_software.firmwareUrl.IsEmpty()) return CString();
+    HttpTransfer transfer;
+    CString version =
+        QueryLatestVersion(transfer, FirmwareVersionUrl(m_software.firmwareUrl, addressPart), kFirmwareVersionMaxLength);
+    if (version.IsEmpty()) return CString();
+    SetLatestVersion(m_latestFirmwareVersion, version);
+    return DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder, version, GetDataFolder(),
+                                 window);
 }
 
 void OnlineUpdate::FlashBootLoaderFirmware() {
@@ -118,17 +139,14 @@ void OnlineUpdate::FlashBootLoaderFirmware() {
         addressPart = model->second.addressPart;
         m_layoutFolder = model->second.modelFolder;
     }
-    // Without a firmware server, or without an answer from it, there is nothing to flash.
-    if (m_software.firmwareUrl.IsEmpty()) return;
-    HttpTransfer transfer;
-    CString version =
-        QueryLatestVersion(transfer, FirmwareVersionUrl(m_software.firmwareUrl, addressPart), kFirmwareVersionMaxLength);
-    if (version.IsEmpty()) return;
-    SetLatestVersion(m_latestFirmwareVersion, version);
     const HWND window = m_host.UpdateProgressWindow();
-    CString image =
-        DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder, version, GetDataFolder(), window);
-    if (image.IsEmpty()) return;
+    // Without a firmware server, an answer from it or its image there is nothing to flash;
+    // the user, who asked for the update, is told so and what else updates the keyboard.
+    const CString image = DownloadBootLoaderImage(addressPart, window);
+    if (image.IsEmpty()) {
+        TellNotDownloaded(window);
+        return;
+    }
     // A failed flash has been shown by the flasher.
     if (HidFlasher::GetInstance().Flash(m_shared.BootLoaderVid(), m_shared.BootLoaderPid(), image, window)) {
         DeleteFileW(image);

@@ -44,9 +44,6 @@ constexpr int kCancelResult = 2;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
-// The program's message box (a top-level "MWindow" named "MessageBox") is up.
-bool MessageBoxOpen() { return ::FindWindowW(L"MWindow", L"MessageBox") != nullptr; }
-
 bool IsTypeButton(UINT id) { return id >= kDksButton && id <= kOksButton; }
 }  // namespace
 
@@ -209,7 +206,7 @@ void AdvancedKeyPage::EnableTypeButtons(bool enable) {
 
 LRESULT AdvancedKeyPage::OnAdvancedKeyTypeButton(UINT id) {
     // A question on the screen comes first: no new key while it waits for its answer.
-    if (MessageBoxOpen()) return 0;
+    if (shell_services::ModalBoxRunsOver(m_host.PageWindow().GetSafeHwnd())) return 0;
     if (IsTypeButton(id)) m_pickType = ADVKEY_DKS + static_cast<int>(id - kDksButton);
     if (KeyboardCtrl* picture = m_controls.picture) {
         picture->SetAdvkeyType(m_pickType);

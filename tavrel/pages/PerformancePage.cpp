@@ -336,6 +336,12 @@ void PerformancePage::Load() {
 }
 
 void PerformancePage::Load(const ProfileSnapshot& stored) {
+    ShowStoredControls(stored);
+    m_keys.Load(stored.keyPerfs);
+    ShowAllKeys();
+}
+
+void PerformancePage::ShowStoredControls(const ProfileSnapshot& stored) {
     if (m_controls.separate) m_controls.separate->SetCheck(ConfigValue(stored, L"perf_sensitivity_mode") != 1);
     if (ConfigValue(stored, L"perf_rapidtrigger_mode") == 1) {
         if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(1);
@@ -377,9 +383,6 @@ void PerformancePage::Load(const ProfileSnapshot& stored) {
     if (m_controls.liveTravel) m_controls.liveTravel->SetCheck(liveTravel ? 1 : 0);
     if (gauge) gauge->ShowRelkeystroke(liveTravel ? 1 : 0);
     m_shared.DebugMode() = liveTravel ? 1 : 0;
-
-    m_keys.Load(stored.keyPerfs);
-    ShowAllKeys();
 }
 
 // --- the keys' values on the picture ---

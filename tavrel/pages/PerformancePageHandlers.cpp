@@ -32,9 +32,6 @@ constexpr int kNoKeyFadingText = 272;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
-// The program's message box (a top-level "MWindow" named "MessageBox") is up.
-bool MessageBoxOpen() { return ::FindWindowW(L"MWindow", L"MessageBox") != nullptr; }
-
 [[nodiscard]] bool Store(int profile, const wchar_t* key, int value) {
     CString text;
     text.Format(L"%d", value);
@@ -45,10 +42,27 @@ int CheckedKeys(KeyboardCtrl* picture) { return picture ? picture->GetCheckItemC
 bool IsChecked(const CSwitchButton* toggle) { return toggle && toggle->GetCheck(); }
 }  // namespace
 
+// --- refusing an edit ---
+
+bool PerformancePage::EditRefused() {
+    if (!m_shared.CalibrationRunning() && !shell_services::ModalBoxRunsOver(Window())) return false;
+    // Showing the stored controls runs the sensitivity handler, which is refused again
+    // meanwhile without putting anything back a second time.
+    if (m_puttingBack) return true;
+    const int profile = SelectedProfile();
+    ProfileSnapshot stored;
+    if (profile > 0 && SettingsDatabase::GetInstance().ReadProfile(profile, stored)) {
+        m_puttingBack = true;
+        ShowStoredControls(stored);
+        m_puttingBack = false;
+    }
+    return true;
+}
+
 // --- actuation ---
 
 LRESULT PerformancePage::OnActuationChanged(int event) {
-    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
+    if (EditRefused()) return 0;
     if (CheckedKeys(m_controls.picture) < 1) {
         shell_services::ShowMessageBox(Window(), Text(kNoticeMessageText), Text(kNoticeTitleText), 0);
         return 0;
@@ -95,7 +109,7 @@ LRESULT PerformancePage::ResetActuationToDefault() {
 // --- rapid trigger ---
 
 LRESULT PerformancePage::OnRapidTriggerSwitch() {
-    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
+    if (EditRefused()) return 0;
     CSwitchButton* toggle = m_controls.rapidTrigger;
     if (CheckedKeys(m_controls.picture) < 1) {
         shell_services::ShowMessageBox(Window(), Text(kNoticeMessageText), Text(kNoticeTitleText), 0);
@@ -119,7 +133,7 @@ LRESULT PerformancePage::OnRapidTriggerSwitch() {
 
 LRESULT PerformancePage::OnSensitivitySwitch() {
     const int profile = SelectedProfile();
-    if (profile <= 0 || m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
+    if (profile <= 0 || EditRefused()) return 0;
     if (CheckedKeys(m_controls.picture) < 1 && m_controls.separate) m_controls.separate->SetCheck(0);
     const bool separate = IsChecked(m_controls.separate);
     if (!Store(profile, L"perf_sensitivity_mode", separate ? 0 : 1)) return NotStored();
@@ -136,7 +150,7 @@ struct PerformancePage::SliderBinding {
 };
 
 bool PerformancePage::SliderMayChange() {
-    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return false;
+    if (EditRefused()) return false;
     if (CheckedKeys(m_controls.picture) < 1) {
         m_host.ShowFadingMessage(kNoKeyFadingText);
         return false;
@@ -230,7 +244,7 @@ LRESULT PerformancePage::OnBottomRapidTriggerCheck() {
 // --- dead zones, switch type, live travel ---
 
 LRESULT PerformancePage::OnDeadZoneSwitch() {
-    if (m_shared.CalibrationRunning() || MessageBoxOpen()) return 0;
+    if (EditRefused()) return 0;
     CSwitchButton* toggle = m_controls.deadZone;
     if (CheckedKeys(m_controls.picture) < 1) {
         m_host.ShowFadingMessage(kNoKeyFadingText);

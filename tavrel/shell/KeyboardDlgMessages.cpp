@@ -14,6 +14,9 @@
 #include "MTabCtrl.h"
 #include "PageId.h"
 #include "RegistrySettings.h"
+#include "UIMessageBox.h"
+#include "UpdateDialogs.h"
+#include "WaitDlg.h"
 #include "WindowScale.h"
 
 namespace {
@@ -127,7 +130,17 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_PaintManager.OnLButtonUp(0, CPoint(cursor.x, cursor.y));
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) RaiseBoxesLater();
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    case WM_RAISE_BOXES:
+        m_raiseBoxesPosted = false;
+        RaiseBoxes();
+        return 1;
     case WM_WINDOWPOSCHANGED:
+        // Raised over other windows (a click, the tray, a call of the program's): the
+        // notice and the wait box come over it again.
+        if (lParam && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER)) RaiseBoxesLater();
         // Shown again (from the tray): the worker's idle wait ends, so the shown page is
         // followed at once.
         if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) Worker().WakeIdleWait();
@@ -140,6 +153,28 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg >= WM_SETTING_FIRST && msg <= WM_SETTING_RESTORE) return m_settings.OnSettingMessage(msg, wParam);
     return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+BOOL KeyboardDlg::PreTranslateMessage(MSG* msg) {
+    if (TranslateNoticeMessage(msg)) return 1;
+    return MDialog::PreTranslateMessage(msg);
+}
+
+void KeyboardDlg::RaiseBoxesLater() {
+    // Posted, not done here: the window's own position change is still under way, and a
+    // position change of another window from inside it re-enters under Wine.
+    if (m_raiseBoxesPosted || !m_hWnd) return;
+    m_raiseBoxesPosted = ::PostMessageW(m_hWnd, WM_RAISE_BOXES, 0, 0) != FALSE;
+}
+
+void KeyboardDlg::RaiseBoxes() {
+    // Windows keeps an owned window above its owner; without a window manager the owner
+    // can come over it, so the program does it itself.
+    const WaitDlg* waits[] = {m_dialogs->WriteDialog(), m_dialogs->ShownWaitDialog()};
+    for (const WaitDlg* wait : waits) {
+        if (wait) RaiseOverOwner(wait->GetSafeHwnd());
+    }
+    RaiseOverOwner(ShownNotice());
 }
 
 LRESULT KeyboardDlg::OnHookKeyEvent(WPARAM wParam, LPARAM lParam) {

@@ -146,7 +146,11 @@ BOOL CUIMessageBox::PreTranslateMessage(MSG* msg) {
         MarkDefaultButton(m_defaultButton == kOkButton ? kCancelButton : kOkButton);
         return 1;
     }
-    const DialogKey key = msg ? DialogKeyOf(*msg, m_hWnd) : DialogKey::kNone;
+    DialogKey key = msg ? DialogKeyOf(*msg, m_hWnd) : DialogKey::kNone;
+    // Alt+F4 closes the box as Esc does (the library's window takes every key for its
+    // controls, so the system would never close it).
+    if (msg && msg->message == WM_SYSKEYDOWN && msg->hwnd == m_hWnd && msg->wParam == VK_F4 && !(msg->lParam & (1 << 30)))
+        key = DialogKey::kEscape;
     if (key != DialogKey::kNone && (m_mode == kOneButton || m_mode == kTwoButtons)) {
         if (key == DialogKey::kEscape ? m_mode == kTwoButtons : m_defaultButton == kCancelButton)
             DoCancel();
@@ -203,12 +207,16 @@ int ShowMessageBox(HWND owner, const CString& message, const CString& title, int
     }
     auto box = std::make_unique<CUIMessageBox>();
     if (!CreateBox(*box, owner, message, title, mode)) return IDCANCEL;
+    // The owner's pages take no edit while the box waits for its answer.
+    const shell_services::ModalBoxRun running(owner);
     return static_cast<int>(box->ShowModal(SW_SHOWNORMAL));
 }
 
 void ShowNotice(HWND owner, const CString& message, const CString& title) {
     if (NoticeBox* shown = NoticeBox::s_shown) {
+        // A later failure is told in the same box, which the user must see.
         shown->ChangeTexts(message, title);
+        RaiseOverOwner(shown->GetSafeHwnd());
         return;
     }
     // Owned by its window from here on: freed when the window is destroyed.
@@ -219,9 +227,24 @@ void ShowNotice(HWND owner, const CString& message, const CString& title) {
     }
     NoticeBox::s_shown = box;
     box->ShowWindow(SW_SHOWNORMAL);
+    // The notice takes the focus, as every message box does: Enter and Esc answer it.
+    const HWND window = box->GetSafeHwnd();
+    ::SetActiveWindow(window);
+    ::SetFocus(window);
 }
 
 HWND ShownNotice() { return NoticeBox::s_shown ? NoticeBox::s_shown->GetSafeHwnd() : nullptr; }
+
+bool TranslateNoticeMessage(MSG* msg) {
+    NoticeBox* shown = NoticeBox::s_shown;
+    if (!shown || !msg || msg->hwnd != shown->GetSafeHwnd()) return false;
+    return shown->PreTranslateMessage(msg) != 0;
+}
+
+void RaiseOverOwner(HWND box) {
+    if (!box || !::IsWindow(box) || !::IsWindowVisible(box)) return;
+    ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
 
 void InstallShellServices() {
     shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);

@@ -16,6 +16,7 @@
 #include "LanguageText.h"
 #include "OnlineUpdate.h"
 #include "ShellServices.h"
+#include "UIMessageBox.h"
 #include "UpdateDownload.h"
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"
@@ -108,7 +109,9 @@ void UpdateDialogs::ShowClosingAfterWrite() {
         m_writeDlg = std::make_unique<WaitDlg>(WaitDlg::ClosingCaption());
         m_writeDlg->ShowWithoutWaiting(m_window.GetSafeHwnd());
     } else {
+        // The changed line is for the user to read: the box comes to the front again.
         m_writeDlg->SetCaption(WaitDlg::ClosingCaption());
+        RaiseOverOwner(m_writeDlg->GetSafeHwnd());
     }
 }
 

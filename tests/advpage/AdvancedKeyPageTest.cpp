@@ -42,6 +42,7 @@
 #include "PerformancePage.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
+#include "UIMessageBox.h"
 #include "SimKeyboard.h"
 #include "WindowPicture.h"
 #include "RectText.h"
@@ -55,23 +56,17 @@ constexpr int kKeyC = 6;
 constexpr int kKeyD = 7;
 constexpr int kFnKey = 255;
 
-// The program's message box as the tests see it: the box stays "open" (a top-level
-// MWindow named "MessageBox") until the test closes it; it answers `g_boxAnswer`.
-std::unique_ptr<MWindow> g_openBox;
+// The program's message box as the tests see it: it answers `g_boxAnswer` at once; an
+// open box (a modal box of the window runs) stays until the test closes it.
+std::unique_ptr<shell_services::ModalBoxRun> g_openBox;
 int g_boxAnswer = 1;
 std::vector<std::wstring> g_boxTitles;
 int RecordMessageBox(HWND, const CString&, const CString& title, int) {
     g_boxTitles.emplace_back(static_cast<const wchar_t*>(title));
     return g_boxAnswer;
 }
-void OpenMessageBox() {
-    g_openBox = std::make_unique<MWindow>();
-    g_openBox->Create(nullptr, L"MessageBox", WS_POPUP, WS_EX_TOOLWINDOW, CRect(0, 0, 20, 20));
-}
-void CloseMessageBox() {
-    if (g_openBox && g_openBox->GetSafeHwnd()) ::DestroyWindow(g_openBox->GetSafeHwnd());
-    g_openBox.reset();
-}
+void OpenMessageBox(HWND owner) { g_openBox = std::make_unique<shell_services::ModalBoxRun>(owner); }
+void CloseMessageBox() { g_openBox.reset(); }
 
 
 // The last paint of a window's full width (the part of the editor below the main
@@ -361,6 +356,33 @@ TEST_F(AdvancedKeyPageTest, RsPairMadeWithClicksBindsBothKeysAndReachesTheKeyboa
     EXPECT_EQ(SixByteEntry(kKeyB), (std::vector<int>{0x10, 0, kKeyB, 0x10, 0, kKeyA}));
 }
 
+// A device notice shows over the window without a modal run: an advanced key made
+// meanwhile is stored and reaches the keyboard.
+TEST_F(AdvancedKeyPageTest, AnAdvancedKeyMadeWhileADeviceNoticeShowsIsStoredAndSent) {
+    ShowNotice(Window(), L"The keyboard does not answer.", L"Keyboard Not Answering");
+    ASSERT_NE(ShownNotice(), nullptr);
+    Click(adv_page::kDksButton + 3);   // RS
+    ASSERT_NE(Editor(), nullptr);
+    ClickKey(kKeyA);
+    ClickKey(kKeyB);
+    ClickEditor(CustomKeyDKSDlg::kIdNext);
+    ClickEditor(CustomKeyDKSDlg::kIdApply);
+    ASSERT_TRUE(PumpUntil([&] { return TypeButtonsEnabled(); }));
+    RecordList<MagneticKeyRecord> keys;
+    ASSERT_EQ(db.KeyAssignments().GetMagneticKeysOfProfile(profile, keys).Rows(), 1);
+    const int pair = kKeyA | (kKeyB << 16);
+    EXPECT_EQ(RowOf(Row(0, kKeyA)), std::make_tuple(ADVKEY_RS, keys[0]->macro_id, pair, kKeyB, std::wstring(L"RS")));
+    ASSERT_TRUE(PumpUntil([&] {
+        return dlg->Worker().Tasks().Count() == 0 && dlg->Shared().DueAdvancedTables() == 0 &&
+               keyboard.ReceivedCommands(0xA5).size() >= 5;
+    }));
+    EXPECT_EQ(SixByteEntry(kKeyA), (std::vector<int>{0x10, 0, kKeyA, 0x10, 0, kKeyB}));
+    EXPECT_EQ(SixByteEntry(kKeyB), (std::vector<int>{0x10, 0, kKeyB, 0x10, 0, kKeyA}));
+    EXPECT_TRUE(g_boxTitles.empty());
+    ASSERT_NE(ShownNotice(), nullptr);
+    ::DestroyWindow(ShownNotice());
+}
+
 // Next and Apply stand in the same place: the user clicks Next, then Apply, without
 // moving the mouse. The real pointer rests over Next; the clicks carry no move.
 TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNext) {
@@ -417,7 +439,7 @@ TEST_F(AdvancedKeyPageTest, ClosingTheMainWindowFreesItsOpenEditor) {
 }
 
 TEST_F(AdvancedKeyPageTest, TypeButtonsRefuseUnderAMessageBoxOrWithoutProfileAndCancelMakesThePageIdle) {
-    OpenMessageBox();
+    OpenMessageBox(Window());
     Click(adv_page::kDksButton + 1);
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_NE(AdvancedPageOf(*dlg).PickType(), ADVKEY_MT);

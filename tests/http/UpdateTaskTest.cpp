@@ -425,7 +425,8 @@ TEST_F(UpdateTaskTest, ARefusedOrMissingImageLeavesTheKeyboardInItsNormalMode) {
         {"empty image", {{"firmware-106.bin", ""}}, refused},
         {"8-byte image", {{"firmware-106.bin", PatternBytes(8)}}, refused},
         {"image beyond the boot loader's flash", {{"firmware-106.bin", PatternBytes(819201)}}, refused},
-        {"no image in the archive", {{"readme.txt", "x"}}, {question}},
+        // Nothing to flash: the user is told that it could not be downloaded.
+        {"no image in the archive", {{"readme.txt", "x"}}, {question, L"#1057 #1656"}},
     };
     OfferFirmware106();
     int tasks = 0;
@@ -489,25 +490,55 @@ TEST_F(UpdateTaskTest, BootLoaderNoticeFlashesTheWaitingKeyboardWithItsModelsFir
     EXPECT_FALSE(PathExists(UpdateWorkFolder(dataFolder) + L"..\\evil.bin"));
 }
 
-TEST_F(UpdateTaskTest, BootLoaderTaskWithoutAnAnswerEndsItsDialogAndFlashesNothing) {
-    // The server names no version: task 20 ends at once, before or after the dialog is
-    // up, and the dialog is ended all the same.
+TEST_F(UpdateTaskTest, BootLoaderTaskWithoutFirmwareSaysItCouldNotBeDownloadedAndFlashesNothing) {
+    // No version named, no firmware server, no archive, no image in the archive: task 20
+    // ends at once, before or after the dialog is up, the dialog is ended all the same,
+    // and after the user's OK the program says that the firmware could not be downloaded
+    // and what else updates the keyboard.
     SimBootLoader::Instance().EnterBootLoader();
     dlg.Shared().BootLoaderVid() = 0xFEED;
     dlg.Shared().BootLoaderPid() = 0x0E70;
     g_questionAnswer = IDOK;
+    const struct {
+        const char* name;
+        bool firmwareServer;
+        const char* version;   // nullptr: none (404)
+        const char* archiveEntry;   // nullptr: no archive (404)
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"no version named", true, nullptr, nullptr, {"/fw/Vexa/version"}},
+        {"no firmware server", false, "107", "firmware-107.bin", {}},
+        // (The archive's address as the program sends it.)
+        {"no archive", true, "107", nullptr, {"/fw/Vexa/version", "/fw///Vexa//firmware-107.zip"}},
+        {"no image in the archive", true, "107", "readme.txt", {"/fw/Vexa/version", "/fw///Vexa//firmware-107.zip"}},
+    };
     StartWorker();
-    for (int round = 1; round <= 2; ++round) {
-        dlg.Session().Software().firmwareUrl = round == 1 ? server.Url("/fw/") : CString();
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        ClearBoxes();
+        const size_t requestsBefore = server.Requests().size();
+        server.Serve("/fw/Vexa/version", c.version ? LoopbackServer::Response{200, c.version} : LoopbackServer::Response{404, ""});
+        server.Serve("/fw/Vexa/firmware-107.zip",
+                     c.archiveEntry ? LoopbackServer::Response{200, MakeZip({{c.archiveEntry, PatternBytes(5000)}})}
+                                    : LoopbackServer::Response{404, ""});
+        dlg.Session().Software().firmwareUrl = c.firmwareServer ? server.Url("/fw/") : CString();
         PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
         ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(seen.deletedDialogs.size()) == round; }, kTaskTimeoutMs));
         EXPECT_TRUE(seen.Ended(seen.shownDialogs.back()));
+        ASSERT_TRUE(PumpUntil([&] { return Boxes().size() >= 2; }, kTaskTimeoutMs));
+        PumpPending();
+        EXPECT_EQ(Titles(Boxes()), (std::vector<std::wstring>{L"#1651 #1655", L"#1057 #1656"}));
+        EXPECT_EQ(Boxes()[1].thread, GetCurrentThreadId());
+        const std::vector<std::string> requests = server.Requests();
+        EXPECT_EQ(std::vector<std::string>(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore), requests.end()), c.requests);
     }
-    EXPECT_EQ(seen.finishedTasks, 2);
-    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/fw/Vexa/version"});
+    EXPECT_EQ(seen.finishedTasks, round);
     EXPECT_FALSE(SimBootLoader::Instance().Erased());
     EXPECT_TRUE(SimBootLoader::Instance().InBootLoader());
 }
+
 
 TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
     // Without the worker: what each notice asks and what it leaves queued.
@@ -602,7 +633,10 @@ TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) 
     for (int task : {kTaskCheckSoftware, kTaskCheckFirmware, kTaskFlashBootLoader}) {
         RunTask(task, ++tasks);
     }
-    EXPECT_TRUE(Boxes().empty());
+    // Only the boot loader's flash, which the user asked for, says that no firmware
+    // could be downloaded.
+    ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }, kTaskTimeoutMs));
+    EXPECT_EQ(Titles(Boxes()), std::vector<std::wstring>{L"#1057 #1656"});
     // The two checks say that no server answered.
     EXPECT_EQ(seen.titles, (std::vector<std::pair<UiControl, std::wstring>>{{UiControl::kSoftwareVersionText, L"#1793"},
                                                                            {UiControl::kFirmwareVersionText, L"#1793"}}));

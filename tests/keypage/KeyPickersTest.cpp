@@ -23,6 +23,7 @@
 #include "KeyValueList.h"
 #include "MEdit.h"
 #include "PaintManager.h"
+#include "RealInput.h"
 #include "WindowPicture.h"
 #include "WindowScale.h"
 #include "../support/BenchmarkFigure.h"
@@ -123,19 +124,7 @@ private:
         });
         stayedOpen = CloseIfStillOpen(popup);
     }
-    void ClickOutside() {
-        const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-        INPUT inputs[3] = {};
-        for (INPUT& input : inputs) {
-            input.type = INPUT_MOUSE;
-            input.mi.dx = static_cast<LONG>((m_outside.x * 65536LL + cx / 2) / cx);
-            input.mi.dy = static_cast<LONG>((m_outside.y * 65536LL + cy / 2) / cy);
-        }
-        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-        inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-        ::SendInput(3, inputs, sizeof(INPUT));
-    }
+    void ClickOutside() { ClickScreenAt(m_outside); }
     // A paint of the main window while the popup is away from where it was shown and
     // not yet destroyed (sliding, or hidden at the slide's end before its loop returns).
     static void Painted(PaintManager* manager, HDC, const BYTE*, int, int, const CRect&) {

@@ -37,6 +37,7 @@
 #include "ShellServices.h"
 #include "WideToUtf8.h"
 #include "SimKeyboard.h"
+#include "UIMessageBox.h"
 #include "WindowPicture.h"
 #include "../support/JoinWhilePumping.h"
 #include "../support/PageAccess.h"
@@ -63,26 +64,20 @@ TEST(PerformanceUnitsTest, TravelTextStoredNumbersAndSwitchTravel) {
 }
 
 // The program's message box as the tests see it: each call is recorded, and the box
-// stays "open" (a top-level MWindow named "MessageBox") until the test closes it.
+// stays open (a modal box of its owner runs) until the test closes it.
 struct MessageBoxRecord {
     std::vector<std::wstring> titles;
-    std::unique_ptr<MWindow> open;
+    std::unique_ptr<shell_services::ModalBoxRun> open;
 };
 MessageBoxRecord g_boxes;
 
-int RecordMessageBox(HWND, const CString&, const CString& title, int) {
+int RecordMessageBox(HWND owner, const CString&, const CString& title, int) {
     g_boxes.titles.emplace_back(static_cast<const wchar_t*>(title));
-    if (!g_boxes.open) {
-        g_boxes.open = std::make_unique<MWindow>();
-        g_boxes.open->Create(nullptr, L"MessageBox", WS_POPUP, WS_EX_TOOLWINDOW, CRect(0, 0, 20, 20));
-    }
+    if (!g_boxes.open) g_boxes.open = std::make_unique<shell_services::ModalBoxRun>(owner);
     return 1;
 }
 
-void CloseMessageBox() {
-    if (g_boxes.open && g_boxes.open->GetSafeHwnd()) ::DestroyWindow(g_boxes.open->GetSafeHwnd());
-    g_boxes.open.reset();
-}
+void CloseMessageBox() { g_boxes.open.reset(); }
 
 // One mouse message to the window at a point of its client area, as the system sends it.
 void MouseAt(HWND window, POINT client, UINT message, WPARAM buttons) {
@@ -314,6 +309,36 @@ TEST_F(PerformancePageTest, GaugeDraggedWithTheMouseFollowsAndWritesOnRelease) {
     EXPECT_FALSE(keyboard.ReceivedCommands(0xA1).empty());
 }
 
+// A device notice (the keyboard did not take a change) shows over the window without a
+// modal run: the page takes the user's edits meanwhile, stores them and sends them.
+TEST_F(PerformancePageTest, EditsMadeWhileADeviceNoticeShowsAreStoredAndSent) {
+    ShowNotice(Window(), L"The keyboard did not take these changes: key colours.", L"Not Written to the Keyboard");
+    ASSERT_NE(ShownNotice(), nullptr);
+    Picture().SetKeyCheck(kKeyA, 1);
+    keyboard.ClearReceived();
+    MouseAt(Window(), GaugePoint(40), WM_MOUSEMOVE, 0);
+    MouseAt(Window(), GaugePoint(40), WM_LBUTTONDOWN, MK_LBUTTON);
+    MouseAt(Window(), GaugePoint(60), WM_MOUSEMOVE, MK_LBUTTON);
+    MouseAt(Window(), GaugePoint(60), WM_LBUTTONUP, 0);
+    EXPECT_EQ(Gauge().GetCurKeyActuation(), 60);
+    EXPECT_EQ(Config(L"global_key_actuation"), L"60");
+    EXPECT_EQ(RowActuation(kKeyA), 60);
+    // The key's record on the keyboard: actuation 60 stored as 59, low byte then bit 8.
+    const auto position = dlg->Session().KeyCodePositions().find(kKeyA);
+    ASSERT_NE(position, dlg->Session().KeyCodePositions().end());
+    const size_t at = static_cast<size_t>(position->second) * 8;
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardActuation(kKeyA) == 60; }));
+    const auto& table = keyboard.Memory(simkbd::kPerformanceMemory, 1024);
+    EXPECT_EQ(std::vector<int>({table[at + 2], table[at + 3] & 1}), std::vector<int>({59, 0}));
+    // The rapid-trigger switch turned off meanwhile is stored too.
+    Click(kRapidTriggerSwitch);
+    EXPECT_EQ(PerfPageOf(*dlg).Controls().rapidTrigger->GetCheck(), 0);
+    EXPECT_EQ(Config(L"perf_rapidtrigger_mode"), L"0");
+    EXPECT_EQ(g_boxes.titles.size(), 0u);
+    ASSERT_NE(ShownNotice(), nullptr);
+    ::DestroyWindow(ShownNotice());
+}
+
 TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     // No key checked: the gauge shows the box once (it stays open for the rest).
     for (int i = 0; i < 3; ++i) EXPECT_EQ(dlg->OnMessage(kGauge, 8, 0, 60), 0);
@@ -333,18 +358,27 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     EXPECT_EQ(fadingMessages, std::vector<int>{272});
     EXPECT_EQ(Config(L"dead_zone"), L"0");
 
-    // With a key checked: an open message box, then running calibration, refuse.
+    // With a key checked: a modal box of the window, then running calibration, refuse,
+    // and the control the user moved shows the stored value again.
+    auto& controls = PerfPageOf(*dlg).Controls();
     Picture().SetKeyCheck(kKeyA, 1);
-    RecordMessageBox(nullptr, L"", L"open", 0);
-    PerfPageOf(*dlg).Controls().combinedSlider->SetProgress(50);
+    RecordMessageBox(Window(), L"", L"open", 0);
+    controls.combinedSlider->SetProgress(50);
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
+    EXPECT_EQ(controls.combinedSlider->GetProgress(), 3);
     Click(kDeadZoneSwitch);
-    EXPECT_EQ(PerfPageOf(*dlg).Controls().deadZone->GetCheck(), 1);   // the click stands, nothing is stored
+    EXPECT_EQ(controls.deadZone->GetCheck(), 0);
     EXPECT_EQ(Config(L"dead_zone"), L"0");
+    Click(kRapidTriggerSwitch);
+    EXPECT_EQ(controls.rapidTrigger->GetCheck(), 1);
+    EXPECT_EQ(Config(L"perf_rapidtrigger_mode"), L"1");
+    // A box of another window refuses nothing here.
+    EXPECT_FALSE(shell_services::ModalBoxRunsOver(nullptr));
     CloseMessageBox();
-    PerfPageOf(*dlg).Controls().deadZone->SetCheck(0);
     dlg->Shared().CalibrationRunning() = 1;
+    controls.combinedSlider->SetProgress(50);
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 0);
+    EXPECT_EQ(controls.combinedSlider->GetProgress(), 3);
     EXPECT_EQ(PerfPageOf(*dlg).OnActuationChanged(2), 0);
     EXPECT_EQ(PerfPageOf(*dlg).OnRapidTriggerSwitch(), 0);
     dlg->Shared().CalibrationRunning() = 0;
@@ -354,6 +388,7 @@ TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     EXPECT_EQ(std::vector<int>({rt, actuation, press, release, state}), std::vector<int>({1, 15, 3, 3, 0}));
 
     // Accepted now: the slider's release stores the page value and the key.
+    controls.combinedSlider->SetProgress(50);
     EXPECT_EQ(dlg->OnMessage(kCombinedSlider, 2, 0, 0), 1);
     EXPECT_EQ(Config(L"global_sensitivity_pos"), L"50");
     EXPECT_EQ(PerfPageOf(*dlg).Controls().combinedValue->GetTitle(), L"1.00mm");

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "Manager.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
+#include "RealInput.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
 #include "UIMessageBox.h"
@@ -451,6 +454,161 @@ TEST_F(ShellWindowTest, DeviceNoticesShowOneAtATimeOverAWindowThatStaysUsable) {
     dlg->OnMessage(kIdCloseButton, 2, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return g_programEnds.load() == 1; }, 5000));
     EXPECT_FALSE(guard.Fired()) << "a notice held the window in a modal loop";
+}
+
+namespace {
+// True when `upper` lies over `lower` in the system's order of top-level windows.
+bool LiesOver(HWND upper, HWND lower) {
+    for (HWND w = ::GetWindow(upper, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (w == lower) return true;
+    }
+    return false;
+}
+
+// The pixels of the notice's inside (its light grey) the screen shows where the notice is.
+size_t NoticeInsideOnScreen(HWND notice) {
+    const CRect rect = ScreenRect(notice);
+    const WindowPicture screen = ScreenPicture(rect);
+    if (screen.Empty()) return 0;
+    return screen.CountNear(CRect(20, 60, rect.Width() - 20, rect.Height() - 70), 0xEBEBEB, 4);
+}
+}  // namespace
+
+// A device notice in the running program, driven through the program's own message loop:
+// it takes the focus when it appears, a real click on the main window leaves it in front
+// on the screen, a later failure that changes its text brings it to the front
+// again, and the key the user presses into it answers it: Return, Esc and Alt+F4 close it,
+// as in every message box. The window behind stays usable meanwhile.
+TEST_F(ShellWindowTest, ADeviceNoticeStaysInFrontAndAnswersTheKeysThroughTheProgramsLoop) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    CountedProgramEnds ends;   // a key that reached the main window must not end the test
+    const CString title = GetLanguageText(L"KB.DIALOG", 1760);
+    const CString message = NotWrittenNotice(1764);
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;   // repeat count, scan code and (for Alt+F4) the Alt bit
+    };
+    const Case cases[] = {
+        {"Return", WM_KEYDOWN, VK_RETURN, 0x001C0001},
+        {"Esc", WM_KEYDOWN, VK_ESCAPE, 0x00010001},
+        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+    };
+    struct Seen {
+        bool focused = false;        // the notice had the focus when it appeared
+        bool mainActivated = false;  // the click activated the main window
+        size_t insideAfterClick = 0; // the notice's inside the screen shows, after the click
+        bool overAfterText = false;  // after its text changed with the main window raised
+        bool closed = false;
+        bool mainEnabled = false;
+    };
+    std::vector<Seen> seen(std::size(cases));
+    std::vector<std::function<bool()>> steps;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Seen& s = seen[i];
+        steps.push_back([&] {
+            // From the worker, as the device link tells a failure.
+            std::thread([&] { dlg->DeviceLink().ShowDeviceNotice(message, title); }).join();
+            return true;
+        });
+        steps.push_back([&s] {
+            HWND notice = ShownNotice();
+            if (!notice) return false;
+            s.focused = ::GetFocus() == notice;
+            return true;
+        });
+        steps.push_back([&, window] {
+            // A click on the page tabs of the main window, beside the notice.
+            MControl* tabs = dlg->Frame().Controls().pageTabs;
+            POINT at{tabs->GetRect().left + 30, tabs->GetRect().CenterPoint().y};
+            dlg->ClientToScreen(&at);
+            ClickScreenAt(at);
+            return true;
+        });
+        steps.push_back([&s, window, start = std::make_shared<ULONGLONG>(0)] {
+            if (*start == 0) *start = ::GetTickCount64();
+            s.mainActivated = ::GetActiveWindow() == window;
+            // Until the click has reached the window, and a little longer for what follows it.
+            if (!s.mainActivated && ::GetTickCount64() - *start < 5000) return false;
+            return ::GetTickCount64() - *start > 300;
+        });
+        steps.push_back([&s, i, window] {
+            HWND notice = ShownNotice();
+            if (!notice) return true;
+            // What the user sees: the notice, over the window just clicked.
+            s.insideAfterClick = NoticeInsideOnScreen(notice);
+            if (i == 0) SavePicturePng(ScreenPicture(ScreenRect(window)), L"device_notice_after_click.png");
+            // The program raises its window (as the tray does), then a second failure comes.
+            ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return true;
+        });
+        steps.push_back([&] {
+            std::thread([&] { dlg->DeviceLink().ShowDeviceNotice(NotWrittenNotice(1763), title); }).join();
+            return true;
+        });
+        steps.push_back([&s, window, start = std::make_shared<ULONGLONG>(0)] {
+            if (*start == 0) *start = ::GetTickCount64();
+            if (::GetTickCount64() - *start < 300) return false;
+            HWND notice = ShownNotice();
+            s.overAfterText = notice && LiesOver(notice, window);
+            s.mainEnabled = ::IsWindowEnabled(window) != FALSE;
+            return true;
+        });
+        steps.push_back([] {
+            // The user clicks the notice (its title), which takes the focus again.
+            HWND notice = ShownNotice();
+            if (!notice) return true;
+            const CRect rect = ScreenRect(notice);
+            ClickScreenAt(POINT{rect.CenterPoint().x, rect.top + 25});
+            return true;
+        });
+        steps.push_back([start = std::make_shared<ULONGLONG>(0)] {
+            if (*start == 0) *start = ::GetTickCount64();
+            HWND notice = ShownNotice();
+            return !notice || ::GetFocus() == notice || ::GetTickCount64() - *start > 3000;
+        });
+        steps.push_back([&c] {
+            // The key as the keyboard gives it: to the window with the focus.
+            HWND focus = ::GetFocus();
+            if (focus != ShownNotice()) return true;
+            ::PostMessageW(focus, c.message, c.key, c.flags);
+            ::PostMessageW(focus, c.message == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, c.key, c.flags | 0xC0000000);
+            return true;
+        });
+        steps.push_back([&s, start = std::make_shared<ULONGLONG>(0)] {
+            if (*start == 0) *start = ::GetTickCount64();
+            s.closed = ShownNotice() == nullptr;
+            return s.closed || ::GetTickCount64() - *start > 3000;
+        });
+        steps.push_back([] {
+            // A notice left open goes before the next case.
+            if (HWND notice = ShownNotice()) ::DestroyWindow(notice);
+            return true;
+        });
+    }
+    steps.push_back([] {
+        ::PostQuitMessage(0);
+        return true;
+    });
+    UiScript script(std::move(steps));
+    // The program's own loop: the one the main window runs for the whole program.
+    dlg->ShowModal(SW_SHOW);
+    PumpPending();
+    EXPECT_TRUE(script.Finished());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Seen& s = seen[i];
+        EXPECT_TRUE(s.focused);
+        EXPECT_TRUE(s.mainActivated);
+        EXPECT_GT(s.insideAfterClick, 10000u);
+        EXPECT_TRUE(s.overAfterText);
+        EXPECT_TRUE(s.mainEnabled);
+        EXPECT_TRUE(s.closed);
+    }
+    EXPECT_EQ(g_programEnds.load(), 0);
 }
 
 // Opening the lighting page sends the stored light mode: a keyboard that refuses that

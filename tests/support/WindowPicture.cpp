@@ -169,3 +169,32 @@ WindowPicture SaveWindowPicture(HWND window, const wchar_t* name, PaintCoverage 
     SavePicturePng(picture, name);
     return picture;
 }
+
+WindowPicture ScreenPicture(const CRect& area) {
+    WindowPicture picture;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = area.Width();
+    info.bmiHeader.biHeight = -area.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, area.Width(), area.Height(), screen, area.left, area.top, SRCCOPY);
+        ::GdiFlush();
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        picture.pixels.assign(pixels, pixels + static_cast<size_t>(area.Width()) * area.Height());
+        for (DWORD& pixel : picture.pixels) pixel |= 0xFF000000u;
+        picture.cx = area.Width();
+        picture.cy = area.Height();
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return picture;
+}

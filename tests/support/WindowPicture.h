@@ -58,3 +58,6 @@ void PutChildPicture(WindowPicture& picture, HWND window, HWND child, const Wind
 bool SavePicturePng(const WindowPicture& picture, const wchar_t* name);
 // Paints the window, saves its picture and gives it.
 WindowPicture SaveWindowPicture(HWND window, const wchar_t* name, PaintCoverage coverage = PaintCoverage::kWhole);
+// What the screen shows in a rectangle of it (screen pixels): the windows as they are
+// stacked there, whichever process owns them.
+WindowPicture ScreenPicture(const CRect& area);

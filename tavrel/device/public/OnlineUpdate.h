@@ -65,6 +65,9 @@ public:
 
 private:
     void SetLatestVersion(CString& version, const CString& value);
+    // The latest firmware image of the boot loader's model downloaded and unpacked; empty
+    // when no server is set, none named a version or the image could not be had.
+    CString DownloadBootLoaderImage(const CString& addressPart, HWND window);
 
     SharedDeviceState& m_shared;
     DeviceSessionHost& m_host;

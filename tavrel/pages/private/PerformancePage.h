@@ -216,6 +216,12 @@ private:
     // A change the database refused: the user is told and the page shows the stored
     // profile again. False, so that nothing is sent for it (0 for a handler).
     bool NotStored();
+    // True when the page takes no edit now: calibration runs, or a modal box of the
+    // window waits for its answer. A refused edit puts the page's controls back to what
+    // the profile stores (the control the user moved shows its stored value again).
+    bool EditRefused();
+    // The page's controls (not the keys) as the profile read stores them.
+    void ShowStoredControls(const ProfileSnapshot& stored);
     // The guards of the sliders and their reset buttons; true when the handler may go on.
     bool SliderMayChange();
     LRESULT OnSliderEvent(int profile, const SliderBinding& binding, int event);
@@ -232,4 +238,5 @@ private:
     PRECISION m_precision;   // travel precision of the keyboard (2, 2, 1, 5, 1, 110, 25)
     bool m_showingStored = false;   // NotStored is loading the stored profile
     KeyPerfModel m_keys{perf_page::kPrecision};
+    bool m_puttingBack = false;   // EditRefused is showing the stored controls (UI thread)
 };

@@ -33,4 +33,22 @@ CString GetLanguageText(const wchar_t* section, int id);
 // "KB.DIALOG", OK button only. Returns the box's result.
 int ShowDialogTextBox(HWND owner, int titleId, int messageId);
 
+// Whether a modal message box over `owner` runs now. The message box's modal call marks
+// its run with a ModalBoxRun; a notice has no modal run and marks nothing. A page asks
+// this before it takes an edit (its own state, never the desktop for a window title).
+bool ModalBoxRunsOver(HWND owner);
+
+// Marks a modal box over `owner` as running for as long as the object lives (no mark
+// without an owner). Marks nest: two boxes over one window are two marks.
+class ModalBoxRun {
+public:
+    explicit ModalBoxRun(HWND owner);
+    ~ModalBoxRun();
+    ModalBoxRun(const ModalBoxRun&) = delete;
+    ModalBoxRun& operator=(const ModalBoxRun&) = delete;
+
+private:
+    HWND m_owner;
+};
+
 }  // namespace shell_services

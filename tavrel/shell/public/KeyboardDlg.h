@@ -311,12 +311,19 @@ public:
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The notice's keys first (it runs in this window's loop), then the window's own.
+    BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
     BOOL OnLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnDestroy() override;
 
 private:
+    // The window came to the front (activated, or raised in the z-order): its notice and
+    // wait box are placed over it again once the change is done (WM_RAISE_BOXES), so that
+    // they stay in front until they end, with or without a window manager.
+    void RaiseBoxesLater();
+    void RaiseBoxes();
     // The one build of the pages, by CreateMainWindow after the first paint: builds and
     // places them. The frame's pictures the start view covers are decoded first.
     void BuildPages();
@@ -361,6 +368,7 @@ private:
     std::optional<RECT> m_areaWhenRestored;   // the work area a minimised window goes into
     bool m_devicesStarted = false;   // StartDevices has run
     bool m_endWaiting = false;       // EndProgram waits for the worker's step
+    bool m_raiseBoxesPosted = false; // WM_RAISE_BOXES is on its way
     // The pages (made with the window by its PageFactory; their controls by BuildPages).
     PageSet m_pageViews;
 };

@@ -34,8 +34,8 @@ public:
     // Button 33 ends the box with 1, button 34 with 2.
     LRESULT OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) override;
     // Enter takes the marked button, at first the left one (1); Tab marks the other of
-    // two; Esc takes the right one (2), or the only one (1). A box without buttons ignores
-    // them.
+    // two; Esc and Alt+F4 take the right one (2), or the only one (1). A box without
+    // buttons ignores them.
     BOOL PreTranslateMessage(MSG* msg) override;
     // The title and message of a box that shows, replaced.
     void ChangeTexts(const CString& message, const CString& title);
@@ -54,12 +54,19 @@ private:
 // Mode shell_services::kNoticeStyle shows the notice (ShowNotice) and answers 1 at once.
 int ShowMessageBox(HWND owner, const CString& message, const CString& title, int mode);
 // The notice over `owner`: a one-button box without a modal loop (the owner stays enabled).
-// While a notice shows, a new one replaces its title and message instead of opening a
-// second box. The box frees itself with its window (its OK button, Esc or Enter, or the
-// owner's end). UI thread.
+// It takes the focus when it appears. While a notice shows, a new one replaces its title
+// and message instead of opening a second box, and comes to the front again. The box
+// frees itself with its window (its OK button, Esc, Enter or Alt+F4, or the owner's end).
+// UI thread.
 void ShowNotice(HWND owner, const CString& message, const CString& title);
 // The notice's window while one shows, else none.
 HWND ShownNotice();
+// The notice has no modal loop of its own: the loop that runs (the main window's) hands
+// it its keys here first. True when the message was the notice's key and is handled.
+bool TranslateNoticeMessage(MSG* msg);
+// Places a shown box over every other window of its band (not the topmost ones), without
+// activating it: the owner came to the front over it. Nothing for no window.
+void RaiseOverOwner(HWND box);
 
 // Installs the device link's message box (a worker's box is posted to the UI thread and
 // shown there as this box) and its language texts. Done at start-up, before the window
