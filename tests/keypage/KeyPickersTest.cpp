@@ -21,6 +21,7 @@
 #include "MacroPageControls.h"
 #include "PageAccess.h"
 #include "KeyValueList.h"
+#include "JoinWhilePumping.h"
 #include "MEdit.h"
 #include "PaintManager.h"
 #include "WindowPicture.h"
@@ -541,6 +542,39 @@ TEST_F(KeyPickersTest, AssignmentsLandOnTheClickedLayerWhileTheKeyboardChangesLa
         ++rounds;
     }
     EXPECT_EQ(misplaced, 0) << "of " << rounds << " rounds";
+}
+
+// The worker refreshes the labels (as after a reload or a layer report) again and again
+// while the user clicks the layer tabs: labels read for the layer shown before a click
+// never cover those of the layer the tabs show after it.
+TEST_F(KeyPickersTest, TheKeysShowTheChosenLayersLabelsWhileTheWorkerRefreshesThem) {
+    Store(21, 1, 6, 0xE2, 0, L"Mute");
+    const CString labels[] = {Row(21, 0).macro_desc, L"Mute"};
+    ASSERT_NE(labels[0], labels[1]);
+    // The test's thread stands in for the worker, refreshing the labels without a pause.
+    dlg->Worker().Stop();
+    std::atomic<bool> stop{false};
+    std::atomic<int> refreshes{0};
+    std::thread worker([&] {
+        while (!stop) {
+            dlg->Pages().RefreshKeyAssignmentList();
+            ++refreshes;
+            ::Sleep(1);
+        }
+    });
+    int wrong = 0, rounds = 0;
+    const DWORD start = ::GetTickCount();
+    while ((::GetTickCount() - start < 2000 || rounds < 30 || refreshes.load() < 10) && ::GetTickCount() - start < 20000) {
+        const int layer = rounds % 2;
+        ChooseLayer(layer);
+        PumpFor(rounds % 7);
+        if (LabelOf(21) != labels[dlg->Shared().CurrentLayer()]) ++wrong;
+        ++rounds;
+    }
+    stop = true;
+    ASSERT_TRUE(JoinWhilePumping(worker));
+    EXPECT_EQ(LabelOf(21), labels[dlg->Shared().CurrentLayer()]);
+    EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds, " << refreshes.load() << " refreshes";
 }
 
 TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysNowhere) {
