@@ -43,6 +43,8 @@ void DeviceSession::ApplyConnectResult() {
     // keyboard): the next key-map write sends all of them.
     m_shared.MarkAdvancedTablesDue(kSendAllAdvancedTables);
     m_macros.ForgetKeyboardImage();
+    // This keyboard's keys that cannot be taken are named again at its first read.
+    m_toldKeysNotTaken = false;
     // Changes an earlier run could not write to this keyboard go out with this connect.
     const int stored = ReadStoredDueTables(id);
     m_due.MarkDueForNextConnect(stored);

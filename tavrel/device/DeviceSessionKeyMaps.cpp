@@ -8,9 +8,11 @@
 
 #include "DeviceSession.h"
 #include "DeviceSessionHost.h"
+#include "KeyCodeTable.h"
 #include "KeyboardCommands.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
+#include "ShellServices.h"
 
 namespace {
 constexpr uint8_t kReadDefaultMap = 0x07;
@@ -21,6 +23,11 @@ constexpr int kMapLastPiece = 8;
 constexpr int kDefaultLayerOneFnLayer = 101;  // profile 1 rows: the keyboard's layer-1 defaults
 constexpr int kRecognisedPositionsNeeded = 60;
 constexpr int kMacroType = 3;   // an assignment that plays a macro
+// Texts of "KB.DIALOG": the notice of keys the keyboard holds that this computer cannot take.
+constexpr int kKeysNotTakenTitleText = 1852;
+constexpr int kKeysNotTakenText = 1853;
+constexpr int kMacroKeysText = 1854;
+constexpr int kAdvancedKeysText = 1855;
 
 // DKS, MT, TGL, RS, SOCD and OKS: keys whose settings live in the advanced-key tables.
 bool IsAdvancedKeyType(int macroType) { return macroType >= 14 && macroType <= 19; }
@@ -221,6 +228,10 @@ void DeviceSession::ReadKeyMap() {
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
     const std::map<int, int> macroIds = KeyboardMacroIds();
+    // Without the stored macros' places (macros not yet written) a macro record says
+    // nothing of what this computer holds.
+    const bool macroPlacesKnown = !m_due.IsDue(DueWrites::kMacros) && !m_shared.Unsent().Any(DueWrites::kMacros);
+    KeysNotTaken notTaken;
     for (int layer = 0; layer < kFunctionLayers; ++layer) {
         std::vector<uint8_t> map(kLayerImageBytes, 0);
         // A piece that was not answered holds no records: the stored keys stay as they are.
@@ -229,13 +240,22 @@ void DeviceSession::ReadKeyMap() {
             auto code = m_positionKeyCodes.find(p);
             if (code == m_positionKeyCodes.end() || map[p * 3] == 0) continue;
             KeyMacroRecord row;
-            if (!db.KeyAssignments().GetKeyMacro(profile, layer, code->second, row)) continue;
+            const bool hasRow = db.KeyAssignments().GetKeyMacro(profile, layer, code->second, row);
             // An advanced key is kept in the database alone: the keyboard's record cannot
             // describe it, and a record left from before an interrupted key-map write
             // would replace the key's assignment and orphan its advanced key.
-            if (IsAdvancedKeyType(row.macro_type)) continue;
+            if (hasRow && IsAdvancedKeyType(row.macro_type)) continue;
+            // What the database cannot take: any advanced key, and a macro at a place
+            // where this computer has none.
+            const uint8_t* record = &map[p * 3];
+            if (record[0] >= kActionDks && record[0] <= kActionOks) {
+                notTaken.advancedKeys.push_back(KeyNameOnLayer(code->second, layer));
+            } else if (record[0] == kActionMacro && macroPlacesKnown && macroIds.count(record[1]) == 0) {
+                notTaken.macroKeys.push_back(KeyNameOnLayer(code->second, layer));
+            }
+            if (!hasRow) continue;
             const KeyMacroRecord stored = row;
-            DecodeKeyRecord(&map[p * 3], row, macroIds);
+            DecodeKeyRecord(record, row, macroIds);
             if (row.macro_type > 0 && !SameAssignment(row, stored)) changed.push_back(row);
         }
     }
@@ -245,6 +265,47 @@ void DeviceSession::ReadKeyMap() {
     if (!changed.empty()) {
         (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kKeyMaps, [&] { (void)db.KeyAssignments().UpdateKeyMacros(changed); });
     }
+    TellKeysNotTaken(notTaken);
+}
+
+CString DeviceSession::KeyNameOnLayer(int keyCode, int layer) const {
+    CString name;
+    {
+        ScopedLock names(m_layout.keyNamesLock);
+        const auto found = m_layout.keyNames.find(keyCode);
+        if (found != m_layout.keyNames.end()) name = found->second;
+    }
+    if (name.IsEmpty()) name = KeyCodeTable::Instance().UsageToKeyName(keyCode);
+    if (name.IsEmpty()) name.Format(L"%d", keyCode);
+    if (layer != 0) {
+        CString onLayer;
+        onLayer.Format(L" (FN%d)", layer);
+        name += onLayer;
+    }
+    return name;
+}
+
+void DeviceSession::TellKeysNotTaken(const KeysNotTaken& keys) {
+    if (m_toldKeysNotTaken || (keys.macroKeys.empty() && keys.advancedKeys.empty())) return;
+    m_toldKeysNotTaken = true;
+    auto text = [](int id) { return shell_services::GetLanguageText(L"KB.DIALOG", id); };
+    // "macro keys (J, K); advanced keys (W)"
+    CString held;
+    for (const auto& [names, kind] : {std::pair{&keys.macroKeys, kMacroKeysText}, std::pair{&keys.advancedKeys, kAdvancedKeysText}}) {
+        if (names->empty()) continue;
+        if (!held.IsEmpty()) held += L"; ";
+        held += text(kind);
+        held += L" (";
+        for (size_t i = 0; i < names->size(); ++i) {
+            if (i) held += L", ";
+            held += (*names)[i];
+        }
+        held += L")";
+    }
+    // The keys replace %s (a language file's text is no format string).
+    CString message = text(kKeysNotTakenText);
+    message.Replace(L"%s", held);
+    m_host.ShowDeviceNotice(message, text(kKeysNotTakenTitleText));
 }
 
 bool DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) const {

@@ -8,6 +8,7 @@
 //   settings fields    request bytes 13 report rate + tick rate * 16, 14 dead zone,
 //                      15 key locks, 16 mode bits and debounce level
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "DeviceSession.h"
@@ -162,19 +163,18 @@ bool DeviceSession::SendKeyPerformance() {
 }
 
 bool DeviceSession::SendDeviceSettings() {
-    int profile = m_shared.Selected().performance;
-    // The device-wide values (profile 0) and the page's profile, each in one read. A
+    // The device-wide values (profile 0) and the selected profile's, each in one read. A
     // write built from values that could not be read would reset the keyboard's
     // settings: nothing is sent then, and the settings stay due, as they do while no
-    // profile is selected.
+    // profile is selected (profile 0's rows are no profile's page values).
+    const std::optional<int> profile = m_shared.Selected().Performance();
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     ProfileSnapshot device;
-    ProfileSnapshot selected;
-    if (profile < 0 || !database.ReadProfile(0, device) || (profile != 0 && !database.ReadProfile(profile, selected))) {
+    ProfileSnapshot page;
+    if (!profile || !database.ReadProfile(0, device) || !database.ReadProfile(*profile, page)) {
         MarkTables(DueWrites::kDeviceSettings, false);
         return false;
     }
-    const ProfileSnapshot& page = profile != 0 ? selected : device;
 
     bool built = false;
     const bool written = FramedSequence([&] {

@@ -67,7 +67,9 @@ void EncodeMacroStep(const MacroStepRecord& step, bool last, uint8_t* at) {
         at[3] = static_cast<uint8_t>(step.value & 0xFF);
         break;
     default:
-        at[2] = 0;
+        // A pause presses nothing; as the last step it marks the macro's end, as the one
+        // step of an empty macro does, or the keyboard would play on into the next macro.
+        at[2] = last ? kStepReleased : 0;
         at[3] = 0;
         break;
     }

@@ -116,8 +116,21 @@ KeyMacroRecord NoActionRow() {
     return row;
 }
 
-int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int layer, int macroId) {
+KeyMacroRecord KeyboardDefaultRow(SettingsDatabase& database, int profile, int layer, int keyCode) {
     constexpr int kDefaultLayerOffset = 100;
+    if (layer == 0) return LayerZeroDefault(profile, keyCode);
+    KeyMacroRecord row;
+    if (!database.KeyAssignments().GetKeyMacro(1, layer + kDefaultLayerOffset, keyCode, row)) {
+        // The keyboard has no default of its own there: the key does nothing.
+        row = NoActionRow();
+    }
+    row.profile = profile;
+    row.fn_layer = layer;
+    row.key_code = keyCode;
+    return row;
+}
+
+int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int layer, int macroId) {
     RecordList<KeyMacroRecord> rows;
     if (database.KeyAssignments().GetKeyMacrosOfProfile(profile, rows).Failed()) return -1;
     int tables = 0;
@@ -133,15 +146,7 @@ int RestoreKeysOfDeletedAdvancedKey(SettingsDatabase& database, int profile, int
         if (!IsAdvancedKeyType(row.macro_type) || row.macro_value != macroId) continue;
         tables |= AdvancedKeyTableBit(row.macro_type);
         if (layer != 0) {
-            KeyMacroRecord fallback;
-            if (!database.KeyAssignments().GetKeyMacro(1, layer + kDefaultLayerOffset, row.key_code, fallback)) {
-                // The keyboard has no default of its own there: the key does nothing.
-                fallback = NoActionRow();
-            }
-            fallback.profile = profile;
-            fallback.fn_layer = layer;
-            fallback.key_code = row.key_code;
-            restored.push_back(fallback);
+            restored.push_back(KeyboardDefaultRow(database, profile, layer, row.key_code));
             continue;
         }
         if (IsKeyPairType(row.macro_type)) restoreOnLayerZero(PairPartner(row.key_code, row.macro_value2));

@@ -97,29 +97,11 @@ std::vector<NumberedMacro> KeyboardMacros() {
     return macros;
 }
 
-CString MacroKeyLabel(int number, int steps) {
-    CString text;
-    if (steps > 0)
-        text.Format(L"M%d\n(%d)", number, steps);
-    else
-        text.Format(L"M%d", number);
-    return text;
-}
-
 std::vector<CatalogueEntry> MacroCatalogue(const std::vector<NumberedMacro>& macros) {
     std::vector<CatalogueEntry> out;
     for (const NumberedMacro& macro : macros) {
         if (static_cast<int>(out.size()) == kMacroCount) break;
-        CString text;
-        if (macro.steps > 0)
-            text.Format(L"M%d (%d)", macro.number, macro.steps);
-        else
-            text.Format(L"M%d", macro.number);
-        if (!macro.name.IsEmpty()) {
-            text += L"\n";
-            text += macro.name;
-        }
-        out.push_back({kMacroGroup, macro.macroId, text, kMacroGrid.Cell(static_cast<int>(out.size()))});
+        out.push_back({kMacroGroup, macro.macroId, MacroKeyLabel(macro.name, macro.steps), kMacroGrid.Cell(static_cast<int>(out.size()))});
     }
     return out;
 }
@@ -127,7 +109,7 @@ std::vector<CatalogueEntry> MacroCatalogue(const std::vector<NumberedMacro>& mac
 void RelabelMacroKeys() {
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     std::map<int, CString> labels;
-    for (const NumberedMacro& macro : KeyboardMacros()) labels[macro.macroId] = MacroKeyLabel(macro.number, macro.steps);
+    for (const NumberedMacro& macro : KeyboardMacros()) labels[macro.macroId] = MacroKeyLabel(macro.name, macro.steps);
     RecordList<KeyMacroRecord> keys;
     if (db.KeyAssignments().GetAllKeyMacros(keys).Failed()) return;
     std::vector<KeyMacroRecord> changed;

@@ -110,8 +110,11 @@ void KeyPage::Refresh() {
     }
 
     // The worker reads nothing back: posted. A refill of the pictures by a later layout
-    // load comes with its own refresh, which runs after this one.
-    m_host.PostToUiThread([this, read, layer] {
+    // load comes with its own refresh, which runs after this one. Rows read for a profile
+    // or layer that is no longer shown are dropped: the change of profile or layer made
+    // meanwhile has its own refresh, and these labels would cover its labels.
+    m_host.PostToUiThread([this, read, profile, layer] {
+        if (m_host.SelectedKeyProfile() != profile || m_shared.CurrentLayer() != layer) return;
         const RecordList<KeyMacroRecord>& rows = read->rows;
         const RecordList<KeyMacroRecord>& baseLabels = layer == kBaseLayer ? rows : read->baseRows;
         const std::vector<AdvancedRow>& advanced = read->advanced;

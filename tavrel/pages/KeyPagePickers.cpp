@@ -225,10 +225,11 @@ LRESULT KeyPage::ApplyKeyList2Selection() {
     const DWORD value = list->GetSelectKeyValue(text, group);
     if (value == kNoEntry) return 0;
     if (group == kMacroGroup) {
-        // A macro cell shows the macro's name too; the key shows its number and steps.
+        // The key shows what the cell shows, as the macro is now (renamed or recorded
+        // since the cells were filled).
         text.Empty();
         for (const NumberedMacro& macro : KeyboardMacros()) {
-            if (macro.macroId == static_cast<int>(value)) text = MacroKeyLabel(macro.number, macro.steps);
+            if (macro.macroId == static_cast<int>(value)) text = MacroKeyLabel(macro.name, macro.steps);
         }
     }
     if (!StoreKeyAssignmentAndSend(key, group, static_cast<int>(value), text)) return 0;

@@ -8,10 +8,12 @@
 #include <cwchar>
 #include <vector>
 
+#include "AdvancedKeyBindings.h"
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CCheckButton.h"
 #include "CRecordList.h"
+#include "KeyCodeTable.h"
 #include "KeyFunctionCatalogue.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
@@ -43,6 +45,7 @@ constexpr int kMaxUniqueNameNumber = 1000;
 constexpr int kRenameMacroText = 343;
 constexpr int kDeleteQuestionText = 1830;
 constexpr int kDeleteTitleText = 1831;
+constexpr int kDeletedMacroKeysText = 1850;
 constexpr UINT kEditHiddenCode = 29;   // the macro list's rename editor closed with a new name
 constexpr int kKeyPageProfileMenuButton = 76;
 constexpr int kStepTypeMacroKey = 3;   // a key assignment that plays a macro
@@ -441,10 +444,10 @@ LRESULT MacroPage::OnMessage(UINT ctrlId, UINT code, LPARAM lParam) {
     case kIdRecordedDelayRadio:
     case kIdNoDelayRadio:
         if (m_controls.m_pFixedDelayEdit) m_controls.m_pFixedDelayEdit->SetEnabled(FALSE);
-        return 1;
+        return OnDelayOptionChosen();
     case kIdFixedDelayRadio:
         if (m_controls.m_pFixedDelayEdit) m_controls.m_pFixedDelayEdit->SetEnabled(TRUE);
-        return 1;
+        return OnDelayOptionChosen();
     case kIdStartRecordButton: return StartMacroRecording();
     case kIdStopRecordButton: return StopMacroRecording();
     case kIdStepUpButton: return MoveMacroStepUp();
@@ -542,8 +545,8 @@ LRESULT MacroPage::OnMacroRenamed(int row) {
         macro_list::SetText(m_controls, row, macro.name);
         return 1;
     }
-    // The key page's macro cells show the names.
-    m_host.RefreshKeyAssignmentList();
+    // The keys that play the macro and the key page's macro cells show the name.
+    RefreshMacroKeyLabels();
     return 1;
 }
 
@@ -640,6 +643,37 @@ void MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, in
         [&] { return updated && playTimesChanged && KeysPlayMacro(macroId); });
 }
 
+std::vector<KeyMacroRecord> MacroPage::KeysPlayingMacro(int macroId) {
+    RecordList<KeyMacroRecord> keys;
+    std::vector<KeyMacroRecord> players;
+    (void)SettingsDatabase::GetInstance().KeyAssignments().GetAllKeyMacros(keys);   // names what could be read
+    for (const auto& key : keys) {
+        if (key->macro_type == kStepTypeMacroKey && key->macro_value == macroId) players.push_back(*key);
+    }
+    return players;
+}
+
+CString MacroPage::KeyNames(const std::vector<KeyMacroRecord>& keys) {
+    // Each key once by its cap, with its layer when it is not the base layer ("R, R (FN1)").
+    std::vector<CString> names;
+    for (const KeyMacroRecord& key : keys) {
+        CString name = KeyCodeTable::Instance().UsageToKeyName(key.key_code);
+        if (name.IsEmpty()) name.Format(L"%d", key.key_code);
+        if (key.fn_layer != 0) {
+            CString layer;
+            layer.Format(L" (FN%d)", key.fn_layer);
+            name += layer;
+        }
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    CString list;
+    for (const CString& name : names) {
+        if (!list.IsEmpty()) list += L", ";
+        list += name;
+    }
+    return list;
+}
+
 bool MacroPage::KeysPlayMacro(int macroId) {
     RecordList<KeyMacroRecord> keys;
     // Unknown counts as played: a key-map write too many does no harm.
@@ -700,15 +734,29 @@ LRESULT MacroPage::DeleteSelectedMacro() {
     const int row = macro_list::Selected(m_controls);
     const int macroId = row < 0 ? 0 : macro_list::MacroId(m_controls, row);
     if (macroId <= 0) return 0;
-    // Departures: asks first, in the box the key page's Reset all asks with.
+    // Departures: asks first, in the box the key page's Reset all asks with, naming the
+    // keys that play the macro.
+    auto& db = SettingsDatabase::GetInstance();
+    const std::vector<KeyMacroRecord> players = KeysPlayingMacro(macroId);
     CString question;
     question.Format(DialogText(kDeleteQuestionText).GetString(), static_cast<const wchar_t*>(macro_list::Text(m_controls, row)));
+    if (!players.empty()) {
+        // The names replace %s (a language file's text is no format string).
+        CString keys = DialogText(kDeletedMacroKeysText);
+        keys.Replace(L"%s", KeyNames(players));
+        question += L"\n";
+        question += keys;
+    }
     if (!shell_services::Confirm(Window(), question, DialogText(kDeleteTitleText))) return 0;
+    // The keys that played it get what the keyboard gives them without it, and the label
+    // of that.
+    std::vector<KeyMacroRecord> restored;
+    for (const KeyMacroRecord& key : players) restored.push_back(KeyboardDefaultRow(db, key.profile, key.fn_layer, key.key_code));
     // The keyboard numbers macros by their place in the table: the table and the key maps
     // that point into it go again, or keys would play the macros after the gap.
     m_host.StoreMacroChangeAndSend(
         [&] {
-            if (!SettingsDatabase::GetInstance().Macros().DeleteMacro(macroId)) {
+            if (!db.Macros().DeleteMacro(macroId, restored)) {
                 TellNotStored();
                 return false;
             }

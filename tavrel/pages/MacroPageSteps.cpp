@@ -4,8 +4,12 @@
 // the other changes wait for the save button and say so.
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "CCheckButton.h"
 #include "CRecordList.h"
+#include "LanguageText.h"
 #include "MComboBox.h"
 #include "MEdit.h"
 #include "MacroFile.h"
@@ -21,7 +25,12 @@ constexpr int kReminderText = 365;
 constexpr int kInsertedDelay = 10;
 constexpr int kPressStep = 2;
 constexpr int kReleaseStep = 3;
+constexpr int kPauseStep = 0;
 constexpr int kPlaceBefore = 0;
+constexpr int kInsertTitleText = 301;
+constexpr int kNoMacroSelectedText = 340;
+constexpr int kDelayStepText = 306;
+constexpr int kDelayOptionText = 1851;
 
 void ShowOnly(MControl* shown, std::initializer_list<MControl*> hidden) {
     for (MControl* control : hidden) {
@@ -68,36 +77,64 @@ void MacroPage::OnMacroKeyCaptured(const InputEventInfo& event) {
     if (m_controls.m_pKeyCaptureEdit) m_controls.m_pKeyCaptureEdit->SetControlTitle(event.name);
 }
 
+int MacroPage::InsertPlace() const {
+    const int selected = m_controls.m_pStepList->GetCurSel();
+    const int count = m_controls.m_pStepList->GetItemCount();
+    const int where = m_controls.m_pInsertPlaceBox ? m_controls.m_pInsertPlaceBox->GetCurSel() : kPlaceBefore;
+    if (where == kPlaceBefore) return selected;
+    return selected >= 0 && selected != count - 1 ? selected + 1 : -1;
+}
+
 LRESULT MacroPage::InsertMacroStep() {
     if (!m_controls.m_pStepList) return 0;
-    if (m_controls.m_pInsertKeyRadio && m_controls.m_pInsertKeyRadio->GetCheck()) {
-        const CString name = m_controls.m_pKeyCaptureEdit ? m_controls.m_pKeyCaptureEdit->GetControlTitle() : CString();
-        if (name.IsEmpty()) return 0;
-        const int selected = m_controls.m_pStepList->GetCurSel();
-        const int count = m_controls.m_pStepList->GetItemCount();
-        const int where = m_controls.m_pInsertPlaceBox ? m_controls.m_pInsertPlaceBox->GetCurSel() : kPlaceBefore;
-        // Press and release stand side by side: inserting the release first at a place,
-        // then the press at the same place, puts the press in front of it.
-        int at = -1;
-        if (where == kPlaceBefore) at = selected;
-        else if (selected >= 0 && selected != count - 1) at = selected + 1;
-        if (at < 0) {
-            m_controls.m_pStepList->AddString(name, kPressStep, m_nCapturedKey, kInsertedDelay);
-            m_controls.m_pStepList->AddString(name, kReleaseStep, m_nCapturedKey, kInsertedDelay);
-        } else {
-            m_controls.m_pStepList->InsertString(at, name, kReleaseStep, m_nCapturedKey, kInsertedDelay);
-            m_controls.m_pStepList->InsertString(at, name, kPressStep, m_nCapturedKey, kInsertedDelay);
-        }
-        // The list shows its end after an insert: the two new rows come into view instead.
-        const int press = at < 0 ? count : at;
-        m_controls.m_pStepList->ShowRows(press, press + 1);
-    } else if (m_controls.m_pInsertDelayRadio && m_controls.m_pInsertDelayRadio->GetCheck()) {
-        if (!m_controls.m_pInsertDelayEdit || m_controls.m_pInsertDelayEdit->GetControlTitle().IsEmpty()) return 0;
-    } else {
+    const bool keyMode = m_controls.m_pInsertKeyRadio && m_controls.m_pInsertKeyRadio->GetCheck();
+    const bool delayMode = !keyMode && m_controls.m_pInsertDelayRadio && m_controls.m_pInsertDelayRadio->GetCheck();
+    const CString typed = keyMode    ? (m_controls.m_pKeyCaptureEdit ? m_controls.m_pKeyCaptureEdit->GetControlTitle() : CString())
+                          : delayMode ? (m_controls.m_pInsertDelayEdit ? m_controls.m_pInsertDelayEdit->GetControlTitle() : CString())
+                                      : CString();
+    if (typed.IsEmpty()) return 0;
+    // The rows are stored into the selected macro: without one they would go nowhere
+    // (the save stores nothing), so they are not inserted, and the user is told why.
+    if (SelectedMacroId() <= 0) {
+        ShowMessage(Window(), kInsertTitleText, kNoMacroSelectedText);
         return 0;
     }
+    const int count = m_controls.m_pStepList->GetItemCount();
+    const int at = InsertPlace();   // -1: appended
+    if (keyMode) {
+        // Press and release stand side by side: inserting the release first at a place,
+        // then the press at the same place, puts the press in front of it.
+        if (at < 0) {
+            m_controls.m_pStepList->AddString(typed, kPressStep, m_nCapturedKey, kInsertedDelay);
+            m_controls.m_pStepList->AddString(typed, kReleaseStep, m_nCapturedKey, kInsertedDelay);
+        } else {
+            m_controls.m_pStepList->InsertString(at, typed, kReleaseStep, m_nCapturedKey, kInsertedDelay);
+            m_controls.m_pStepList->InsertString(at, typed, kPressStep, m_nCapturedKey, kInsertedDelay);
+        }
+    } else {
+        // A pause of its own: a row that presses nothing and waits the typed time, where
+        // the placement box puts it.
+        const long typedDelay = std::wcstol(typed, nullptr, 10);
+        const int delay = static_cast<int>(std::clamp<long>(typedDelay, 1, macro_checks::kMaxDelay));
+        const CString name = GetLanguageText(L"KB.DIALOG", kDelayStepText);
+        if (at < 0) {
+            m_controls.m_pStepList->AddString(name, kPauseStep, 0, delay);
+        } else {
+            m_controls.m_pStepList->InsertString(at, name, kPauseStep, 0, delay);
+        }
+    }
+    // The list shows its end after an insert: the new rows come into view instead.
+    const int first = at < 0 ? count : at;
+    m_controls.m_pStepList->ShowRows(first, keyMode ? first + 1 : first);
     SaveMacroSteps();
     RefreshMacroKeyLabels();
+    return 1;
+}
+
+LRESULT MacroPage::OnDelayOptionChosen() {
+    // The option decides how the next recording fills the steps' delays; the steps
+    // already recorded keep theirs, and the user is told so.
+    m_host.ShowFadingMessage(kDelayOptionText);
     return 1;
 }
 

@@ -1,20 +1,9 @@
 // Key assignments, advanced keys and advanced-key steps of the settings database.
 #include "KeyAssignmentRows.h"
 
+#include "KeyMacroUpdate.h"
 #include "ProfileReadStatements.h"
 #include "SettingsQuery.h"
-
-namespace {
-
-const char kUpdateKeyMacro[] =
-    "UPDATE t_key_macro_data SET macro_type = ?, macro_value = ?, macro_value2 = ?, macro_value3 = ?, macro_desc = ? "
-    "WHERE profile = ? AND fn_layer = ? AND key_code = ?;";
-
-void BindKeyMacroUpdate(SettingsQuery& query, const KeyMacroRecord& r) {
-    query.Fields(r).Int(r.profile).Int(r.fn_layer).Int(r.key_code);
-}
-
-}  // namespace
 
 int KeyAssignmentRows::CountKeyMacros(int profile) {
     return ReadNumber(m_db, m_lock, "select count(*) FROM t_key_macro_data WHERE profile = ?", profile);
@@ -30,14 +19,14 @@ bool KeyAssignmentRows::InsertKeyMacros(const std::vector<KeyMacroRecord>& recor
 
 bool KeyAssignmentRows::UpdateKeyMacro(const KeyMacroRecord& record) {
     ScopedLock lock(m_lock);
-    SettingsQuery query(m_db, kUpdateKeyMacro);
-    BindKeyMacroUpdate(query, record);
+    SettingsQuery query(m_db, key_macro_update::kSql);
+    key_macro_update::Bind(query, record);
     return query.Run();
 }
 
 bool KeyAssignmentRows::UpdateKeyMacros(const std::vector<KeyMacroRecord>& records) {
     ScopedLock lock(m_lock);
-    return WriteAll(m_db, kUpdateKeyMacro, records, BindKeyMacroUpdate);
+    return WriteAll(m_db, key_macro_update::kSql, records, key_macro_update::Bind);
 }
 
 bool KeyAssignmentRows::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroRecord& record) {

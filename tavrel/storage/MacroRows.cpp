@@ -1,6 +1,7 @@
 // Macros and macro steps of the settings database.
 #include "MacroRows.h"
 
+#include "KeyMacroUpdate.h"
 #include "SettingsQuery.h"
 
 namespace {
@@ -18,6 +19,16 @@ void BindMacroStep(SettingsQuery& query, const MacroStepRecord& r) {
 }
 
 }  // namespace
+
+CString MacroKeyLabel(const CString& name, int steps) {
+    CString label = name.GetLength() > kMacroKeyLabelNameLength ? name.Left(kMacroKeyLabelNameLength) + L"\u2026" : name;
+    if (steps > 0) {
+        CString count;
+        count.Format(L"\n(%d)", steps);
+        label += count;
+    }
+    return label;
+}
 
 int MacroRows::AddMacro(const CString& name) {
     MacroRecord record;
@@ -50,7 +61,7 @@ bool MacroRows::RenameMacro(int macroId, const CString& name) {
     return query.Run();
 }
 
-bool MacroRows::DeleteMacro(int macroId) {
+bool MacroRows::DeleteMacro(int macroId, const std::vector<KeyMacroRecord>& restoredKeys) {
     ScopedLock lock(m_lock);
     SQLiteAutoTransaction transaction(&m_db);
     SettingsQuery query(m_db, "DELETE FROM t_macro_data WHERE macro_id = ?");
@@ -60,7 +71,9 @@ bool MacroRows::DeleteMacro(int macroId) {
     query.Int(macroId);
     if (!query.Run()) return false;
     // The keys that played the macro keep their rows (so that they can be assigned
-    // again) with an assignment that leaves them at the keyboard's default.
+    // again): with what the caller gives them, and any other with an assignment that
+    // leaves them at the keyboard's default.
+    if (!restoredKeys.empty() && !WriteAll(m_db, key_macro_update::kSql, restoredKeys, key_macro_update::Bind)) return false;
     query.Prepare(
         "UPDATE t_key_macro_data SET macro_type = ?, macro_value = ?, macro_value2 = ?, macro_value3 = ?, "
         "macro_desc = ? WHERE macro_type = ? and macro_value = ?");

@@ -114,6 +114,7 @@ TEST_F(DatabaseFaultSendTest, WithoutASelectedProfileNothingIsTakenAndTheTablesS
         {"light mode", [](DeviceSession& s) { return s.Lighting().SendLightMode(); }, dueTable(DueWrites::kLightMode)},
         {"travel settings", [](DeviceSession& s) { return s.SendKeyPerformance(); }, dueTable(DueWrites::kKeyPerformance)},
         {"key maps", [](DeviceSession& s) { return s.SendKeyMaps(); }, dueTable(DueWrites::kKeyMaps)},
+        {"device settings", [](DeviceSession& s) { return s.SendDeviceSettings(); }, dueTable(DueWrites::kDeviceSettings)},
         {"advanced-key tables", [](DeviceSession& s) { return s.SendAdvancedKeys().taken; },
          [&] { return dlg.Shared().DueAdvancedTables() == kSendAllAdvancedTables; }},
     };

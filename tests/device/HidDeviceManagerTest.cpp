@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "HidDeviceLayout.h"
 #include "HidDeviceManager.h"
 #include "SimKeyboard.h"
 #include "UniqueHandle.h"
@@ -318,6 +319,38 @@ TEST_F(HidDeviceManagerTest, TheWaitForInputEndsWithAReportTheKeyboardGoingOrThe
     EXPECT_EQ(manager.ReadInput(b.data(), 0), -1);
     EXPECT_TRUE(manager.IsDeviceLost());
     EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kNoInputWait) << "the connection is lost";
+}
+
+// The event of the read in flight is trusted only when the device object holds the
+// keyboard's report lengths where the layout has them: a hidapi whose object is laid out
+// otherwise holds other values there, and the worker then polls instead of waiting on a
+// handle read from the wrong place.
+TEST(HidDeviceLayout, TheReadsEventIsTrustedOnlyWhereTheKeyboardsReportLengthsAre) {
+    KernelHandle event{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    const struct {
+        const char* name;
+        size_t input;
+        USHORT output;
+        bool trusted;
+    } cases[] = {
+        {"the keyboard's lengths", 65, 65, true},
+        {"nothing where the lengths are", 0, 0, false},
+        {"a short output", 65, 64, false},
+        {"a longer input", 129, 65, false},
+        {"other members", 0x0BADF00D, 0xFFFF, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hid_layout::DeviceHead head{};
+        head.input_report_length = c.input;
+        head.output_report_length = c.output;
+        head.read_pending = TRUE;
+        head.ol.hEvent = event.Get();
+        const auto* device = reinterpret_cast<const hid_device*>(&head);
+        EXPECT_EQ(hid_layout::PendingReadEvent(device), c.trusted ? event.Get() : nullptr);
+        head.read_pending = FALSE;
+        EXPECT_EQ(hid_layout::PendingReadEvent(device), nullptr) << "no read in flight";
+    }
 }
 
 // ---- the 64-byte exchange ----

@@ -21,6 +21,7 @@
 #include "MacroPageControls.h"
 #include "PageAccess.h"
 #include "KeyValueList.h"
+#include "JoinWhilePumping.h"
 #include "MEdit.h"
 #include "PaintManager.h"
 #include "RealInput.h"
@@ -206,20 +207,21 @@ TEST(KeyFunctionCatalogue, SectionsHoldTheirEntriesInGridsOfTheirOwn) {
     const CatalogueEntry& firstMouse = entries[20 + 22];
     EXPECT_EQ(firstMouse.group, 5);
     EXPECT_EQ(firstMouse.cell, CRect(310 + 4 * 43, 10 + 3 * 43, 310 + 4 * 43 + 40, 10 + 3 * 43 + 40));
-    // The macros that exist, numbered as the keyboard numbers them, each with its name;
-    // at most fifteen cells.
+    // The macros that exist in the keyboard's order, each with its name and its steps as
+    // a key that plays it shows them; at most fifteen cells.
     std::vector<NumberedMacro> stored;
     for (int n = 1; n <= 17; ++n) stored.push_back({n, 100 + n, Named(L"Macro %d", n), n == 7 ? 12 : 0});
     const std::vector<CatalogueEntry> macros = MacroCatalogue(stored);
     ASSERT_EQ(macros.size(), 15u);
-    EXPECT_EQ(macros[6].text, L"M7 (12)\nMacro 7");
+    EXPECT_EQ(macros[6].text, L"Macro 7\n(12)");
     EXPECT_EQ(macros[6].value, 107);
-    EXPECT_EQ(macros[14].text, L"M15\nMacro 15");
+    EXPECT_EQ(macros[14].text, L"Macro 15");
     EXPECT_EQ(macros[14].cell, CRect(400 + 4 * 73, 10 + 2 * 73, 400 + 4 * 73 + 70, 10 + 2 * 73 + 70));
     EXPECT_EQ(MacroCatalogue({stored[0], stored[1]}).size(), 2u);
-    // A key that plays a macro shows its number and steps.
-    EXPECT_EQ(MacroKeyLabel(7, 12), L"M7\n(12)");
-    EXPECT_EQ(MacroKeyLabel(15, 0), L"M15");
+    // A key that plays a macro shows its name and steps; a long name is cut.
+    EXPECT_EQ(MacroKeyLabel(L"Macro 7", 12), L"Macro 7\n(12)");
+    EXPECT_EQ(MacroKeyLabel(L"Macro 15", 0), L"Macro 15");
+    EXPECT_EQ(MacroKeyLabel(CString(std::wstring(120, L'x').c_str()), 3), CString(std::wstring(20, L'x').c_str()) + L"\u2026\n(3)");
 }
 
 TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyboard) {
@@ -253,7 +255,7 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
     ASSERT_GE(macros.size(), 7u);
     SelectKey(26);
     ClickEntry(macros[6]);
-    ExpectRow(26, 3, 7, 0, 0, L"M7\n(12)");
+    ExpectRow(26, 3, 7, 0, 0, L"M 7\n(12)");
 
     // Back on the first tab the capture field is there again.
     ChooseFunctionTab(0);
@@ -263,8 +265,9 @@ TEST_F(KeyPickersTest, CatalogueAndMacroEntriesGoOnTheSelectedKeyAndReachTheKeyb
 }
 
 // The macro cells offer only the macros that exist, with their names: none after the
-// last one, and after a delete on the macro page not the deleted one; the keyboard
-// numbers its macros by their place, and so do the cells and the labels of the keys.
+// last one, and after a delete on the macro page not the deleted one. The keyboard
+// numbers its macros by their place; the cells and the labels of the keys name them, so
+// a delete leaves them as they were.
 TEST_F(KeyPickersTest, MacroCellsOfferTheStoredMacrosAndFollowADelete) {
     std::vector<MacroStepRecord> steps(12);
     for (MacroStepRecord& step : steps) step.macro_id = 7;
@@ -276,7 +279,7 @@ TEST_F(KeyPickersTest, MacroCellsOfferTheStoredMacrosAndFollowADelete) {
     ASSERT_LT(stored.size(), 15u);
     SelectKey(26);
     ClickEntry(MacroCatalogue(stored)[6]);
-    ExpectRow(26, 3, 7, 0, 0, L"M7\n(12)");
+    ExpectRow(26, 3, 7, 0, 0, L"M 7\n(12)");
     // The place of the last cell (M15) shows no cell: it stands on the list's background.
     const CRect area = dlg->GetControl(kCatalogue)->GetRect();
     const CRect lastCell(400 + 4 * 73, 10 + 2 * 73, 400 + 4 * 73 + 70, 10 + 2 * 73 + 70);
@@ -284,7 +287,7 @@ TEST_F(KeyPickersTest, MacroCellsOfferTheStoredMacrosAndFollowADelete) {
     ASSERT_FALSE(shown.Empty());
     const POINT beside{area.left + 100, area.top + 100};   // left of the macro cells
     EXPECT_EQ(shown.Rgb(area.left + lastCell.CenterPoint().x, area.top + lastCell.CenterPoint().y), shown.Rgb(beside.x, beside.y));
-    EXPECT_EQ(MacroCatalogue(stored)[2].text, L"M3\nHello");
+    EXPECT_EQ(MacroCatalogue(stored)[2].text, L"Hello");
 
     // Macro 2 deleted on the macro page, as its Delete button does.
     macro_list::Select(MacrosOf(*dlg).Controls(), 1);
@@ -292,17 +295,74 @@ TEST_F(KeyPickersTest, MacroCellsOfferTheStoredMacrosAndFollowADelete) {
     dlg->OnMessage(kIdDeleteMacroButton, 2, 0, 0);
     ASSERT_TRUE(WorkerIdle());
     PumpFor(50);
-    // The second cell is now the macro that was third, numbered 2; the key that plays
-    // macro 7 reads as the keyboard now numbers it.
+    // The second cell is now the macro that was third; the key that plays macro 7 reads
+    // as before.
     stored = KeyboardMacros();
     ASSERT_EQ(stored[1].macroId, 3);
-    EXPECT_EQ(Row(26, 0).macro_desc, L"M6\n(12)");
-    EXPECT_EQ(LabelOf(26), L"M6\n(12)");
+    EXPECT_EQ(Row(26, 0).macro_desc, L"M 7\n(12)");
+    EXPECT_EQ(LabelOf(26), L"M 7\n(12)");
     SelectKey(8);
     ClickEntry(MacroCatalogue(stored)[1]);
-    ExpectRow(8, 3, 3, 0, 0, L"M2");
+    ExpectRow(8, 3, 3, 0, 0, L"Hello");
     const WindowPicture afterDelete = SaveWindowPicture(window, L"key_page_macro_cells_after_delete.png");
     ASSERT_FALSE(afterDelete.Empty());
+    ASSERT_TRUE(WorkerIdle());
+}
+
+// A macro cell holds a long name and the step count below it inside the cell: nothing
+// drawn spills into the gaps around it. After a delete on the macro page each cell names
+// its macro once (no place number beside a name that holds one).
+TEST_F(KeyPickersTest, AMacroCellHoldsALongNameAndItsStepCountInsideIt) {
+    constexpr int kMacro = 3;
+    std::vector<MacroStepRecord> steps(12);
+    for (MacroStepRecord& step : steps) step.macro_id = kMacro;
+    ASSERT_TRUE(db.Macros().InsertMacroSteps(steps));
+    macro_list::Select(MacrosOf(*dlg).Controls(), 1);
+    ASSERT_EQ(MacrosOf(*dlg).SelectedMacroId(), 2);
+    dlg->OnMessage(kIdDeleteMacroButton, 2, 0, 0);
+    ASSERT_TRUE(WorkerIdle());
+    ChooseFunctionTab(2);
+    std::vector<CatalogueEntry> cells = MacroCatalogue(KeyboardMacros());
+    ASSERT_GE(cells.size(), 3u);
+    ASSERT_EQ(cells[1].value, kMacro);
+    EXPECT_EQ(cells[0].text, L"M 1");
+    EXPECT_EQ(cells[1].text, L"M 3\n(12)");
+    EXPECT_EQ(cells[2].text, L"M 4");
+    const WindowPicture shortName = SaveWindowPicture(window, L"key_page_macro_cells_after_a_delete.png");
+    ASSERT_FALSE(shortName.Empty());
+
+    std::wstring longName;
+    while (longName.size() < 120) longName += L"Holiday greeting ";
+    longName.resize(120);
+    ASSERT_TRUE(db.Macros().RenameMacro(kMacro, longName.c_str()));
+    ChooseFunctionTab(0);
+    ChooseFunctionTab(2);
+    const WindowPicture longNamed = SaveWindowPicture(window, L"key_page_macro_cell_long_name.png");
+    ASSERT_FALSE(longNamed.Empty());
+    const CRect area = dlg->GetControl(kCatalogue)->GetRect();
+    CRect cell = cells[1].cell;
+    cell.OffsetRect(area.left, area.top);
+    // The ring of gap around the cell is as it was with the short name.
+    int spilt = 0;
+    for (int x = cell.left - 2; x < cell.right + 2; ++x) {
+        for (int y : {cell.top - 2, cell.top - 1, cell.bottom, cell.bottom + 1}) spilt += longNamed.Rgb(x, y) != shortName.Rgb(x, y);
+    }
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x : {cell.left - 2, cell.left - 1, cell.right, cell.right + 1}) spilt += longNamed.Rgb(x, y) != shortName.Rgb(x, y);
+    }
+    EXPECT_EQ(spilt, 0);
+    // Inside, the name's lines and the count's line below them, apart, each readable.
+    const DWORD fill = longNamed.Rgb(cell.left + 3, cell.top + 3);
+    std::vector<std::pair<int, int>> runs;   // (first row, height) of rows holding ink
+    for (int y = cell.top + 3; y < cell.bottom - 3; ++y) {
+        bool ink = false;
+        for (int x = cell.left + 3; x < cell.right - 3 && !ink; ++x) ink = longNamed.Rgb(x, y) != fill;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == y) ++runs.back().second;
+        else runs.push_back({y, 1});
+    }
+    EXPECT_GE(runs.size(), 2u);
+    for (const auto& run : runs) EXPECT_GE(run.second, kReadableLetters - 2) << run.first;
     ASSERT_TRUE(WorkerIdle());
 }
 
@@ -316,7 +376,7 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
     const WindowPicture before = SaveWindowPicture(window, L"key_page_macros_before_pick.png");
     ASSERT_FALSE(before.pixels.empty());
     ClickEntry(MacroCatalogue(KeyboardMacros())[1]);
-    ExpectRow(26, 3, 2, 0, 0, L"M2");
+    ExpectRow(26, 3, 2, 0, 0, L"M 2");
     const WindowPicture after = SaveWindowPicture(window, L"key_page_macros_after_pick.png");
     ASSERT_FALSE(after.pixels.empty());
     EXPECT_EQ(after.Rgb(beside.x, beside.y), before.Rgb(beside.x, beside.y));
@@ -471,6 +531,39 @@ TEST_F(KeyPickersTest, AssignmentsLandOnTheClickedLayerWhileTheKeyboardChangesLa
         ++rounds;
     }
     EXPECT_EQ(misplaced, 0) << "of " << rounds << " rounds";
+}
+
+// The worker refreshes the labels (as after a reload or a layer report) again and again
+// while the user clicks the layer tabs: labels read for the layer shown before a click
+// never cover those of the layer the tabs show after it.
+TEST_F(KeyPickersTest, TheKeysShowTheChosenLayersLabelsWhileTheWorkerRefreshesThem) {
+    Store(21, 1, 6, 0xE2, 0, L"Mute");
+    const CString labels[] = {Row(21, 0).macro_desc, L"Mute"};
+    ASSERT_NE(labels[0], labels[1]);
+    // The test's thread stands in for the worker, refreshing the labels without a pause.
+    dlg->Worker().Stop();
+    std::atomic<bool> stop{false};
+    std::atomic<int> refreshes{0};
+    std::thread worker([&] {
+        while (!stop) {
+            dlg->Pages().RefreshKeyAssignmentList();
+            ++refreshes;
+            ::Sleep(1);
+        }
+    });
+    int wrong = 0, rounds = 0;
+    const DWORD start = ::GetTickCount();
+    while ((::GetTickCount() - start < 2000 || rounds < 30 || refreshes.load() < 10) && ::GetTickCount() - start < 20000) {
+        const int layer = rounds % 2;
+        ChooseLayer(layer);
+        PumpFor(rounds % 7);
+        if (LabelOf(21) != labels[dlg->Shared().CurrentLayer()]) ++wrong;
+        ++rounds;
+    }
+    stop = true;
+    ASSERT_TRUE(JoinWhilePumping(worker));
+    EXPECT_EQ(LabelOf(21), labels[dlg->Shared().CurrentLayer()]);
+    EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds, " << refreshes.load() << " refreshes";
 }
 
 TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysNowhere) {

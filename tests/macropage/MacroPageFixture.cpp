@@ -5,6 +5,7 @@
 
 #include "AppMessage.h"
 #include "CCheckButton.h"
+#include "FadingMessageFrame.h"
 #include "HookTestSupport.h"
 #include "LanguageText.h"
 #include "MListBox.h"
@@ -40,6 +41,10 @@ void PrintTo(const Step& step, std::ostream* out) {
 }
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+
+KeyboardDlg::PartMakers MacroPageTest::WindowParts() {
+    return {.frame = [this](const WindowFrame::Parts& w) { return std::make_unique<FadingMessageFrame>(w, fadingMessages); }};
+}
 
 void MacroPageTest::SetUp() {
     MainWindowFixture::SetUp();

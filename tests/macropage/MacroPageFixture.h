@@ -43,6 +43,9 @@ CString Text(int id);
 
 class MacroPageTest : public MainWindowFixture<> {
 protected:
+    // The fading messages the window showed (text ids), recorded by its frame.
+    std::vector<int> fadingMessages;
+    KeyboardDlg::PartMakers WindowParts() override;
     void SetUp() override;
     void TearDown() override;
 

@@ -14,6 +14,7 @@
 #include "CCheckButton.h"
 #include "FileDialog.h"
 #include "HookTestSupport.h"
+#include "KeyboardCtrl.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
 #include "MControlFont.h"
@@ -576,8 +577,7 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
     ASSERT_TRUE(TasksDone());
     EXPECT_FALSE(keyboard.ReceivedCommands(0x09).empty());
     EXPECT_EQ(StoredSteps(macroId), (std::vector<Step>{{L"A", 2, 'A', 15}, {L"A", 3, 'A', 0}}));
-    CString label;
-    label.Format(L"M%d\n(2)", macroId);
+    CString label = L"M 1\n(2)";
     EXPECT_EQ(labels(), (std::vector<CString>{label, label}));
     // The keyboard's image has the two steps.
     const auto& image = keyboard.Memory(simkbd::kMacroImageMemory, 0);
@@ -590,7 +590,7 @@ TEST_F(MacroPageTest, SavingStoresRowsSettingsAndLabelsTheKeysOfEveryProfile) {
     Click(kIdStepClearButton);
     Click(kIdSaveMacroButton);
     EXPECT_TRUE(StoredSteps(macroId).empty());
-    label.Format(L"M%d", macroId);
+    label = L"M 1";
     EXPECT_EQ(labels(), (std::vector<CString>{label, label}));
     ASSERT_TRUE(TasksDone());
     EXPECT_FALSE(keyboard.ReceivedCommands(kWriteMacros).empty());
@@ -949,4 +949,223 @@ TEST_F(MacroPageTest, AMacroFileTooLargeIsRefusedWithItsOwnMessageInEitherLangua
     file_dialog::SetAskFunction(nullptr);
     g_nLanguageId = 1033;
     ::DeleteFileW(path.c_str());
+}
+
+namespace {
+constexpr int kKeyJ = 0x0D, kKeyR = 0x15;
+constexpr UINT kKeyPicture = 73;
+
+// The label a key shows on the key page's picture.
+CString PictureLabel(KeyboardDlg& dlg, int code) {
+    auto* picture = dynamic_cast<KeyboardCtrl*>(dlg.GetControl(kKeyPicture));
+    if (!picture) return L"?";
+    KeyboardKeyLock lock(picture);
+    for (const KEY_INFO* key : picture->GetKeyItems()) {
+        if (key->code == code) return key->name;
+    }
+    return L"?";
+}
+}  // namespace
+
+// Deleting a macro that keys play: the question names those keys, and each gets what the
+// keyboard gives it without the macro (its own key on the base layer) with that label,
+// in the database, on the picture and on the keyboard.
+TEST_F(MacroPageTest, DeletingAMacroThatKeysPlayGivesThemTheirDefaultsAndTheQuestionNamesThem) {
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    const int profile = dlg->ProfileHost().SelectedKeyProfile();
+    ASSERT_GT(profile, 0);
+    for (auto [layer, code] : {std::pair{0, kKeyJ}, std::pair{1, kKeyR}}) {
+        KeyMacroRecord key;
+        ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(profile, layer, code, key)) << code;
+        key.macro_type = 3;
+        key.macro_value = macroId;
+        key.macro_value2 = key.macro_value3 = 0;
+        key.macro_desc = L"M 1";
+        ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacro(key));
+    }
+    const CString name = macro_list::Text(MacrosOf(*dlg).Controls(), 0);
+    boxes.clear();
+    boxAnswer = IDOK;
+    ClickOn(kIdDeleteMacroButton);
+    ASSERT_TRUE(TasksDone());
+    ASSERT_EQ(boxes.size(), 1u);
+    CString question;
+    question.Format(Text(1830).GetString(), static_cast<const wchar_t*>(name));
+    const CString message = boxes[0].message;
+    ASSERT_EQ(message.Left(question.GetLength()), question);
+    // The keys' line names both, each once, in either order.
+    CString keys = Text(1850);
+    const int at = keys.Find(L"%s");
+    ASSERT_GE(at, 0);
+    const CString named = message.Mid(question.GetLength() + 1 + at);
+    EXPECT_TRUE(named == L"J, R (FN1)" || named == L"R (FN1), J");
+    MacroRecord gone;
+    EXPECT_FALSE(db.Macros().GetMacro(macroId, gone));
+
+    KeyMacroRecord j, r;
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(profile, 0, kKeyJ, j));
+    EXPECT_EQ(j.macro_type, 2);
+    EXPECT_EQ(j.macro_value, kKeyJ);
+    EXPECT_EQ(j.macro_desc, L"J");
+    // On the FN layer the keyboard's own default for the key, or a key that does nothing.
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(profile, 1, kKeyR, r));
+    KeyMacroRecord keyboardDefault;
+    if (db.KeyAssignments().GetKeyMacro(1, 101, kKeyR, keyboardDefault)) {
+        EXPECT_EQ(r.macro_type, keyboardDefault.macro_type);
+        EXPECT_EQ(r.macro_value, keyboardDefault.macro_value);
+        EXPECT_EQ(r.macro_desc, keyboardDefault.macro_desc);
+    } else {
+        EXPECT_EQ(r.macro_type, 2);
+        EXPECT_EQ(r.macro_value, 0);
+    }
+    EXPECT_EQ(PictureLabel(*dlg, kKeyJ), L"J");
+    // The keyboard types J with it.
+    std::lock_guard lock(keyboard.Mutex());
+    const auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+    const int position = dlg->Session().KeyCodePositions().at(kKeyJ) * 3;
+    EXPECT_EQ((std::vector<int>{map[position], map[position + 1], map[position + 2]}), (std::vector<int>{0x10, 0, kKeyJ}));
+}
+
+// A key that plays a macro is labelled with the name the macro list shows (and the step
+// count): deleting an earlier macro leaves the label as it is, and a rename reaches it; a
+// long name is cut so that it fits its cell.
+TEST_F(MacroPageTest, KeysPlayingAMacroShowItsNameThroughADeleteAndARename) {
+    SelectMacroRow(2);
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    const int profile = dlg->ProfileHost().SelectedKeyProfile();
+    KeyMacroRecord key;
+    ASSERT_TRUE(db.KeyAssignments().GetKeyMacro(profile, 0, kKeyJ, key));
+    key.macro_type = 3;
+    key.macro_value = macroId;
+    ASSERT_TRUE(db.KeyAssignments().UpdateKeyMacro(key));
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 2, 'A', 15);
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 3, 'A', 0);
+    Click(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    auto label = [&] {
+        KeyMacroRecord row;
+        EXPECT_TRUE(db.KeyAssignments().GetKeyMacro(profile, 0, kKeyJ, row));
+        return row.macro_desc;
+    };
+    const CString name = macro_list::Text(MacrosOf(*dlg).Controls(), 2);
+    EXPECT_EQ(name, L"M 3");
+    EXPECT_EQ(label(), name + L"\n(2)");
+    EXPECT_EQ(PictureLabel(*dlg, kKeyJ), name + L"\n(2)");
+
+    // An earlier macro goes: the keyboard's numbering moves up, the label stays.
+    SelectMacroRow(1);
+    Click(kIdDeleteMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_EQ(label(), name + L"\n(2)");
+    EXPECT_EQ(PictureLabel(*dlg, kKeyJ), name + L"\n(2)");
+
+    // Renamed in the list, as its in-place editor ends.
+    int row = -1;
+    for (int i = 0; i < macro_list::Count(MacrosOf(*dlg).Controls()); ++i) {
+        if (macro_list::MacroId(MacrosOf(*dlg).Controls(), i) == macroId) row = i;
+    }
+    ASSERT_GE(row, 0);
+    const std::wstring longName(120, L'x');
+    for (const auto& [typed, shown] : {std::pair<CString, CString>{L"Hello", L"Hello\n(2)"},
+                                       std::pair<CString, CString>{longName.c_str(), CString(std::wstring(20, L'x').c_str()) + L"\u2026\n(2)"}}) {
+        macro_list::SetText(MacrosOf(*dlg).Controls(), row, typed);
+        dlg->OnMessage(kIdMacroList, 29, 0, row);
+        PumpFor(50);
+        EXPECT_EQ(label(), shown);
+        EXPECT_EQ(PictureLabel(*dlg, kKeyJ), shown);
+    }
+}
+
+// Inserting stores the rows into the selected macro: with none selected nothing is
+// inserted, in either insertion mode, and the user is told why, as a recording is refused.
+TEST_F(MacroPageTest, InsertingNeedsASelectedMacroAsRecordingDoes) {
+    ClickMacroRow(0);
+    ClickOn(kIdDeleteMacroButton);
+    ASSERT_TRUE(TasksDone());
+    ASSERT_EQ(MacrosOf(*dlg).SelectedMacroId(), 0);
+    // A key caught in the key-capture edit.
+    ASSERT_EQ(dlg->OnMessage(kIdKeyCaptureEdit, 30, 0, 0), 1);
+    Press('C');
+    Release('C');
+    dlg->OnMessage(kIdKeyCaptureEdit, 29, 0, 0);
+    ASSERT_EQ(MacrosOf(*dlg).Controls().m_pKeyCaptureEdit->GetControlTitle(), L"C");
+    for (UINT mode : {kIdInsertKeyRadio, kIdInsertDelayRadio}) {
+        SCOPED_TRACE(mode);
+        if (mode == kIdInsertDelayRadio) {
+            ChooseRadio(kIdInsertDelayRadio);
+            MacrosOf(*dlg).Controls().m_pInsertDelayEdit->SetControlTitle(L"250");
+        }
+        boxes.clear();
+        ClickOn(kIdInsertStepButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, Text(301));
+        EXPECT_EQ(boxes[0].message, Text(340));
+        EXPECT_TRUE(ListRows().empty());
+    }
+    ASSERT_TRUE(TasksDone());
+}
+
+// The delay mode inserts a pause of its own where the placement box says, stores it and
+// sends it: the keyboard waits the typed time there and presses nothing; a pause at the
+// end still ends the macro.
+TEST_F(MacroPageTest, TheDelayModeInsertsAPauseWhereThePlacementSays) {
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    struct PauseCase {
+        const char* name;
+        int selected;
+        int where;
+        int at;   // the pause's row
+    };
+    const PauseCase cases[] = {
+        {"second row selected, before", 1, 0, 1},
+        {"first row selected, after", 0, 1, 1},
+        {"last row selected, after: appended", 2, 1, 3},
+    };
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Macros().DeleteMacroSteps(macroId);
+        MacrosOf(*dlg).LoadMacroSteps(macroId);
+        MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 2, 'A', 20);
+        MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 3, 'A', 20);
+        MacrosOf(*dlg).Controls().m_pStepList->AddString(L"B", 2, 'B', 20);
+        MacrosOf(*dlg).Controls().m_pStepList->SetCurSel(c.selected);
+        MacrosOf(*dlg).Controls().m_pInsertPlaceBox->SetCurSel(c.where);
+        ChooseRadio(kIdInsertDelayRadio);
+        MacrosOf(*dlg).Controls().m_pInsertDelayEdit->SetControlTitle(L"250");
+        keyboard.ClearReceived();
+        ClickOn(kIdInsertStepButton);
+        std::vector<Step> rows = ListRows();
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[c.at], (Step{Text(306), 0, 0, 250}));
+        EXPECT_EQ(StoredSteps(macroId), rows);
+        ASSERT_TRUE(TasksDone());
+        EXPECT_FALSE(keyboard.ReceivedCommands(kWriteMacros).empty());
+        std::lock_guard lock(keyboard.Mutex());
+        const auto& image = keyboard.Memory(simkbd::kMacroImageMemory, 0);
+        ASSERT_GE(image.size(), 80u);
+        const size_t pause = 64 + 4 * static_cast<size_t>(c.at);
+        const bool last = c.at == 3;
+        EXPECT_EQ(std::vector<int>(image.begin() + pause, image.begin() + pause + 4), (std::vector<int>{250, 0, last ? 0x80 : 0, 0}));
+    }
+}
+
+// The delay options decide how the next recording fills the pauses: choosing one says so,
+// and the steps already recorded keep their pauses.
+TEST_F(MacroPageTest, ChoosingADelayOptionSaysItAppliesToTheNextRecording) {
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 2, 'A', 120);
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 3, 'A', 0);
+    Click(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    const std::vector<Step> recorded = StoredSteps(macroId);
+    for (UINT option : {kIdNoDelayRadio, kIdFixedDelayRadio, kIdRecordedDelayRadio}) {
+        SCOPED_TRACE(option);
+        fadingMessages.clear();
+        ClickOn(option);
+        EXPECT_EQ(fadingMessages, std::vector<int>{1851});
+        EXPECT_EQ(ListRows(), recorded);
+    }
+    Click(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_EQ(StoredSteps(macroId), recorded);
 }

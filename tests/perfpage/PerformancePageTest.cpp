@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include "FadingMessageFrame.h"
 #include "AppMessage.h"
 #include "CCheckButton.h"
 #include "ActsAsWorker.h"
@@ -89,16 +90,8 @@ class PerformancePageTest : public MainWindowFixture<> {
 protected:
     // The fading messages the window shows, recorded by its frame.
     std::vector<int> fadingMessages;
-    struct RecordingFrame : WindowFrame {
-        RecordingFrame(const WindowFrame::Parts& parts, std::vector<int>& shown) : WindowFrame(parts), m_shown(shown) {}
-        void ShowFadingMessage(int textId) override {
-            m_shown.push_back(textId);
-            WindowFrame::ShowFadingMessage(textId);
-        }
-        std::vector<int>& m_shown;
-    };
     KeyboardDlg::PartMakers WindowParts() override {
-        return {.frame = [this](const WindowFrame::Parts& w) { return std::make_unique<RecordingFrame>(w, fadingMessages); }};
+        return {.frame = [this](const WindowFrame::Parts& w) { return std::make_unique<FadingMessageFrame>(w, fadingMessages); }};
     }
     int profile = 0;
 

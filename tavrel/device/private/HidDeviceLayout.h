@@ -7,16 +7,27 @@
 // that read (an auto-reset event) is signalled when a report arrives or the read fails,
 // which is the only way to wait for the keyboard's input without polling it. Its device
 // object begins with the members below; the simulated keyboard's hidapi.dll begins its
-// device object the same way, so one reader serves both. The layout cannot be checked at compile time (the
-// library's struct is opaque to its users), which is why it is written down here and
-// kept in step with the hidapi version the project builds.
+// device object the same way, so one reader serves both. The library's struct is opaque
+// to its users, so the layout is tied to the hidapi version it was written for: a build
+// against another version stops here until the layout has been compared with that
+// version's. A hidapi.dll of another version put beside the program is not seen at build
+// time: the event is trusted only while the device object holds the keyboard's report
+// lengths where this layout has them, and the worker polls otherwise.
 #pragma once
 
 #include <windows.h>
 
 #include <hidapi.h>
 
+#if !defined(HID_API_VERSION_MAJOR) || HID_API_VERSION_MAJOR != 0 || HID_API_VERSION_MINOR != 13
+#error "the hidapi device layout below was written for hidapi 0.13: compare it with this version's windows/hid.c"
+#endif
+
 namespace hid_layout {
+
+// The report length of the keyboard's command interface (report id included), the one
+// length whose reads the event may end.
+constexpr size_t kTrustedReportLength = 65;
 
 struct DeviceHead {
     HANDLE device_handle;
@@ -43,12 +54,15 @@ inline void ReportLengths(const hid_device* device, int& inputLength, int& outpu
 }
 
 // The event the read in flight signals when it ends (a report came, or the interface
-// failed); null for a null device or when no read is in flight (the last read returned a
-// report or failed). A wait that takes its signal gives it back (SetEvent): the next read
-// of the device collects the report by that signal.
+// failed); null for a null device, when no read is in flight (the last read returned a
+// report or failed), and when the device object does not hold the keyboard's report
+// lengths where the layout has them (then nothing else in it is trusted either, and the
+// caller polls). A wait that takes its signal gives it back (SetEvent): the next read of
+// the device collects the report by that signal.
 inline HANDLE PendingReadEvent(const hid_device* device) {
     if (!device) return nullptr;
     const auto* head = reinterpret_cast<const DeviceHead*>(device);
+    if (head->input_report_length != kTrustedReportLength || head->output_report_length != kTrustedReportLength) return nullptr;
     return head->read_pending ? head->ol.hEvent : nullptr;
 }
 

@@ -152,8 +152,19 @@ public:
     // gave, and without one the tables are empty.
     void ReadKeyPositions(int entryId);
     // Imports the keyboard's current key map of layers 0 and 1 into the selected
-    // profile; nothing unless both layers were read completely.
+    // profile; nothing unless both layers were read completely. Keys whose records this
+    // computer cannot take (a macro it has no macro for, an advanced key it does not
+    // hold) are named in one notice per connection.
     void ReadKeyMap();
+    // Keys of the keyboard's current map this computer cannot take, by name.
+    struct KeysNotTaken {
+        std::vector<CString> macroKeys;
+        std::vector<CString> advancedKeys;
+    };
+    // The key's name on the layout, with its layer when that is not the base layer.
+    CString KeyNameOnLayer(int keyCode, int layer) const;
+    // One notice per connection naming the keys (nothing when there are none).
+    void TellKeysNotTaken(const KeysNotTaken& keys);
     // Advanced-key tables, the macro image when a key plays a macro the keyboard does not
     // hold yet, then the key maps of both layers, from the selected key profile (without
     // one nothing is built and the key maps stay due). True when the keyboard took all of it;
@@ -352,6 +363,9 @@ private:
     int m_storedDueTables = -1;
     // The device entry whose keyboard the due tables are for: the one last connected.
     int m_dueEntryId = 0;
+    // The user was told, since the last connect, of keys the keyboard holds that this
+    // computer cannot take.
+    bool m_toldKeysNotTaken = false;
     // Travel settings per key position as last read, and key code → switch type as last
     // written.
     std::array<KeyPerfRecord, kMapPositions> m_keyPerfs{};

@@ -42,6 +42,11 @@ KeyMacroRecord LayerZeroDefault(int profile, int keyCode);
 // A key that does nothing: a keyboard key without a usage (the key map's record 0x10, 0, 0).
 KeyMacroRecord NoActionRow();
 
+// What the keyboard gives a key of `profile` on `layer` when nothing else is assigned:
+// LayerZeroDefault on layer 0; on other layers the keyboard's own default (the row of
+// profile 1, layer + 100), else NoActionRow. Addressed to (profile, layer, key).
+KeyMacroRecord KeyboardDefaultRow(SettingsDatabase& database, int profile, int layer, int keyCode);
+
 // After the advanced key `macroId` was deleted: every key of the profile bound to it gets
 // its default back on `layer` (on layer 0 a pair's partner too; on other layers the row
 // of profile 1, layer + 100, else NoActionRow). Returns the key tables

@@ -30,13 +30,10 @@ struct NumberedMacro {
 };
 // The stored macros in the keyboard's order and numbering; none when they cannot be read.
 std::vector<NumberedMacro> KeyboardMacros();
-// The label of a key that plays macro `number`: "M%d", or "M%d\n(%d)" with its steps.
-CString MacroKeyLabel(int number, int steps);
-// The macros that exist, at most 15 cells (five a row): the cell shows the number (with
-// the step count when there are steps) and the name below it; the entry's value is the
-// macro id.
+// The macros that exist, at most 15 cells (five a row): each cell shows what a key that
+// plays the macro shows (MacroKeyLabel: its name, and its step count below when there
+// are steps); the entry's value is the macro id.
 std::vector<CatalogueEntry> MacroCatalogue(const std::vector<NumberedMacro>& macros);
-// Every key that plays a stored macro is labelled with its number and steps as they are
-// now (after a delete the keyboard's numbering moves up); keys playing a macro that is
-// gone keep their label.
+// Every key that plays a stored macro is labelled with its name and steps as they are
+// now; keys playing a macro that is gone keep their label.
 void RelabelMacroKeys();

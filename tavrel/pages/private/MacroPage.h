@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 #include "CString.h"
+#include "KeyMacroRecord.h"
 #include "KeyboardHook.h"
 #include "MacroFiles.h"
 #include "MacroPageControls.h"
@@ -67,6 +69,10 @@ public:
     void TellNotStored() const;
     // Whether a key of any profile plays the macro (also when that cannot be read).
     static bool KeysPlayMacro(int macroId);
+    // The rows of every profile and layer whose key plays the macro.
+    static std::vector<KeyMacroRecord> KeysPlayingMacro(int macroId);
+    // The keys' names for a message, each once.
+    static CString KeyNames(const std::vector<KeyMacroRecord>& keys);
     // The step list becomes the selected macro's stored steps (a recording running is
     // stopped first), its settings are stored and task 8 queued; an empty list too.
     LRESULT SaveMacroSteps();
@@ -118,6 +124,10 @@ private:
     HWND Window() const;
     // The step list changed but is not stored yet: the fading reminder over the window.
     void RemindToSave();
+    // Where an insert puts its rows: the row index, or -1 for the end of the list.
+    int InsertPlace() const;
+    // A delay option radio clicked: says that it applies to the next recording.
+    LRESULT OnDelayOptionChosen();
 
     MacroPageHost& m_host;
     MacroPageControls m_controls;
