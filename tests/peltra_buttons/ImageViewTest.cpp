@@ -13,7 +13,7 @@
 #include "ImageView.h"
 #include "MComboBox.h"
 #include "Manager.h"
-#include "Utf8Text.h"
+#include "WideToUtf8.h"
 
 namespace {
 
