@@ -6,6 +6,21 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-unknown-pragmas>)
 
+# Warnings as errors for the project's own C++ targets (the library, the programs, the
+# simulated keyboard and the tests; not the third-party libraries): a new warning then
+# fails the build instead of scrolling by. Both builds, unity and per-file, are silent.
+option(PROJECT_WARNINGS_AS_ERRORS "Fail the build of the project's own targets on any compiler warning" OFF)
+
+function(project_warnings_as_errors)
+  if(NOT PROJECT_WARNINGS_AS_ERRORS)
+    return()
+  endif()
+  project_cxx_targets(targets ${ARGN})
+  foreach(target IN LISTS targets)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+  endforeach()
+endfunction()
+
 # Programs and DLLs that pass C++ objects or exceptions across modules share libgcc and
 # libstdc++ as DLLs; the standalone updater links everything statically.
 function(project_shared_runtime target)
@@ -267,6 +282,12 @@ function(project_use_unity_builds)
   add_custom_target(project_unity_check DEPENDS "${stamp}")
   foreach(target IN LISTS targets)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A batch includes its sources, and GCC takes each for a header: a class of a source
+    # built on a type of that source's unnamed namespace (a test fixture and its cases)
+    # looks like a header's class that other translation units could see with another
+    # base. Each source is included once, in one batch, so the warning says nothing
+    # here; the per-file build keeps it for real headers.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     add_dependencies(${target} project_unity_check)
     foreach(path IN LISTS sources_of_${target})
       if(DEFINED group_of_${path})

@@ -14,7 +14,9 @@
 class CString {
 public:
     CString() = default;
-    CString(const wchar_t* text) : m_text(text ? text : L"") {}
+    CString(const wchar_t* text) {
+        if (text) m_text = text;
+    }
     CString(const wchar_t* text, int length) : m_text(text ? std::wstring(text, length > 0 ? length : 0) : std::wstring()) {}
     CString(wchar_t ch, int repeat = 1) : m_text(repeat > 0 ? repeat : 0, ch) {}
     CString(const std::wstring& text) : m_text(text) {}

@@ -80,7 +80,7 @@ void SimBootLoader::Reset(const BootLoaderIds& ids) {
     // The application interface: small input reports so that the configuration
     // program's connect (which wants 65-byte reports) leaves it alone.
     interfaces.push_back({ApplicationPath(), ids.applicationVendorId, ids.applicationProductId, 0x0105, 0x0001,
-                          0x0000, 3, L"VRK", L"VRK-128 Magnetic Keyboard", L"", 2, kBlockSize, false});
+                          0x0000, 3, L"VRK", L"VRK-128 Magnetic Keyboard", {}, 2, kBlockSize, false});
     keyboard.SetInterfaces(interfaces);
 
     keyboard.SetRawHandler(ApplicationPath(), [this](const std::vector<uint8_t>& w) { OnApplicationReport(w); });
@@ -93,7 +93,7 @@ void SimBootLoader::EnterBootLoader() {
     if (m_inBootLoader) return;
     m_applicationInterfaces = keyboard.Interfaces();
     keyboard.SetInterfaces({{BootLoaderPath(), m_ids.bootVendorId, m_ids.bootProductId, 0x0100, 0xFF00, 0x0001, -1,
-                             L"VRK", L"Boot Loader", L"", kBlockSize, kBlockSize, false}});
+                             L"VRK", L"Boot Loader", {}, kBlockSize, kBlockSize, false}});
     m_inBootLoader = true;
     m_erased = m_ended = m_finished = false;
     m_programIndex = m_verifyIndex = 0;

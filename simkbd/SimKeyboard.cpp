@@ -36,11 +36,11 @@ std::vector<InterfaceInfo> SimKeyboard::DefaultInterfaces() {
     const wchar_t* maker = L"VRK";
     std::vector<InterfaceInfo> list;
     // Boot keyboard: 8-byte reports.
-    list.push_back({KeyboardPath(0), 0xFEED, 0x5ED0, 0x0105, 0x0001, 0x0006, 0, maker, product, L"", 9, 2, false});
+    list.push_back({KeyboardPath(0), 0xFEED, 0x5ED0, 0x0105, 0x0001, 0x0006, 0, maker, product, {}, 9, 2, false});
     // Vendor command interface: 65-byte reports both ways.
-    list.push_back({KeyboardPath(1), 0xFEED, 0x5ED0, 0x0105, 0xFF00, 0x0001, 1, maker, product, L"", 65, 65, true});
+    list.push_back({KeyboardPath(1), 0xFEED, 0x5ED0, 0x0105, 0xFF00, 0x0001, 1, maker, product, {}, 65, 65, true});
     // Consumer and system keys.
-    list.push_back({KeyboardPath(2), 0xFEED, 0x5ED0, 0x0105, 0x000C, 0x0001, 2, maker, product, L"", 3, 0, false});
+    list.push_back({KeyboardPath(2), 0xFEED, 0x5ED0, 0x0105, 0x000C, 0x0001, 2, maker, product, {}, 3, 0, false});
     return list;
 }
 

@@ -339,7 +339,7 @@ void ImageView::SetImagePreviewMode(bool on) {
         ScopedLock lock(m_slidesLock);
         m_nPreviewCount = static_cast<int>(m_slides.size());
         m_nPreviewIndex = 0;
-        m_dwLastSwitch = ::GetTickCount();
+        m_dwLastSwitch = SlideClockMs();
         m_bPreview = on;
     }
     RequestRepaint();
@@ -349,7 +349,7 @@ BOOL ImageView::OnControlTimer() {
     if (!m_bVisible || !m_bPreview) return 0;
     {
         ScopedLock lock(m_slidesLock);
-        const DWORD now = ::GetTickCount();
+        const DWORD now = SlideClockMs();
         if (m_nPreviewIndex >= 0 && m_nPreviewIndex < static_cast<int>(m_slides.size()) &&
             static_cast<DWORD>(std::max(m_slides[m_nPreviewIndex]->time, 0)) >= now - m_dwLastSwitch)
             return 0;

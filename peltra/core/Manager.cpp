@@ -67,10 +67,12 @@ void Manager::InitGdiplus() {
 }
 
 void Manager::UnInitGdiplus() {
+    // The reverse of InitGdiplus: OLE and COM end while GDI+ still runs (what they still
+    // hold may draw or free GDI+ objects), and GDI+ ends last.
+    OleUninitialize();
+    CoUninitialize();
     g_gdiplus.reset();
     m_gdiplusToken = 0;
-    CoUninitialize();
-    OleUninitialize();
     m_windows.clear();
 }
 

@@ -98,6 +98,9 @@ public:
 
 
 protected:
+    // The clock the slides are timed by, in milliseconds (GetTickCount); a test's control
+    // keeps its own. Read on the fast timer's thread.
+    virtual DWORD SlideClockMs() const { return ::GetTickCount(); }
     CRect GetImageRect(int width, int height, CRect box) const;
     void DrawLayer(Gdiplus::Graphics& graphics, CRect origin, BOOL selection);
     void DrawLayer2(Gdiplus::Graphics& graphics, CRect target, int unused);

@@ -140,9 +140,10 @@ bool XmlDocument::Load(const wchar_t* path) {
 
         // The rest in one piece.
         const size_t restSize = bytes.size() - headSize;
-        if (restSize && fread(bytes.data() + headSize, 1, restSize, file.Get()) != restSize) {
+        const size_t restRead = restSize ? fread(bytes.data() + headSize, 1, restSize, file.Get()) : 0;
+        if (restRead != restSize) {
             if (ferror(file.Get())) return fail(ErrorOr(ERROR_READ_FAULT));
-            bytes.resize(headSize + restSize);  // the file got shorter while it was read
+            bytes.resize(headSize + restRead);  // the file got shorter while it was read
         }
         bytes.erase(0, offset);
 

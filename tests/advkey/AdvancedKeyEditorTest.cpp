@@ -279,7 +279,9 @@ TEST_F(AdvancedKeyEditorTest, HelpWindowJoinsTheKindsThreeTexts) {
             const std::wstring body = CustomKeyDKSTipsDlg::BodyText(kind).GetString();
             EXPECT_FALSE(body.empty());
             for (size_t at = 0; at < body.size(); ++at) {
-                if (at == 0 || body[at - 1] == L'\n') EXPECT_NE(body[at], L' ') << language << " kind " << kind << " at " << at;
+                if (at == 0 || body[at - 1] == L'\n') {
+                    EXPECT_NE(body[at], L' ') << language << " kind " << kind << " at " << at;
+                }
             }
         }
     }

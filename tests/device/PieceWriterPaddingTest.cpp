@@ -67,8 +67,10 @@ protected:
 
 TEST_F(PieceWriterPaddingTest, AdvancedKeyTablesFilledToTheirEndCarryNothingAfterTheirDataInEitherProfileSlot) {
     // The guard is in place: the bytes after a block hold the pattern.
+    // (Read through an address the compiler cannot tie to the block it lies after.)
     std::vector<uint8_t> probe(8, 0);
-    ASSERT_EQ(probe.data()[probe.size()], heap_guard::kPattern);
+    const auto* after = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(probe.data()) + probe.size());
+    ASSERT_EQ(*after, heap_guard::kPattern);
 
     // Every slot of the three tables taken, so that each last piece ends in table data.
     std::vector<int> codes = KeyCodes();

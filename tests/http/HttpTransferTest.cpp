@@ -53,11 +53,11 @@ TEST(SplitString, KeepsEmptyPiecesAndTheLastPiece) {
         std::vector<std::wstring> pieces;
     } cases[] = {
         {L"1.0.1", L".", {L"1", L"0", L"1"}},
-        {L"1..2", L".", {L"1", L"", L"2"}},
-        {L"", L".", {L""}},
-        {L"1.0.", L".", {L"1", L"0", L""}},
-        {L".5", L".", {L"", L"5"}},
-        {L"a::b::", L"::", {L"a", L"b", L""}},
+        {L"1..2", L".", {L"1", std::wstring(), L"2"}},
+        {L"", L".", {std::wstring()}},
+        {L"1.0.", L".", {L"1", L"0", std::wstring()}},
+        {L".5", L".", {std::wstring(), L"5"}},
+        {L"a::b::", L"::", {L"a", L"b", std::wstring()}},
         {L"abc", L"", {L"abc"}},
     };
     for (const Case& c : cases) {
@@ -102,7 +102,8 @@ TEST(HttpTransferGetText, ReturnsTheBodyAsUtf8Text) {
     ASSERT_TRUE(server.IsListening());
     server.Serve("/version", "1.0.2");
     server.Serve("/greeting", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
-    std::string big = std::string(25000, 'a') + "end";
+    std::string big(25000, 'a');
+    big += "end";
     server.Serve("/big", big);
     LoopbackServer::Response unannounced;
     unannounced.body = "2.1";

@@ -3,6 +3,7 @@
 // read-only copy), restoring the source, fitting pictures, stroke and label limits, the
 // eraser's colour in a layered window, the slideshow on the fast timer, and the file
 // helpers it uses.
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@
 #include "ImageView.h"
 #include "MComboBox.h"
 #include "Manager.h"
-#include "Utf8Text.h"
+#include "WideToUtf8.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ public:
         return *m_edits.at(index);
     }
     int CurEdit() const { return m_nCurEdit; }
+    // The slides' clock, which the test sets, and how often the control has read it.
+    std::atomic<DWORD> clock{0};
+    mutable std::atomic<int> clockReads{0};
+
+protected:
+    DWORD SlideClockMs() const override {
+        ++clockReads;
+        return clock;
+    }
 };
 
 MControl* CreateProbe(const ControlCreateArgs& a) {
@@ -388,15 +398,21 @@ TEST_F(ImageViewTest, SlidesAlternateEachShownItsTimeAndTheMouseIsIgnored) {
     view->SetRunTimer(TRUE);
     view->AddMTimer();
     dialog.SetMTimer(10);
-    DWORD shown = ::GetTickCount();
+    // The slides' clock is the test's: each slide is looked at on the fast timer while
+    // the clock stands at the last moment of its time, and leaves once the clock passes it.
+    DWORD shown = 50000;
+    view->clock = shown;
     view->SetImagePreviewMode(true);
     EXPECT_EQ(RGB(220, 40, 40), PixelAt(kLeft + kWidth / 2, kTop + kHeight / 2));
     // Slide 0 (1000 ms), slide 1 (500 ms), slide 0 again: none leaves before its time.
     for (const auto& [next, time] : {std::pair{1, 1000}, std::pair{0, 500}, std::pair{1, 1000}}) {
-        ASSERT_TRUE(PumpUntil(5000, [&] { return view->GetPreviewIndex() == next; })) << next;
-        const DWORD now = ::GetTickCount();
-        EXPECT_GE(now - shown + 20, static_cast<DWORD>(time)) << next;
-        shown = now;
+        view->clock = shown + time;
+        const int reads = view->clockReads;
+        ASSERT_TRUE(PumpUntil(20000, [&] { return view->clockReads >= reads + 3; })) << next;
+        EXPECT_EQ(1 - next, view->GetPreviewIndex()) << "left before its time: " << next;
+        view->clock = shown + time + 1;
+        ASSERT_TRUE(PumpUntil(20000, [&] { return view->GetPreviewIndex() == next; })) << next;
+        shown += time + 1;
     }
     EXPECT_EQ(RGB(40, 60, 220), PixelAt(kLeft + kWidth / 2, kTop + kHeight / 2));
 

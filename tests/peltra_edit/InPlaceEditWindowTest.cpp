@@ -161,7 +161,7 @@ WindowPicture ShownWithEdit(HWND window, HWND edit) {
     const int cx = place.right - place.left, cy = place.bottom - place.top;
     if (picture.Empty() || cx <= 0 || cy <= 0) return picture;
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(info.bmiHeader), cx, -cy, 1, 32, BI_RGB};
+    info.bmiHeader = {sizeof(info.bmiHeader), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HDC screen = ::GetDC(nullptr);
     HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -244,7 +244,9 @@ TEST_F(EditTest, InPlaceEditsOverAScaledWindowTakeThePlaceAndTheFontSizeAsShown)
         EXPECT_NEAR(std::abs(used.lfHeight), std::abs(composed.lfHeight) * kFactor, 0.5) << composed.lfHeight;
         EXPECT_EQ(std::wstring(composed.lfFaceName), used.lfFaceName);
         EXPECT_EQ(composed.lfWeight, used.lfWeight);
-        if (c.picture) EXPECT_TRUE(SavePicturePng(ShownWithEdit(dialog.Hwnd(), edit), c.picture));
+        if (c.picture) {
+            EXPECT_TRUE(SavePicturePng(ShownWithEdit(dialog.Hwnd(), edit), c.picture));
+        }
     }
     WindowScale::SetFactor(dialog.Hwnd(), 1.0);
 }

@@ -393,7 +393,9 @@ TEST_F(MTextTest, ChineseLinesNeverStartWithClosingPunctuation) {
                 joined += line;
                 EXPECT_FALSE(text_lines::IsClosingPunctuation(line.front())) << testing::PrintToString(line);
                 EXPECT_FALSE(text_lines::IsOpeningPunctuation(line.back())) << testing::PrintToString(line);
-                if (line.size() > 1) EXPECT_LE(measure(line), static_cast<float>(width));
+                if (line.size() > 1) {
+                    EXPECT_LE(measure(line), static_cast<float>(width));
+                }
             }
             EXPECT_EQ(joined, text);
             // The break GDI+ makes by itself: after the last character that fits.

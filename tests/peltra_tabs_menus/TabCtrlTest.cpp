@@ -588,7 +588,9 @@ TEST_F(TabCtrlTest, ControlsTakingTurnsAtOnePlaceKeepEachOthersDrawing) {
             EXPECT_EQ(static_cast<unsigned>(GetRValue(fill) << 16 | GetGValue(fill) << 8 | GetBValue(fill)),
                       picture.Rgb(60, 100))
                 << "round " << round << ", control " << shown;
-            if (round == 1 && step == 2) EXPECT_TRUE(SavePicturePng(picture, L"tab_page_controls_in_turn.png"));
+            if (round == 1 && step == 2) {
+                EXPECT_TRUE(SavePicturePng(picture, L"tab_page_controls_in_turn.png"));
+            }
         }
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(1, turns[i]->draws) << "control " << i << " taking turns drew again";

@@ -848,7 +848,9 @@ TEST_F(PerformancePageTest, RowsHiddenWithRapidTriggerOffLeaveNoGap) {
         ASSERT_EQ(PerfPageOf(*dlg).Controls().rapidTrigger->GetCheck(), c.rapidTrigger);
         for (size_t i = 0; i < c.rows.size(); ++i) {
             EXPECT_TRUE(Visible(c.rows[i])) << c.rows[i];
-            if (i > 0) EXPECT_EQ(top(c.rows[i]) - top(c.rows[i - 1]), 40) << c.rows[i];
+            if (i > 0) {
+                EXPECT_EQ(top(c.rows[i]) - top(c.rows[i - 1]), 40) << c.rows[i];
+            }
         }
         EXPECT_EQ(top(kActuationResetButton), top(c.rows.back()) + 45);
         EXPECT_FALSE(SaveWindowPicture(Window(), c.rapidTrigger ? L"performance_rows_rt_on.png" : L"performance_rows_rt_off.png").Empty());

@@ -980,11 +980,11 @@ protected:
             DumpRows(out, L"colour", snapshot.userLightColors);
         }
         RecordList<MacroRecord> macros;
-        db.Macros().GetAllMacros(macros);
+        EXPECT_FALSE(db.Macros().GetAllMacros(macros).Failed());
         DumpRows(out, L"macro", macros);
         for (const auto& macro : macros) {
             RecordList<MacroStepRecord> steps;
-            db.Macros().GetMacroSteps(macro->macro_id, steps);
+            EXPECT_FALSE(db.Macros().GetMacroSteps(macro->macro_id, steps).Failed());
             DumpRows(out, L"step", steps);
         }
         return out.str();

@@ -66,7 +66,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_calls;
     }
-    bool Called(const std::string& name, const std::wstring& argument = L"") {
+    bool Called(const std::string& name, const std::wstring& argument = std::wstring()) {
         for (const auto& c : Calls()) {
             if (c.name == name && (argument.empty() || c.argument == argument)) return true;
         }
@@ -214,7 +214,7 @@ private:
         default: return L"other";
         }
     }
-    void Note(const std::string& name, const std::wstring& argument = L"") {
+    void Note(const std::string& name, const std::wstring& argument = std::wstring()) {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({name, argument, GetCurrentThreadId()});
     }

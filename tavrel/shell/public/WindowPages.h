@@ -2,8 +2,11 @@
 // each page refreshed or filled again after a reload, a layout load or a profile apply,
 // the keyboard's live values (key colours, music frames, travel, calibration, layer)
 // shown on the pictures, the popups closed. The window owns it; it reaches the pages through
-// the window's page set (their views), and names no page class (PageViews.h). A call from the worker that changes a control runs
-// on the UI thread (RunOnUiThread) where the page does not do so itself.
+// the window's page set (their views), and names no page class (PageViews.h). A call from
+// the worker never changes a control itself: the page (or this part) posts the change to
+// the UI thread (PostToUiThread) where the worker reads nothing back, and waits for it
+// (RunOnUiThread) only where the worker reads next what the change publishes; each call
+// below says which.
 #pragma once
 
 #include <utility>
@@ -47,19 +50,24 @@ public:
 
     // --- a reload, page by page (any thread; the session's reload asks for them) ---
     // The profiles again, with the key table read they need (a read that found too few
-    // keys is tried twice more); the layer goes back to the first.
+    // keys is tried twice more); the layer goes back to the first (waited for).
     virtual void LoadProfiles();
+    // The key page's rows read here, its controls filled on the UI thread (posted).
     virtual void RefreshKeyAssignmentList();
-    // The performance page from the database (called on the worker; runs on the UI thread).
+    // The performance page from the database (called on the worker; waited for on the UI
+    // thread).
     virtual void RefreshPerformancePage();
+    // The lighting page from the database; waited for on the UI thread: the worker's
+    // sends and music frames take the light mode and sample points it sets.
     virtual void RefreshLightingPage();
     // The profile's stored light mode and its function bits made the current ones, as
-    // the lighting page's refresh makes them (any thread; the database's rows only).
+    // the lighting page's refresh makes them (UI thread, which owns them; the database's
+    // rows only).
     virtual void PublishStoredLightMode(int profile);
     // The music tab's sampling points for the loaded layout's matrix.
     virtual void ComputeMusicSamplePoints();
-    // The macro page's list again from the database (any thread; the controls change on
-    // the UI thread).
+    // The macro page's list again from the database (any thread; posted to the UI thread,
+    // which reads the rows and fills the list).
     virtual void LoadMacroList();
 
     // --- the loaded layout and the settings database onto the pages ---
@@ -70,9 +78,12 @@ public:
     // either the old keys or all the new ones.
     virtual void FillKeyboardPictures(const KeyboardLayout& layout);
     // The fixed travel precision onto the sliders, the picture and the gauge (called on
-    // the worker after a layout load; runs on the UI thread).
+    // the worker after a layout load; posted to the UI thread).
     virtual void ApplyPrecision();
+    // The music effects' list (posted to the UI thread).
     virtual void FillMusicEffectList();
+    // The brightness slider's maximum and the speed slider's range (waited for on the UI
+    // thread: a layout load goes at the UI thread's pace).
     virtual void SetBrightnessMaximum(int maximum);
     virtual void SetSpeedRange(int minimum, int maximum);
     // Empties the switch-type box, adds the items (text, data) and selects the first.
