@@ -164,17 +164,21 @@ void SimKeyboard::LoseWrites(uint8_t command, bool on) {
     }
 }
 
-SimKeyboard::Clock::time_point SimKeyboard::NextAnswerDue() {
+SimKeyboard::Clock::time_point SimKeyboard::NextAnswerDue(bool take) {
     int latency = m_answerLatencyMs;
+    uint32_t sequence = m_latencySequence;
     if (m_answerLatencyToMs > m_answerLatencyMs) {
         // xorshift: the same latencies in every run.
-        m_latencySequence ^= m_latencySequence << 13;
-        m_latencySequence ^= m_latencySequence >> 17;
-        m_latencySequence ^= m_latencySequence << 5;
-        latency += static_cast<int>(m_latencySequence % static_cast<uint32_t>(m_answerLatencyToMs - m_answerLatencyMs + 1));
+        sequence ^= sequence << 13;
+        sequence ^= sequence >> 17;
+        sequence ^= sequence << 5;
+        latency += static_cast<int>(sequence % static_cast<uint32_t>(m_answerLatencyToMs - m_answerLatencyMs + 1));
     }
     Clock::time_point due = std::max(Clock::now() + std::chrono::milliseconds(latency), m_lastAnswerDue);
-    m_lastAnswerDue = due;
+    if (take) {
+        m_latencySequence = sequence;
+        m_lastAnswerDue = due;
+    }
     return due;
 }
 
@@ -317,7 +321,7 @@ int SimKeyboard::Write(const std::string& path, const uint8_t* data, size_t leng
     InputReport reply{};
     for (int i = 1; i < kInputSize; ++i) reply[i] = request[i + 1];
     reply[0] = kAck;
-    CommandContext context{*this, request, reply, true, piece};
+    CommandContext context{*this, request, reply, true, piece, NextAnswerDue(false)};
     auto handler = m_handlers.find(command);
     // A lost write is acknowledged as if it had been stored.
     if (handler != m_handlers.end() && !m_lostCommands.count(command)) handler->second(context);

@@ -67,6 +67,9 @@ struct CommandContext {
     InputReport& reply;
     bool acknowledge = true;
     int piece = 0;  // how many reports of this command came since the last begin report
+    // When the answer leaves the keyboard (its latency after the request): what it tells
+    // of a state that moves on by itself is the state of that moment.
+    std::chrono::steady_clock::time_point answerDue{};
 };
 using CommandHandler = std::function<void(CommandContext&)>;
 
@@ -192,7 +195,8 @@ private:
     };
     void QueueCommandInput(const std::string& path, const InputReport& report, Clock::time_point due);
     // When the next answer may be read: its latency from now, not before the last one.
-    Clock::time_point NextAnswerDue();
+    // Taken, the latency sequence moves on; otherwise the same time comes again.
+    Clock::time_point NextAnswerDue(bool take = true);
 
     // Wakes the reads waiting on the path (an empty path: on every interface).
     void InputArrived(const std::string& path);

@@ -25,9 +25,9 @@ struct Animation {
     Clock::time_point start = Clock::now();
     int periodMs = 0;
     int stride = 1;
-    int Frame() const {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        return static_cast<int>(elapsed / periodMs);
+    int Frame(Clock::time_point at = Clock::now()) const {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(at - start).count();
+        return elapsed < 0 ? 0 : static_cast<int>(elapsed / periodMs);
     }
 };
 
@@ -104,8 +104,10 @@ void AnimateLiveColors(SimKeyboard& keyboard, int periodMs, int stride) {
     keyboard.RegisterCommand(0xDE, [animation, read](CommandContext& c) {
         if ((c.request[6] | (c.request[7] << 8)) == 0) {
             CountRead();
+            // The frame of the moment the first piece's answer leaves: with answers that
+            // take their own time the frames a program reads move on at their own times.
             std::lock_guard lock(c.keyboard.Mutex());
-            c.keyboard.Memory(kLiveColorsMemory, kImageSize) = AnimatedLiveColors(animation->Frame(), animation->stride);
+            c.keyboard.Memory(kLiveColorsMemory, kImageSize) = AnimatedLiveColors(animation->Frame(c.answerDue), animation->stride);
         }
         read(c);
     });

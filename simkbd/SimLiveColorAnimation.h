@@ -4,8 +4,10 @@
 // every n-th position changes in a frame (positions p with p % n == f % n), the others
 // keep theirs, so a stride of 1 changes every key at every frame.
 //
-// A read takes the frame due when its first piece (address 0) arrives, so the pieces of
-// one read never mix two frames. Reset of the keyboard ends the animation.
+// A read takes the frame due when the answer to its first piece (address 0) leaves the
+// keyboard, so the pieces of one read never mix two frames; with answers that take their
+// own time (SimKeyboard::SetAnswerLatency with a range) that frame is the one of the
+// answer's moment, not the request's. Reset of the keyboard ends the animation.
 #pragma once
 
 #include <cstdint>

@@ -34,6 +34,8 @@ for program in "${programs[@]}"; do
             "--gtest_filter=*DISABLED_*" 2>/dev/null | tr -d '\r' |
           awk -v filter="$filter" -f "$repo/tools/bench-cases.awk" | paste -sd:)
   [ -n "$cases" ] || continue
+  # The machine's load beside the figures: wall times of a loaded machine run slower.
+  echo "load_average_before_${program%.exe}: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
   rm -f "$report"
   out=$(bash "$repo/tools/wine-run.sh" "$build" "./$program" --gtest_also_run_disabled_tests \
           "--gtest_filter=$cases" "--gtest_output=xml:$(basename "$report")" 2>&1)
@@ -49,5 +51,6 @@ import xml.etree.ElementTree as tree
 for figure in tree.parse(sys.argv[1]).iter("property"):
     print(f'{figure.get("name")}: {figure.get("value")}')
 PY
+  echo "load_average_after_${program%.exe}: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
 done
 exit $rc

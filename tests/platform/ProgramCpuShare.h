@@ -24,6 +24,43 @@ inline POINT CloseButton(HWND window) {
 }
 constexpr int kLightingPageTab = 4;
 
+// The title bar's settings button: 30 x 30 from 120 px left of the client's right edge,
+// 10 px down (the frame's layout); its middle.
+inline POINT SettingsButton(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right - 105, 25};
+}
+
+struct DialogSearch {
+    HWND main;
+    HWND found;
+};
+// A named callback, not a lambda: a lambda has no __stdcall conversion on 32-bit builds.
+inline BOOL CALLBACK FindOwnedWindow(HWND candidate, LPARAM data) {
+    auto* search = reinterpret_cast<DialogSearch*>(data);
+    if (candidate == search->main || !IsWindowVisible(candidate)) return TRUE;
+    if (GetWindow(candidate, GW_OWNER) != search->main) return TRUE;
+    search->found = candidate;
+    return FALSE;
+}
+
+// The program's visible top-level windows other than `main` (its dialogs).
+inline HWND FindDialogOf(HWND main) {
+    DialogSearch search{main, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(main, nullptr), FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Closes the dialog as its close box does and waits (up to `timeoutMs`) until it is off
+// the screen; false when it stayed.
+inline bool CloseDialog(HWND dialog, DWORD timeoutMs) {
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount64() < end) Sleep(5);
+    return !(IsWindow(dialog) && IsWindowVisible(dialog));
+}
+
 // A click as the mouse makes it: a move onto the point, the button pressed and let go.
 inline void Click(HWND window, POINT at) {
     const LPARAM where = MAKELPARAM(at.x, at.y);

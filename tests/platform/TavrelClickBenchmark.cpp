@@ -7,7 +7,9 @@
 // slowest of each are reported. The same watch on a bare window (the minimal window
 // program, which only changes its colour at a click), before and after, gives what the
 // method and Wine's delivery of the click and the pixels cost whatever the program does:
-// its median is reported beside the program's, and each median over it.
+// its median is reported beside the program's, and each median over it. The first click
+// of each (a page's first visit after the start, the dialog's first open) is reported
+// apart from the median and the slowest of the later ones.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -43,34 +45,6 @@ inline POINT FunctionTab(int index) {
     return {kFunctionTabsLeft + kFunctionTabWidth * index + kFunctionTabWidth / 2, kFunctionTabsTop + kFunctionTabHeight / 2};
 }
 constexpr int kFunctionsTab = 1;
-
-// The title bar's settings button: 30 x 30 from 120 px left of the client's right edge,
-// 10 px down (the frame's layout); its middle.
-inline POINT SettingsButton(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right - 105, 25};
-}
-
-struct DialogSearch {
-    HWND main;
-    HWND found;
-};
-// A named callback, not a lambda: a lambda has no __stdcall conversion on 32-bit builds.
-BOOL CALLBACK FindOwnedWindow(HWND candidate, LPARAM data) {
-    auto* search = reinterpret_cast<DialogSearch*>(data);
-    if (candidate == search->main || !IsWindowVisible(candidate)) return TRUE;
-    if (GetWindow(candidate, GW_OWNER) != search->main) return TRUE;
-    search->found = candidate;
-    return FALSE;
-}
-
-// The program's visible top-level windows other than `main` (its dialogs).
-HWND FindDialogOf(HWND main) {
-    DialogSearch search{main, nullptr};
-    EnumThreadWindows(GetWindowThreadProcessId(main, nullptr), FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -117,6 +91,9 @@ protected:
         EXPECT_TRUE(bare.WaitForExit(10000, &code)) << "the bare window's program did not end";
         window = program;
     }
+    // Each click's first answer (a page's first visit, the dialog's first open) apart from
+    // the later ones: the median and the slowest of the later ones, and each of those and
+    // the first over the bare window's median.
     void Report() {
         const double floor = complete.count(kBareWindow) ? Median(complete[kBareWindow]) : -1;
         for (const auto& [name, times] : complete) {
@@ -125,6 +102,16 @@ protected:
             ReportFigure("click_to_first_change_" + name + "_median", Median(first[name]), "ms");
             if (floor >= 0 && name != kBareWindow)
                 ReportFigure("click_to_complete_" + name + "_median_over_bare_window", Median(times) - floor, "ms");
+            if (name == kBareWindow || times.size() < 2) continue;
+            const std::vector<double> later(times.begin() + 1, times.end());
+            ReportFigure("click_to_complete_" + name + "_first_visit", times.front(), "ms");
+            ReportFigure("click_to_complete_" + name + "_later_median", Median(later), "ms");
+            ReportFigure("click_to_complete_" + name + "_later_slowest", *std::max_element(later.begin(), later.end()), "ms");
+            if (floor >= 0) {
+                ReportFigure("click_to_complete_" + name + "_first_visit_over_bare_window", times.front() - floor, "ms");
+                ReportFigure("click_to_complete_" + name + "_later_slowest_over_bare_window",
+                             *std::max_element(later.begin(), later.end()) - floor, "ms");
+            }
         }
         if (readTimes.empty()) return;
         ReportFigure("click_watch_screen_read_median", Median(readTimes), "ms");
@@ -173,10 +160,7 @@ TEST_F(TavrelClickBenchmark, DISABLED_ClickToCompleteOfEveryPageTabAndDialog) {
         HWND dialog = FindDialogOf(window);
         EXPECT_NE(dialog, nullptr) << "the settings button opened no dialog";
         if (!dialog) break;
-        PostMessageW(dialog, WM_CLOSE, 0, 0);
-        const double closing = ScreenWatch::NowMs();
-        while (IsWindow(dialog) && IsWindowVisible(dialog) && ScreenWatch::NowMs() - closing < kTimeoutMs) Sleep(5);
-        EXPECT_FALSE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the settings dialog stayed open";
+        EXPECT_TRUE(CloseDialog(dialog, static_cast<DWORD>(kTimeoutMs))) << "the settings dialog stayed open";
         Sleep(static_cast<DWORD>(kQuietMs));
     }
     // Off the screen (ended, or hidden to the tray) before the bare window comes again.

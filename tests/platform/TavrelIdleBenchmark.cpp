@@ -3,7 +3,8 @@
 // CPU time of the program's process and of the wineserver comes from the system
 // (/proc), as a share of one core over each page's 20 s, with the program's wake-ups
 // per second (its threads' voluntary context switches); the program's resident memory
-// 10 s after its start and after every page was shown.
+// 10 s after its start, after each page (in turn, each on top of the ones before), after
+// every page was shown, and after the settings dialog was opened and closed again.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -70,8 +71,19 @@ TEST_F(TavrelIdleBenchmark, DISABLED_IdleCpuPerPageAndResidentMemory) {
         }
         Sleep(kPageSettleMs);
         MeasureIdle(page.name, program, server);
+        ReportFigure(std::string("resident_after_page_") + page.name, UnixResidentMegabytes(program), "MB");
     }
     ReportFigure("resident_after_every_page", UnixResidentMegabytes(program), "MB");
+
+    Click(window, SettingsButton(window));
+    Sleep(kPageSettleMs);
+    HWND dialog = FindDialogOf(window);
+    EXPECT_NE(dialog, nullptr) << "the settings button opened no dialog";
+    if (dialog) {
+        EXPECT_TRUE(CloseDialog(dialog, 10000)) << "the settings dialog stayed open";
+        Sleep(kPageSettleMs);
+        ReportFigure("resident_after_every_page_and_the_settings_dialog", UnixResidentMegabytes(program), "MB");
+    }
 
     Click(window, CloseButton(window));
     Sleep(kPageSettleMs);

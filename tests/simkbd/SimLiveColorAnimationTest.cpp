@@ -1,5 +1,6 @@
 // The simulated keyboard's animated live colours (0xDE), read through the same hidapi
-// calls the program makes: frames follow the period, a read never mixes two frames, a
+// calls the program makes: frames follow the period, a read never mixes two frames and
+// shows the frame of its answer's moment, a
 // stride changes only its share of the keys, and a period of 0, a reset or an unset
 // environment leave the colours still.
 #include <windows.h>
@@ -34,7 +35,7 @@ protected:
     }
 
     // One piece of the live colours, answered into `image` at its address.
-    void ReadPiece(int piece, std::vector<uint8_t>& image) {
+    void ReadPiece(int piece, std::vector<uint8_t>& image, int answerWaitMs = 200) {
         Report request{};
         request[1] = kMarker;
         request[2] = 0xDE;
@@ -44,7 +45,7 @@ protected:
         request[4] = ReportChecksum(request);
         ASSERT_EQ(hid_write(device, request.data(), request.size()), kReportSize);
         uint8_t reply[kInputSize] = {};
-        ASSERT_EQ(hid_read_timeout(device, reply, sizeof(reply), 200), kInputSize);
+        ASSERT_EQ(hid_read_timeout(device, reply, sizeof(reply), answerWaitMs), kInputSize);
         ASSERT_EQ(reply[0], kAck);
         std::copy(reply + 8, reply + 8 + kPieceData, image.begin() + piece * kPieceData);
     }
@@ -91,6 +92,24 @@ TEST_F(SimLiveColorAnimationTest, ReadsFollowTheFramesOfThePeriodEachReadOneFram
         EXPECT_NE(std::vector<uint8_t>(a.begin() + p * 3, a.begin() + p * 3 + 3),
                   std::vector<uint8_t>(b.begin() + p * 3, b.begin() + p * 3 + 3))
             << "position " << p;
+}
+
+// A keyboard whose answers take their own time answers the colours of the moment the
+// answer leaves: with every answer 200 ms late and a frame every 40 ms, a read shows a
+// frame at least five frames on from the one of its request, and still one frame whole.
+TEST_F(SimLiveColorAnimationTest, ALateAnswerShowsTheFrameOfItsOwnMoment) {
+    constexpr int kPeriodMs = 40, kLatencyMs = 200;
+    SimKeyboard::Instance().SetAnswerLatency(kLatencyMs);
+    AnimateLiveColors(SimKeyboard::Instance(), kPeriodMs);
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        std::vector<uint8_t> image(kImageBytes, 0);
+        const int requested = AnimatedLiveColorFrame();
+        for (int piece = 0; piece < kPieces; ++piece) ReadPiece(piece, image, 10 * kLatencyMs);
+        const int frame = FrameOf(image, requested, AnimatedLiveColorFrame());
+        ASSERT_GE(frame, 0) << "the read mixes frames or shows none";
+        EXPECT_GE(frame, requested + kLatencyMs / kPeriodMs);
+    }
 }
 
 TEST_F(SimLiveColorAnimationTest, AStrideChangesOnlyItsShareOfTheKeysInAFrame) {

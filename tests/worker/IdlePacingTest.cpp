@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "LiveColorSchedule.h"
+#include "SimLiveColorAnimation.h"
 
 using worker_test::WorkerTest;
 
@@ -215,6 +216,52 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
     const size_t changing = runFor(1500, [&] { live[0] = ++shade; });
     EXPECT_GE(changing, 1500 / kFrame / 2);
     EXPECT_LE(changing, 1500 / kFrame + 2);
+}
+
+// A keyboard running an effect that moves on every 500 ms, read by the running worker
+// on the lighting page in front: however long each answer takes (at once, or each its
+// own time up to 40 or 100 ms), the colours are read about as often as with answers at
+// once: two reads a period or fewer on average, counted over the keyboard's own periods.
+TEST_F(WorkerTest, TheLiveColoursAreReadAtTheKeyboardsPeriodWhateverTheTimingOfItsAnswers) {
+    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+    manager.SetSelectedEntryId(101);
+    manager.OpenAllDevices();
+    manager.SetOpen(true);
+    CreateMainWindow(true);
+    seen.foreground = window;
+    dlg.Shared().Connected() = 1;
+    dlg.Shared().Ready() = 1;
+    dlg.Shared().ShownPage() = kLightPage;
+    dlg.Shared().LightMode() = 1;
+    dlg.Shared().LightFunc() = 0x3;
+    constexpr int kPeriodMs = 500, kPeriods = 12;
+    // The reads begun (their first piece) since the keyboard's list was cleared.
+    const auto readsBegun = [&] {
+        size_t begun = 0;
+        for (const auto& report : keyboard.ReceivedCommands(0xDE)) begun += report.bytes[6] == 0 && report.bytes[7] == 0;
+        return begun;
+    };
+    struct Case {
+        const char* name;
+        int fromMs, toMs;
+    };
+    const Case cases[] = {{"answers at once", 0, 0}, {"answers within 40 ms", 0, 40}, {"answers within 100 ms", 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.SetAnswerLatency(c.fromMs, c.toMs);
+        simkbd::AnimateLiveColors(keyboard, kPeriodMs);
+        dlg.Worker().Start();
+        // Two periods to learn the effect's pace, then kPeriods counted.
+        ASSERT_TRUE(::PumpUntil([] { return simkbd::AnimatedLiveColorFrame() >= 2; }, 60000));
+        keyboard.ClearReceived();
+        const int first = simkbd::AnimatedLiveColorFrame();
+        ASSERT_TRUE(::PumpUntil([&] { return simkbd::AnimatedLiveColorFrame() >= first + kPeriods; }, 120000));
+        const size_t reads = readsBegun();
+        dlg.Worker().Stop();
+        simkbd::AnimateLiveColors(keyboard, 0);
+        EXPECT_GE(reads, static_cast<size_t>(kPeriods) / 3) << "the effect was not followed";
+        EXPECT_LE(reads, static_cast<size_t>(2 * kPeriods)) << "reads in " << kPeriods << " periods of the keyboard";
+    }
 }
 
 // With nothing to do the running worker waits for tasks: hidden to the tray, or on a
