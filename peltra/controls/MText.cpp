@@ -1,10 +1,13 @@
 #include "MText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "ControlCache.h"
 #include "ControlFactory.h"
+#include "GdiScope.h"
 #include "MPanel.h"
 #include "MRender.h"
 #include "TextLines.h"
@@ -161,14 +164,57 @@ void MText::DrawLabel(HDC dc, int w, int h) {
 
     const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(x), 0.0f, static_cast<Gdiplus::REAL>(w - x),
                                 static_cast<Gdiplus::REAL>(h));
-    CString shown = title;
-    if (m_bMultiLine) {
-        const std::vector<std::wstring> lines = text_lines::Wrap(title.str(), layout.Width, graphics, font, format);
-        std::wstring joined;
-        for (size_t i = 0; i < lines.size(); ++i) joined += (i > 0 ? L"\n" : L"") + lines[i];
-        shown = CString(joined.c_str());
+    if (!m_bMultiLine) {
+        DrawWithShadow(graphics, title, font, layout, format, *m_pTextBrush, m_bShadow ? &m_shadowColor : nullptr);
+        return;
     }
-    DrawWithShadow(graphics, shown, font, layout, format, *m_pTextBrush, m_bShadow ? &m_shadowColor : nullptr);
+    DrawLines(graphics, LayOutLines(graphics, font, format, layout.Width), font, format, layout);
+}
+
+MText::Lines MText::LayOutLines(Gdiplus::Graphics& graphics, const Gdiplus::Font& font,
+                                const Gdiplus::StringFormat& format, float width) {
+    Lines laid;
+    laid.lines = text_lines::Wrap(GetControlTitle().str(), width, graphics, font, format);
+    laid.lineHeight = font.GetHeight(&graphics);
+    return laid;
+}
+
+void MText::DrawLines(Gdiplus::Graphics& graphics, const Lines& laid, const Gdiplus::Font& font,
+                      const Gdiplus::StringFormat& format, const Gdiplus::RectF& layout) {
+    // Each line on its own, one line height below the one before: GDI+ given the lines
+    // joined would break a line again wherever its own measure of the width falls short
+    // of the one the lines were made with, leaving a word alone on a line.
+    Gdiplus::StringFormat lineFormat(kSingleLineFlags | Gdiplus::StringFormatFlagsNoClip);
+    lineFormat.SetAlignment(format.GetAlignment());
+    lineFormat.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    const float height = laid.lineHeight * static_cast<float>(laid.lines.size());
+    // Lines taller than the label start at its top, so that the first ones show whole.
+    float top = layout.Y;
+    if (format.GetLineAlignment() == Gdiplus::StringAlignmentCenter)
+        top += std::max(0.0f, (layout.Height - height) / 2.0f);
+    else if (format.GetLineAlignment() == Gdiplus::StringAlignmentFar)
+        top += std::max(0.0f, layout.Height - height);
+    const Gdiplus::Color* shadow = m_bShadow ? &m_shadowColor : nullptr;
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        const Gdiplus::RectF line(layout.X, top + laid.lineHeight * static_cast<float>(i), layout.Width, laid.lineHeight);
+        DrawWithShadow(graphics, CString(laid.lines[i].c_str()), font, line, lineFormat, *m_pTextBrush, shadow);
+    }
+}
+
+int MText::TextHeight(int width) {
+    Gdiplus::FontFamily* family = GetFontFamily(m_strFontName);
+    const CString title = GetControlTitle();
+    if (!family || title.IsEmpty()) return 0;
+    // Measured in the kind of surface the label draws into.
+    BitmapDc scratch;
+    if (!scratch.MakeDib(nullptr, 1, 1, BitmapDc::Rows::BottomUp)) return 0;
+    Gdiplus::Graphics graphics(scratch.Dc());
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(m_nFontWidth), m_fontStyle, Gdiplus::UnitPixel);
+    if (!m_bMultiLine) return static_cast<int>(std::ceil(font.GetHeight(&graphics)));
+    const int textWidth = width - (m_pImage ? m_nImageWidth + kImageGap : 0);
+    const Gdiplus::StringFormat format(kMultiLineFlags);
+    return static_cast<int>(std::ceil(LayOutLines(graphics, font, format, static_cast<float>(textWidth)).Height()));
 }
 
 bool MText::DrawMarked(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const Gdiplus::StringFormat& format,

@@ -9,6 +9,8 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "CRect.h"
 #include "CString.h"
@@ -50,8 +52,24 @@ public:
     BOOL IsMultiLine() const { return m_bMultiLine; }
     void EnableVCenter(BOOL enable) { m_bVCenter = enable; }
     int GetVirtualHeight() { return 0; }
+    // The height the text takes in a label `width` wide (its image in front included),
+    // laid out as the label draws it: the wrapped lines of a multi-line label, else one
+    // line. A label that holds its text is at least this high.
+    int TextHeight(int width);
 
 protected:
+    // The lines of a wrapped text, each drawn one line height below the one before.
+    struct Lines {
+        std::vector<std::wstring> lines;
+        float lineHeight = 0.0f;
+        float Height() const { return lineHeight * static_cast<float>(lines.size()); }
+    };
+    // The title in lines of at most `width` as measured in the graphics with the font.
+    Lines LayOutLines(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const Gdiplus::StringFormat& format,
+                      float width);
+    // The lines in the layout, aligned by the format's alignments.
+    void DrawLines(Gdiplus::Graphics& graphics, const Lines& laid, const Gdiplus::Font& font,
+                   const Gdiplus::StringFormat& format, const Gdiplus::RectF& layout);
     // Draws the label into its picture (w x h).
     void DrawLabel(HDC dc, int w, int h);
     // The title in three pieces, the mark in its own colour, from x; false when there is

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlFactory.h"
@@ -458,6 +459,58 @@ TEST_F(MTextTest, AWrappedChineseLabelStartsNoLineWithAComma) {
         }
     }
     EXPECT_GT(linesSeen, 100);
+}
+
+namespace {
+// English texts of the program that left a word alone on a line: editor and page hints,
+// a question and the notices, at the sizes they are drawn in.
+const struct {
+    const wchar_t* text;
+    int size;
+} kEnglishTexts[] = {
+    {L"Decide which key of the pair counts while both are pressed.", 12},
+    {L"Pick two keys on the keyboard above and decide which counts while both are pressed.", 14},
+    {L"Pick a macro, press Start recording and type on the keyboard; Stop recording stores the steps. Click a "
+     L"delay to change it, then Save.", 14},
+    {L"Restore every setting to its default and reset the keyboard to its factory state?", 16},
+    {L"The keyboard did not take these changes: key travel settings. They are kept and are sent again when the "
+     L"keyboard is connected again.", 16},
+    {L"The settings file cannot be written: C:\\Users\\Someone\\AppData\\Roaming\\Tavrel\\settings.db. Changes are "
+     L"shown and sent to the keyboard, but they are not kept after the program ends. Check that the file and its "
+     L"folder are not read-only.", 16},
+};
+
+}  // namespace
+
+// A wrapped label draws the lines it measures, at every width: ink in the place of each
+// line its text is laid out in, and none below the height it says the text takes. GDI+
+// handed the measured lines joined broke some again, leaving a word alone on a line ("...while
+// both / are / pressed.").
+TEST_F(MTextTest, AWrappedLabelDrawsTheLinesItMeasuresAtEveryWidth) {
+    for (const auto& t : kEnglishTexts) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(t.text)));
+        auto label = Label(t.text, 100, 400);
+        label->SetFont(label->GetTextFont(), t.size, Gdiplus::FontStyleRegular);
+        label->EnableMultiLine(TRUE);
+        label->SetAlignment(0, 0);
+        const int lineHeight = label->TextHeight(100000);
+        ASSERT_GT(lineHeight, t.size);
+        for (int width = 140; width <= 480; width += 1) {
+            SCOPED_TRACE(testing::Message() << "width " << width);
+            label->SetRect(CRect(0, 0, width, 400));
+            const int height = label->TextHeight(width);
+            const int lines = (height + lineHeight / 2) / lineHeight;
+            const Picture drawn = Draw(*label);
+            // Ink in each line's place, none below the last.
+            const CRect all = drawn.Bounds(IsRedInk);
+            ASSERT_FALSE(all.IsRectEmpty());
+            ASSERT_LE(all.bottom, height) << "a line more than measured";
+            for (int line = 0; line < lines; ++line) {
+                const CRect slot(0, line * height / lines, drawn.cx, (line + 1) * height / lines);
+                ASSERT_FALSE(drawn.Bounds(IsRedInk, slot).IsRectEmpty()) << "line " << line << " of " << lines;
+            }
+        }
+    }
 }
 
 // A one-line text cut to a width ends in an ellipsis after as much as fits, with no
