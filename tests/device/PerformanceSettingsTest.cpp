@@ -214,12 +214,16 @@ TEST_F(PerformanceSettingsTest, EachDeviceSettingLandsInItsBitOrByteAndTheRestSu
     EXPECT_EQ(seen.pauses, std::vector<DWORD>(cases.size(), 400));
 }
 
-TEST_F(PerformanceSettingsTest, DeviceSettingsStopOnlyOnANegativeProfile) {
-    dlg.Shared().CurrentProfile() = -1;
-    dlg.ProfileHost().PublishSelectedProfiles();
-    EXPECT_FALSE(dlg.Session().SendDeviceSettings());
-    EXPECT_TRUE(Commands().empty());
-    dlg.Shared().CurrentProfile() = 0;
+// The device settings are built from the selected profile: with none selected (no
+// profile, or none yet) nothing is sent, and with one they are.
+TEST_F(PerformanceSettingsTest, DeviceSettingsWaitForASelectedProfile) {
+    for (int none : {-1, 0}) {
+        dlg.Shared().CurrentProfile() = none;
+        dlg.ProfileHost().PublishSelectedProfiles();
+        EXPECT_FALSE(dlg.Session().SendDeviceSettings()) << none;
+        EXPECT_TRUE(Commands().empty()) << none;
+    }
+    dlg.Shared().CurrentProfile() = kProfile;
     dlg.ProfileHost().PublishSelectedProfiles();
     EXPECT_TRUE(dlg.Session().SendDeviceSettings());
     EXPECT_EQ(Commands().size(), 5u);   // begin, read, write, read back, end

@@ -611,7 +611,8 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     WriteRegistryString(L"exit_mode", L"1");
-    EXPECT_TRUE(SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, L"restore_marker", L"1"));
+    // A stored change the restore must undo (the default is "0").
+    EXPECT_TRUE(SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, L"disable_win", L"2"));
     bool waitSeen = false;
     bool settingsClosed = false;
     UiScript script({[&] {
@@ -645,8 +646,8 @@ TEST_F(SettingsWindowTest, RestoreFromTheDialogRecreatesTheDatabaseBehindAWaitDi
     EXPECT_EQ(ReadRegistryInt(L"exit_mode"), 0);
     EXPECT_TRUE(SettingsDatabase::GetInstance().IsOpened());
     CString marker = L"<missing>";
-    SettingsDatabase::GetInstance().Profiles().GetConfigValue(0, L"restore_marker", marker);
-    EXPECT_NE(marker, L"1");   // a new database with its default rows only
+    SettingsDatabase::GetInstance().Profiles().GetConfigValue(0, L"disable_win", marker);
+    EXPECT_EQ(marker, L"0");   // a new database with its default rows only
     EXPECT_FALSE(keyboard.Received().empty());
     // The lighting page after the restore: its colour edits read red.
     dlg->Frame().Controls().pageTabs->SetSelectItem(kLightingTab);
