@@ -67,7 +67,7 @@ TEST_F(MacroImageTest, ImageBytesForATableOfMacros) {
          {{{4, 0x1234, 7}, {5, 3, 7}, {9, 0x55, 7}, {9, 0x55, 7}}},
          {64},
          {7, 0, 0xC2, 0x34, 7, 0, 0x82, 0x03, 7, 0, 0, 0, 7, 0, 0x80, 0},
-         {{0, 56}, {56, 20}}},
+         {{0, 56}, {56, 24}}},
         {"two macros of 3 and 2 steps: offsets 64 and 76, 84 bytes used",
          {{pressA, pressA, releaseA}, {pressA, releaseA}},
          {64, 76},
