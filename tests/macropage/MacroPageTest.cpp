@@ -1123,7 +1123,7 @@ TEST_F(MacroPageTest, TheDelayModeInsertsAPauseWhereThePlacementSays) {
     };
     for (const PauseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        db.Macros().DeleteMacroSteps(macroId);
+        EXPECT_TRUE(db.Macros().DeleteMacroSteps(macroId));
         MacrosOf(*dlg).LoadMacroSteps(macroId);
         MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 2, 'A', 20);
         MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 3, 'A', 20);

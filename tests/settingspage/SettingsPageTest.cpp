@@ -281,7 +281,7 @@ TEST_F(SettingsPageTest, LoadedSettingsSelectTheListsAndTheFirmwareLineAndProfil
         {L"reporte_rate", L"4", kReportRateList, 4},
         {L"perf_tachyon_mode", L"1", kTachyonList, 1},
     };
-    for (const auto& c : cases) database.Profiles().SetConfigValue(0, c.key, c.stored);
+    for (const auto& c : cases) EXPECT_TRUE(database.Profiles().SetConfigValue(0, c.key, c.stored)) << c.key;
     // Loaded from another thread, as the worker loads them.
     std::atomic<bool> loaded{false};
     std::thread worker([&] {
