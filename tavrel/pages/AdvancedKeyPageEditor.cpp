@@ -3,6 +3,9 @@
 // back to idle after a cancel, and dropping the editor.
 #include <windows.h>
 
+#include <algorithm>
+
+
 #include "AdvancedKeyBindings.h"
 #include "AdvancedKeyPage.h"
 #include "AdvancedKeyPageHost.h"
@@ -115,8 +118,13 @@ bool AdvancedKeyPage::BindSavedAdvancedKey(int profile, int macroId, KeyboardCtr
     const AdvancedKeyBinding binding =
         BindAdvancedKey(database, profile, m_shared.CurrentLayer(), keyValue, macroId, key,
                         [this](int code) { return m_performance.KeyValues(code).rapidTrigger; });
-    // The keys' rows first: a binding the database refused changes nothing else.
-    if (!binding.rows.empty() && !database.KeyAssignments().UpdateKeyMacros(binding.rows)) return TellNotStored();
+    // The keys' rows first: a binding the database refused changes nothing else, and a
+    // new advanced key no key plays is not kept (the page would list it, the next write
+    // would send it).
+    if (!binding.rows.empty() && !database.KeyAssignments().UpdateKeyMacros(binding.rows)) {
+        ForgetUnboundAdvancedKey(profile, macroId);
+        return TellNotStored();
+    }
     if (IsKeyPairType(key.macro_type)) {
         // The pair's actuation and rapid-trigger words go to the performance page's keys,
         // its rows and the keyboard's performance table.
@@ -130,6 +138,18 @@ bool AdvancedKeyPage::BindSavedAdvancedKey(int profile, int macroId, KeyboardCtr
     // the keyboard. The worker clears each table's bit once it has written that table.
     m_shared.MarkAdvancedTablesDue(binding.tableBit);
     return true;
+}
+
+void AdvancedKeyPage::ForgetUnboundAdvancedKey(int profile, int macroId) {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    RecordList<KeyMacroRecord> rows;
+    // Unknown counts as bound: a stored key is never deleted on a guess.
+    if (database.KeyAssignments().GetKeyMacrosOfLayer(profile, m_shared.CurrentLayer(), rows).Failed()) return;
+    const bool bound = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        return IsAdvancedKeyType(row->macro_type) && row->macro_value == macroId;
+    });
+    // The refusal is told once; a key the database also keeps is listed as it stands.
+    if (!bound) (void)database.KeyAssignments().DeleteMagneticKey(macroId);
 }
 
 LRESULT AdvancedKeyPage::OnAdvancedKeyEditorClosed() {

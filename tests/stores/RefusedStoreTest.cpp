@@ -14,7 +14,12 @@
 
 #include <sqlite3.h>
 
+#include "AdvancedKeyPage.h"
+#include "CustomKeyDKSDlg.h"
+#include "CRecordList.h"
 #include "DataFolder.h"
+#include "DialogTestSupport.h"
+#include "FrameControls.h"
 #include "KeyFunctionCatalogue.h"
 #include "KeyLayerCtrl.h"
 #include "KeyValueList.h"
@@ -22,10 +27,16 @@
 #include "KeyboardDlg.h"
 #include "LanguageText.h"
 #include "LightingPage.h"
+#include "MComboBox.h"
+#include "MComboBox2.h"
+#include "MEdit.h"
 #include "MListBoxEx.h"
 #include "MTabCtrl.h"
+#include "MacroPageControls.h"
 #include "MainWindowFixture.h"
 #include "PageId.h"
+#include "ProfileCommands.h"
+#include "SettingDlg.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
@@ -35,7 +46,8 @@
 
 namespace {
 
-constexpr UINT kKeyPicture = 73, kResetKey = 77, kFunctionTabs = 84, kCatalogue = 87;
+constexpr UINT kKeyPicture = 73, kResetKey = 77, kFunctionTabs = 84, kCatalogue = 87, kFrameProfileBox = ProfileCommands::kBoxIds[6];
+constexpr int kKeyA = 4, kKeyB = 5, kKeyC = 6, kKeyD = 7;
 constexpr int kNotSavedTitleText = 1774, kChangeNotStoredText = 1745;
 // The commands that write a table to the keyboard: the settings block (light mode and
 // device settings), key maps, key colours, macros, key performance and the three
@@ -173,6 +185,138 @@ protected:
         return std::to_wstring(db.Lighting().GetActiveLightMode(LightProfile())) + L" | " + std::to_wstring(Light().effectList->GetCurData());
     }
 
+    // Item `index` of a tile list as it was last drawn (tiles of 80 wide, 10 apart).
+    void ClickTile(MListBoxEx* list, int index, int tileHeight) {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const CRect rect = list->GetRect();
+        const int perRow = 1 + (rect.Width() - 80 - 1) / 90;
+        Click({rect.left + (index % perRow) * 90 + 40, rect.top + (index / perRow) * (tileHeight + 10) + tileHeight / 2});
+    }
+    // A tab of the lighting page's strip as it was last drawn.
+    void ClickLightTab(int tab) {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const CRect strip = Light().tabs->GetRect();
+        const CPoint centre = Light().tabs->GetItemRect(tab).CenterPoint();
+        Click({strip.left + centre.x, strip.top + centre.y});
+    }
+    // The music layer's foreground as stored, as the list selects it and as the
+    // visualizer draws.
+    std::wstring MusicShown() {
+        MusicLayerRecord music;
+        EXPECT_TRUE(db.Lighting().GetMusicLayer(LightProfile(), music));
+        return std::to_wstring(music.foremode) + L" | " + std::to_wstring(Light().musicForeList->GetCurType()) + L" " +
+               std::to_wstring(dlg->MusicVisualizer().m_nDrawMode);
+    }
+
+    // --- the macro page ---
+    // A pause of 250 ms inserted into the selected macro with the page's insert button.
+    void InsertPause() {
+        ClickControl(kIdInsertDelayRadio);
+        MacrosOf(*dlg).Controls().m_pInsertDelayEdit->SetControlTitle(L"250");
+        ClickControl(kIdInsertStepButton);
+    }
+    // The selected macro's steps as stored and as the step list shows them.
+    std::wstring MacroShown() {
+        const int macroId = MacrosOf(*dlg).SelectedMacroId();
+        RecordList<MacroStepRecord> steps;
+        EXPECT_FALSE(db.Macros().GetMacroSteps(macroId, steps).Failed());
+        std::wstring shown = std::to_wstring(macroId) + L":";
+        for (const auto& step : steps) shown += L" " + std::to_wstring(step->type) + L"/" + std::to_wstring(step->delay_time);
+        shown += L" |";
+        for (const RecordItem* row : MacrosOf(*dlg).Controls().m_pStepList->GetRecordItems()) {
+            shown += L" " + std::to_wstring(row->kind) + L"/" + std::to_wstring(row->delay);
+        }
+        return shown;
+    }
+
+    // --- the advanced-key page ---
+    CustomKeyDKSDlg* Editor() { return dynamic_cast<CustomKeyDKSDlg*>(AdvancedPageOf(*dlg).Editor()); }
+    // A key of the page's picture clicked.
+    void ClickAdvancedKey(int code) {
+        KeyboardCtrl* keys = AdvancedPageOf(*dlg).Controls().picture;
+        const POINT offset = keys->GetPictureOffset();
+        const CRect area = keys->GetRect();
+        for (const KEY_INFO* key : keys->GetKeyItems()) {
+            if (key->code == code) Click({area.left + offset.x + (key->rect.left + key->rect.right) / 2, area.top + offset.y + (key->rect.top + key->rect.bottom) / 2});
+        }
+    }
+    void ClickEditor(UINT id) {
+        ASSERT_NE(Editor(), nullptr);
+        dialog_test::ClickControl(Editor(), id);
+        PumpFor(30);
+    }
+    // A rapid-switch pair of two keys made with the page's RS button and its editor.
+    void MakeKeyPair(int first, int second) {
+        ClickControl(adv_page::kDksButton + 3);   // RS
+        ASSERT_NE(Editor(), nullptr);
+        ClickAdvancedKey(first);
+        ClickAdvancedKey(second);
+        ClickEditor(CustomKeyDKSDlg::kIdNext);
+        ClickEditor(CustomKeyDKSDlg::kIdApply);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->GetControl(adv_page::kDksButton)->IsEnabled(); }, 5000))
+            << "editor " << (Editor() ? Editor()->GetSafeHwnd() : nullptr) << " choosing " << (Editor() && Editor()->ChoosingKeys());
+    }
+    // The profile's advanced keys as stored, with a key's row and label.
+    std::wstring AdvancedShown(int code) {
+        RecordList<MagneticKeyRecord> keys;
+        EXPECT_FALSE(db.KeyAssignments().GetMagneticKeysOfProfile(keyProfile, keys).Failed());
+        std::wstring shown = std::to_wstring(keys.size()) + L" |";
+        for (const auto& key : keys) shown += L" " + std::to_wstring(key->macro_type);
+        return shown + L" | " + KeyShown(code);
+    }
+
+    // --- the settings dialog ---
+    // The settings dialog opened with the frame's button, `use` run on it while its own
+    // loop runs, then closed with its close button; answers the report rate its list
+    // shows as it closes.
+    int InSettingsDialog(const std::function<void(SettingDlg&)>& use) {
+        int shownRate = -1;
+        SettingDlg* settings = nullptr;
+        dialog_test::UiScript script({[&] {
+                                          settings = dynamic_cast<SettingDlg*>(dialog_test::DialogOf(dialog_test::FindDialogWindow(L"SettingDlg")));
+                                          if (!settings) return false;
+                                          use(*settings);
+                                          return true;
+                                      },
+                                      [&] {
+                                          // After the main window has handled what the choice posted.
+                                          auto* rates = dynamic_cast<MComboBox2*>(settings->FindControl(SettingDlg::kReportRateList));
+                                          shownRate = rates && rates->GetCurSel() >= 0 ? static_cast<int>(rates->GetCurData()) : -1;
+                                          dialog_test::ClickControl(settings, SettingDlg::kCloseButton);
+                                          return true;
+                                      }});
+        ClickControl(kIdSettingsButton);
+        EXPECT_TRUE(script.Finished());
+        return shownRate;
+    }
+    int dialogRate = -1;   // the report rate the dialog showed as it last closed
+    int StoredReportRate() {
+        CString value;
+        EXPECT_TRUE(db.Profiles().GetConfigValue(0, L"reporte_rate", value));
+        return _wtoi(value);
+    }
+    std::wstring SettingsShown() {
+        return std::to_wstring(StoredReportRate()) + L" | " + std::to_wstring(dlg->Settings().DeviceSettings()[2]) + L" " + std::to_wstring(dialogRate);
+    }
+
+    // --- the profiles ---
+    MComboBox* ProfileBox() { return dynamic_cast<MComboBox*>(dlg->GetControl(kFrameProfileBox)); }
+    // Another profile chosen in the window's profile box: the row selected and the box's
+    // notification of a chosen row, as its drop-down sends it.
+    void ChooseOtherProfile() {
+        MComboBox* box = ProfileBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->IsVisible() && box->IsEnabled());
+        const int other = box->GetCurSel() == 1 ? 2 : 1;
+        box->SetCurSel(other);
+        dlg->OnMessage(kFrameProfileBox, BMC_CLICK, static_cast<WPARAM>(other), 0);
+        PumpFor(30);
+    }
+    std::wstring ProfileShown() {
+        return std::to_wstring(db.Profiles().GetActiveProfile()) + L" | " + std::to_wstring(ProfileBox()->GetCurData()) + L" " +
+               std::to_wstring(dlg->Shared().CurrentProfile());
+    }
+
     // The write commands the keyboard received since it was last cleared.
     std::vector<uint8_t> WritesReceived() {
         std::vector<uint8_t> writes;
@@ -195,7 +339,8 @@ TEST_F(RefusedStoreTest, ARefusedChangeShowsWhatIsStoredSendsNothingAndIsTold) {
         std::function<void()> prepare;    // before the trigger
         std::function<void()> act;        // the user's input
         std::function<std::wstring()> shown;   // what is stored, with what the page shows
-        uint8_t write;                    // the command that takes the change to the keyboard
+        uint8_t write;                    // the command that takes the change to the keyboard, 0 when
+                                          // the change stays on the computer
     } cases[] = {
         {"catalogue function on a key", kKeyPage,
          "CREATE TRIGGER refuse BEFORE UPDATE ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
@@ -224,6 +369,44 @@ TEST_F(RefusedStoreTest, ARefusedChangeShowsWhatIsStoredSendsNothingAndIsTold) {
          [&] {},
          [&] { ClickEffect(7); },
          [&] { return EffectShown(); }, 0x06},
+        {"pause inserted into a macro", kMacroPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] { ASSERT_GT(MacrosOf(*dlg).SelectedMacroId(), 0); },
+         [&] { InsertPause(); },
+         [&] { return MacroShown(); }, 0x0D},
+        {"advanced key pair made", kAdvancedKeyPage,
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_magnetic_key_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {},
+         [&] { MakeKeyPair(kKeyA, kKeyB); },
+         [&] { return AdvancedShown(kKeyA); }, 0xA5},
+        {"advanced key pair bound to its keys", kAdvancedKeyPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_key_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {},
+         [&] { MakeKeyPair(kKeyC, kKeyD); },
+         [&] { return AdvancedShown(kKeyC); }, 0xA5},
+        {"report rate chosen in the settings dialog", kKeyPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_config_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] { dialogRate = InSettingsDialog([](SettingDlg&) {}); },
+         [&] {
+             const int other = dlg->Settings().DeviceSettings()[2] == 4 ? 1 : 4;   // rows 1-4 hold the rates 1-4
+             dialogRate = InSettingsDialog([&](SettingDlg& settings) { dialog_test::ChooseEntry(&settings, SettingDlg::kReportRateList, other - 1); });
+         },
+         [&] { return SettingsShown(); }, 0x06},
+        {"music foreground chosen", kLightPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_musiclayer_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {
+             // The music effect, once it has reached the keyboard.
+             keyboard.ClearReceived();
+             ClickLightTab(2);
+             ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0x06).empty(); }));
+         },
+         [&] { ClickTile(Light().musicForeList, 5, 30); },
+         [&] { return MusicShown(); }, 0},
+        {"profile chosen", kKeyPage,
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_profile_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {},
+         [&] { ChooseOtherProfile(); },
+         [&] { return ProfileShown(); }, 0x09},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +437,9 @@ TEST_F(RefusedStoreTest, ARefusedChangeShowsWhatIsStoredSendsNothingAndIsTold) {
         ASSERT_NO_FATAL_FAILURE(c.act());
         ASSERT_TRUE(WorkerIdle());
         EXPECT_NE(c.shown(), before);
-        EXPECT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(c.write).empty(); }));
+        if (c.write != 0) {
+            EXPECT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(c.write).empty(); }));
+        }
         EXPECT_TRUE(g_boxes.empty());
     }
 }

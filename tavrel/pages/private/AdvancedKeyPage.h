@@ -134,6 +134,9 @@ private:
     // rows, a pair's performance values and the due advanced-key table stored. False,
     // with the user told and nothing else changed, when the database refused the rows.
     bool BindSavedAdvancedKey(int profile, int macroId, KeyboardCtrl* picture);
+    // A just stored advanced key that no key of the profile's shown layer plays is
+    // deleted again.
+    void ForgetUnboundAdvancedKey(int profile, int macroId);
     // Closes an open editor and opens one on a stored advanced key (kind from its type).
     void OpenStoredAdvancedKey(int type, int profile, int keyValue, int macroId);
     // A new editor (kind 1-6) as a child window at m_editorPlace.
