@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +28,7 @@
 #include "RealInput.h"
 #include "WindowPicture.h"
 #include "WindowScale.h"
+#include "WorkerUi.h"
 #include "../support/BenchmarkFigure.h"
 
 using namespace keypage_test;
@@ -533,40 +535,69 @@ TEST_F(KeyPickersTest, AssignmentsLandOnTheClickedLayerWhileTheKeyboardChangesLa
     EXPECT_EQ(misplaced, 0) << "of " << rounds << " rounds";
 }
 
-// The worker refreshes the labels (as after a reload or a layer report) again and again
-// while the user clicks the layer tabs: labels read for the layer shown before a click
-// never cover those of the layer the tabs show after it.
-// Disabled: on a quiet machine this case ran past ctest's limit (the loaded run of its
-// first day passed in 33 s); it runs with --gtest_also_run_disabled_tests until its wait
-// is found.
-TEST_F(KeyPickersTest, DISABLED_TheKeysShowTheChosenLayersLabelsWhileTheWorkerRefreshesThem) {
+// The worker refreshes the labels (as after a reload or a layer report) while the user
+// clicks the layer tabs: labels read for the layer shown before a click never cover those
+// of the layer the tabs show after it. Each round sets up the interleaving itself: the
+// test's thread, standing in for the worker, asks for the shown layer, then waits for the
+// database, which this thread holds while it clicks the other tab; the rows it reads
+// afterwards are those of the layer shown before the click, and their labels arrive after
+// the click's own.
+TEST_F(KeyPickersTest, TheKeysShowTheChosenLayersLabelsWhileTheWorkerRefreshesThem) {
     Store(21, 1, 6, 0xE2, 0, L"Mute");
     const CString labels[] = {Row(21, 0).macro_desc, L"Mute"};
     ASSERT_NE(labels[0], labels[1]);
-    // The test's thread stands in for the worker, refreshing the labels without a pause.
-    dlg->Worker().Stop();
-    std::atomic<bool> stop{false};
-    std::atomic<int> refreshes{0};
+    // The window's worker stays idle (a stopped worker's questions to this thread go
+    // unanswered).
+    ASSERT_TRUE(WorkerIdle());
+    constexpr int kRounds = 6;
+    std::mutex gate;
+    std::condition_variable opened;
+    int started = 0;                 // rounds the helper may start (under `gate`)
+    std::atomic<int> refreshed{0};   // rounds whose labels the helper has posted
+    const auto start = [&](int rounds) {
+        std::lock_guard lock(gate);
+        started = rounds;
+        opened.notify_all();
+    };
     std::thread worker([&] {
-        while (!stop) {
+        for (int round = 0; round < kRounds; ++round) {
+            {
+                std::unique_lock lock(gate);
+                opened.wait(lock, [&] { return started > round; });
+            }
             dlg->Pages().RefreshKeyAssignmentList();
-            ++refreshes;
-            ::Sleep(1);
+            ++refreshed;
         }
     });
-    int wrong = 0, rounds = 0;
-    const DWORD start = ::GetTickCount();
-    while ((::GetTickCount() - start < 2000 || rounds < 30 || refreshes.load() < 10) && ::GetTickCount() - start < 20000) {
-        const int layer = rounds % 2;
-        ChooseLayer(layer);
-        PumpFor(rounds % 7);
-        if (LabelOf(21) != labels[dlg->Shared().CurrentLayer()]) ++wrong;
-        ++rounds;
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        SCOPED_TRACE(round);
+        const int before = dlg->Shared().CurrentLayer();
+        bool asked = false;
+        // Nothing is written: the transaction only holds the database.
+        const bool written = db.RunInOneTransaction([&] {
+            start(round + 1);
+            // The helper's question for the shown profile and layer, answered alone.
+            // (The pump's wait would dispatch it with the rest; none else is dispatched
+            // until it comes.)
+            const ULONGLONG deadline = ::GetTickCount64() + 30000;
+            MSG msg;
+            while (!(asked = ::PeekMessageW(&msg, nullptr, kWorkerUiMessage, kWorkerUiMessage, PM_REMOVE)) && ::GetTickCount64() < deadline) {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_POSTMESSAGE);
+            }
+            if (asked) ::DispatchMessageW(&msg);
+            if (asked) ChooseLayer(1 - before);
+            return false;
+        });
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(asked) << refreshed.load() << " rounds refreshed";
+        EXPECT_EQ(dlg->Shared().CurrentLayer(), 1 - before);
+        // The helper reads the layer it was told, posts its labels and ends its round.
+        EXPECT_TRUE(PumpUntil([&] { return refreshed.load() > round; }));
+        PumpPending();
+        EXPECT_EQ(std::wstring(LabelOf(21).GetString()), labels[dlg->Shared().CurrentLayer()].GetString());
     }
-    stop = true;
-    ASSERT_TRUE(JoinWhilePumping(worker));
-    EXPECT_EQ(LabelOf(21), labels[dlg->Shared().CurrentLayer()]);
-    EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds, " << refreshes.load() << " refreshes";
+    start(kRounds);   // a round cut short lets the helper run out
+    EXPECT_TRUE(JoinWhilePumping(worker));
 }
 
 TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysNowhere) {
