@@ -39,7 +39,14 @@ HFONT CEditWindow::GetEditFont() {
 }
 
 LRESULT CEditWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (m_keys.Answer(*this, msg, wParam, lParam, [this] { EndEdit(); })) return 0;
+    const auto tab = [this](bool backward) {
+        if (m_onTab && m_bCreated) {
+            m_onTab(backward);
+        } else {
+            EndEdit();
+        }
+    };
+    if (m_keys.Answer(*this, msg, wParam, lParam, [this] { EndEdit(); }, tab)) return 0;
     LRESULT answer = 0;
     if (AnswerShared(m_hWnd, msg, wParam, m_pOwner ? m_pOwner->GetManager() : nullptr, m_hBrush, m_clrBack, m_clrText,
                      nullptr, answer, [this] { OnTextChanged(); }))

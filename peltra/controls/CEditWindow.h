@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <utility>
+
 #include "CRect.h"
 #include "InPlaceEditKeys.h"
 #include "MControlFont.h"
@@ -37,6 +40,8 @@ public:
     // 0xFFFFFFFF leaves the edit in the system's colours.
     void SetBackColor(COLORREF colour) { m_clrBack = colour; }
     void SetTextColor(COLORREF colour) { m_clrText = colour; }
+    // What Tab (Shift+Tab: backward) does in the edit; without a handler it ends the edit.
+    void SetTabHandler(std::function<void(bool backward)> onTab) { m_onTab = std::move(onTab); }
     MControlFont* GetOwner() const { return m_pOwner; }
     BOOL IsCreated() const { return m_bCreated; }
 
@@ -58,4 +63,5 @@ private:
     GdiObject<HFONT> m_hShownFont;
     CEditWindow** m_ppOwnerRef = nullptr;
     EditKeys m_keys;
+    std::function<void(bool)> m_onTab;
 };

@@ -110,7 +110,9 @@ public:
 
     // Opens the delay editor over the selected row's delay (enabled list, a hovered row,
     // selection naming a row). An edit open on another row is closed first as
-    // HideEdit(1) does.
+    // HideEdit(1) does. Tab in the editor keeps what was typed and opens the next row's
+    // delay (Shift+Tab the one before), going round from the last row to the first; the
+    // row so selected is reported as a press on it is (code 1).
     void ShowEdit();
     // Closes the editor (nothing while the selection is the edited row and force is 0):
     // a changed delay is stored and reported with code 29 (lParam the row).
@@ -136,6 +138,12 @@ protected:
     bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(m_items.size()); }
     // The row as last drawn, in window coordinates.
     CRect RowInWindow(int row) const;
+    // The visible rows and the first one's offset for the bar's position (items locked).
+    void PlaceViewLocked();
+    // The delay editor over the selected row (ShowEdit without the hover check).
+    void OpenSelectedDelay();
+    // Tab in the delay editor: on to the next row's delay, or back to the one before.
+    void EditNextDelay(bool backward);
     // Closes an open edit before the rows change: stored as HideEdit(1) stores it when
     // its row stays, dropped when its row goes (RowEditSession::kAllRows: every row goes).
     void CloseEditForRowChange(int deletedRow);

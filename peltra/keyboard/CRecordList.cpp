@@ -272,6 +272,17 @@ void CRecordList::SetControlRect(CRect rect) {
     UpdateScrollBar();
 }
 
+void CRecordList::PlaceViewLocked() {
+    const int rows = static_cast<int>(m_items.size());
+    const int pitch = m_nItemHeight;
+    const int height = m_rect.Height();
+    if (pitch <= 0) return;
+    const int offset = row_list::ViewOffset(*m_pScrollV, rows, pitch, height);
+    m_nFirstVisible = std::max(0, offset / pitch);
+    m_nLastVisible = std::max(0, std::min(rows - 1, (height + offset) / pitch));
+    m_nScrollOffset = std::max(0, offset - m_nFirstVisible * pitch);
+}
+
 CRect CRecordList::RowInWindow(int row) const {
     const int top = m_rect.top + (row - m_nFirstVisible) * m_nItemHeight - static_cast<int>(m_nScrollOffset);
     return CRect(m_rect.left, top, m_rect.right - m_nScrollSize, top + m_nItemHeight);
@@ -287,10 +298,7 @@ void CRecordList::DrawControl(HDC& dc, CRect) {
     if (!GetUpdate()) {
         ScopedLock lock(m_itemsLock);
         const int rows = static_cast<int>(m_items.size());
-        const int offset = row_list::ViewOffset(*m_pScrollV, rows, pitch, height);
-        m_nFirstVisible = std::max(0, offset / pitch);
-        m_nLastVisible = std::max(0, std::min(rows - 1, (height + offset) / pitch));
-        m_nScrollOffset = std::max(0, offset - m_nFirstVisible * pitch);
+        PlaceViewLocked();
         const int band = static_cast<int>(m_nScrollOffset);
         const int pictureHeight = std::max(height, (m_nLastVisible - m_nFirstVisible + 1) * pitch);
         UpdateMemDC(dc, width, pictureHeight);
@@ -362,6 +370,10 @@ void CRecordList::GetTextRect(CRect& rect) {
 
 void CRecordList::ShowEdit() {
     if (!m_bEnabled || m_nSelected < 0 || m_nHover < 0) return;
+    OpenSelectedDelay();
+}
+
+void CRecordList::OpenSelectedDelay() {
     // Moving to another row first stores what was typed on the one open.
     if (m_pEdit->IsOpen() && m_pEdit->Row() != m_nSelected) HideEdit(1);
     CString text;
@@ -373,11 +385,31 @@ void CRecordList::ShowEdit() {
     m_pEdit->Begin(m_nSelected);
     CRect place;
     GetTextRect(place);
-    m_pEdit->Show(this, place, text, [](CEditWindow& editor) {
+    m_pEdit->Show(this, place, text, [this](CEditWindow& editor) {
         editor.SetNumberOnly(TRUE);
         editor.SetLimitText(kDelayDigits);
+        editor.SetTabHandler([this](bool backward) { EditNextDelay(backward); });
     });
     m_bFocused = 1;
+}
+
+void CRecordList::EditNextDelay(bool backward) {
+    const int row = m_pEdit->Row();
+    // What was typed is kept (and reported) as a click elsewhere keeps it.
+    HideEdit(1);
+    const int rows = GetItemCount();
+    if (!m_bEnabled || row < 0 || rows < 2) return;
+    const int next = (row + (backward ? rows - 1 : 1)) % rows;
+    m_nSelected = next;
+    ShowRows(next, next);
+    {
+        // The editor goes over the row where the view now shows it.
+        ScopedLock lock(m_itemsLock);
+        PlaceViewLocked();
+    }
+    OpenSelectedDelay();
+    SendMessageW(BMC_LBUTTON_DOWN, static_cast<WPARAM>(next), 0);
+    RequestRepaint();
 }
 
 void CRecordList::HideEdit(int force) {

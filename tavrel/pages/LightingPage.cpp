@@ -248,7 +248,12 @@ void LightingPage::ShowLightModeSettingsNow() {
             }
             c.picture->RepaintChangedKeys();
         }
-        if (frameSelectEnds) c.picture->UpdateControl(TRUE, FALSE);
+        if (frameSelectEnds) {
+            // Per-key lighting ends: its colours (and its dark keys) leave the picture,
+            // which shows an effect as it does before the keyboard's colours are read.
+            c.picture->ResetAllItemsColor(kUnlitKeyColor);
+            c.picture->UpdateControl(TRUE, FALSE);
+        }
     }
 }
 
@@ -541,25 +546,27 @@ void LightingPage::ResetUserLightColors() {
     if (!shell_services::Confirm(m_window.GetSafeHwnd(), Text(kResetQuestionText), Text(kResetAllText))) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (m_controls.picture) m_controls.picture->SetAllSelectColor(0);
-    m_host.StoreLightModeAndSend([&] {
-        // The keyboard's colours go black with the stored ones (queued before the light
-        // mode): a later read of the keyboard would bring the old ones back. The colours,
-        // the switch and the first effect are stored together or not at all.
-        bool stored = false;
-        m_host.StoreKeyColorsAndSend([&] {
+    // The keyboard is given the first effect, then its key colours cleared as the stored
+    // ones are (a later read of the keyboard would bring the old ones back): in this
+    // order it goes from per-key lighting straight to the effect, never showing per-key
+    // lighting with every key dark. The colours, the switch and the first effect are
+    // stored together or not at all.
+    bool stored = false;
+    m_host.StoreKeyColorsAndSend([&] {
+        m_host.StoreLightModeAndSend([&] {
             stored = database.RunInOneTransaction([&] {
                 return database.Lighting().DeleteUserLightColors(m_lightProfile) &&
                        database.Profiles().SetConfigValue(m_lightProfile, L"enable_light", L"1") &&
                        database.Lighting().SetActiveLightMode(m_lightProfile, kFirstEffect);
             });
-            return stored;
+            if (!stored) return NotStored(true);
+            if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
+            m_lightMode = database.Lighting().GetActiveLightMode(m_lightProfile);
+            ShowActiveModeInLists(m_lightMode);
+            ShowLightModeSettingsNow();
+            return true;
         });
-        if (!stored) return NotStored(true);
-        if (m_controls.lightSwitch) m_controls.lightSwitch->SetCheck(1);
-        m_lightMode = database.Lighting().GetActiveLightMode(m_lightProfile);
-        ShowActiveModeInLists(m_lightMode);
-        ShowLightModeSettingsNow();
-        return true;
+        return stored;
     });
 }
 

@@ -233,8 +233,12 @@ LRESULT WindowFrame::OnTrayNotify(LPARAM lParam) {
         POINT cursor{};
         GetCursorPos(&cursor);
         HWND window = m_window.GetSafeHwnd();
+        // A menu opened from the tray takes the keys (Esc closes it) and closes on a click
+        // elsewhere only when its owner is the foreground window while it runs, and only
+        // after the owner's queue has moved on once it returned (the message posted).
         SetForegroundWindow(window);
         TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+        PostMessageW(window, WM_NULL, 0, 0);
         DestroyMenu(menu);
         break;
     }

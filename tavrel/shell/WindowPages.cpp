@@ -26,7 +26,6 @@ static_assert(LightingView::kMatrixRows == DeviceSession::kMatrixRows && Lightin
 
 // Ids of the pictures, in the order the layout fills them.
 constexpr UINT kPictureIds[] = {73, 108, 133, PerformanceView::kPictureId};
-constexpr int kNewKeyColor = 0x232323;
 
 void FillPicture(KeyboardCtrl& picture, const KeyboardLayout& layout) {
     // A save on the UI thread reads the keys under this lock: it never finds the picture
@@ -38,7 +37,7 @@ void FillPicture(KeyboardCtrl& picture, const KeyboardLayout& layout) {
         picture.SetKeyboardColor(static_cast<DWORD>(layout.backgroundColor));
     }
     for (const LayoutKey& key : layout.keys)
-        picture.AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), CString(), kNewKeyColor);
+        picture.AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), CString(), kUnlitKeyColor);
 }
 
 // Popups of the program, found by window name.

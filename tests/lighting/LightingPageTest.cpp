@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -1054,7 +1055,10 @@ TEST_F(LightingPageTest, AfterARestartThePageOpensOnTheStoredEffectAndSendsNoOth
 
 // Reset all (every per-key colour of the profile) asks first, in the OK and Cancel box;
 // Cancel changes nothing. After the reset the tab strip and the list show the effect now
-// active.
+// active, as the question says: the picture leaves the per-key look (no key black or in a
+// painted colour) for the look every effect starts with, and the keyboard is given the
+// first effect before the cleared colours, so it goes from the painted keys straight to
+// the effect and never shows per-key lighting with every key dark.
 namespace {
 int g_resetAnswer = 0;
 std::vector<std::pair<CString, CString>> g_resetBoxes;
@@ -1087,6 +1091,10 @@ TEST_F(LightingPageTest, ResetAllAsksFirstAndThenShowsTheTabOfTheActiveEffect) {
         rows[0].key_code = kKeyA;
         rows[0].key_rgb = 0x00FF00;
         ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(profile, rows));
+        // The per-key look: the picture's keys as the stored colours paint them.
+        Light().picture->SetKeyColor(kKeyA, 0x00FF00);
+        ASSERT_TRUE(WorkerIdle());
+        keyboard.ClearReceived();
         g_resetAnswer = c.answer;
         g_resetBoxes.clear();
         Click(Light().resetButton);
@@ -1104,8 +1112,28 @@ TEST_F(LightingPageTest, ResetAllAsksFirstAndThenShowsTheTabOfTheActiveEffect) {
             ASSERT_GE(Light().effectList->GetSelectItem(), 0);
             EXPECT_EQ(Light().effectList->GetItemData(Light().effectList->GetSelectItem()), 1);
         }
+        // The picture: every key in one look, the painted key's and the dark keys' of
+        // per-key lighting kept only while it stays.
+        std::set<int> looks;
+        for (KEY_INFO* key : Light().picture->GetKeyItems()) looks.insert(static_cast<int>(key->color & 0xFFFFFF));
+        if (c.colorsKept) {
+            EXPECT_TRUE(looks.count(0x00FF00) == 1 && looks.count(0) == 1);
+            continue;
+        }
+        EXPECT_EQ(looks.size(), 1u);
+        EXPECT_EQ(looks.count(0), 0u) << "keys left dark";
+        EXPECT_EQ(looks.count(0x00FF00), 0u) << "a painted key left";
+        // The keyboard: the first effect, then the colours cleared.
+        ASSERT_TRUE(PumpUntil([&] { return WorkerIdle() && Setting(17) == 1 && SentColor(kKeyA) == 0; }));
+        const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
+        const auto firstEffect = std::find_if(received.begin(), received.end(),
+                                              [](const simkbd::ReceivedReport& r) { return r.bytes[2] == 0x06 && r.bytes[17] == 1; });
+        const auto firstColours = std::find_if(received.begin(), received.end(), [](const simkbd::ReceivedReport& r) { return r.bytes[2] == 0x0B; });
+        ASSERT_NE(firstEffect, received.end());
+        ASSERT_NE(firstColours, received.end());
+        EXPECT_LT(firstEffect - received.begin(), firstColours - received.begin()) << "the cleared colours went to the keyboard before the effect";
+        ASSERT_TRUE(SavePicture(c.language == 1033 ? L"lighting_page_after_reset_all.png" : L"lighting_page_after_reset_all_2052.png"));
     }
-    ASSERT_TRUE(SavePicture(L"lighting_page_after_reset_all.png"));
     shell_services::SetShowMessageBox(nullptr);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "MacroListAccess.h"
 #include "MacroPageFixture.h"
 #include "PageAccess.h"
+#include "ProgramLoop.h"
 #include "WindowPicture.h"
 
 using namespace macro_page_test;
@@ -233,6 +236,13 @@ TEST_F(MacroPageTest, DelayEditorReplacesTheDelayAndEscKeepsIt) {
             pictureSaved = true;
         }
         PressKey(c.key);
+        if (c.key == VK_TAB) {
+            // Tab opens the next row's delay; Esc there leaves that one as it was.
+            EXPECT_TRUE(::IsWindowVisible(editor));
+            EXPECT_EQ(MacrosOf(*dlg).Controls().m_pStepList->GetCurSel(), 1);
+            PressKey(VK_ESCAPE);
+            EXPECT_EQ(ListRows()[1].delay, 5);
+        }
         EXPECT_FALSE(::IsWindowVisible(editor));
         EXPECT_EQ(ListRows()[0].delay, c.delay);
         // What is kept is what a save stores and sends.
@@ -240,6 +250,76 @@ TEST_F(MacroPageTest, DelayEditorReplacesTheDelayAndEscKeepsIt) {
         ASSERT_TRUE(TasksDone());
         EXPECT_EQ(StoredSteps(macroId)[0].delay, c.delay);
     }
+}
+
+// Typed in the running program (the keys through the window system and the main
+// window's own message loop): Tab in a step's delay keeps what was typed and opens the
+// next step's delay, round from the last step to the first; Shift+Tab opens the one
+// before; the digits typed after each land in the delay opened.
+TEST_F(MacroPageTest, TabAndShiftTabMoveBetweenTheStepDelaysInTheProgramsLoop) {
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    StoreSteps(macroId, 3);
+    ClickMacroRow(0);
+    ASSERT_EQ(ListRows().size(), 3u);
+    ::SetForegroundWindow(window);
+    ClickStepDelay(0);
+    HWND editor = KeysTarget();
+    ASSERT_NE(editor, nullptr);
+    CRecordList* list = MacrosOf(*dlg).Controls().m_pStepList;
+    // The delay editor open with the keys over the row, holding `text`.
+    const auto editing = [&](int row, const wchar_t* text) {
+        wchar_t shown[16] = {};
+        ::GetWindowTextW(editor, shown, 16);
+        return ::GetFocus() == editor && ::IsWindowVisible(editor) && list->GetCurSel() == row && std::wstring(shown) == text;
+    };
+    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
+        auto sent = std::make_shared<bool>(false);
+        return [press, seen, sent] {
+            if (!*sent) {
+                press();
+                *sent = true;
+            }
+            return seen();
+        };
+    };
+    using Script = ProgramLoopScript;
+    std::vector<Step> rows;   // the list's rows as the loop ends (the window goes with it)
+    bool pictureSaved = false;
+    const bool done = Script::Run(
+        *dlg,
+        {
+            keys([] { Script::TypeKeys(L"123"); }, [&] { return editing(0, L"123"); }),
+            keys([] { Script::PressTab(false); }, [&] { return editing(1, L"5"); }),
+            keys([] { Script::TypeKeys(L"456"); }, [&] { return editing(1, L"456"); }),
+            [&] {
+                // The second step's delay open over its row, for a person to look at.
+                ::SetWindowRgn(window, nullptr, TRUE);
+                WindowPicture picture = PaintWindowPicture(window);
+                PutChildPicture(picture, window, editor, PrintEditWindow(editor));
+                pictureSaved = SavePicturePng(picture, L"macro_page_tab_to_next_delay.png");
+                return true;
+            },
+            keys([] { Script::PressTab(false); }, [&] { return editing(2, L"5"); }),
+            keys([] { Script::PressTab(false); }, [&] { return editing(0, L"123"); }),
+            keys([] { Script::PressTab(true); }, [&] { return editing(2, L"5"); }),
+            keys([] { Script::TypeKeys(L"789"); }, [&] { return editing(2, L"789"); }),
+            keys([] { Script::PressTab(true); }, [&] { return editing(1, L"456"); }),
+            keys([] { Script::SendKey(VK_RETURN); }, [&] { return !::IsWindowVisible(editor); }),
+            [&] {
+                rows = ListRows();
+                return true;
+            },
+        },
+        [&] {
+            dlg->Worker().Stop();
+            ::DestroyWindow(window);
+        });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(pictureSaved);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].delay, 123);
+    EXPECT_EQ(rows[1].delay, 456);
+    EXPECT_EQ(rows[2].delay, 789);
 }
 
 // The rename editor opens with the whole name selected: the typed name replaces it.

@@ -84,6 +84,61 @@ TEST_P(TavrelProgramTest, OneInstanceWithItsMainWindowEndsByTrayExitWithZero) {
     EXPECT_EQ(exitCode, 0u);
 }
 
+// The tray icon's menu, opened as the icon's right click opens it (the icon's callback
+// message), takes the keys: Esc closes it, and the program goes on.
+namespace {
+struct MenuSearch {
+    DWORD processId;
+    HWND menu;
+};
+BOOL CALLBACK FindShownMenu(HWND window, LPARAM found) {
+    auto* search = reinterpret_cast<MenuSearch*>(found);
+    wchar_t name[16] = {};
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->processId && GetClassNameW(window, name, 16) && std::wstring(name) == L"#32768" && IsWindowVisible(window)) {
+        search->menu = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+// The program's open popup menu, waited for until it is shown (`shown`) or gone.
+bool MenuBecomes(DWORD processId, bool shown) {
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    while (GetTickCount64() < deadline) {
+        MenuSearch search{processId, nullptr};
+        EnumWindows(&FindShownMenu, reinterpret_cast<LPARAM>(&search));
+        if ((search.menu != nullptr) == shown) return true;
+        Sleep(20);
+    }
+    return false;
+}
+}  // namespace
+
+TEST_P(TavrelProgramTest, EscClosesTheTrayMenu) {
+    ProgramRunner runner(Program());
+    ASSERT_TRUE(runner.Start());
+    HWND window = runner.WaitForWindow(30000);
+    ASSERT_NE(window, nullptr) << "no window";
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    while (!GetPropW(window, deviceName.c_str()) && GetTickCount64() < deadline) Sleep(20);
+    constexpr UINT kTrayCallback = WM_USER + 666;
+    PostMessageW(window, kTrayCallback, 0, WM_RBUTTONUP);
+    ASSERT_TRUE(MenuBecomes(runner.ProcessId(), true)) << "the menu did not open";
+    INPUT keys[2] = {};
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = VK_ESCAPE;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+    EXPECT_TRUE(MenuBecomes(runner.ProcessId(), false)) << "the menu stayed open";
+    PostMessageW(window, WM_COMMAND, 100, 0);   // the tray menu's exit item
+    DWORD exitCode = 99;
+    ASSERT_TRUE(runner.WaitForExit(30000, &exitCode)) << "did not end";
+    EXPECT_EQ(exitCode, 0u);
+}
+
 TEST_P(TavrelProgramTest, AWindowClosedFromOutsideEndsTheEntryWithOne) {
     ProgramRunner runner(Program());
     ASSERT_TRUE(runner.Start());

@@ -21,6 +21,11 @@ struct MusicKeyMatrix {
     int columns = 0;
 };
 
+// The colour of a key on every keyboard picture until its page gives it one: an unlit
+// cap. The lighting picture shows it under an effect until the keyboard's own colours
+// are read.
+constexpr int kUnlitKeyColor = 0x232323;
+
 // The key assignment page: its steps that the window's callers, the device link's news
 // and the other pages ask for, and the window's events it answers. Its new profile's
 // rows are Page::InitProfile, its labels again Page::Refresh.
