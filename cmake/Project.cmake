@@ -8,8 +8,9 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-
 
 # Warnings as errors for the project's own C++ targets (the library, the programs, the
 # simulated keyboard and the tests; not the third-party libraries): a new warning then
-# fails the build instead of scrolling by. Both builds, unity and per-file, are silent.
-option(PROJECT_WARNINGS_AS_ERRORS "Fail the build of the project's own targets on any compiler warning" OFF)
+# fails the build instead of scrolling by. Both builds, unity and per-file, are silent,
+# so it is on unless a build turns it off (-DPROJECT_WARNINGS_AS_ERRORS=OFF).
+option(PROJECT_WARNINGS_AS_ERRORS "Fail the build of the project's own targets on any compiler warning" ON)
 
 function(project_warnings_as_errors)
   if(NOT PROJECT_WARNINGS_AS_ERRORS)

@@ -23,18 +23,10 @@ constexpr DWORD kDialogPauseMs = 100;
 // are not read (another window covers it, or the effect has none): how late a window in
 // front moved away is followed.
 constexpr DWORD kQuietWaitMs = 100;
-// The longest a step waits for a task while the window is hidden (in the tray) or no
-// keyboard is connected: nothing is polled then, a task or the window shown again
-// (WakeIdleWait) ends the wait at once.
-constexpr DWORD kHiddenWaitMs = 1000;
 // The wait after an input poll that found no report, where the keyboard's input cannot
 // be waited for (no read in flight) or calibration runs (its keep-alive is due every
 // 1.9 s): how late the first report of the keyboard is read at most then.
 constexpr DWORD kQuietPollWaitMs = 40;
-// The longest an idle step off the lighting page waits for the keyboard's next input
-// report or a task: the report itself, a task, or the page or window changing
-// (WakeIdleWait) ends the wait at once.
-constexpr DWORD kInputWaitMs = 1000;
 
 // Raises the system timer resolution for one idle step.
 class TimerResolutionScope {
@@ -101,7 +93,7 @@ void DeviceWorker::StepOnce() {
     }
     if (!m_shared.Connected()) {
         // Only a task (an arrival, a reconnect) has work for a step without a keyboard.
-        WaitForTask(kHiddenWaitMs);
+        WaitForTask(m_timing.hiddenWaitMs);
         return;
     }
     // Tables the keyboard did not take are sent again before anything else idle.
@@ -309,7 +301,7 @@ void DeviceWorker::RunIdleStep() {
         // step waits for a task, or for the window shown again, instead of waking every
         // period.
         m_liveColors.Restart();
-        if (!music) WaitForTask(kHiddenWaitMs);
+        if (!music) WaitForTask(m_timing.hiddenWaitMs);
         return;
     }
     if (m_shared.ShownPage() != kLightPage) {
@@ -352,7 +344,7 @@ void DeviceWorker::WaitForTaskOrInput() {
     if (m_stopping) return;
     const bool calibrating = m_shared.ShownPage() == kPerformancePage && m_shared.CalibrationRunning();
     if (!calibrating &&
-        HidDeviceManager::GetInstance().WaitForInput(m_tasks.WakeEvent(), kInputWaitMs) != HidDeviceManager::InputWait::kNoInputWait)
+        HidDeviceManager::GetInstance().WaitForInput(m_tasks.WakeEvent(), m_timing.inputWaitMs) != HidDeviceManager::InputWait::kNoInputWait)
         return;
     WaitForTask(kQuietPollWaitMs);
 }
@@ -369,7 +361,7 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
     // the schedule's longest wait. What changes the reads meanwhile ends the wait (a new
     // light mode is a task; a page switch or the window shown again wakes it).
     const auto untilDue = [this] {
-        return static_cast<DWORD>(m_liveColors.MsUntilDue(GetTickCount64(), m_host.LiveColorsShown()));
+        return static_cast<DWORD>(m_liveColors.MsUntilDue(m_timing.clock(), m_host.LiveColorsShown()));
     };
     if (const DWORD wait = untilDue(); wait > 0) return wait;
     // Which window is in front is asked of the window system only when a read is due.
@@ -378,7 +370,7 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
         return kQuietWaitMs;
     }
     LightingTraffic& lighting = m_session.Lighting();
-    const ULONGLONG now = GetTickCount64();
+    const ULONGLONG now = m_timing.clock();
     const bool complete = lighting.ReadLiveColors();
     m_liveColors.Read(now, complete, complete && lighting.LiveColorsChanged());
     // The same step waits for the next read: no step in between wakes to find it not due.

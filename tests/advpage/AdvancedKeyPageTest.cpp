@@ -29,7 +29,7 @@
 #include "KeyDKSCtrlEx.h"
 #include "KeyGridTables.h"
 #include "KeyMTCtrl.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "KeyboardHook.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
@@ -896,7 +896,7 @@ namespace {
 // Runs once inside a modal loop of the editor (its help window): the connection changes
 // (CloseAllPopups), and what is left of the editor is noted.
 struct HelpWindowDriver {
-    static inline KeyboardDlg* window = nullptr;
+    static inline TestKeyboardDlg* window = nullptr;
     static inline HWND editor = nullptr;
     static inline bool ran = false, editorAlive = false, editorShown = true, editorReleased = false;
     static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "HidDeviceManager.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "SettingsDatabase.h"
 #include "SimKeyboard.h"
@@ -135,7 +135,7 @@ protected:
     static constexpr int kProfile = 2;
 
     WindowRecorder seen;   // made before the window, whose parts record in it
-    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
+    TestKeyboardDlg dlg{ProgramPages(), seen.Parts()};
 
     void SetUp() override {
         ASSERT_TRUE(OpenKeyboardAndDatabase(L"devcmd"));

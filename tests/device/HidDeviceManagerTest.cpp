@@ -586,8 +586,8 @@ TEST_F(HidDeviceManagerTest, QueryTextTakesTheReportedLength) {
         {"VRK128,Mar 07 2024,10:00:00", -1, L"VRK128,Mar 07 2024,10:00:00"},
         {"VRK128,Mar 07 2024,10:00:00", 6, L"VRK128"},
         {std::string(56, 'x'), 60, std::wstring(56, L'x')},  // everything a reply can carry
-        {"VRK128,Mar 07 2024", 61, L""},
-        {"VRK128,Mar 07 2024", 0x0100 + 5, L""},  // the high length byte counts
+        {"VRK128,Mar 07 2024", 61, std::wstring()},
+        {"VRK128,Mar 07 2024", 0x0100 + 5, std::wstring()},  // the high length byte counts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " / " + std::to_string(c.length));

@@ -15,7 +15,7 @@
 #include "ActsAsWorker.h"
 #include "DeviceLinkFixture.h"
 #include "DueAdvancedTables.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "ProgramLog.h"
 #include "StandardPages.h"
 #include "SettingsDatabase.h"
@@ -25,7 +25,7 @@ namespace {
 
 class KeyMapSendTest : public ::testing::Test, protected device_link_test::KeyboardAndDatabase {
 protected:
-    KeyboardDlg dlg{ProgramPages()};
+    TestKeyboardDlg dlg{ProgramPages()};
 
     void SetUp() override {
         ASSERT_TRUE(OpenKeyboardAndDatabase(L"keymaps"));

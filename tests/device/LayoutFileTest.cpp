@@ -6,7 +6,7 @@
 #include <string>
 
 #include "HidDeviceManager.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "Manager.h"
 #include "SimKeyboard.h"
@@ -19,7 +19,7 @@ TEST(LayoutFileTest, KeysMatchTheKeyboardsDefaultMap) {
     manager.SetSelectedEntryId(101);
     manager.OpenAllDevices();
     manager.SetOpen(true);
-    KeyboardDlg dlg{ProgramPages()};   // no profile: reading the key table imports nothing
+    TestKeyboardDlg dlg{ProgramPages()};   // no profile: reading the key table imports nothing
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     ASSERT_GT(dlg.Session().PositionKeyCodes().size(), 60u);
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "DeviceLinkFixture.h"
+#include "AdvancedKeyRows.h"
 #include "DueAdvancedTables.h"
 #include "HeapGuardPattern.h"
 
@@ -36,21 +37,9 @@ protected:
         }
         return codes;
     }
-    int AdvancedKey(int type, int key1, int key2, std::vector<int> stepKeys = {}) {
-        MagneticKeyRecord key;
-        key.profile = kProfile;
-        key.macro_type = type;
-        key.key1_value = key1;
-        key.key2_value = key2;
-        int id = db.KeyAssignments().InsertMagneticKey(key);
-        for (size_t i = 0; i < stepKeys.size(); ++i) {
-            KeyItemRecord step;
-            step.macro_id = id;
-            step.key_value = stepKeys[i];
-            step.trigger_state1 = 0x0101 * static_cast<int>(i + 1);
-            EXPECT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
-        }
-        return id;
+    // Steps whose first trigger state fills both of its bytes (0x0101, 0x0202, ...).
+    int AdvancedKey(int type, int key1, int key2, const std::vector<int>& stepKeys = {}) {
+        return InsertAdvancedKey(db, kProfile, type, key1, key2, stepKeys, 0x0101);
     }
     static KeyMacroRecord Row(int layer, int keyCode, int type, int value) {
         KeyMacroRecord r;

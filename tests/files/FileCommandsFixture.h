@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FileDialog.h"
-#include "KeyboardDlg.h"
+#include "../support/TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"

@@ -52,7 +52,7 @@ protected:
     }
 
     RecordingLightingPages m_pages;
-    KeyboardDlg m_dlg{m_pages, FilesParts()};
+    TestKeyboardDlg m_dlg{m_pages, FilesParts()};
     RecordingLightingPage& m_page = dynamic_cast<RecordingLightingPage&>(LightingPageOf(m_dlg));
     LightPresets& m_presets = m_page.Presets();
     int m_profile = 0;

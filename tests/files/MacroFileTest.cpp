@@ -66,7 +66,7 @@ TEST_F(MacroFileTest, ExportedMacroImportsAsASecondMacro) {
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u);
     EXPECT_NE(text.find("name=\"Copy &amp; &quot;paste&quot;\""), std::string::npos);
 
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     AnswerDialogWith(path);
     MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
@@ -99,7 +99,7 @@ TEST_F(MacroFileTest, Utf16FileWithAByteOrderMarkImports) {
     std::string bytes = "\xFF\xFE";
     bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     AnswerDialogWith(WriteFile(L"utf16.xml", bytes));
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     MacrosOf(dlg).ImportMacroFile();
     EXPECT_TRUE(Messages().empty());
     MacroRecord macro;
@@ -128,7 +128,7 @@ TEST_F(MacroFileTest, HostileMacroFilesAreRefusedWhole) {
         {"cut off", std::string(kValidMacro).substr(0, 120)},
     };
     // One window for the whole table: the window closes the database when it goes.
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     ExpectEachRefusedThenValidImports(files, kValidMacro, [&] { MacrosOf(dlg).ImportMacroFile(); }, L"text 1721");
 }
 
@@ -148,7 +148,7 @@ TEST_F(MacroFileTest, AMacroFileLargerThanAnyMacroIsRefusedAsTooLarge) {
         file << std::string(left, ' ') << valid.substr(split);
         return path;
     };
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     const std::string before = Snapshot();
     const struct {
         const wchar_t* name;
@@ -178,7 +178,7 @@ TEST_F(MacroFileTest, AMacroWithTooManyStepsIsRefusedWithItsOwnMessage) {
         text.insert(text.find("<item"), steps);
         return text;
     };
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     const std::string before = Snapshot();
     AnswerDialogWith(WriteFile(L"long.xml", withSteps(macro_checks::kMaxSteps + 1)));
     MacrosOf(dlg).ImportMacroFile();
@@ -206,7 +206,7 @@ TEST_F(MacroFileTest, DISABLED_RefusingA50MegabyteMacroFile) {
         file << valid.substr(split);
     }
     AnswerDialogWith(path);
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -221,7 +221,7 @@ TEST_F(MacroFileTest, DISABLED_RefusingA50MegabyteMacroFile) {
 
 TEST_F(MacroFileTest, CancelledOrMissingFileChangesNothingSilently) {
     const std::string before = Snapshot();
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     AnswerDialogWith(CString());
     MacrosOf(dlg).ImportMacroFile();
     AnswerDialogWith(FilePath(L"no-such-file.xml"));

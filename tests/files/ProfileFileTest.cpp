@@ -14,7 +14,7 @@ class ProfileFileTest : public FileCommandsTest {
 protected:
     // A profile with advanced keys of every kind, assignments pointing at them and at a
     // macro, performance rows, light modes (one of them 255) and a per-key colour.
-    int MakeSourceProfile(KeyboardDlg& dlg) {
+    int MakeSourceProfile(TestKeyboardDlg& dlg) {
         const int profile = dlg.Profiles().CreateWithDefaults(L"Source");
         MacroRecord macro;
         macro.name = L"Shared macro";
@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(ProfileFileTest, ExportedProfileImportsAsANewCurrentProfile) {
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     const int source = MakeSourceProfile(dlg);
     const CString path = ExportProfile(source, L"profile.xml");
     const std::string text = ReadFileBytes(path);
@@ -194,7 +194,7 @@ TEST_F(ProfileFileTest, HostileProfileFilesAreRefusedWhole) {
         {"not XML", "<<<>>>"},
         {"cut off", std::string(kValidProfile).substr(0, 200)},
     };
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     ExpectEachRefusedThenValidImports(files, kValidProfile, [&] { dlg.ImportProfileFile(); }, L"text 1722");
 }
 
@@ -203,7 +203,7 @@ TEST_F(ProfileFileTest, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
     ExecOn(DatabaseFile(),
            "CREATE TRIGGER refuse_colours BEFORE INSERT ON t_userlightrgb_data BEGIN SELECT RAISE(ABORT, 'full'); END;");
     const std::string before = Snapshot();
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     AnswerDialogWith(WriteFile(L"valid.xml", kValidProfile));
     dlg.ImportProfileFile();
     ASSERT_EQ(Messages().size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(ProfileFileTest, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
 }
 
 TEST_F(ProfileFileTest, AProfileWhoseRowsCannotBeReadIsNotExportedWithEmptySections) {
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     const int source = MakeSourceProfile(dlg);
     XmlDocument whole;
     ASSERT_TRUE(BuildProfileDocument(whole, Db(), source, L"Source"));
@@ -239,7 +239,7 @@ TEST_F(ProfileFileTest, ANewProfileWhoseDefaultRowsCannotBeWrittenIsNotKeptHalfM
            "CREATE TRIGGER refuse_config BEFORE INSERT ON t_config_data WHEN NEW.profile > 0 "
            "BEGIN SELECT RAISE(ABORT, 'full'); END;");
     const std::string before = Snapshot();
-    KeyboardDlg dlg(ProgramPages(), FilesParts());
+    TestKeyboardDlg dlg(ProgramPages(), FilesParts());
     EXPECT_EQ(dlg.Profiles().CreateWithDefaults(L"Half made"), 0);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Db().Profiles().GetActiveProfile(), 0);

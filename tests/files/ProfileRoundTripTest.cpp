@@ -181,7 +181,7 @@ protected:
     }
 
     // Profile 1 of this database with everything the pages write.
-    int MakeEverythingProfile(KeyboardDlg& dlg) {
+    int MakeEverythingProfile(TestKeyboardDlg& dlg) {
         const int profile = dlg.Profiles().CreateWithDefaults(L"Everything");
         EXPECT_EQ(profile, 1) << "the keyboard's layer defaults belong to profile 1";
         const int macro = AddMacro(L"Combo", 3);
@@ -251,7 +251,7 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
     const CString path = FilePath(L"everything.xml");
     std::string exported;
     {
-        KeyboardDlg dlg(ProgramPages(), FullProfileParts());
+        TestKeyboardDlg dlg(ProgramPages(), FullProfileParts());
         const int profile = MakeEverythingProfile(dlg);
         ASSERT_FALSE(HasFailure());
         XmlDocument document;
@@ -274,7 +274,7 @@ TEST_F(ProfileRoundTripTest, EveryRowTheProgramWritesComesBackFromItsOwnFile) {
     TempDataFolder fresh(L"files");
     ASSERT_TRUE(Db().Open(fresh.Path(), L"files"));
     for (const wchar_t* name : {L"Combo", L"Empty"}) AddMacro(name, 0);
-    KeyboardDlg dlg(ProgramPages(), FullProfileParts());
+    TestKeyboardDlg dlg(ProgramPages(), FullProfileParts());
     AnswerDialogWith(path);
     dlg.ImportProfileFile();
     EXPECT_EQ(Messages(), std::vector<std::wstring>{}) << "the import refused the program's own file";
@@ -309,7 +309,7 @@ TEST_F(FileCommandsTest, AfterAnImportExactlyOneLightModeIsActive) {
         {"no active mode in the file", LightItem(1, 0) + LightItem(2, 0), 1},
         {"the file's active mode before the default one", LightItem(9, 1) + LightItem(1, 0), 9},
     };
-    KeyboardDlg dlg(ProgramPages(), FullProfileParts());
+    TestKeyboardDlg dlg(ProgramPages(), FullProfileParts());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Messages().clear();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HookTestSupport.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "MEdit.h"
 #include "MacroPage.h"
 #include "MainWindowFixture.h"

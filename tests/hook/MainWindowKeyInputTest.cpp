@@ -13,7 +13,7 @@
 #include "CKeyTestCtrl.h"
 #include "HookTestSupport.h"
 #include "KeyPage.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "MainWindowFixture.h"
 #include "SimKeyboard.h"
@@ -44,7 +44,7 @@ private:
     };
 };
 
-LRESULT SendHookEvent(KeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan, DWORD flags) {
+LRESULT SendHookEvent(TestKeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan, DWORD flags) {
     KBDLLHOOKSTRUCT event = HookEvent(vk, scan, flags);
     return window.OnHookKeyEvent(message, reinterpret_cast<LPARAM>(&event));
 }
@@ -52,7 +52,7 @@ LRESULT SendHookEvent(KeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan,
 
 TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
     CapturingPages pages;
-    KeyboardDlg window(pages);   // no window, no worker
+    TestKeyboardDlg window(pages);   // no window, no worker
     window.Capture().SetMode(3);
     struct Step {
         WPARAM message;

@@ -15,7 +15,7 @@
 
 #include "HidDeviceManager.h"
 #include "HttpTestFiles.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "LoopbackServer.h"
 #include "Manager.h"
@@ -139,7 +139,7 @@ private:
 class UpdateTaskTest : public OwnDeviceTest {
 protected:
     UpdateRecorder seen;   // made before the window, whose parts record in it
-    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
+    TestKeyboardDlg dlg{ProgramPages(), seen.Parts()};
     HWND window = nullptr;
     LoopbackServer server;
 
@@ -187,7 +187,7 @@ protected:
         dlg.Worker().Start();
     }
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+        if (auto* owner = reinterpret_cast<TestKeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
             if (message == kWorkerUiMessage) return owner->WorkerLink().OnWorkerUiMessage(wParam, lParam);
             if (message == kUpdateNoticeMessage) return owner->Dialogs().OnUpdateNotice(wParam, lParam);
         }
@@ -563,7 +563,7 @@ TEST_F(UpdateTaskTest, NoticesThatQueueNothing) {
         SCOPED_TRACE(c.name);
         ClearBoxes();
         UpdateRecorder notifiedSeen;
-        KeyboardDlg notified(ProgramPages(), notifiedSeen.Parts());
+        TestKeyboardDlg notified(ProgramPages(), notifiedSeen.Parts());
         notified.Shared().FirmwarePending() = c.pending;
         g_questionAnswer = c.userAnswer;
         EXPECT_EQ(notified.Dialogs().OnUpdateNotice(c.kind, c.answer), 1);

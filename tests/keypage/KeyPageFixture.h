@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "HookTestSupport.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "MComboBox.h"
 #include "MTabCtrl.h"

@@ -27,7 +27,7 @@
 #include "FakeAudio.h"
 #include "KeyLayerCtrl.h"
 #include "KeyboardCtrl.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
 #include "LightPresetFile.h"
@@ -178,7 +178,7 @@ protected:
     void RestartProgram() {
         CloseMainWindow();
         keyboard.ProgramRestarted();
-        dlg = std::make_unique<KeyboardDlg>(ProgramPages(), WindowParts());
+        dlg = std::make_unique<TestKeyboardDlg>(ProgramPages(), WindowParts());
         ASSERT_NE(Open(SW_SHOWNA), nullptr);
         ASSERT_TRUE(WaitConnected([&] { return db.IsOpened(); }));
         ASSERT_EQ(Page().SelectedLightProfile(), profile);

@@ -12,7 +12,7 @@
 
 #include "CRecordList.h"
 #include "CString.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "MacroPage.h"
 #include "MainWindowFixture.h"

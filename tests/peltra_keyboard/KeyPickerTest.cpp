@@ -66,7 +66,7 @@ protected:
     std::wstring TooltipText() {
         TooltipSearch search{dialog.Hwnd(), nullptr};
         ::EnumThreadWindows(::GetCurrentThreadId(), &FindTooltip, reinterpret_cast<LPARAM>(&search));
-        if (!search.tip) return L"";
+        if (!search.tip) return std::wstring();
         wchar_t text[80] = {};
         TOOLINFOW tool = {};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;

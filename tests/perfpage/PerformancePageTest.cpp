@@ -24,7 +24,7 @@
 #include "DataFolder.h"
 #include "HookTestSupport.h"
 #include "KeyStrokeCtrl.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
 #include "MComboBox.h"

@@ -15,7 +15,7 @@ void DeleteFolder(const std::wstring& folder);
 
 class ProgramRunner {
 public:
-    explicit ProgramRunner(std::wstring path, std::wstring arguments = L"");
+    explicit ProgramRunner(std::wstring path, std::wstring arguments = {});
     ~ProgramRunner();
     ProgramRunner(const ProgramRunner&) = delete;
     ProgramRunner& operator=(const ProgramRunner&) = delete;

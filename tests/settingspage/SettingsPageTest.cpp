@@ -20,7 +20,7 @@
 #include "MText.h"
 #include "CCheckButton.h"
 #include "DialogTestSupport.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
 #include "LightRecord.h"
@@ -48,9 +48,9 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 
 // The main window with the web pages it opens noted instead of opened, and the lighting
 // profile the test names.
-class SettingsPageTest : public ProgramWindowFixture<KeyboardDlg> {
+class SettingsPageTest : public ProgramWindowFixture<TestKeyboardDlg> {
 protected:
-    using Base = ProgramWindowFixture<KeyboardDlg>;
+    using Base = ProgramWindowFixture<TestKeyboardDlg>;
     std::vector<CString> opened;
     int lightProfile = 0;
 
@@ -240,7 +240,7 @@ TEST_F(SettingsPageTest, FirstStatesFollowTheLanguageTheRunValueAndTheExitMode) 
         if (c.runValue) SetAutorun(true);
         WriteRegistryString(L"autorun_minimize", c.minimize);
         WriteRegistryString(L"exit_mode", c.exitMode);
-        KeyboardDlg window(ProgramPages(), WindowParts());
+        TestKeyboardDlg window(ProgramPages(), WindowParts());
         ASSERT_NE(window.CreateMainWindow(), nullptr);
         window.Worker().Stop();
         MControl* page = window.Frame().Controls().settingsPage;

@@ -38,7 +38,7 @@ std::wstring FamilyOfFile(const std::wstring& file) {
     Gdiplus::PrivateFontCollection fonts;
     if (bytes.empty() || fonts.AddMemoryFont(bytes.data(), static_cast<INT>(bytes.size())) != Gdiplus::Ok ||
         fonts.GetFamilyCount() < 1)
-        return L"";
+        return std::wstring();
     Gdiplus::FontFamily family;
     int found = 0;
     fonts.GetFamilies(1, &family, &found);

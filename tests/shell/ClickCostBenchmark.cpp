@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "BenchmarkFigure.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "MTabCtrl.h"
 #include "MainWindowFixture.h"
 #include "PaintManager.h"

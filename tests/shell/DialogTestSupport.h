@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "MTabCtrl.h"
 #include "SimKeyboard.h"
 #include "MDialog.h"

@@ -22,7 +22,7 @@
 #include "WindowPicture.h"
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "MControlFont.h"
 #include "MTabCtrl.h"
@@ -45,7 +45,7 @@ struct ExitRecord {
     int hidExits = 0;       // hid_exit calls
 };
 ExitRecord g_exit;
-KeyboardDlg* g_exitingWindow = nullptr;
+TestKeyboardDlg* g_exitingWindow = nullptr;
 
 void RecordExit(UINT) {
     ++g_exit.calls;
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, TheWindowIsDrawnAsItAppearsAndSaysLoadingUntilNoKeyboardI
 namespace {
 // What the main window had started when its first picture was painted: its pages, its
 // worker, its tray icon.
-KeyboardDlg* g_paintedWindow = nullptr;
+TestKeyboardDlg* g_paintedWindow = nullptr;
 bool g_pagesAtFirstPaint = true;
 bool g_workerAtFirstPaint = true;
 bool g_trayAtFirstPaint = true;
@@ -280,7 +280,7 @@ void NoteFirstPaintAndPages(PaintManager* manager, HDC surface, const BYTE* bits
 // The tab strip shown over the start view, as the connection shows it, and a real click
 // on the tab (60 high from y = 95); the click is sent, so it is handled before anything
 // posted.
-void ShowTabsAndClickTab(KeyboardDlg& window, HWND hwnd, int tab) {
+void ShowTabsAndClickTab(TestKeyboardDlg& window, HWND hwnd, int tab) {
     window.Frame().Controls().homePanel->SetVisible(FALSE);
     window.Frame().Controls().pageTabs->SetVisible(TRUE);
     const LPARAM where = MAKELPARAM(115, 125 + 60 * tab);
@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, TheWindowLeavesTheScreenBeforeTheProgramWaitsForTheWorker
         std::atomic<int> shownWhileWaitedFor{-1};
     };
     auto seen = std::make_shared<Seen>();
-    KeyboardDlg* owner = dlg.get();
+    TestKeyboardDlg* owner = dlg.get();
     Arm([seen, owner, window] {
         seen->stepping = true;
         // The step lasts until the worker is asked to stop (at most 5 s).
@@ -647,7 +647,7 @@ TEST_F(MainWindowTest, OnlyInterfaceNotificationsReachTheDeviceLink) {
 }
 
 TEST(MainWindowPagesTest, PerformancePageQueuesTheSettingsOnEnteringAndLeaving) {
-    KeyboardDlg dlg(ProgramPages());   // no window, no worker: the queue only fills
+    TestKeyboardDlg dlg(ProgramPages());   // no window, no worker: the queue only fills
     size_t queued = dlg.Worker().Tasks().Count();
     struct Step {
         int tab;
@@ -729,11 +729,11 @@ TEST_F(MainWindowTest, StoppingTheWorkerEndsAUiCallThatWaits) {
 // goes, whether the window is destroyed or its object deleted: it is freed (with what it
 // holds) and never runs.
 namespace {
-void ExpectPostedWorkFreedUnrunAsTheWindowGoes(std::unique_ptr<KeyboardDlg>& dlg, HWND window, bool deleteTheObject) {
+void ExpectPostedWorkFreedUnrunAsTheWindowGoes(std::unique_ptr<TestKeyboardDlg>& dlg, HWND window, bool deleteTheObject) {
     std::atomic<bool> ran{false};
     auto held = std::make_shared<int>(0);
     const std::weak_ptr<int> watch = held;
-    KeyboardDlg& posting = *dlg;
+    TestKeyboardDlg& posting = *dlg;
     std::thread poster([&posting, &ran, held = std::move(held)] { EXPECT_TRUE(posting.PostToUiThread([&ran, held] { ran = true; })); });
     poster.join();   // not pumped: the work waits in the window's queue
     ASSERT_FALSE(watch.expired());

@@ -19,7 +19,7 @@
 #include "DialogTestSupport.h"
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
 #include "MComboBox.h"
@@ -501,7 +501,7 @@ TEST_F(SettingDlgTest, CaptionsStandClearOfTheirValuesAndTheListsHaveCaptions) {
 namespace {
 
 // The main window against the simulated keyboard.
-class SettingsWindowTest : public ProgramWindowFixture<KeyboardDlg> {
+class SettingsWindowTest : public ProgramWindowFixture<TestKeyboardDlg> {
 protected:
     CString ConfigValue(const wchar_t* key) {
         CString value = L"<missing>";
@@ -512,7 +512,7 @@ protected:
 
 // The main window with the keyboard's pauses cut short, so that a factory reset takes
 // no seconds.
-class RestoreRaceTest : public ProgramWindowFixture<KeyboardDlg> {
+class RestoreRaceTest : public ProgramWindowFixture<TestKeyboardDlg> {
 protected:
     struct QuickLink : WindowDeviceLink {
         using WindowDeviceLink::WindowDeviceLink;

@@ -19,7 +19,7 @@
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "HidFlasher.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
 #include "MProgress.h"
@@ -283,7 +283,7 @@ TEST(MessageBoxTest, NoButtonModeClosesOnlyFromOutside) {
 namespace {
 
 // The main window against the simulated keyboard.
-class ShellWindowTest : public ProgramWindowFixture<KeyboardDlg> {};
+class ShellWindowTest : public ProgramWindowFixture<TestKeyboardDlg> {};
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 #include "AppMessage.h"
 #include "DialogTestSupport.h"
 #include "FrameControls.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "MTabCtrl.h"
 #include "MainWindowFixture.h"
 #include "PaintManager.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "MTabCtrl.h"
 #include "OwnDeviceName.h"
 #include "Pump.h"
@@ -18,7 +18,7 @@
 #include "SimKeyboard.h"
 #include "StandardPages.h"
 
-template <class Window = KeyboardDlg>
+template <class Window = TestKeyboardDlg>
 class MainWindowFixture : public OwnDeviceTest {
 protected:
     simkbd::SimKeyboard& keyboard = simkbd::SimKeyboard::Instance();

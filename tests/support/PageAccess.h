@@ -3,14 +3,14 @@
 #pragma once
 
 #include "AdvancedKeyPage.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "LightingPage.h"
 #include "MacroPage.h"
 #include "PerformancePage.h"
 #include "SettingsPage.h"
 
-inline LightingPage& LightingPageOf(KeyboardDlg& window) { return dynamic_cast<LightingPage&>(window.LightingPage()); }
-inline PerformancePage& PerfPageOf(KeyboardDlg& window) { return dynamic_cast<PerformancePage&>(window.PerfPage()); }
-inline MacroPage& MacrosOf(KeyboardDlg& window) { return dynamic_cast<MacroPage&>(window.Macros()); }
-inline AdvancedKeyPage& AdvancedPageOf(KeyboardDlg& window) { return dynamic_cast<AdvancedKeyPage&>(window.AdvancedPage()); }
-inline SettingsPage& SettingsPageOf(KeyboardDlg& window) { return dynamic_cast<SettingsPage&>(window.SettingsAboutPage()); }
+inline LightingPage& LightingPageOf(TestKeyboardDlg& window) { return dynamic_cast<LightingPage&>(window.LightingPage()); }
+inline PerformancePage& PerfPageOf(TestKeyboardDlg& window) { return dynamic_cast<PerformancePage&>(window.PerfPage()); }
+inline MacroPage& MacrosOf(TestKeyboardDlg& window) { return dynamic_cast<MacroPage&>(window.Macros()); }
+inline AdvancedKeyPage& AdvancedPageOf(TestKeyboardDlg& window) { return dynamic_cast<AdvancedKeyPage&>(window.AdvancedPage()); }
+inline SettingsPage& SettingsPageOf(TestKeyboardDlg& window) { return dynamic_cast<SettingsPage&>(window.SettingsAboutPage()); }

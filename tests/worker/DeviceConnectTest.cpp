@@ -264,7 +264,7 @@ TEST_F(WorkerTest, AChipArrivalIsScannedOnTheWorkerAndAnnouncesTheBootLoader) {
     // A main window object that goes takes its notification routine with it.
     {
         worker_test::WindowRecorder otherSeen;
-        KeyboardDlg other(ProgramPages(), otherSeen.Parts());
+        TestKeyboardDlg other(ProgramPages(), otherSeen.Parts());
         other.SetMainWindow(window);
         other.DeviceLink().InitDeviceTable();
         EXPECT_NE(chip.routine, nullptr);

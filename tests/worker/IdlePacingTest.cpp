@@ -17,6 +17,16 @@ constexpr uint64_t kSteady = LiveColorSchedule::kSteadyIntervalMs;
 
 // The number of complete live colour reads the keyboard answered (seven pieces each).
 size_t LiveColorReads(simkbd::SimKeyboard& keyboard) { return keyboard.ReceivedCommands(0xDE).size() / 7; }
+
+// Idle waits far longer than any case runs: a report or a task that was taken only once
+// a wait ended by itself shows as one not taken within kTakenAtOnceMs.
+DeviceWorker::IdleTiming LongIdleWaits() {
+    DeviceWorker::IdleTiming timing;
+    timing.hiddenWaitMs = 120000;
+    timing.inputWaitMs = 120000;
+    return timing;
+}
+constexpr DWORD kTakenAtOnceMs = 20000;
 }  // namespace
 
 TEST(LiveColorScheduleTest, StillAnswersLengthenTheWaitAndAChangeOrANewModeEndsIt) {
@@ -179,8 +189,10 @@ TEST(LiveColorScheduleTest, AChangedAnswerWaitsForThePictureToShowIt) {
     EXPECT_TRUE(schedule.Due(now + 1, false));
 }
 
-// The lighting page in front for 1.5 s: a keyboard whose colours stand still is read a
-// few times, one whose colours change at every step at the frame pace.
+// The lighting page in front for 1.5 s of the worker's clock, a step every 10 ms of it:
+// a keyboard whose colours stand still is read a few times, one whose colours change at
+// every step at the frame pace. The test keeps the clock, so the reads follow the steps'
+// times whatever the load of the machine running them.
 TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTheyChange) {
     manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
     manager.SetSelectedEntryId(101);
@@ -192,30 +204,37 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
     dlg.Shared().ShownPage() = kLightPage;
     dlg.Shared().LightMode() = 1;
     dlg.Shared().LightFunc() = 0x3;
+    ULONGLONG now = 100000;
+    DeviceWorker::IdleTiming timing;
+    timing.clock = [&now] { return now; };
+    dlg.Worker().SetIdleTiming(timing);
 
-    auto runFor = [&](DWORD milliseconds, const std::function<void()>& eachStep) {
+    auto runFor = [&](ULONGLONG milliseconds, const std::function<void()>& eachStep) {
         keyboard.ClearReceived();
-        const ULONGLONG end = GetTickCount64() + milliseconds;
-        while (GetTickCount64() < end) {
+        for (const ULONGLONG end = now + milliseconds; now < end; now += DeviceWorker::kPeriodMs) {
             eachStep();
+            // The step's wait ends at once: its length is the clock's step.
+            dlg.Worker().WakeIdleWait();
             Step();
-            Sleep(DeviceWorker::kPeriodMs);
+            // A changed answer is read again once the picture has drawn it.
+            EXPECT_TRUE(::PumpUntil([&] { return dlg.Pages().LightingPictureShown(); }, 20000));
         }
         Pump();
         return LiveColorReads(keyboard);
     };
-    // Still: reads at 0, 100, 133, 199, 331, 595 and 1123 ms (each exchange takes time
-    // too).
+    // Still: reads at 0, 100, 133, 199, 331, 595 and 1123 ms, each on the next step.
     const size_t still = runFor(1500, [] {});
-    EXPECT_GE(still, 2u);
+    EXPECT_GE(still, 5u);
     EXPECT_LE(still, 8u);
-    // Changing at every step: a read every 100 ms at most, about 15 in 1.5 s (fewer where
-    // the steps themselves are slow).
+    // Changing at every step, from a read at once (as when the page comes back into view;
+    // otherwise the first read would wait for the still colours' next one): a read every
+    // 100 ms, 15 in 1.5 s.
+    dlg.Worker().LiveColors().Restart();
     auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 384);
     uint8_t shade = 0;
     const size_t changing = runFor(1500, [&] { live[0] = ++shade; });
-    EXPECT_GE(changing, 1500 / kFrame / 2);
-    EXPECT_LE(changing, 1500 / kFrame + 2);
+    EXPECT_GE(changing, 1500 / kFrame - 1);
+    EXPECT_LE(changing, 1500 / kFrame + 1);
 }
 
 // A keyboard running an effect that moves on every 500 ms, read by the running worker
@@ -265,8 +284,9 @@ TEST_F(WorkerTest, TheLiveColoursAreReadAtTheKeyboardsPeriodWhateverTheTimingOfI
 }
 
 // With nothing to do the running worker waits for tasks: hidden to the tray, or on a
-// page whose input polls find no report, a few steps a second instead of one every
-// 10 ms; a queued task still runs at once.
+// page whose input polls find no report, it takes no step until something happens
+// instead of one every 10 ms; a queued task still runs at once, long before the worker's
+// waits (two minutes here) would have ended by themselves.
 TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
     manager.SetSelectedEntryId(101);
@@ -279,6 +299,7 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
     dlg.Shared().ShownPage() = kKeyPage;
     HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     seen.onUpdateTask = [&](int) { SetEvent(ran); };
+    dlg.Worker().SetIdleTiming(LongIdleWaits());
     dlg.Worker().Start();
     struct Case {
         const char* name;
@@ -293,21 +314,27 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
         SCOPED_TRACE(c.name);
         ShowWindow(window, c.visible ? SW_SHOWNA : SW_HIDE);
         dlg.Shared().LightFunc() = c.lightFunc;
-        Sleep(200);
+        // The window shown or hidden ends the worker's wait, as the main window does: the
+        // step begun after that is the one that finds nothing to do and waits.
+        const int woken = seen.steps;
+        dlg.Worker().WakeIdleWait();
+        ASSERT_TRUE(PumpUntil([&] { return seen.steps > woken; }));
+        // However long nothing happens (here a second, far short of the waits), no step
+        // but the one that may still have been taking the wake.
         const int before = seen.steps;
         Sleep(1000);
-        EXPECT_LE(seen.steps - before, 30) << "steps in one second";
+        EXPECT_LE(seen.steps - before, 1) << "steps while nothing happened";
         dlg.QueueTask(kTaskCheckSoftware);
-        EXPECT_EQ(WaitForSingleObject(ran, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(ran, kTakenAtOnceMs), WAIT_OBJECT_0);
     }
     dlg.Worker().Stop();
     CloseHandle(ran);
 }
 
 // Off the lighting page the running worker waits for the keyboard's next report itself
-// instead of polling for it: a quiet second takes a step or two (the wait ends by itself
-// once a second), and a layer report that comes then is taken at once, long before that
-// wait would have ended; so is a task.
+// instead of polling for it: no step while no report comes, and a layer report that
+// comes then is taken at once, long before that wait (two minutes here) would have ended
+// by itself; so is a task.
 TEST_F(WorkerTest, AQuietPageWaitsForTheKeyboardsNextReportInsteadOfPollingForIt) {
     manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
     manager.SetSelectedEntryId(101);
@@ -322,27 +349,29 @@ TEST_F(WorkerTest, AQuietPageWaitsForTheKeyboardsNextReportInsteadOfPollingForIt
     dlg.Shared().CurrentLayer() = 0;
     HANDLE ran = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     seen.onUpdateTask = [&](int) { SetEvent(ran); };
+    dlg.Worker().SetIdleTiming(LongIdleWaits());
     dlg.Worker().Start();
-    ASSERT_TRUE(PumpUntil([&] { return seen.steps >= 3; }));
-    Pump();
+    ASSERT_TRUE(PumpUntil([&] { return seen.steps >= 1 && dlg.Worker().Tasks().Count() == 0; }));
+    // The step begun after a wake is the one that polls, finds no report and waits.
+    const int woken = seen.steps;
+    dlg.Worker().WakeIdleWait();
+    ASSERT_TRUE(PumpUntil([&] { return seen.steps > woken; }));
     const int before = seen.steps;
     Sleep(1000);
-    EXPECT_LE(seen.steps - before, 3) << "steps in a quiet second";
+    EXPECT_LE(seen.steps - before, 1) << "steps while no report came";
 
     for (const uint8_t layer : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "layer " << int(layer));
-        const ULONGLONG queued = GetTickCount64();
         keyboard.QueueInput(simkbd::LayerChangeInput(layer, 0));
-        ASSERT_TRUE(PumpUntil([&] { return dlg.Shared().CurrentLayer() == layer; }));
-        EXPECT_LT(GetTickCount64() - queued, 500u) << "the report waited for the idle wait to end by itself";
+        ASSERT_TRUE(::PumpUntil([&] { return dlg.Shared().CurrentLayer() == layer; }, kTakenAtOnceMs))
+            << "the report waited for the idle wait to end by itself";
         // The report's performance table reaches the page; then the worker waits again.
         const ULONGLONG pumped = GetTickCount64() + 300;
         ASSERT_TRUE(PumpUntil([&] { return GetTickCount64() >= pumped; }));
     }
-    const ULONGLONG queued = GetTickCount64();
     dlg.QueueTask(kTaskCheckSoftware);
-    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(ran, 0) == WAIT_OBJECT_0; }));
-    EXPECT_LT(GetTickCount64() - queued, 500u) << "the task waited for the idle wait to end by itself";
+    EXPECT_TRUE(::PumpUntil([&] { return WaitForSingleObject(ran, 0) == WAIT_OBJECT_0; }, kTakenAtOnceMs))
+        << "the task waited for the idle wait to end by itself";
     dlg.Worker().Stop();
     CloseHandle(ran);
 }

@@ -70,7 +70,7 @@ TEST_F(LayoutTest, TheBuiltInLayoutLoadsEveryKeyOfTheKeyboard) {
     manager.OpenAllDevices();
     manager.SetOpen(true);
     manager.SetSelectedEntryId(101);
-    KeyboardDlg reader{ProgramPages()};
+    TestKeyboardDlg reader{ProgramPages()};
     reader.Session().ReadKeyTable(reader.Session().Layout().entryId);
     ASSERT_GT(reader.Session().PositionKeyCodes().size(), 60u);
     std::set<int> pictureCodes;

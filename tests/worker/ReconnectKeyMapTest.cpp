@@ -1,6 +1,7 @@
 // A keyboard unplugged in the middle of a key-map write and plugged in again: the key-map
 // write after the connect sends every advanced-key table the profile needs.
 #include "WorkerFixture.h"
+#include "AdvancedKeyRows.h"
 #include "DueAdvancedTables.h"
 
 #include <dbt.h>
@@ -27,21 +28,8 @@ protected:
         Pump();
         ASSERT_EQ(dlg.Shared().Ready(), 1);
     }
-    int AdvancedKey(int type, int key1, int key2, std::vector<int> stepKeys = {}) {
-        MagneticKeyRecord key;
-        key.profile = kProfile;
-        key.macro_type = type;
-        key.key1_value = key1;
-        key.key2_value = key2;
-        int id = db.KeyAssignments().InsertMagneticKey(key);
-        for (size_t i = 0; i < stepKeys.size(); ++i) {
-            KeyItemRecord step;
-            step.macro_id = id;
-            step.key_value = stepKeys[i];
-            step.trigger_state1 = static_cast<int>(i + 1);
-            EXPECT_GT(db.KeyAssignments().InsertKeyItem(step), 0);
-        }
-        return id;
+    int AdvancedKey(int type, int key1, int key2, const std::vector<int>& stepKeys = {}) {
+        return InsertAdvancedKey(db, kProfile, type, key1, key2, stepKeys);
     }
     void Assign(int keyCode, int type, int value, int partner = 0) {
         KeyMacroRecord r;

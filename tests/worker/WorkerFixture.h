@@ -20,7 +20,7 @@
 
 #include "DataFolder.h"
 #include "HidDeviceManager.h"
-#include "KeyboardDlg.h"
+#include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "KeyboardLayout.h"
 #include "Manager.h"
@@ -87,7 +87,7 @@ public:
     std::atomic<bool> musicCapturing{true};
 
     // The worker's step of `window` (the recording worker link hands every step here).
-    void RunStep(KeyboardDlg& window) { RunStep([&window] { window.Worker().Step(); }); }
+    void RunStep(TestKeyboardDlg& window) { RunStep([&window] { window.Worker().Step(); }); }
     void RunStep(const std::function<void()>& step) {
         ++steps;
         step();
@@ -241,7 +241,7 @@ protected:
     SettingsDatabase& db = SettingsDatabase::GetInstance();
     // What the main window object's hooks were given (made before the window).
     WindowRecorder seen;
-    KeyboardDlg dlg{ProgramPages(), seen.Parts()};
+    TestKeyboardDlg dlg{ProgramPages(), seen.Parts()};
     HWND window = nullptr;
 
     void SetUp() override {
@@ -279,7 +279,7 @@ protected:
         window = CreateWindowOf(dlg, visible, width);
         ASSERT_NE(window, nullptr);
     }
-    static HWND CreateWindowOf(KeyboardDlg& owner, bool visible, int width = 1600) {
+    static HWND CreateWindowOf(TestKeyboardDlg& owner, bool visible, int width = 1600) {
         static const wchar_t* kClass = L"WorkerTestMainWindow";
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = &WindowProc;
@@ -299,7 +299,7 @@ protected:
     // settings database and simulated keyboard, whose memories stay as they were.
     struct NextRun {
         WindowRecorder seen;
-        KeyboardDlg dlg{ProgramPages(), seen.Parts()};
+        TestKeyboardDlg dlg{ProgramPages(), seen.Parts()};
         HWND window = nullptr;
         ~NextRun() {
             dlg.Worker().Stop();
@@ -325,7 +325,7 @@ protected:
         return run;
     }
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* owner = reinterpret_cast<KeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto* owner = reinterpret_cast<TestKeyboardDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (owner) {
             if (message == kWorkerUiMessage) return owner->WorkerLink().OnWorkerUiMessage(wParam, lParam);
             if (message == kCh375EventMessage) return owner->DeviceLink().OnCh375Event(wParam);

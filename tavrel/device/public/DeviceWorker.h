@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "CString.h"
 #include "CThreadBasic.h"
@@ -61,6 +62,22 @@ public:
     void WakeIdleWait();
     // When the idle steps read the live colours (worker; tests make a read due).
     LiveColorSchedule& LiveColors() { return m_liveColors; }
+    // The times the idle steps go by. A test sets its own (before Start, or while it runs
+    // the steps itself), so that what it checks follows the times it set and not how
+    // fast a loaded machine runs it.
+    struct IdleTiming {
+        // The clock the live colours' reads are timed by, in milliseconds.
+        std::function<ULONGLONG()> clock = [] { return ::GetTickCount64(); };
+        // The longest a step waits for a task while the window is hidden (in the tray) or
+        // no keyboard is connected: nothing is polled then, a task or the window shown
+        // again (WakeIdleWait) ends the wait at once.
+        DWORD hiddenWaitMs = 1000;
+        // The longest an idle step off the lighting page waits for the keyboard's next
+        // input report or a task: the report itself, a task, or the page or window
+        // changing (WakeIdleWait) ends the wait at once.
+        DWORD inputWaitMs = 1000;
+    };
+    void SetIdleTiming(IdleTiming timing) { m_timing = std::move(timing); }
 
     // One step: one queued task, or the idle work.
     void Step();
@@ -110,6 +127,7 @@ private:
     WorkerHost& m_host;
     TaskQueue m_tasks;
     LiveColorSchedule m_liveColors;   // worker only
+    IdleTiming m_timing;              // worker only (set before it runs)
     std::atomic<bool> m_stopping{false};
     bool m_firstConnectDone = false;   // worker only
 };

@@ -2,7 +2,7 @@
 // wires its parts and handles the window's messages. It lives for the whole run.
 //
 // Its parts, each made by the window (PartMakers lets a test hand a replacement) and
-// reached through its reader:
+// reached by the tests through its protected reader:
 // - SharedDeviceState (Shared()): every value the UI thread and the worker both touch.
 // - DeviceSession (Session(), tavrel/device): the keyboard's traffic, its key tables, the
 //   device table and connection, the loaded layout and the online update.
@@ -172,46 +172,6 @@ public:
     KeyboardDlg(const KeyboardDlg&) = delete;
     KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
-    // --- the parts ---
-    // The program's own code reaches no part through these readers: each part is handed
-    // the parts it works with when it is made. They are the tests' way in, to drive a
-    // part of a real window and to look at what it holds.
-    // The values the worker and the UI thread share, each written only by its own thread.
-    SharedDeviceState& Shared() { return m_shared; }
-    const SharedDeviceState& Shared() const { return m_shared; }
-    // The device session (its key tables, key maps, lighting, connection, layout and
-    // online update) and the worker thread with its task queue, which runs it.
-    DeviceSession& Session() { return m_session; }
-    const DeviceSession& Session() const { return m_session; }
-    DeviceWorker& Worker() { return m_worker; }
-    // The window's answers to the device session and to the worker (their hosts).
-    WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
-    WindowWorkerLink& WorkerLink() { return *m_workerLink; }
-    // The pages as the device session, the worker and the frame reach them.
-    WindowPages& Pages() { return *m_pages; }
-    // The wait and update dialogs and the online update's notices (UI thread).
-    UpdateDialogs& Dialogs() { return *m_dialogs; }
-    // The frame's controls, the page tab strip and the device box (UI thread).
-    WindowFrame& Frame() { return *m_frame; }
-    // The profile boxes, the profile commands and the profile files, and their host.
-    ProfileCommands& Profiles() { return m_profiles; }
-    WindowProfileHost& ProfileHost() { return *m_profileHost; }
-    // The keyboard-wide settings, the settings dialog and the language.
-    KeyboardSettings& Settings() { return m_settings; }
-    // The host the macro, performance and advanced-key pages are given.
-    WindowPageHost& PagesHost() { return m_pagesHost; }
-    // The window's keyboard hook of the pages' captures and of key calibration.
-    KeyCapture& Capture() { return m_capture; }
-    // Music lighting's spectrum frames.
-    Visualizer& MusicVisualizer() { return m_visualizer; }
-    // The pages (made with the window; their controls once the window has been created).
-    KeyView& KeyAssignmentPage() { return *m_pageViews.keys; }
-    AdvancedKeyView& AdvancedPage() { return *m_pageViews.advancedKeys; }
-    LightingView& LightingPage() { return *m_pageViews.lighting; }
-    MacroView& Macros() { return *m_pageViews.macros; }
-    PerformanceView& PerfPage() { return *m_pageViews.performance; }
-    Page& SettingsAboutPage() { return *m_pageViews.settings; }
-
     // --- the window (UI thread unless said otherwise) ---
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
@@ -317,6 +277,48 @@ public:
     void OnTimer(UINT id) override;
     BOOL OnLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnDestroy() override;
+
+protected:
+    // --- the parts ---
+    // Not part of the window's interface: the program's own code reaches no part through
+    // these readers (each part is handed the parts it works with when it is made). They
+    // are the tests' way in, to drive a part of a real window and to look at what it
+    // holds, through a window class of the tests that makes them public.
+    // The values the worker and the UI thread share, each written only by its own thread.
+    SharedDeviceState& Shared() { return m_shared; }
+    const SharedDeviceState& Shared() const { return m_shared; }
+    // The device session (its key tables, key maps, lighting, connection, layout and
+    // online update) and the worker thread with its task queue, which runs it.
+    DeviceSession& Session() { return m_session; }
+    const DeviceSession& Session() const { return m_session; }
+    DeviceWorker& Worker() { return m_worker; }
+    // The window's answers to the device session and to the worker (their hosts).
+    WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
+    WindowWorkerLink& WorkerLink() { return *m_workerLink; }
+    // The pages as the device session, the worker and the frame reach them.
+    WindowPages& Pages() { return *m_pages; }
+    // The wait and update dialogs and the online update's notices (UI thread).
+    UpdateDialogs& Dialogs() { return *m_dialogs; }
+    // The frame's controls, the page tab strip and the device box (UI thread).
+    WindowFrame& Frame() { return *m_frame; }
+    // The profile boxes, the profile commands and the profile files, and their host.
+    ProfileCommands& Profiles() { return m_profiles; }
+    WindowProfileHost& ProfileHost() { return *m_profileHost; }
+    // The keyboard-wide settings, the settings dialog and the language.
+    KeyboardSettings& Settings() { return m_settings; }
+    // The host the macro, performance and advanced-key pages are given.
+    WindowPageHost& PagesHost() { return m_pagesHost; }
+    // The window's keyboard hook of the pages' captures and of key calibration.
+    KeyCapture& Capture() { return m_capture; }
+    // Music lighting's spectrum frames.
+    Visualizer& MusicVisualizer() { return m_visualizer; }
+    // The pages (made with the window; their controls once the window has been created).
+    KeyView& KeyAssignmentPage() { return *m_pageViews.keys; }
+    AdvancedKeyView& AdvancedPage() { return *m_pageViews.advancedKeys; }
+    LightingView& LightingPage() { return *m_pageViews.lighting; }
+    MacroView& Macros() { return *m_pageViews.macros; }
+    PerformanceView& PerfPage() { return *m_pageViews.performance; }
+    Page& SettingsAboutPage() { return *m_pageViews.settings; }
 
 private:
     // The window came to the front (activated, or raised in the z-order): its notice and
