@@ -243,7 +243,17 @@ bool TranslateNoticeMessage(MSG* msg) {
 
 void RaiseOverOwner(HWND box) {
     if (!box || !::IsWindow(box) || !::IsWindowVisible(box)) return;
-    ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    if (!(::GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+        ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, kOrderOnly);
+        return;
+    }
+    // A box kept on top of every window is first in the system's order already, so a
+    // move to the top changes nothing there, while the screen may show the owner over
+    // it (without a window manager an activated window is raised there anyway). It is
+    // put under its owner and back on top: two real moves, which the screen follows.
+    if (HWND owner = ::GetWindow(box, GW_OWNER)) ::SetWindowPos(box, owner, 0, 0, 0, 0, kOrderOnly);
+    ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
 }
 
 void InstallShellServices() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -609,6 +610,122 @@ TEST_F(ShellWindowTest, ADeviceNoticeStaysInFrontAndAnswersTheKeysThroughTheProg
         EXPECT_TRUE(s.closed);
     }
     EXPECT_EQ(g_programEnds.load(), 0);
+}
+
+namespace {
+// The part of the wait box's caption line (under its turning spinner) that the screen
+// shows as the box draws it, from 0 (another window covers it) to 1. The screen, not the
+// system's order of windows, is what the user sees: without a window manager the two
+// were seen to differ.
+double WaitBoxCaptionOnScreen(HWND box) {
+    const CRect rect = ScreenRect(box);
+    const WindowPicture screen = ScreenPicture(rect);
+    const WindowPicture own = PaintWindowPicture(box);
+    if (screen.Empty() || own.Empty() || own.cx != screen.cx || own.cy != screen.cy) return 0;
+    const CRect line(10, 106, rect.Width() - 10, rect.Height() - 8);
+    size_t same = 0;
+    for (int y = line.top; y < line.bottom; ++y) {
+        for (int x = line.left; x < line.right; ++x) {
+            const DWORD a = screen.Rgb(x, y), b = own.Rgb(x, y);
+            bool alike = true;
+            for (int shift : {0, 8, 16}) alike = alike && std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) <= 8;
+            if (alike) ++same;
+        }
+    }
+    return static_cast<double>(same) / (line.Width() * line.Height());
+}
+}  // namespace
+
+// The wait box of a slow write in the running program, driven through the program's own
+// message loop: a real click on the main window beside it leaves it in front on the
+// screen, and when its text changes (a close during the write) it is in front again
+// over the main window raised meanwhile, until the write ends and the program with it.
+TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThroughTheProgramsLoop) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    CountedProgramEnds ends;
+    WriteRegistryString(L"exit_mode", L"0");
+    keyboard.SetAnswerLatency(300);
+    auto waitBox = [&] {
+        WaitDlg* wait = dlg->Dialogs().WriteDialog();
+        HWND box = wait ? wait->GetSafeHwnd() : nullptr;
+        return box && ::IsWindowVisible(box) ? box : nullptr;
+    };
+    auto shownPart = [&] {
+        HWND box = waitBox();
+        return box ? WaitBoxCaptionOnScreen(box) : 0.0;
+    };
+    struct Seen {
+        double beforeClick = 0;       // the box's caption line the screen shows as it appeared
+        bool mainActivated = false;   // the click activated the main window
+        double afterClick = 0;
+        bool stillWriting = false;    // the write went on until the text changed
+        CString caption;              // the text after the close
+        double afterText = 0;
+        bool ended = false;
+    } s;
+    // A step that waits for `done`, at least `atLeastMs` and at most `atMostMs`.
+    const auto waitUntil = [](std::function<bool()> done, ULONGLONG atMostMs, ULONGLONG atLeastMs = 0) {
+        return [done, atMostMs, atLeastMs, start = std::make_shared<ULONGLONG>(0)] {
+            if (*start == 0) *start = ::GetTickCount64();
+            const ULONGLONG spent = ::GetTickCount64() - *start;
+            return spent >= atLeastMs && (done() || spent > atMostMs);
+        };
+    };
+    UiScript script({
+        [&] {
+            dlg->QueueTask(kTaskSendKeyMaps);
+            return true;
+        },
+        // Shown after a second of writing, and drawn.
+        waitUntil([&] { return waitBox() != nullptr; }, 20000),
+        waitUntil([] { return false; }, 200),
+        [&] {
+            s.beforeClick = shownPart();
+            SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_before_click.png");
+            // A click on the page tabs of the main window, beside the box.
+            MControl* tabs = dlg->Frame().Controls().pageTabs;
+            POINT at{tabs->GetRect().left + 30, tabs->GetRect().CenterPoint().y};
+            dlg->ClientToScreen(&at);
+            ClickScreenAt(at);
+            return true;
+        },
+        // Until the click has reached the window, and a little longer for what follows it.
+        waitUntil([&] { return s.mainActivated = ::GetActiveWindow() == window; }, 5000, 300),
+        [&] {
+            s.afterClick = shownPart();
+            SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_after_click.png");
+            // The program raises its window (as the tray does); then the user closes it.
+            ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            s.stillWriting = waitBox() != nullptr && dlg->Dialogs().KeyboardWriting();
+            dlg->OnMessage(kIdCloseButton, 2, 0, 0);
+            return true;
+        },
+        waitUntil([] { return false; }, 300),
+        [&] {
+            if (HWND box = waitBox()) s.caption = TitleOf(DialogOf(box), WaitDlg::kCaption);
+            s.afterText = shownPart();
+            SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_after_text_change.png");
+            return true;
+        },
+        waitUntil([&] { return s.ended = g_programEnds.load() == 1; }, 120000),
+        [] {
+            ::PostQuitMessage(0);
+            return true;
+        },
+    });
+    // The program's own loop: the one the main window runs for the whole program.
+    dlg->ShowModal(SW_SHOW);
+    PumpPending();
+    keyboard.SetAnswerLatency(0);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_GT(s.beforeClick, 0.9);
+    EXPECT_TRUE(s.mainActivated);
+    EXPECT_GT(s.afterClick, 0.9);
+    ASSERT_TRUE(s.stillWriting) << "the write ended before the text changed";
+    EXPECT_EQ(s.caption, WaitDlg::ClosingCaption());
+    EXPECT_GT(s.afterText, 0.9);
+    EXPECT_TRUE(s.ended);
 }
 
 // Opening the lighting page sends the stored light mode: a keyboard that refuses that

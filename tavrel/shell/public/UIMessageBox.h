@@ -64,8 +64,10 @@ HWND ShownNotice();
 // The notice has no modal loop of its own: the loop that runs (the main window's) hands
 // it its keys here first. True when the message was the notice's key and is handled.
 bool TranslateNoticeMessage(MSG* msg);
-// Places a shown box over every other window of its band (not the topmost ones), without
-// activating it: the owner came to the front over it. Nothing for no window.
+// Places a shown box over every other window of its band (a box kept on top of all
+// windows over all of them, the others over every window that is not), on the screen as
+// in the system's order, without activating it: the owner came to the front over it.
+// Nothing for no window.
 void RaiseOverOwner(HWND box);
 
 // Installs the device link's message box (a worker's box is posted to the UI thread and
