@@ -252,9 +252,10 @@ TEST_F(KeyValueListTest, ListsAsTheUserSeesThem) {
 
 // The catalogue's captions, shrunk to fit their 40-pixel cells, stay readable on a
 // window shown scaled down (a 1600 x 850 window on 1366 x 768 and 1280 x 720 screens):
-// each caption's tallest line is shown at least 6 pixels high, and what does not fit at
-// that size is cut inside its cell, never drawn over the gap beside it. Drawn at their
-// smallest size of 9 pixels they were shown 5 pixels high.
+// each caption's tallest line is shown at least 6.5 pixels high (the capitals of a
+// 9-pixel text), and what does not fit at that size is cut inside its cell, never drawn
+// over the gap beside it. Drawn at their smallest size of 9 pixels at 1280 x 720 their
+// capitals were shown 6.4 pixels high.
 TEST_F(KeyValueListTest, ShrunkCaptionsStayReadableOnAWindowShownScaledDown) {
     const struct {
         const char* name;
@@ -283,7 +284,7 @@ TEST_F(KeyValueListTest, ShrunkCaptionsStayReadableOnAWindowShownScaledDown) {
                 run = shot.Count(CRect(cell.left, y, cell.right, y + 1), white) > 0 ? run + 1 : 0;
                 tallest = std::max(tallest, run);
             }
-            EXPECT_GE(tallest * s.factor, 6.0) << "tallest line " << tallest << " px composed";
+            EXPECT_GE(tallest * s.factor, 6.5) << "tallest line " << tallest << " px composed";
             EXPECT_EQ(shot.Count(CRect(cell.right, cell.top, cell.right + 3, cell.bottom), white), 0u) << "spilt";
         }
         EXPECT_TRUE(SavePicturePng(s.factor < 1.0 ? PaintShownPicture(dialog.Hwnd()) : shot, s.shot));
