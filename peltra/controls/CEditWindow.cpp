@@ -12,9 +12,8 @@ BOOL CEditWindow::CreateEdit(MControlFont* owner, CRect rect) {
     if (!owner) return 0;
     if (rect.IsRectEmpty()) {
         const CRect box = owner->GetRect();
-        const int size = owner->GetFontWidth();
-        const int top = box.top + (box.Height() - size - 2) / 2;
-        rect = CRect(box.left + 6, top, box.right - 6, top + size + 2);
+        rect = CRect(box.left + 6, box.top, box.right - 6, box.bottom);
+        PlaceOnRowLine(rect, *owner, box.top, box.Height());
     }
     PaintManager* manager = owner->GetManager();
     DWORD style = ChildOrPopupStyle(manager, rect);
@@ -33,7 +32,7 @@ BOOL CEditWindow::CreateEdit(MControlFont* owner, CRect rect) {
 HFONT CEditWindow::GetEditFont() {
     if (m_hFont || !m_pOwner) return m_hFont.Get();
     const int style = m_pOwner->GetFontStyle();
-    m_hFont.Reset(MakeEditFont(m_pOwner->GetTextFont(), m_pOwner->GetFontWidth() + 6, (style & 1) != 0,
+    m_hFont.Reset(MakeEditFont(m_pOwner->GetTextFont(), EditFontHeight(m_pOwner->GetFontWidth()), (style & 1) != 0,
                                (style & 4) != 0, (style & 2) != 0));
     return m_hFont.Get();
 }

@@ -31,7 +31,7 @@ public:
     // owner's window; an empty rect places it over the owner's middle), or as a popup at
     // screen coordinates over a layered window. Focused with all its text selected.
     BOOL CreateEdit(MControlFont* owner, CRect rect);
-    // The owner's font at a cell height of its size + 6, made once and kept.
+    // The owner's font at the size the owner draws its text in, made once and kept.
     HFONT GetEditFont();
 
     void SetOwnerReference(CEditWindow** reference) { m_ppOwnerRef = reference; }

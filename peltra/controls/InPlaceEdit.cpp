@@ -55,6 +55,26 @@ HFONT ScaledFont(HFONT font, double factor) {
 }
 }  // namespace
 
+LONG EditFontHeight(int size) { return -std::max(1, size); }
+
+void PlaceOnRowLine(CRect& place, MControlFont& control, int rowTop, int rowHeight) {
+    const int size = std::max(1, control.GetFontWidth());
+    const auto style = control.GetFontStyle();
+    Gdiplus::FontFamily* family = control.GetFontFamily(control.GetTextFont());
+    const double em = family ? family->GetEmHeight(style) : 0.0;
+    if (em <= 0.0) {
+        place.top = rowTop + (rowHeight - size) / 2;
+        place.bottom = place.top + size;
+        return;
+    }
+    // GDI+ centres the line's spacing in the row; the edit's line is the cell (ascent and
+    // descent) from the same top.
+    const double spacing = size * family->GetLineSpacing(style) / em;
+    const double cell = size * (family->GetCellAscent(style) + family->GetCellDescent(style)) / em;
+    place.top = rowTop + static_cast<int>(std::lround((rowHeight - spacing) / 2.0));
+    place.bottom = place.top + static_cast<int>(std::ceil(cell));
+}
+
 void Prepare(MWindow& edit, HFONT font, int limit, const wchar_t* text, GdiObject<HFONT>& shownFont) {
     const double factor = WindowScale::Factor(edit.GetParentHwnd());
     if (factor < 1.0) {

@@ -9,6 +9,7 @@
 #include "CRect.h"
 #include "InPlaceEditKeys.h"
 #include "MControl.h"
+#include "MControlFont.h"
 #include "MWindow.h"
 #include "PaintManager.h"
 #include "UniqueHandle.h"
@@ -33,6 +34,13 @@ DWORD ChildOrPopupStyle(PaintManager* manager, CRect& place);
 // The alignment style bits for a horizontal alignment of 0 left, 1 centre, 2 right.
 DWORD AlignmentStyle(UINT horizontal);
 
+// The font of an edit that writes text as the control draws it: the face at an em of
+// `size` pixels (GDI+ draws a control's text in an em of its size in pixels).
+LONG EditFontHeight(int size);
+// The top and bottom of an edit showing one line of the control's text where GDI+ draws
+// that line centred in a row from `rowTop`, `rowHeight` high: the edit's text then stands
+// where the row's text stood. Without the face: the line of the size centred in the row.
+void PlaceOnRowLine(CRect& place, MControlFont& control, int rowTop, int rowHeight);
 // Font, text limit, text, no modification mark and both margins 0. Over a window shown
 // scaled the edit lies where its control is shown, so it takes the font at the shown size
 // too: a copy of `font` scaled by the window's factor, made into `shownFont`, which the

@@ -1,6 +1,7 @@
 #include "MListBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,6 @@ const ControlRegistration kWindowListBox(ControlFactory::Window(), L"MListBox", 
 const ControlRegistration kPanelListBox(MPanel::Factory(), L"MListBox", &CreateListBox);
 
 // The editor starts this far right of the row's left edge.
-constexpr int kEditLeft = 60;
 constexpr int kEditRightMargin = 10;
 // Widest drag image of a row.
 constexpr int kMaxDragWidth = 300;
@@ -348,29 +348,12 @@ void MListBox::GetTextRect(CRect& rect) {
     ScopedLock lock(m_rowsLock);
     if (!IsRow(m_nEditRow)) return;
     const CRect row = RowOnWindow(*m_rows[m_nEditRow]);
-    const int h = m_nItemHeight;
-    const int s = m_nFontWidth;
-    int top = 0, height = 0;
-    switch (s) {
-    case 8:
-        top = row.top + (h - s - 4) / 2;
-        height = s + 4;
-        break;
-    case 14:
-        top = row.top + (h - s - 6) / 2 - 1;
-        height = s + 6;
-        break;
-    case 16:
-        top = row.top + (h - s - 8) / 2 - 1;
-        height = s + 8;
-        break;
-    default:
-        top = row.top + (h - s - 6) / 2;
-        height = s + 6;
-        break;
-    }
-    const int left = row.left + kEditLeft + (m_pImageList ? m_nIndent : 0);
-    rect = CRect(left, top, row.right - kEditRightMargin, top + height);
+    // Over the row's name at its size: from where the row draws it (after GDI+'s leading
+    // padding of a sixth of the size) on the line it stands on, so the name stays put
+    // when the editor opens.
+    const int left = row.left + m_nIndent + static_cast<int>(std::lround(m_nFontWidth / 6.0));
+    rect = CRect(left, row.top, row.right - kEditRightMargin, row.bottom);
+    in_place_edit::PlaceOnRowLine(rect, *this, row.top, m_nItemHeight);
 }
 
 void MListBox::ShowEdit() {

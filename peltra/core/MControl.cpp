@@ -5,6 +5,7 @@
 
 #include "PaintManager.h"
 #include "ShowInTurn.h"
+#include "WindowScale.h"
 
 // ---- MObject ----
 
@@ -602,4 +603,8 @@ void MControl::Draw(HDC& dc, CRect clip) {
     }
     DrawControl(dc, clip);
     DrawSubControls(dc, clip);
+}
+
+int MControl::ReadableTextSize(int size) const {
+    return WindowScale::ReadableTextSize(m_pManager ? m_pManager->GetPaintWnd() : nullptr, size);
 }

@@ -284,6 +284,15 @@ double Factor(HWND window) {
     return static_cast<double>(units) / kScaleUnit;
 }
 
+int ReadableTextSize(HWND window, int size) { return ShownAtLeast(window, size, kLeastShownTextSize); }
+
+int ShownAtLeast(HWND window, int length, int least) {
+    const double factor = Factor(window);
+    least = std::min(length, least);
+    if (length * factor >= least - 1e-9) return length;
+    return std::max(length, static_cast<int>(std::ceil(least / factor - 1e-9)));
+}
+
 BOOL ComposedClientRect(HWND window, RECT* rect) {
     if (!rect || !window || !::GetClientRect(window, rect)) return 0;
     if (Factor(window) < 1.0) {

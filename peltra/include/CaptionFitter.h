@@ -3,7 +3,8 @@
 // control's own down to a smallest readable one, at which the caption fits its box with
 // whole words; failing that, the largest at which it fits with its long words broken
 // after a hyphen. A line ends only between words, at a kept line break or after such a
-// hyphen: the text is never cut and never drawn smaller than the smallest size. Fitting
+// hyphen. A caption is never drawn smaller than the smallest size: one too long for its
+// box even so keeps the lines that fit, the last ending in "…". Fitting
 // measures text, which costs, so each result is kept per face, text and box. Used on the
 // UI thread only (drawing).
 #pragma once

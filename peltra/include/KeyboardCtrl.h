@@ -410,7 +410,7 @@ protected:
                      Gdiplus::RectF box, const Gdiplus::SolidBrush& brush, const Gdiplus::StringFormat* format = nullptr);
     // The key's label over the top of the cap, whole (see CaptionFitter); the height it
     // takes.
-    float DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const KEY_INFO& key, const CRect& cap,
+    float DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const CString& label, const CRect& cap,
                         const Gdiplus::SolidBrush& brush);
     // A shape of a performance key: laid from the kept stamps into the canvas, or drawn by
     // draw(g, body) where there is none (see KeyboardStamps::Lay).

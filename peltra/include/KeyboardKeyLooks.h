@@ -57,10 +57,14 @@ struct PictureLook {
     CString face;
     int style = 0;
     CSize size;
+    // The size the smallest texts are drawn at: larger while the window is shown scaled
+    // down.
+    int readableSize = 0;
 
     bool operator==(const PictureLook& other) const {
         return mode == other.mode && precision == other.precision && colours == other.colours && face == other.face &&
-               style == other.style && size.cx == other.size.cx && size.cy == other.size.cy;
+               style == other.style && size.cx == other.size.cx && size.cy == other.size.cy &&
+               readableSize == other.readableSize;
     }
 };
 

@@ -120,6 +120,9 @@ public:
     void SetParent(MObject* parent) { m_pParent = parent; }
     MObject* GetParantObject() const { return m_pParent; }
     PaintManager* GetManager() const { return m_pManager; }
+    // The size (pixels) to draw a text of `size` at so that the control's window, shown
+    // scaled down, still shows it readable (WindowScale::ReadableTextSize).
+    int ReadableTextSize(int size) const;
     UINT GetControlID() const { return m_nID; }
     CRect GetRect() const { return m_rect; }
     BOOL IsVisible() const { return m_bVisible; }

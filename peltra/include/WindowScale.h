@@ -17,6 +17,17 @@ namespace WindowScale {
 PELTRA_API void SetFactor(HWND window, double factor);
 // The factor the window is shown at (1 for a window that is not scaled).
 PELTRA_API double Factor(HWND window);
+// The smallest text a window shows, in pixels (an em): the size the smallest texts of
+// its controls are composed at.
+constexpr int kLeastShownTextSize = 9;
+// The size to compose a text of `size` pixels at in the window so that it is shown no
+// smaller than kLeastShownTextSize (nor than `size` where that is smaller): `size` where
+// it is shown that large, else the least size that is at the window's factor.
+PELTRA_API int ReadableTextSize(HWND window, int size);
+// The length (pixels) to compose something `length` long at so that the window shows it
+// no shorter than `least` (nor than `length` where that is shorter): `length` where it
+// is shown that long, else the least length that is.
+PELTRA_API int ShownAtLeast(HWND window, int length, int least);
 // ClientToScreen and ScreenToClient in the window's composed pixels (the plain calls
 // for a window that is not scaled).
 PELTRA_API BOOL ComposedToScreen(HWND window, POINT* point);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ControlFactory.h"
+#include "InPlaceEdit.h"
 #include "MRender.h"
 #include "MScroll.h"
 #include "Manager.h"
@@ -355,8 +356,9 @@ void CRecordList::GetTextRect(CRect& rect) {
     if (!m_pEdit->IsOpen() || m_nFirstVisible < 0) return;
     const CRect row = RowInWindow(m_pEdit->Row());
     const int left = m_rect.left + 2 * m_nItemWidth;
-    const int top = row.top + (m_nItemHeight - m_nFontWidth) / 2 - 3;
-    rect = CRect(left, top, left + m_nItemWidth, top + m_nFontWidth + 3);
+    // On the line the row draws its delay on, at its size.
+    rect = CRect(left, row.top, left + m_nItemWidth, row.bottom);
+    in_place_edit::PlaceOnRowLine(rect, *this, row.top, m_nItemHeight);
     // Inside the row's lit frame and inside the list: a delay column wider than what is
     // left of the row, or a row half scrolled out, does not carry the editor over the
     // scroll bar or past the list's edge.
@@ -385,7 +387,11 @@ void CRecordList::OpenSelectedDelay() {
     m_pEdit->Begin(m_nSelected);
     CRect place;
     GetTextRect(place);
-    m_pEdit->Show(this, place, text, [this](CEditWindow& editor) {
+    // The digits in the colours of the lit row they replace.
+    const COLORREF ink = m_textColor.ToCOLORREF(), fill = Manager::m_right_bkcolor.ToCOLORREF();
+    m_pEdit->Show(this, place, text, [this, ink, fill](CEditWindow& editor) {
+        editor.SetTextColor(ink);
+        editor.SetBackColor(fill);
         editor.SetNumberOnly(TRUE);
         editor.SetLimitText(kDelayDigits);
         editor.SetTabHandler([this](bool backward) { EditNextDelay(backward); });

@@ -1,6 +1,7 @@
 #include "CaptionFitter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "TextLines.h"
@@ -176,7 +177,26 @@ const CaptionFitter::Caption& CaptionFitter::Fit(Gdiplus::Graphics& g, Gdiplus::
         for (int size = box.largest; size >= smallest && !done; --size) done = tryAt(size, breakWords, true);
         if (done) break;
     }
-    if (!done) tryAt(smallest, true, false);
+    if (!done && tryAt(smallest, true, false)) {
+        // Too long for the box even at the smallest size: the lines that fit, the last
+        // ending in an ellipsis after as much of the rest as fits (at least one line).
+        const auto fitting = static_cast<size_t>(std::max(1.0f, std::floor((height + 0.5f) / fitted.lineHeight)));
+        if (fitted.lines.size() > fitting) {
+            std::wstring rest;
+            for (size_t i = fitting - 1; i < fitted.lines.size(); ++i) {
+                const CString& line = fitted.lines[i];
+                if (!rest.empty() && !line.IsEmpty()) rest += L' ';
+                rest.append(line.GetString(), static_cast<size_t>(line.GetLength()));
+            }
+            const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(smallest), style, Gdiplus::UnitPixel);
+            const Measure measure(g, font, *m_measure);
+            const float lastWidth = fitting == 1 ? first : width;
+            fitted.lines.resize(fitting);
+            fitted.lines.back() = CString(
+                text_lines::FitWithEllipsis(rest, lastWidth, [&measure](const std::wstring& piece) { return measure.Width(piece); })
+                    .c_str());
+        }
+    }
     if (m_fitted.size() >= 2048) m_fitted.clear();
     return m_fitted.emplace(key, fitted).first->second;
 }

@@ -297,8 +297,10 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
         // A key name keeps its box: smaller, or on two lines, when it is too wide.
         const auto label = [&](const CString& text, float x, float y, float w, float h) {
             if (!family || text.IsEmpty()) return;
-            const CaptionFitter::Box box{static_cast<int>(w) - 2, static_cast<int>(h) - 2, m_nFontWidth,
-                                         std::min(m_nFontWidth, kSmallestName), false};
+            // Never smaller than readable on a window shown scaled down.
+            const int smallest = ReadableTextSize(std::min(m_nFontWidth, kSmallestName));
+            const CaptionFitter::Box box{static_cast<int>(w) - 2, static_cast<int>(h) - 2,
+                                         std::max(m_nFontWidth, smallest), smallest, false};
             const CaptionFitter::Caption& caption = m_captions.Fit(graphics, family, Gdiplus::FontStyleRegular, text, box);
             m_captions.Draw(graphics, family, Gdiplus::FontStyleRegular, caption, Gdiplus::RectF(x, y, w, h), ink);
         };

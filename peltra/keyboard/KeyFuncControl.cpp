@@ -335,8 +335,10 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
                                    r.left + (r.Width() - key.cellWidth) / 2, r.top + (r.Height() - key.cellHeight) / 2);
         } else if (family) {
             // The name inside its cell, whole: smaller, or on two lines, when it is too wide.
-            const CaptionFitter::Box box{r.Width() - 2, r.Height() - 2, m_nFontWidth,
-                                         std::min(m_nFontWidth, kSmallestName), false};
+            // Never smaller than readable on a window shown scaled down.
+            const int smallest = ReadableTextSize(std::min(m_nFontWidth, kSmallestName));
+            const CaptionFitter::Box box{r.Width() - 2, r.Height() - 2, std::max(m_nFontWidth, smallest), smallest,
+                                         false};
             const CaptionFitter::Caption& caption = m_captions.Fit(g, family, m_fontStyle, key.name, box);
             m_captions.Draw(g, family, m_fontStyle, caption,
                             Gdiplus::RectF(static_cast<float>(r.left), static_cast<float>(r.top),

@@ -1,5 +1,6 @@
 #include "KeyValueList.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CellDrawing.h"
@@ -91,21 +92,28 @@ bool HoveredCellForDrag(const std::vector<Entry*>& entries, CriticalSection& loc
 }
 
 // Captions are a pixel smaller than the control's font, and shrink for a long word no
-// further than a size that still reads; a word that does not fit then breaks.
+// further than a size that still reads (on a window shown scaled down, as shown); a word
+// that does not fit then breaks, and what does not fit even so ends in "…".
 constexpr int kSmallestCaption = 9;
 
 // The text resources of one drawing: the control's face, style and colour.
 struct CaptionInk {
     CaptionFitter& captions;
     Gdiplus::FontFamily* family;
+    int smallest;
     int size;
     Gdiplus::FontStyle style;
     Gdiplus::SolidBrush brush;
-    CaptionInk(CaptionFitter& fitter, Gdiplus::FontFamily* face, int fontSize, Gdiplus::FontStyle fontStyle,
-               Gdiplus::Color colour)
-        : captions(fitter), family(face), size(fontSize - 1), style(fontStyle), brush(colour) {}
+    CaptionInk(CaptionFitter& fitter, const MControlFont& control, Gdiplus::FontFamily* face, int fontSize,
+               Gdiplus::FontStyle fontStyle, Gdiplus::Color colour)
+        : captions(fitter),
+          family(face),
+          smallest(control.ReadableTextSize(kSmallestCaption)),
+          size(std::max(fontSize - 1, smallest)),
+          style(fontStyle),
+          brush(colour) {}
     void Draw(Gdiplus::Graphics& g, const CString& text, float x, float y, float w, float h) {
-        const CaptionFitter::Box box{static_cast<int>(w), static_cast<int>(h), size, kSmallestCaption, true};
+        const CaptionFitter::Box box{static_cast<int>(w), static_cast<int>(h), size, smallest, true};
         const CaptionFitter::Caption& caption = captions.Fit(g, family, style, text, box);
         captions.Draw(g, family, style, caption, Gdiplus::RectF(x, y, w, h), brush);
     }
@@ -185,7 +193,7 @@ void KeyValueList2::DrawControl(HDC& dc, CRect) {
 
 void KeyValueList2::DrawEntries(Gdiplus::Graphics& g) {
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(m_captions, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     ScopedLock lock(m_itemsLock);
     for (size_t i = 0; i < m_items.size(); ++i) {
         const KeyValueInfo& entry = *m_items[i];
@@ -292,7 +300,7 @@ void KeyValueList::DrawControl(HDC& dc, CRect) {
 void KeyValueList::PlaceAndDrawEntries(Gdiplus::Graphics& g) {
     const int width = m_rect.Width();
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(m_captions, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     const float side = static_cast<float>(kCell);
     ScopedLock lock(m_itemsLock);
     int x = 0, y = 0;

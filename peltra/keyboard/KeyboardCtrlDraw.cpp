@@ -16,6 +16,8 @@
 #include "KeyLookChange.h"
 #include "KeyboardCtrl.h"
 #include "Manager.h"
+#include "PaintManager.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -33,6 +35,11 @@ constexpr int kPerfLabelLines = 24;
 constexpr int kPerfDotReach = 10;   // the dot and a gap beside it
 constexpr int kPerfLabelSize = 12;
 constexpr int kPerfSmallestLabel = 9;
+// The actuation under the label, and the rapid-trigger readings in the bottom corners.
+constexpr int kActuationSize = 10;
+constexpr int kReadingSize = 9;
+// The thinnest a dead-zone band is shown, in pixels.
+constexpr int kLeastShownBand = 2;
 
 Gdiplus::Color OpaqueFromColorref(DWORD c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -151,17 +158,17 @@ void KeyboardCtrl::DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CS
     DrawLabel(g, text, font, box, format, &brush);
 }
 
-float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const KEY_INFO& key, const CRect& cap,
+float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const CString& label, const CRect& cap,
                                   const Gdiplus::SolidBrush& brush) {
     // A label of two lines ("M1" and its step count) or a long name ("Calculator") would
     // be cut by the one-line band above the actuation: the lines join into one, which
     // shrinks to fit the cap, and only a label too long for that takes two lines.
     const float x = F(cap.left), y = F(cap.top), w = F(cap.Width());
-    const CString& label = LabelOf(key);
     const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
     Gdiplus::FontFamily* family = GetFontFamily(face);
     if (label.IsEmpty() || !family) return kPerfLabelLine;
-    const CaptionFitter::Box box{cap.Width() - 2, kPerfLabelLines, kPerfLabelSize, kPerfSmallestLabel, false,
+    const int smallest = ReadableTextSize(kPerfSmallestLabel);
+    const CaptionFitter::Box box{cap.Width() - 2, kPerfLabelLines, std::max(kPerfLabelSize, smallest), smallest, false,
                                  cap.Width() - 2 * kPerfDotReach};
     const CaptionFitter::Caption& caption = m_captions.Fit(g, family, GetFontStyle(), label, box);
     const float height = caption.lines.size() > 1 ? caption.lines.size() * caption.lineHeight : kPerfLabelLine;
@@ -182,14 +189,30 @@ void KeyboardCtrl::LayPerfShape(Gdiplus::Graphics& g, const KeyInk& ink, int kin
 
 void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const KeyInk& ink, double value, Gdiplus::Font* font,
                                   Gdiplus::RectF box, const Gdiplus::SolidBrush& brush) {
-    char narrow[32];
-    std::snprintf(narrow, sizeof narrow, "%0.2f", value);
-    DrawKeyText(g, ink, CString(narrow), font, box, brush);
+    if (!font) return;
+    // Two decimals where they fit the box; else shorter ("0.15" as ".15", then one
+    // decimal); a value no form of which fits is left out rather than drawn over its
+    // neighbour.
+    for (const char* form : {"%0.2f", "%0.1f"}) {
+        char narrow[32];
+        std::snprintf(narrow, sizeof narrow, form, value);
+        for (const CString& text : {CString(narrow), CString(narrow[0] == '0' ? narrow + 1 : narrow)}) {
+            Gdiplus::RectF bounds;
+            g.MeasureString(text.GetString(), text.GetLength(), font, Gdiplus::PointF(0.0f, 0.0f), m_centerFormat.get(),
+                            &bounds);
+            if (bounds.Width <= box.Width + 0.5f) {
+                DrawKeyText(g, ink, text, font, box, brush);
+                return;
+            }
+        }
+    }
 }
 
 KeyboardCtrl::KeyInk KeyboardCtrl::KeyInkNow() {
     if (m_nMode == LightMode) return KeyInk{nullptr, nullptr, FontOf(GetTextFont(), 10.0f)};
-    return KeyInk{FontOf(GetTextFont(), 10.0f), FontOf(kReadingFace, 9.0f), nullptr};
+    // The numbers stay readable on a window shown scaled down.
+    return KeyInk{FontOf(GetTextFont(), F(ReadableTextSize(kActuationSize))),
+                  FontOf(kReadingFace, F(ReadableTextSize(kReadingSize))), nullptr};
 }
 
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
@@ -460,6 +483,7 @@ PictureLook KeyboardCtrl::PictureLookNow(int width, int height) {
     look.face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
     look.style = static_cast<int>(GetFontStyle());
     look.size = CSize(width, height);
+    look.readableSize = ReadableTextSize(kReadingSize);
     return look;
 }
 
@@ -595,15 +619,20 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
         }
     }
     if (key->deadZoneState) {
+        // A band as thick as its zone, yet no thinner than kLeastShownBand as shown on a
+        // window shown scaled down (a zone of 2 would blur into its cap).
+        HWND window = m_pManager ? m_pManager->GetPaintWnd() : nullptr;
+        const auto band = [window](int zone) { return WindowScale::ShownAtLeast(window, zone, kLeastShownBand); };
         if (key->topDeadZone > 0)
             LayPerfShape(g, ink, kFillShape, Manager::m_deadtop_color.GetValue(), 0,
-                         CRect(cap.left, cap.top, cap.right, cap.top + key->topDeadZone), 1, true, fillOf(deadTop));
+                         CRect(cap.left, cap.top, cap.right, cap.top + band(key->topDeadZone)), 1, true,
+                         fillOf(deadTop));
         if (key->bottomDeadZone > 0)
             LayPerfShape(g, ink, kFillShape, Manager::m_deadbottom_color.GetValue(), 0,
-                         CRect(cap.left, cap.bottom - key->bottomDeadZone + 1, cap.right, cap.bottom + 1), 1, true,
-                         fillOf(deadBottom));
+                         CRect(cap.left, cap.bottom - band(key->bottomDeadZone) + 1, cap.right, cap.bottom + 1), 1,
+                         true, fillOf(deadBottom));
     }
-    const float labelHeight = DrawPerfLabel(g, ink, *key, cap, key->checked ? selectText : normalText);
+    const float labelHeight = DrawPerfLabel(g, ink, LabelOf(*key), cap, key->checked ? selectText : normalText);
     // A stored actuation below the keyboard's minimum is raised to it in the record.
     if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
     DrawPerfNumber(g, ink, step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 1 + labelHeight, w, 16.0f),
@@ -611,10 +640,14 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
     if ((key->rapidTrigger & 0x0F) != 0) {
         if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];
         if (key->releaseSensitivity < m_precision[4]) key->releaseSensitivity = m_precision[4];
+        // In the cap's bottom corners, each in at most half the cap, at a readable size.
+        const float size = F(ReadableTextSize(kReadingSize));
+        const float boxWidth = std::min(25.0f * size / kReadingSize, w / 2.0f - 1.0f), boxHeight = size + 1.0f;
         DrawPerfNumber(g, ink, step * key->pressSensitivity, readingFont,
-                       Gdiplus::RectF(x + 1, F(cap.bottom - 10), 25.0f, 10.0f), pressText);
+                       Gdiplus::RectF(x + 1, F(cap.bottom) - boxHeight, boxWidth, boxHeight), pressText);
         DrawPerfNumber(g, ink, step * key->releaseSensitivity, readingFont,
-                       Gdiplus::RectF(F(cap.right - 25), F(cap.bottom - 10), 25.0f, 10.0f), releaseText);
+                       Gdiplus::RectF(F(cap.right) - boxWidth, F(cap.bottom) - boxHeight, boxWidth, boxHeight),
+                       releaseText);
     }
     const Gdiplus::Color dotColour = SwitchDotColor(key->switchType);
     LayPerfShape(g, ink, kDotShape, dotColour.GetValue(), 0, CRect(cap.left, cap.top + 1, cap.left + 8, cap.top + 9), 1,
@@ -625,12 +658,13 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
 }
 
 void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
-    Gdiplus::Font* labelFont = FontOf(GetTextFont(), 12.0f);
     Gdiplus::Font* distanceFont = FontOf(GetTextFont(), 10.0f);
     Gdiplus::Font* readingFont = FontOf(kReadingFace, 10.0f);
     // Every status colour of a cap is light (the border colour, gold, green, the grey of
     // the travel): names and readings are dark on all of them.
     Gdiplus::SolidBrush readingText(Gdiplus::Color(0xFF141414));
+    // Drawn by GDI+ straight into the picture (no stamps).
+    const KeyInk plain{};
     const Gdiplus::Color border = Manager::m_keyboard_bordercolor;
     ScopedLock lock(m_keyLock);
     for (KEY_INFO* key : m_keys) {
@@ -646,12 +680,14 @@ void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {
         if (key->calibrationTravel > 0)
             DrawRoundRectange(g, x + 1, y + 1, w - 2, F((cap.Height() - 2) * key->calibrationTravel / kFullLiveTravel),
                               5.0f, border, 2.0f, Gdiplus::Color(0xFFC8C8C8));
-        DrawLabel(g, key->name, labelFont, Gdiplus::RectF(x + 1, y + 1, w, 15.0f), m_centerFormat.get(),
-                  &readingText);
+        // The name as on the performance picture: a two-line name ("M1" and its step
+        // count) joins into one line that shrinks to fit, and the readings move down
+        // below a name that still takes two lines.
+        const float labelHeight = DrawPerfLabel(g, plain, key->name, cap, readingText);
         DrawFormatted(g, "%0.2f", key->calibrationDistance / 100.0, distanceFont,
-                      Gdiplus::RectF(x + 1, y + 20, w, 15.0f), m_centerFormat.get(), &readingText);
+                      Gdiplus::RectF(x + 1, y + 5 + labelHeight, w, 15.0f), m_centerFormat.get(), &readingText);
         DrawFormatted(g, "0x%x", static_cast<unsigned>(key->calibrationMaximum), readingFont,
-                Gdiplus::RectF(x + 1, y + 35, w, 15.0f), m_centerFormat.get(), &readingText);
+                Gdiplus::RectF(x + 1, y + 20 + labelHeight, w, 15.0f), m_centerFormat.get(), &readingText);
         if (status > 0)
             DrawFormatted(g, "%x", static_cast<unsigned>(status), readingFont, Gdiplus::RectF(x + 1, y + 2, w, 15.0f),
                     m_nearFormat.get(), &readingText);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ControlFactory.h"
+#include "InPlaceEdit.h"
 #include "MRender.h"
 #include "MScroll.h"
 #include "Manager.h"
@@ -301,10 +302,8 @@ void ProfileList::GetTextRect(CRect& rect) {
     ScopedLock lock(m_itemsLock);
     if (!IsRow(row)) return;
     const CRect box = RowBox(row);
-    const int size = m_nFontWidth;
-    const int height = size == 8 ? 12 : size + 6;
-    const int top = box.top + (BoxHeight() - height) / 2;
-    rect = CRect(box.left + kEditLeft, top, box.right - kEditRightMargin, top + height);
+    rect = CRect(box.left + kEditLeft, box.top, box.right - kEditRightMargin, box.bottom);
+    in_place_edit::PlaceOnRowLine(rect, *this, box.top, BoxHeight());
 }
 
 void ProfileList::ShowEdit() {

@@ -2,7 +2,6 @@
 #include "UIMessageBox.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "CArea.h"
 #include "MButton.h"
 #include "MText.h"
+#include "WindowScale.h"
 
 namespace {
 constexpr UINT kClickCode = 2;
@@ -36,23 +36,12 @@ constexpr Gdiplus::ARGB kDefaultMarkColor = 0xFF3769FA;
 constexpr int kDefaultMarkWidth = 2;
 constexpr int kDefaultMarkGap = 4;
 
-// The height the message's lines take in the label's font at the label's width.
-int MessageLinesHeight(MText& label, int width) {
-    const CString text = label.GetControlTitle();
-    Gdiplus::FontFamily* family = label.GetFontFamily(label.GetTextFont());
-    if (!family || text.IsEmpty() || width <= 0) return 0;
-    const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(kTextSize), Gdiplus::FontStyleRegular,
-                             Gdiplus::UnitPixel);
-    // Laid out as the label draws it.
-    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
-    Gdiplus::Graphics graphics(&scratch);
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoClip |
-                                       Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
-    Gdiplus::RectF bounds;
-    graphics.MeasureString(text, text.GetLength(), &font,
-                           Gdiplus::RectF(0.0f, 0.0f, static_cast<Gdiplus::REAL>(width), 100000.0f), &format, &bounds);
-    return static_cast<int>(std::ceil(bounds.Height));
+// The box's height for the message the label holds: the standard height, or taller (up to
+// a limit) so that every line of a longer message shows between the title and the
+// buttons, measured as the label lays its lines out.
+int BoxHeightFor(MText& message) {
+    const int lines = message.TextHeight(kBoxWidth - 2 * kMessageMargin) + kMessageMargin / 2;
+    return kBoxHeight + std::clamp(lines - kMessageHeight, 0, kTallestBox - kBoxHeight);
 }
 
 MText* MakeText(MDialog& dialog, UINT id, CRect rect, const CString& text) {
@@ -77,29 +66,13 @@ BOOL CUIMessageBox::OnInitDialog() {
     return 1;
 }
 
-void CUIMessageBox::InitUI(CRect client) {
+void CUIMessageBox::InitUI(CRect) {
     SetLayeredWindow(TRUE);
-    const int w = client.Width();
-    const int h = client.Height();
-    if (MText* title = MakeText(*this, kTitleText, CRect(20, 15, client.right - 20, 40), m_title)) {
-        title->SetAlignment(DT_CENTER);
-    }
+    if (MText* title = MakeText(*this, kTitleText, CRect(), m_title)) title->SetAlignment(DT_CENTER);
     if (MText* message = MakeText(*this, kMessageText, CRect(), m_message)) {
         message->SetAlignment(DT_CENTER, DT_VCENTER);
         message->EnableMultiLine(TRUE);
-        // A message longer than its place makes the box taller (up to a limit), so that
-        // every line shows between the title and the buttons.
-        const int lines = MessageLinesHeight(*message, w - 2 * kMessageMargin) + kMessageMargin / 2;
-        const int grow = std::clamp(lines - kMessageHeight, 0, kTallestBox - h);
-        if (grow > 0 && m_hWnd) {
-            ::SetWindowPos(m_hWnd, nullptr, 0, 0, w, h + grow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            client.bottom += grow;
-        }
-        message->SetRect(CRect(kMessageMargin, h / 2 - kMessageHeight / 2, client.right - kMessageMargin,
-                               h / 2 + kMessageHeight / 2 + grow));
     }
-    const int top = client.bottom - 50;
-    const int bottom = client.bottom - 14;
     if (m_mode == kOneButton || m_mode == kTwoButtons) {
         // The ring around the button Enter answers, drawn under the buttons.
         if (auto* mark = dynamic_cast<CRoundArea*>(CreateArea(L"CRoundArea", kDefaultMark, CRect(), L"", TRUE, TRUE))) {
@@ -108,12 +81,34 @@ void CUIMessageBox::InitUI(CRect client) {
         }
     }
     if (m_mode == kOneButton) {
-        MakeButton(*this, kOkButton, CRect(100, top, client.right - 100, bottom), kOkText);
+        MakeButton(*this, kOkButton, CRect(), kOkText);
     } else if (m_mode == kTwoButtons) {
-        MakeButton(*this, kOkButton, CRect(w / 2 - 120, top, w / 2 - 20, bottom), kTwoOkText);
-        MakeButton(*this, kCancelButton, CRect(w / 2 + 20, top, w / 2 + 120, bottom), kTwoCancelText);
+        MakeButton(*this, kOkButton, CRect(), kTwoOkText);
+        MakeButton(*this, kCancelButton, CRect(), kTwoCancelText);
     }
-    MarkDefaultButton(kOkButton);
+    FitToMessage();
+}
+
+bool CUIMessageBox::FitToMessage() {
+    auto* message = dynamic_cast<MText*>(GetControl(kMessageText));
+    const int w = kBoxWidth, h = message ? BoxHeightFor(*message) : kBoxHeight;
+    RECT client{};
+    const bool resized = m_hWnd && WindowScale::ComposedClientRect(m_hWnd, &client) && client.bottom != h;
+    if (resized) ::SetWindowPos(m_hWnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (MControl* title = GetControl(kTitleText)) title->SetRect(CRect(20, 15, w - 20, 40));
+    const int grow = h - kBoxHeight;
+    if (message)
+        message->SetRect(CRect(kMessageMargin, kBoxHeight / 2 - kMessageHeight / 2, w - kMessageMargin,
+                               kBoxHeight / 2 + kMessageHeight / 2 + grow));
+    const int top = h - 50, bottom = h - 14;
+    if (m_mode == kOneButton) {
+        if (MControl* ok = GetControl(kOkButton)) ok->SetRect(CRect(100, top, w - 100, bottom));
+    } else if (m_mode == kTwoButtons) {
+        if (MControl* ok = GetControl(kOkButton)) ok->SetRect(CRect(w / 2 - 120, top, w / 2 - 20, bottom));
+        if (MControl* cancel = GetControl(kCancelButton)) cancel->SetRect(CRect(w / 2 + 20, top, w / 2 + 120, bottom));
+    }
+    MarkDefaultButton(m_defaultButton);
+    return resized;
 }
 
 void CUIMessageBox::MarkDefaultButton(UINT button) {
@@ -168,6 +163,9 @@ void CUIMessageBox::ChangeTexts(const CString& message, const CString& title) {
     for (const auto& [id, text] : labels) {
         if (auto* label = dynamic_cast<MControlFont*>(GetControl(id))) label->SetTitle(*text);
     }
+    // Another message may take more lines or fewer: the box fits it again, centred over
+    // its owner as it opened.
+    if (FitToMessage()) CenterWindow();
     if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

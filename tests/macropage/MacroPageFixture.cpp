@@ -21,7 +21,6 @@ int MacroPageTest::boxAnswer = IDOK;
 
 namespace {
 constexpr int kMacroTab = 3;
-constexpr int kMacroRowPitch = 32;     // the macro list's rows
 constexpr int kStepColumnWidth = 240;  // the step list's columns
 
 int RecordBox(HWND, const CString& message, const CString& title, int style) {

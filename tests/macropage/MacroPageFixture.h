@@ -21,6 +21,9 @@
 
 namespace macro_page_test {
 
+// The height of a row of the macro list.
+constexpr int kMacroRowPitch = 32;
+
 // A message box the page showed: (title, message).
 struct ShownBox {
     CString title;

@@ -4,6 +4,7 @@
 // limit, and editing the steps and their pauses by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "MTabCtrl.h"
 #include "MacroListAccess.h"
 #include "MacroPageFixture.h"
+#include "Manager.h"
 #include "PageAccess.h"
 #include "ProgramLoop.h"
 #include "WindowPicture.h"
@@ -971,6 +973,75 @@ TEST_F(MacroPageTest, ThePagesEditsWriteLightTextOnTheirDarkFillClosedAndOpen) {
     PutChildPicture(open, window, rename, typing);
     EXPECT_TRUE(SavePicturePng(open, L"macro_page_rename_open.png"));
     PressEnter();
+}
+
+namespace {
+// The bounds of the pixels of the area that match.
+CRect InkBounds(const WindowPicture& picture, const CRect& area, bool (*matches)(DWORD)) {
+    CRect bounds;
+    for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(picture.cy, static_cast<int>(area.bottom)); ++y) {
+        for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(picture.cx, static_cast<int>(area.right)); ++x) {
+            if (!matches(picture.Rgb(x, y))) continue;
+            bounds = bounds.IsRectEmpty() ? CRect(x, y, x + 1, y + 1) : (bounds | CRect(x, y, x + 1, y + 1));
+        }
+    }
+    return bounds;
+}
+// Red, as the step list's delay editor wrote its digits.
+bool RedInk(DWORD rgb) { return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; }
+bool NearLitRowFill(DWORD rgb) {
+    const DWORD fill = Manager::m_right_bkcolor.ToCOLORREF();
+    const auto within = [](DWORD a, DWORD b) { return std::abs(static_cast<int>(a) - static_cast<int>(b)) <= 6; };
+    return within(rgb >> 16 & 0xFF, GetRValue(fill)) && within(rgb >> 8 & 0xFF, GetGValue(fill)) && within(rgb & 0xFF, GetBValue(fill));
+}
+}  // namespace
+
+// The in-place editors write their text as the row drew it: the rename box shows the
+// macro's name where the row showed it and as large (the name does not jump when the box
+// opens), and the delay editor writes its digits light on the lit row's fill, not red
+// on grey.
+TEST_F(MacroPageTest, InPlaceEditorsWriteTheirTextAsTheRowDrewIt) {
+    MListBox* list = MacrosOf(*dlg).Controls().m_pMacroList;
+    ASSERT_NE(list, nullptr);
+    ClickMacroRow(1);
+    ::SetWindowRgn(window, nullptr, TRUE);
+    const CRect place = list->GetRect();
+    const CRect row(place.left, place.top + kMacroRowPitch, place.right, place.top + 2 * kMacroRowPitch);
+    const CRect before = InkBounds(PaintWindowPicture(window), row, &LightInk);
+    ASSERT_FALSE(before.IsRectEmpty());
+    ClickOn(kIdRenameMacroButton);
+    HWND rename = ::GetFocus();
+    ASSERT_NE(rename, window);
+    WindowPicture open = PaintWindowPicture(window);
+    PutChildPicture(open, window, rename, PrintEditWindow(rename));
+    CRect editPlace;
+    ::GetWindowRect(rename, &editPlace);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&editPlace), 2);
+    const CRect after = InkBounds(open, editPlace, &LightInk);
+    ASSERT_FALSE(after.IsRectEmpty());
+    EXPECT_NEAR(after.left, before.left, 2) << "the name moved sideways";
+    EXPECT_NEAR(after.top, before.top, 1) << "the name moved up or down";
+    EXPECT_NEAR(after.Height(), before.Height(), 1) << "the name changed its size";
+    EXPECT_TRUE(SavePicturePng(open, L"macro_page_rename_over_its_row.png"));
+    PressEnter();
+
+    ClickMacroRow(0);
+    StoreSteps(MacrosOf(*dlg).SelectedMacroId(), 2);
+    ClickMacroRow(0);
+    ASSERT_EQ(ListRows().size(), 2u);
+    ClickStepDelay(0);
+    HWND delay = KeysTarget();
+    ASSERT_NE(delay, nullptr);
+    const WindowPicture digits = PrintEditWindow(delay);
+    ASSERT_FALSE(digits.Empty());
+    const CRect whole(0, 0, digits.cx, digits.cy);
+    EXPECT_EQ(digits.Count(whole, &RedInk), 0u) << "red digits";
+    EXPECT_GT(digits.Count(whole, &LightInk), 3u) << "light digits";
+    EXPECT_GT(digits.Count(whole, &NearLitRowFill), whole.Width() * whole.Height() / 2u) << "the lit row's fill";
+    WindowPicture shown = PaintWindowPicture(window);
+    PutChildPicture(shown, window, delay, digits);
+    EXPECT_TRUE(SavePicturePng(shown, L"macro_page_delay_editor_colours.png"));
+    PressKey(VK_ESCAPE);
 }
 
 // Remembering a macro serves only the copy, which comes as a command: the list offers

@@ -58,15 +58,14 @@ private:
 
 TEST_F(EditTest, InPlaceEditIsAChildOverAnOrdinaryWindowAndAPopupOverALayeredOne) {
     const int size = Manager::GetFontWidth();
-    const int top = kOwnerRect.top + (kOwnerRect.Height() - size - 2) / 2;
     const struct {
         bool layered;
         CRect asked;
-        CRect placed;  // client coordinates
+        CRect placed;  // client coordinates; empty: over the owner's middle line
         DWORD kind;
     } cases[] = {
         {false, CRect(30, 25, 200, 45), CRect(30, 25, 200, 45), WS_CHILD},
-        {false, CRect(), CRect(26, top, 214, top + size + 2), WS_CHILD},
+        {false, CRect(), CRect(), WS_CHILD},
         {true, CRect(30, 25, 200, 45), CRect(30, 25, 200, 45), WS_POPUP},
     };
     for (const auto& c : cases) {
@@ -80,9 +79,22 @@ TEST_F(EditTest, InPlaceEditIsAChildOverAnOrdinaryWindowAndAPopupOverALayeredOne
         EXPECT_TRUE(::IsWindowVisible(edit));
         EXPECT_EQ(edit, ::GetFocus());
         EXPECT_EQ(c.kind, static_cast<DWORD>(::GetWindowLongW(edit, GWL_STYLE)) & (WS_CHILD | WS_POPUP));
-        CRect expected = c.placed;
-        ::MapWindowPoints(dialog.Hwnd(), nullptr, reinterpret_cast<POINT*>(&expected), 2);
-        EXPECT_EQ(expected, ScreenRect(edit));
+        if (c.placed.IsRectEmpty()) {
+            // Inside the owner, 6 pixels in from its sides, a line of its text high and on
+            // its middle, where the owner draws its text.
+            CRect placed = ScreenRect(edit);
+            ::MapWindowPoints(nullptr, dialog.Hwnd(), reinterpret_cast<POINT*>(&placed), 2);
+            EXPECT_EQ(kOwnerRect.left + 6, placed.left);
+            EXPECT_EQ(kOwnerRect.right - 6, placed.right);
+            EXPECT_GE(placed.top, kOwnerRect.top);
+            EXPECT_LE(placed.bottom, kOwnerRect.bottom);
+            EXPECT_GE(placed.Height(), size);
+            EXPECT_NEAR(placed.top + placed.bottom, kOwnerRect.top + kOwnerRect.bottom, 4);
+        } else {
+            CRect expected = c.placed;
+            ::MapWindowPoints(dialog.Hwnd(), nullptr, reinterpret_cast<POINT*>(&expected), 2);
+            EXPECT_EQ(expected, ScreenRect(edit));
+        }
         EXPECT_EQ(CString(L"Row 3"), WindowText(edit));
         EXPECT_TRUE(owner.m_pEdit->IsCreated());
         EXPECT_TRUE(dialog.messages.empty()) << "the first text is no change";
@@ -136,7 +148,7 @@ TEST_F(EditTest, InPlaceEditFontFollowsTheOwnerFont) {
         LOGFONTW used{};
         ASSERT_NE(0, ::GetObjectW(font, sizeof(used), &used));
         EXPECT_EQ(std::wstring(c.face).substr(0, 31), used.lfFaceName);
-        EXPECT_EQ(20, used.lfHeight);
+        EXPECT_EQ(-14, used.lfHeight) << "an em of the owner's size, as the owner draws its text";
         EXPECT_EQ(stock.lfWeight + (c.bold ? 700 : 0), used.lfWeight);
         EXPECT_EQ(c.italic, used.lfItalic != 0);
         EXPECT_EQ(c.underline, used.lfUnderline != 0);

@@ -1,4 +1,6 @@
 // The key value lists on a real window with real mouse messages.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "KeyValueList.h"
 #include "Manager.h"
 #include "PaintManager.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -245,4 +248,47 @@ TEST_F(KeyValueListTest, ListsAsTheUserSeesThem) {
     EXPECT_GT(shot.CountColour(rowArea, 0x646464), 800u);
     EXPECT_GT(shot.CountNear(rowArea, 0xFFFFFF, 40), 150u);
     EXPECT_GT(shot.CountColour(CRect(kLeft + 65, kTop + 145, kLeft + 130, kTop + 210), 0xDC4F2E), 100u);
+}
+
+// The catalogue's captions, shrunk to fit their 40-pixel cells, stay readable on a
+// window shown scaled down (a 1600 x 850 window on 1366 x 768 and 1280 x 720 screens):
+// each caption's tallest line is shown at least 6.5 pixels high (the capitals of a
+// 9-pixel text), and what does not fit at that size is cut inside its cell, never drawn
+// over the gap beside it. Drawn at their smallest size of 9 pixels at 1280 x 720 their
+// capitals were shown 6.4 pixels high.
+TEST_F(KeyValueListTest, ShrunkCaptionsStayReadableOnAWindowShownScaledDown) {
+    const struct {
+        const char* name;
+        double factor;
+        const wchar_t* shot;
+    } screens[] = {{"1920x1080", 1.0, L"key_value_captions_1920x1080.png"},
+                   {"1366x768", 1366.0 / 1600, L"key_value_captions_1366x768.png"},
+                   {"1280x720", 1280.0 / 1600, L"key_value_captions_1280x720.png"}};
+    const wchar_t* captions[] = {L"Calculator", L"Brightness Down", L"Media Select", L"My Computer",
+                                 L"Screen Saver Settings"};
+    const auto white = [](DWORD p) { return (p >> 16 & 0xFF) > 0xA0 && (p >> 8 & 0xFF) > 0xA0 && (p & 0xFF) > 0xA0; };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        WindowScale::SetFactor(dialog.Hwnd(), s.factor);
+        auto* list = Make<KeyValueList2>(L"KeyValueList2", 600, 60);
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < static_cast<int>(std::size(captions)); ++i)
+            list->AddKeyInfo(5, 100 + i, captions[i], L"", CRect(43 * i, 0, 43 * i + 40, 40));
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        ASSERT_FALSE(shot.Empty());
+        for (int i = 0; i < static_cast<int>(std::size(captions)); ++i) {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(captions[i])));
+            const CRect cell(kLeft + 43 * i, kTop, kLeft + 43 * i + 40, kTop + 40);
+            int tallest = 0, run = 0;
+            for (int y = cell.top; y < cell.bottom; ++y) {
+                run = shot.Count(CRect(cell.left, y, cell.right, y + 1), white) > 0 ? run + 1 : 0;
+                tallest = std::max(tallest, run);
+            }
+            EXPECT_GE(tallest * s.factor, 6.5) << "tallest line " << tallest << " px composed";
+            EXPECT_EQ(shot.Count(CRect(cell.right, cell.top, cell.right + 3, cell.bottom), white), 0u) << "spilt";
+        }
+        EXPECT_TRUE(SavePicturePng(s.factor < 1.0 ? PaintShownPicture(dialog.Hwnd()) : shot, s.shot));
+        dialog.Manager().RemoveControl(list);
+    }
+    WindowScale::SetFactor(dialog.Hwnd(), 1.0);
 }

@@ -7,10 +7,13 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "BenchmarkFigure.h"
 #include "GdiScope.h"
 #include "KeyboardTestSupport.h"
+#include "WindowScale.h"
 #include "Manager.h"
 
 namespace {
@@ -396,6 +399,122 @@ TEST_F(KeyboardDrawTest, PerfModeLabelsStayWholeOnTheirCaps) {
         EXPECT_GE(runs[0], 3) << c.code << ": the label is cut at the top";
     }
     dialog.DestroyWindow();
+}
+
+// The calibration view writes a two-line name ("M1" and its step count) as the
+// performance picture does: joined on one line, exactly as the one-line name is drawn,
+// with the readings below it; nothing of the name is cut.
+TEST_F(KeyboardDrawTest, CalibrationViewNamesOfTwoLinesStayWhole) {
+    KeyboardDialog dialog;
+    KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfCheckMode);
+    ASSERT_NE(nullptr, picture);
+    picture->SetKeyItemInfo(kKeyA, L"M1\n(6)", 3, L"");
+    picture->SetKeyItemInfo(kKeyB, L"M1 (6)", 3, L"");
+    const WindowPicture shot = SaveScreenshot(dialog.Hwnd(), "keyboard_calibration_two_line_names");
+    ASSERT_FALSE(shot.Empty());
+    const auto dark = [](DWORD p) { return (p >> 16 & 0xFF) < 0x80 && (p >> 8 & 0xFF) < 0x80 && (p & 0xFF) < 0x80; };
+    // The cap's dark ink as runs of rows: the name, the travel, the maximum.
+    auto inkRuns = [&](int code) {
+        const CRect cap = CapOf(*picture, code);
+        std::vector<std::pair<int, int>> runs;
+        for (int y = cap.top + 1; y < cap.bottom; ++y) {
+            bool ink = false;
+            for (int x = cap.left + 2; x < cap.right - 2 && !ink; ++x) ink = dark(shot.Rgb(x, y));
+            if (!ink) continue;
+            if (!runs.empty() && runs.back().second == y - cap.top)
+                runs.back().second = y - cap.top + 1;
+            else
+                runs.emplace_back(y - cap.top, y - cap.top + 1);
+        }
+        return runs;
+    };
+    auto capPixels = [&](int code) {
+        CRect cap = CapOf(*picture, code);
+        cap.DeflateRect(3, 3);
+        std::vector<DWORD> pixels;
+        for (int y = cap.top; y < cap.bottom; ++y)
+            for (int x = cap.left; x < cap.right; ++x) pixels.push_back(shot.Rgb(x, y));
+        return pixels;
+    };
+    EXPECT_EQ(capPixels(kKeyA), capPixels(kKeyB)) << "two lines read as one";
+    const auto runs = inkRuns(kKeyA);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_GE(runs[0].first, 2) << "the name is cut at the top";
+    dialog.DestroyWindow();
+}
+
+// The rapid-trigger readings in a cap's bottom corners stay readable on a window shown
+// scaled down (a 1600 x 850 window on 1366 x 768 and 1280 x 720 screens): their digits
+// are shown at least 6 pixels high, each in its own half of the cap (a reading that does
+// not fit loses its leading zero). Drawn at 9 pixels they were shown 5 pixels high. A top
+// dead zone of 2 keeps a band at least 2 pixels thick as shown (it blurred into the cap).
+TEST_F(KeyboardDrawTest, PerfReadingsAndDeadZonesStayReadableOnAWindowShownScaledDown) {
+    const struct {
+        const char* name;
+        double factor;
+        const wchar_t* shot;
+    } screens[] = {{"1920x1080", 1.0, nullptr},
+                   {"1366x768", 1366.0 / 1600, L"keyboard_perf_readings_1366x768.png"},
+                   {"1280x720", 1280.0 / 1600, L"keyboard_perf_readings_1280x720.png"}};
+    // The press reading's green and the release reading's purple over the dark cap.
+    const auto pressInk = [](DWORD p) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return g > 0x80 && g > b + 0x10 && g > r + 0x30;
+    };
+    const auto releaseInk = [](DWORD p) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return b > g + 0x20 && r > g + 0x10;
+    };
+    const auto bounds = [](const WindowPicture& shot, const CRect& area, const std::function<bool(DWORD)>& ink) {
+        CRect found;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                if (!ink(shot.Rgb(x, y))) continue;
+                const CRect pixel(x, y, x + 1, y + 1);
+                found = found.IsRectEmpty() ? pixel : (found | pixel);
+            }
+        }
+        return found;
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);
+        ASSERT_NE(nullptr, picture);
+        WindowScale::SetFactor(dialog.Hwnd(), s.factor);
+        Change(*picture, kKeyA, [](KEY_INFO& k) {
+            k.rapidTrigger = 1;
+            k.pressSensitivity = 10;
+            k.releaseSensitivity = 25;
+        });
+        Change(*picture, kKeyB, [](KEY_INFO& k) {
+            k.deadZoneState = 1;
+            k.topDeadZone = 2;
+            k.bottomDeadZone = 5;
+        });
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        ASSERT_FALSE(shot.Empty());
+        const CRect zoned = CapOf(*picture, kKeyB);
+        const DWORD deadTop = Manager::m_deadtop_color.GetValue() & 0xFFFFFF;
+        int band = 0;
+        while (band < zoned.Height() && shot.Rgb(zoned.right - 3, zoned.top + band) == deadTop) ++band;
+        EXPECT_GE(band * s.factor, 2.0) << "top dead zone band " << band << " px composed";
+        const CRect cap = CapOf(*picture, kKeyA);
+        const int middleX = cap.CenterPoint().x, middleY = cap.CenterPoint().y;
+        const CRect press = bounds(shot, CRect(cap.left, middleY, middleX, cap.bottom + 2), pressInk);
+        const CRect release = bounds(shot, CRect(middleX, middleY, cap.right, cap.bottom + 2), releaseInk);
+        ASSERT_FALSE(press.IsRectEmpty());
+        ASSERT_FALSE(release.IsRectEmpty());
+        EXPECT_GE(press.Height() * s.factor, 6.0) << "press reading " << press.Height() << " px composed";
+        EXPECT_GE(release.Height() * s.factor, 6.0) << "release reading " << release.Height() << " px composed";
+        EXPECT_GE(press.left, cap.left);
+        EXPECT_LE(release.right, cap.right);
+        EXPECT_LE(press.bottom, cap.bottom);
+        if (s.shot) {
+            EXPECT_TRUE(SavePicturePng(PaintShownPicture(dialog.Hwnd()), s.shot));
+        }
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(KeyboardDrawTest, ScreenshotOfEveryMode) {

@@ -242,10 +242,15 @@ TEST_F(ProfileListTest, TheEditorRenamesTheSelectedRowAndReportsAChangedName) {
     ASSERT_TRUE(EditorShown());
     EXPECT_EQ(Editor(), ::GetFocus());
     list->GetTextRect(place);
-    // Over the name: past the icon, short of the press area, a font size + 6 high.
+    // Over the name: past the icon, short of the press area, inside the row, a line of
+    // the list's text high and on the row's middle, where the row draws the name.
     const int size = Manager::GetFontWidth();
-    const int top = BoxTop(1) + (33 - size - 6) / 2;
-    EXPECT_EQ(CRect(kPlace.left + 32, top, kPlace.left + 160, top + size + 6), place);
+    EXPECT_EQ(kPlace.left + 32, place.left);
+    EXPECT_EQ(kPlace.left + 160, place.right);
+    EXPECT_GE(place.top, BoxTop(1));
+    EXPECT_LE(place.bottom, BoxTop(1) + 33);
+    EXPECT_GE(place.Height(), size);
+    EXPECT_NEAR(place.top + place.bottom, 2 * BoxTop(1) + 33, 4);
     EXPECT_EQ(place, EditorPlace());
     EXPECT_EQ(CString(L"Profile 2"), WindowText(Editor()));
     DWORD start = 0, end = 0;

@@ -279,9 +279,15 @@ TEST_F(RecordListTest, TheDelayEditorOpensOnTheDelayColumnAndStoresWhatWasTyped)
     EXPECT_EQ(3u, end);
     CRect place;
     list->GetTextRect(place);
+    // Over the delay column, inside the row, a line of the list's text high and on the
+    // row's middle, where the row draws the delay.
     const int size = Manager::GetFontWidth();
-    const int top = RowTop(0) + (kPitch - size) / 2 - 3;
-    EXPECT_EQ(CRect(kPlace.left + 2 * kColumn, top, kPlace.left + 3 * kColumn, top + size + 3), place);
+    EXPECT_EQ(kPlace.left + 2 * kColumn, place.left);
+    EXPECT_EQ(kPlace.left + 3 * kColumn, place.right);
+    EXPECT_GE(place.top, RowTop(0));
+    EXPECT_LE(place.bottom, RowTop(0) + kPitch);
+    EXPECT_GE(place.Height(), size);
+    EXPECT_NEAR(place.top + place.bottom, 2 * RowTop(0) + kPitch, 4);
     EXPECT_EQ(place, EditorPlace());
 
     TypeOver(L"25x0");

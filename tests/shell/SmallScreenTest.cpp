@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "AppMessage.h"
 #include "DialogTestSupport.h"
 #include "FrameControls.h"
 #include "TestKeyboardDlg.h"
 #include "MTabCtrl.h"
+#include "MText.h"
 #include "MainWindowFixture.h"
 #include "PaintManager.h"
 #include "LanguageText.h"
@@ -429,6 +432,150 @@ TEST_F(SmallScreenTest, PopupMenusAndMessageBoxesOpenScaledInsideTheWorkAreaAndT
         ::GetWindowRect(window, &main);
         EXPECT_NEAR((box.placed.left + box.placed.right) / 2, (main.left + main.right) / 2, 1);
         EXPECT_NEAR((box.placed.top + box.placed.bottom) / 2, (main.top + main.bottom) / 2, 1);
+    }
+    ::SendMessageW(window, WM_SETTING_LANGUAGE, savedLanguage, 0);
+}
+
+// Every wrapped label the pages show holds its text: the height its lines take at its
+// width, as it lays them out, is no more than its own, in both languages.
+TEST_F(SmallScreenTest, EveryWrappedLabelOfThePagesHoldsItsText) {
+    ASSERT_NE(Open(), nullptr);
+    const int savedLanguage = g_nLanguageId;
+    MTabCtrl* tabs = dlg->Frame().Controls().pageTabs;
+    dlg->Frame().Controls().homePanel->SetVisible(FALSE);
+    tabs->SetVisible(TRUE);
+    PaintManager* manager = dlg->Frame().Controls().background->GetManager();
+    std::function<void(std::vector<MControl*>&)> walk = [&](std::vector<MControl*>& controls) {
+        for (MControl* control : controls) {
+            if (!control->IsVisible()) continue;
+            if (auto* label = dynamic_cast<MText*>(control); label && label->IsMultiLine()) {
+                const CRect place = label->GetRect();
+                EXPECT_LE(label->TextHeight(place.Width()), place.Height())
+                    << testing::PrintToString(std::wstring(label->GetTitle().str())) << " in " << RectText(place);
+            }
+            walk(*control->GetControls());
+        }
+    };
+    for (int language : {1033, 2052}) {
+        SCOPED_TRACE(language);
+        ::SendMessageW(window, WM_SETTING_LANGUAGE, language, 0);
+        for (int tab = 0; tab < 5; ++tab) {
+            SCOPED_TRACE(testing::Message() << "page " << tab);
+            ClickShown(Shown(POINT{115, 125 + 60 * tab}));
+            ASSERT_EQ(tabs->GetSelectItem(), tab);
+            walk(*manager->GetControls());
+        }
+    }
+    ::SendMessageW(window, WM_SETTING_LANGUAGE, savedLanguage, 0);
+}
+
+// The rows of the area holding ink: pixels unlike the area's first pixel (the plain
+// inside of a box) in any of red, green and blue by more than a quarter.
+std::vector<int> InkRows(const WindowPicture& picture, const CRect& area) {
+    const DWORD back = picture.Rgb(area.left, area.top);
+    const auto unlike = [back](DWORD rgb) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((back >> shift) & 0xFF)) > 64)
+                return true;
+        }
+        return false;
+    };
+    std::vector<int> rows;
+    for (int y = area.top; y < area.bottom; ++y) {
+        if (picture.Count(CRect(area.left, y, area.right, y + 1), unlike) > 0) rows.push_back(y);
+    }
+    return rows;
+}
+
+// The runs of consecutive rows: the lines of text drawn.
+int RunsOf(const std::vector<int>& rows) {
+    int runs = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows[i] != rows[i - 1] + 1) ++runs;
+    }
+    return runs;
+}
+
+// A notice over the window holds every line of its message, at every screen size: the
+// box grows to the height its message label lays its lines out in (also when a shown
+// notice is given a longer message), the label draws as many lines as it measured and
+// none is cut at the label's top or bottom, and the box stays inside the work area. The
+// long notices of the settings file (read-only, damaged) and of changes the keyboard did
+// not take, and a question; the box as shown is saved for a person to look at.
+TEST_F(SmallScreenTest, NoticesHoldEveryLineOfTheirMessageAtEveryScreenSize) {
+    const struct {
+        const char* name;
+        RECT work;
+        const wchar_t* picture;
+    } screens[] = {
+        {"1920x1080", {0, 0, 1920, 1040}, L"small_screen_1920x1080_notice_en.png"},
+        {"1366x768", {0, 0, 1366, 728}, L"small_screen_1366x768_notice_en.png"},
+        {"1280x720", {0, 0, 1280, 680}, L"small_screen_1280x720_notice_en.png"},
+    };
+    const int savedLanguage = g_nLanguageId;
+    WindowScale::SetWorkAreaOverride(&screens[0].work);
+    ASSERT_NE(Open(), nullptr);
+    ::SendMessageW(window, WM_SETTING_LANGUAGE, 1033, 0);
+    const auto formatted = [](int id, const wchar_t* part) {
+        CString text;
+        text.Format(GetLanguageText(L"KB.DIALOG", id), part);
+        return text;
+    };
+    const CString file = L"C:\\Users\\Someone\\AppData\\Roaming\\Tavrel\\Koru\\settings.db";
+    // In the order they are shown: a shown notice takes the next one's texts.
+    const struct {
+        const char* name;
+        CString message;
+    } messages[] = {
+        {"question", GetLanguageText(L"KB.DIALOG", 280)},
+        {"settings file read-only", formatted(1775, file)},
+        {"settings file damaged", formatted(1750, file + L".damaged")},
+        {"changes not taken", formatted(1761, L"key travel settings, keyboard settings")},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        WindowScale::SetWorkAreaOverride(&s.work);
+        dlg->PlaceInWorkArea(s.work);
+        for (const auto& m : messages) {
+            SCOPED_TRACE(m.name);
+            ShowNotice(window, m.message, GetLanguageText(L"KB.DIALOG", 1774));
+            HWND notice = ShownNotice();
+            MDialog* box = dialog_test::DialogOf(notice);
+            ASSERT_NE(box, nullptr);
+            auto* label = dynamic_cast<MText*>(box->GetControl(CUIMessageBox::kMessageText));
+            ASSERT_NE(label, nullptr);
+            ASSERT_EQ(dialog_test::TitleOf(label), m.message);
+            const CRect place = label->GetRect();
+            const int height = label->TextHeight(place.Width());
+            const int lineHeight = label->TextHeight(100000);   // the message on one line
+            ASSERT_GT(lineHeight, 0);
+            EXPECT_LE(height, place.Height()) << "label " << RectText(place);
+            const int lines = (height + lineHeight / 2) / lineHeight;
+            EXPECT_GT(lines, 1);
+            const WindowPicture drawn = PaintWindowPicture(notice);
+            ASSERT_FALSE(drawn.Empty());
+            const std::vector<int> rows = InkRows(drawn, place);
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(RunsOf(rows), lines);
+            EXPECT_GT(rows.front(), place.top) << "the first line is cut";
+            EXPECT_LT(rows.back(), place.bottom - 1) << "the last line is cut";
+            RECT placed{};
+            ::GetWindowRect(notice, &placed);
+            EXPECT_TRUE(Inside(placed, s.work)) << RectText(placed);
+            if (m.message == messages[1].message) {
+                const bool scaled = WindowScale::Factor(notice) < 1.0;
+                EXPECT_TRUE(SavePicturePng(scaled ? PaintShownPicture(notice) : drawn, s.picture));
+            }
+        }
+        // OK, clicked where it is shown.
+        HWND notice = ShownNotice();
+        MDialog* box = dialog_test::DialogOf(notice);
+        ASSERT_TRUE(box && box->GetControl(CUIMessageBox::kOkButton));
+        POINT ok = box->GetControl(CUIMessageBox::kOkButton)->GetRect().CenterPoint();
+        WindowScale::ComposedToScreen(notice, &ok);
+        ::ScreenToClient(notice, &ok);
+        dialog_test::Click(notice, ok.x, ok.y);
+        EXPECT_TRUE(PumpUntil([] { return ShownNotice() == nullptr; }, 5000));
     }
     ::SendMessageW(window, WM_SETTING_LANGUAGE, savedLanguage, 0);
 }

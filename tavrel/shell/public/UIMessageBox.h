@@ -42,6 +42,9 @@ public:
     UINT DefaultButton() const { return m_defaultButton; }
 
 private:
+    // The box as tall as its message needs, and its controls placed for that height; true
+    // when the box changed its height.
+    bool FitToMessage();
     void MarkDefaultButton(UINT button);
     UINT m_defaultButton = kOkButton;
     CString m_title;
