@@ -22,6 +22,17 @@ function(project_warnings_as_errors)
   endforeach()
 endfunction()
 
+# GCC 12 warns of a copy out of bounds inside the standard library's std::wstring made
+# from a short literal, inlined into the test programs' many such strings (a false
+# positive of its -Warray-bounds, seen on the 32-bit target). The tests leave that
+# warning out; the product code keeps it.
+function(project_test_warnings)
+  project_cxx_targets(targets ${ARGN})
+  foreach(target IN LISTS targets)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>)
+  endforeach()
+endfunction()
+
 # Programs and DLLs that pass C++ objects or exceptions across modules share libgcc and
 # libstdc++ as DLLs; the standalone updater links everything statically.
 function(project_shared_runtime target)
