@@ -227,10 +227,17 @@ namespace {
 // its controls' drawing caches, and one shown again shows them: a switch back to a page
 // draws again only what changed there meanwhile (every control of a page was drawn anew
 // at each switch, the keyboard picture and the framed areas taking most of the time).
+void ReleaseSpareDrawings(MControl* control) {
+    control->ReleaseSpareDrawingCaches();
+    ScopedLock lock(control->GetControlsLock());
+    for (MControl* child : *control->GetControls()) ReleaseSpareDrawings(child);
+}
+
 void ShowPage(MControl* page, BOOL show) {
     if (!page || !page->IsVisible() == !show) return;
     page->SetVisible(show, FALSE);
     page->UpdateControl(FALSE, TRUE);
+    if (!show) ReleaseSpareDrawings(page);
 }
 
 // What a control and every control in it drew is stale: drawn anew when next shown.

@@ -1,5 +1,8 @@
 #include "CArea.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ControlCache.h"
 #include "ControlFactory.h"
 #include "MPanel.h"
@@ -102,14 +105,34 @@ void CRoundArea::DrawControl(HDC& dc, CRect clip) {
     });
 }
 
-// An opaque area without a frame is written straight into the window's 32-bit surface:
-// that costs no more than copying a kept picture of it, and the picture of a panel takes
-// megabytes (and, the first time, the time to touch them).
+// An opaque area is written straight into the window's 32-bit surface: that costs no
+// more than copying a kept picture of it, and the picture of a panel takes megabytes
+// (and, the first time, the time to touch them). A frame is the outer shape in the
+// frame's colour with the inner shape in the fill's colour over it: the band the frame's
+// pen covers (centred on the shape drawn one frame width inside the area).
 bool CRoundArea::DrawOpaqueFill(HDC dc, const CRect& clip) {
-    if (m_bFrame) return false;
     const bool round = m_bRound && m_rect.Width() >= 10 && m_rect.Height() >= 10;
-    const bool drawn = round ? FillOpaqueRoundRect(dc, m_rect, clip, static_cast<float>(m_nRadius), m_fillColor)
-                             : FillOpaqueRect(dc, m_rect, clip, m_fillColor);
+    const auto fill = [&](const CRect& rect, float radius, Gdiplus::Color colour) {
+        return round ? FillOpaqueRoundRect(dc, rect, clip, radius, colour) : FillOpaqueRect(dc, rect, clip, colour);
+    };
+    bool drawn = false;
+    if (!m_bFrame) {
+        drawn = fill(m_rect, static_cast<float>(m_nRadius), m_fillColor);
+    } else if (m_frameColor.GetA() == 255 && m_fillColor.GetA() == 255 && m_nFrameWidth > 0) {
+        const int width = m_nFrameWidth;
+        const int outerInset = width / 2;
+        const int innerInset = outerInset + width;
+        CRect outer = m_rect, inner = m_rect;
+        outer.DeflateRect(outerInset, outerInset);
+        inner.DeflateRect(innerInset, innerInset);
+        const float outerRadius = static_cast<float>(m_nRadius + width - outerInset);
+        const float innerRadius = static_cast<float>(std::max(1, m_nRadius + width - innerInset));
+        // Both shapes or neither: the inner one's corners must fit inside it (the outer
+        // one is larger), and the surface is the same for both.
+        const int innerCorner = static_cast<int>(std::ceil(innerRadius)) + 1;
+        const bool innerFits = round ? inner.Width() >= 2 * innerCorner && inner.Height() >= 2 * innerCorner : !inner.IsRectEmpty();
+        drawn = innerFits && fill(outer, outerRadius, m_frameColor) && fill(inner, innerRadius, m_fillColor);
+    }
     if (!drawn) return false;
     m_memSurface.Reset();
     m_bUpdate = 1;   // drawn as it is now: not a stale picture to be drawn whole

@@ -130,6 +130,8 @@ void MControl::OnPositionChange() {}
 
 void MControl::ReleaseOwnDrawingCaches() {}
 
+void MControl::ReleaseSpareDrawingCaches() {}
+
 MControl* MControl::TopControlAt(const CRect& area) {
     CRect common;
     if (!m_bVisible || !common.IntersectRect(&m_rect, &area)) return nullptr;

@@ -80,6 +80,9 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         ReleaseSurfaceOfOtherSize();
         return 1;
+    case WM_SHOWWINDOW:
+        if (!wParam && m_releaseSurfaceWhenHidden && m_surface) m_surface->Reset();
+        return 0;
     case WM_DESTROY:
         RevokeDropTarget();
         // A window must not end with properties.

@@ -825,3 +825,4 @@ HBITMAP PaintManager::GetDropBitmap(MControl* control, const CRect& part, DWORD)
 HBITMAP PaintManager::GenerateBitmap(MControl* control, const CRect& rect, DWORD color) {
     return RenderControlPart(control, rect, CSize(rect.right, rect.bottom), rect, color);
 }
+

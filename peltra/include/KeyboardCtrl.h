@@ -370,6 +370,11 @@ protected:
     // The picture's own caches (canvas, backdrop, stamps, the looks drawn) go with the
     // control's when it is hidden.
     void ReleaseOwnDrawingCaches() override;
+    // A picture out of view in a mode that draws every key again at each change (its
+    // page relabels its keys when shown) frees its finished picture and keeps the
+    // backdrop the next one is drawn over; the modes that redraw changed keys only keep
+    // both, shown again as they are.
+    void ReleaseSpareDrawingCaches() override;
     // Whether the mode draws again only the keys whose look changed.
     bool RedrawsChangedKeys() const { return m_nMode == PerfMode || m_nMode == LightMode; }
     // Applies change to the key under the lock the caller holds; in the modes that draw

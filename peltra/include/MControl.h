@@ -91,6 +91,10 @@ public:
     // A control being hidden frees the drawing caches of its own (kept pictures, stamps);
     // the library frees the cache surfaces every control has. The base keeps none.
     virtual void ReleaseOwnDrawingCaches();
+    // The control's page went out of view (a tab strip's other page is shown): frees
+    // what the control can draw again without changing what it shows when the page
+    // comes back. The base keeps everything.
+    virtual void ReleaseSpareDrawingCaches();
     // The control drawn last over any part of `area` among this control and those in it
     // (a control in it is drawn after it), or null when none of them is visible there. A
     // control that draws the controls in it elsewhere than at their rectangles answers

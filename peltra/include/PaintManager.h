@@ -129,6 +129,9 @@ public:
     void GetWindowMinSize(int& cx, int& cy);
     void GetWindowManSize(int& cx, int& cy);
     void SetLayeredWindow(BOOL layered) { m_bLayered = layered; }
+    // A window kept hidden between its shows (a dialog built once) frees its surface
+    // when hidden: shown again, it is put together anew from its controls' kept pictures.
+    void SetReleaseSurfaceWhenHidden(bool release) { m_releaseSurfaceWhenHidden = release; }
     BOOL IsLayered() const { return m_bLayered; }
     void EnableWndDrag(BOOL enable) { m_bWndDrag = enable; }
     LRESULT SendMessageW(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -429,6 +432,7 @@ protected:
     GdiObject<HBITMAP> m_hDroppedBitmap;
     HWND m_hDropRegistered = nullptr;
     BOOL m_bLayered = 0;
+    bool m_releaseSurfaceWhenHidden = false;
     Gdiplus::Image* m_pBkImage = nullptr;  // the background image, held by m_bkImageHolder
     SharedImages::Image m_bkImageHolder;
     int m_nBkWidth = 0;

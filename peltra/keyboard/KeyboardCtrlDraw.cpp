@@ -274,6 +274,13 @@ void KeyboardCtrl::ReleaseOwnDrawingCaches() {
     m_drawn = DrawnKeyLooks();
 }
 
+void KeyboardCtrl::ReleaseSpareDrawingCaches() {
+    if (RedrawsChangedKeys()) return;
+    m_canvas.Release();
+    ScopedLock lock(m_keyLock);
+    m_drawn = DrawnKeyLooks();
+}
+
 Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {
     const CString chosen = face.IsEmpty() ? Manager::GetFontName() : face;
     return m_fonts.Get(chosen, size, GetFontStyle(), [this](const wchar_t* name) { return GetFontFamily(name); });

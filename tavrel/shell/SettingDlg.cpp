@@ -242,6 +242,8 @@ LRESULT SettingDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL SettingDlg::OnInitDialog() {
     MDialog::OnInitDialog();
+    // Kept hidden between opens: its window's surface is freed while it is not shown.
+    m_PaintManager.SetReleaseSurfaceWhenHidden(true);
     EnableWndDrag(FALSE);
     const Gdiplus::Color back = Manager::m_left_bkcolor;
     m_PaintManager.SetBackColor(RGB(back.GetR(), back.GetG(), back.GetB()), 0);
