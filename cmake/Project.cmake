@@ -23,13 +23,14 @@ function(project_warnings_as_errors)
 endfunction()
 
 # GCC 12 warns of a copy out of bounds inside the standard library's std::wstring made
-# from a short literal, inlined into the test programs' many such strings (a false
-# positive of its -Warray-bounds, seen on the 32-bit target). The tests leave that
-# warning out; the product code keeps it.
+# from a short literal, inlined into the test programs' many such strings (false
+# positives of its -Warray-bounds and -Wstringop-overread, seen on the 32-bit target).
+# The tests leave those two warnings out; the product code keeps them.
 function(project_test_warnings)
   project_cxx_targets(targets ${ARGN})
   foreach(target IN LISTS targets)
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>
+      $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overread>)
   endforeach()
 endfunction()
 
