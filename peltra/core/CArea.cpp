@@ -128,10 +128,12 @@ bool CRoundArea::DrawOpaqueFill(HDC dc, const CRect& clip) {
         const float outerRadius = static_cast<float>(m_nRadius + width - outerInset);
         const float innerRadius = static_cast<float>(std::max(1, m_nRadius + width - innerInset));
         // Both shapes or neither: the inner one's corners must fit inside it (the outer
-        // one is larger), and the surface is the same for both.
+        // one is larger), and the surface is the same for both. A plain rectangle is
+        // filled whole first, as far as its edge outside the frame.
         const int innerCorner = static_cast<int>(std::ceil(innerRadius)) + 1;
         const bool innerFits = round ? inner.Width() >= 2 * innerCorner && inner.Height() >= 2 * innerCorner : !inner.IsRectEmpty();
-        drawn = innerFits && fill(outer, outerRadius, m_frameColor) && fill(inner, innerRadius, m_fillColor);
+        drawn = innerFits && (round || fill(m_rect, 0.0f, m_fillColor)) && fill(outer, outerRadius, m_frameColor) &&
+                fill(inner, innerRadius, m_fillColor);
     }
     if (!drawn) return false;
     m_memSurface.Reset();

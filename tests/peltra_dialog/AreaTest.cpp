@@ -110,16 +110,31 @@ TEST_F(AreaTest, RoundAreaRoundsOnlyWhenLargeEnough) {
     }
 }
 
+// A framed area, round or plain, drawn on a window's 32-bit surface: the frame's band
+// lies one half frame width inside the edge, the fill inside and (plain) outside it, and
+// a round area's corner leaves the window as it was.
 TEST_F(AreaTest, RoundAreaFramesAndPlainRectangles) {
-    CRoundArea area(&parent, 3, CRect(0, 0, 40, 40), TRUE, TRUE);
-    area.SetColor(Gdiplus::Color(255, 200, 100, 50));
-    area.SetRound(FALSE);
-    area.SetFrame(TRUE, Gdiplus::Color(255, 0, 0, 255), 2);
-    Surface surface(50, 50, RGB(0, 0, 0));
-    area.Draw(surface.Dc(), CRect(0, 0, 50, 50));
-    EXPECT_EQ(RGB(200, 100, 50), surface.At(0, 0));
-    EXPECT_EQ(RGB(0, 0, 255), surface.At(2, 20));
-    EXPECT_EQ(RGB(200, 100, 50), surface.At(20, 20));
+    const struct {
+        BOOL round;
+        int frameWidth;
+        int frameAt;   // a column of the frame's band, at the middle row
+    } cases[] = {{FALSE, 2, 2}, {FALSE, 1, 0}, {TRUE, 2, 2}, {TRUE, 1, 0}};
+    constexpr COLORREF kWindow = RGB(0, 0, 0), kFill = RGB(200, 100, 50), kFrame = RGB(0, 0, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.round ? "round" : "plain") << ", frame " << c.frameWidth);
+        CRoundArea area(&parent, 3, CRect(0, 0, 40, 40), TRUE, TRUE);
+        area.SetColor(Gdiplus::Color(255, 200, 100, 50));
+        area.SetRound(c.round);
+        area.SetFrame(TRUE, Gdiplus::Color(255, 0, 0, 255), c.frameWidth);
+        Surface surface(50, 50, kWindow);
+        area.Draw(surface.Dc(), CRect(0, 0, 50, 50));
+        EXPECT_EQ(c.round ? kWindow : kFill, surface.At(0, 0));
+        EXPECT_EQ(kFrame, surface.At(c.frameAt, 20));
+        EXPECT_EQ(kFrame, surface.At(20, c.frameAt));
+        EXPECT_EQ(kFill, surface.At(c.frameAt + c.frameWidth + 1, 20));
+        EXPECT_EQ(kFill, surface.At(20, 20));
+        EXPECT_EQ(kWindow, surface.At(45, 45)) << "nothing outside the area";
+    }
 }
 
 // An opaque round area is written straight into a 32-bit window surface, its straight
