@@ -128,7 +128,8 @@ TEST_F(AreaTest, RoundAreaFramesAndPlainRectangles) {
         area.SetFrame(TRUE, Gdiplus::Color(255, 0, 0, 255), c.frameWidth);
         Surface surface(50, 50, kWindow);
         area.Draw(surface.Dc(), CRect(0, 0, 50, 50));
-        EXPECT_EQ(c.round ? kWindow : kFill, surface.At(0, 0));
+        // A plain area's corner: its fill outside a frame that starts inside the edge.
+        EXPECT_EQ(c.round ? kWindow : (c.frameAt > 0 ? kFill : kFrame), surface.At(0, 0));
         EXPECT_EQ(kFrame, surface.At(c.frameAt, 20));
         EXPECT_EQ(kFrame, surface.At(20, c.frameAt));
         EXPECT_EQ(kFill, surface.At(c.frameAt + c.frameWidth + 1, 20));

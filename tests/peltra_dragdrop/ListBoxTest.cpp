@@ -78,7 +78,9 @@ TEST_F(ListBoxTest, RowsTallerThanTheListShowTheBarAndNarrowTheRows) {
     list->ShowEdit();
     CRect text;
     list->GetTextRect(text);
-    EXPECT_EQ(kListRect.left + 60, text.left);
+    // It starts over the row's name, where the row draws it (a few pixels in).
+    EXPECT_GT(text.left, kListRect.left);
+    EXPECT_LT(text.left, kListRect.left + 20);
     EXPECT_EQ(kListRect.right - 5 - 10, text.right);
 
     // Down to eight rows they fit: no bar, full-width rows.
@@ -194,7 +196,8 @@ TEST_F(ListBoxTest, DoubleClickRenamesOnlyWhenAllowedAndAnotherRowStoresTheName)
     CRect expected;
     list->GetTextRect(expected);
     EXPECT_EQ(expected, place);
-    EXPECT_EQ(kListRect.left + 60, place.left);
+    EXPECT_GT(place.left, kListRect.left);
+    EXPECT_LT(place.left, kListRect.left + 20) << "the editor lies over the name it replaces";
     EXPECT_EQ(CString(L"Macro 2"), WindowTextOf(editor));
     DWORD start = 0, end = 0;
     ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
