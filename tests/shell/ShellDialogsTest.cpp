@@ -783,6 +783,24 @@ TEST_F(ShellWindowTest, ASlowWriteShowsItselfAndACloseWaitsForItsEnd) {
     keyboard.SetAnswerLatency(0);
 }
 
+// A light-mode write on a keyboard that answers in 800 ms takes seconds: it shows its wait
+// box as every other write does, and the box goes with the write.
+TEST_F(ShellWindowTest, ASlowLightModeWriteShowsItsWaitBoxUntilItEnds) {
+    ASSERT_NE(OpenConnected(), nullptr);
+    keyboard.SetAnswerLatency(800);
+    dlg->QueueTask(kTaskSendLightMode);
+    ASSERT_TRUE(PumpUntil([] { return FindDialogWindow(L"WaitDlg") != nullptr; }, 20000))
+        << "a light-mode write of seconds showed no wait box";
+    HWND wait = FindDialogWindow(L"WaitDlg");
+    EXPECT_EQ(TitleOf(DialogOf(wait), WaitDlg::kCaption), WaitDlg::CaptionOfTask(kTaskSendLightMode));
+    PumpFor(200);
+    SaveWindowPicture(FindDialogWindow(L"WaitDlg"), L"writing_the_light_mode.png");
+    EXPECT_TRUE(PumpUntil([&] { return FindDialogWindow(L"WaitDlg") == nullptr && dlg->Worker().Tasks().Count() == 0; }, 60000))
+        << "the wait box outlived the write";
+    EXPECT_EQ(dlg->Session().Due().Tables(), 0) << "the light mode was written";
+    keyboard.SetAnswerLatency(0);
+}
+
 TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {
     OwnerWindow owner;
     struct Case {
