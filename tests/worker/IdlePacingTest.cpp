@@ -194,10 +194,7 @@ TEST(LiveColorScheduleTest, AChangedAnswerWaitsForThePictureToShowIt) {
 // every step at the frame pace. The test keeps the clock, so the reads follow the steps'
 // times whatever the load of the machine running them.
 TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTheyChange) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     CreateMainWindow(true);
     seen.foreground = window;
     dlg.Shared().Connected() = 1;
@@ -242,10 +239,7 @@ TEST_F(WorkerTest, TheLiveColoursAreReadRarelyWhileTheyStandStillAndOftenWhileTh
 // own time up to 40 or 100 ms), the colours are read about as often as with answers at
 // once: two reads a period or fewer on average, counted over the keyboard's own periods.
 TEST_F(WorkerTest, TheLiveColoursAreReadAtTheKeyboardsPeriodWhateverTheTimingOfItsAnswers) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     CreateMainWindow(true);
     seen.foreground = window;
     dlg.Shared().Connected() = 1;
@@ -288,10 +282,7 @@ TEST_F(WorkerTest, TheLiveColoursAreReadAtTheKeyboardsPeriodWhateverTheTimingOfI
 // instead of one every 10 ms; a queued task still runs at once, long before the worker's
 // waits (two minutes here) would have ended by themselves.
 TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     CreateMainWindow(false);
     seen.foreground = window;
     dlg.Shared().Connected() = 1;
@@ -336,10 +327,7 @@ TEST_F(WorkerTest, AQuietWorkerWaitsForTasksInsteadOfWakingEveryPeriod) {
 // comes then is taken at once, long before that wait (two minutes here) would have ended
 // by itself; so is a task.
 TEST_F(WorkerTest, AQuietPageWaitsForTheKeyboardsNextReportInsteadOfPollingForIt) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     CreateMainWindow(true);
     seen.foreground = window;
     dlg.Shared().Connected() = 1;

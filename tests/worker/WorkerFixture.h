@@ -244,6 +244,14 @@ protected:
     TestKeyboardDlg dlg{ProgramPages(), seen.Parts()};
     HWND window = nullptr;
 
+    // The simulated keyboard added as the selected device (entry 101) and opened.
+    void OpenTheKeyboard() {
+        manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
+        manager.SetSelectedEntryId(101);
+        manager.OpenAllDevices();
+        manager.SetOpen(true);
+    }
+
     void SetUp() override {
         keyboard.Reset();
         OwnDeviceTest::SetUp();

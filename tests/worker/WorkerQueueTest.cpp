@@ -33,10 +33,7 @@ TEST_F(WorkerTest, TasksReachTheStepInOrderOnePerStep) {
 }
 
 TEST_F(WorkerTest, TasksThatNeedTheKeyboardAreDroppedWhileNoneIsReady) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     keyboard.ClearReceived();
     struct Case {
         int code;
@@ -80,10 +77,7 @@ TEST_F(WorkerTest, AWaitDialogWaitsForItsOwnTaskNotForTheTasksAheadOfIt) {
 }
 
 TEST_F(WorkerTest, ATaskOfAReadyKeyboardRunsAndThenEndsItsWaitDialog) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     dlg.Shared().Connected() = 1;
     dlg.Shared().Ready() = 1;
     // The key page has selected a profile and the database is open: a key map is built
@@ -150,10 +144,7 @@ TEST_F(WorkerTest, FirstConnectRunsOncePerProcess) {
 }
 
 TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     CreateMainWindow(true);
     seen.foreground = window;
     dlg.Shared().Connected() = 1;
@@ -200,10 +191,7 @@ TEST_F(WorkerTest, IdleStepsPollOnOtherPagesAndReadLiveColoursOnTheLightingPage)
 }
 
 TEST_F(WorkerTest, AWindowInFrontOfTheLightingPageStopsTheLiveColours) {
-    manager.AddDevice({0xFEED, 0x5ED0, L"", 101});
-    manager.SetSelectedEntryId(101);
-    manager.OpenAllDevices();
-    manager.SetOpen(true);
+    OpenTheKeyboard();
     CreateMainWindow(true);   // 1600 pixels wide from x = 100
     dlg.Shared().Connected() = 1;
     dlg.Shared().ShownPage() = kLightPage;
