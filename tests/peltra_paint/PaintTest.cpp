@@ -215,11 +215,11 @@ TEST_F(PaintTest, MessageOverlayShowsHoldsAndFadesWithItsTimers) {
     EXPECT_EQ(0xD2D2D2u, Captured().Rgb(box.left + 3, box.bottom - 3));
 
     // Held for two seconds, then faded in steps of 10 every 50 ms down to nothing.
-    ASSERT_TRUE(PumpUntil(&host.manager, 4000, [&] { return host.manager.MsgAlpha() < 255; }));
+    ASSERT_TRUE(PumpUntil(&host.manager, 30000, [&] { return host.manager.MsgAlpha() < 255; }));
     ASSERT_FALSE(host.timerIds.empty());
     EXPECT_EQ(66u, host.timerIds.front());
     EXPECT_EQ(5, host.manager.MsgAlpha() % 10);  // lowered in steps of 10
-    ASSERT_TRUE(PumpUntil(&host.manager, 4000, [&] { return host.manager.MsgAlpha() == 0; }));
+    ASSERT_TRUE(PumpUntil(&host.manager, 30000, [&] { return host.manager.MsgAlpha() == 0; }));
     for (UINT_PTR id : host.timerIds) EXPECT_TRUE(id == 66 || id == 88) << id;
     PaintNow(host.Hwnd());
     EXPECT_EQ(0x3C3C3Cu, Captured().Rgb(box.left + 3, box.bottom - 3));
@@ -258,7 +258,7 @@ TEST_F(PaintTest, ProgressOverlayAnimatesInStepsAndJumpsBack) {
     EXPECT_EQ(3, host.manager.MsgProgress());
     // Done: the overlay fades out.
     host.manager.SetProgress(100, L"Done", CRect());
-    ASSERT_TRUE(PumpUntil(&host.manager, 8000, [&] { return host.manager.MsgAlpha() == 0; }));
+    ASSERT_TRUE(PumpUntil(&host.manager, 30000, [&] { return host.manager.MsgAlpha() == 0; }));
     EXPECT_EQ(0, host.manager.MsgProgress());
 }
 

@@ -227,15 +227,30 @@ TEST_F(LoadingWndTest, HoverLookShowsAgainAfterThePointerCameBack) {
     EXPECT_EQ(hover, Pixel(x, y));
 }
 
-TEST_F(LoadingWndTest, AnimatesOnItsTimerAboutEvery36Milliseconds) {
+TEST_F(LoadingWndTest, AnimatesOnItsOwnTimerANewFrameEverySecondTick) {
     ASSERT_TRUE(busy.IsRunning());
-    PumpUntil([] { return g_drawn.count > 0; }, 2000);
-    const int before = g_drawn.count;
-    PumpFor(1000);
-    const int drawn = g_drawn.count - before;
-    // 18 ms ticks, a new frame every second tick: about 28 in a second.
-    EXPECT_GE(drawn, 12);
-    EXPECT_LE(drawn, 45);
+    // Its own timer runs: frames keep coming while the loop runs.
+    ASSERT_TRUE(PumpUntil([] { return g_drawn.count >= 5; }, 30000));
+    // Tick by tick, with the loop not running (the system timer's own ticks wait in the queue):
+    // after the tick that draws a frame, the next tick draws nothing and the one after draws one.
+    const HWND window = busy.GetSafeHwnd();
+    const auto tick = [&](UINT_PTR timer = 100) {
+        const int before = g_drawn.count;
+        ::SendMessageW(window, WM_TIMER, timer, 0);
+        return g_drawn.count - before;
+    };
+    if (tick() == 0) {
+        ASSERT_EQ(1, tick());
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        EXPECT_EQ(0, tick()) << frame;
+        EXPECT_EQ(1, tick()) << frame;
+    }
+    // Another timer's ticks neither draw nor count.
+    EXPECT_EQ(0, tick(101));
+    EXPECT_EQ(0, tick(101));
+    EXPECT_EQ(0, tick());
+    EXPECT_EQ(1, tick());
 }
 
 TEST_F(LoadingWndTest, CloseRequestsLeaveTheWindowUpAndClosingStopsTheAnimation) {

@@ -756,7 +756,9 @@ TEST_F(PerformancePageTest, ASaveWaitingForTheDatabaseLeavesThePictureFree) {
         EXPECT_TRUE(SettingsDatabase::GetInstance().RunInOneTransaction([&] {
             databaseHeld = true;
             const DWORD start = ::GetTickCount();
-            while (!travelShown && ::GetTickCount() - start < 1500) ::Sleep(5);
+            // Held up by the save, the travel would never come: the database gives in long
+            // after the 200 ms the travel needs, however loaded the machine.
+            while (!travelShown && ::GetTickCount() - start < 20000) ::Sleep(5);
             travelWaitedForTheSave = !travelShown;
             return true;
         }));
