@@ -143,7 +143,11 @@ void ProfileCommands::New() {
     if (!reference) return;
     const CString name = MakeUniqueProfileName(ProfilePrefix(), *reference);
     const int id = CreateWithDefaults(name);
-    if (id <= 0) return;
+    if (id <= 0) {
+        // Nothing of the profile was kept: the boxes stay as they are, and the user is told.
+        shell_services::TellChangeNotStored(Owner());
+        return;
+    }
     ShowAdded(name, id);
 }
 

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "AdvancedKeyPage.h"
+#include "AppMessage.h"
 #include "CustomKeyDKSDlg.h"
 #include "CRecordList.h"
 #include "DataFolder.h"
@@ -36,6 +37,7 @@
 #include "MainWindowFixture.h"
 #include "PageId.h"
 #include "ProfileCommands.h"
+#include "ProfileMenu.h"
 #include "SettingDlg.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
@@ -317,6 +319,14 @@ protected:
                std::to_wstring(dlg->Shared().CurrentProfile());
     }
 
+    // The stored profiles and the rows of the window's profile box, with the profile shown.
+    std::wstring ProfilesShown() {
+        RecordList<ProfileRecord> stored;
+        EXPECT_FALSE(db.Profiles().GetProfiles(stored).Failed());
+        return std::to_wstring(stored.size()) + L" stored, " + std::to_wstring(ProfileBox()->GetItemCount()) + L" listed; " +
+               ProfileShown();
+    }
+
     // The write commands the keyboard received since it was last cleared.
     std::vector<uint8_t> WritesReceived() {
         std::vector<uint8_t> writes;
@@ -407,6 +417,11 @@ TEST_F(RefusedStoreTest, ARefusedChangeShowsWhatIsStoredSendsNothingAndIsTold) {
          [&] {},
          [&] { ChooseOtherProfile(); },
          [&] { return ProfileShown(); }, 0x09},
+        {"profile made by the profile menu's New", kKeyPage,
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_profile_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {},
+         [&] { ::SendMessageW(window, WM_KEYPAGE_MENU, 0, kProfileMenuNew); },
+         [&] { return ProfilesShown(); }, 0x09},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
