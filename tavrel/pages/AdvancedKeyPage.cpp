@@ -17,7 +17,6 @@
 #include "KeyCodeTable.h"
 #include "KeyDKSCtrlEx.h"
 #include "KeyLayerCtrl.h"
-#include "KeyPageControls.h"
 #include "KeyboardCtrl.h"
 #include "KeyboardHook.h"
 #include "LanguageText.h"
@@ -53,12 +52,13 @@ AdvancedKeyPage::AdvancedKeyPage(PageHost& host, AdvancedKeyPageHost& keys, Shar
 
 AdvancedKeyPage::~AdvancedKeyPage() = default;
 
-MControl* AdvancedKeyPage::Control(UINT id) const { return m_host.PageWindow().GetControl(id); }
+MControl* AdvancedKeyPage::Control(UINT id) const { return m_panel.Find(id); }
 
 // --- building and layout ---
 
 void AdvancedKeyPage::Build(MPanel* page) {
     if (!page) return;
+    m_panel.Attach(page);
     auto make = [&](const wchar_t* className, UINT id, BOOL visible, const CString& title = CString()) {
         return page->CreateControl(className, id, CRect(), title, visible, TRUE);
     };
@@ -284,8 +284,7 @@ void AdvancedKeyPage::OnDragOverKeyboard() {
 // --- profile menu and layer reset ---
 
 LRESULT AdvancedKeyPage::ShowAdvancedProfileMenu() {
-    MDialog& window = m_host.PageWindow();
-    if (MControl* button = window.GetControl(kProfileMenu)) ShowProfileMenu(window, button->GetRect(), WM_ADVPAGE_MENU, 230);
+    if (MControl* button = Control(kProfileMenu)) ShowProfileMenu(m_host.PageWindow(), button->GetRect(), WM_ADVPAGE_MENU, 230);
     return 1;
 }
 
@@ -339,8 +338,7 @@ bool AdvancedKeyPage::Route(UINT ctrlId, UINT code, LRESULT& result) {
 LRESULT AdvancedKeyPage::OnLayerTabs() {
     if (auto* tabs = dynamic_cast<KeyLayerCtrl*>(Control(kLayerTabs))) {
         m_shared.CurrentLayer() = tabs->GetSelectKeyLayerID();
-        if (auto* keyPageTabs = dynamic_cast<KeyLayerCtrl*>(Control(key_page::kIdLayerTabs)))
-            keyPageTabs->SetSelectKeyLayer(m_shared.CurrentLayer());
+        m_keys.ShowLayerOnKeyPage(m_shared.CurrentLayer());
         m_keys.RefreshKeyAssignmentList();
     }
     return 1;

@@ -91,7 +91,7 @@ const UsageChange* FindChange(const UsageChange (&changes)[N], int usage) {
 
 KeyPage::KeyPage(KeyPageHost& host, SharedDeviceState& shared) : m_host(host), m_shared(shared) {}
 
-MControl* KeyPage::Control(UINT id) const { return m_host.PageWindow().GetControl(id); }
+MControl* KeyPage::Control(UINT id) const { return m_controls.Find(id); }
 
 KeyboardCtrl* KeyPage::Picture() const { return ControlOf<KeyboardCtrl>(kIdPicture); }
 
@@ -101,6 +101,7 @@ void KeyPage::Build(MControl* panel) { Build(dynamic_cast<MPanel*>(panel)); }
 
 void KeyPage::Build(MPanel* page) {
     if (!page) return;
+    m_controls.Attach(page);
     auto make = [&](const wchar_t* className, UINT id, BOOL visible, const CString& title = CString()) {
         return page->CreateControl(className, id, CRect(), title, visible, TRUE);
     };
@@ -375,9 +376,15 @@ LRESULT KeyPage::ApplyCapturedKey() {
 // --- profile menu and presets ---
 
 LRESULT KeyPage::ShowProfileMenu() {
-    if (MControl* button = Control(kIdProfileMenu))
-        ::ShowProfileMenu(m_host.PageWindow(), button->GetRect(), WM_KEYPAGE_MENU, 120);
+    OpenProfileMenu();
     return 1;
+}
+
+bool KeyPage::OpenProfileMenu() {
+    MControl* button = Control(kIdProfileMenu);
+    if (!button) return false;
+    ::ShowProfileMenu(m_host.PageWindow(), button->GetRect(), WM_KEYPAGE_MENU, 120);
+    return true;
 }
 
 LRESULT KeyPage::OnMenuCommand(LPARAM item) {

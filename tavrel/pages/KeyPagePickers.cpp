@@ -123,12 +123,12 @@ bool KeyPage::RoutePickerMessage(UINT ctrlId, UINT code, WPARAM wParam, LRESULT&
     }
 }
 
-// --- the layer tabs (shared with the advanced-key page) ---
+// --- the layer tabs (the advanced-key page's follow them) ---
 
 LRESULT KeyPage::OnLayerTabs() {
     if (auto* layers = ControlOf<KeyLayerCtrl>(kIdLayerTabs)) {
         m_shared.CurrentLayer() = layers->GetSelectKeyLayerID();
-        if (auto* advanced = ControlOf<KeyLayerCtrl>(kIdAdvancedLayerTabs)) advanced->SetSelectKeyLayer(m_shared.CurrentLayer());
+        m_host.ShowLayerOnAdvancedKeyPage(m_shared.CurrentLayer());
         Refresh();
     }
     return 1;
@@ -137,10 +137,13 @@ LRESULT KeyPage::OnLayerTabs() {
 void KeyPage::SelectLayer(int layer) {
     // Only the tabs show it: a caller on the worker does not wait.
     m_host.PostToUiThread([this, layer] {
-        for (UINT id : {static_cast<UINT>(kIdLayerTabs), kIdAdvancedLayerTabs}) {
-            if (auto* tabs = ControlOf<KeyLayerCtrl>(id)) tabs->SetSelectKeyLayer(layer);
-        }
+        ShowLayer(layer);
+        m_host.ShowLayerOnAdvancedKeyPage(layer);
     });
+}
+
+void KeyPage::ShowLayer(int layer) {
+    if (auto* tabs = ControlOf<KeyLayerCtrl>(kIdLayerTabs)) tabs->SetSelectKeyLayer(layer);
 }
 
 // --- the function tabs ---

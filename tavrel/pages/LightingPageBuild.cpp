@@ -7,6 +7,7 @@
 #include "CColorButton.h"
 #include "CirclePalette.h"
 #include "KeyLayerCtrl.h"
+#include "KeyPictureLabels.h"
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
 #include "LightingPage.h"
@@ -336,6 +337,10 @@ void LightingPage::RedrawLightingPicture() {
     // runs on the UI thread. A hidden page is drawn whole when it is shown.
     if (!m_controls.picture) return;
     m_controls.picture->RepaintChangedKeys();
+}
+
+void LightingPage::ShowKeyLabels(const KeyAssignmentLabels& labels) {
+    if (m_controls.picture) LabelPictureKeys(*m_controls.picture, labels.BaseLayerRows());
 }
 
 bool LightingPage::LightingPictureShown() const { return !m_controls.picture || !m_controls.picture->KeysAwaitRedraw(); }

@@ -47,7 +47,6 @@ constexpr int kDeleteQuestionText = 1830;
 constexpr int kDeleteTitleText = 1831;
 constexpr int kDeletedMacroKeysText = 1850;
 constexpr UINT kEditHiddenCode = 29;   // the macro list's rename editor closed with a new name
-constexpr int kKeyPageProfileMenuButton = 76;
 constexpr int kStepTypeMacroKey = 3;   // a key assignment that plays a macro
 constexpr UINT kDrawTextCentre = 1;
 constexpr Gdiplus::ARGB kBoxTextColor = 0xFF808788;
@@ -477,10 +476,11 @@ LRESULT MacroPage::OnMenuCommand(LPARAM command) {
 }
 
 LRESULT MacroPage::ShowMacroProfileMenu() {
-    MDialog& window = m_host.PageWindow();
-    MControl* anchor = window.GetControl(kKeyPageProfileMenuButton);
-    CRect rect = anchor ? anchor->GetRect() : (m_controls.m_pMacroProfileMenuButton ? m_controls.m_pMacroProfileMenuButton->GetRect() : CRect());
-    ShowProfileMenu(window, rect, WM_KEYPAGE_MENU, 120);
+    // The page's button opens the key page's profile menu, below that page's button;
+    // below its own while the key page has none.
+    if (m_host.OpenKeyPageProfileMenu()) return 1;
+    const CRect rect = m_controls.m_pMacroProfileMenuButton ? m_controls.m_pMacroProfileMenuButton->GetRect() : CRect();
+    ShowProfileMenu(m_host.PageWindow(), rect, WM_KEYPAGE_MENU, 120);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "CArea.h"
 #include "CCheckButton.h"
 #include "ChangeNotStored.h"
+#include "KeyPictureLabels.h"
 #include "KeyStrokeCtrl.h"
 #include "LanguageText.h"
 #include "Manager.h"
@@ -129,12 +130,13 @@ void Place(MControl* control, int left, int top, int right, int bottom) {
 
 PerformancePage::PerformancePage(PageHost& host, SharedDeviceState& shared) : m_host(host), m_shared(shared) {}
 
-MControl* PerformancePage::Control(UINT id) const { return m_host.PageWindow().GetControl(id); }
+MControl* PerformancePage::Control(UINT id) const { return m_panel.Find(id); }
 
 HWND PerformancePage::Window() const { return m_host.PageWindow().GetSafeHwnd(); }
 
 void PerformancePage::Build(MPanel* page) {
     if (!page) return;
+    m_panel.Attach(page);
     m_controls.picture = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", kPicture, TRUE));
     if (KeyboardCtrl* picture = m_controls.picture) {
         picture->SetKeyState1Image(L"img_key_normal.png");
@@ -434,6 +436,10 @@ void PerformancePage::KeysRefilled() {
     m_host.RunOnUiThread([this] { ShowAllKeys(); });
 }
 
+void PerformancePage::ShowKeyLabels(const KeyAssignmentLabels& labels) {
+    if (m_controls.picture) LabelPictureKeys(*m_controls.picture, labels.BaseLayerRows());
+}
+
 void PerformancePage::SetKeyActuationAndRapidTrigger(int keyCode, int actuation, int rapidTrigger) {
     m_keys.SetActuationAndRapidTrigger(keyCode, actuation, rapidTrigger);
     ShowKeys({keyCode});
@@ -639,16 +645,13 @@ constexpr Preset kPresets[] = {
 }  // namespace
 
 LRESULT PerformancePage::ShowPerfProfileMenu() {
-    MDialog& window = m_host.PageWindow();
-    if (MControl* button = window.GetControl(kProfileMenuButton))
-        ShowProfileMenu(window, button->GetRect(), WM_PERFPAGE_MENU, 230);
+    if (MControl* button = Control(kProfileMenuButton)) ShowProfileMenu(m_host.PageWindow(), button->GetRect(), WM_PERFPAGE_MENU, 230);
     return 1;
 }
 
 LRESULT PerformancePage::ShowPerfPresetMenu() {
-    MDialog& window = m_host.PageWindow();
-    MControl* button = window.GetControl(kPresetButton);
-    MenuWnd* menu = button ? OpenMenuBelow(window, button->GetRect(), WM_PERFPAGE_MENU, 300) : nullptr;
+    MControl* button = Control(kPresetButton);
+    MenuWnd* menu = button ? OpenMenuBelow(m_host.PageWindow(), button->GetRect(), WM_PERFPAGE_MENU, 300) : nullptr;
     if (!menu) return 1;
     for (const Preset& preset : kPresets) menu->AddMenu(Text(preset.item + 60), preset.item, CString(), 0, 0);
     menu->SetMenuPoint();

@@ -72,3 +72,16 @@ int WindowPageHost::SelectedAdvancedProfile() const {
 void WindowPageHost::AssignKeyToSelected(int keyCode) { m_views.keys->AssignKeyToSelected(keyCode); }
 
 void WindowPageHost::ResetKeyLayer() { m_views.keys->ResetKeyLayer(); }
+
+void WindowPageHost::ShowLayerOnKeyPage(int layer) { m_views.keys->ShowLayer(layer); }
+
+bool WindowPageHost::OpenKeyPageProfileMenu() { return m_views.keys->OpenProfileMenu(); }
+
+void WindowPageHost::ShowKeyLabelsOnOtherPages(const KeyAssignmentLabels& labels) {
+    for (KeyLabelsView* page : {static_cast<KeyLabelsView*>(m_views.advancedKeys.get()), static_cast<KeyLabelsView*>(m_views.performance.get()),
+                                static_cast<KeyLabelsView*>(m_views.lighting.get())}) {
+        if (page) page->ShowKeyLabels(labels);
+    }
+}
+
+void WindowPageHost::ShowLayerOnAdvancedKeyPage(int layer) { m_views.advancedKeys->ShowLayer(layer); }

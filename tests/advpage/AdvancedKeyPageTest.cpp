@@ -28,6 +28,7 @@
 #include "KeyDKSCtrl.h"
 #include "KeyDKSCtrlEx.h"
 #include "KeyGridTables.h"
+#include "KeyLayerCtrl.h"
 #include "KeyMTCtrl.h"
 #include "TestKeyboardDlg.h"
 #include "KeyboardHook.h"
@@ -1200,4 +1201,61 @@ TEST_F(AdvancedKeyPageTest, OnSmallScreensEveryEditorStageLiesInsideTheWindowAnd
     WindowScale::SetWorkAreaOverride(&screens[0].work);
     ::SendMessageW(Window(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1366, 768));
     checkEditor(L"advkey_editor_after_a_screen_change.png");
+}
+
+// The key page's and the advanced-key page's layer tabs show one layer: a click on either
+// strip moves the other, a layer the keyboard reports shows on both, and the advanced-key
+// list and its counter hold the keys of the layer chosen.
+TEST_F(AdvancedKeyListPageTest, BothPagesLayerTabsShowTheLayerChosenOnEitherAndTheListHoldsItsKeys) {
+    constexpr UINT kKeyPageLayerTabs = 81;
+    StorePair(ADVKEY_RS, kKeyA | (kKeyB << 16), 1);
+    dlg->Pages().RefreshKeyAssignmentList();
+    ASSERT_TRUE(PumpUntil([&] { return CounterText() == L"00"; }));
+    MTabCtrl* pageTabs = dlg->Frame().Controls().pageTabs;
+    auto show = [&](int page) {
+        for (int i = 0; i < pageTabs->GetItemCount(); ++i)
+            if (pageTabs->GetItemID(i) == page) pageTabs->SetSelectItem(i);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Shared().ShownPage().load() == page; }));
+        ::RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);   // the strips get their tabs
+    };
+    auto shownLayer = [&](UINT strip) {
+        auto* tabs = dynamic_cast<KeyLayerCtrl*>(dlg->GetControl(strip));
+        return tabs ? tabs->GetSelectKeyLayerID() : -1;
+    };
+    // A strip's tabs are 120 x 28 pixels from its left edge.
+    auto clickLayer = [&](UINT strip, int layer) {
+        const CRect place = dlg->GetControl(strip)->GetRect();
+        ClickAt(Window(), POINT{place.left + layer * 120 + 60, place.top + 14});
+    };
+    const struct {
+        int page;
+        UINT clicked, other;
+        int layer;
+        const wchar_t* counter;
+    } cases[] = {
+        {kAdvancedKeyPage, adv_page::kLayerTabs, kKeyPageLayerTabs, 1, L"01"},
+        {kKeyPage, kKeyPageLayerTabs, adv_page::kLayerTabs, 0, L"00"},
+        {kKeyPage, kKeyPageLayerTabs, adv_page::kLayerTabs, 1, L"01"},
+        {kAdvancedKeyPage, adv_page::kLayerTabs, kKeyPageLayerTabs, 0, L"00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        SCOPED_TRACE(c.layer);
+        show(c.page);
+        clickLayer(c.clicked, c.layer);
+        EXPECT_EQ(dlg->Shared().CurrentLayer().load(), c.layer);
+        EXPECT_EQ(shownLayer(c.clicked), c.layer);
+        EXPECT_EQ(shownLayer(c.other), c.layer);
+        EXPECT_TRUE(PumpUntil([&] { return CounterText() == c.counter; })) << CounterText();
+        EXPECT_EQ(List().GetItemCount(), c.layer == 1 ? 1 : 0);
+    }
+    // The keyboard's Fn layer, reported while the advanced-key page is shown.
+    dlg->Pages().MakeLayerCurrent(1);
+    EXPECT_TRUE(PumpUntil([&] { return shownLayer(adv_page::kLayerTabs) == 1 && shownLayer(kKeyPageLayerTabs) == 1; }));
+    dlg->Pages().RefreshKeyAssignmentList();
+    ASSERT_TRUE(PumpUntil([&] { return CounterText() == L"01"; }));
+    PumpFor(100);
+    const WindowPicture shot = PaintOf(Window());
+    SavePicturePng(shot, L"advkey_page_fn_layer_list.png");
+    EXPECT_FALSE(shot.Empty());
 }

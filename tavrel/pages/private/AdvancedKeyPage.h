@@ -12,6 +12,7 @@
 #include "CRect.h"
 #include "MPanel.h"
 #include "MagneticKeyRecord.h"
+#include "PageControls.h"
 #include "PageViews.h"
 
 class AdvancedKeyPageHost;
@@ -115,6 +116,11 @@ public:
     void FreeClosedAdvancedKeyEditors() override;
     // WM_DRAGOVER_NOTIFY while the page is shown: the picture stops taking picks.
     void OnDragOverKeyboard() override;
+    // The layer on the page's tabs, without notifying (the key page's tabs changed).
+    void ShowLayer(int layer) override;
+    // The key page's read of the shown layer: the picture's labels, with the advanced
+    // keys on their keys, the list of the layer's advanced keys and its counter.
+    void ShowKeyLabels(const KeyAssignmentLabels& labels) override;
 
 private:
     MControl* Control(UINT id) const;
@@ -167,6 +173,7 @@ private:
     SharedDeviceState& m_shared;
     PerformancePage& m_performance;
     AdvancedKeyPageControls m_controls;
+    PageControls m_panel;   // the page's panel
     CRect m_client;   // the window's client rectangle as the last layout had it
     // The open editor: its window is a child of the main window, which destroys it with
     // itself; the object goes with the page at the latest.

@@ -1,24 +1,27 @@
 // The key assignment page: its controls and their places, the default rows of a new
 // profile, restoring defaults (one key or the whole layer), the capture field, the
 // function pickers (function tabs, catalogue, palette, value list, key-function popup,
-// a catalogue entry dropped on a key), the layout presets and the layer tabs it shares
-// with the advanced-key page, and the labels of the stored assignments on every keyboard
-// picture. Every change is stored in the key's row of the current profile and layer
-// before task 7 sends the key maps to the keyboard. UI thread unless said; the window
-// routes the page's notifications, its menu commands and the key events of its capture
-// to it.
+// a catalogue entry dropped on a key), the layout presets, its layer tabs (which the
+// advanced-key page's follow), and the stored assignments it reads for every page that
+// names the keys by them. Every change is stored in the key's row of the current profile
+// and layer before task 7 sends the key maps to the keyboard. UI thread unless said; the
+// window routes the page's notifications, its menu commands and the key events of its
+// capture to it.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CRect.h"
 #include "KeyFunctionCatalogue.h"
 #include "KeyboardHook.h"
+#include "PageControls.h"
 #include "PageViews.h"
 
+struct KeyAssignmentLabels;
 class KeyPageHost;
 class KeyboardCtrl;
 class MControl;
@@ -56,13 +59,19 @@ public:
     // A key event of the capture field's hook: the key (as a HID usage) shown in the field.
     void OnKeyCaptured(const InputEventInfo& event) override;
 
-    // The labels and types of every key on the four keyboard pictures, and the advanced-key
-    // list with its counter, again from the database (any thread; the controls change on
-    // the UI thread). Only the pictures that exist are touched.
+    // The stored assignments of the shown profile and layer read again from the database
+    // (any thread) and shown on the UI thread: the labels and types of the keys on the
+    // page's picture, and on the other pages that name the keys by them (the host hands
+    // them on). Only the pictures that exist are touched.
     void Refresh() override;
     // The layer on both layer tab strips (this page's and the advanced-key page's),
     // without notifying (any thread).
     void SelectLayer(int layer) override;
+    // The layer on this page's tabs only, without notifying (UI thread).
+    void ShowLayer(int layer) override;
+    // The profile menu below the page's profile button (its items come back to
+    // OnMenuCommand); false before the page is built.
+    bool OpenProfileMenu() override;
 
     // The default rows of a new profile: each key of the page's picture as itself on
     // layer 0 and as the first function layer on layer 1; nothing when the profile has rows.
@@ -84,8 +93,11 @@ private:
     template <typename T>
     T* ControlOf(UINT id) const { return dynamic_cast<T*>(Control(id)); }
     KeyboardCtrl* Picture() const;
-    // The keyboard pictures that exist (key page, advanced keys, performance, lighting).
-    std::vector<KeyboardCtrl*> KeyboardPictures() const;
+    // The assignments of the profile and layer, with the base layer's rows and the
+    // layer's advanced keys (any thread); the rows that could not be read are left out.
+    static std::shared_ptr<const KeyAssignmentLabels> ReadKeyLabels(int profile, int layer);
+    // The labels on the page's picture, then on the other pages (UI thread).
+    void ShowKeyLabels(const KeyAssignmentLabels& labels);
 
     // The default row of a key on layer 0 (the Fn key: the first function layer).
     static void SetDefaultAssignment(KeyMacroRecord& row, int keyCode);
@@ -151,6 +163,7 @@ private:
 
     KeyPageHost& m_host;
     SharedDeviceState& m_shared;
+    PageControls m_controls;   // the page's panel
     InputEventInfo m_capturedKey;
     int m_capturedKeyType = 2;   // 2 a keyboard usage, 6 a consumer usage (media keys)
     // The entries the catalogue list holds: a tab whose entries are the same shows the

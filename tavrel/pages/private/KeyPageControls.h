@@ -10,6 +10,4 @@ enum ControlId : UINT {
     kIdPalette = 85, kIdValueList = 86, kIdCatalogue = 87, kIdCaptureCaption = 94, kIdCaptureField = 95,
     kIdApplyCapture = 96, kIdOpenPopup = 97, kIdFirstHeading = 98, kIdFirstHeadingPanel = 103,
 };
-// The advanced-key page's layer tabs, kept on the same layer.
-constexpr UINT kIdAdvancedLayerTabs = 116;
 }  // namespace key_page

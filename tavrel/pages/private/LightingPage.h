@@ -123,6 +123,9 @@ public:
     // Every key of the picture: key code and colour word (0x00BBGGRR).
     std::vector<std::pair<int, int>> LightingKeyColors() const override;
     bool LightingPictureShown() const override;
+    // The key page's read: the picture names the keys as the base layer does, whichever
+    // layer is shown (a key's colour belongs to the physical key).
+    void ShowKeyLabels(const KeyAssignmentLabels& labels) override;
 
     // --- music lighting: the music tab's (MusicLightingTab says which thread calls what) ---
     MusicLightingTab& Music() { return m_music; }

@@ -15,6 +15,7 @@
 #include "KeyPerfModel.h"
 #include "KeyboardCtrl.h"
 #include "MPanel.h"
+#include "PageControls.h"
 #include "PageViews.h"
 
 class CSwitchButton;
@@ -162,6 +163,10 @@ public:
     // The layout refilled the picture: the page's values onto its new keys (any thread;
     // runs on the UI thread).
     void KeysRefilled() override;
+    // The key page's read: the picture names the keys as the base layer does, whichever
+    // layer is shown (a key's settings belong to the physical key, which the user finds
+    // by its usual name).
+    void ShowKeyLabels(const KeyAssignmentLabels& labels) override;
     // Handlers: 1 acted, 0 refused.
     LRESULT OnActuationChanged(int event);
     LRESULT ResetActuationToDefault();
@@ -230,6 +235,7 @@ private:
     PageHost& m_host;
     SharedDeviceState& m_shared;
     PerformancePageControls m_controls;
+    PageControls m_panel;   // the page's panel
     // The switch rows of the travel tab in order: label, switch, info icon (0: none).
     struct SwitchRow {
         unsigned label, control, info;

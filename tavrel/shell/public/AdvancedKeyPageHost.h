@@ -14,6 +14,8 @@ public:
     virtual void AssignKeyToSelected(int keyCode) = 0;
     // Every key row of the current layer back to its default; queues task 7.
     virtual void ResetKeyLayer() = 0;
+    // The layer on the key assignment page's layer tabs, without notifying (UI thread).
+    virtual void ShowLayerOnKeyPage(int layer) = 0;
 
 protected:
     ~AdvancedKeyPageHost() = default;

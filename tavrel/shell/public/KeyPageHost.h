@@ -8,6 +8,8 @@
 #include "CString.h"
 #include "PageHost.h"
 
+struct KeyAssignmentLabels;
+
 class KeyPageHost : public virtual PageHost {
 public:
     // The capture mode of the window's keyboard hook that the page's capture field starts.
@@ -23,6 +25,11 @@ public:
     virtual void StartKeyCapture(int mode) = 0;
     // The hook goes and no capture runs.
     virtual void EndKeyCapture() = 0;
+    // What the page read of the stored assignments, onto the other pages that name the
+    // keys by them (UI thread).
+    virtual void ShowKeyLabelsOnOtherPages(const KeyAssignmentLabels& labels) = 0;
+    // The layer on the advanced-key page's layer tabs, without notifying (UI thread).
+    virtual void ShowLayerOnAdvancedKeyPage(int layer) = 0;
 
 protected:
     ~KeyPageHost() = default;

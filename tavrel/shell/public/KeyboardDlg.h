@@ -265,6 +265,9 @@ public:
     // The key page's capture on the window's hook.
     void StartKeyCapture(int mode) override { m_capture.Start(mode); }
     void EndKeyCapture() override { m_capture.End(); }
+    // The key page's labels and layer onto the other pages (through the pages' host).
+    void ShowKeyLabelsOnOtherPages(const KeyAssignmentLabels& labels) override { m_pagesHost.ShowKeyLabelsOnOtherPages(labels); }
+    void ShowLayerOnAdvancedKeyPage(int layer) override { m_pagesHost.ShowLayerOnAdvancedKeyPage(layer); }
 
     // --- MDialog ---
     BOOL OnInitDialog() override;

@@ -25,6 +25,9 @@ public:
     virtual void ForgetHeldKeys() = 0;
     // The key assignment page's list again (labels of keys that play a macro).
     virtual void RefreshKeyAssignmentList() = 0;
+    // The key assignment page's profile menu (its items go to that page) below that
+    // page's profile button; false while that page has no button.
+    virtual bool OpenKeyPageProfileMenu() = 0;
     // Queues the task and shows the wait dialog until the worker has run it.
     virtual void QueueTaskWithWaitDialogShown(int code) = 0;
     // Runs `store` (a change of the macros; true when stored); when stored, queues the

@@ -11,8 +11,8 @@ class MDialog;
 
 class PageHost {
 public:
-    // The main window: its controls by id, its handle, the owner of a page's menus and
-    // message boxes.
+    // The main window: its handle, the owner of a page's menus and message boxes. A page
+    // finds its controls on its own panel, never through the window.
     virtual MDialog& PageWindow() = 0;
     // Appends a task code to the worker's queue (any thread).
     virtual void QueueTask(int code) = 0;

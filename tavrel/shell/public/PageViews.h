@@ -13,6 +13,8 @@
 #include "KeyboardHook.h"
 #include "Page.h"
 
+struct KeyAssignmentLabels;
+
 // The loaded layout's key matrix as music sampling reads it: key codes row by row,
 // LightingView::kMatrixColumns a row, of which `rows` x `columns` are used.
 struct MusicKeyMatrix {
@@ -26,6 +28,16 @@ struct MusicKeyMatrix {
 // are read.
 constexpr int kUnlitKeyColor = 0x232323;
 
+// A page whose keyboard picture (or list) names the keys by their stored assignments, as
+// the key assignment page reads them for the shown profile and layer. UI thread.
+class KeyLabelsView {
+public:
+    virtual void ShowKeyLabels(const KeyAssignmentLabels& labels) = 0;
+
+protected:
+    ~KeyLabelsView() = default;
+};
+
 // The key assignment page: its steps that the window's callers, the device link's news
 // and the other pages ask for, and the window's events it answers. Its new profile's
 // rows are Page::InitProfile, its labels again Page::Refresh.
@@ -34,6 +46,11 @@ public:
     // The layer on both layer tab strips (this page's and the advanced-key page's),
     // without notifying (any thread).
     virtual void SelectLayer(int layer) = 0;
+    // The layer on this page's layer tabs only, without notifying (UI thread).
+    virtual void ShowLayer(int layer) = 0;
+    // The page's profile menu below the page's profile button; false while the page has
+    // no button (not built).
+    virtual bool OpenProfileMenu() = 0;
     // Restores the default assignment of the key, or of every key, on the current layer;
     // queues task 7.
     virtual void AssignKeyToSelected(int keyCode) = 0;
@@ -46,7 +63,7 @@ public:
 };
 
 // The lighting page with its music tab. Key colours are (key code, colour word) pairs.
-class LightingView : public Page {
+class LightingView : public Page, public KeyLabelsView {
 public:
     static constexpr int kMatrixRows = 8;
     static constexpr int kMatrixColumns = 32;
@@ -92,7 +109,7 @@ public:
 
 // The performance page: the device link's travel and calibration values, and the
 // layout's switch types.
-class PerformanceView : public Page {
+class PerformanceView : public Page, public KeyLabelsView {
 public:
     // The control id of the page's keyboard picture, which the layout fills.
     static constexpr UINT kPictureId = 260;
@@ -128,7 +145,7 @@ public:
 };
 
 // The advanced-key page: its editor windows, raw input and the key picture's drag.
-class AdvancedKeyView : public Page {
+class AdvancedKeyView : public Page, public KeyLabelsView {
 public:
     // WM_INPUT of the window (the page listens while it is shown).
     virtual void OnRawInput(LPARAM lParam) = 0;
@@ -142,4 +159,6 @@ public:
     virtual void CloseAdvancedKeyEditor() = 0;
     // A key dragged over the page's keyboard picture.
     virtual void OnDragOverKeyboard() = 0;
+    // The layer on the page's layer tabs, without notifying.
+    virtual void ShowLayer(int layer) = 0;
 };

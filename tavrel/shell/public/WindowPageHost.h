@@ -1,8 +1,9 @@
 // The main window's answers to the macro, performance and advanced-key pages: the window
 // owns this host and hands it to them. What every page asks (PageHost) goes to the
 // window's own answers (WindowPageAnswers); the captures to the window's KeyCapture; the
-// advanced-key page's profile to the window's profile boxes; the key page's steps to the
-// window. It knows no page class. UI thread unless said.
+// advanced-key page's profile to the window's profile boxes; what one page asks of
+// another (the key page's steps, labels, layer and profile menu) to that page through
+// its view. It knows no page class. UI thread unless said.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "WindowPageAnswers.h"
 
 class KeyCapture;
+struct KeyAssignmentLabels;
 class KeyPageHost;
 class ProfileCommands;
 class UnsentChanges;
@@ -45,6 +47,7 @@ public:
     void EndKeyCapture() override;
     void ForgetHeldKeys() override;
     void RefreshKeyAssignmentList() override;
+    bool OpenKeyPageProfileMenu() override;
     void QueueTaskWithWaitDialogShown(int code) override;
     void StoreMacroChangeAndSend(const std::function<bool()>& store, const std::function<bool()>& keyMapsToo) override;
     // The system clock unless another was given.
@@ -55,6 +58,11 @@ public:
     int SelectedAdvancedProfile() const override;
     void AssignKeyToSelected(int keyCode) override;
     void ResetKeyLayer() override;
+    void ShowLayerOnKeyPage(int layer) override;
+
+    // The key page's requests of the other pages (KeyPageHost says what each does).
+    void ShowKeyLabelsOnOtherPages(const KeyAssignmentLabels& labels);
+    void ShowLayerOnAdvancedKeyPage(int layer);
 
 private:
     KeyPageHost& m_window;
