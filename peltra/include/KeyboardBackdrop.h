@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -64,7 +65,8 @@ private:
     void Keep(const PictureCanvas& picture, Gdiplus::Image* image) {
         m_image = image;
         const int w = picture.Width(), h = picture.Height();
-        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
+        // One byte more: each pixel is written and read as four bytes (see Put).
+        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 3 + 1;
         if (m_pixels.size() != bytes) {
             std::vector<std::uint8_t>().swap(m_pixels);  // the old size's freed first
             try {
@@ -79,17 +81,14 @@ private:
         std::uint8_t* out = m_pixels.data();
         for (int row = 0; row < h; ++row) {
             const std::uint32_t* in = picture.Row(row);
-            for (int column = 0; column < w; ++column, out += 3) {
-                const std::uint32_t pixel = in[column];
-                out[0] = static_cast<std::uint8_t>(pixel);
-                out[1] = static_cast<std::uint8_t>(pixel >> 8);
-                out[2] = static_cast<std::uint8_t>(pixel >> 16);
-            }
+            // The fourth byte written is the next pixel's first, written again next.
+            for (int column = 0; column < w; ++column, out += 3) std::memcpy(out, in + column, 4);
         }
     }
 
     // Copies the kept pixels of `part` (clipped to the picture) into a picture of the
-    // backdrop's size, opaque.
+    // backdrop's size, opaque: each read as four bytes (the fourth, the next pixel's, is
+    // covered by the opaque alpha), which is as fast as a copy.
     void Put(PictureCanvas& picture, CRect part) const {
         if (m_pixels.empty() || picture.Width() != m_width || picture.Height() != m_height) return;
         part &= CRect(0, 0, m_width, m_height);
@@ -99,13 +98,15 @@ private:
             const std::uint8_t* in =
                 m_pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(part.left)) * 3;
             std::uint32_t* out = picture.Row(row) + part.left;
-            for (int column = 0; column < part.Width(); ++column, in += 3)
-                out[column] = 0xFF000000u | static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                              (static_cast<std::uint32_t>(in[2]) << 16);
+            for (int column = 0; column < part.Width(); ++column, in += 3) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, in, 4);
+                out[column] = pixel | 0xFF000000u;
+            }
         }
     }
 
-    std::vector<std::uint8_t> m_pixels;  // rows top down, blue, green, red
+    std::vector<std::uint8_t> m_pixels;  // rows top down, blue, green, red; one spare byte
     int m_width = 0;
     int m_height = 0;
     Gdiplus::Image* m_image = nullptr;
