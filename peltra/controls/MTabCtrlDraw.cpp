@@ -1,8 +1,12 @@
-// Tab strip drawing: one picture with three copies of the strip (0 and 2 normal, 1
-// highlighted), rebuilt only when the strip is marked stale; every paint copies the
-// normal copy and then the hovered and the selected tab from the highlighted one.
+// Tab strip drawing: one picture with the normal strip and, below it, the rows of the
+// highlighted strip that hold tabs (a vertical strip's tabs fill only its top part),
+// rebuilt only when the strip is marked stale; every paint copies the normal strip and
+// then the hovered and the selected tab from the highlighted rows.
 #include "MTabCtrl.h"
 
+#include <algorithm>
+
+#include "GdiScope.h"
 #include "MRender.h"
 #include "Manager.h"
 
@@ -23,33 +27,54 @@ void MTabCtrl::DrawControl(HDC& dc, CRect) {
     if (copyWidth <= 0 || copyHeight <= 0) return;
     if (!m_bUpdate) {
         m_bUpdate = 1;
-        m_stripSurface.KeepCompatible(dc, horizontal ? copyWidth : copyWidth * 3,
-                                      horizontal ? copyHeight * 3 : copyHeight);
+        const auto [top, bottom] = HighlightRows(copyHeight);
+        m_highlightTop = top;
+        m_stripSurface.KeepCompatible(dc, copyWidth, copyHeight + (bottom - top));
         HDC memory = m_stripSurface.Dc();
         if (!memory) return;
-        for (int copy = 0; copy < 3; ++copy) {
-            ::BitBlt(memory, horizontal ? 0 : copy * copyWidth, horizontal ? copy * copyHeight : 0, copyWidth,
-                     copyHeight, dc, m_rect.left, m_rect.top, SRCCOPY);
-            DrawTabs(memory, copy, copy == 1);
+        ::BitBlt(memory, 0, 0, copyWidth, copyHeight, dc, m_rect.left, m_rect.top, SRCCOPY);
+        DrawTabs(memory, 0.0f, 0.0f, false);
+        if (bottom > top) {
+            ::BitBlt(memory, 0, copyHeight, copyWidth, bottom - top, dc, m_rect.left, m_rect.top + top, SRCCOPY);
+            SavedDcState state(memory);
+            ::IntersectClipRect(memory, 0, copyHeight, copyWidth, copyHeight + (bottom - top));
+            DrawTabs(memory, 0.0f, static_cast<float>(copyHeight - top), true);
         }
     }
     HDC memory = m_stripSurface.Dc();
     if (!memory) return;
     ::BitBlt(dc, m_rect.left, m_rect.top, copyWidth, copyHeight, memory, 0, 0, SRCCOPY);
+    const int highlightRows = m_stripSurface.Height() - copyHeight;
     for (int index : {m_nHover, m_nSelect}) {
         if (!ValidIndex(index) || !m_items[index].bVisible) continue;
-        const CRect tab = m_items[index].rcItem;
+        // The part of the tab within the highlighted rows (all of it, as they were laid
+        // out for the visible tabs).
+        CRect tab = m_items[index].rcItem;
+        tab.top = std::max<LONG>(tab.top, m_rect.top + m_highlightTop);
+        tab.bottom = std::min<LONG>(tab.bottom, m_rect.top + m_highlightTop + highlightRows);
         if (tab.IsRectEmpty()) continue;
-        const int x = tab.left - m_rect.left + (horizontal ? 0 : copyWidth);
-        const int y = tab.top - m_rect.top + (horizontal ? copyHeight : 0);
+        const int x = tab.left - m_rect.left;
+        const int y = tab.top - m_rect.top - m_highlightTop + copyHeight;
         ::BitBlt(dc, tab.left, tab.top, tab.Width(), tab.Height(), memory, x, y, SRCCOPY);
     }
 }
 
-void MTabCtrl::DrawTabs(HDC dc, int copy, bool highlighted) {
+std::pair<int, int> MTabCtrl::HighlightRows(int stripHeight) const {
+    if (m_nTabType == TAB_HORIZONTAL) return {0, stripHeight};
+    int top = stripHeight, bottom = 0;
+    for (const TabItemInfo& item : m_items) {
+        if (!item.bVisible || item.rcItem.IsRectEmpty()) continue;
+        top = std::min(top, static_cast<int>(item.rcItem.top - m_rect.top));
+        bottom = std::max(bottom, static_cast<int>(item.rcItem.bottom - m_rect.top));
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, stripHeight);
+    if (bottom <= top) return {0, 0};
+    return {top, bottom};
+}
+
+void MTabCtrl::DrawTabs(HDC dc, float originX, float originY, bool highlighted) {
     const bool horizontal = m_nTabType == TAB_HORIZONTAL;
-    const float originX = horizontal ? 0.0f : static_cast<float>(copy * m_nStripWidth);
-    const float originY = horizontal ? static_cast<float>(copy * m_nStripHeight) : 0.0f;
 
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);

@@ -47,14 +47,26 @@ BOOL MControlFont::TakeImage(ImgResInfo* info, int count) {
 
 BOOL MControlFont::SetImage(UINT resId, CString type, int count) {
     if (!m_pManager) return 0;
-    return TakeImage(m_pManager->AddImgResInfo(resId, type, count, TRUE), count);
+    if (!TakeImage(m_pManager->AddImgResInfo(resId, type, count, TRUE), count)) return 0;
+    LetGoFileImage();
+    return 1;
 }
 
 BOOL MControlFont::SetImage(const wchar_t* file, int count) {
     if (!m_pManager) return 0;
     ImgResInfo* info = m_pManager->AddImgResInfo(file, count);
     if (info) m_strImagePath = file;
-    return TakeImage(info, count);
+    if (!TakeImage(info, count)) return 0;
+    // The request just made is kept, the one before let go (the same file's included).
+    LetGoFileImage();
+    m_heldFileImage = file;
+    return 1;
+}
+
+void MControlFont::LetGoFileImage() {
+    if (m_heldFileImage.IsEmpty() || !m_pManager) return;
+    m_pManager->LetGoImgResInfo(m_heldFileImage.GetString());
+    m_heldFileImage.Empty();
 }
 
 void MControlFont::SetControlTitle(const wchar_t* title) { m_strTitle = title; }

@@ -15,7 +15,10 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* fileName, int count) {
     if (count < 1) count = 1;
     ScopedLock lock(m_imagesLock);
     auto found = m_fileImages.find(CString(fileName));
-    if (found != m_fileImages.end()) return found->second.get();
+    if (found != m_fileImages.end()) {
+        ++found->second->requests;
+        return found->second.get();
+    }
     auto info = std::make_unique<ImgResInfo>();
     info->count = count;
     info->name = fileName;
@@ -24,9 +27,20 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* fileName, int count) {
     if (!info->image) return nullptr;
     info->width = static_cast<int>(info->image->GetWidth()) / count;
     info->height = static_cast<int>(info->image->GetHeight());
+    info->requests = 1;
     ImgResInfo* entry = info.get();
     m_fileImages[info->name] = std::move(info);
     return entry;
+}
+
+void PaintManager::LetGoImgResInfo(const wchar_t* fileName) {
+    if (!fileName) return;
+    std::unique_ptr<ImgResInfo> freed;  // freed after the lock is left
+    ScopedLock lock(m_imagesLock);
+    auto found = m_fileImages.find(CString(fileName));
+    if (found == m_fileImages.end() || --found->second->requests > 0) return;
+    freed = std::move(found->second);
+    m_fileImages.erase(found);
 }
 
 ImgResInfo* PaintManager::AddImgResInfo(UINT resourceId, CString type, int count, BOOL fromApplication) {

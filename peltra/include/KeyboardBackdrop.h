@@ -1,8 +1,10 @@
 // What the keyboard picture draws its keys over, kept between redraws: the window's
 // pixels under the control with the keyboard image stretched over them. Stretching the
 // image is the dearest step of a redraw, so it is done again only for another size,
-// another image, or when the pixels beneath may have changed (Stale). Fonts of the
-// picture are made once per face, size and style.
+// another image, or when the pixels beneath may have changed (Stale). The backdrop is
+// made in the picture itself and kept as three bytes a pixel (every pixel of it is
+// opaque), a quarter less than a canvas of its own. Fonts of the picture are made once
+// per face, size and style.
 #pragma once
 
 #include <windows.h>
@@ -10,10 +12,14 @@
 #include <gdiplus.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "CString.h"
 #include "MControl.h"
@@ -26,42 +32,83 @@ public:
 
     // Whether the kept backdrop is the one a redraw of a w x h picture of `image` uses.
     bool Current(int w, int h, Gdiplus::Image* image) const {
-        return !m_stale && m_kept.Ready() && w == m_kept.Width() && h == m_kept.Height() && image == m_image;
+        return !m_stale && !m_pixels.empty() && w == m_width && h == m_height && image == m_image;
     }
 
     // Puts the backdrop into `picture`: the kept one when it is current, else one made
     // from `beneath` (the window's pixels under the control, the picture's size at
-    // (x, y)) with the image stretched over them.
+    // (x, y)) with the image stretched over them, which is kept.
     void DrawInto(PictureCanvas& picture, HDC beneath, int x, int y, Gdiplus::Image* image) {
         const int w = picture.Width(), h = picture.Height();
-        if (m_stale.exchange(false) || !Current(w, h, image)) Build(beneath, x, y, w, h, image);
-        if (m_kept.Ready()) {
-            picture.CopyAll(m_kept);
+        if (!m_stale.exchange(false) && Current(w, h, image)) {
+            Put(picture, CRect(0, 0, w, h));
             return;
         }
-        // No memory for a kept backdrop: made straight in the picture.
         picture.CopyFrom(beneath, x, y);
         if (image) Gdiplus::Graphics(picture.Bitmap()).DrawImage(image, 0, 0, w, h);
+        Keep(picture, image);
     }
 
     // Puts the kept backdrop's pixels of `part` back into the picture.
-    void Restore(PictureCanvas& picture, const CRect& part) const { picture.CopyPart(m_kept, part); }
+    void Restore(PictureCanvas& picture, const CRect& part) const { Put(picture, part); }
 
     // Frees the kept backdrop; the next redraw makes it again.
     void Release() {
-        m_kept.Release();
+        std::vector<std::uint8_t>().swap(m_pixels);
+        m_width = m_height = 0;
         m_stale = true;
     }
 
 private:
-    void Build(HDC beneath, int x, int y, int w, int h, Gdiplus::Image* image) {
+    // Keeps the picture's pixels as the backdrop (none when there is no memory for it:
+    // the next redraw then makes it again).
+    void Keep(const PictureCanvas& picture, Gdiplus::Image* image) {
         m_image = image;
-        if (!m_kept.Prepare(w, h)) return;
-        m_kept.CopyFrom(beneath, x, y);
-        if (image) Gdiplus::Graphics(m_kept.Bitmap()).DrawImage(image, 0, 0, w, h);
+        const int w = picture.Width(), h = picture.Height();
+        // One byte more: each pixel is written and read as four bytes (see Put).
+        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 3 + 1;
+        if (m_pixels.size() != bytes) {
+            std::vector<std::uint8_t>().swap(m_pixels);  // the old size's freed first
+            try {
+                m_pixels.resize(bytes);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+        }
+        m_width = w;
+        m_height = h;
+        ::GdiFlush();  // GDI's and GDI+'s writes are in the pixels before they are read
+        std::uint8_t* out = m_pixels.data();
+        for (int row = 0; row < h; ++row) {
+            const std::uint32_t* in = picture.Row(row);
+            // The fourth byte written is the next pixel's first, written again next.
+            for (int column = 0; column < w; ++column, out += 3) std::memcpy(out, in + column, 4);
+        }
     }
 
-    PictureCanvas m_kept;
+    // Copies the kept pixels of `part` (clipped to the picture) into a picture of the
+    // backdrop's size, opaque: each read as four bytes (the fourth, the next pixel's, is
+    // covered by the opaque alpha), which is as fast as a copy.
+    void Put(PictureCanvas& picture, CRect part) const {
+        if (m_pixels.empty() || picture.Width() != m_width || picture.Height() != m_height) return;
+        part &= CRect(0, 0, m_width, m_height);
+        if (part.IsRectEmpty()) return;
+        ::GdiFlush();
+        for (int row = part.top; row < part.bottom; ++row) {
+            const std::uint8_t* in =
+                m_pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(part.left)) * 3;
+            std::uint32_t* out = picture.Row(row) + part.left;
+            for (int column = 0; column < part.Width(); ++column, in += 3) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, in, 4);
+                out[column] = pixel | 0xFF000000u;
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> m_pixels;  // rows top down, blue, green, red; one spare byte
+    int m_width = 0;
+    int m_height = 0;
     Gdiplus::Image* m_image = nullptr;
     // Set by other threads too (the worker's repaint requests reach the control there).
     std::atomic<bool> m_stale{true};

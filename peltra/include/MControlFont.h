@@ -88,4 +88,10 @@ protected:
     int m_nImageHeight = 0;
     int m_nImageCount = 4;
     CString m_strImagePath;
+
+private:
+    // The skin file whose image SetImage took from the window's image cache, let go
+    // when another image is set.
+    void LetGoFileImage();
+    CString m_heldFileImage;
 };

@@ -8,6 +8,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <utility>
 #include <vector>
 
 #include "CRect.h"
@@ -123,8 +124,12 @@ protected:
     CRect StripRect() const;
     // Where the pages slide: the control rect without the strip.
     CRect AnimationArea() const;
-    // Draws every visible tab into copy `copy` of the strip picture.
-    void DrawTabs(HDC dc, int copy, bool highlighted);
+    // Draws every visible tab into the strip picture, the strip's top-left corner at
+    // (originX, originY) of it.
+    void DrawTabs(HDC dc, float originX, float originY, bool highlighted);
+    // The rows of the strip (from its top) that a highlighted tab may be copied from:
+    // those of the visible tabs for a vertical strip, the whole strip otherwise.
+    std::pair<int, int> HighlightRows(int stripHeight) const;
     void DrawSlide(HDC& dc, CRect clip, MControl* previous, MControl* next);
 
     // Published layout: the tab type comes first after the base.
@@ -152,9 +157,11 @@ protected:
     int m_nLastTooltip = -1;
     CRect m_rcUpdate;
 
-    // Three copies of the strip: 0 and 2 normal, 1 highlighted.
+    // The strip picture: the normal strip, and below it the highlighted strip's rows
+    // from m_highlightTop (HighlightRows).
     BitmapDc m_stripSurface;
     // The two pages of a slide while it runs.
     BitmapDc m_slideFrom;
     BitmapDc m_slideTo;
+    int m_highlightTop = 0;
 };

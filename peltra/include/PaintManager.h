@@ -36,7 +36,8 @@ class BitmapDc;
 
 // One cached image of a window: controls copy the image pointer and the cell size and
 // never free them. The decoded image is shared with every other window that loaded the
-// same file or resource; the entry holds it for this window.
+// same file or resource; the entry holds it for this window. A file image stays until
+// every request for it has been let go (PaintManager::LetGoImgResInfo).
 struct PELTRA_API ImgResInfo {
     Gdiplus::Image* image = nullptr;  // the held image, drawn by the controls
     SharedImages::Image holder;
@@ -45,6 +46,7 @@ struct PELTRA_API ImgResInfo {
     int count = 1;   // cell count of the first request
     CString name;    // skin file name of a file image
     UINT resID = 0;  // resource id of a resource image
+    int requests = 0;  // requests of a file image not let go yet
 
     ImgResInfo() = default;
     ~ImgResInfo();
@@ -277,6 +279,10 @@ public:
     // Image cache.
     ImgResInfo* AddImgResInfo(const wchar_t* fileName, int count);
     ImgResInfo* AddImgResInfo(UINT resourceId, CString type, int count, BOOL fromApplication);
+    // One request of the file image (an AddImgResInfo of it) is let go: its requester
+    // draws it no more. The entry, and the decoded image unless another window holds it,
+    // is freed with the last request (a large background shown no longer, for one).
+    void LetGoImgResInfo(const wchar_t* fileName);
     void ClearImgResInfo();
 
     // Private fonts.

@@ -582,6 +582,44 @@ TEST_F(KeyboardDrawTest, RedrawOverTheKeptBackdropEqualsAFullRedraw) {
     dialog.DestroyWindow();
 }
 
+// A picture whose drawing caches were freed draws again pixel for pixel what it showed,
+// in every mode: after its page went out of view (its finished picture freed in the
+// modes that draw every key anew) and after it was hidden (its kept backdrop freed too).
+TEST_F(KeyboardDrawTest, FreedDrawingCachesRedrawTheSamePicture) {
+    const struct {
+        const char* name;
+        int mode;
+    } cases[] = {{"custom", CustomMode}, {"advanced keys", AdvKeyMode}, {"performance", PerfMode}, {"lighting", LightMode}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, c.mode);
+        ASSERT_NE(nullptr, picture);
+        const CRect all = picture->GetRect();
+        const std::vector<COLORREF> shown = PixelsIn(dialog.Hwnd(), all);
+        MControl* control = picture;  // as the library frees them
+        const struct {
+            const char* freed;
+            std::function<void()> free;
+        } steps[] = {{"after its page went out of view", [&] { control->ReleaseSpareDrawingCaches(); }},
+                     {"after it was hidden", [&] {
+                          control->ReleaseOwnDrawingCaches();
+                          control->SetUpdate(0, 0);
+                      }}};
+        for (const auto& step : steps) {
+            step.free();
+            ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
+            const std::vector<COLORREF> again = PixelsIn(dialog.Hwnd(), all);
+            ASSERT_EQ(shown.size(), again.size()) << step.freed;
+            size_t differing = 0;
+            for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != again[i];
+            EXPECT_EQ(0u, differing) << step.freed;
+        }
+        if (c.mode == PerfMode) SaveScreenshot(dialog.Hwnd(), "keyboard_perf_redrawn_after_freeing");
+        dialog.DestroyWindow();
+    }
+}
+
 // A redraw for a few changed keys draws only those keys again, clipped to their places
 // over the kept backdrop: pixel for pixel the picture a whole redraw of the same values
 // gives, with each changed key drawn anew and its neighbours (which the clip reaches

@@ -2,6 +2,7 @@
 // photo frame's mouse states and notifications, the sliding curtain to its end, and the
 // GIF animation on the window's multimedia timer and under the pointer.
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "MRender.h"
 #include "Manager.h"
 #include "PictureFiles.h"
+#include "SharedImages.h"
 
 namespace {
 
@@ -114,6 +116,46 @@ TEST_F(PictureTest, PlacesItsImageEachWay) {
                 << "at " << probe.x << "," << probe.y;
         }
     }
+}
+
+// A picture given another skin image lets go of the one it showed: the window frees an
+// image no control shows any more (the large background shown before a keyboard came),
+// while an image another picture still shows stays and draws as before, and one set
+// again comes back.
+TEST_F(PictureTest, AnImageNoPictureShowsAnyMoreIsFreed) {
+    const std::wstring first = WriteQuadrantPng(L"pict_letgo_first", 40, 20);
+    const std::wstring second = WriteQuadrantPng(L"pict_letgo_second", 20, 10);
+    auto* background = Make<MPicture>(L"MPicture", 31, CRect(10, 10, 110, 60));
+    auto* other = Make<MPicture>(L"MPicture", 32, CRect(140, 10, 240, 60));
+    ASSERT_NE(nullptr, background);
+    ASSERT_NE(nullptr, other);
+    for (MPicture* picture : {background, other}) {
+        picture->SetAlignment(0, 0);
+        picture->SetShowMode(SHOW_MODE_ALIGNED, 4);
+    }
+    ASSERT_TRUE(background->SetImage(first.c_str(), 1));
+    ASSERT_TRUE(other->SetImage(first.c_str(), 1));
+    ASSERT_TRUE(background->SetImage(first.c_str(), 1)) << "the same image set again";
+    const std::weak_ptr<Gdiplus::Image> shown = SharedImages::FromSkinFolder(first.c_str());
+    ASSERT_FALSE(shown.expired());
+
+    ASSERT_TRUE(background->SetImage(second.c_str(), 1));
+    EXPECT_FALSE(shown.expired()) << "the image the other picture shows was freed";
+    capture = PaintWindowPicture(dialog.Hwnd());
+    // Each at its own size from the top left: 40 x 20 and 20 x 10.
+    EXPECT_EQ(kBottomRight, capture.Rgb(140 + 38, 10 + 18)) << "the other picture";
+    EXPECT_EQ(kBottomRight, capture.Rgb(10 + 18, 10 + 8));
+    EXPECT_EQ(kDialogFill, capture.Rgb(10 + 38, 10 + 18));
+
+    ASSERT_TRUE(other->SetImage(second.c_str(), 1));
+    EXPECT_TRUE(shown.expired()) << "the image no picture shows stayed";
+    EXPECT_FALSE(background->SetImage(L"pict_letgo_missing.png", 1));
+    ASSERT_TRUE(background->SetImage(first.c_str(), 1)) << "shown again";
+    capture = PaintWindowPicture(dialog.Hwnd());
+    SavePicturePng(capture, L"pictures_image_let_go.png");
+    EXPECT_EQ(kBottomRight, capture.Rgb(10 + 38, 10 + 18));
+    EXPECT_EQ(kBottomRight, capture.Rgb(140 + 18, 10 + 8));
+    EXPECT_EQ(kDialogFill, capture.Rgb(140 + 38, 10 + 18));
 }
 
 // A large cell is drawn only where it has ink, and one with little ink (a window's

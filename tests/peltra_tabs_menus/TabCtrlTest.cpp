@@ -621,6 +621,48 @@ TEST_F(TabCtrlTest, VerticalStripDrawsTheSelectedTabHighlighted) {
     EXPECT_EQ(0xF0B428u, capture.Rgb(selected.left + 10 + 12, selected.top + 30));
 }
 
+// A vertical strip taller than its tabs (the settings dialog's two tabs in a strip the
+// window's height): the selected and the hovered tab show highlighted, wherever the
+// pointer goes next; the other tabs show plain, and the strip below the tabs stays as
+// it was first drawn.
+TEST_F(TabCtrlTest, TabsOfAStripTallerThanThemShowHighlightedWhenSelectedOrHovered) {
+    MTabCtrl* strip = VerticalStrip(kStripId, CRect(5, 40, 215, 515));
+    ASSERT_NE(nullptr, strip);
+    std::vector<MControl*> pages = MakePages(3, CRect(240, 40, 690, 510));
+    const wchar_t* texts[] = {L"Settings", L"About", L"Help"};
+    for (int i = 0; i < 3; ++i) strip->InsertItem(i, texts[i], L"", pages[i], 1, 0);
+    strip->SetItemWidth(210, 210, TRUE);
+    strip->SetItemHeight(60, 60, TRUE);
+    strip->SetSelectItem(0);
+    const DWORD highlight = Manager::m_right_bkcolor.GetValue() & 0xFFFFFF;
+    const CRect tabs[] = {strip->GetItemInfo(0)->rcItem, strip->GetItemInfo(1)->rcItem, strip->GetItemInfo(2)->rcItem};
+    ASSERT_LT(tabs[2].bottom + 100, 515) << "the strip reaches far below its tabs";
+    const WindowPicture first = PaintWindowPicture(dialog.Hwnd());
+    const CPoint below(tabs[0].left + 100, tabs[2].bottom + 50);
+
+    const struct {
+        int hovered;   // -1: the pointer is below the tabs
+        int selected;
+    } cases[] = {{-1, 0}, {2, 0}, {1, 2}, {-1, 2}};
+    WindowPicture capture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hovered " << c.hovered << ", selected " << c.selected);
+        strip->SetSelectItem(c.selected);
+        const CPoint at = c.hovered < 0 ? below : tabs[c.hovered].CenterPoint();
+        dialog.Mouse(WM_MOUSEMOVE, at.x, at.y);
+        capture = PaintWindowPicture(dialog.Hwnd());
+        for (int i = 0; i < 3; ++i) {
+            const bool lit = i == c.hovered || i == c.selected;
+            for (int y : {tabs[i].top, tabs[i].top + 30, tabs[i].bottom - 1})
+                EXPECT_EQ(lit, capture.Rgb(tabs[i].right - 5, y) == highlight) << "tab " << i << ", row " << y - tabs[i].top;
+        }
+        for (int y = tabs[2].bottom + 1; y < 515; y += 37)
+            for (int x : {10, 100, 210})
+                EXPECT_EQ(first.Rgb(x, y), capture.Rgb(x, y)) << "below the tabs at " << x << ", " << y;
+    }
+    EXPECT_TRUE(SavePicturePng(capture, L"tab_strip_vertical_taller.png"));
+}
+
 // A vertical tab is drawn where it is laid out and clicked (strip height + 1 apart), with
 // or without an icon: its highlight covers its whole rectangle and its text is centred in it.
 TEST_F(TabCtrlTest, VerticalTabsAreDrawnWhereTheyAreLaidOut) {
