@@ -14,8 +14,7 @@
 #include "FrameRequests.h"
 #include "PageRefreshes.h"
 #include "WindowLightingHost.h"
-#include "WorkerCalls.h"
-#include "WorkerTask.h"
+#include "DeviceCalls.h"
 #include "MComboBox.h"
 #include "SettingsDatabase.h"
 

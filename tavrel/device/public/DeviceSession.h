@@ -40,7 +40,7 @@
 #include "MacroRecord.h"
 #include "OnlineUpdate.h"
 #include "ScopedLock.h"
-#include "SessionCalls.h"
+#include "DeviceCalls.h"
 
 class DeviceSessionHost;
 class SharedDeviceState;

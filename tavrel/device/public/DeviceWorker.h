@@ -22,7 +22,7 @@
 #include "CThreadBasic.h"
 #include "LiveColorSchedule.h"
 #include "TaskQueue.h"
-#include "WorkerCalls.h"
+#include "DeviceCalls.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
 #include "HostSlot.h"

@@ -113,17 +113,12 @@
 #include <vector>
 
 #include "CString.h"
-#include "DeviceEntry.h"
-#include "DeviceSession.h"
-#include "DeviceWorker.h"
-#include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "MacroRecord.h"
 #include "KeyPerfRecord.h"
 #include "KeyboardCtrl.h"
 #include "KeyCapture.h"
 #include "KeyboardHook.h"
-#include "KeyboardLayout.h"
 #include "KeyboardSettings.h"
 #include "KeyPageHost.h"
 #include "MDialog.h"
@@ -132,7 +127,6 @@
 #include "ProfileCommands.h"
 #include "ProfileCommandsHost.h"
 #include "ScopedLock.h"
-#include "SharedDeviceState.h"
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
 #include "WindowFrame.h"
@@ -141,13 +135,10 @@
 #include "WindowPageHost.h"
 #include "WindowPages.h"
 #include "WindowProfileHost.h"
-#include "WindowRegistrations.h"
 #include "WindowTexts.h"
 #include "WindowState.h"
 #include "WindowThread.h"
 #include "WindowWorkerLink.h"
-#include "WorkerTask.h"
-#include "WorkerUi.h"
 
 
 class KeyboardDlg : public MDialog, public KeyPageHost, public WindowThread {
