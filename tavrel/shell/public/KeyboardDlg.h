@@ -20,9 +20,11 @@
 // - UpdateDialogs (Dialogs()), ProfileCommands with WindowProfileHost (Profiles(),
 //   ProfileHost()), KeyboardSettings (Settings()), WindowTexts (Texts()), KeyCapture
 //   (Capture()) and the music Visualizer.
-// No part holds the window: each is given, when it is made, the parts it works with
-// (its Parts), the window among them only as the narrow interfaces it answers
-// (WindowThread, PageHost, KeyPageHost, MDialog).
+// No part holds the window or another whole part: the state (WindowState: the shared
+// values, the session, the worker, the profile commands) is made first, and each part,
+// made after everything it is given, gets the narrow calls it makes (its Parts: the
+// window as WindowThread, PageHost, KeyPageHost or MDialog; the others as the small
+// interfaces they answer, such as WorkerTasks, PageRefreshes or FrameRequests).
 // The window's own files: KeyboardDlgParts.cpp (the part factory: makes the parts and
 // wires them), KeyboardDlgWindow.cpp (life, creation, the stop, the worker's calls onto
 // the UI thread), KeyboardDlgFrame.cpp (building and placing, dragging) and

@@ -31,7 +31,7 @@ public:
     // What the pages are reached with: the window's thread, the window (its controls:
     // the keyboard pictures), the worker's task queue, the shared state, the session
     // (loaded layout, key table, lighting), the profile boxes, the visualizer, and the
-    // window's pages (made after this part, reached once the window is made).
+    // window's pages (filled once the window has made them).
     struct Parts {
         WindowThread& thread;
         MDialog& window;
