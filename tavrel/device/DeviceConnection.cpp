@@ -130,19 +130,19 @@ bool AcceptInterface(const CString& path) {
 
 // --- the tables ---
 
-DeviceConnection::DeviceConnection(SharedDeviceState& shared, DeviceSessionHost& host) : m_shared(shared), m_host(host) {}
+DeviceConnection::DeviceConnection(SharedDeviceState& shared, const HostSlot<DeviceSessionHost>& host) : m_shared(shared), m_host(host) {}
 
 int DeviceConnection::BuildTables() {
     int selected = ReadDeviceType();
     if (selected < kFirstRealEntryId) selected = kBuiltInEntryId;
 
     m_deviceList.clear();
-    m_host.DeviceListCleared();
+    m_host->DeviceListCleared();
     m_boxSelection = -1;
 
     for (const DeviceEntry& entry : BuiltInDeviceList()) {
         m_deviceList.push_back(entry);
-        m_host.DeviceListEntryAdded(entry.name, entry.id);
+        m_host->DeviceListEntryAdded(entry.name, entry.id);
     }
     auto& manager = HidDeviceManager::GetInstance();
     ScopedLock interfaces(m_interfaceLock);
@@ -181,7 +181,7 @@ void DeviceConnection::SelectEntry(int entryId) {
     for (size_t i = 0; i < m_deviceList.size(); ++i) {
         if (m_deviceList[i].id != entryId) continue;
         m_boxSelection = static_cast<int>(i);
-        m_host.DeviceListSelectionChanged(entryId);
+        m_host->DeviceListSelectionChanged(entryId);
         return;
     }
 }
@@ -226,11 +226,11 @@ void DeviceConnection::Connect() {
         }
     }
     if (match) {
-        if (!match->productString.IsEmpty()) m_host.KeyboardModelFound(match->productString);
+        if (!match->productString.IsEmpty()) m_host->KeyboardModelFound(match->productString);
         manager.SetSelectedEntryId(stored);
     } else if (!records.empty()) {
         SelectEntry(records.front()->entryId);
-        if (!records.front()->productString.IsEmpty()) m_host.KeyboardModelFound(records.front()->productString);
+        if (!records.front()->productString.IsEmpty()) m_host->KeyboardModelFound(records.front()->productString);
     }
 
     ScopedLock interfaces(m_interfaceLock);
@@ -257,7 +257,7 @@ void DeviceConnection::InterfaceChanged(bool arrived, const CString& path) {
         }
         for (const DeviceEntry& entry : m_interfaceTable) {
             if (entry.interfacePattern.IsEmpty() || upper.Find(entry.interfacePattern) < 0) continue;
-            if (AcceptInterface(path)) m_host.KeyboardInterfaceArrived();
+            if (AcceptInterface(path)) m_host->KeyboardInterfaceArrived();
             return;
         }
         return;
@@ -265,7 +265,7 @@ void DeviceConnection::InterfaceChanged(bool arrived, const CString& path) {
     for (DeviceEntry& entry : m_interfaceTable) {
         if (!entry.present || entry.interfacePattern.IsEmpty() || upper.Find(entry.interfacePattern) < 0) continue;
         entry.present = 0;
-        m_host.KeyboardInterfaceRemoved();
+        m_host->KeyboardInterfaceRemoved();
         return;
     }
 }

@@ -1,3 +1,3 @@
 #include "DeviceSession.h"
 
-DeviceSession::DeviceSession(SharedDeviceState& shared, DeviceSessionHost& host) : m_shared(shared), m_host(host) {}
+DeviceSession::DeviceSession(SharedDeviceState& shared) : m_shared(shared) {}

@@ -20,9 +20,9 @@ void DeviceSession::InitDeviceTable(const CString& configPath) {
 bool DeviceSession::LoadLayout(int entryId) { return LoadLayout(entryId, m_connection.FindEntry(entryId)); }
 
 void DeviceSession::ApplyConnectResult() {
-    m_host.ConnectFinished();
+    m_host->ConnectFinished();
     if (!m_shared.Connected()) {
-        m_host.KeyboardDisconnected();
+        m_host->KeyboardDisconnected();
         return;
     }
     int id = m_connection.SelectedEntryId();
@@ -35,9 +35,9 @@ void DeviceSession::ApplyConnectResult() {
     HidDeviceManager::GetInstance().SetSelectedEntryId(id);
     WriteDeviceType(id);
     LoadLayout(id);
-    m_host.ConnectedLayoutLoaded();
+    m_host->ConnectedLayoutLoaded();
     m_shared.DeviceIndex() = m_connection.BoxSelection().load();
-    m_host.SettingsDatabaseSwitched();
+    m_host->SettingsDatabaseSwitched();
     // The keyboard that answers now may hold other advanced-key tables and macros than the
     // ones last sent (unplugged in the middle of a write, used elsewhere, or another
     // keyboard): the next key-map write sends all of them.
@@ -52,7 +52,7 @@ void DeviceSession::ApplyConnectResult() {
     m_dueEntryId = id;
     m_connection.KeyboardWasConnected() = true;
     m_shared.Ready() = 1;
-    m_host.KeyboardConnected();
+    m_host->KeyboardConnected();
 }
 
 std::optional<DeviceEntry> DeviceSession::ConnectedEntry() const { return m_connection.EntryAt(m_shared.DeviceIndex()); }
@@ -64,6 +64,6 @@ bool DeviceSession::RecreateSettingsDatabase() {
     m_due.Clear();
     SettingsDatabase::GetInstance().Recreate(GetDataFolder(), entry->name);
     LoadLayout(entry->id);
-    m_host.SettingsDatabaseSwitched();
+    m_host->SettingsDatabaseSwitched();
     return true;
 }

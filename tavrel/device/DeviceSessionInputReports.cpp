@@ -71,21 +71,21 @@ bool DeviceSession::PollInputReport() {
             CString digits;
             digits.Format(L"%d%d%d", report[11], report[12], report[13]);
             int difference = HighFirst(report + 18) - HighFirst(report + 16);
-            m_host.KeyCalibrationReported(key, travel, report[10], _wtoi(digits), difference);
+            m_host->KeyCalibrationReported(key, travel, report[10], _wtoi(digits), difference);
         } else if (m_shared.DebugMode()) {
             M_Trace(L"行程22: %d \n", travel);
-            m_host.KeyTravelReported(key, travel);
+            m_host->KeyTravelReported(key, travel);
         }
         break;
     }
     case kInputLayerChange:
         // A layer the key maps do not have is not taken: the key page would store
         // assignments for a layer that no write sends.
-        if (report[1] < kFunctionLayers) m_host.KeyboardLayerChanged(report[1]);
+        if (report[1] < kFunctionLayers) m_host->KeyboardLayerChanged(report[1]);
         TakeKeyboardProfileSlot(report[2]);
         // A performance table still due is not read over (the reader keeps it).
         (void)ReadKeyPerformance(m_shared.CurrentProfile());
-        m_host.KeyPerformanceReloaded();
+        m_host->KeyPerformanceReloaded();
         break;
     case kInputReloadRequest:
         ReloadAll();
@@ -95,7 +95,7 @@ bool DeviceSession::PollInputReport() {
     }
 
     if (m_shared.ShownPage() == kPerformancePage && m_shared.CalibrationRunning()) {
-        ULONGLONG now = m_host.DeviceTickCount();
+        ULONGLONG now = m_host->DeviceTickCount();
         if (!m_keepAliveStarted) {
             m_keepAliveStarted = true;
             m_lastKeepAlive = now;

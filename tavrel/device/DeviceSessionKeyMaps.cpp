@@ -164,7 +164,7 @@ void DeviceSession::ReadKeyPositions(int entryId) {
     }
 }
 
-void DeviceSession::Pause(DWORD milliseconds) { m_host.DevicePause(milliseconds); }
+void DeviceSession::Pause(DWORD milliseconds) { m_host->DevicePause(milliseconds); }
 
 void DeviceSession::ReadKeyTable(int entryId) {
     // The reads change nothing stored unless they are complete; what the end report
@@ -305,7 +305,7 @@ void DeviceSession::TellKeysNotTaken(const KeysNotTaken& keys) {
     // The keys replace %s (a language file's text is no format string).
     CString message = text(kKeysNotTakenText);
     message.Replace(L"%s", held);
-    m_host.ShowDeviceNotice(message, text(kKeysNotTakenTitleText));
+    m_host->ShowDeviceNotice(message, text(kKeysNotTakenTitleText));
 }
 
 bool DeviceSession::BuildLayerImage(int layer, int profile, uint8_t* image) const {

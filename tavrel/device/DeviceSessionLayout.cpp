@@ -28,7 +28,7 @@ bool DeviceSession::LoadLayout(int entryId, const DeviceEntry* entry) {
     CString name = entry->name;
     m_layout.spare1 = entry->spare1;
     m_layout.spare2 = entry->spare2;
-    m_host.DeviceEntryChosen(name);
+    m_host->DeviceEntryChosen(name);
     m_layout.entryId = entryId;
     m_layout.folder = folder;
 
@@ -47,7 +47,7 @@ bool DeviceSession::LoadLayout(int entryId, const DeviceEntry* entry) {
             m_layout.defaultSpeed = layout.defaultSpeed;
             m_shared.BrightnessMax() =
                 layout.brightnessMax > 0 ? layout.brightnessMax : SharedDeviceState::kDefaultBrightnessMax;
-            m_host.LightLimitsLoaded(layout.brightnessMax, kLowestSpeed, kHighestSpeed);
+            m_host->LightLimitsLoaded(layout.brightnessMax, kLowestSpeed, kHighestSpeed);
         }
         m_keyCodePositions.clear();
         m_layout.matrixRowCount = 0;
@@ -67,7 +67,7 @@ bool DeviceSession::LoadLayout(int entryId, const DeviceEntry* entry) {
                 m_layout.keyMatrix[key.row * kMatrixColumns + key.column] = static_cast<uint8_t>(key.code & 0xFF);
             }
         }
-        m_host.LayoutKeysLoaded(layout);
+        m_host->LayoutKeysLoaded(layout);
     }
     OfferSwitchTypes();
     return loaded;
@@ -81,7 +81,7 @@ void DeviceSession::OfferSwitchTypes() {
     } else if (m_layout.entryId == kSingleSwitchEntryId) {
         items.emplace_back(shell_services::GetLanguageText(L"KB.DIALOG", 502), 1);
     }
-    m_host.SwitchTypesLoaded(items);
+    m_host->SwitchTypesLoaded(items);
 }
 
 void DeviceSession::ReportSetAsideDatabase() {
@@ -92,5 +92,5 @@ void DeviceSession::ReportSetAsideDatabase() {
     // file's text is no format string).
     CString message = shell_services::GetLanguageText(L"KB.DIALOG", 1750);
     message.Replace(L"%s", setAside);
-    m_host.ShowDeviceNotice(message, shell_services::GetLanguageText(L"KB.DIALOG", 1751));
+    m_host->ShowDeviceNotice(message, shell_services::GetLanguageText(L"KB.DIALOG", 1751));
 }

@@ -123,7 +123,7 @@ void DeviceSession::TellTablesNotWritten(int tables) {
     // that the keyboard does not answer.
     const int changed = tables & ~m_due.WithoutUserChange();
     if (!changed) {
-        m_host.ShowDeviceNotice(shell_services::GetLanguageText(L"KB.DIALOG", kNoAnswerText),
+        m_host->ShowDeviceNotice(shell_services::GetLanguageText(L"KB.DIALOG", kNoAnswerText),
                                 shell_services::GetLanguageText(L"KB.DIALOG", kNoAnswerTitleText));
         return;
     }
@@ -137,5 +137,5 @@ void DeviceSession::TellTablesNotWritten(int tables) {
     // file's text is no format string).
     CString message = shell_services::GetLanguageText(L"KB.DIALOG", kNotWrittenText);
     message.Replace(L"%s", names);
-    m_host.ShowDeviceNotice(message, shell_services::GetLanguageText(L"KB.DIALOG", kNotWrittenTitleText));
+    m_host->ShowDeviceNotice(message, shell_services::GetLanguageText(L"KB.DIALOG", kNotWrittenTitleText));
 }

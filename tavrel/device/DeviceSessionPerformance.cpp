@@ -201,7 +201,7 @@ bool DeviceSession::SendDeviceSettings() {
         bytes[16] = static_cast<uint8_t>(ConfigInt(device, L"perf_tachyon_mode") | ConfigInt(page, L"perf_bottomrapidtrigger_mode") * 2 |
                                          0x04 | calibrationBit * 8 | actuationCheck * 8 | ConfigInt(device, L"debounce_level") * 32);
         const bool taken = SendSettingsWrite(write);
-        m_host.DevicePause(400);
+        m_host->DevicePause(400);
         return taken && SettingsBlockHolds(write);
     });
     MarkTables(DueWrites::kDeviceSettings, written);
@@ -216,12 +216,12 @@ bool DeviceSession::SendFactoryReset() {
     if (!SendKeyboardCommand(kFactoryReset)) {
         // The keyboard did not take it: it keeps its settings, and the reload after this
         // reads them back. The user is told rather than shown a reset that did not happen.
-        m_host.ShowDeviceNotice(shell_services::GetLanguageText(L"KB.DIALOG", kFactoryResetNotTakenText),
+        m_host->ShowDeviceNotice(shell_services::GetLanguageText(L"KB.DIALOG", kFactoryResetNotTakenText),
                                 shell_services::GetLanguageText(L"KB.DIALOG", kNotWrittenTitleText));
         return false;
     }
     // The keyboard restores itself meanwhile.
-    m_host.DevicePause(3000);
-    m_host.DevicePause(3000);
+    m_host->DevicePause(3000);
+    m_host->DevicePause(3000);
     return true;
 }

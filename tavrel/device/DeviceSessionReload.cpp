@@ -17,14 +17,14 @@ void DeviceSession::FactoryReset() {
 void DeviceSession::ReloadAll() {
     // A table still due holds a change the keyboard has not taken: the stored one is what
     // the user made, so the keyboard's is not read over it.
-    m_host.ReloadProfiles();
-    m_host.KeyMapsReloaded();
+    m_host->ReloadProfiles();
+    m_host->KeyMapsReloaded();
     (void)ReadKeyPerformance(m_shared.CurrentProfile());
-    m_host.KeyPerformanceReloaded();
+    m_host->KeyPerformanceReloaded();
     m_lighting.ReadLighting(m_shared.CurrentProfile(), LayoutKeyCodes());
-    m_host.LightingReloaded();
-    m_host.ReloadDeviceSettings();
-    m_host.ReloadMacros();
+    m_host->LightingReloaded();
+    m_host->ReloadDeviceSettings();
+    m_host->ReloadMacros();
 }
 
 std::set<int> DeviceSession::LayoutKeyCodes() const {

@@ -41,8 +41,8 @@ private:
 };
 }  // namespace
 
-DeviceWorker::DeviceWorker(DeviceSession& session, SharedDeviceState& shared, WorkerHost& host)
-    : m_session(session), m_shared(shared), m_host(host) {}
+DeviceWorker::DeviceWorker(DeviceSession& session, SharedDeviceState& shared)
+    : m_session(session), m_shared(shared) {}
 
 DeviceWorker::~DeviceWorker() { Stop(); }
 
@@ -72,7 +72,7 @@ bool DeviceWorker::RequestStop(DWORD milliseconds) {
 void DeviceWorker::Run() {
     // The values the worker owns are written on this thread from now on.
     m_shared.Threads().WorkerStarted(::GetCurrentThreadId());
-    m_host.RunWorkerStep();
+    m_host->RunWorkerStep();
 }
 
 void DeviceWorker::Step() {
@@ -102,7 +102,7 @@ void DeviceWorker::StepOnce() {
 }
 
 void DeviceWorker::ReconnectAfterPause() {
-    m_host.DevicePause(kArrivalPauseMs);
+    m_host->DevicePause(kArrivalPauseMs);
     m_session.Connection().Connect();
     m_session.ApplyConnectResult();
 }
@@ -150,9 +150,9 @@ void DeviceWorker::RunTask(int code) {
         }
         // A change the keyboard does not take gets its own round of retries.
         m_session.Due().NewRound(tables, code != kTaskShowLightMode);
-        if (tables) m_host.KeyboardWriteStarted(code);
+        if (tables) m_host->KeyboardWriteStarted(code);
         RunDeviceTask(code);
-        if (tables) m_host.KeyboardWriteEnded();
+        if (tables) m_host->KeyboardWriteEnded();
         if (HidDeviceManager::GetInstance().IsDeviceLost()) {
             m_session.Due().MarkDueForNextConnect(tables);
             ReconnectAfterPause();
@@ -213,13 +213,13 @@ bool DeviceWorker::RunDeviceTask(int code) {
 void DeviceWorker::RunUpdateTask(int code) {
     switch (code) {
     case kTaskCheckSoftware:
-        m_host.CheckSoftwareVersion();
+        m_host->CheckSoftwareVersion();
         return;
     case kTaskCheckFirmware:
-        m_host.CheckFirmwareVersion();
+        m_host->CheckFirmwareVersion();
         return;
     case kTaskDownloadDriver:
-        m_host.DownloadDriverPackage();
+        m_host->DownloadDriverPackage();
         return;
     default:
         break;
@@ -227,14 +227,14 @@ void DeviceWorker::RunUpdateTask(int code) {
     // The flashes animate the update dialog's progress with the window's timer 300.
     RequestSimple(WorkerUiRequest::kStartTimer, kUpdateTimerId, kUpdateTimerMs);
     if (code == kTaskUpdateFirmware) {
-        m_host.DownloadAndFlashFirmware();
+        m_host->DownloadAndFlashFirmware();
     } else {
-        m_host.FlashBootLoaderFirmware();
+        m_host->FlashBootLoaderFirmware();
     }
     RequestSimple(WorkerUiRequest::kKillTimer, kUpdateTimerId);
-    m_host.DevicePause(kDialogPauseMs);
+    m_host->DevicePause(kDialogPauseMs);
     CloseUpdateDialog();
-    m_host.DevicePause(kDialogPauseMs);
+    m_host->DevicePause(kDialogPauseMs);
 }
 
 void DeviceWorker::CloseWaitDialog() {
@@ -244,7 +244,7 @@ void DeviceWorker::CloseWaitDialog() {
     request->kind = WorkerUiRequest::kEndWaitDialog;
     request->waitDialog = dialog;
     RequestUi(std::move(request));
-    m_host.DevicePause(kDialogPauseMs);
+    m_host->DevicePause(kDialogPauseMs);
 }
 
 void DeviceWorker::CloseUpdateDialog() {
@@ -261,7 +261,7 @@ void DeviceWorker::FirstConnect() {
     m_firstConnectDone = true;
     m_session.Connection().Connect();
     m_session.ApplyConnectResult();
-    m_host.StartVisualizer();
+    m_host->StartVisualizer();
 }
 
 void DeviceWorker::ShowPages() {
@@ -269,7 +269,7 @@ void DeviceWorker::ShowPages() {
     // pages from the keyboard finds it there. It is built from the stored profile, made
     // the selected one before anything is sent: a program just started has selected
     // none yet, and a table built without one would hold the keyboard's defaults.
-    m_host.SelectStoredProfile();
+    m_host->SelectStoredProfile();
     m_session.SendPendingChanges(m_session.Layout().entryId);
     if (HidDeviceManager::GetInstance().IsDeviceLost()) return;
     m_session.ReloadAll();
@@ -282,7 +282,7 @@ void DeviceWorker::ShowPages() {
 }
 
 void DeviceWorker::ApplyProfileToKeyboard() {
-    m_host.RefreshPagesForProfileApply();
+    m_host->RefreshPagesForProfileApply();
     m_shared.MarkAdvancedTablesDue(kSendAllAdvancedTables);
     // Each write marks its tables written or due.
     (void)m_session.Macros().SendMacros();
@@ -294,8 +294,8 @@ void DeviceWorker::ApplyProfileToKeyboard() {
 
 void DeviceWorker::RunIdleStep() {
     // Music lighting follows the visualizer's frames at every step while it captures.
-    const bool music = (m_shared.LightFunc() & kMusicLightingBit) != 0 && m_host.UpdateMusicLighting();
-    HWND window = m_host.WorkerWindow();
+    const bool music = (m_shared.LightFunc() & kMusicLightingBit) != 0 && m_host->UpdateMusicLighting();
+    HWND window = m_host->WorkerWindow();
     if (!window || !::IsWindowVisible(window)) {
         // Hidden (in the tray): nothing is shown or polled. Without music lighting the
         // step waits for a task, or for the window shown again, instead of waking every
@@ -350,7 +350,7 @@ void DeviceWorker::WaitForTaskOrInput() {
 }
 
 DWORD DeviceWorker::ReadLiveColorsIfDue() {
-    TimerResolutionScope resolution(m_host);
+    TimerResolutionScope resolution(*m_host);
     const int lightFunc = m_shared.LightFunc();
     m_liveColors.FollowLightMode(m_shared.LightMode(), lightFunc);
     if (lightFunc & kNoLiveColorsBit) {
@@ -361,7 +361,7 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
     // the schedule's longest wait. What changes the reads meanwhile ends the wait (a new
     // light mode is a task; a page switch or the window shown again wakes it).
     const auto untilDue = [this] {
-        return static_cast<DWORD>(m_liveColors.MsUntilDue(m_timing.clock(), m_host.LiveColorsShown()));
+        return static_cast<DWORD>(m_liveColors.MsUntilDue(m_timing.clock(), m_host->LiveColorsShown()));
     };
     if (const DWORD wait = untilDue(); wait > 0) return wait;
     // Which window is in front is asked of the window system only when a read is due.
@@ -378,8 +378,8 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
 }
 
 bool DeviceWorker::LiveColorsWanted() const {
-    HWND window = m_host.WorkerWindow();
-    HWND foreground = m_host.ForegroundWindow();
+    HWND window = m_host->WorkerWindow();
+    HWND foreground = m_host->ForegroundWindow();
     if (foreground != window) {
         // Another window in front: skip the reading while it covers much of the window.
         RECT front{}, own{}, overlap{};
@@ -392,7 +392,7 @@ bool DeviceWorker::LiveColorsWanted() const {
 }
 
 void DeviceWorker::ScanCh375() {
-    HWND window = m_host.WorkerWindow();
+    HWND window = m_host->WorkerWindow();
     if (Ch375Flasher::GetInstance().Scan() && window) {
         ::PostMessageW(window, kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
     }
@@ -408,9 +408,9 @@ void DeviceWorker::RequestUi(std::unique_ptr<WorkerUiRequest> request) {
     // request has run, and everything the task changed was asked of the window before the
     // end; the worker itself never looks at the dialog again (a dialog of a later task is
     // another one, and its end names it).
-    HWND window = m_host.WorkerWindow();
+    HWND window = m_host->WorkerWindow();
     if (IsOnWindowThread(window)) {
-        m_host.ApplyUiRequest(*request);
+        m_host->ApplyUiRequest(*request);
         return;
     }
     PostWorkerUiRequest(window, std::move(request));

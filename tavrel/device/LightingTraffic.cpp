@@ -103,7 +103,7 @@ bool LightingTraffic::SendLightMode() {
         bytes[kLightModeByte + 7] = static_cast<uint8_t>((light.color_value >> 8) & 0xFF);
         bytes[kLightModeByte + 8] = static_cast<uint8_t>((light.color_value >> 16) & 0xFF);
         const bool taken = SendSettingsWrite(write);
-        m_host.DevicePause(400);
+        m_host->DevicePause(400);
         return taken && SettingsBlockHolds(write);
     });
     if (written) {
@@ -115,7 +115,7 @@ bool LightingTraffic::SendLightMode() {
 }
 
 bool LightingTraffic::SendKeyColors() {
-    m_host.DevicePause(100);
+    m_host->DevicePause(100);
     // Nothing is built without a selected profile: the colours stay due for one.
     const std::optional<int> selected = m_shared.Selected().Lighting();
     if (!selected) {
@@ -144,7 +144,7 @@ bool LightingTraffic::SendKeyColors() {
         if (position >= 0) PutColor(image.data(), position, color->key_rgb);
         shown.emplace_back(color->key_code, color->key_rgb);
     }
-    m_host.KeyColorsChanged(shown);
+    m_host->KeyColorsChanged(shown);
     // Read back: a keyboard that acknowledges the colours and does not keep them has not
     // taken them.
     const bool written = FramedSequence([&] {
@@ -248,6 +248,6 @@ bool LightingTraffic::ReadLiveColors() {
         if (code == m_positionKeyCodes.end() || code->second <= 0) continue;
         shown.emplace_back(code->second, ColorAt(m_lastLiveColors.data(), p));
     }
-    m_host.KeyColorsChanged(shown);
+    m_host->KeyColorsChanged(shown);
     return true;
 }

@@ -197,5 +197,5 @@ void MacroImageWriter::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut
     }
     CString message;
     message.Format(L"%s %s", shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutText).GetString(), names.GetString());
-    m_host.ShowDeviceNotice(message, shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutTitleText));
+    m_host->ShowDeviceNotice(message, shell_services::GetLanguageText(L"KB.DIALOG", kMacrosLeftOutTitleText));
 }

@@ -41,7 +41,7 @@ CString NewerVersionText(int textId, const CString& version) {
     return text;
 }
 
-OnlineUpdate::OnlineUpdate(SharedDeviceState& shared, DeviceSessionHost& host, const DeviceConnection& connection,
+OnlineUpdate::OnlineUpdate(SharedDeviceState& shared, const HostSlot<DeviceSessionHost>& host, const DeviceConnection& connection,
                            const SoftwareConfig& software, CString& layoutFolder)
     : m_shared(shared), m_host(host), m_connection(connection), m_software(software), m_layoutFolder(layoutFolder) {}
 
@@ -71,9 +71,9 @@ void OnlineUpdate::CheckSoftwareVersion() {
     SetLatestVersion(m_latestSoftwareVersion, result.latestVersion);
     // A server that named no version asks nothing; the user is told none answered.
     if (result.answered)
-        m_host.SoftwareVersionChecked(VersionCheckText(result), result.newer);
+        m_host->SoftwareVersionChecked(VersionCheckText(result), result.newer);
     else
-        m_host.VersionCheckUnanswered(true);
+        m_host->VersionCheckUnanswered(true);
 }
 
 void OnlineUpdate::CheckFirmwareVersion() {
@@ -83,15 +83,15 @@ void OnlineUpdate::CheckFirmwareVersion() {
     UpdateCheckResult result = CheckFirmwareUpdate(transfer, m_software.firmwareUrl, m_layoutFolder, release);
     SetLatestVersion(m_latestFirmwareVersion, result.latestVersion);
     if (result.answered)
-        m_host.FirmwareVersionChecked(VersionCheckText(result), result.newer);
+        m_host->FirmwareVersionChecked(VersionCheckText(result), result.newer);
     else
-        m_host.VersionCheckUnanswered(false);
+        m_host->VersionCheckUnanswered(false);
 }
 
 // --- the downloads and flashes ---
 
 void OnlineUpdate::DownloadDriverPackage() {
-    const HWND window = m_host.UpdateProgressWindow();
+    const HWND window = m_host->UpdateProgressWindow();
     CString installer =
         DownloadDriverInstaller(m_downloadTransfer, m_software.upgradeUrl, LatestSoftwareVersion(), GetDataFolder(), window);
     if (StartDriverInstaller(installer, window) == InstallerStart::Started) {
@@ -105,7 +105,7 @@ void OnlineUpdate::DownloadAndFlashFirmware() {
     int productId = 0;
     // An entry without a USB identity has no firmware to flash.
     if (!m_connection.SelectedIdentity(vendorId, productId)) return;
-    const HWND window = m_host.UpdateProgressWindow();
+    const HWND window = m_host->UpdateProgressWindow();
     CString image = DownloadFirmwareImage(m_downloadTransfer, m_software.firmwareUrl, m_layoutFolder,
                                           LatestFirmwareVersion(), GetDataFolder(), window);
     // No archive, or no image in it: the user asked for the update and is told.
@@ -139,7 +139,7 @@ void OnlineUpdate::FlashBootLoaderFirmware() {
         addressPart = model->second.addressPart;
         m_layoutFolder = model->second.modelFolder;
     }
-    const HWND window = m_host.UpdateProgressWindow();
+    const HWND window = m_host->UpdateProgressWindow();
     // Without a firmware server, an answer from it or its image there is nothing to flash;
     // the user, who asked for the update, is told so and what else updates the keyboard.
     const CString image = DownloadBootLoaderImage(addressPart, window);

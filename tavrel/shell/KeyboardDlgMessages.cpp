@@ -210,7 +210,7 @@ void KeyboardDlg::OnTimer(UINT id) {
 LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lParam) {
     // The key page's controls and the profile boxes.
     LRESULT routed = 0;
-    if (m_profiles.Route(ctrlId, code, routed) || m_pageViews.keys->Route(ctrlId, code, wParam, 0, routed)) return routed;
+    if (m_state.profiles.Route(ctrlId, code, routed) || m_pageViews.keys->Route(ctrlId, code, wParam, 0, routed)) return routed;
     if (LRESULT result = 0; m_pageViews.macros->Route(ctrlId, code, wParam, lParam, result)) return result;
     // Notifications routed whatever their code.
     switch (ctrlId) {

@@ -1,7 +1,8 @@
 // The window's part factory: the one place that makes the window's parts and wires each
-// to the parts it works with. A part is made after the parts it uses at once; a member
-// made later (the session, the worker, the keyboard settings, the pages) is handed as a
-// reference the part keeps and reaches only once the window is made.
+// to what it works with. The state (shared values, session, worker, profile commands) is
+// made first; each part is made after everything it is given, and is given the narrow
+// calls it makes, not the whole part or state that answers them. The pages, which need
+// their hosts, are made last, into the page set the parts were given (empty until then).
 #include <memory>
 
 #include "KeyboardDlg.h"
@@ -20,10 +21,16 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
     : m_pages(MakePart<WindowPages>(parts.pages, PagesParts())),
       m_frame(MakePart<WindowFrame>(parts.frame, FrameParts())),
       m_dialogs(MakePart<UpdateDialogs>(parts.dialogs, DialogsParts())),
+      m_lightingHost(MakePart<WindowLightingHost>(parts.lighting, LightingHostParts())),
+      m_texts(TextsParts()),
+      m_settings(SettingsParts()),
       m_deviceLink(MakePart<WindowDeviceLink>(parts.device, DeviceLinkParts())),
       m_workerLink(MakePart<WindowWorkerLink>(parts.worker, WorkerLinkParts())),
-      m_lightingHost(MakePart<WindowLightingHost>(parts.lighting, LightingHostParts())),
+      m_pagesHost(PagesHostParts()),
       m_profileHost(MakePart<WindowProfileHost>(parts.profiles, ProfileHostParts())) {
+    // Before anything runs: the session, the worker and the profile commands answer to
+    // the parts just made.
+    m_state.BindHosts(*m_deviceLink, *m_workerLink, *m_profileHost);
     m_pageViews = pageFactory.MakePages({.keyHost = *this,
                                          .lightingHost = *m_lightingHost,
                                          .window = *this,
@@ -31,47 +38,54 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
                                          .macroHost = m_pagesHost,
                                          .advancedKeyHost = m_pagesHost,
                                          .settingsHost = m_settings,
-                                         .shared = m_shared,
+                                         .shared = m_state.shared,
                                          .visualizer = m_visualizer});
 }
 
 WindowPages::Parts KeyboardDlg::PagesParts() {
-    return {.thread = *this, .window = *this, .worker = m_worker, .shared = m_shared, .session = m_session, .profiles = m_profiles,
-            .visualizer = m_visualizer, .views = m_pageViews};
-}
-
-WindowDeviceLink::Parts KeyboardDlg::DeviceLinkParts() {
-    return {.thread = *this, .worker = m_worker, .session = m_session, .pages = *m_pages, .frame = *m_frame, .settings = m_settings};
-}
-
-WindowWorkerLink::Parts KeyboardDlg::WorkerLinkParts() {
-    return {.thread = *this, .worker = m_worker, .session = m_session, .shared = m_shared, .pages = *m_pages, .frame = *m_frame,
-            .dialogs = *m_dialogs, .deviceLink = *m_deviceLink, .visualizer = m_visualizer};
-}
-
-WindowLightingHost::Parts KeyboardDlg::LightingHostParts() { return {.window = *this, .pages = *m_pages, .views = m_pageViews}; }
-
-WindowProfileHost::Parts KeyboardDlg::ProfileHostParts() {
-    return {.answers = *this, .window = *this, .worker = m_worker, .shared = m_shared, .session = m_session, .profiles = m_profiles,
-            .pagesHost = m_pagesHost, .lighting = *m_lightingHost, .pages = *m_pages, .frame = *m_frame, .dialogs = *m_dialogs,
-            .views = m_pageViews};
-}
-
-WindowPageHost::Parts KeyboardDlg::PagesHostParts() {
-    return {.window = *this, .capture = m_capture, .profiles = m_profiles, .pages = *m_pages, .dialogs = *m_dialogs, .views = m_pageViews, .unsent = m_shared.Unsent()};
-}
-
-UpdateDialogs::Parts KeyboardDlg::DialogsParts() {
-    return {.window = *this, .thread = *this, .worker = m_worker, .shared = m_shared, .session = m_session};
+    return {.thread = *this, .window = *this, .tasks = m_state.worker.Tasks(), .shared = m_state.shared, .session = m_state.session,
+            .profiles = m_state.profiles, .visualizer = m_visualizer, .views = m_pageViews};
 }
 
 WindowFrame::Parts KeyboardDlg::FrameParts() {
     return {.window = *this, .endProgram = [this] { EndProgram(); }, .showPage = [this](int tabIndex) { OnPageTabSelected(tabIndex); }};
 }
 
+UpdateDialogs::Parts KeyboardDlg::DialogsParts() {
+    return {.window = *this, .thread = *this, .tasks = m_state.worker.Tasks(), .shared = m_state.shared, .updates = m_state.session.Updates()};
+}
+
+WindowLightingHost::Parts KeyboardDlg::LightingHostParts() { return {.window = *this, .pages = *m_pages, .views = m_pageViews}; }
+
 WindowTexts::Parts KeyboardDlg::TextsParts() { return {.window = *this, .pages = *m_pages, .lighting = *m_lightingHost, .views = m_pageViews}; }
 
 KeyboardSettings::Parts KeyboardDlg::SettingsParts() {
-    return {.window = *this, .thread = *this, .worker = m_worker, .shared = m_shared, .session = m_session, .deviceLink = *m_deviceLink,
-            .frame = *m_frame, .pages = *m_pages, .dialogs = *m_dialogs, .texts = m_texts};
+    // The device link keeps the loaded entry's name and is made after the settings, which
+    // it tells of a reload: the settings ask for the name only when their dialog opens.
+    return {.window = *this, .thread = *this, .worker = m_state.worker, .shared = m_state.shared, .session = m_state.session,
+            .entryName = [this] { return m_deviceLink->EntryName(); }, .frameControls = m_frame->Controls(), .frame = *m_frame,
+            .pages = *m_pages, .dialogs = *m_dialogs, .texts = m_texts};
+}
+
+WindowDeviceLink::Parts KeyboardDlg::DeviceLinkParts() {
+    return {.thread = *this, .requests = m_state.worker, .tasks = m_state.worker, .devices = m_state.session, .pages = *m_pages,
+            .frame = *m_frame, .frameControls = m_frame->Controls(), .tray = m_frame->Tray(), .settings = m_settings};
+}
+
+WindowWorkerLink::Parts KeyboardDlg::WorkerLinkParts() {
+    // The worker's pauses are the device session's: the device link's.
+    return {.thread = *this, .workerStep = [&worker = m_state.worker] { worker.Step(); }, .updates = m_state.session.Updates(),
+            .shared = m_state.shared, .pages = *m_pages, .refreshes = *m_pages, .frame = *m_frame, .dialogs = *m_dialogs,
+            .devicePause = [&link = *m_deviceLink](DWORD milliseconds) { link.DevicePause(milliseconds); }, .visualizer = m_visualizer};
+}
+
+WindowPageHost::Parts KeyboardDlg::PagesHostParts() {
+    return {.window = *this, .capture = m_capture, .profiles = m_state.profiles, .pages = *m_pages, .dialogs = *m_dialogs, .views = m_pageViews,
+            .unsent = m_state.shared.Unsent()};
+}
+
+WindowProfileHost::Parts KeyboardDlg::ProfileHostParts() {
+    return {.answers = *this, .window = *this, .worker = m_state.worker, .shared = m_state.shared,
+            .sessionLighting = m_state.session.Lighting(), .profiles = m_state.profiles, .advancedProfile = m_pagesHost,
+            .lightProfile = *m_lightingHost, .pages = *m_pages, .frame = *m_frame, .dialogs = *m_dialogs, .views = m_pageViews};
 }

@@ -67,6 +67,8 @@ KeyboardDlg::~KeyboardDlg() {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     if (database.IsOpened()) database.Close();
     m_frame->Tray().Remove();
+    // The pages go first: they hold their hosts, which are made before them.
+    m_pageViews = {};
 }
 
 void KeyboardDlg::SetExitFunction(ExitFunction function) { g_exitFunction = function ? function : &ExitProgram; }
@@ -192,7 +194,7 @@ BOOL KeyboardDlg::OnDestroy() {
 BOOL KeyboardDlg::DestroyWindow() {
     Worker().Stop();
     m_frame->Tray().Remove();
-    m_session.Connection().Clear();
+    m_state.session.Connection().Clear();
     return MWindow::DestroyWindow();
 }
 
@@ -228,7 +230,7 @@ bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
         work();
         return true;
     }
-    if (!::IsWindow(window) || m_worker.Stopping()) return false;
+    if (!::IsWindow(window) || m_state.worker.Stopping()) return false;
     auto call = std::make_shared<UiCall>();
     call->work = work;
     auto carried = std::make_unique<std::shared_ptr<UiCall>>(call);
@@ -237,7 +239,7 @@ bool KeyboardDlg::RunOnUiThread(const std::function<void()>& work) {
     constexpr DWORD kPollMs = 20;
     for (;;) {
         if (WaitForSingleObject(call->done.Get(), kPollMs) == WAIT_OBJECT_0) return true;
-        if (!m_worker.Stopping() && ::IsWindow(window)) continue;
+        if (!m_state.worker.Stopping() && ::IsWindow(window)) continue;
         int expected = UiCall::kPending;
         if (call->state.compare_exchange_strong(expected, UiCall::kCancelled)) return false;
         // The UI thread is running it right now: it ends soon.
@@ -294,7 +296,7 @@ void KeyboardDlg::DropPostedUiWork() {
 // --- the window's answers to its pages ---
 
 CString KeyboardDlg::LayoutKeyName(int keyCode) const {
-    const DeviceSession::LoadedLayout& layout = m_session.Layout();
+    const DeviceSession::LoadedLayout& layout = m_state.session.Layout();
     ScopedLock names(layout.keyNamesLock);
     const auto found = layout.keyNames.find(keyCode);
     return found != layout.keyNames.end() ? found->second : KeyCodeTable::Instance().UsageToKeyName(keyCode);
@@ -302,4 +304,4 @@ CString KeyboardDlg::LayoutKeyName(int keyCode) const {
 
 void KeyboardDlg::ShowFadingMessage(int textId) { m_frame->ShowFadingMessage(textId); }
 
-void KeyboardDlg::StoreChangeAndQueue(int code, const std::function<bool()>& store) { m_worker.StoreChangeAndQueue(code, store); }
+void KeyboardDlg::StoreChangeAndQueue(int code, const std::function<bool()>& store) { m_state.worker.StoreChangeAndQueue(code, store); }

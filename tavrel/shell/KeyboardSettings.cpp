@@ -16,18 +16,16 @@
 #include "FlagScope.h"
 #include "HidDeviceManager.h"
 #include "KeyTestDlg.h"
-#include "DeviceSession.h"
-#include "DeviceWorker.h"
+#include "FrameControls.h"
+#include "FrameRequests.h"
+#include "PageRefreshes.h"
+#include "DeviceCalls.h"
 #include "ChangeNotStored.h"
 #include "MDialog.h"
 #include "SharedDeviceState.h"
-#include "UpdateDialogs.h"
-#include "WindowDeviceLink.h"
-#include "WindowFrame.h"
-#include "WindowPages.h"
+#include "DialogRequests.h"
 #include "WindowTexts.h"
 #include "WindowThread.h"
-#include "WorkerTask.h"
 #include "LanguageText.h"
 #include "MComboBox2.h"
 #include "MControlFont.h"
@@ -49,9 +47,7 @@ constexpr int kSettingDialogWidth = 800;
 constexpr int kSettingDialogHeight = 700;
 }  // namespace
 
-KeyboardSettings::KeyboardSettings(const Parts& parts)
-    : m_window(parts.window), m_thread(parts.thread), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session),
-      m_deviceLink(parts.deviceLink), m_frame(parts.frame), m_pages(parts.pages), m_dialogs(parts.dialogs), m_texts(parts.texts) {}
+KeyboardSettings::KeyboardSettings(const Parts& parts) : m_parts(parts) {}
 
 KeyboardSettings::~KeyboardSettings() = default;
 
@@ -63,15 +59,15 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
     const bool build = !m_settingDialog || !m_settingDialog->HasLiveWindow();
     if (build) {
         m_settingDialog = std::make_unique<SettingDlg>();
-        m_settingDialog->SetQueueTask([this](int task) { m_worker.Tasks().Queue(task); });
+        m_settingDialog->SetQueueTask([this](int task) { m_parts.worker.QueueTask(task); });
         m_settingDialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
     }
     SettingDlg& dialog = *m_settingDialog;
-    dialog.SetDeviceInfo(m_deviceLink.EntryName(), m_firmwareVersion);
+    dialog.SetDeviceInfo(m_parts.entryName(), m_firmwareVersion);
     dialog.SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
-    dialog.SetSoftwareVersion(L"V" + m_session.Software().version);
-    dialog.SetWebsiteUrl(m_session.Software().websiteUrl);
-    if (build && !dialog.Create(m_window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+    dialog.SetSoftwareVersion(L"V" + m_parts.session.Software().version);
+    dialog.SetWebsiteUrl(m_parts.session.Software().websiteUrl);
+    if (build && !dialog.Create(m_parts.window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                 WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
         m_settingDialog.reset();
         return 1;
@@ -83,7 +79,7 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
 
 LRESULT KeyboardSettings::OpenKeyTestDialog() {
     KeyTestDlg dialog;
-    dialog.Show(m_window.GetSafeHwnd());
+    dialog.Show(m_parts.window.GetSafeHwnd());
     return 1;
 }
 
@@ -93,7 +89,7 @@ void KeyboardSettings::ShowUpdateCheck(bool software, const CString& text) {
 
 LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
     bool stored = false;
-    m_worker.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
+    m_parts.worker.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
         CString text;
         text.Format(L"%d", value);
         stored = SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
@@ -101,7 +97,7 @@ LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
         return stored;
     });
     if (!stored) {
-        shell_services::TellChangeNotStored(m_window.GetSafeHwnd());
+        shell_services::TellChangeNotStored(m_parts.window.GetSafeHwnd());
         ShowDeviceSettings();
     }
     return 1;
@@ -109,7 +105,7 @@ LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
 
 void KeyboardSettings::ShowDeviceSettings() {
     if (m_settingDialog) m_settingDialog->SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
-    MControl* page = m_frame.Controls().settingsPage;
+    MControl* page = m_parts.frameControls.settingsPage;
     if (!page) return;
     for (int i = 0; i < 4; ++i) {
         if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) list->SelectData(m_deviceSettings[i]);
@@ -128,7 +124,7 @@ void KeyboardSettings::LoadDeviceSettings() {
     // to the UI thread; the worker reads none of them back, so it does not wait. The stored
     // values are read there too, where the settings are stored: values read before a
     // change the user made meanwhile would show the old setting over it.
-    m_thread.PostToUiThread([this, version] {
+    m_parts.thread.PostToUiThread([this, version] {
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         std::array<int, 4> settings{};
         for (int i = 0; i < 4; ++i) {
@@ -138,7 +134,7 @@ void KeyboardSettings::LoadDeviceSettings() {
         }
         m_deviceSettings = settings;
         m_firmwareVersion = version;
-        MControl* page = m_frame.Controls().settingsPage;
+        MControl* page = m_parts.frameControls.settingsPage;
         if (!page) return;
         for (int i = 0; i < 4; ++i) {
             if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) {
@@ -153,7 +149,7 @@ void KeyboardSettings::LoadDeviceSettings() {
 
 void KeyboardSettings::ResetShellDefaults() {
     WriteRegistryString(L"exit_mode", L"0");
-    m_pages.ResetColorEdits();
+    m_parts.pages.ResetColorEdits();
 }
 
 LRESULT KeyboardSettings::RestoreDefaults() {
@@ -163,18 +159,18 @@ LRESULT KeyboardSettings::RestoreDefaults() {
     if (m_restoreRunning) return 0;
     const FlagScope running(m_restoreRunning);
     ResetShellDefaults();
-    if (!m_shared.Connected()) return 0;
-    if (!m_session.ConnectedEntry()) return 1;
+    if (!m_parts.shared.Connected()) return 0;
+    if (!m_parts.session.ConnectedEntry()) return 1;
     // The database and the layout are the worker's: task 12 makes them anew there, after
     // the task running now has ended, then resets the keyboard.
-    m_dialogs.QueueTaskWithWaitDialogShown(kTaskFactoryReset);
+    m_parts.dialogs.QueueTaskWithWaitDialogShown(kTaskFactoryReset);
     return 1;
 }
 
 LRESULT KeyboardSettings::SetLanguage(int languageId) {
     g_nLanguageId = languageId;
     WriteRegistryLcid(languageId);
-    m_texts.ReloadTexts();
+    m_parts.texts.ReloadTexts();
     return 1;
 }
 
@@ -186,7 +182,7 @@ void KeyboardSettings::OpenWebAddress(const CString& url) {
     ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void KeyboardSettings::ShowProfileMenuAt(MControl* anchor) { m_frame.ShowProfileMenuAt(anchor); }
+void KeyboardSettings::ShowProfileMenuAt(MControl* anchor) { m_parts.frame.ShowProfileMenuAt(anchor); }
 
 LRESULT KeyboardSettings::OnSettingMessage(UINT msg, WPARAM wParam) {
     const int value = static_cast<int>(wParam);

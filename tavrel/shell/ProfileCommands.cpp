@@ -47,14 +47,14 @@ void ShowFileMessage(HWND owner, int titleId, int messageId) {
 }
 }  // namespace
 
-ProfileCommands::ProfileCommands(ProfileCommandsHost& host, SharedDeviceState& shared) : m_host(host), m_shared(shared) {}
+ProfileCommands::ProfileCommands(SharedDeviceState& shared) : m_shared(shared) {}
 
-HWND ProfileCommands::Owner() const { return m_host.PageWindow().GetSafeHwnd(); }
+HWND ProfileCommands::Owner() const { return m_host->PageWindow().GetSafeHwnd(); }
 
 std::vector<MComboBox*> ProfileCommands::Boxes() const {
     std::vector<MComboBox*> boxes;
     for (UINT id : kBoxIds) {
-        if (MComboBox* box = m_host.ProfileBox(id)) boxes.push_back(box);
+        if (MComboBox* box = m_host->ProfileBox(id)) boxes.push_back(box);
     }
     return boxes;
 }
@@ -66,7 +66,7 @@ MComboBox* ProfileCommands::ReferenceBox() const {
 }
 
 int ProfileCommands::SelectedInBox(UINT boxId, int fallback) const {
-    if (MComboBox* box = m_host.ProfileBox(boxId)) return static_cast<int>(box->GetCurData());
+    if (MComboBox* box = m_host->ProfileBox(boxId)) return static_cast<int>(box->GetCurData());
     return fallback;
 }
 
@@ -89,7 +89,7 @@ void ProfileCommands::Load() {
     // The list and the active profile are read on the UI thread too: a profile the user
     // chose or added while the worker got here is what the boxes show and what is current.
     // Waited for: the worker's sends that follow take the current profile it publishes.
-    m_host.RunOnUiThread([&] {
+    m_host->RunOnUiThread([&] {
         (void)db.Profiles().GetProfiles(profiles);   // the boxes show what could be read
         const int active = db.Profiles().GetActiveProfile();
         m_shared.CurrentProfile() = active;
@@ -106,7 +106,7 @@ void ProfileCommands::Load() {
             for (const auto& profile : profiles) box->AddItem(names[row++], profile->profile);
             box->SelectData(active);
         }
-        m_host.PublishSelectedProfiles();
+        m_host->PublishSelectedProfiles();
     });
 }
 
@@ -120,8 +120,8 @@ int ProfileCommands::CreateWithDefaults(const CString& name) {
         record.name = name;
         profile = database.Profiles().InsertProfile(record);
         if (profile <= 0) return false;
-        return m_host.InitProfileKeyMap(profile) && m_host.InitProfilePerformance(profile) &&
-               m_host.InitProfileLighting(profile) && database.InsertDefaultConfig(profile) &&
+        return m_host->InitProfileKeyMap(profile) && m_host->InitProfilePerformance(profile) &&
+               m_host->InitProfileLighting(profile) && database.InsertDefaultConfig(profile) &&
                database.Profiles().SetActiveProfile(profile);
     });
     return stored ? profile : 0;
@@ -153,14 +153,14 @@ void ProfileCommands::New() {
 
 void ProfileCommands::ShowImported(const CString& name, int profile) {
     ShowAdded(ShownProfileName(name, ProfilePrefix()), profile);
-    m_host.LoadMacroList();
+    m_host->LoadMacroList();
 }
 
 void ProfileCommands::ShowAdded(const CString& name, int id) {
     // The new profile is shown and applied also when it could not be stored as the
     // active one (the user is told): it is stored, and the next start opens on another.
     StoreActive(id);
-    m_host.SelectProfileAndApply([&] {
+    m_host->SelectProfileAndApply([&] {
         MakeCurrent(id);
         MComboBox* reference = ReferenceBox();
         int index = -1;
@@ -186,7 +186,7 @@ void ProfileCommands::Remove() {
         shell_services::TellChangeNotStored(Owner());
         return;
     }
-    m_host.SelectProfileAndApply([&] {
+    m_host->SelectProfileAndApply([&] {
         std::vector<MComboBox*> boxes = Boxes();
         for (MComboBox* box : boxes) box->DeleteItem(index);
         const int next = reference->GetItemCount() > 1 ? index - 1 : 0;
@@ -213,10 +213,10 @@ void ProfileCommands::StartRename() {
     const int page = m_shared.ShownPage().load();
     for (const RenameBox& entry : kRenameBoxes) {
         if (entry.page != page) continue;
-        MComboBox* box = m_host.ProfileBox(entry.box);
+        MComboBox* box = m_host->ProfileBox(entry.box);
         if (!box) return;
         box->ShowEdit();
-        m_host.PageWindow().SetFocusControl(box);
+        m_host->PageWindow().SetFocusControl(box);
         return;
     }
 }
@@ -241,7 +241,7 @@ bool ProfileCommands::Route(UINT ctrlId, UINT code, LRESULT& result) {
 int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
     if (code != BMC_EDIT_HIDDEN) return 0;
     MComboBox* reference = ReferenceBox();
-    MComboBox* sender = m_host.ProfileBox(ctrlId);
+    MComboBox* sender = m_host->ProfileBox(ctrlId);
     if (!reference || !sender) return 0;
     const int j = reference->GetCurSel();
     if (j < 0) return 0;
@@ -265,7 +265,7 @@ int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
 }
 
 void ProfileCommands::OnSelected(UINT ctrlId) {
-    MComboBox* sender = m_host.ProfileBox(ctrlId);
+    MComboBox* sender = m_host->ProfileBox(ctrlId);
     if (!sender) return;
     const int id = static_cast<int>(sender->GetCurData());
     if (id <= 0) return;
@@ -276,7 +276,7 @@ void ProfileCommands::OnSelected(UINT ctrlId) {
         for (MComboBox* box : Boxes()) box->SelectData(current);
         return;
     }
-    m_host.SelectProfileAndApply([&] {
+    m_host->SelectProfileAndApply([&] {
         MakeCurrent(id);
         for (MComboBox* box : Boxes()) {
             if (box != sender) box->SelectData(id);
@@ -285,7 +285,7 @@ void ProfileCommands::OnSelected(UINT ctrlId) {
 }
 
 LRESULT ProfileCommands::ExportFile() {
-    MComboBox* frameBox = m_host.ProfileBox(kFrameBox);
+    MComboBox* frameBox = m_host->ProfileBox(kFrameBox);
     if (!frameBox) return 1;
     const int index = frameBox->GetCurSel();
     if (index < 0) return 1;

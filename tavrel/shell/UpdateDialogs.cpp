@@ -7,10 +7,9 @@
 
 #include <utility>
 
-#include "DeviceSession.h"
-#include "DeviceWorker.h"
 #include "MDialog.h"
 #include "SharedDeviceState.h"
+#include "TaskQueue.h"
 #include "WindowThread.h"
 #include "WorkerTask.h"
 #include "LanguageText.h"
@@ -50,8 +49,7 @@ CString UpdateQuestion(const CString& version) {
 
 }  // namespace
 
-UpdateDialogs::UpdateDialogs(const Parts& parts)
-    : m_window(parts.window), m_thread(parts.thread), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session) {}
+UpdateDialogs::UpdateDialogs(const Parts& parts) : m_parts(parts) {}
 
 UpdateDialogs::~UpdateDialogs() = default;
 
@@ -66,11 +64,11 @@ void UpdateDialogs::QueueTaskWithWaitDialogShown(int code) {
     m_shownWaitDlg = std::move(dialog);
     // Registered before the worker can see the task: it ends this dialog when the task
     // has run or was dropped, even before the dialog's window is up.
-    m_worker.Tasks().QueueWithWaitDialog(code, shown);
-    shown->ShowDialog(m_window.GetSafeHwnd());
+    m_parts.tasks.QueueWithWaitDialog(code, shown);
+    shown->ShowDialog(m_parts.window.GetSafeHwnd());
     // A dialog closed some other way (the popups closed on a connection change) is
     // withdrawn, so that the worker never ends a dialog that is gone.
-    m_worker.Tasks().WithdrawWaitDialog(shown);
+    m_parts.tasks.WithdrawWaitDialog(shown);
 }
 
 void UpdateDialogs::EndWaitDialog(WaitDlg* dialog) {
@@ -83,31 +81,31 @@ void UpdateDialogs::KeyboardWriteStarted(int task) {
     m_writing = true;
     m_writeTask = task;
     // Without the window (a test that runs the worker alone) nothing is shown.
-    if (m_closing || !m_window.GetSafeHwnd()) return;
-    ::SetTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId, kWriteShownAfterMs, nullptr);
+    if (m_closing || !m_parts.window.GetSafeHwnd()) return;
+    ::SetTimer(m_parts.window.GetSafeHwnd(), kWriteProgressTimerId, kWriteShownAfterMs, nullptr);
 }
 
 void UpdateDialogs::KeyboardWriteEnded() {
     m_writing = false;
     if (m_closing) return;
-    if (m_window.GetSafeHwnd()) ::KillTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId);
+    if (m_parts.window.GetSafeHwnd()) ::KillTimer(m_parts.window.GetSafeHwnd(), kWriteProgressTimerId);
     m_writeDlg.reset();
 }
 
 void UpdateDialogs::OnWriteProgressTimer() {
-    ::KillTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId);
+    ::KillTimer(m_parts.window.GetSafeHwnd(), kWriteProgressTimerId);
     const bool waitDialogShown = m_shownWaitDlg && ::IsWindow(m_shownWaitDlg->GetSafeHwnd());
     if (!m_writing || m_closing || waitDialogShown || m_writeDlg) return;
     m_writeDlg = std::make_unique<WaitDlg>(WaitDlg::CaptionOfTask(m_writeTask));
-    m_writeDlg->ShowWithoutWaiting(m_window.GetSafeHwnd());
+    m_writeDlg->ShowWithoutWaiting(m_parts.window.GetSafeHwnd());
 }
 
 void UpdateDialogs::ShowClosingAfterWrite() {
     m_closing = true;
-    ::KillTimer(m_window.GetSafeHwnd(), kWriteProgressTimerId);
+    ::KillTimer(m_parts.window.GetSafeHwnd(), kWriteProgressTimerId);
     if (!m_writeDlg) {
         m_writeDlg = std::make_unique<WaitDlg>(WaitDlg::ClosingCaption());
-        m_writeDlg->ShowWithoutWaiting(m_window.GetSafeHwnd());
+        m_writeDlg->ShowWithoutWaiting(m_parts.window.GetSafeHwnd());
     } else {
         // The changed line is for the user to read: the box comes to the front again.
         m_writeDlg->SetCaption(WaitDlg::ClosingCaption());
@@ -127,7 +125,7 @@ UpdateTipDlg* UpdateDialogs::NewUpdateDialog() {
 }
 
 void UpdateDialogs::ShowUpdateDialog(UpdateTipDlg* dialog) {
-    if (dialog) dialog->ShowDialog(m_window.GetSafeHwnd());
+    if (dialog) dialog->ShowDialog(m_parts.window.GetSafeHwnd());
 }
 
 void UpdateDialogs::DeleteUpdateDialog(UpdateTipDlg* dialog) {
@@ -141,7 +139,7 @@ void UpdateDialogs::FlashProgressReceived(int progress, int state) {
 
 void UpdateDialogs::OnUpdateTimer() {
     if (m_shownProgress < m_updateProgress) ++m_shownProgress;
-    UpdateTipDlg* dialog = m_worker.Tasks().RegisteredUpdateDialog();
+    UpdateTipDlg* dialog = m_parts.tasks.RegisteredUpdateDialog();
     // Only the UI thread deletes the dialog, and it withdraws it first.
     if (!dialog) return;
     int state = m_flasherState;
@@ -152,18 +150,18 @@ void UpdateDialogs::OnUpdateTimer() {
 // --- the update notice ---
 
 int UpdateDialogs::ShowUpdateBox(int titleId, const CString& message, int style) {
-    return shell_services::ShowMessageBox(m_thread.MainWindow(), message, DialogText(titleId), style);
+    return shell_services::ShowMessageBox(m_parts.thread.MainWindow(), message, DialogText(titleId), style);
 }
 
 LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
-    OnlineUpdate& updates = m_session.Updates();
+    OnlineUpdate& updates = m_parts.updates;
     switch (kind) {
     case kSoftwareUpdateNotice:
         if (!answer) {
             ShowUpdateBox(kSoftwareUpdateTitleText, DialogText(kLatestVersionNoticeText), kOkOnly);
         } else if (ShowUpdateBox(kSoftwareUpdateTitleText, UpdateQuestion(updates.LatestSoftwareVersion()), kOkCancel) ==
                    IDOK) {
-            m_worker.Tasks().Queue(kTaskDownloadDriver);
+            m_parts.tasks.Queue(kTaskDownloadDriver);
         }
         break;
     case kFirmwareUpdateNotice:
@@ -176,7 +174,7 @@ LRESULT UpdateDialogs::OnUpdateNotice(WPARAM kind, LPARAM answer) {
         }
         break;
     case kBootLoaderWaitingNotice:
-        if (m_shared.FirmwarePending() || m_updateDialogShown) break;
+        if (m_parts.shared.FirmwarePending() || m_updateDialogShown) break;
         if (ShowUpdateBox(kFirmwareUpdateTitleText, DialogText(kBootLoaderNoticeText), kOkCancel) == IDOK) {
             StartFirmwareTask(kTaskFlashBootLoader);
         }
@@ -194,8 +192,8 @@ void UpdateDialogs::StartFirmwareTask(int task) {
     UpdateTipDlg* dialog = NewUpdateDialog();
     // The dialog is registered before the task is queued, so that the worker ends it
     // even when the task is over before the dialog's window is up.
-    m_worker.Tasks().RegisterUpdateDialog(dialog);
-    m_worker.Tasks().Queue(task);
+    m_parts.tasks.RegisterUpdateDialog(dialog);
+    m_parts.tasks.Queue(task);
     if (!dialog) return;
     // Another firmware notice arriving while this dialog runs (its modal loop dispatches
     // it) would register a second dialog in place of this one, which would then never
@@ -206,6 +204,6 @@ void UpdateDialogs::StartFirmwareTask(int task) {
     // The worker ends the dialog through a posted request that the dialog's own modal
     // loop handles, so once that loop is over nothing refers to it any more; a dialog
     // that ended some other way is withdrawn before the worker takes it.
-    m_worker.Tasks().WithdrawUpdateDialog(dialog);
+    m_parts.tasks.WithdrawUpdateDialog(dialog);
     DeleteUpdateDialog(dialog);
 }

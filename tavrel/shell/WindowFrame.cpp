@@ -46,9 +46,7 @@ void SetImageButton(MControlFont* button, const wchar_t* image, const CString& t
 }  // namespace
 
 WindowFrame::WindowFrame(const Parts& parts)
-    : m_window(parts.window),
-      m_endProgram(parts.endProgram),
-      m_showPage(parts.showPage),
+    : m_parts(parts),
       m_homeDisconnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png"),
       m_homeConnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_connected.png") {}
 
@@ -56,7 +54,7 @@ WindowFrame::WindowFrame(const Parts& parts)
 
 template <typename T>
 T* WindowFrame::MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title, BOOL enabled) {
-    return dynamic_cast<T*>(m_window.CreateControl(className, id, CRect(), title, visible, enabled));
+    return dynamic_cast<T*>(m_parts.window.CreateControl(className, id, CRect(), title, visible, enabled));
 }
 
 void WindowFrame::BuildControls() {
@@ -199,23 +197,23 @@ void WindowFrame::LoadCoveredPictures() {
     m_controls.background->SetVisible(TRUE);
 }
 
-MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_window.GetControl(id) : nullptr; }
+MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_parts.window.GetControl(id) : nullptr; }
 
 // --- close and tray ---
 
 LRESULT WindowFrame::OnCloseButton() {
     if (ReadRegistryInt(L"exit_mode") == 1) {
-        m_window.ShowWindow(SW_HIDE);
+        m_parts.window.ShowWindow(SW_HIDE);
         return 1;
     }
-    m_endProgram();
+    m_parts.endProgram();
     return 0;
 }
 
 void WindowFrame::BringBack() {
-    HWND window = m_window.GetSafeHwnd();
+    HWND window = m_parts.window.GetSafeHwnd();
     SetForegroundWindow(window);
-    m_window.ShowWindow(SW_SHOWNORMAL);
+    m_parts.window.ShowWindow(SW_SHOWNORMAL);
     UpdateWindow(window);
     BringWindowToTop(window);
 }
@@ -232,7 +230,7 @@ LRESULT WindowFrame::OnTrayNotify(LPARAM lParam) {
         AppendMenuW(menu, MF_STRING, kTrayExitCommand, GetLanguageText(L"KB.DIALOG", 11));
         POINT cursor{};
         GetCursorPos(&cursor);
-        HWND window = m_window.GetSafeHwnd();
+        HWND window = m_parts.window.GetSafeHwnd();
         // A menu opened from the tray takes the keys (Esc closes it) and closes on a click
         // elsewhere only when its owner is the foreground window while it runs, and only
         // after the owner's queue has moved on once it returned (the message posted).
@@ -248,7 +246,7 @@ LRESULT WindowFrame::OnTrayNotify(LPARAM lParam) {
 }
 
 void WindowFrame::OnTrayExit(LPARAM lParam) {
-    if (lParam == kTrayExitCode) m_endProgram();
+    if (lParam == kTrayExitCode) m_parts.endProgram();
 }
 
 void WindowFrame::LockControls(bool locked) {
@@ -263,12 +261,12 @@ void WindowFrame::LockControls(bool locked) {
     // The settings page's device boxes are the page's controls, found on the window.
     using namespace settings_page;
     for (UINT id : {kTickRateList, kDebounceList, kReportRateList, kTachyonList}) {
-        if (MControl* box = m_window.GetControl(id)) box->SetEnabled(enabled);
+        if (MControl* box = m_parts.window.GetControl(id)) box->SetEnabled(enabled);
     }
 }
 
 void WindowFrame::ShowFadingMessage(int textId) {
-    m_window.SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
+    m_parts.window.SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
 }
 
 // --- controls the device link changes (UI thread) ---

@@ -55,7 +55,7 @@ void WindowFrame::InitPageTabs() {
     tabs->SetTopBottomPading(0, 300);
     for (const PageTab& tab : kPageTabs) {
         tabs->InsertItem(static_cast<UINT>(tab.pageId), GetLanguageText(L"KB.DIALOG", tab.textId), tab.icon,
-                         m_window.GetControl(tab.pageControl), 1, kTabWidth);
+                         m_parts.window.GetControl(tab.pageControl), 1, kTabWidth);
     }
     tabs->SetItemWidth(kTabWidth, kTabWidth, FALSE);
     tabs->SetItemHeight(kTabHeight, kTabHeight, TRUE);
@@ -79,7 +79,7 @@ void WindowFrame::SelectControlTab(UiControl control, int index) {
         tabs->SetSelectItem(index);
         return;
     }
-    m_showPage(index);
+    m_parts.showPage(index);
 }
 
 LRESULT WindowFrame::ShowMainProfileMenu() {
@@ -88,7 +88,7 @@ LRESULT WindowFrame::ShowMainProfileMenu() {
 }
 
 void WindowFrame::ShowProfileMenuAt(MControl* anchor) {
-    if (anchor) ShowProfileMenu(m_window, anchor->GetRect(), WM_KEYPAGE_MENU, 120);
+    if (anchor) ShowProfileMenu(m_parts.window, anchor->GetRect(), WM_KEYPAGE_MENU, 120);
 }
 
 void WindowFrame::InitModelBox() {

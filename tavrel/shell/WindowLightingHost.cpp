@@ -2,7 +2,7 @@
 
 #include "AppMessage.h"
 #include "PageFactory.h"
-#include "WindowPages.h"
+#include "PageRefreshes.h"
 #include "WorkerTask.h"
 
 int WindowLightingHost::LightModeTask() const { return m_enteringPage ? kTaskShowLightMode : kTaskSendLightMode; }
@@ -11,19 +11,19 @@ void WindowLightingHost::StoreLightModeAndSend(const std::function<bool()>& stor
 
 void WindowLightingHost::StoreKeyColorsAndSend(const std::function<bool()>& store) { StoreChangeAndQueue(kTaskSendKeyColors, store); }
 
-void WindowLightingHost::ComputeMusicSamplePoints() { m_pages.ComputeMusicSamplePoints(); }
+void WindowLightingHost::ComputeMusicSamplePoints() { m_parts.pages.ComputeMusicSamplePoints(); }
 
-int WindowLightingHost::SelectedLightProfile() const { return m_views.lighting->SelectedProfile(); }
+int WindowLightingHost::SelectedLightProfile() const { return m_parts.views.lighting->SelectedProfile(); }
 
 LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
     if (RunProfileMenuCommand(item)) return 1;   // the profile menu's items (ProfileMenuItem)
-    if (item >= kFirstLightPreset && item <= kLastLightPreset) m_views.lighting->ApplyLightPreset(static_cast<int>(item));
+    if (item >= kFirstLightPreset && item <= kLastLightPreset) m_parts.views.lighting->ApplyLightPreset(static_cast<int>(item));
     return 1;
 }
 
 void WindowLightingHost::EnterLightingPage() {
     // The stored mode is shown and sent again; the send carries no change of the user's.
     m_enteringPage = true;
-    m_views.lighting->EnterLightingPage();
+    m_parts.views.lighting->EnterLightingPage();
     m_enteringPage = false;
 }

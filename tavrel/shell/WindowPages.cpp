@@ -8,11 +8,11 @@
 
 #include "KeyboardCtrl.h"
 #include "DeviceSession.h"
-#include "DeviceWorker.h"
 #include "MDialog.h"
 #include "PageFactory.h"
 #include "ProfileCommands.h"
 #include "SharedDeviceState.h"
+#include "TaskQueue.h"
 #include "Visualizer.h"
 #include "WindowThread.h"
 #include "WorkerTask.h"
@@ -202,6 +202,6 @@ void WindowPages::CloseAllPopups() {
     // A running key calibration ends, and the keyboard is told so.
     if (m_shared.CalibrationRunning()) {
         m_views.performance->CancelCalibration();
-        m_worker.Tasks().Queue(kTaskSendCalibrationMode);
+        m_tasks.Queue(kTaskSendCalibrationMode);
     }
 }

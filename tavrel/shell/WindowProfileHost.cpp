@@ -4,18 +4,17 @@
 #include <iterator>
 
 #include "DeviceSession.h"
-#include "DeviceWorker.h"
 #include "MDialog.h"
 #include "PageFactory.h"
 #include "ProfileCommands.h"
 #include "SharedDeviceState.h"
 #include "UnsentChanges.h"
-#include "UpdateDialogs.h"
-#include "WindowFrame.h"
+#include "AdvancedKeyPageHost.h"
+#include "DialogRequests.h"
+#include "FrameRequests.h"
+#include "PageRefreshes.h"
 #include "WindowLightingHost.h"
-#include "WindowPageHost.h"
-#include "WindowPages.h"
-#include "WorkerTask.h"
+#include "DeviceCalls.h"
 #include "MComboBox.h"
 #include "SettingsDatabase.h"
 
@@ -51,25 +50,23 @@ constexpr DefaultLightRow kDefaultLightRows[] = {
 }  // namespace
 
 WindowProfileHost::WindowProfileHost(const Parts& parts)
-    : WindowPageAnswers(parts.answers), m_window(parts.window), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session),
-      m_profiles(parts.profiles), m_pagesHost(parts.pagesHost), m_lighting(parts.lighting), m_pages(parts.pages), m_frame(parts.frame),
-      m_dialogs(parts.dialogs), m_views(parts.views) {}
+    : WindowPageAnswers(parts.answers), m_parts(parts) {}
 
 // --- the profile commands' host ---
 
-MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_frame.BuiltControl(id)); }
+MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_parts.frame.BuiltControl(id)); }
 
 void WindowProfileHost::PublishSelectedProfiles() {
     SharedDeviceState::SelectedProfiles profiles;
     profiles.key = SelectedKeyProfile();
-    profiles.advanced = m_pagesHost.SelectedAdvancedProfile();
-    profiles.lighting = m_lighting.SelectedLightProfile();
+    profiles.advanced = m_parts.advancedProfile.SelectedAdvancedProfile();
+    profiles.lighting = m_parts.lightProfile.SelectedLightProfile();
     profiles.performance = SelectedPerformanceProfile();
-    m_shared.PublishSelected(profiles);
+    m_parts.shared.PublishSelected(profiles);
     // The light mode a profile apply sends belongs to this thread: the selected lighting
     // profile's stored one is made current with the selection, so the worker never waits
     // for a busy window to send the profile.
-    m_pages.PublishStoredLightMode(profiles.lighting);
+    m_parts.pages.PublishStoredLightMode(profiles.lighting);
 }
 
 void WindowProfileHost::SelectProfileAndApply(const std::function<void()>& select) {
@@ -77,7 +74,7 @@ void WindowProfileHost::SelectProfileAndApply(const std::function<void()>& selec
     // meanwhile (a layer report, a reload) would store them into the newly selected
     // profile's rows. Every table the apply writes is marked before the current profile
     // or the selection changes, and the apply task ends the mark once it has run.
-    UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(kTaskApplyProfile));
+    UnsentChangeMark mark(m_parts.shared.Unsent(), DeviceSession::TablesOfTask(kTaskApplyProfile));
     select();
     PublishSelectedProfiles();
     QueueApplyTask(kTaskApplyProfile | kTaskEndsUnsentMark);
@@ -86,15 +83,15 @@ void WindowProfileHost::SelectProfileAndApply(const std::function<void()>& selec
 
 void WindowProfileHost::QueueApplyTask(int code) {
     // Without a window or a worker nobody could end the dialog: the task is only queued.
-    if (m_window.GetSafeHwnd() && m_worker.IsThreadRunning())
-        m_dialogs.QueueTaskWithWaitDialogShown(code);
+    if (m_parts.window.GetSafeHwnd() && m_parts.worker.WorkerRunning())
+        m_parts.dialogs.QueueTaskWithWaitDialogShown(code);
     else
-        m_worker.Tasks().Queue(code);
+        m_parts.worker.QueueTask(code);
 }
 
-bool WindowProfileHost::InitProfileKeyMap(int profile) { return m_views.keys->InitProfile(profile); }
+bool WindowProfileHost::InitProfileKeyMap(int profile) { return m_parts.views.keys->InitProfile(profile); }
 
-bool WindowProfileHost::InitProfilePerformance(int profile) { return m_views.performance->InitProfile(profile); }
+bool WindowProfileHost::InitProfilePerformance(int profile) { return m_parts.views.performance->InitProfile(profile); }
 
 bool WindowProfileHost::InitProfileLighting(int profile) {
     SettingsDatabase& database = SettingsDatabase::GetInstance();
@@ -102,7 +99,7 @@ bool WindowProfileHost::InitProfileLighting(int profile) {
         database.Lighting().InsertMusicLayer(profile, L"Music", kMusicForegroundDefault) <= 0)
         return false;
     if (database.Lighting().CountLights(profile) > 0) return true;
-    const int brightness = m_session.Lighting().BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
+    const int brightness = m_parts.sessionLighting.BrightnessWithinLayout(SharedDeviceState::kDefaultBrightnessMax);
     // The rows and the first effect made active, all or nothing.
     return database.RunInOneTransaction([&] {
         for (const DefaultLightRow& row : kDefaultLightRows) {
@@ -124,20 +121,20 @@ bool WindowProfileHost::InitProfileLighting(int profile) {
     });
 }
 
-void WindowProfileHost::LoadMacroList() { m_pages.LoadMacroList(); }
+void WindowProfileHost::LoadMacroList() { m_parts.pages.LoadMacroList(); }
 
 // --- the pages' profiles and the file buttons ---
 
 int WindowProfileHost::SelectedKeyProfile() const {
-    return m_profiles.SelectedInBox(ProfileCommands::kBoxIds[0], m_shared.CurrentProfile());
+    return m_parts.profiles.SelectedInBox(ProfileCommands::kBoxIds[0], m_parts.shared.CurrentProfile());
 }
 
-int WindowProfileHost::SelectedPerformanceProfile() const { return m_views.performance->SelectedProfile(); }
+int WindowProfileHost::SelectedPerformanceProfile() const { return m_parts.views.performance->SelectedProfile(); }
 
 LRESULT WindowProfileHost::OnFileButton(UINT ctrlId) {
     if (Contains(kProfileImportButtons, ctrlId)) return ImportProfileFile();
     if (Contains(kProfileExportButtons, ctrlId)) return ExportProfileFile();
-    if (ctrlId == kMacroImportButton) return m_views.macros->ImportMacroFile();
-    if (ctrlId == kMacroExportButton) return m_views.macros->ExportMacroFile();
+    if (ctrlId == kMacroImportButton) return m_parts.views.macros->ImportMacroFile();
+    if (ctrlId == kMacroExportButton) return m_parts.views.macros->ExportMacroFile();
     return 0;
 }

@@ -13,8 +13,8 @@
 #include "KeyLayerCtrl.h"
 #include "MDialog.h"
 #include "PageFactory.h"
+#include "PageRefreshes.h"
 #include "WindowLightingHost.h"
-#include "WindowPages.h"
 #include "FrameControls.h"
 #include "LanguageText.h"
 #include "MComboBoxBase.h"
@@ -231,22 +231,21 @@ constexpr UINT kCalibrationButton = 271;
 
 }  // namespace
 
-WindowTexts::WindowTexts(const Parts& parts)
-    : m_window(parts.window), m_pages(parts.pages), m_lighting(parts.lighting), m_views(parts.views) {}
+WindowTexts::WindowTexts(const Parts& parts) : m_parts(parts) {}
 
 void WindowTexts::ReloadTexts() {
     // 1. The close button tells what it does.
-    if (MControl* close = m_window.GetControl(kIdCloseButton)) {
+    if (MControl* close = m_parts.window.GetControl(kIdCloseButton)) {
         close->SetTooltip(GetLanguageText(L"KB.DIALOG", ReadRegistryInt(L"exit_mode") == 2 ? 17 : 16));
     }
     // 2.-5. The frame, the device lists, the page tabs and the key assignment page.
-    ApplyAll(m_window, FrameTexts());
-    ApplyAll(m_window, KeyPageTexts());
+    ApplyAll(m_parts.window, FrameTexts());
+    ApplyAll(m_parts.window, KeyPageTexts());
 
     // 6. The profile names: every box gets the reference box's names in the new language.
     std::vector<MComboBoxBase*> boxes;
     for (UINT id : kProfileBoxes) {
-        if (auto* box = dynamic_cast<MComboBoxBase*>(m_window.GetControl(id))) boxes.push_back(box);
+        if (auto* box = dynamic_cast<MComboBoxBase*>(m_parts.window.GetControl(id))) boxes.push_back(box);
     }
     if (!boxes.empty()) {
         MComboBoxBase* reference = boxes.front();
@@ -259,23 +258,23 @@ void WindowTexts::ReloadTexts() {
     // 7. The other pages; the advanced-key list's mode texts are built from the texts.
     // An open advanced-key editor is closed (as its Cancel closes it) rather than left
     // speaking the old language; the user opens it again in the new one.
-    m_views.advancedKeys->CloseAdvancedKeyEditor();
-    ApplyAll(m_window, AdvancedKeyPageTexts());
-    m_pages.RefreshKeyAssignmentList();
+    m_parts.views.advancedKeys->CloseAdvancedKeyEditor();
+    ApplyAll(m_parts.window, AdvancedKeyPageTexts());
+    m_parts.pages.RefreshKeyAssignmentList();
     RebuildLightingTexts();
-    ApplyAll(m_window, LightingPageTexts());
-    ApplyAll(m_window, PerformancePageTexts());
-    if (MControl* calibration = m_window.GetControl(kCalibrationButton)) {
+    ApplyAll(m_parts.window, LightingPageTexts());
+    ApplyAll(m_parts.window, PerformancePageTexts());
+    if (MControl* calibration = m_parts.window.GetControl(kCalibrationButton)) {
         CString tooltip;
         tooltip.Format(L"%s,\n%s", static_cast<const wchar_t*>(GetLanguageText(L"KB.DIALOG", 506)),
                        static_cast<const wchar_t*>(GetLanguageText(L"KB.DIALOG", 507)));
         calibration->SetTooltip(tooltip);
     }
-    ApplyAll(m_window, SettingsPageTexts());
-    ApplyAll(m_window, MacroPageTexts());
+    ApplyAll(m_parts.window, SettingsPageTexts());
+    ApplyAll(m_parts.window, MacroPageTexts());
 
     // 8. The macro names.
-    if (auto* list = dynamic_cast<MListBox*>(m_window.GetControl(kMacroList))) {
+    if (auto* list = dynamic_cast<MListBox*>(m_parts.window.GetControl(kMacroList))) {
         for (int i = 0; i < list->GetItemCount(); ++i) {
             const CString name = WithPrefixText(list->GetItemText(i), {L"New Macro", L"\u65B0\u5EFA\u5DE8\u96C6", L"\u65B0\u5EFA\u5B8F"}, kMacroPrefixText);
             list->ModifyItemString(i, name);
@@ -285,5 +284,5 @@ void WindowTexts::ReloadTexts() {
 
 void WindowTexts::RebuildLightingTexts() {
     // The page knows which light modes and patterns its lists hold.
-    m_views.lighting->RetextLists(m_lighting.SelectedLightProfile());
+    m_parts.views.lighting->RetextLists(m_parts.lighting.SelectedLightProfile());
 }

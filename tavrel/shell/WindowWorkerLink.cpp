@@ -7,21 +7,19 @@
 
 #include <memory>
 
-#include "DeviceSession.h"
-#include "DeviceWorker.h"
-#include "UpdateDialogs.h"
+#include "DialogRequests.h"
+#include "FrameRequests.h"
+#include "OnlineUpdate.h"
+#include "PageRefreshes.h"
 #include "Visualizer.h"
-#include "WindowFrame.h"
-#include "WindowPages.h"
 #include "WindowThread.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 #include "WorkerTask.h"
-#include "WindowDeviceLink.h"
 #include "WorkerUi.h"
 
 LRESULT WindowWorkerLink::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
-    if (IsUiCallMessage(wParam)) return m_thread.RunPostedUiCall(lParam);
+    if (IsUiCallMessage(wParam)) return m_parts.thread.RunPostedUiCall(lParam);
     std::unique_ptr<WorkerUiRequest> request(reinterpret_cast<WorkerUiRequest*>(lParam));
     if (!request) return 0;
     ApplyUiRequest(*request);
@@ -29,34 +27,34 @@ LRESULT WindowWorkerLink::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
-    HWND window = m_thread.MainWindow();
+    HWND window = m_parts.thread.MainWindow();
     switch (request.kind) {
     case WorkerUiRequest::kSetVisible:
-        m_frame.SetControlVisible(request.control, request.value != 0);
+        m_parts.frame.SetControlVisible(request.control, request.value != 0);
         break;
     case WorkerUiRequest::kSetImage:
-        m_frame.SetControlImage(request.control, request.text, request.value);
+        m_parts.frame.SetControlImage(request.control, request.text, request.value);
         break;
     case WorkerUiRequest::kSetTitle:
-        m_frame.SetControlTitle(request.control, request.text);
+        m_parts.frame.SetControlTitle(request.control, request.text);
         break;
     case WorkerUiRequest::kSelectTab:
-        m_frame.SelectControlTab(request.control, request.value);
+        m_parts.frame.SelectControlTab(request.control, request.value);
         break;
     case WorkerUiRequest::kSelectDevice:
-        m_frame.SelectDeviceBoxItem(request.value);
+        m_parts.frame.SelectDeviceBoxItem(request.value);
         break;
     case WorkerUiRequest::kCloseAllPopups:
-        m_pages.CloseAllPopups();
+        m_parts.pages.CloseAllPopups();
         break;
     case WorkerUiRequest::kCloseAdvancedKeyEditor:
-        m_pages.CloseAdvancedKeyEditor();
+        m_parts.pages.CloseAdvancedKeyEditor();
         break;
     case WorkerUiRequest::kEndWaitDialog:
-        m_dialogs.EndWaitDialog(request.waitDialog);
+        m_parts.dialogs.EndWaitDialog(request.waitDialog);
         break;
     case WorkerUiRequest::kEndUpdateDialog:
-        m_dialogs.EndUpdateDialog(request.updateDialog);
+        m_parts.dialogs.EndUpdateDialog(request.updateDialog);
         break;
     case WorkerUiRequest::kStartTimer:
         if (window) ::SetTimer(window, static_cast<UINT_PTR>(request.value), static_cast<UINT>(request.value2), nullptr);
@@ -70,28 +68,28 @@ void WindowWorkerLink::ApplyUiRequest(const WorkerUiRequest& request) {
     }
 }
 
-void WindowWorkerLink::RunWorkerStep() { m_worker.Step(); }
+void WindowWorkerLink::RunWorkerStep() { m_parts.workerStep(); }
 
-HWND WindowWorkerLink::WorkerWindow() const { return m_thread.MainWindow(); }
+HWND WindowWorkerLink::WorkerWindow() const { return m_parts.thread.MainWindow(); }
 
 void WindowWorkerLink::BeginTimerResolution() { timeBeginPeriod(1); }
 
 void WindowWorkerLink::EndTimerResolution() { timeEndPeriod(1); }
 
-void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_deviceLink.DevicePause(milliseconds); }
+void WindowWorkerLink::DevicePause(DWORD milliseconds) { m_parts.devicePause(milliseconds); }
 
-void WindowWorkerLink::StartVisualizer() { m_visualizer.StartWithAnalysisOff(); }
+void WindowWorkerLink::StartVisualizer() { m_parts.visualizer.StartWithAnalysisOff(); }
 
-bool WindowWorkerLink::UpdateMusicLighting() { return m_pages.UpdateMusicLighting(); }
+bool WindowWorkerLink::UpdateMusicLighting() { return m_parts.pages.UpdateMusicLighting(); }
 
-bool WindowWorkerLink::LiveColorsShown() const { return m_pages.LightingPictureShown(); }
+bool WindowWorkerLink::LiveColorsShown() const { return m_parts.pages.LightingPictureShown(); }
 
 void WindowWorkerLink::RefreshPagesForProfileApply() {
     // The sends that follow take the light mode from the shared state, which the UI
     // thread made the lighting profile's when it queued the apply. The pages follow on
     // the UI thread while the profile is sent: waiting for them would hold every report.
-    WindowPages& pages = m_pages;
-    m_thread.PostToUiThread([&pages] {
+    PageRefreshes& pages = m_parts.refreshes;
+    m_parts.thread.PostToUiThread([&pages] {
         pages.RefreshKeyAssignmentList();
         pages.RefreshPerformancePage();
         pages.RefreshLightingPage();
@@ -99,36 +97,36 @@ void WindowWorkerLink::RefreshPagesForProfileApply() {
 }
 
 void WindowWorkerLink::KeyboardWriteStarted(int task) {
-    UpdateDialogs& dialogs = m_dialogs;
-    m_thread.PostToUiThread([&dialogs, task] { dialogs.KeyboardWriteStarted(task); });
+    WorkerDialogs& dialogs = m_parts.dialogs;
+    m_parts.thread.PostToUiThread([&dialogs, task] { dialogs.KeyboardWriteStarted(task); });
 }
 
 void WindowWorkerLink::KeyboardWriteEnded() {
-    UpdateDialogs& dialogs = m_dialogs;
-    m_thread.PostToUiThread([&dialogs] { dialogs.KeyboardWriteEnded(); });
+    WorkerDialogs& dialogs = m_parts.dialogs;
+    m_parts.thread.PostToUiThread([&dialogs] { dialogs.KeyboardWriteEnded(); });
 }
 
 void WindowWorkerLink::SelectStoredProfile() {
     // Waited for: the sends that follow take the selection it publishes.
-    m_thread.RunOnUiThread([this] {
+    m_parts.thread.RunOnUiThread([this] {
         const int stored = SettingsDatabase::GetInstance().Profiles().GetActiveProfile();
         if (stored <= 0) return;
         // The profile boxes are filled and select it when the pages are read; until then
         // the selection the sends take is published here.
-        SharedDeviceState& shared = m_shared;
+        SharedDeviceState& shared = m_parts.shared;
         shared.CurrentProfile() = stored;
         shared.LightProfile() = stored;
         shared.PublishSelected({.key = stored, .advanced = stored, .lighting = stored, .performance = stored});
-        m_pages.PublishStoredLightMode(stored);
+        m_parts.refreshes.PublishStoredLightMode(stored);
     });
 }
 
-void WindowWorkerLink::CheckSoftwareVersion() { m_session.Updates().CheckSoftwareVersion(); }
+void WindowWorkerLink::CheckSoftwareVersion() { m_parts.updates.CheckSoftwareVersion(); }
 
-void WindowWorkerLink::CheckFirmwareVersion() { m_session.Updates().CheckFirmwareVersion(); }
+void WindowWorkerLink::CheckFirmwareVersion() { m_parts.updates.CheckFirmwareVersion(); }
 
-void WindowWorkerLink::DownloadDriverPackage() { m_session.Updates().DownloadDriverPackage(); }
+void WindowWorkerLink::DownloadDriverPackage() { m_parts.updates.DownloadDriverPackage(); }
 
-void WindowWorkerLink::DownloadAndFlashFirmware() { m_session.Updates().DownloadAndFlashFirmware(); }
+void WindowWorkerLink::DownloadAndFlashFirmware() { m_parts.updates.DownloadAndFlashFirmware(); }
 
-void WindowWorkerLink::FlashBootLoaderFirmware() { m_session.Updates().FlashBootLoaderFirmware(); }
+void WindowWorkerLink::FlashBootLoaderFirmware() { m_parts.updates.FlashBootLoaderFirmware(); }

@@ -19,13 +19,14 @@
 #include "CString.h"
 #include "DeviceEntry.h"
 #include "ScopedLock.h"
+#include "HostSlot.h"
 
 class DeviceSessionHost;
 class SharedDeviceState;
 
 class DeviceConnection {
 public:
-    DeviceConnection(SharedDeviceState& shared, DeviceSessionHost& host);
+    DeviceConnection(SharedDeviceState& shared, const HostSlot<DeviceSessionHost>& host);
     DeviceConnection(const DeviceConnection&) = delete;
     DeviceConnection& operator=(const DeviceConnection&) = delete;
 
@@ -66,7 +67,7 @@ public:
 
 private:
     SharedDeviceState& m_shared;
-    DeviceSessionHost& m_host;
+    const HostSlot<DeviceSessionHost>& m_host;
     std::vector<DeviceEntry> m_deviceList;
     std::vector<DeviceEntry> m_interfaceTable;   // under m_interfaceLock
     mutable CriticalSection m_interfaceLock;

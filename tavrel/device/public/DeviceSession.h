@@ -40,11 +40,12 @@
 #include "MacroRecord.h"
 #include "OnlineUpdate.h"
 #include "ScopedLock.h"
+#include "DeviceCalls.h"
 
 class DeviceSessionHost;
 class SharedDeviceState;
 
-class DeviceSession {
+class DeviceSession final : public DeviceTable, public ConnectionFacts {
 public:
     static constexpr int kFunctionLayers = 2;      // layers 0 and 1: the key maps written
     static constexpr int kKeyPositions = 144;      // positions a default map can name
@@ -95,7 +96,9 @@ public:
         CString error;
     };
 
-    DeviceSession(SharedDeviceState& shared, DeviceSessionHost& host);
+    // Its host is bound once it exists (BindHost), before the session runs.
+    explicit DeviceSession(SharedDeviceState& shared);
+    void BindHost(DeviceSessionHost& host) { m_host.Bind(host); }
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
 
@@ -103,7 +106,9 @@ public:
     // UI thread, before the worker starts: the device table built (DeviceConnection), the
     // program configuration read from `configPath` (Software), the stored entry selected
     // and remembered as the device index.
-    void InitDeviceTable(const CString& configPath);
+    void InitDeviceTable(const CString& configPath) override;
+    // A keyboard interface arrived or went (the connection's hot plug).
+    void InterfaceChanged(bool arrived, const CString& path) override { m_connection.InterfaceChanged(arrived, path); }
     DeviceConnection& Connection() { return m_connection; }
     const DeviceConnection& Connection() const { return m_connection; }
     // Worker, after a connect: with the keyboard, the selected entry is stored and its
@@ -114,7 +119,7 @@ public:
     void ApplyConnectResult();
     // The device-table entry the last connect remembered (the device index); none when
     // the index is outside the table.
-    std::optional<DeviceEntry> ConnectedEntry() const;
+    std::optional<DeviceEntry> ConnectedEntry() const override;
     // Worker, first step of the restore's task: the connected entry's settings database
     // deleted and made anew with its default rows and its layout loaded again. False,
     // with nothing changed, when there is no connected entry.
@@ -138,6 +143,7 @@ public:
     // The program configuration's version and addresses: read on the UI thread before
     // the worker starts, only read afterwards.
     SoftwareConfig& Software() { return m_software; }
+    const SoftwareConfig& Software() const override { return m_software; }
 
     // --- key maps ---
     // Reads the default map, rebuilds the position tables, imports the keyboard's
@@ -330,7 +336,7 @@ private:
     std::optional<std::vector<KeyMacroRecord>> KeyProfileRows(int profile, int layerFrom, int layerTo) const;
 
     SharedDeviceState& m_shared;
-    DeviceSessionHost& m_host;
+    HostSlot<DeviceSessionHost> m_host;
 
     DeviceConnection m_connection{m_shared, m_host};
     LoadedLayout m_layout;

@@ -22,21 +22,25 @@
 #include "CThreadBasic.h"
 #include "LiveColorSchedule.h"
 #include "TaskQueue.h"
+#include "DeviceCalls.h"
 #include "WorkerTask.h"
 #include "WorkerUi.h"
+#include "HostSlot.h"
 
 class DeviceSession;
 class WorkerHost;
 class SharedDeviceState;
 
-class DeviceWorker : public CThreadBasic {
+class DeviceWorker final : public CThreadBasic, public WorkerTasks, public WorkerRequests {
 public:
     static constexpr int kPeriodMs = 10;
     // The window's timer that animates the update dialog's progress while a flash runs.
     static constexpr UINT kUpdateTimerId = 300;
     static constexpr UINT kUpdateTimerMs = 200;
 
-    DeviceWorker(DeviceSession& session, SharedDeviceState& shared, WorkerHost& host);
+    // Its host is bound once it exists (BindHost), before the thread starts.
+    DeviceWorker(DeviceSession& session, SharedDeviceState& shared);
+    void BindHost(WorkerHost& host) { m_host.Bind(host); }
     ~DeviceWorker();
 
     // Starts the thread (one step after another; an idle step waits for a report of the
@@ -52,12 +56,14 @@ public:
     bool Stopping() const { return m_stopping.load(); }
 
     TaskQueue& Tasks() { return m_tasks; }
+    void QueueTask(int code) override { m_tasks.Queue(code); }
+    bool WorkerRunning() const override { return IsThreadRunning(); }
     // Stores a change of the keyboard's tables and queues the task that writes it (any
     // thread). The tables are marked before `store` runs, so a read of the keyboard under
     // way never stores over the change; the task ends the mark once it has written it.
     // Nothing is queued when `store` fails, and no second key-colour task while one such
     // task still waits (it sends the table as stored when it runs).
-    void StoreChangeAndQueue(int code, const std::function<bool()>& store);
+    void StoreChangeAndQueue(int code, const std::function<bool()>& store) override;
     // Ends an idle step's wait at once (the window was shown again); any thread.
     void WakeIdleWait();
     // When the idle steps read the live colours (worker; tests make a read due).
@@ -92,8 +98,8 @@ public:
     // there is no window); the worker does not wait for them. A request the window never
     // ran is freed with the window.
     void RequestUi(std::unique_ptr<WorkerUiRequest> request);
-    void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString());
-    void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0);
+    void RequestControl(WorkerUiRequest::Kind kind, UiControl control, int value = 0, const CString& text = CString()) override;
+    void RequestSimple(WorkerUiRequest::Kind kind, int value = 0, int value2 = 0) override;
 
 private:
     // CThreadBasic: the thread's step goes through the host.
@@ -124,7 +130,7 @@ private:
 
     DeviceSession& m_session;
     SharedDeviceState& m_shared;
-    WorkerHost& m_host;
+    HostSlot<WorkerHost> m_host;
     TaskQueue m_tasks;
     LiveColorSchedule m_liveColors;   // worker only
     IdleTiming m_timing;              // worker only (set before it runs)

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <vector>
+#include "HostSlot.h"
 
 class DeviceSessionHost;
 class DueWrites;
@@ -30,7 +31,7 @@ public:
     // `positionKeyCodes` (position → key code) and `keyCodePositions` (key code →
     // position) are the session's tables; they outlive this part.
     // `due` is the session's record of the tables the keyboard has not taken.
-    LightingTraffic(SharedDeviceState& shared, DeviceSessionHost& host, DueWrites& due, const std::map<int, int>& positionKeyCodes,
+    LightingTraffic(SharedDeviceState& shared, const HostSlot<DeviceSessionHost>& host, DueWrites& due, const std::map<int, int>& positionKeyCodes,
                     const std::map<int, int>& keyCodePositions)
         : m_shared(shared), m_host(host), m_due(due), m_positionKeyCodes(positionKeyCodes), m_keyCodePositions(keyCodePositions) {}
     LightingTraffic(const LightingTraffic&) = delete;
@@ -68,7 +69,7 @@ private:
     int ColorImagePosition(int keyCode) const;
 
     SharedDeviceState& m_shared;
-    DeviceSessionHost& m_host;
+    const HostSlot<DeviceSessionHost>& m_host;
     DueWrites& m_due;
     const std::map<int, int>& m_positionKeyCodes;
     const std::map<int, int>& m_keyCodePositions;

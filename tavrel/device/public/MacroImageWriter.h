@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MacroRecord.h"
+#include "HostSlot.h"
 
 class DeviceSessionHost;
 class DueWrites;
@@ -24,7 +25,7 @@ public:
     static constexpr int kMacroStepBytes = 4;
 
     // `due` is the session's record of the tables the keyboard has not taken.
-    MacroImageWriter(DeviceSessionHost& host, DueWrites& due) : m_host(host), m_due(due) {}
+    MacroImageWriter(const HostSlot<DeviceSessionHost>& host, DueWrites& due) : m_host(host), m_due(due) {}
     MacroImageWriter(const MacroImageWriter&) = delete;
     MacroImageWriter& operator=(const MacroImageWriter&) = delete;
 
@@ -54,7 +55,7 @@ private:
     // the same ones last time.
     void TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut);
 
-    DeviceSessionHost& m_host;
+    const HostSlot<DeviceSessionHost>& m_host;
     DueWrites& m_due;
     int m_leftOutCount = 0;
     // The image the keyboard took last on this connection.

@@ -17,6 +17,7 @@
 #include "CString.h"
 #include "HttpTransfer.h"
 #include "ScopedLock.h"
+#include "HostSlot.h"
 
 class DeviceConnection;
 class DeviceSessionHost;
@@ -32,7 +33,7 @@ public:
     // The software configuration gives the addresses and the running version; the
     // layout folder names the keyboard's model on the firmware server (a boot loader's
     // flash sets it to its model's folder).
-    OnlineUpdate(SharedDeviceState& shared, DeviceSessionHost& host, const DeviceConnection& connection,
+    OnlineUpdate(SharedDeviceState& shared, const HostSlot<DeviceSessionHost>& host, const DeviceConnection& connection,
                  const SoftwareConfig& software, CString& layoutFolder);
     OnlineUpdate(const OnlineUpdate&) = delete;
     OnlineUpdate& operator=(const OnlineUpdate&) = delete;
@@ -70,7 +71,7 @@ private:
     CString DownloadBootLoaderImage(const CString& addressPart, HWND window);
 
     SharedDeviceState& m_shared;
-    DeviceSessionHost& m_host;
+    const HostSlot<DeviceSessionHost>& m_host;
     const DeviceConnection& m_connection;
     const SoftwareConfig& m_software;
     CString& m_layoutFolder;

@@ -20,9 +20,11 @@
 // - UpdateDialogs (Dialogs()), ProfileCommands with WindowProfileHost (Profiles(),
 //   ProfileHost()), KeyboardSettings (Settings()), WindowTexts (Texts()), KeyCapture
 //   (Capture()) and the music Visualizer.
-// No part holds the window: each is given, when it is made, the parts it works with
-// (its Parts), the window among them only as the narrow interfaces it answers
-// (WindowThread, PageHost, KeyPageHost, MDialog).
+// No part holds the window or another whole part: the state (WindowState: the shared
+// values, the session, the worker, the profile commands) is made first, and each part,
+// made after everything it is given, gets the narrow calls it makes (its Parts: the
+// window as WindowThread, PageHost, KeyPageHost or MDialog; the others as the small
+// interfaces they answer, such as WorkerTasks, PageRefreshes or FrameRequests).
 // The window's own files: KeyboardDlgParts.cpp (the part factory: makes the parts and
 // wires them), KeyboardDlgWindow.cpp (life, creation, the stop, the worker's calls onto
 // the UI thread), KeyboardDlgFrame.cpp (building and placing, dragging) and
@@ -113,17 +115,12 @@
 #include <vector>
 
 #include "CString.h"
-#include "DeviceEntry.h"
-#include "DeviceSession.h"
-#include "DeviceWorker.h"
-#include "KeyActionRecord.h"
 #include "KeyMacroRecord.h"
 #include "MacroRecord.h"
 #include "KeyPerfRecord.h"
 #include "KeyboardCtrl.h"
 #include "KeyCapture.h"
 #include "KeyboardHook.h"
-#include "KeyboardLayout.h"
 #include "KeyboardSettings.h"
 #include "KeyPageHost.h"
 #include "MDialog.h"
@@ -132,7 +129,6 @@
 #include "ProfileCommands.h"
 #include "ProfileCommandsHost.h"
 #include "ScopedLock.h"
-#include "SharedDeviceState.h"
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
 #include "WindowFrame.h"
@@ -141,12 +137,10 @@
 #include "WindowPageHost.h"
 #include "WindowPages.h"
 #include "WindowProfileHost.h"
-#include "WindowRegistrations.h"
 #include "WindowTexts.h"
+#include "WindowState.h"
 #include "WindowThread.h"
 #include "WindowWorkerLink.h"
-#include "WorkerTask.h"
-#include "WorkerUi.h"
 
 
 class KeyboardDlg : public MDialog, public KeyPageHost, public WindowThread {
@@ -225,7 +219,7 @@ public:
 
     // --- the worker's calls onto the UI thread (any thread) ---
     // Appends a task code.
-    void QueueTask(int code) override { m_worker.Tasks().Queue(code); }
+    void QueueTask(int code) override { m_state.worker.Tasks().Queue(code); }
     void StoreChangeAndQueue(int code, const std::function<bool()>& store) override;
     // Runs `work` on the window's thread and waits for it (at once when called there or
     // without a window). False when it did not run: the window is gone, or the worker is
@@ -256,10 +250,10 @@ public:
     void ShowFadingMessage(int textId) override;
     // Profile files (each asks for the file name with the common file dialog). A file
     // that fails its checks is refused whole with a message and changes nothing.
-    LRESULT ImportProfileFile() override { return m_profiles.ImportFile(); }
-    LRESULT ExportProfileFile() override { return m_profiles.ExportFile(); }
+    LRESULT ImportProfileFile() override { return m_state.profiles.ImportFile(); }
+    LRESULT ExportProfileFile() override { return m_state.profiles.ExportFile(); }
     // Items 101-103 of a profile menu (new, delete, rename); false for other items.
-    bool RunProfileMenuCommand(LPARAM item) override { return m_profiles.RunMenuCommand(item); }
+    bool RunProfileMenuCommand(LPARAM item) override { return m_state.profiles.RunMenuCommand(item); }
     // The layout's name of a key; the key-cap name of its code when the layout has none.
     CString LayoutKeyName(int keyCode) const override;
     // The key page's capture on the window's hook.
@@ -288,13 +282,13 @@ protected:
     // are the tests' way in, to drive a part of a real window and to look at what it
     // holds, through a window class of the tests that makes them public.
     // The values the worker and the UI thread share, each written only by its own thread.
-    SharedDeviceState& Shared() { return m_shared; }
-    const SharedDeviceState& Shared() const { return m_shared; }
+    SharedDeviceState& Shared() { return m_state.shared; }
+    const SharedDeviceState& Shared() const { return m_state.shared; }
     // The device session (its key tables, key maps, lighting, connection, layout and
     // online update) and the worker thread with its task queue, which runs it.
-    DeviceSession& Session() { return m_session; }
-    const DeviceSession& Session() const { return m_session; }
-    DeviceWorker& Worker() { return m_worker; }
+    DeviceSession& Session() { return m_state.session; }
+    const DeviceSession& Session() const { return m_state.session; }
+    DeviceWorker& Worker() { return m_state.worker; }
     // The window's answers to the device session and to the worker (their hosts).
     WindowDeviceLink& DeviceLink() { return *m_deviceLink; }
     WindowWorkerLink& WorkerLink() { return *m_workerLink; }
@@ -305,7 +299,7 @@ protected:
     // The frame's controls, the page tab strip and the device box (UI thread).
     WindowFrame& Frame() { return *m_frame; }
     // The profile boxes, the profile commands and the profile files, and their host.
-    ProfileCommands& Profiles() { return m_profiles; }
+    ProfileCommands& Profiles() { return m_state.profiles; }
     WindowProfileHost& ProfileHost() { return *m_profileHost; }
     // The keyboard-wide settings, the settings dialog and the language.
     KeyboardSettings& Settings() { return m_settings; }
@@ -336,8 +330,8 @@ private:
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
 
-    // What each part made by a PartMakers maker is given (KeyboardDlgParts.cpp): the
-    // parts it works with, each made before it or a member it keeps for later.
+    // What each part is given (KeyboardDlgParts.cpp): the narrow calls of the state and
+    // of the parts made before it.
     WindowDeviceLink::Parts DeviceLinkParts();
     WindowWorkerLink::Parts WorkerLinkParts();
     WindowPages::Parts PagesParts();
@@ -349,31 +343,29 @@ private:
     WindowTexts::Parts TextsParts();
     KeyboardSettings::Parts SettingsParts();
 
-    // Made before the session and the worker, which keep the links as their hosts; each
-    // after the parts it is given.
+    // Made in this order, each part after everything it is given. The state first: the
+    // session, the worker and the profile commands are bound to their hosts (the links
+    // and the profile host) once those are made, in the constructor.
+    WindowState m_state;
+    Visualizer m_visualizer;
+    KeyCapture m_capture{*this};
+    // The pages: made with the window by its PageFactory once their hosts exist (empty
+    // until then), their controls by BuildPages; the first to go (~KeyboardDlg).
+    PageSet m_pageViews;
     std::unique_ptr<WindowPages> m_pages;
     std::unique_ptr<WindowFrame> m_frame;
     std::unique_ptr<UpdateDialogs> m_dialogs;
+    std::unique_ptr<WindowLightingHost> m_lightingHost;
+    WindowTexts m_texts;
+    KeyboardSettings m_settings;
     std::unique_ptr<WindowDeviceLink> m_deviceLink;
     std::unique_ptr<WindowWorkerLink> m_workerLink;
-    std::unique_ptr<WindowLightingHost> m_lightingHost;
-    // The profile commands' host, made before them.
+    WindowPageHost m_pagesHost;
     std::unique_ptr<WindowProfileHost> m_profileHost;
-    SharedDeviceState m_shared;
-    DeviceSession m_session{m_shared, *m_deviceLink};
-    DeviceWorker m_worker{m_session, m_shared, *m_workerLink};
-    ProfileCommands m_profiles{*m_profileHost, m_shared};
-    KeyboardSettings m_settings{SettingsParts()};
-    WindowTexts m_texts{TextsParts()};
-    KeyCapture m_capture{*this};
-    WindowPageHost m_pagesHost{PagesHostParts()};
-    Visualizer m_visualizer;
     HWND m_mainWindow = nullptr;
     bool m_pagesBuilt = false;   // BuildPages has built the pages
     std::optional<RECT> m_areaWhenRestored;   // the work area a minimised window goes into
     bool m_devicesStarted = false;   // StartDevices has run
     bool m_endWaiting = false;       // EndProgram waits for the worker's step
     bool m_raiseBoxesPosted = false; // WM_RAISE_BOXES is on its way
-    // The pages (made with the window by its PageFactory; their controls by BuildPages).
-    PageSet m_pageViews;
 };

@@ -14,35 +14,50 @@
 #include "CString.h"
 #include "SettingsPageHost.h"
 
-class DeviceSession;
-class DeviceWorker;
+class ConnectionFacts;
+class FrameMenus;
 class MDialog;
+class PageRefreshes;
 class SettingDlg;
 class SharedDeviceState;
-class UpdateDialogs;
-class WindowDeviceLink;
-class WindowFrame;
-class WindowPages;
+class WaitDialogTasks;
 class WindowTexts;
 class WindowThread;
+class WorkerTasks;
+struct FrameControls;
 
-class KeyboardSettings final : public SettingsPageHost {
+// What the device link hands the keyboard settings: the device settings read again after
+// a connection, and an update check's outcome.
+class DeviceSettingsNews {
+public:
+    // Worker: the device settings and the firmware version read again.
+    virtual void LoadDeviceSettings() = 0;
+    // UI thread: the outcome of an update check (the software's when `software`).
+    virtual void ShowUpdateCheck(bool software, const CString& text) = 0;
+
+protected:
+    ~DeviceSettingsNews() = default;
+};
+
+class KeyboardSettings final : public SettingsPageHost, public DeviceSettingsNews {
 public:
     // The window the dialogs open over (it owns these settings), its thread, the worker's
-    // task queue, the shared state (the connection), the session (software, connected
-    // entry), the device link (the entry's name), the frame (settings page, profile
-    // menu), the pages, the dialogs and the window's texts. Each may still be under
-    // construction: the settings reach them only once the window is made.
+    // tasks, the shared state (the connection), the session (software, connected entry),
+    // the name of the device entry whose layout is loaded (the device link keeps it, made
+    // after the settings: asked only when the settings dialog opens), the frame's
+    // controls (the settings page) and profile menu, the pages' refreshes, the wait
+    // dialogs and the window's texts. The window is reached once it is made.
     struct Parts {
         MDialog& window;
         WindowThread& thread;
-        DeviceWorker& worker;
-        SharedDeviceState& shared;
-        DeviceSession& session;
-        const WindowDeviceLink& deviceLink;
-        WindowFrame& frame;
-        WindowPages& pages;
-        UpdateDialogs& dialogs;
+        WorkerTasks& worker;
+        const SharedDeviceState& shared;
+        const ConnectionFacts& session;
+        std::function<CString()> entryName;
+        const FrameControls& frameControls;
+        FrameMenus& frame;
+        PageRefreshes& pages;
+        WaitDialogTasks& dialogs;
         WindowTexts& texts;
     };
     explicit KeyboardSettings(const Parts& parts);
@@ -60,7 +75,7 @@ public:
     LRESULT OpenKeyTestDialog() override;
     // The outcome of an update check onto the open settings dialog's line under the
     // version checked (the software's when `software`); nothing without the dialog.
-    void ShowUpdateCheck(bool software, const CString& text);
+    void ShowUpdateCheck(bool software, const CString& text) override;
     // Each stores its value in DeviceSettings() and in profile 0 of the database, then
     // queues task 14 (a failed database write is not reported). 1.
     LRESULT SetTickRate(int value) override;
@@ -78,7 +93,7 @@ public:
     // Worker: the four device settings of profile 0 into DeviceSettings() and the
     // settings page's lists, the keyboard's firmware version into FirmwareVersion() and
     // the page's version line (nothing on the page while it is not built).
-    void LoadDeviceSettings();
+    void LoadDeviceSettings() override;
     // Opens a web address of the settings page's links (the shell's browser unless a
     // replacement opener is set).
     void OpenWebAddress(const CString& url) override;
@@ -102,16 +117,7 @@ private:
     // settings dialog's (UI thread).
     void ShowDeviceSettings();
 
-    MDialog& m_window;
-    WindowThread& m_thread;
-    DeviceWorker& m_worker;
-    SharedDeviceState& m_shared;
-    DeviceSession& m_session;
-    const WindowDeviceLink& m_deviceLink;
-    WindowFrame& m_frame;
-    WindowPages& m_pages;
-    UpdateDialogs& m_dialogs;
-    WindowTexts& m_texts;
+    const Parts m_parts;
     std::array<int, 4> m_deviceSettings{};
     CString m_firmwareVersion;
     bool m_restoreRunning = false;   // RestoreDefaults runs, its wait dialog up

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "HostSlot.h"
 
 class MComboBox;
 class ProfileCommandsHost;
@@ -25,7 +26,9 @@ public:
     // the reference for the selection, the items and the names.
     static constexpr UINT kBoxIds[7] = {75, 110, 262, 135, 212, 335, 49};
 
-    ProfileCommands(ProfileCommandsHost& host, SharedDeviceState& shared);
+    // Its host is bound once it exists (BindHost), before the window runs.
+    explicit ProfileCommands(SharedDeviceState& shared);
+    void BindHost(ProfileCommandsHost& host) { m_host.Bind(host); }
     ProfileCommands(const ProfileCommands&) = delete;
     ProfileCommands& operator=(const ProfileCommands&) = delete;
 
@@ -79,6 +82,6 @@ private:
     void ShowAdded(const CString& name, int id);
     HWND Owner() const;
 
-    ProfileCommandsHost& m_host;
+    HostSlot<ProfileCommandsHost> m_host;
     SharedDeviceState& m_shared;
 };

@@ -12,27 +12,27 @@
 #include <memory>
 
 #include "CString.h"
+#include "DialogRequests.h"
 
-class DeviceSession;
-class DeviceWorker;
 class MDialog;
+class OnlineUpdate;
 class SharedDeviceState;
+class TaskQueue;
 class UpdateTipDlg;
 class WaitDlg;
 class WindowThread;
 
-class UpdateDialogs {
+class UpdateDialogs : public WaitDialogTasks, public WorkerDialogs {
 public:
     // The window the dialogs show over, its thread (the notices' owner), the worker's
     // task queue (the dialogs registered with their tasks), the shared state (a pending
-    // firmware) and the session's online update. Each may still be under construction:
-    // the dialogs reach them only once the window is made.
+    // firmware) and the session's online update. The window is reached once it is made.
     struct Parts {
         MDialog& window;
         WindowThread& thread;
-        DeviceWorker& worker;
-        SharedDeviceState& shared;
-        DeviceSession& session;
+        TaskQueue& tasks;
+        const SharedDeviceState& shared;
+        OnlineUpdate& updates;
     };
     explicit UpdateDialogs(const Parts& parts);
     virtual ~UpdateDialogs();
@@ -43,13 +43,13 @@ public:
     // Queues the task with a new wait dialog registered for it and runs the dialog over
     // the main window until the worker ends it. The dialog left from the task before is
     // deleted first; this one stays until the next replaces it.
-    void QueueTaskWithWaitDialogShown(int code);
+    void QueueTaskWithWaitDialogShown(int code) override;
     // The wait dialog of the last such task.
     WaitDlg* ShownWaitDialog() const { return m_shownWaitDlg.get(); }
     // Ends the dialog (DoOK); a dialog whose window is not up yet ends as soon as it is.
     // A dialog that is not the one shown is stale and ignored.
-    virtual void EndWaitDialog(WaitDlg* dialog);
-    virtual void EndUpdateDialog(UpdateTipDlg* dialog);
+    void EndWaitDialog(WaitDlg* dialog) override;
+    void EndUpdateDialog(UpdateTipDlg* dialog) override;
 
     // --- a write that takes long ---
     // The worker began / ended a task that writes to the keyboard. A write still under
@@ -58,8 +58,8 @@ public:
     // wait dialog shows, no second one comes.
     static constexpr UINT kWriteProgressTimerId = 301;
     static constexpr UINT kWriteShownAfterMs = 1000;
-    void KeyboardWriteStarted(int task);
-    void KeyboardWriteEnded();
+    void KeyboardWriteStarted(int task) override;
+    void KeyboardWriteEnded() override;
     // A task writing stored changes to the keyboard runs (as last told by the worker).
     bool KeyboardWriting() const { return m_writing; }
     // The tick of kWriteProgressTimerId.
@@ -94,11 +94,7 @@ private:
     int ShowUpdateBox(int titleId, const CString& message, int style);
     void StartFirmwareTask(int task);
 
-    MDialog& m_window;
-    WindowThread& m_thread;
-    DeviceWorker& m_worker;
-    SharedDeviceState& m_shared;
-    DeviceSession& m_session;
+    const Parts m_parts;
     // The wait dialog of the last waited task, and the update dialog while it exists; a
     // request to end a dialog that is neither is stale and ignored.
     std::unique_ptr<WaitDlg> m_shownWaitDlg;

@@ -20,30 +20,34 @@
 #include "WindowRegistrations.h"
 #include "WindowProperty.h"
 
-class DeviceSession;
-class DeviceWorker;
-class KeyboardSettings;
-class WindowFrame;
+class DeviceSettingsNews;
+class DeviceTable;
+class FrameRequests;
+class TrayIcon;
 class WindowPages;
 class WindowThread;
+class WorkerRequests;
+class WorkerTasks;
+struct FrameControls;
 
 class WindowDeviceLink : public DeviceSessionHost {
 public:
-    // What the link tells and asks: the window's thread, the worker (its requests and
-    // task queue), the session (device table, connection), the pages, the frame (tray,
-    // device box, caption) and the keyboard settings. Each may still be under
-    // construction: the link reaches them only once the window is made.
+    // What the link tells and asks: the window's thread, the worker's window changes and
+    // tasks, the session's device table, the pages (a reload, a layout load and the live
+    // values reach each of them), the frame's device box, controls (the caption) and tray
+    // icon, and the keyboard settings' news. The window is reached once it is made.
     struct Parts {
         WindowThread& thread;
-        DeviceWorker& worker;
-        DeviceSession& session;
+        WorkerRequests& requests;
+        WorkerTasks& tasks;
+        DeviceTable& devices;
         WindowPages& pages;
-        WindowFrame& frame;
-        KeyboardSettings& settings;
+        FrameRequests& frame;
+        const FrameControls& frameControls;
+        TrayIcon& tray;
+        DeviceSettingsNews& settings;
     };
-    explicit WindowDeviceLink(const Parts& parts)
-        : m_thread(parts.thread), m_worker(parts.worker), m_session(parts.session), m_pages(parts.pages), m_frame(parts.frame),
-          m_settings(parts.settings) {}
+    explicit WindowDeviceLink(const Parts& parts) : m_parts(parts) {}
     virtual ~WindowDeviceLink();
     WindowDeviceLink(const WindowDeviceLink&) = delete;
     WindowDeviceLink& operator=(const WindowDeviceLink&) = delete;
@@ -121,12 +125,7 @@ private:
     // The device caption: the entry's name, marked while the settings are not saved.
     void ShowDeviceCaption();
 
-    WindowThread& m_thread;
-    DeviceWorker& m_worker;
-    DeviceSession& m_session;
-    WindowPages& m_pages;
-    WindowFrame& m_frame;
-    KeyboardSettings& m_settings;
+    const Parts m_parts;
     CString m_entryName;             // the device entry's name (UI thread)
     bool m_settingsUnsaved = false;  // UI thread
     WindowProperty m_instanceProperty;

@@ -15,6 +15,7 @@
 #include "CRect.h"
 #include "CString.h"
 #include "FrameControls.h"
+#include "FrameRequests.h"
 #include "WindowRegistrations.h"
 #include "TrayIcon.h"
 #include "WorkerUi.h"
@@ -22,7 +23,7 @@
 class MControl;
 class MDialog;
 
-class WindowFrame {
+class WindowFrame : public FrameRequests, public FrameMenus {
 public:
     // The window whose controls make the frame (it owns the frame), the program's end
     // the close button and the tray's exit ask for, and the page switch a tab asks for
@@ -53,7 +54,7 @@ public:
     const FrameControls& Controls() const { return m_controls; }
     // A control of the window once the frame is built; null before (the device link and
     // the tests also run the pages' operations on a main window without controls).
-    MControl* BuiltControl(UINT id) const;
+    MControl* BuiltControl(UINT id) const override;
     // The page id (PageId) of a tab of the page tab strip; kNoPage for an index without
     // a tab.
     int PageIdOfTab(int tabIndex) const;
@@ -79,7 +80,7 @@ public:
     // The profile menu under the frame's profile menu button; answers 1.
     LRESULT ShowMainProfileMenu();
     // The profile menu (items 101-103, message 1834) under a button of the window.
-    void ShowProfileMenuAt(MControl* anchor);
+    void ShowProfileMenuAt(MControl* anchor) override;
     // Locked, the title buttons, the web and update buttons, the model box, the page tabs
     // and the settings page's device boxes are disabled, so the frame holds still while a
     // macro recording or a key calibration runs; unlocked, they are enabled again.
@@ -90,15 +91,15 @@ public:
 
     // --- controls the device link changes (UI thread; the worker posts them). Virtual
     // for the tests, whose frames record them ---
-    virtual void SetControlVisible(UiControl control, bool visible);
-    virtual void SetControlImage(UiControl control, const CString& file, int imageCount);
-    virtual void SetControlTitle(UiControl control, const CString& text);
+    void SetControlVisible(UiControl control, bool visible) override;
+    void SetControlImage(UiControl control, const CString& file, int imageCount) override;
+    void SetControlTitle(UiControl control, const CString& text) override;
     // The main tab strip's tab; the page switch runs even when the tab is already shown.
-    virtual void SelectControlTab(UiControl control, int index);
+    void SelectControlTab(UiControl control, int index) override;
     // The device box is the model box: the device table's entries by display name and id.
-    virtual void SelectDeviceBoxItem(int entryId);
-    virtual void ClearDeviceBox();
-    virtual void AddDeviceBoxItem(const CString& name, int entryId);
+    void SelectDeviceBoxItem(int entryId) override;
+    void ClearDeviceBox() override;
+    void AddDeviceBoxItem(const CString& name, int entryId) override;
 
 private:
     template <typename T>
@@ -112,9 +113,7 @@ private:
     // Shows the window again and brings it to the front.
     void BringBack();
 
-    MDialog& m_window;
-    std::function<void()> m_endProgram;
-    std::function<void(int)> m_showPage;
+    const Parts m_parts;
     FrameControls m_controls;
     bool m_built = false;
     bool m_coveredPicturesLoaded = false;

@@ -9,19 +9,29 @@
 #include "LightingPageHost.h"
 #include "WindowPageAnswers.h"
 
-class WindowPages;
+class PageRefreshes;
 struct PageSet;
 
-class WindowLightingHost : public WindowPageAnswers, public LightingPageHost {
+// The lighting page's profile as the window's texts and profile host read it.
+class LightProfileChoice {
 public:
-    // The window's own answers, the pages, and the window's pages (made after this
-    // part, reached once the window is made).
+    // The selection of the page's profile box 135 (0 without one).
+    virtual int SelectedLightProfile() const = 0;
+
+protected:
+    ~LightProfileChoice() = default;
+};
+
+class WindowLightingHost : public WindowPageAnswers, public LightingPageHost, public LightProfileChoice {
+public:
+    // The window's own answers, the pages' refreshes, and the window's pages (filled
+    // once the window has made them).
     struct Parts {
         PageHost& window;
-        WindowPages& pages;
+        PageRefreshes& pages;
         const PageSet& views;
     };
-    explicit WindowLightingHost(const Parts& parts) : WindowPageAnswers(parts.window), m_pages(parts.pages), m_views(parts.views) {}
+    explicit WindowLightingHost(const Parts& parts) : WindowPageAnswers(parts.window), m_parts(parts) {}
     virtual ~WindowLightingHost() = default;
 
     // LightingPageHost: a change stored, and tasks 9 (25 while the page opens) and 10
@@ -30,8 +40,8 @@ public:
     void StoreKeyColorsAndSend(const std::function<bool()>& store) override;
     void ComputeMusicSamplePoints() override;
 
-    // The selection of the page's profile box 135 (0 without one).
-    virtual int SelectedLightProfile() const;
+    // LightProfileChoice. Virtual for the tests, whose hosts name a profile of their own.
+    int SelectedLightProfile() const override;
     // The page's menus: the profile menu's items (new, remove, rename) and the presets
     // (LightPresetItem); answers 1.
     LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM item);
@@ -43,7 +53,6 @@ private:
     // Task 9, or 25 while the page opens.
     int LightModeTask() const;
 
-    WindowPages& m_pages;
-    const PageSet& m_views;
+    const Parts m_parts;
     bool m_enteringPage = false;   // EnterLightingPage runs (UI thread)
 };

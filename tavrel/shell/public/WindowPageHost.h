@@ -17,23 +17,23 @@
 class KeyCapture;
 struct KeyAssignmentLabels;
 class KeyPageHost;
+class PageRefreshes;
 class ProfileCommands;
 class UnsentChanges;
-class UpdateDialogs;
-class WindowPages;
+class WaitDialogTasks;
 struct PageSet;
 
 class WindowPageHost final : public WindowPageAnswers, public MacroPageHost, public AdvancedKeyPageHost {
 public:
     // The window's own answers (with the key page's profile), its keyboard hook, the
-    // profile boxes, the pages, the dialogs, and the window's pages (made after this
-    // part, reached once the window is made).
+    // profile boxes, the key page's list refreshed, the wait dialogs, and the window's
+    // pages (filled once the window has made them).
     struct Parts {
         KeyPageHost& window;
         KeyCapture& capture;
         const ProfileCommands& profiles;
-        WindowPages& pages;
-        UpdateDialogs& dialogs;
+        PageRefreshes& pages;
+        WaitDialogTasks& dialogs;
         const PageSet& views;
         UnsentChanges& unsent;   // the marks of changes stored and not yet written
     };
@@ -68,8 +68,8 @@ private:
     KeyPageHost& m_window;
     KeyCapture& m_capture;
     const ProfileCommands& m_profiles;
-    WindowPages& m_pages;
-    UpdateDialogs& m_dialogs;
+    PageRefreshes& m_pages;
+    WaitDialogTasks& m_dialogs;
     const PageSet& m_views;
     UnsentChanges& m_unsent;
     std::function<LONGLONG()> m_clock;   // empty: the system clock

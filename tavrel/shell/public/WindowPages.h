@@ -14,27 +14,28 @@
 
 #include "CString.h"
 #include "LightingTraffic.h"
+#include "PageRefreshes.h"
 
 class DeviceSession;
-class DeviceWorker;
 class MDialog;
 class ProfileCommands;
 class SharedDeviceState;
+class TaskQueue;
 class Visualizer;
 class WindowThread;
 struct KeyboardLayout;
 struct PageSet;
 
-class WindowPages {
+class WindowPages : public PageRefreshes, public LivePages {
 public:
     // What the pages are reached with: the window's thread, the window (its controls:
     // the keyboard pictures), the worker's task queue, the shared state, the session
     // (loaded layout, key table, lighting), the profile boxes, the visualizer, and the
-    // window's pages (made after this part, reached once the window is made).
+    // window's pages (filled once the window has made them).
     struct Parts {
         WindowThread& thread;
         MDialog& window;
-        DeviceWorker& worker;
+        TaskQueue& tasks;
         SharedDeviceState& shared;
         DeviceSession& session;
         ProfileCommands& profiles;
@@ -42,7 +43,7 @@ public:
         const PageSet& views;
     };
     explicit WindowPages(const Parts& parts)
-        : m_thread(parts.thread), m_window(parts.window), m_worker(parts.worker), m_shared(parts.shared), m_session(parts.session),
+        : m_thread(parts.thread), m_window(parts.window), m_tasks(parts.tasks), m_shared(parts.shared), m_session(parts.session),
           m_profiles(parts.profiles), m_visualizer(parts.visualizer), m_views(parts.views) {}
     virtual ~WindowPages() = default;
     WindowPages(const WindowPages&) = delete;
@@ -53,22 +54,22 @@ public:
     // keys is tried twice more); the layer goes back to the first (waited for).
     virtual void LoadProfiles();
     // The key page's rows read here, its controls filled on the UI thread (posted).
-    virtual void RefreshKeyAssignmentList();
+    void RefreshKeyAssignmentList() override;
     // The performance page from the database (called on the worker; waited for on the UI
     // thread).
-    virtual void RefreshPerformancePage();
+    void RefreshPerformancePage() override;
     // The lighting page from the database; waited for on the UI thread: the worker's
     // sends and music frames take the light mode and sample points it sets.
-    virtual void RefreshLightingPage();
+    void RefreshLightingPage() override;
     // The profile's stored light mode and its function bits made the current ones, as
     // the lighting page's refresh makes them (UI thread, which owns them; the database's
     // rows only).
-    virtual void PublishStoredLightMode(int profile);
+    void PublishStoredLightMode(int profile) override;
     // The music tab's sampling points for the loaded layout's matrix.
-    virtual void ComputeMusicSamplePoints();
+    void ComputeMusicSamplePoints() override;
     // The macro page's list again from the database (any thread; posted to the UI thread,
     // which reads the rows and fills the list).
-    virtual void LoadMacroList();
+    void LoadMacroList() override;
 
     // --- the loaded layout and the settings database onto the pages ---
     // Filled from the thread that loads the layout. The four keyboard pictures (key
@@ -90,7 +91,7 @@ public:
     virtual void SetSwitchTypeItems(const std::vector<std::pair<CString, int>>& items);
     // The lighting page's red, green and blue edits back to "255", "0", "0" (texts only:
     // no colour is applied).
-    virtual void ResetColorEdits();
+    void ResetColorEdits() override;
 
     // --- the keyboard's live values onto the pictures (worker unless said) ---
     // Key colours (key code, colour word) onto the lighting picture, and a redraw asked
@@ -104,11 +105,11 @@ public:
     virtual std::vector<LightingKeyColor> GetLightingKeyColors() const;
     // Whether the lighting picture has drawn the key colours it was last asked to draw
     // (any thread).
-    bool LightingPictureShown() const;
+    bool LightingPictureShown() const override;
     // Idle with music lighting on: the visualizer's frame onto the lighting picture's
     // keys, and a music frame to the keyboard unless every sampled colour is dark. False
     // while the visualizer has no capture stream.
-    virtual bool UpdateMusicLighting();
+    bool UpdateMusicLighting() override;
     virtual void ShowKeyCalibration(int keyCode, int travel, int calibration, int combined, int difference);
     // Live travel on the key travel graphic and the performance picture.
     virtual void ShowKeyTravel(int keyCode, int travel);
@@ -121,15 +122,15 @@ public:
     // --- popups (UI thread unless said) ---
     // Drops the open advanced-key editor (window and object, on the UI thread) and brings
     // the page back to idle; from another thread it runs on the UI thread.
-    virtual void CloseAdvancedKeyEditor();
+    void CloseAdvancedKeyEditor() override;
     // Closes the program's popups and the advanced-key editor, and ends a running key
     // calibration (the keyboard is told so).
-    virtual void CloseAllPopups();
+    void CloseAllPopups() override;
 
 private:
     WindowThread& m_thread;
     MDialog& m_window;
-    DeviceWorker& m_worker;
+    TaskQueue& m_tasks;
     SharedDeviceState& m_shared;
     DeviceSession& m_session;
     ProfileCommands& m_profiles;

@@ -12,37 +12,37 @@
 #include "ProfileCommandsHost.h"
 #include "WindowPageAnswers.h"
 
-class DeviceSession;
-class DeviceWorker;
+class AdvancedKeyPageHost;
+class FrameMenus;
+class LightProfileChoice;
+class LightingTraffic;
 class MDialog;
+class PageRefreshes;
 class ProfileCommands;
 class SharedDeviceState;
-class UpdateDialogs;
-class WindowFrame;
-class WindowLightingHost;
-class WindowPageHost;
-class WindowPages;
+class WaitDialogTasks;
+class WorkerTasks;
 struct PageSet;
 
 class WindowProfileHost : public WindowPageAnswers, public ProfileCommandsHost {
 public:
-    // The window's own answers, the window (whether it exists), the worker, the shared
-    // state, the session's lighting, the profile boxes, the advanced-key and lighting
-    // pages' hosts (their profiles), the pages, the frame, the dialogs and the window's
-    // pages. Each may still be under construction: the host reaches them only once the
-    // window is made.
+    // The window's own answers, the window (whether it exists), the worker's tasks, the
+    // shared state, the session's lighting (the layout's brightness), the profile boxes,
+    // the advanced-key and lighting pages' profiles, the pages' refreshes, the frame's
+    // controls, the wait dialogs and the window's pages (filled once the window has made
+    // them). The window is reached once it is made.
     struct Parts {
         PageHost& answers;
         MDialog& window;
-        DeviceWorker& worker;
+        WorkerTasks& worker;
         SharedDeviceState& shared;
-        DeviceSession& session;
+        const LightingTraffic& sessionLighting;
         const ProfileCommands& profiles;
-        const WindowPageHost& pagesHost;
-        const WindowLightingHost& lighting;
-        WindowPages& pages;
-        WindowFrame& frame;
-        UpdateDialogs& dialogs;
+        const AdvancedKeyPageHost& advancedProfile;
+        const LightProfileChoice& lightProfile;
+        PageRefreshes& pages;
+        FrameMenus& frame;
+        WaitDialogTasks& dialogs;
         const PageSet& views;
     };
     explicit WindowProfileHost(const Parts& parts);
@@ -81,15 +81,5 @@ protected:
     virtual void QueueApplyTask(int code);
 
 private:
-    MDialog& m_window;
-    DeviceWorker& m_worker;
-    SharedDeviceState& m_shared;
-    DeviceSession& m_session;
-    const ProfileCommands& m_profiles;
-    const WindowPageHost& m_pagesHost;
-    const WindowLightingHost& m_lighting;
-    WindowPages& m_pages;
-    WindowFrame& m_frame;
-    UpdateDialogs& m_dialogs;
-    const PageSet& m_views;
+    const Parts m_parts;
 };

@@ -3,20 +3,20 @@
 // same text ids the builders used, without rebuilding a control.
 #pragma once
 
+class LightProfileChoice;
 class MDialog;
-class WindowLightingHost;
-class WindowPages;
+class PageRefreshes;
 struct PageSet;
 
 class WindowTexts {
 public:
-    // The window whose controls get the texts (it owns these texts), the pages, the
-    // lighting page's host (its profile) and the window's pages (made after this part,
-    // reached once the window is made).
+    // The window whose controls get the texts (it owns these texts), the key page's
+    // list refreshed, the lighting page's profile and the window's pages (filled once the
+    // window has made them).
     struct Parts {
         MDialog& window;
-        WindowPages& pages;
-        const WindowLightingHost& lighting;
+        PageRefreshes& pages;
+        const LightProfileChoice& lighting;
         const PageSet& views;
     };
     explicit WindowTexts(const Parts& parts);
@@ -31,8 +31,5 @@ public:
     void RebuildLightingTexts();
 
 private:
-    MDialog& m_window;
-    WindowPages& m_pages;
-    const WindowLightingHost& m_lighting;
-    const PageSet& m_views;
+    const Parts m_parts;
 };

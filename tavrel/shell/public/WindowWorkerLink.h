@@ -14,36 +14,34 @@
 
 #include "WorkerHost.h"
 
-class DeviceSession;
-class DeviceWorker;
+class FrameRequests;
+class LivePages;
+class OnlineUpdate;
+class PageRefreshes;
 class SharedDeviceState;
-class UpdateDialogs;
 class Visualizer;
-class WindowDeviceLink;
-class WindowFrame;
-class WindowPages;
 class WindowThread;
+class WorkerDialogs;
 
 class WindowWorkerLink : public WorkerHost {
 public:
-    // What the link applies and asks: the window's thread, the worker (its step), the
-    // session (online update), the shared state, the pages, the frame, the dialogs, the
-    // device link (its pauses) and the visualizer. Each may still be under construction:
-    // the link reaches them only once the window is made.
+    // What the link applies and asks: the window's thread, the worker's step, the
+    // session's online update, the shared state, the pages' live side and refreshes, the
+    // frame's controls, the dialogs, the device session's pauses (the device link's) and
+    // the visualizer. The window is reached once it is made.
     struct Parts {
         WindowThread& thread;
-        DeviceWorker& worker;
-        DeviceSession& session;
+        std::function<void()> workerStep;
+        OnlineUpdate& updates;
         SharedDeviceState& shared;
-        WindowPages& pages;
-        WindowFrame& frame;
-        UpdateDialogs& dialogs;
-        WindowDeviceLink& deviceLink;
+        LivePages& pages;
+        PageRefreshes& refreshes;
+        FrameRequests& frame;
+        WorkerDialogs& dialogs;
+        std::function<void(DWORD milliseconds)> devicePause;
         Visualizer& visualizer;
     };
-    explicit WindowWorkerLink(const Parts& parts)
-        : m_thread(parts.thread), m_worker(parts.worker), m_session(parts.session), m_shared(parts.shared), m_pages(parts.pages),
-          m_frame(parts.frame), m_dialogs(parts.dialogs), m_deviceLink(parts.deviceLink), m_visualizer(parts.visualizer) {}
+    explicit WindowWorkerLink(const Parts& parts) : m_parts(parts) {}
     virtual ~WindowWorkerLink() = default;
     WindowWorkerLink(const WindowWorkerLink&) = delete;
     WindowWorkerLink& operator=(const WindowWorkerLink&) = delete;
@@ -85,13 +83,5 @@ public:
     void FlashBootLoaderFirmware() override;
 
 private:
-    WindowThread& m_thread;
-    DeviceWorker& m_worker;
-    DeviceSession& m_session;
-    SharedDeviceState& m_shared;
-    WindowPages& m_pages;
-    WindowFrame& m_frame;
-    UpdateDialogs& m_dialogs;
-    WindowDeviceLink& m_deviceLink;
-    Visualizer& m_visualizer;
+    const Parts m_parts;
 };
