@@ -184,7 +184,9 @@ void KeyboardDlg::DrawNextPageAhead() {
     if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible() || HIWORD(::GetQueueStatus(QS_INPUT)))
         return;
     if (m_pagesDrawnAhead >= kPagesAheadCount) {
+        // The last step: the settings dialog, built hidden for its first open.
         ::KillTimer(m_hWnd, kDrawAheadTimerId);
+        m_settings.BuildSettingDialogAhead();
         return;
     }
     const PageAhead& next = kPagesAhead[m_pagesDrawnAhead++];

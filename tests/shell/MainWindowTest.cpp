@@ -508,6 +508,27 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
         }
         EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first visit looks otherwise";
     }
+
+    // The last idle step builds the settings dialog, hidden, for its first open to show.
+    const auto settingsDialog = [&] {
+        struct Search {
+            HWND owner, found;
+        } search{window, nullptr};
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND candidate, LPARAM found) {
+                auto* s = reinterpret_cast<Search*>(found);
+                wchar_t title[32] = {};
+                ::GetWindowTextW(candidate, title, 32);
+                if (::GetWindow(candidate, GW_OWNER) != s->owner || std::wstring(title) != L"SettingDlg") return TRUE;
+                s->found = candidate;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return settingsDialog() != nullptr; }));
+    EXPECT_FALSE(::IsWindowVisible(settingsDialog()));
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {

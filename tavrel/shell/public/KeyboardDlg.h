@@ -345,8 +345,8 @@ private:
     // A tick of kDrawAheadTimerId: once the connection shows the pages and while no input
     // waits, the next page not shown is drawn unseen (DrawPageAhead), so that its first
     // visit shows the drawings it made then at the size shown (the keyboard pictures'
-    // backdrops above all) instead of making them after the click. The timer ends with
-    // the last page.
+    // backdrops above all) instead of making them after the click. The timer ends after
+    // the last page, with the settings dialog built hidden for its first open.
     void DrawNextPageAhead();
     // The page (hidden) drawn into a picture of the window's size over what lies beneath
     // it when it is shown (the frame's controls before it, the lower area or not), as a
