@@ -34,12 +34,21 @@ void KeepInsideWorkArea(HWND window, RECT& place) {
     place = RECT{x, y, x + width, y + height};
 }
 
+// A press, a click, a wheel turn, a key or a command of the user's.
+bool IsUserInput(UINT msg) {
+    return (msg > WM_MOUSEMOVE && msg <= WM_MOUSELAST) || (msg >= WM_NCLBUTTONDOWN && msg <= WM_NCXBUTTONDBLCLK) ||
+           (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_COMMAND || msg == WM_SYSCOMMAND;
+}
+
 }  // namespace
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The user's input may reach any page: those the start has not built yet are built
+    // before it is handled.
+    if (!m_pagesBuilt && IsUserInput(msg)) BuildPages();
     switch (msg) {
     case WM_FINISH_START:
-        StartDevices();
+        FinishStartStep();
         return 1;
     case WM_SETTINGS_UNSAVED:
         m_deviceLink->OnSettingsUnsaved();
@@ -156,6 +165,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL KeyboardDlg::PreTranslateMessage(MSG* msg) {
+    if (!m_pagesBuilt && msg && IsUserInput(msg->message)) BuildPages();
     if (TranslateNoticeMessage(msg)) return 1;
     return MDialog::PreTranslateMessage(msg);
 }
@@ -202,6 +212,10 @@ void KeyboardDlg::OnTimer(UINT id) {
     }
     if (id == kEndProgramTimerId) {
         EndProgram();
+        return;
+    }
+    if (id == kDrawAheadTimerId) {
+        DrawNextPageAhead();
         return;
     }
     MDialog::OnTimer(id);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "AppMessage.h"
 #include "CArea.h"
@@ -85,17 +86,27 @@ HWND KeyboardDlg::CreateMainWindow(int showCommand, DeviceStart devices) {
     GiveRoundedRegion(window);
     PlaceInWorkArea(WindowScale::WorkAreaOf(window));
     ::ShowWindow(window, showCommand);
-    // The frame is painted first; then the pages are built, before the window handles any
-    // message and before the worker starts, so nothing reaches a page that is not built;
-    // then the devices and the worker start, and the worker's connection fills the pages.
+    // The frame is painted first; then the pages are built and the devices and the worker
+    // start, and the worker's connection fills the pages. Left to the message loop, the
+    // pages are built one a message (WM_FINISH_START), so the window answers between
+    // them; the worker starts after the last, so nothing of it reaches a page that is not
+    // built, and the user's input builds those still missing before it is handled.
     if (::IsWindowVisible(window)) ::UpdateWindow(window);
-    BuildPages();
     if (devices == DeviceStart::kBeforeReturn) {
+        BuildPages();
         StartDevices();
     } else {
         ::PostMessageW(window, WM_FINISH_START, 0, 0);
     }
     return window;
+}
+
+void KeyboardDlg::FinishStartStep() {
+    if (BuildNextPage()) {
+        ::PostMessageW(m_hWnd, WM_FINISH_START, 0, 0);
+        return;
+    }
+    StartDevices();
 }
 
 void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
@@ -123,18 +134,105 @@ void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
 }
 
 void KeyboardDlg::BuildPages() {
-    if (!m_frame->IsBuilt() || m_pagesBuilt) return;
-    m_pagesBuilt = true;
-    m_frame->LoadCoveredPictures();
-    m_pageViews.keys->Build(m_frame->Controls().keyPage);
-    m_pageViews.advancedKeys->Build(m_frame->Controls().advancedKeyPage);
-    m_pageViews.macros->Build(m_frame->Controls().macroPage);
-    m_pageViews.lighting->Build(m_frame->Controls().lightingPage);
-    m_pageViews.performance->Build(m_frame->Controls().performancePage);
-    m_pageViews.settings->Build(m_frame->Controls().settingsPage);
+    while (BuildNextPage()) {
+    }
+}
+
+bool KeyboardDlg::BuildNextPage() {
+    if (!m_frame->IsBuilt() || m_pagesBuilt) return false;
+    const FrameControls& controls = m_frame->Controls();
     CRect client;
     m_PaintManager.GetClientRect(client);
-    UISize(client);
+    // In the order of the pages' tabs; the frame's pictures the start view covers are
+    // decoded with the first.
+    switch (m_pagesBuiltCount) {
+    case 0:
+        m_frame->LoadCoveredPictures();
+        m_pageViews.keys->Build(controls.keyPage);
+        break;
+    case 1: m_pageViews.advancedKeys->Build(controls.advancedKeyPage); break;
+    case 2: m_pageViews.macros->Build(controls.macroPage); break;
+    case 3: m_pageViews.lighting->Build(controls.lightingPage); break;
+    case 4: m_pageViews.performance->Build(controls.performancePage); break;
+    default: m_pageViews.settings->Build(controls.settingsPage); break;
+    }
+    ++m_pagesBuiltCount;
+    m_pagesBuilt = m_pagesBuiltCount == kBuiltPageCount;
+    LayoutBuiltPages(client);
+    return !m_pagesBuilt;
+}
+
+namespace {
+// The pages drawn ahead, in the order of their tabs, and whether the lower area lies
+// beneath each when it is shown (not beneath the macro page).
+struct PageAhead {
+    MControl* FrameControls::*page;
+    bool overLowerArea;
+};
+constexpr PageAhead kPagesAhead[] = {{&FrameControls::keyPage, true},
+                                     {&FrameControls::performancePage, true},
+                                     {&FrameControls::advancedKeyPage, true},
+                                     {&FrameControls::macroPage, false},
+                                     {&FrameControls::lightingPage, true}};
+constexpr int kPagesAheadCount = static_cast<int>(sizeof(kPagesAhead) / sizeof(kPagesAhead[0]));
+}  // namespace
+
+bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kPagesAheadCount; }
+
+void KeyboardDlg::DrawNextPageAhead() {
+    const FrameControls& controls = m_frame->Controls();
+    // The pictures hold the keyboard's layout once the connection shows the pages; a
+    // step waits while the user's input does.
+    if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible() || HIWORD(::GetQueueStatus(QS_INPUT)))
+        return;
+    if (m_pagesDrawnAhead >= kPagesAheadCount) {
+        // The last step: the settings dialog, built hidden for its first open.
+        ::KillTimer(m_hWnd, kDrawAheadTimerId);
+        m_settings.BuildSettingDialogAhead();
+        return;
+    }
+    const PageAhead& next = kPagesAhead[m_pagesDrawnAhead++];
+    DrawPageAhead(controls.*next.page, next.overLowerArea);
+}
+
+void KeyboardDlg::DrawPageAhead(MControl* page, bool overLowerArea) {
+    if (!page || page->IsVisible() || page->GetRect().IsRectEmpty() || ::IsIconic(m_hWnd)) return;
+    CRect client;
+    m_PaintManager.GetClientRect(client);
+    WindowDc window(m_hWnd);
+    BitmapDc canvas;
+    if (!canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp)) return;
+    HDC dc = canvas.Dc();
+    const CRect place = page->GetRect();
+    const FrameControls& controls = m_frame->Controls();
+    const MControl* const pages[] = {controls.keyPage,         controls.advancedKeyPage, controls.lightingPage,
+                                     controls.macroPage,       controls.performancePage, controls.settingsPage};
+    MControl* lowerArea = controls.lowerArea;
+    const BOOL lowerAreaShown = lowerArea && lowerArea->IsVisible();
+    // Only the flags: nothing is asked to repaint.
+    if (lowerArea) lowerArea->SetControlVisible(overLowerArea);
+    page->SetControlVisible(TRUE);
+    // The controls beneath the page (before it in the window's order), without the other
+    // pages, then the page. Those that make their drawings anew here are told to make
+    // them again from the window's own pixels when it next paints them.
+    std::vector<MControl*> redrawn;
+    const auto draw = [&](MControl* control) {
+        const bool stale = !control->GetUpdate();
+        control->Draw(dc, place);
+        if (stale) redrawn.push_back(control);
+    };
+    {
+        // The window's controls (it has no areas of its own: the frame's are controls).
+        ScopedLock lock(m_PaintManager.GetControlsLock());
+        for (MControl* control : *m_PaintManager.GetControls()) {
+            if (control == page) break;
+            if (control->IsVisible() && std::find(std::begin(pages), std::end(pages), control) == std::end(pages)) draw(control);
+        }
+    }
+    page->Draw(dc, place);
+    page->SetControlVisible(FALSE);
+    if (lowerArea) lowerArea->SetControlVisible(lowerAreaShown);
+    for (MControl* control : redrawn) control->SetUpdate(0, 0);
 }
 
 BOOL KeyboardDlg::OnInitDialog() {
@@ -170,6 +268,7 @@ void KeyboardDlg::StartDevices() {
     }
 
     SetMTimer(kMultimediaTimerMs);
+    ::SetTimer(m_hWnd, kDrawAheadTimerId, kDrawAheadMs, nullptr);
     if (!Worker().IsThreadRunning()) Worker().Start();
     QueueTask(kTaskFirstConnect);
 

@@ -53,28 +53,33 @@ KeyboardSettings::~KeyboardSettings() = default;
 
 LRESULT KeyboardSettings::OpenSettingDialog() {
     if (m_settingDialog && m_settingDialog->IsOpen()) return 1;
-    // Built on the first open and kept, hidden, between opens: building its controls and
-    // drawing their states anew took most of an open's time. A dialog whose window has
-    // gone (closed while hidden) is built again.
-    const bool build = !m_settingDialog || !m_settingDialog->HasLiveWindow();
-    if (build) {
-        m_settingDialog = std::make_unique<SettingDlg>();
-        m_settingDialog->SetQueueTask([this](int task) { m_parts.worker.QueueTask(task); });
-        m_settingDialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
-    }
+    if (!BuildSettingDialog()) return 1;
     SettingDlg& dialog = *m_settingDialog;
     dialog.SetDeviceInfo(m_parts.entryName(), m_firmwareVersion);
     dialog.SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
     dialog.SetSoftwareVersion(L"V" + m_parts.session.Software().version);
     dialog.SetWebsiteUrl(m_parts.session.Software().websiteUrl);
-    if (build && !dialog.Create(m_parts.window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
-        m_settingDialog.reset();
-        return 1;
-    }
     dialog.CenterWindow();
     dialog.Open();   // the update checks' outcomes reach it while it is open
     return 1;
+}
+
+void KeyboardSettings::BuildSettingDialogAhead() { (void)BuildSettingDialog(); }
+
+bool KeyboardSettings::BuildSettingDialog() {
+    // Built once (on the first open, or ahead of it) and kept, hidden, between opens:
+    // building its controls and drawing their states anew took most of an open's time. A
+    // dialog whose window has gone (closed while hidden) is built again.
+    if (m_settingDialog && m_settingDialog->HasLiveWindow()) return true;
+    m_settingDialog = std::make_unique<SettingDlg>();
+    m_settingDialog->SetQueueTask([this](int task) { m_parts.worker.QueueTask(task); });
+    m_settingDialog->SetOpenKeyTest([this] { OpenKeyTestDialog(); });
+    if (!m_settingDialog->Create(m_parts.window.GetSafeHwnd(), L"SettingDlg", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                 WS_EX_TOOLWINDOW, CRect(0, 0, kSettingDialogWidth, kSettingDialogHeight))) {
+        m_settingDialog.reset();
+        return false;
+    }
+    return true;
 }
 
 LRESULT KeyboardSettings::OpenKeyTestDialog() {

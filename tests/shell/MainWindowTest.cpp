@@ -391,10 +391,10 @@ TEST_F(MainWindowTest, PressesOnAnyBackgroundMoveTheWindowOnEveryPage) {
 }
 
 // The frame (title bar, left panel, start view) is painted before any page is built and
-// before the tray icon, the device table and the worker start. The pages are built before
-// the window handles a message; the devices and the worker follow once the message loop
-// runs. A page switch that comes before that shows the page as it looks once the start
-// has run its course.
+// before the tray icon, the device table and the worker start. The pages are built in the
+// message loop, which answers between them; the devices and the worker follow. A click
+// on a page's tab that comes while the pages are still being built is answered with the
+// page as it looks once the start has run its course.
 TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsThePageWhole) {
     keyboard.Unplug();   // nothing fills the pages: both pictures of the page compare
     g_creationPaints = 0;
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     ASSERT_GE(g_creationPaints, 1);
     ASSERT_EQ(g_firstPaint.cx, 1600);
     EXPECT_FALSE(g_pagesAtFirstPaint) << "the pages were built before the first paint";
-    EXPECT_TRUE(dlg->PagesBuilt()) << "the window can take messages before its pages are built";
+    EXPECT_FALSE(dlg->PagesBuilt()) << "the window answers only once every page is built";
     EXPECT_FALSE(dlg->Worker().IsThreadRunning());
     EXPECT_FALSE(g_workerAtFirstPaint) << "the worker started before the first paint";
     EXPECT_FALSE(g_trayAtFirstPaint) << "the tray icon was added before the first paint";
@@ -419,9 +419,30 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     EXPECT_EQ(g_firstPaint.CountColour(CRect(0, 2, 1600, 60), 0), 0u);
     ASSERT_TRUE(SavePicturePng(g_firstPaint, L"main_window_first_paint.png"));
 
-    // The performance page asked for before the posted start of the devices ran.
-    ShowTabsAndClickTab(*dlg, window, 1);
+    // The performance page asked for by a click that comes through the message loop while
+    // the pages are still being built: posted now, it is handled after the first of them.
+    dlg->Frame().Controls().homePanel->SetVisible(FALSE);
+    dlg->Frame().Controls().pageTabs->SetVisible(TRUE);
+    const LPARAM tab = MAKELPARAM(115, 125 + 60 * 1);
+    PostMessageW(window, WM_MOUSEMOVE, 0, tab);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, tab);
+    PostMessageW(window, WM_LBUTTONUP, 0, tab);
+    // The messages one at a time until the press has been handled: its answer is looked
+    // at before the start that follows it (the worker's connection) changes the view.
+    MSG message{};
+    bool pressed = false;
+    for (const ULONGLONG deadline = ::GetTickCount64() + 30000; !pressed && ::GetTickCount64() < deadline;) {
+        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+        pressed = message.hwnd == window && message.message == WM_LBUTTONDOWN;
+    }
+    ASSERT_TRUE(pressed);
     EXPECT_EQ(dlg->Shared().ShownPage().load(), kPerformancePage);
+    EXPECT_TRUE(dlg->PagesBuilt());
     ASSERT_TRUE(dlg->Frame().Controls().performancePage->IsVisible());
     EXPECT_FALSE(dlg->Frame().Controls().performancePage->GetRect().IsRectEmpty());
     const WindowPicture early = SaveWindowPicture(window, L"main_window_early_page_switch.png");
@@ -443,6 +464,71 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     }
     EXPECT_LT(differing, static_cast<size_t>(page.Width()) * page.Height() / 100) << "the early page differs from the built one";
     keyboard.Plug();
+}
+
+// Once connected and idle, the window draws the pages not shown ahead of their first
+// visit: each holds drawings before it is first shown, and the first visit shows what a
+// drawing of the shown page made anew shows (over the pixels beneath it there, with the
+// lower area or, for the macro page, without).
+TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    const struct {
+        int tab;
+        MControl* FrameControls::*page;
+        const wchar_t* picture;
+    } pages[] = {{1, &FrameControls::performancePage, L"drawn_ahead_performance.png"},
+                 {2, &FrameControls::advancedKeyPage, L"drawn_ahead_advanced_keys.png"},
+                 {3, &FrameControls::macroPage, L"drawn_ahead_macros.png"},
+                 {4, &FrameControls::lightingPage, L"drawn_ahead_lighting.png"}};
+    for (const auto& entry : pages) {
+        SCOPED_TRACE(entry.picture);
+        MControl* page = dlg->Frame().Controls().*entry.page;
+        ASSERT_NE(page, nullptr);
+        ASSERT_FALSE(page->IsVisible());
+        bool drawn = false;
+        {
+            ScopedLock lock(page->GetControlsLock());
+            for (MControl* child : *page->GetControls()) drawn = drawn || (child->IsVisible() && child->GetUpdate());
+        }
+        EXPECT_TRUE(drawn) << "the page holds no drawings before its first visit";
+        ShowTabsAndClickTab(*dlg, window, entry.tab);
+        ASSERT_TRUE(page->IsVisible());
+        const WindowPicture first = SaveWindowPicture(window, entry.picture);
+        // Everything of the page drawn anew from the window's own pixels.
+        page->SetUpdate(0, 0);
+        ::InvalidateRect(window, nullptr, FALSE);
+        const WindowPicture anew = PaintWindowPicture(window);
+        ASSERT_EQ(first.cx, anew.cx);
+        const CRect place = page->GetRect();
+        size_t differing = 0;
+        for (int y = place.top; y < place.bottom; ++y) {
+            for (int x = place.left; x < place.right; ++x) differing += first.Rgb(x, y) != anew.Rgb(x, y);
+        }
+        EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first visit looks otherwise";
+    }
+
+    // The last idle step builds the settings dialog, hidden, for its first open to show.
+    const auto settingsDialog = [&] {
+        struct Search {
+            HWND owner, found;
+        } search{window, nullptr};
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND candidate, LPARAM found) {
+                auto* s = reinterpret_cast<Search*>(found);
+                wchar_t title[32] = {};
+                ::GetWindowTextW(candidate, title, 32);
+                if (::GetWindow(candidate, GW_OWNER) != s->owner || std::wstring(title) != L"SettingDlg") return TRUE;
+                s->found = candidate;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return settingsDialog() != nullptr; }));
+    EXPECT_FALSE(::IsWindowVisible(settingsDialog()));
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {

@@ -31,7 +31,7 @@ enum AppMessage : UINT {
     WM_SETTING_RESTORE = WM_USER + 913,     // 1937
     WM_ADVKEY_CANCELLED = WM_USER + 1000,   // 2024
     WM_ADVKEY_EDITOR_DONE = WM_USER + 1003, // 2027 a closed advanced-key editor's modal loop ended
-    WM_FINISH_START = WM_USER + 1004,       // 2028 the main window's devices and worker, once its message loop runs
+    WM_FINISH_START = WM_USER + 1004,       // 2028 the main window's next page built, then its devices and worker
     WM_SETTINGS_UNSAVED = WM_USER + 1005,   // 2029 the settings file did not keep a change (any thread posts)
     WM_RAISE_BOXES = WM_USER + 1012,        // 2036 the window came to the front: its notice and wait box over it again
 };

@@ -171,14 +171,15 @@ public:
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
     // When the devices and the worker start (StartDevices): before CreateMainWindow
-    // returns, or once the message loop runs (WM_FINISH_START, ShowMainWindow's choice,
-    // so the window answers as soon as it is drawn).
+    // returns, or once the message loop has built the pages (WM_FINISH_START,
+    // ShowMainWindow's choice, so the window answers as soon as it is drawn).
     enum class DeviceStart { kBeforeReturn, kInMessageLoop };
     // The window of ShowMainWindow, created, centred and shown with the show command but
     // not yet run. Its frame appears once it is made, and is drawn as it appears (a window
     // left to the message loop's paint would stay black while the worker's first calls
     // keep the loop busy); the pages are built right after that first paint, before the
-    // window handles any message and before the worker starts; the devices follow.
+    // worker starts (in the message loop: one a message, and any left at once before the
+    // user's input is handled); the devices follow.
     HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, DeviceStart devices = DeviceStart::kBeforeReturn);
     // Places the window in the work area given (the screen's less the taskbar): centred
     // where it fits; on a smaller work area it is shown scaled down to the largest factor
@@ -190,6 +191,8 @@ public:
     // the paint timer, the worker with its first connect, and the boot-loader probe.
     void StartDevices();
     bool PagesBuilt() const { return m_pagesBuilt; }
+    // Every page not shown has been drawn ahead of its first visit (DrawNextPageAhead).
+    bool PagesDrawnAhead() const;
     // The main window's handle: the window sets its own once it exists; a test that runs
     // the device link and the worker without creating the window gives one that stands
     // in for it (UI thread, before the worker starts).
@@ -205,6 +208,10 @@ public:
     void EndProgram();
     static constexpr DWORD kEndWaitMs = 500;
     static constexpr UINT kEndProgramTimerId = 302;
+    // The idle steps that draw the pages not shown yet ahead of their first visit
+    // (DrawNextPageAhead), one a tick once the devices have started.
+    static constexpr UINT kDrawAheadTimerId = 303;
+    static constexpr UINT kDrawAheadMs = 100;
     static constexpr UINT kEndPollMs = 100;
     using ExitFunction = void (*)(UINT code);
     static void SetExitFunction(ExitFunction function);
@@ -323,9 +330,26 @@ private:
     // they stay in front until they end, with or without a window manager.
     void RaiseBoxesLater();
     void RaiseBoxes();
-    // The one build of the pages, by CreateMainWindow after the first paint: builds and
-    // places them. The frame's pictures the start view covers are decoded first.
+    // The build of the pages after the first paint: the pages not built yet, built and
+    // placed (BuildPages); the next one, answering whether more remain (BuildNextPage).
+    // The frame's pictures the start view covers are decoded with the first.
     void BuildPages();
+    bool BuildNextPage();
+    // The pages built so far placed for the client area.
+    void LayoutBuiltPages(CRect client);
+    // WM_FINISH_START: the next page built, or once all are, the devices started.
+    void FinishStartStep();
+    // A tick of kDrawAheadTimerId: once the connection shows the pages and while no input
+    // waits, the next page not shown is drawn unseen (DrawPageAhead), so that its first
+    // visit shows the drawings it made then at the size shown (the keyboard pictures'
+    // backdrops above all) instead of making them after the click. The timer ends after
+    // the last page, with the settings dialog built hidden for its first open.
+    void DrawNextPageAhead();
+    // The page (hidden) drawn into a picture of the window's size over what lies beneath
+    // it when it is shown (the frame's controls before it, the lower area or not), as a
+    // paint of the window with it shown would draw it. What else the drawing made anew
+    // from that picture is drawn anew at the next paint of the window.
+    void DrawPageAhead(MControl* page, bool overLowerArea);
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
@@ -363,7 +387,10 @@ private:
     WindowPageHost m_pagesHost;
     std::unique_ptr<WindowProfileHost> m_profileHost;
     HWND m_mainWindow = nullptr;
-    bool m_pagesBuilt = false;   // BuildPages has built the pages
+    static constexpr int kBuiltPageCount = 6;
+    int m_pagesBuiltCount = 0;   // the pages BuildNextPage has built, in its order
+    int m_pagesDrawnAhead = 0;   // the pages DrawNextPageAhead has looked at, in its order
+    bool m_pagesBuilt = false;   // all of them
     std::optional<RECT> m_areaWhenRestored;   // the work area a minimised window goes into
     bool m_devicesStarted = false;   // StartDevices has run
     bool m_endWaiting = false;       // EndProgram waits for the worker's step

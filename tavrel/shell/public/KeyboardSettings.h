@@ -70,6 +70,9 @@ public:
     LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
     // The settings dialog over the main window, with the current device settings. 1.
     LRESULT OpenSettingDialog();
+    // The settings dialog built, hidden, ahead of its first open (the main window's idle
+    // step): the open then only shows it. Nothing when it is built.
+    void BuildSettingDialogAhead();
     // Runs the key test dialog over the main window, which stays enabled (the settings
     // dialog's and the settings page's key test); answers 1.
     LRESULT OpenKeyTestDialog() override;
@@ -110,6 +113,8 @@ public:
     const CString& FirmwareVersion() const { return m_firmwareVersion; }
 
 private:
+    // The dialog built and kept if it is not; false when it cannot be made.
+    bool BuildSettingDialog();
     // Stores one device setting (index in m_deviceSettings) and queues task 14. A value
     // the database refused is told, sends nothing, and the lists show the stored values.
     LRESULT StoreDeviceSetting(int index, int value);
