@@ -295,6 +295,19 @@ LRESULT SettingsPage::OnExitModeRadio() {
     return 1;
 }
 
+void SettingsPage::ShowDeviceSettings(const std::array<int, 4>& settings) {
+    if (!m_panel) return;
+    static constexpr UINT kLists[] = {kTickRateList, kDebounceList, kReportRateList, kTachyonList};
+    for (size_t i = 0; i < settings.size(); ++i) {
+        if (auto* list = dynamic_cast<MComboBox2*>(m_panel->GetControl(kLists[i]))) list->SelectData(settings[i]);
+    }
+}
+
+void SettingsPage::ShowFirmwareVersion(const CString& version) {
+    if (!m_panel) return;
+    if (auto* line = dynamic_cast<MControlFont*>(m_panel->GetControl(kFirmwareVersion))) line->SetTitle(version);
+}
+
 LRESULT SettingsPage::OpenLink(const CString& url) {
     // Only web pages are opened; any other address (or none) does nothing.
     if (IsWebAddress(url)) m_host.OpenWebAddress(url);

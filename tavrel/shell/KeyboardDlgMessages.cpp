@@ -231,7 +231,7 @@ LRESULT KeyboardDlg::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lPa
     case kIdPageTabs: return OnPageTabSelected(static_cast<int>(wParam));
     default: break;
     }
-    for (Page* page : {static_cast<Page*>(m_pageViews.advancedKeys.get()), static_cast<Page*>(m_pageViews.performance.get()), m_pageViews.settings.get(),
+    for (Page* page : {static_cast<Page*>(m_pageViews.advancedKeys.get()), static_cast<Page*>(m_pageViews.performance.get()), static_cast<Page*>(m_pageViews.settings.get()),
                        static_cast<Page*>(m_pageViews.lighting.get())}) {
         if (LRESULT result = 0; page->Route(ctrlId, code, wParam, lParam, result)) return result;
     }

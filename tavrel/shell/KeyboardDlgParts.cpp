@@ -63,7 +63,8 @@ KeyboardSettings::Parts KeyboardDlg::SettingsParts() {
     // The device link keeps the loaded entry's name and is made after the settings, which
     // it tells of a reload: the settings ask for the name only when their dialog opens.
     return {.window = *this, .thread = *this, .worker = m_state.worker, .shared = m_state.shared, .session = m_state.session,
-            .entryName = [this] { return m_deviceLink->EntryName(); }, .frameControls = m_frame->Controls(), .frame = *m_frame,
+            .entryName = [this] { return m_deviceLink->EntryName(); },
+            .settingsPage = [this] { return m_pageViews.settings.get(); }, .frame = *m_frame,
             .pages = *m_pages, .dialogs = *m_dialogs, .texts = m_texts};
 }
 

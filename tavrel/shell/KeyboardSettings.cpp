@@ -16,9 +16,9 @@
 #include "FlagScope.h"
 #include "HidDeviceManager.h"
 #include "KeyTestDlg.h"
-#include "FrameControls.h"
 #include "FrameRequests.h"
 #include "PageRefreshes.h"
+#include "PageViews.h"
 #include "DeviceCalls.h"
 #include "ChangeNotStored.h"
 #include "MDialog.h"
@@ -27,8 +27,6 @@
 #include "WindowTexts.h"
 #include "WindowThread.h"
 #include "LanguageText.h"
-#include "MComboBox2.h"
-#include "MControlFont.h"
 #include "RegistrySettings.h"
 #include "SettingDlg.h"
 #include "SettingsDatabase.h"
@@ -36,13 +34,8 @@
 namespace {
 // The four settings in KeyboardSettings::DeviceSettings() order: their database key (profile 0) and the
 // settings page's list showing them.
-struct DeviceSettingSlot {
-    const wchar_t* key;
-    UINT pageList;
-};
-constexpr DeviceSettingSlot kDeviceSettingSlots[4] = {
-    {L"tick_rate", 53}, {L"debounce_level", 54}, {L"reporte_rate", 55}, {L"perf_tachyon_mode", 56}};
-constexpr UINT kPageFirmwareVersion = 331;
+// The stored names of the four device settings, in the order they are kept and shown.
+constexpr const wchar_t* kDeviceSettingKeys[4] = {L"tick_rate", L"debounce_level", L"reporte_rate", L"perf_tachyon_mode"};
 constexpr int kSettingDialogWidth = 800;
 constexpr int kSettingDialogHeight = 700;
 }  // namespace
@@ -97,7 +90,7 @@ LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
     m_parts.worker.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] {
         CString text;
         text.Format(L"%d", value);
-        stored = SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingSlots[index].key, text);
+        stored = SettingsDatabase::GetInstance().Profiles().SetConfigValue(0, kDeviceSettingKeys[index], text);
         if (stored) m_deviceSettings[index] = value;
         return stored;
     });
@@ -110,11 +103,7 @@ LRESULT KeyboardSettings::StoreDeviceSetting(int index, int value) {
 
 void KeyboardSettings::ShowDeviceSettings() {
     if (m_settingDialog) m_settingDialog->SetDeviceSettings(m_deviceSettings[0], m_deviceSettings[1], m_deviceSettings[2], m_deviceSettings[3]);
-    MControl* page = m_parts.frameControls.settingsPage;
-    if (!page) return;
-    for (int i = 0; i < 4; ++i) {
-        if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) list->SelectData(m_deviceSettings[i]);
-    }
+    if (SettingsView* page = m_parts.settingsPage()) page->ShowDeviceSettings(m_deviceSettings);
 }
 
 LRESULT KeyboardSettings::SetTickRate(int value) { return StoreDeviceSetting(0, value); }
@@ -134,20 +123,14 @@ void KeyboardSettings::LoadDeviceSettings() {
         std::array<int, 4> settings{};
         for (int i = 0; i < 4; ++i) {
             CString value;
-            if (!database.Profiles().GetConfigValue(0, kDeviceSettingSlots[i].key, value)) value.Empty();
+            if (!database.Profiles().GetConfigValue(0, kDeviceSettingKeys[i], value)) value.Empty();
             settings[i] = _wtoi(value);
         }
         m_deviceSettings = settings;
         m_firmwareVersion = version;
-        MControl* page = m_parts.frameControls.settingsPage;
-        if (!page) return;
-        for (int i = 0; i < 4; ++i) {
-            if (auto* list = dynamic_cast<MComboBox2*>(page->GetControl(kDeviceSettingSlots[i].pageList))) {
-                list->SelectData(settings[i]);
-            }
-        }
-        if (auto* line = dynamic_cast<MControlFont*>(page->GetControl(kPageFirmwareVersion))) {
-            line->SetTitle(version);
+        if (SettingsView* page = m_parts.settingsPage()) {
+            page->ShowDeviceSettings(settings);
+            page->ShowFirmwareVersion(version);
         }
     });
 }

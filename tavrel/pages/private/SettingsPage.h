@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "CString.h"
-#include "Page.h"
+#include "PageViews.h"
 #include "SettingsPageIds.h"
 
 class CCheckButton;
@@ -32,7 +34,7 @@ struct SettingsPageControls {
 // their places, the addresses of its links, and the routing of its controls. What the
 // controls change (device settings, language, defaults, the profile menu, the key test)
 // are the main window's own commands, which it reaches through its host (UI thread).
-class SettingsPage : public Page {
+class SettingsPage : public SettingsView {
 public:
     explicit SettingsPage(SettingsPageHost& host);
     SettingsPage(const SettingsPage&) = delete;
@@ -64,6 +66,9 @@ public:
     }
     // Opens a web page of the links (nothing for an address that is not http or https). 1.
     LRESULT OpenLink(const CString& url);
+    // SettingsView: the device lists' choices and the firmware version line.
+    void ShowDeviceSettings(const std::array<int, 4>& settings) override;
+    void ShowFirmwareVersion(const CString& version) override;
 
 private:
     void ReadLinks();

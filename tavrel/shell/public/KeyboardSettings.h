@@ -24,7 +24,7 @@ class WaitDialogTasks;
 class WindowTexts;
 class WindowThread;
 class WorkerTasks;
-struct FrameControls;
+class SettingsView;
 
 // What the device link hands the keyboard settings: the device settings read again after
 // a connection, and an update check's outcome.
@@ -44,9 +44,9 @@ public:
     // The window the dialogs open over (it owns these settings), its thread, the worker's
     // tasks, the shared state (the connection), the session (software, connected entry),
     // the name of the device entry whose layout is loaded (the device link keeps it, made
-    // after the settings: asked only when the settings dialog opens), the frame's
-    // controls (the settings page) and profile menu, the pages' refreshes, the wait
-    // dialogs and the window's texts. The window is reached once it is made.
+    // after the settings: asked only when the settings dialog opens), the settings page
+    // (made after the settings, which are its host), the frame's profile menu, the pages'
+    // refreshes, the wait dialogs and the window's texts. The window is reached once it is made.
     struct Parts {
         MDialog& window;
         WindowThread& thread;
@@ -54,7 +54,7 @@ public:
         const SharedDeviceState& shared;
         const ConnectionFacts& session;
         std::function<CString()> entryName;
-        const FrameControls& frameControls;
+        std::function<SettingsView*()> settingsPage;   // null until the pages are built
         FrameMenus& frame;
         PageRefreshes& pages;
         WaitDialogTasks& dialogs;

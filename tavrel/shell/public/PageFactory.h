@@ -25,7 +25,7 @@ struct PageSet {
     std::unique_ptr<PerformanceView> performance;
     std::unique_ptr<MacroView> macros;
     std::unique_ptr<AdvancedKeyView> advancedKeys;
-    std::unique_ptr<Page> settings;
+    std::unique_ptr<SettingsView> settings;
 };
 
 // What a page may hold of the window that makes it: the host of each page's requests,

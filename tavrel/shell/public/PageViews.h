@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -161,4 +162,14 @@ public:
     virtual void OnDragOverKeyboard() = 0;
     // The layer on the page's layer tabs, without notifying.
     virtual void ShowLayer(int layer) = 0;
+};
+
+// The settings and about page: the keyboard-wide settings its lists select and the
+// connected keyboard's firmware version, as the window's keyboard settings read them.
+// UI thread.
+class SettingsView : public Page {
+public:
+    // Tick rate, debounce level, report rate and tachyon mode, in that order.
+    virtual void ShowDeviceSettings(const std::array<int, 4>& settings) = 0;
+    virtual void ShowFirmwareVersion(const CString& version) = 0;
 };
