@@ -8,6 +8,7 @@
 #include "KeyCodeTable.h"
 #include "KeyDKSCtrlEx.h"
 #include "KeyLayerCtrl.h"
+#include "KeyPictureFill.h"
 #include "KeyPictureLabels.h"
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
@@ -64,6 +65,10 @@ void AddCard(KeyDKSCtrlEx& list, const AdvancedKeyLabel& entry) {
 
 void AdvancedKeyPage::ShowLayer(int layer) {
     if (auto* tabs = dynamic_cast<KeyLayerCtrl*>(Control(kLayerTabs))) tabs->SetSelectKeyLayer(layer);
+}
+
+void AdvancedKeyPage::FillKeyboardPicture(const KeyboardLayout& layout) {
+    if (m_controls.picture) FillPictureKeys(*m_controls.picture, layout);
 }
 
 void AdvancedKeyPage::ShowKeyLabels(const KeyAssignmentLabels& labels) {

@@ -13,6 +13,7 @@
 #include "KeyFunctionCatalogue.h"
 #include "KeyLayerCtrl.h"
 #include "KeyPageControls.h"
+#include "KeyPictureFill.h"
 #include "KeyValueList.h"
 #include "KeyPageHost.h"
 #include "KeyboardCtrl.h"
@@ -140,6 +141,10 @@ void KeyPage::SelectLayer(int layer) {
         ShowLayer(layer);
         m_host.ShowLayerOnAdvancedKeyPage(layer);
     });
+}
+
+void KeyPage::FillKeyboardPicture(const KeyboardLayout& layout) {
+    if (KeyboardCtrl* picture = Picture()) FillPictureKeys(*picture, layout);
 }
 
 void KeyPage::ShowLayer(int layer) {

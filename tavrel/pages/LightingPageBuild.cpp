@@ -7,6 +7,7 @@
 #include "CColorButton.h"
 #include "CirclePalette.h"
 #include "KeyLayerCtrl.h"
+#include "KeyPictureFill.h"
 #include "KeyPictureLabels.h"
 #include "KeyboardCtrl.h"
 #include "LanguageText.h"
@@ -337,6 +338,10 @@ void LightingPage::RedrawLightingPicture() {
     // runs on the UI thread. A hidden page is drawn whole when it is shown.
     if (!m_controls.picture) return;
     m_controls.picture->RepaintChangedKeys();
+}
+
+void LightingPage::FillKeyboardPicture(const KeyboardLayout& layout) {
+    if (m_controls.picture) FillPictureKeys(*m_controls.picture, layout);
 }
 
 void LightingPage::ShowKeyLabels(const KeyAssignmentLabels& labels) {

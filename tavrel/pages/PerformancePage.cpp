@@ -10,6 +10,7 @@
 #include "CArea.h"
 #include "CCheckButton.h"
 #include "ChangeNotStored.h"
+#include "KeyPictureFill.h"
 #include "KeyPictureLabels.h"
 #include "KeyStrokeCtrl.h"
 #include "LanguageText.h"
@@ -427,6 +428,13 @@ void PerformancePage::ShowAllKeys() {
     if (!m_controls.picture) return;
     ShowKeys(PictureKeyCodes());
     m_controls.picture->UpdateControl(1, 0);
+}
+
+void PerformancePage::FillKeyboardPicture(const KeyboardLayout& layout) {
+    if (!m_controls.picture) return;
+    FillPictureKeys(*m_controls.picture, layout);
+    // The new keys start with the picture's defaults: the page shows its own values.
+    KeysRefilled();
 }
 
 void PerformancePage::KeysRefilled() {

@@ -43,7 +43,7 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
 }
 
 WindowPages::Parts KeyboardDlg::PagesParts() {
-    return {.thread = *this, .window = *this, .tasks = m_state.worker.Tasks(), .shared = m_state.shared, .session = m_state.session,
+    return {.thread = *this, .tasks = m_state.worker.Tasks(), .shared = m_state.shared, .session = m_state.session,
             .profiles = m_state.profiles, .visualizer = m_visualizer, .views = m_pageViews};
 }
 

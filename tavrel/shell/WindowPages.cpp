@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "KeyboardCtrl.h"
 #include "DeviceSession.h"
 #include "MDialog.h"
 #include "PageFactory.h"
@@ -23,22 +22,6 @@
 namespace {
 static_assert(LightingView::kMatrixRows == DeviceSession::kMatrixRows && LightingView::kMatrixColumns == DeviceSession::kMatrixColumns,
               "the page samples the window's key matrix");
-
-// Ids of the pictures, in the order the layout fills them.
-constexpr UINT kPictureIds[] = {73, 108, 133, PerformanceView::kPictureId};
-
-void FillPicture(KeyboardCtrl& picture, const KeyboardLayout& layout) {
-    // A save on the UI thread reads the keys under this lock: it never finds the picture
-    // half filled.
-    KeyboardKeyLock lock(&picture);
-    picture.ClearItem();
-    if (layout.hasKeyboard) {
-        picture.SetWidthAndHeight(layout.width, layout.height);
-        picture.SetKeyboardColor(static_cast<DWORD>(layout.backgroundColor));
-    }
-    for (const LayoutKey& key : layout.keys)
-        picture.AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), CString(), kUnlitKeyColor);
-}
 
 // Popups of the program, found by window name.
 constexpr const wchar_t* kClosedPopups[] = {L"CloseWindowTipDlg", L"CustomKeyDKSDlg", L"CustomKeyDKSTipsDlg",
@@ -87,12 +70,10 @@ void WindowPages::LoadMacroList() { m_views.macros->Refresh(); }
 // --- the loaded layout and the settings database ---
 
 void WindowPages::FillKeyboardPictures(const KeyboardLayout& layout) {
-    for (UINT id : kPictureIds) {
-        auto* picture = dynamic_cast<KeyboardCtrl*>(m_window.GetControl(id));
-        if (!picture) continue;
-        FillPicture(*picture, layout);
-        // The new keys start with the picture's defaults: the page shows its own values.
-        if (id == PerformanceView::kPictureId) m_views.performance->KeysRefilled();
+    // In the order the pictures were always filled: keys, advanced keys, lighting, performance.
+    for (KeyboardPictureView* page : {static_cast<KeyboardPictureView*>(m_views.keys.get()), static_cast<KeyboardPictureView*>(m_views.advancedKeys.get()),
+                                      static_cast<KeyboardPictureView*>(m_views.lighting.get()), static_cast<KeyboardPictureView*>(m_views.performance.get())}) {
+        if (page) page->FillKeyboardPicture(layout);
     }
 }
 

@@ -118,6 +118,7 @@ public:
     void OnDragOverKeyboard() override;
     // The layer on the page's tabs, without notifying (the key page's tabs changed).
     void ShowLayer(int layer) override;
+    void FillKeyboardPicture(const KeyboardLayout& layout) override;
     // The key page's read of the shown layer: the picture's labels, with the advanced
     // keys on their keys, the list of the layer's advanced keys and its counter.
     void ShowKeyLabels(const KeyAssignmentLabels& labels) override;

@@ -69,6 +69,7 @@ public:
     void SelectLayer(int layer) override;
     // The layer on this page's tabs only, without notifying (UI thread).
     void ShowLayer(int layer) override;
+    void FillKeyboardPicture(const KeyboardLayout& layout) override;
     // The profile menu below the page's profile button (its items come back to
     // OnMenuCommand); false before the page is built.
     bool OpenProfileMenu() override;

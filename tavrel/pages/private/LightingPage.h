@@ -126,6 +126,7 @@ public:
     // The key page's read: the picture names the keys as the base layer does, whichever
     // layer is shown (a key's colour belongs to the physical key).
     void ShowKeyLabels(const KeyAssignmentLabels& labels) override;
+    void FillKeyboardPicture(const KeyboardLayout& layout) override;
 
     // --- music lighting: the music tab's (MusicLightingTab says which thread calls what) ---
     MusicLightingTab& Music() { return m_music; }

@@ -163,6 +163,7 @@ public:
     // The layout refilled the picture: the page's values onto its new keys (any thread;
     // runs on the UI thread).
     void KeysRefilled() override;
+    void FillKeyboardPicture(const KeyboardLayout& layout) override;
     // The key page's read: the picture names the keys as the base layer does, whichever
     // layer is shown (a key's settings belong to the physical key, which the user finds
     // by its usual name).

@@ -15,6 +15,7 @@
 #include "Page.h"
 
 struct KeyAssignmentLabels;
+struct KeyboardLayout;
 
 // The loaded layout's key matrix as music sampling reads it: key codes row by row,
 // LightingView::kMatrixColumns a row, of which `rows` x `columns` are used.
@@ -39,10 +40,22 @@ protected:
     ~KeyLabelsView() = default;
 };
 
+// A page with a keyboard picture: its keys made again from a loaded layout (the worker's
+// layout load; the picture's key lock keeps a save on the UI thread from finding it half
+// made). Each key starts unlit with the picture's defaults, and the page shows its own
+// values on them.
+class KeyboardPictureView {
+public:
+    virtual void FillKeyboardPicture(const KeyboardLayout& layout) = 0;
+
+protected:
+    ~KeyboardPictureView() = default;
+};
+
 // The key assignment page: its steps that the window's callers, the device link's news
 // and the other pages ask for, and the window's events it answers. Its new profile's
 // rows are Page::InitProfile, its labels again Page::Refresh.
-class KeyView : public Page {
+class KeyView : public Page, public KeyboardPictureView {
 public:
     // The layer on both layer tab strips (this page's and the advanced-key page's),
     // without notifying (any thread).
@@ -64,7 +77,7 @@ public:
 };
 
 // The lighting page with its music tab. Key colours are (key code, colour word) pairs.
-class LightingView : public Page, public KeyLabelsView {
+class LightingView : public Page, public KeyLabelsView, public KeyboardPictureView {
 public:
     static constexpr int kMatrixRows = 8;
     static constexpr int kMatrixColumns = 32;
@@ -110,7 +123,7 @@ public:
 
 // The performance page: the device link's travel and calibration values, and the
 // layout's switch types.
-class PerformanceView : public Page, public KeyLabelsView {
+class PerformanceView : public Page, public KeyLabelsView, public KeyboardPictureView {
 public:
     // The control id of the page's keyboard picture, which the layout fills.
     static constexpr UINT kPictureId = 260;
@@ -146,7 +159,7 @@ public:
 };
 
 // The advanced-key page: its editor windows, raw input and the key picture's drag.
-class AdvancedKeyView : public Page, public KeyLabelsView {
+class AdvancedKeyView : public Page, public KeyLabelsView, public KeyboardPictureView {
 public:
     // WM_INPUT of the window (the page listens while it is shown).
     virtual void OnRawInput(LPARAM lParam) = 0;

@@ -28,13 +28,11 @@ struct PageSet;
 
 class WindowPages : public PageRefreshes, public LivePages {
 public:
-    // What the pages are reached with: the window's thread, the window (its controls:
-    // the keyboard pictures), the worker's task queue, the shared state, the session
+    // What the pages are reached with: the window's thread, the worker's task queue, the shared state, the session
     // (loaded layout, key table, lighting), the profile boxes, the visualizer, and the
     // window's pages (filled once the window has made them).
     struct Parts {
         WindowThread& thread;
-        MDialog& window;
         TaskQueue& tasks;
         SharedDeviceState& shared;
         DeviceSession& session;
@@ -43,7 +41,7 @@ public:
         const PageSet& views;
     };
     explicit WindowPages(const Parts& parts)
-        : m_thread(parts.thread), m_window(parts.window), m_tasks(parts.tasks), m_shared(parts.shared), m_session(parts.session),
+        : m_thread(parts.thread), m_tasks(parts.tasks), m_shared(parts.shared), m_session(parts.session),
           m_profiles(parts.profiles), m_visualizer(parts.visualizer), m_views(parts.views) {}
     virtual ~WindowPages() = default;
     WindowPages(const WindowPages&) = delete;
@@ -129,7 +127,6 @@ public:
 
 private:
     WindowThread& m_thread;
-    MDialog& m_window;
     TaskQueue& m_tasks;
     SharedDeviceState& m_shared;
     DeviceSession& m_session;
