@@ -35,6 +35,23 @@
 #include "WindowScale.h"
 
 namespace {
+
+// A window of this thread with the given owner and title, found by EnumThreadWindows.
+struct OwnedWindowSearch {
+    HWND owner;
+    const wchar_t* title;
+    HWND found = nullptr;
+
+    static BOOL CALLBACK Check(HWND candidate, LPARAM self) {
+        auto* search = reinterpret_cast<OwnedWindowSearch*>(self);
+        wchar_t title[32] = {};
+        ::GetWindowTextW(candidate, title, 32);
+        if (::GetWindow(candidate, GW_OWNER) != search->owner || std::wstring(title) != search->title) return TRUE;
+        search->found = candidate;
+        return FALSE;
+    }
+};
+
 // What the exit function saw when it was called.
 struct ExitRecord {
     int calls = 0;
@@ -511,20 +528,8 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
 
     // The last idle step builds the settings dialog, hidden, for its first open to show.
     const auto settingsDialog = [&] {
-        struct Search {
-            HWND owner, found;
-        } search{window, nullptr};
-        ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND candidate, LPARAM found) {
-                auto* s = reinterpret_cast<Search*>(found);
-                wchar_t title[32] = {};
-                ::GetWindowTextW(candidate, title, 32);
-                if (::GetWindow(candidate, GW_OWNER) != s->owner || std::wstring(title) != L"SettingDlg") return TRUE;
-                s->found = candidate;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        OwnedWindowSearch search{window, L"SettingDlg"};
+        ::EnumThreadWindows(::GetCurrentThreadId(), &OwnedWindowSearch::Check, reinterpret_cast<LPARAM>(&search));
         return search.found;
     };
     ASSERT_TRUE(PumpUntil([&] { return settingsDialog() != nullptr; }));
