@@ -186,9 +186,9 @@ void KeyboardDlg::DrawNextPageAhead() {
     if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible() || HIWORD(::GetQueueStatus(QS_INPUT)))
         return;
     if (m_pagesDrawnAhead >= kPagesAheadCount) {
-        // The last step: the settings dialog, built hidden for its first open.
+        // The settings dialog is not built ahead: made while another window of the program
+        // was in use, it took the keyboard focus from the main window's edits.
         ::KillTimer(m_hWnd, kDrawAheadTimerId);
-        m_settings.BuildSettingDialogAhead();
         return;
     }
     const PageAhead& next = kPagesAhead[m_pagesDrawnAhead++];

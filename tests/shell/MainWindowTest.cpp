@@ -36,22 +36,6 @@
 
 namespace {
 
-// A window of this thread with the given owner and title, found by EnumThreadWindows.
-struct OwnedWindowSearch {
-    HWND owner;
-    const wchar_t* title;
-    HWND found = nullptr;
-
-    static BOOL CALLBACK Check(HWND candidate, LPARAM self) {
-        auto* search = reinterpret_cast<OwnedWindowSearch*>(self);
-        wchar_t title[32] = {};
-        ::GetWindowTextW(candidate, title, 32);
-        if (::GetWindow(candidate, GW_OWNER) != search->owner || std::wstring(title) != search->title) return TRUE;
-        search->found = candidate;
-        return FALSE;
-    }
-};
-
 // What the exit function saw when it was called.
 struct ExitRecord {
     int calls = 0;
@@ -525,15 +509,6 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
         }
         EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first visit looks otherwise";
     }
-
-    // The last idle step builds the settings dialog, hidden, for its first open to show.
-    const auto settingsDialog = [&] {
-        OwnedWindowSearch search{window, L"SettingDlg"};
-        ::EnumThreadWindows(::GetCurrentThreadId(), &OwnedWindowSearch::Check, reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return settingsDialog() != nullptr; }));
-    EXPECT_FALSE(::IsWindowVisible(settingsDialog()));
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
