@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -509,6 +511,37 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
         }
         EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first visit looks otherwise";
     }
+}
+
+// The lighting page's picture holds the keyboard's colours before its first visit: the
+// visit shows them at once, and the page's first read of them changes nothing.
+TEST_F(MainWindowTest, TheLightingPagesFirstVisitShowsTheKeyboardsColoursAtOnce) {
+    constexpr BYTE kLit[3] = {0x20, 0xC0, 0x40};
+    {
+        std::lock_guard<std::recursive_mutex> lock(keyboard.Mutex());
+        std::vector<uint8_t>& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
+        for (size_t i = 0; i + 2 < live.size(); i += 3) std::copy(std::begin(kLit), std::end(kLit), live.begin() + i);
+    }
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    keyboard.ClearReceived();
+    ShowTabsAndClickTab(*dlg, window, 4);
+    MControl* page = dlg->Frame().Controls().lightingPage;
+    ASSERT_TRUE(page->IsVisible());
+    const CRect place = page->GetRect();
+    const WindowPicture first = SaveWindowPicture(window, L"lighting_first_visit.png");
+    EXPECT_GT(first.CountColour(place, RGB(kLit[2], kLit[1], kLit[0])), 100u) << "the keys are not lit as the keyboard lights them";
+    // A whole read (seven pieces) while the page is shown, and what it posted handled.
+    ASSERT_TRUE(PumpUntil([&] { return keyboard.ReceivedCommands(0xDE).size() >= 7; }));
+    PumpFor(300);
+    const WindowPicture afterRead = SaveWindowPicture(window, L"lighting_first_visit_after_read.png");
+    ASSERT_EQ(first.cx, afterRead.cx);
+    size_t differing = 0;
+    for (int y = place.top; y < place.bottom; ++y) {
+        for (int x = place.left; x < place.right; ++x) differing += first.Rgb(x, y) != afterRead.Rgb(x, y);
+    }
+    EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first read changed the picture";
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {
