@@ -183,6 +183,14 @@ LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
         show(kMacroHeading + (kIdFirstHeadingPanel - kIdFirstHeading), TRUE);
         entries = MacroCatalogue(KeyboardMacros());
     }
+    FillCatalogue(std::move(entries));
+    show(kIdCatalogue, TRUE);
+    return 1;
+}
+
+void KeyPage::FillCatalogue(std::vector<CatalogueEntry> entries) {
+    auto* list = ControlOf<KeyValueList2>(kIdCatalogue);
+    if (!list) return;
     if (entries != m_catalogueShown) {
         list->ClearAllItems();
         for (const CatalogueEntry& entry : entries) list->AddKeyInfo(entry.group, entry.value, entry.text, CString(), entry.cell);
@@ -191,8 +199,30 @@ LRESULT KeyPage::FillKeyFunctionCatalogue(int tab) {
     }
     // No entry is chosen when a tab opens (a choice redraws the list).
     if (list->GetSelectKeyItem() != kNoEntry) list->SetSelectKeyValue(-1);
-    show(kIdCatalogue, TRUE);
-    return 1;
+}
+
+void KeyPage::DrawFunctionsTabAhead(const std::function<void()>& drawPage) {
+    auto* list = ControlOf<KeyValueList2>(kIdCatalogue);
+    // Only while the list is not shown (the "Macros" tab shows it too, with its own entries).
+    if (!list || list->IsVisible() || SelectedFunctionTab() == kCatalogueTab) return;
+    list->SetDragDrop(TRUE);
+    FillCatalogue(FunctionCatalogue());
+    // Flags only: nothing is asked to repaint, and each control's flag is put back.
+    std::vector<std::pair<MControl*, BOOL>> flagged;
+    const auto flag = [&](UINT id, BOOL visible) {
+        if (MControl* control = Control(id)) {
+            flagged.emplace_back(control, control->IsVisible());
+            control->SetControlVisible(visible);
+        }
+    };
+    for (UINT id : {kIdCaptureCaption, kIdCaptureField, kIdOpenPopup, kIdApplyCapture}) flag(id, FALSE);
+    for (int i = 0; i <= kSections; ++i) {
+        flag(kIdFirstHeading + i, i < kSections);
+        flag(kIdFirstHeadingPanel + i, i < kSections);
+    }
+    flag(kIdCatalogue, TRUE);
+    drawPage();
+    for (auto it = flagged.rbegin(); it != flagged.rend(); ++it) it->first->SetControlVisible(it->second);
 }
 
 void KeyPage::RefillMacroCatalogue() {

@@ -177,7 +177,10 @@ constexpr PageAhead kPagesAhead[] = {{&FrameControls::keyPage, true},
 constexpr int kPagesAheadCount = static_cast<int>(sizeof(kPagesAhead) / sizeof(kPagesAhead[0]));
 }  // namespace
 
-bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kPagesAheadCount; }
+// The steps of DrawNextPageAhead: the pages, then the key page's "Functions" tab.
+constexpr int kDrawAheadSteps = kPagesAheadCount + 1;
+
+bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
 
 void KeyboardDlg::DrawNextPageAhead() {
     const FrameControls& controls = m_frame->Controls();
@@ -185,18 +188,28 @@ void KeyboardDlg::DrawNextPageAhead() {
     // step waits while the user's input does.
     if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible() || HIWORD(::GetQueueStatus(QS_INPUT)))
         return;
-    if (m_pagesDrawnAhead >= kPagesAheadCount) {
+    if (m_pagesDrawnAhead >= kDrawAheadSteps) {
         // The settings dialog is not built ahead: made while another window of the program
         // was in use, it took the keyboard focus from the main window's edits.
         ::KillTimer(m_hWnd, kDrawAheadTimerId);
         return;
     }
-    const PageAhead& next = kPagesAhead[m_pagesDrawnAhead++];
+    if (m_pagesDrawnAhead++ == kPagesAheadCount) {
+        MControl* keyPage = controls.keyPage;
+        if (keyPage && !keyPage->GetRect().IsRectEmpty() && !::IsIconic(m_hWnd))
+            m_pageViews.keys->DrawFunctionsTabAhead([&] { DrawPageUnseen(keyPage, true); });
+        return;
+    }
+    const PageAhead& next = kPagesAhead[m_pagesDrawnAhead - 1];
     DrawPageAhead(controls.*next.page, next.overLowerArea);
 }
 
 void KeyboardDlg::DrawPageAhead(MControl* page, bool overLowerArea) {
     if (!page || page->IsVisible() || page->GetRect().IsRectEmpty() || ::IsIconic(m_hWnd)) return;
+    DrawPageUnseen(page, overLowerArea);
+}
+
+void KeyboardDlg::DrawPageUnseen(MControl* page, bool overLowerArea) {
     CRect client;
     m_PaintManager.GetClientRect(client);
     WindowDc window(m_hWnd);
@@ -209,6 +222,7 @@ void KeyboardDlg::DrawPageAhead(MControl* page, bool overLowerArea) {
                                      controls.macroPage,       controls.performancePage, controls.settingsPage};
     MControl* lowerArea = controls.lowerArea;
     const BOOL lowerAreaShown = lowerArea && lowerArea->IsVisible();
+    const BOOL pageShown = page->IsVisible();
     // Only the flags: nothing is asked to repaint.
     if (lowerArea) lowerArea->SetControlVisible(overLowerArea);
     page->SetControlVisible(TRUE);
@@ -230,7 +244,7 @@ void KeyboardDlg::DrawPageAhead(MControl* page, bool overLowerArea) {
         }
     }
     page->Draw(dc, place);
-    page->SetControlVisible(FALSE);
+    page->SetControlVisible(pageShown);
     if (lowerArea) lowerArea->SetControlVisible(lowerAreaShown);
     for (MControl* control : redrawn) control->SetUpdate(0, 0);
 }

@@ -511,6 +511,33 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
         }
         EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first visit looks otherwise";
     }
+
+    // The key page's "Functions" tab (the second of its function tabs, 120 x 36 each from
+    // (260, 510)): its catalogue list holds its drawing before the tab is first chosen.
+    ShowTabsAndClickTab(*dlg, window, 0);
+    MControl* keyPage = dlg->Frame().Controls().keyPage;
+    ASSERT_TRUE(keyPage->IsVisible());
+    MControl* catalogue = keyPage->GetControl(87);
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_FALSE(catalogue->IsVisible());
+    EXPECT_TRUE(catalogue->GetUpdate()) << "the catalogue holds no drawing before the tab's first visit";
+    const LPARAM functionsTab = MAKELPARAM(260 + 120 + 60, 510 + 18);
+    SendMessageW(window, WM_MOUSEMOVE, 0, functionsTab);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, functionsTab);
+    SendMessageW(window, WM_LBUTTONUP, 0, functionsTab);
+    ASSERT_TRUE(catalogue->IsVisible());
+    const WindowPicture first = SaveWindowPicture(window, L"drawn_ahead_key_functions_tab.png");
+    keyPage->SetUpdate(0, 0);
+    ::InvalidateRect(window, nullptr, FALSE);
+    const WindowPicture anew = PaintWindowPicture(window);
+    ASSERT_EQ(first.cx, anew.cx);
+    const CRect place = catalogue->GetRect();
+    EXPECT_GT(first.ColourCount(place), 2u) << "the catalogue is not drawn";
+    size_t differing = 0;
+    for (int y = place.top; y < place.bottom; ++y) {
+        for (int x = place.left; x < place.right; ++x) differing += first.Rgb(x, y) != anew.Rgb(x, y);
+    }
+    EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the tab's first visit looks otherwise";
 }
 
 // The lighting page's picture holds the keyboard's colours before its first visit: the

@@ -56,6 +56,7 @@ public:
     // WM_DROP_NOTIFY: the palette's or the catalogue's entry onto the key under the
     // pointer; 0 without a profile.
     LRESULT OnKeyDroppedOnKeyboard() override;
+    void DrawFunctionsTabAhead(const std::function<void()>& drawPage) override;
     // A key event of the capture field's hook: the key (as a HID usage) shown in the field.
     void OnKeyCaptured(const InputEventInfo& event) override;
 
@@ -141,6 +142,8 @@ private:
     // The function tab's pickers: tab 0 the capture field, 1 the catalogue, 2 the macros.
     // Always 1.
     LRESULT FillKeyFunctionCatalogue(int tab);
+    // The catalogue list holding the entries (refilled only when they differ).
+    void FillCatalogue(std::vector<CatalogueEntry> entries);
     // The macro cells filled again from the stored macros while their tab is shown.
     void RefillMacroCatalogue();
     // The function tab chosen (0 without the strip) and the key selected on picture 73

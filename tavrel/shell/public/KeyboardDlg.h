@@ -342,14 +342,17 @@ private:
     // A tick of kDrawAheadTimerId: once the connection shows the pages and while no input
     // waits, the next page not shown is drawn unseen (DrawPageAhead), so that its first
     // visit shows the drawings it made then at the size shown (the keyboard pictures'
-    // backdrops above all) instead of making them after the click. The timer ends after
-    // the last page, with the settings dialog built hidden for its first open.
+    // backdrops above all) instead of making them after the click. The key page's
+    // "Functions" tab follows (shown or not, the page is drawn unseen with that tab's
+    // controls); the timer ends after it.
     void DrawNextPageAhead();
     // The page (hidden) drawn into a picture of the window's size over what lies beneath
     // it when it is shown (the frame's controls before it, the lower area or not), as a
     // paint of the window with it shown would draw it. What else the drawing made anew
     // from that picture is drawn anew at the next paint of the window.
     void DrawPageAhead(MControl* page, bool overLowerArea);
+    // The drawing of DrawPageAhead for a page shown or not: its flag is put back after.
+    void DrawPageUnseen(MControl* page, bool overLowerArea);
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,11 @@ public:
     // WM_KEYFUNC_PICKED (the page frees the record) and WM_DROP_NOTIFY of the window.
     virtual LRESULT OnKeyFunctionPicked(WPARAM record) = 0;
     virtual LRESULT OnKeyDroppedOnKeyboard() = 0;
+    // The "Functions" tab's catalogue filled while another function tab is shown, and its
+    // controls flagged shown (the other tabs' flagged hidden) while `drawPage` draws the
+    // page unseen; the flags are restored after. The tab's first visit then shows what
+    // they drew. Nothing while the catalogue list is shown (by that tab or another).
+    virtual void DrawFunctionsTabAhead(const std::function<void()>& drawPage) = 0;
 };
 
 // The lighting page with its music tab. Key colours are (key code, colour word) pairs.
