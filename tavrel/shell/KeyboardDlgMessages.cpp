@@ -290,6 +290,8 @@ LRESULT KeyboardDlg::OnPageTabSelected(int tabIndex) {
     }
     if (id != kNoPage) Shared().RestoreTab() = tabIndex;
     Shared().ShownPage() = id;
+    // The pages not shown yet are drawn ahead once the tabs show them, on idle ticks.
+    if (m_hWnd && id != kNoPage && !PagesDrawnAhead()) ::SetTimer(m_hWnd, kDrawAheadTimerId, kDrawAheadMs, nullptr);
     // The worker's idle wait ends, so that its idle work follows the page at once (the
     // lighting page's live colours, the input reports elsewhere).
     Worker().WakeIdleWait();

@@ -184,10 +184,14 @@ bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAhe
 
 void KeyboardDlg::DrawNextPageAhead() {
     const FrameControls& controls = m_frame->Controls();
-    // The pictures hold the keyboard's layout once the connection shows the pages; a
-    // step waits while the user's input does.
-    if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible() || HIWORD(::GetQueueStatus(QS_INPUT)))
+    // The pictures hold the keyboard's layout once the connection shows the pages: until
+    // then no step is taken (the next page switch with the tabs shown starts them
+    // again). A step waits while the user's input does.
+    if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible()) {
+        ::KillTimer(m_hWnd, kDrawAheadTimerId);
         return;
+    }
+    if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
         // The settings dialog is not built ahead: made while another window of the program
         // was in use, it took the keyboard focus from the main window's edits.
@@ -282,7 +286,6 @@ void KeyboardDlg::StartDevices() {
     }
 
     SetMTimer(kMultimediaTimerMs);
-    ::SetTimer(m_hWnd, kDrawAheadTimerId, kDrawAheadMs, nullptr);
     if (!Worker().IsThreadRunning()) Worker().Start();
     QueueTask(kTaskFirstConnect);
 

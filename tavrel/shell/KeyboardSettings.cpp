@@ -58,7 +58,7 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
 }
 
 bool KeyboardSettings::BuildSettingDialog() {
-    // Built once (on the first open, or ahead of it) and kept, hidden, between opens:
+    // Built once (on the first open) and kept, hidden, between opens:
     // building its controls and drawing their states anew took most of an open's time. A
     // dialog whose window has gone (closed while hidden) is built again.
     if (m_settingDialog && m_settingDialog->HasLiveWindow()) return true;

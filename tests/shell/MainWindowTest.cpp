@@ -455,6 +455,10 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().homeText->GetTitle() == L"Please connect the keyboard"; }));
     EXPECT_TRUE(dlg->Worker().IsThreadRunning());
     EXPECT_EQ(dlg->Frame().Tray().Data().hWnd, window);
+    // Without the page tabs nothing is drawn ahead, and no idle tick waits to: the timer
+    // that draws ahead is not running (KillTimer finds none).
+    PumpFor(300);
+    EXPECT_FALSE(::KillTimer(window, KeyboardDlg::kDrawAheadTimerId)) << "the draw-ahead ticks go on without the pages";
     ShowTabsAndClickTab(*dlg, window, 0);
     ShowTabsAndClickTab(*dlg, window, 1);
     const WindowPicture settled = PaintWindowPicture(window);
@@ -559,7 +563,7 @@ TEST_F(MainWindowTest, TheLightingPagesFirstVisitShowsTheKeyboardsColoursAtOnce)
     const CRect place = page->GetRect();
     const WindowPicture first = SaveWindowPicture(window, L"lighting_first_visit.png");
     EXPECT_GT(first.CountColour(place, RGB(kLit[2], kLit[1], kLit[0])), 100u) << "the keys are not lit as the keyboard lights them";
-    // A whole read (seven pieces) while the page is shown, and what it posted handled.
+    // A whole read (seven reports) while the page is shown, and what it posted handled.
     ASSERT_TRUE(PumpUntil([&] { return keyboard.ReceivedCommands(0xDE).size() >= 7; }));
     PumpFor(300);
     const WindowPicture afterRead = SaveWindowPicture(window, L"lighting_first_visit_after_read.png");

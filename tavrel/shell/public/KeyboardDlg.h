@@ -20,11 +20,13 @@
 // - UpdateDialogs (Dialogs()), ProfileCommands with WindowProfileHost (Profiles(),
 //   ProfileHost()), KeyboardSettings (Settings()), WindowTexts (Texts()), KeyCapture
 //   (Capture()) and the music Visualizer.
-// No part holds the window or another whole part: the state (WindowState: the shared
-// values, the session, the worker, the profile commands) is made first, and each part,
-// made after everything it is given, gets the narrow calls it makes (its Parts: the
+// No part holds the window: the state (WindowState: the shared values, the session,
+// the worker, the profile commands) is made first, and each part, made after
+// everything it is given, gets the narrow calls it makes (its Parts: the
 // window as WindowThread, PageHost, KeyPageHost or MDialog; the others as the small
-// interfaces they answer, such as WorkerTasks, PageRefreshes or FrameRequests).
+// interfaces they answer, such as WorkerTasks, PageRefreshes or FrameRequests). Three
+// still hold a whole part: the device link the window's pages, the pages the session
+// and the profile commands, the keyboard settings the window's texts.
 // The window's own files: KeyboardDlgParts.cpp (the part factory: makes the parts and
 // wires them), KeyboardDlgWindow.cpp (life, creation, the stop, the worker's calls onto
 // the UI thread), KeyboardDlgFrame.cpp (building and placing, dragging) and
@@ -209,7 +211,7 @@ public:
     static constexpr DWORD kEndWaitMs = 500;
     static constexpr UINT kEndProgramTimerId = 302;
     // The idle steps that draw the pages not shown yet ahead of their first visit
-    // (DrawNextPageAhead), one a tick once the devices have started.
+    // (DrawNextPageAhead), one a tick from a page switch with the page tabs shown.
     static constexpr UINT kDrawAheadTimerId = 303;
     static constexpr UINT kDrawAheadMs = 100;
     static constexpr UINT kEndPollMs = 100;

@@ -54,7 +54,7 @@ public:
         const SharedDeviceState& shared;
         const ConnectionFacts& session;
         std::function<CString()> entryName;
-        std::function<SettingsView*()> settingsPage;   // null until the pages are built
+        std::function<SettingsView*()> settingsPage;   // the page shows nothing until it is built
         FrameMenus& frame;
         PageRefreshes& pages;
         WaitDialogTasks& dialogs;
