@@ -193,9 +193,9 @@ void KeyboardDlg::DrawNextPageAhead() {
     }
     if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
-        // The settings dialog is not built ahead: made while another window of the program
-        // was in use, it took the keyboard focus from the main window's edits.
+        // The last step: the settings dialog, built hidden for its first open.
         ::KillTimer(m_hWnd, kDrawAheadTimerId);
+        m_settings.BuildSettingDialogAhead();
         return;
     }
     if (m_pagesDrawnAhead++ == kPagesAheadCount) {

@@ -57,6 +57,8 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
     return 1;
 }
 
+void KeyboardSettings::BuildSettingDialogAhead() { (void)BuildSettingDialog(); }
+
 bool KeyboardSettings::BuildSettingDialog() {
     // Built once (on the first open) and kept, hidden, between opens:
     // building its controls and drawing their states anew took most of an open's time. A

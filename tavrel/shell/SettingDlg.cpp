@@ -247,7 +247,9 @@ BOOL SettingDlg::OnInitDialog() {
     EnableWndDrag(FALSE);
     const Gdiplus::Color back = Manager::m_left_bkcolor;
     m_PaintManager.SetBackColor(RGB(back.GetR(), back.GetG(), back.GetB()), 0);
-    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    // Without SWP_NOACTIVATE Wine activates the window even while it is hidden, and takes
+    // the keyboard focus from the owner's edit when the dialog is built ahead of its open.
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return 1;
 }
 
@@ -559,8 +561,8 @@ void SettingDlg::Refresh() {
 
 UINT SettingDlg::Open() {
     if (!HasHandle() || m_bOpen) return 0;
-    if (m_bShownBefore) Refresh();
-    m_bShownBefore = true;
+    // Built ahead of this open, or shown before: what was handed in or stored since shows.
+    Refresh();
     HWND self = m_hWnd;
     HWND owner = ::GetWindow(self, GW_OWNER);
     m_nResult = 0;

@@ -38,6 +38,22 @@
 
 namespace {
 
+// A window of this thread with the given owner and title, found by EnumThreadWindows.
+struct OwnedWindowSearch {
+    HWND owner;
+    const wchar_t* title;
+    HWND found = nullptr;
+
+    static BOOL CALLBACK Check(HWND candidate, LPARAM self) {
+        auto* search = reinterpret_cast<OwnedWindowSearch*>(self);
+        wchar_t title[32] = {};
+        ::GetWindowTextW(candidate, title, 32);
+        if (::GetWindow(candidate, GW_OWNER) != search->owner || std::wstring(title) != search->title) return TRUE;
+        search->found = candidate;
+        return FALSE;
+    }
+};
+
 // What the exit function saw when it was called.
 struct ExitRecord {
     int calls = 0;
@@ -542,6 +558,17 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
         for (int x = place.left; x < place.right; ++x) differing += first.Rgb(x, y) != anew.Rgb(x, y);
     }
     EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the tab's first visit looks otherwise";
+
+    // The last idle step builds the settings dialog, hidden, for its first open to show;
+    // the main window stays the active one.
+    const auto settingsDialog = [&] {
+        OwnedWindowSearch search{window, L"SettingDlg"};
+        ::EnumThreadWindows(::GetCurrentThreadId(), &OwnedWindowSearch::Check, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return settingsDialog() != nullptr; }));
+    EXPECT_FALSE(::IsWindowVisible(settingsDialog()));
+    EXPECT_NE(::GetActiveWindow(), settingsDialog());
 }
 
 // The lighting page's picture holds the keyboard's colours before its first visit: the

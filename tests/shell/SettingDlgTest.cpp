@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "MControlFont.h"
 #include "MRender.h"
 #include "MTabCtrl.h"
+#include "ProgramLoop.h"
 #include "Manager.h"
 #include "RegistryKey.h"
 #include "RegistrySettings.h"
@@ -364,6 +366,36 @@ TEST_F(SettingDlgTest, EscAndEnterCloseTheDialogAsItsCloseButtonDoes) {
         EXPECT_EQ(closedByHand, !c.closes);
         EXPECT_EQ(FindDialogWindow(L"SettingDlg"), nullptr);
     }
+}
+
+// The dialog built hidden ahead of its first open, while the owner's edit has the
+// keyboard, leaves the keyboard there: keys typed afterwards reach the edit.
+TEST_F(SettingDlgTest, BuildingTheDialogHiddenLeavesTheKeysWithTheOwnersEdit) {
+    HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 200, 24, owner.Get(),
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(edit, nullptr);
+    ::SetForegroundWindow(owner.Get());
+    ::SetFocus(edit);
+    ASSERT_EQ(::GetFocus(), edit);
+
+    SettingDlg dialog;
+    dialog.SetDeviceInfo(L"VRK 128", L"1.0.6");
+    ASSERT_NE(dialog.Create(owner.Get(), L"SettingDlg", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+                            CRect(0, 0, 800, 700)),
+              nullptr);
+    PumpUntil([] { return false; }, 100);   // what the building posted is handled
+    EXPECT_FALSE(::IsWindowVisible(dialog.GetSafeHwnd()));
+    EXPECT_EQ(::GetActiveWindow(), owner.Get());
+    EXPECT_EQ(::GetFocus(), edit);
+
+    ProgramLoopScript::TypeKeys(L"42");
+    const auto editText = [edit] {
+        wchar_t text[16] = {};
+        ::GetWindowTextW(edit, text, 16);
+        return std::wstring(text);
+    };
+    PumpUntil([&] { return editText() == L"42"; }, 5000);
+    EXPECT_EQ(editText(), L"42");
 }
 
 namespace {
@@ -725,7 +757,7 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
         HWND window = nullptr;
         WindowPicture picture;
         int tab = -1;
-        CString tabText, caption, note;
+        CString tabText, caption, note, firmware;
         bool toTray = false, autorun = false, minimizeEnabled = false, minimizeTicked = false;
         LONG rate = -1;
     };
@@ -743,6 +775,7 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
             seen.tabText = tabs && tabs->GetItemInfo(0) ? tabs->GetItemInfo(0)->strText : CString();
             seen.caption = TitleOf(settings->FindControl(31));
             seen.note = TitleOf(settings->FindControl(SettingDlg::kSoftwareNote));
+            seen.firmware = TitleOf(settings->FindControl(SettingDlg::kFirmwareVersion));
             auto* tray = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kExitToTrayRadio));
             seen.toTray = tray && tray->GetCheck();
             auto* run = dynamic_cast<CCheckButton*>(settings->FindControl(SettingDlg::kAutorunCheck));
@@ -767,6 +800,8 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
         settings.ShowUpdateCheck(SettingDlg::kSoftwareVersion, noServer);
     });
     ASSERT_FALSE(first.picture.Empty());
+    EXPECT_FALSE(dlg->Settings().FirmwareVersion().IsEmpty());
+    EXPECT_EQ(first.firmware, dlg->Settings().FirmwareVersion());   // handed in after the window was made
     EXPECT_EQ(first.rate, reportRate);
     EXPECT_FALSE(first.toTray);
     EXPECT_FALSE(first.autorun || first.minimizeEnabled || first.minimizeTicked);

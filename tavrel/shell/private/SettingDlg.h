@@ -52,7 +52,7 @@ public:
     SettingDlg() = default;
     ~SettingDlg() override = default;
 
-    // What the opener hands in before creating the window.
+    // What the opener hands in before creating the window or before Open.
     void SetDeviceInfo(const CString& deviceName, const CString& firmwareVersion);
     // Also after: the device lists made show the values.
     void SetDeviceSettings(int tickRate, int debounceLevel, int reportRate, int tachyonMode);
@@ -66,9 +66,10 @@ public:
 
     // Shows the dialog over its owner, which it disables, until its close request (close
     // button, Esc, Enter, a WM_CLOSE from outside) hides it again; the window and its
-    // controls are kept for the next Open. Each Open after the first shows the values
-    // handed in since and the registry's and the database's, in the current language,
-    // on the settings tab, as a dialog built anew would. Answers the close request's code.
+    // controls are kept for the next Open. Each Open shows the values handed in since the
+    // window was made (it may be made ahead, hidden) and the registry's and the
+    // database's, in the current language, on the settings tab, as a dialog built anew
+    // would. Answers the close request's code.
     UINT Open();
     // Open runs: the dialog is shown.
     bool IsOpen() const { return m_bOpen; }
@@ -131,7 +132,6 @@ private:
     MComboBox2* m_pLists[4] = {};   // tick rate, debounce, report rate, tachyon mode
     int m_bInitialized = 0;
     bool m_bOpen = false;
-    bool m_bShownBefore = false;   // a later Open refreshes what the first one built
     bool m_bEnableOwner = false;   // Open disabled the owner
     UINT m_nResult = 0;
     int m_nActiveProfile = 0;

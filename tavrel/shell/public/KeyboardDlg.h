@@ -346,7 +346,8 @@ private:
     // visit shows the drawings it made then at the size shown (the keyboard pictures'
     // backdrops above all) instead of making them after the click. The key page's
     // "Functions" tab follows (shown or not, the page is drawn unseen with that tab's
-    // controls); the timer ends after it.
+    // controls); the timer ends after it, with the settings dialog built hidden and drawn
+    // unseen for its first open.
     void DrawNextPageAhead();
     // The page (hidden) drawn into a picture of the window's size over what lies beneath
     // it when it is shown (the frame's controls before it, the lower area or not), as a

@@ -70,6 +70,10 @@ public:
     LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
     // The settings dialog over the main window, with the current device settings. 1.
     LRESULT OpenSettingDialog();
+    // The settings dialog built, hidden and not activated, ahead of its first open (the
+    // main window's last idle step): the open then only refreshes and shows it. Nothing
+    // when it is built.
+    void BuildSettingDialogAhead();
     // Runs the key test dialog over the main window, which stays enabled (the settings
     // dialog's and the settings page's key test); answers 1.
     LRESULT OpenKeyTestDialog() override;
