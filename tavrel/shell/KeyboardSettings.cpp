@@ -57,10 +57,12 @@ LRESULT KeyboardSettings::OpenSettingDialog() {
     return 1;
 }
 
-void KeyboardSettings::BuildSettingDialogAhead() { (void)BuildSettingDialog(); }
+void KeyboardSettings::BuildSettingDialogAhead() {
+    if (BuildSettingDialog()) m_settingDialog->DrawAhead();
+}
 
 bool KeyboardSettings::BuildSettingDialog() {
-    // Built once (on the first open) and kept, hidden, between opens:
+    // Built once (ahead of the first open, or on it) and kept, hidden, between opens:
     // building its controls and drawing their states anew took most of an open's time. A
     // dialog whose window has gone (closed while hidden) is built again.
     if (m_settingDialog && m_settingDialog->HasLiveWindow()) return true;

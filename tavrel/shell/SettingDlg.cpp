@@ -9,6 +9,7 @@
 #include "CArea.h"
 #include "CCheckButton.h"
 #include "DialogKeys.h"
+#include "GdiScope.h"
 #include "LanguageText.h"
 #include "MButton.h"
 #include "MComboBox.h"
@@ -557,6 +558,23 @@ void SettingDlg::Refresh() {
     FillDeviceLists();
     if (m_pProfileList) m_pProfileList->DelAllItems();
     SetInitialStates();
+}
+
+void SettingDlg::DrawAhead() {
+    if (!HasHandle() || m_bOpen || ::IsWindowVisible(m_hWnd)) return;
+    CRect client;
+    m_PaintManager.GetClientRect(client);
+    WindowDc window(m_hWnd);
+    BitmapDc canvas;
+    if (!canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp)) return;
+    HDC dc = canvas.Dc();
+    // The dialog's own fill, then its areas and controls in the order a paint draws them:
+    // the pictures the controls keep are made over the pixels the open will show beneath
+    // them, so the first paint only puts them together.
+    const Gdiplus::Color back = Manager::m_left_bkcolor;
+    GdiObject<HBRUSH> fill(::CreateSolidBrush(RGB(back.GetR(), back.GetG(), back.GetB())));
+    ::FillRect(dc, &client, fill.Get());
+    m_PaintManager.DrawControl(dc, client);
 }
 
 UINT SettingDlg::Open() {

@@ -742,13 +742,16 @@ TEST_F(SettingsWindowTest, VersionLinesSayTheyCheckThenThatNoServerWasReached) {
     g_nLanguageId = 1033;
 }
 
-// The settings dialog is built on its first open and kept, hidden, for the next ones: a
-// later open shows the same window, looking as a dialog built anew does (the settings
-// tab, the notes under the versions asking for a check, nothing hovered), with what
-// changed while it was closed (the close-button choice, a device setting, the language).
+// The settings dialog is built and drawn ahead of its first open, while the window is
+// idle, and kept, hidden, for the next opens: every open shows the same window, looking
+// as a dialog built anew does (the settings tab, the notes under the versions asking for
+// a check, nothing hovered), with what was handed in or changed meanwhile (the firmware
+// version, the close-button choice, a device setting, the language).
 TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanwhile) {
     g_nLanguageId = 1033;
     ASSERT_NE(OpenConnected(), nullptr);
+    // The first open shows the dialog the window's idle steps built and drew ahead.
+    ASSERT_TRUE(PumpUntil([] { return ::FindWindowW(nullptr, L"SettingDlg") != nullptr; }));
     WriteRegistryString(L"exit_mode", L"0");
     SetAutorun(false);
     const int reportRate = dlg->Settings().DeviceSettings()[2];

@@ -71,6 +71,9 @@ public:
     // database's, in the current language, on the settings tab, as a dialog built anew
     // would. Answers the close request's code.
     UINT Open();
+    // The hidden dialog drawn unseen, as its open will show it: its controls make the
+    // pictures they keep (images, fonts, state drawings) now instead of at the first open.
+    void DrawAhead();
     // Open runs: the dialog is shown.
     bool IsOpen() const { return m_bOpen; }
     // Its window exists (it goes with a close request while hidden, or with the owner).

@@ -70,9 +70,9 @@ public:
     LRESULT OnSettingMessage(UINT msg, WPARAM wParam);
     // The settings dialog over the main window, with the current device settings. 1.
     LRESULT OpenSettingDialog();
-    // The settings dialog built, hidden and not activated, ahead of its first open (the
-    // main window's last idle step): the open then only refreshes and shows it. Nothing
-    // when it is built.
+    // The settings dialog built, hidden and not activated, and drawn unseen ahead of its
+    // first open (the main window's last idle step): the open then only refreshes and
+    // shows it.
     void BuildSettingDialogAhead();
     // Runs the key test dialog over the main window, which stays enabled (the settings
     // dialog's and the settings page's key test); answers 1.
@@ -127,6 +127,6 @@ private:
     std::array<int, 4> m_deviceSettings{};
     CString m_firmwareVersion;
     bool m_restoreRunning = false;   // RestoreDefaults runs, its wait dialog up
-    std::unique_ptr<SettingDlg> m_settingDialog;   // from its first open on, shown while open
+    std::unique_ptr<SettingDlg> m_settingDialog;   // from its building on, shown while open
     WebAddressOpener m_webAddressOpener;
 };
