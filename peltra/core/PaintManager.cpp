@@ -293,6 +293,13 @@ void PaintManager::GetClientRect(CRect& rect) {
     if (!m_hWnd || !WindowScale::ComposedClientRect(m_hWnd, &rect)) rect.SetRectEmpty();
 }
 
+bool PaintManager::MakeClientCanvas(BitmapDc& canvas, CRect& client) {
+    GetClientRect(client);
+    if (client.IsRectEmpty()) return false;
+    WindowDc window(m_hWnd);
+    return canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp);
+}
+
 void PaintManager::GetWindowRect(CRect& rect) {
     if (!m_hWnd || !::GetWindowRect(m_hWnd, &rect)) rect.SetRectEmpty();
 }

@@ -124,6 +124,10 @@ public:
     MWindow* GetMDialog() { return m_pOwner; }
     HWND GetToolTipWnd() const { return m_hWnd; }
     void GetClientRect(CRect& rect);
+    // A picture of the client area's size (rows bottom-up, as a paint's) made for the
+    // window, into which controls are drawn unseen ahead of being shown; false when the
+    // picture could not be made. `client` gets the client rectangle.
+    bool MakeClientCanvas(BitmapDc& canvas, CRect& client);
     void GetWindowRect(CRect& rect);
     void GetClientSize(int& cx, int& cy);
     void SetWindowMaxSize(int cx, int cy);

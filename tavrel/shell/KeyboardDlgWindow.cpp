@@ -215,10 +215,8 @@ void KeyboardDlg::DrawPageAhead(MControl* page, bool overLowerArea) {
 
 void KeyboardDlg::DrawPageUnseen(MControl* page, bool overLowerArea) {
     CRect client;
-    m_PaintManager.GetClientRect(client);
-    WindowDc window(m_hWnd);
     BitmapDc canvas;
-    if (!canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp)) return;
+    if (!m_PaintManager.MakeClientCanvas(canvas, client)) return;
     HDC dc = canvas.Dc();
     const CRect place = page->GetRect();
     const FrameControls& controls = m_frame->Controls();

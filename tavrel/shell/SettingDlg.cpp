@@ -563,10 +563,8 @@ void SettingDlg::Refresh() {
 void SettingDlg::DrawAhead() {
     if (!HasHandle() || m_bOpen || ::IsWindowVisible(m_hWnd)) return;
     CRect client;
-    m_PaintManager.GetClientRect(client);
-    WindowDc window(m_hWnd);
     BitmapDc canvas;
-    if (!canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp)) return;
+    if (!m_PaintManager.MakeClientCanvas(canvas, client)) return;
     HDC dc = canvas.Dc();
     // The dialog's own fill, then its areas and controls in the order a paint draws them:
     // the pictures the controls keep are made over the pixels the open will show beneath
