@@ -38,3 +38,12 @@ FontFileView::FontFileView(const wchar_t* path) {
 FontFileView::~FontFileView() {
     if (m_bytes) ::UnmapViewOfFile(m_bytes);
 }
+
+void FontFileView::LetPagesGo() const {
+    if (!m_bytes) return;
+    // The pages are clean and come from the file: a reset costs nothing of their content.
+    // Wine drops them from the process at once; Windows, where a view of a file may
+    // refuse the reset, takes unlocked pages out of the working set on an unlock.
+    ::VirtualAlloc(const_cast<unsigned char*>(m_bytes), m_size, MEM_RESET, PAGE_READONLY);
+    ::VirtualUnlock(const_cast<unsigned char*>(m_bytes), m_size);
+}

@@ -29,6 +29,12 @@ public:
     static constexpr size_t kLargestFontFile = 64u << 20;
 
     bool Loaded() const { return m_bytes != nullptr; }
+    // Hands the pages read so far back to the system once a collection has taken the
+    // face: the bytes stay readable (a later read brings them in from the file again),
+    // but the program no longer holds the whole file resident for a font it has loaded.
+    // Loading a face reads the whole file; GDI+ keeps the address, so the view itself
+    // stays mapped.
+    void LetPagesGo() const;
     const unsigned char* Bytes() const { return m_bytes; }
     size_t Size() const { return m_size; }
 

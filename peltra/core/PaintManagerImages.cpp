@@ -123,6 +123,7 @@ Gdiplus::FontFamily* PaintManager::AddTempFont(const wchar_t* faceName, const wc
     if (!file->Loaded()) return nullptr;
     auto fonts = std::make_unique<Gdiplus::PrivateFontCollection>();
     if (fonts->AddMemoryFont(file->Bytes(), static_cast<INT>(file->Size())) != Gdiplus::Ok) return nullptr;
+    file->LetPagesGo();
     return StoreTempFont(faceName, std::move(fonts), std::move(file));
 }
 

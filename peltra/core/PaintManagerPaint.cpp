@@ -263,9 +263,14 @@ BOOL PaintManager::OnPaint() {
     if (m_bLayered) windowDc = std::make_unique<WindowDc>(m_hWnd);
     HDC reference = windowDc ? windowDc->Dc() : paint.Dc();
     if (!m_surface) m_surface = std::make_unique<BitmapDc>();
-    // A new surface (first paint, another size) is drawn whole: later paints copy from
-    // it and the controls' caches take their pixels from it.
+    CRect update = scaled ? scale.ComposedCover(paint.Update()) : CRect(paint.Update());
+    update &= client;
+    // A new surface (first paint, another size, let go while the window was idle) is
+    // drawn whole: later paints copy from it and the controls' caches take their pixels
+    // from it. A part the lighting picture paints whole needs none: without a kept
+    // surface it goes straight to the window and leaves the surface unmade.
     if (!m_surface->Holds(cx, cy)) {
+        if (!m_bLayered && !scaled && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
         area.TakeAll(client);
         m_changed->MarkAll();
         m_plainBackground.known = false;
@@ -274,6 +279,7 @@ BOOL PaintManager::OnPaint() {
         m_changed->MarkAll();
         return 1;
     }
+    if (!m_bLayered) StartWindowTimer(TIMER_SURFACE_IDLE, kSurfaceIdleMs);
     // What did not change since it was drawn into the kept surface is copied as it is
     // (the window uncovered, shown again): only the changed parts are drawn. A layered
     // window is drawn whole at every paint.
@@ -283,8 +289,6 @@ BOOL PaintManager::OnPaint() {
     }
     BYTE* bits = m_surface->Bits();
     HDC dc = m_surface->Dc();
-    CRect update = scaled ? scale.ComposedCover(paint.Update()) : CRect(paint.Update());
-    update &= client;
     if (!m_bLayered && !scaled && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
     if (!area.IsEmpty()) DrawArea(dc, bits, cx, cy, area, client);
     ::GdiFlush();
@@ -568,6 +572,34 @@ void PaintManager::ReleaseSurfaceOfOtherSize() {
     if (m_surface->Ok() && !m_surface->Holds(client.Width(), client.Height())) m_surface->Reset();
 }
 
+void PaintManager::ReleaseIdleSurface() {
+    StopWindowTimer(TIMER_SURFACE_IDLE);
+    if (!m_surface || m_bLayered) return;
+    m_surface->Reset();
+    // Nothing painted straight is older than a surface drawn anew.
+    m_straightPainted.SetRectEmpty();
+}
+
+bool PaintManager::HoldSurface(HDC reference) {
+    CRect client;
+    GetClientRect(client);
+    const int cx = client.Width();
+    const int cy = client.Height();
+    if (cx <= 0 || cy <= 0) return false;
+    if (!m_surface) m_surface = std::make_unique<BitmapDc>();
+    if (m_surface->Holds(cx, cy)) return true;
+    m_changed->MarkAll();
+    m_plainBackground.known = false;
+    if (!m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) return false;
+    m_straightPainted.SetRectEmpty();
+    PaintArea area;
+    area.TakeAll(client);
+    m_changed->TakeChanged(area, client);
+    DrawArea(m_surface->Dc(), m_surface->Bits(), cx, cy, area, client);
+    if (!m_bLayered) StartWindowTimer(TIMER_SURFACE_IDLE, kSurfaceIdleMs);
+    return true;
+}
+
 void PaintManager::DrawBackImage(Gdiplus::Graphics& graphics, CRect rect) {
     if (!m_pBkImage) return;
     if (m_backMode == BACK_MODE_IMAGE)
@@ -793,8 +825,9 @@ HBITMAP PaintManager::RenderControlPart(MControl* control, const CRect& clip, CS
     if (!canvasDc.Ok()) return nullptr;
     HDC dc = canvasDc.Dc();
     // Controls without a background of their own take the pixels beneath them: the
-    // canvas starts as the window's last picture.
-    if (m_surface && m_surface->Dc()) ::BitBlt(dc, 0, 0, canvas.cx, canvas.cy, m_surface->Dc(), 0, 0, SRCCOPY);
+    // canvas starts as the window's picture (drawn again when its surface was let go).
+    if (HoldSurface(reference) && m_surface->Dc())
+        ::BitBlt(dc, 0, 0, canvas.cx, canvas.cy, m_surface->Dc(), 0, 0, SRCCOPY);
     // Where a picture was painted straight to the window, the surface may be older.
     if (!m_straightPainted.IsRectEmpty()) {
         MControl* cover = TopControlAt(m_straightPainted);

@@ -236,6 +236,9 @@ void PaintManager::OnTimer(UINT id) {
     case TIMER_PROGRESS:
         OnMessageTimer(id);
         return;
+    case TIMER_SURFACE_IDLE:
+        ReleaseIdleSurface();
+        return;
     default:
         break;
     }

@@ -102,8 +102,10 @@ Gdiplus::FontFamily* ProgramFonts::Load(const CString& path) {
     const FontFileView& bytes = *file->view;
     for (const auto& loaded : m_files) {
         const FontFileView& known = *loaded->view;
-        if (known.Size() == bytes.Size() && std::memcmp(known.Bytes(), bytes.Bytes(), bytes.Size()) == 0)
+        if (known.Size() == bytes.Size() && std::memcmp(known.Bytes(), bytes.Bytes(), bytes.Size()) == 0) {
+            known.LetPagesGo();   // the comparison read it whole
             return loaded->family.get();
+        }
     }
     file->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
     if (file->collection->AddMemoryFont(file->view->Bytes(), static_cast<INT>(file->view->Size())) != Gdiplus::Ok ||
@@ -113,6 +115,7 @@ Gdiplus::FontFamily* ProgramFonts::Load(const CString& path) {
     INT found = 0;
     if (file->collection->GetFamilies(1, file->family.get(), &found) != Gdiplus::Ok || found < 1) return nullptr;
     Gdiplus::FontFamily* family = file->family.get();
+    file->view->LetPagesGo();
     m_files.push_back(std::move(file));
     return family;
 }

@@ -57,6 +57,9 @@ public:
     ~CRecordList() override;
 
     void DrawControl(HDC& dc, CRect clip) override;
+    // The list's picture is as large as the list, most of its page: a page that goes
+    // frees it, and the visible rows are drawn again when the page comes back.
+    void ReleaseSpareDrawingCaches() override;
     // Gained: 1. Lost: the editor closes as HideEdit(1) does.
     BOOL SetControlFocus(BOOL focus) override;
     // The bar's moves repaint the list; every child notification goes on to the parent.

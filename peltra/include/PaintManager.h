@@ -338,7 +338,18 @@ protected:
         CRect rect;
     };
     // The window's own timers: message hold, fade, progress animation, caret blink.
-    enum : UINT { TIMER_MSG_HOLD = 66, TIMER_MSG_FADE = 88, TIMER_PROGRESS = 99, TIMER_CARET = 6553 };
+    enum : UINT {
+        TIMER_MSG_HOLD = 66,
+        TIMER_MSG_FADE = 88,
+        TIMER_PROGRESS = 99,
+        TIMER_CARET = 6553,
+        TIMER_SURFACE_IDLE = 6554
+    };
+    // How long a window's kept surface outlives its last paint. The system keeps its own
+    // picture of the window, so a window left alone shows the same without the surface;
+    // the next paint draws the window whole into a new one (a few milliseconds, well
+    // below what a click waits for), while paints in a row keep it.
+    static constexpr UINT kSurfaceIdleMs = 1500;
 
     void DeleteControlList(std::vector<MControl*>& list, CriticalSection& lock);
     void ForgetControl(MControl* control);
@@ -391,6 +402,11 @@ protected:
     void DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area);
     // Frees the kept off-screen surface when the client area has another size now.
     void ReleaseSurfaceOfOtherSize();
+    // Frees the kept surface of a window no paint has needed for kSurfaceIdleMs.
+    void ReleaseIdleSurface();
+    // The kept surface as the window shows it: made and drawn whole when it was let go
+    // (or never made); false when it cannot be made.
+    bool HoldSurface(HDC reference);
     void DrawMessageOverlay(Gdiplus::Graphics& graphics);
     HBITMAP RenderControlPart(MControl* control, const CRect& clip, CSize canvas, const CRect& copy, DWORD color);
     HBITMAP GenerateBitmap(MControl* control, const CRect& rect, DWORD color);
@@ -514,8 +530,9 @@ protected:
     CRect m_rcHoverChanges;
     BOOL m_bHoverRefreshPosted = 0;
     // The off-screen surface of the window, a bottom-up 32-bit DIB section kept between
-    // paints and made again only for another client size: the first touch of fresh
-    // surface memory costs more than a whole paint into a kept one (UI thread only).
+    // paints and made again for another client size or after it was let go (kSurfaceIdleMs
+    // without a paint): the first touch of fresh surface memory costs more than a whole
+    // paint into a kept one (UI thread only).
     std::unique_ptr<BitmapDc> m_surface;
     // Where paints went from a control's kept picture straight to the window (see
     // PaintKeptPictureStraight).

@@ -334,6 +334,11 @@ void CRecordList::DrawControl(HDC& dc, CRect) {
         ::BitBlt(dc, m_rect.left, m_rect.top, width, height, memory, 0, static_cast<int>(m_nScrollOffset), SRCCOPY);
 }
 
+void CRecordList::ReleaseSpareDrawingCaches() {
+    m_memSurface.Reset();
+    m_bUpdate = 0;
+}
+
 void CRecordList::DrawRowTexts(Gdiplus::Graphics& graphics, const RecordItem& row, int y, const Gdiplus::Font& font,
                                const Gdiplus::Brush* brush) {
     const auto column = [&](int index) {

@@ -112,6 +112,26 @@ TEST_F(RecordListTest, AddingScrollsToTheLastRowAndTheWheelMovesTheView) {
     EXPECT_EQ(9, list->GetCurSel());
 }
 
+// A page that goes frees the list's picture (as large as the list); drawn again when the
+// page comes back, the list shows the same rows, scrolled and lit as before.
+TEST_F(RecordListTest, TheListDrawnAgainAfterItsPageWentLooksAsBefore) {
+    std::vector<Step> steps;
+    for (int i = 0; i < 25; ++i) steps.push_back({i % 2 ? L"Ctrl" : L"A", 2 + i % 3, 5 * i});
+    CRecordList* list = Open(steps);
+    ASSERT_NE(nullptr, list);
+    MoveTo(100, 30);
+    Wheel(100, 30, -1);
+    ClickAt(100, 30);
+    ASSERT_GE(list->GetCurSel(), 0);
+    const auto before = Paint();
+    list->ReleaseSpareDrawingCaches();
+    const auto after = Paint();
+    size_t differing = 0;
+    for (int y = kPlace.top; y < kPlace.bottom; ++y)
+        for (int x = kPlace.left; x < kPlace.right; ++x) differing += before.Rgb(x, y) != after.Rgb(x, y);
+    EXPECT_EQ(0u, differing);
+}
+
 // Rows appended together are the rows appended one by one: the same rows, the bar at the
 // end and the same picture; no rows given change nothing.
 TEST_F(RecordListTest, RowsAppendedTogetherAreAsRowsAppendedOneByOne) {

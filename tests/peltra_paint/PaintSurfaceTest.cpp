@@ -216,6 +216,70 @@ TEST_F(PaintTest, RepaintTheSystemAsksForCopiesTheKeptSurfaceAndDrawsOnlyWhatCha
     EXPECT_TRUE(SaveTestOutput(L"paint_system_repaint_kept_surface.png", shown.data(), 300, 200));
 }
 
+// A window no paint needs for a while lets its surface go: paints in a row keep it, the
+// next paint after draws the window whole into a new one and shows the same pixels, and a
+// control's picture made meanwhile (a drag picture) still takes the window's pixels
+// beneath the control.
+TEST_F(PaintTest, AWindowLeftAloneLetsItsSurfaceGoAndLooksTheSameAfter) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+    const COLORREF kGreen = RGB(10, 200, 30);
+    auto* beneath = new SolidControl(&host, 1, CRect(20, 20, 140, 120), kCorner);
+    auto* frame = new SolidControl(&host, 2, CRect(40, 40, 100, 80), kGreen);
+    frame->frameOnly = true;
+    host.manager.AddControl(beneath);
+    host.manager.AddControl(frame);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    const UINT idle = TestPaintManager::kSurfaceIdleMs;
+    ASSERT_TRUE(host.manager.KeepsSurface());
+
+    // Paints closer together than the idle time keep the surface.
+    Pump(&host.manager, idle / 2);
+    beneath->UpdateControl(TRUE, FALSE);
+    PaintNow(host.Hwnd());
+    Pump(&host.manager, idle * 2 / 3);
+    EXPECT_TRUE(host.manager.KeepsSurface()) << "the surface went while the window was still being painted";
+
+    ASSERT_TRUE(PumpUntil(&host.manager, idle * 4, [&] { return !host.manager.KeepsSurface(); }))
+        << "the surface of a window left alone was kept";
+    // The window still shows its picture.
+    EXPECT_EQ(kCorner, Shown(host.Hwnd(), 60, 60));
+    EXPECT_EQ(kGreen, Shown(host.Hwnd(), 40, 40));
+
+    // The frame's drag picture, drawn anew, shows the window's pixels inside the frame.
+    frame->SetUpdate(0, 0);
+    HBITMAP picture = host.manager.GetDropBitmap(frame, CRect(0, 0, 60, 40), 0);
+    ASSERT_NE(nullptr, picture);
+    const BitmapDc reader(nullptr, picture);   // deletes the picture
+    ASSERT_NE(nullptr, reader.Dc());
+    EXPECT_EQ(kGreen, ::GetPixel(reader.Dc(), 0, 0));
+    EXPECT_EQ(kCorner, ::GetPixel(reader.Dc(), 30, 20)) << "the picture took no window pixels beneath the frame";
+
+    // A paint of one control draws the window whole again: the same pixels everywhere.
+    ::InvalidateRect(host.Hwnd(), CRect(40, 40, 100, 80), FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_TRUE(host.manager.KeepsSurface());
+    std::vector<DWORD> shown;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const COLORREF want = CRect(40, 40, 100, 80).PtInRect(CPoint(x, y)) &&
+                                          !CRect(42, 42, 98, 78).PtInRect(CPoint(x, y))
+                                      ? kGreen
+                                  : CRect(20, 20, 140, 120).PtInRect(CPoint(x, y)) ? kCorner
+                                  : x == 0 || y == 0 || x == 299 || y == 199       ? kFrame
+                                                                                   : kFill;
+            const COLORREF got = Shown(host.Hwnd(), x, y);
+            shown.push_back(0xFF000000 | (GetRValue(got) << 16) | (GetGValue(got) << 8) | GetBValue(got));
+            if (got != want) {
+                ADD_FAILURE() << "pixel (" << x << "," << y << ") after the surface came back";
+                x = 300, y = 200;
+            }
+        }
+    }
+    EXPECT_TRUE(SaveTestOutput(L"paint_surface_let_go_and_back.png", shown.data(), 300, 200));
+}
+
 namespace {
 // A panel of the given kind that takes controls put into it directly.
 template <class Panel>

@@ -36,6 +36,9 @@ public:
     BOOL CaretDrawn() const { return m_bCaretDrawn; }
     HWND TooltipWindow() const { return m_hTooltipWnd; }
     UINT MTimerId() const { return m_uMTimerId; }
+    using PaintManager::kSurfaceIdleMs;
+    // Whether the window's off-screen surface is kept now.
+    bool KeepsSurface() const { return m_surface && m_surface->Ok(); }
     void SetLastControlTimerId(UINT id) { m_uLastControlTimerId = id; }
     MAirBladder* Balloon() const { return m_pAirBladder; }
     // The Win32 id of the per-control timer of (control, key), 0 when none.
