@@ -214,20 +214,28 @@ TEST_F(PaintTest, MessageOverlayShowsHoldsAndFadesWithItsTimers) {
     EXPECT_EQ(0xB4B4B4u, Captured().Rgb(box.left, box.top));
     EXPECT_EQ(0xD2D2D2u, Captured().Rgb(box.left + 3, box.bottom - 3));
 
+    // The overlay's ticks (the window's surface, left alone during the hold, may be let
+    // go by its own timer meanwhile).
+    const auto overlayTicks = [&] {
+        std::vector<UINT_PTR> ticks;
+        for (UINT_PTR id : host.timerIds)
+            if (id != TestPaintManager::kSurfaceIdleTimerId) ticks.push_back(id);
+        return ticks;
+    };
     // Held for two seconds, then faded in steps of 10 every 50 ms down to nothing.
     ASSERT_TRUE(PumpUntil(&host.manager, 30000, [&] { return host.manager.MsgAlpha() < 255; }));
-    ASSERT_FALSE(host.timerIds.empty());
-    EXPECT_EQ(66u, host.timerIds.front());
+    ASSERT_FALSE(overlayTicks().empty());
+    EXPECT_EQ(66u, overlayTicks().front());
     EXPECT_EQ(5, host.manager.MsgAlpha() % 10);  // lowered in steps of 10
     ASSERT_TRUE(PumpUntil(&host.manager, 30000, [&] { return host.manager.MsgAlpha() == 0; }));
-    for (UINT_PTR id : host.timerIds) EXPECT_TRUE(id == 66 || id == 88) << id;
+    for (UINT_PTR id : overlayTicks()) EXPECT_TRUE(id == 66 || id == 88) << id;
     PaintNow(host.Hwnd());
     EXPECT_EQ(0x3C3C3Cu, Captured().Rgb(box.left + 3, box.bottom - 3));
 
     // The fade stops with the last step: no more ticks arrive.
     host.timerIds.clear();
     Pump(&host.manager, 200);
-    EXPECT_TRUE(host.timerIds.empty());
+    EXPECT_TRUE(overlayTicks().empty());
 }
 
 TEST_F(PaintTest, ProgressOverlayAnimatesInStepsAndJumpsBack) {

@@ -37,6 +37,7 @@ public:
     HWND TooltipWindow() const { return m_hTooltipWnd; }
     UINT MTimerId() const { return m_uMTimerId; }
     using PaintManager::kSurfaceIdleMs;
+    static constexpr UINT kSurfaceIdleTimerId = TIMER_SURFACE_IDLE;
     // Whether the window's off-screen surface is kept now.
     bool KeepsSurface() const { return m_surface && m_surface->Ok(); }
     void SetLastControlTimerId(UINT id) { m_uLastControlTimerId = id; }
