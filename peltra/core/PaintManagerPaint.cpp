@@ -265,19 +265,24 @@ BOOL PaintManager::OnPaint() {
     if (!m_surface) m_surface = std::make_unique<BitmapDc>();
     CRect update = scaled ? scale.ComposedCover(paint.Update()) : CRect(paint.Update());
     update &= client;
-    // A new surface (first paint, another size, let go while the window was idle) is
-    // drawn whole: later paints copy from it and the controls' caches take their pixels
-    // from it. A part the lighting picture paints whole needs none: without a kept
-    // surface it goes straight to the window and leaves the surface unmade.
+    // A new surface (first paint, another size) is drawn whole: later paints copy from it
+    // and the controls' caches take their pixels from it. One let go while the window was
+    // idle gets what this paint must show; its other parts stay marked changed and are
+    // drawn by the paints that need them (the window still shows them). A part the
+    // lighting picture paints whole needs none: without a kept surface it goes straight
+    // to the window and leaves the surface unmade.
     if (!m_surface->Holds(cx, cy)) {
         if (!m_bLayered && !scaled && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
-        area.TakeAll(client);
+        if (!m_surfaceLetGo) area.TakeAll(client);
         m_changed->MarkAll();
         m_plainBackground.known = false;
     }
-    if (!m_surface->Holds(cx, cy) && !m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) {
-        m_changed->MarkAll();
-        return 1;
+    if (!m_surface->Holds(cx, cy)) {
+        if (!m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) {
+            m_changed->MarkAll();
+            return 1;
+        }
+        m_surfaceLetGo = false;
     }
     if (!m_bLayered) StartWindowTimer(TIMER_SURFACE_IDLE, kSurfaceIdleMs);
     // What did not change since it was drawn into the kept surface is copied as it is
@@ -570,12 +575,15 @@ void PaintManager::ReleaseSurfaceOfOtherSize() {
     CRect client;
     GetClientRect(client);
     if (m_surface->Ok() && !m_surface->Holds(client.Width(), client.Height())) m_surface->Reset();
+    // Another size is drawn whole, whether or not the surface had been let go before.
+    if (!m_surface->Holds(client.Width(), client.Height())) m_surfaceLetGo = false;
 }
 
 void PaintManager::ReleaseIdleSurface() {
     StopWindowTimer(TIMER_SURFACE_IDLE);
-    if (!m_surface || m_bLayered) return;
+    if (!m_surface || !m_surface->Ok() || m_bLayered) return;
     m_surface->Reset();
+    m_surfaceLetGo = true;
     // Nothing painted straight is older than a surface drawn anew.
     m_straightPainted.SetRectEmpty();
 }
@@ -587,15 +595,18 @@ bool PaintManager::HoldSurface(HDC reference) {
     const int cy = client.Height();
     if (cx <= 0 || cy <= 0) return false;
     if (!m_surface) m_surface = std::make_unique<BitmapDc>();
-    if (m_surface->Holds(cx, cy)) return true;
-    m_changed->MarkAll();
-    m_plainBackground.known = false;
-    if (!m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) return false;
-    m_straightPainted.SetRectEmpty();
+    if (!m_surface->Holds(cx, cy)) {
+        m_changed->MarkAll();
+        m_plainBackground.known = false;
+        if (!m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) return false;
+        m_surfaceLetGo = false;
+        m_straightPainted.SetRectEmpty();
+    }
+    // The parts no paint has drawn since they changed (all of a new surface).
     PaintArea area;
     area.TakeAll(client);
     m_changed->TakeChanged(area, client);
-    DrawArea(m_surface->Dc(), m_surface->Bits(), cx, cy, area, client);
+    if (!area.IsEmpty()) DrawArea(m_surface->Dc(), m_surface->Bits(), cx, cy, area, client);
     if (!m_bLayered) StartWindowTimer(TIMER_SURFACE_IDLE, kSurfaceIdleMs);
     return true;
 }

@@ -347,8 +347,8 @@ protected:
     };
     // How long a window's kept surface outlives its last paint. The system keeps its own
     // picture of the window, so a window left alone shows the same without the surface;
-    // the next paint draws the window whole into a new one (a few milliseconds, well
-    // below what a click waits for), while paints in a row keep it.
+    // the next paint draws what it must show into a new one, and the rest when a later
+    // paint needs it; paints in a row keep it.
     static constexpr UINT kSurfaceIdleMs = 1500;
 
     void DeleteControlList(std::vector<MControl*>& list, CriticalSection& lock);
@@ -404,8 +404,8 @@ protected:
     void ReleaseSurfaceOfOtherSize();
     // Frees the kept surface of a window no paint has needed for kSurfaceIdleMs.
     void ReleaseIdleSurface();
-    // The kept surface as the window shows it: made and drawn whole when it was let go
-    // (or never made); false when it cannot be made.
+    // The kept surface as the window shows it: made when it was let go (or never made),
+    // and every part marked changed drawn into it; false when it cannot be made.
     bool HoldSurface(HDC reference);
     void DrawMessageOverlay(Gdiplus::Graphics& graphics);
     HBITMAP RenderControlPart(MControl* control, const CRect& clip, CSize canvas, const CRect& copy, DWORD color);
@@ -459,6 +459,10 @@ protected:
     HWND m_hDropRegistered = nullptr;
     BOOL m_bLayered = 0;
     bool m_releaseSurfaceWhenHidden = false;
+    // The surface was let go while the window was idle (UI thread only): the window still
+    // shows its picture, so the next paint draws only what it must show, into a new
+    // surface whose other parts stay marked changed.
+    bool m_surfaceLetGo = false;
     Gdiplus::Image* m_pBkImage = nullptr;  // the background image, held by m_bkImageHolder
     SharedImages::Image m_bkImageHolder;
     int m_nBkWidth = 0;

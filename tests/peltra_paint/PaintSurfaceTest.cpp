@@ -217,8 +217,8 @@ TEST_F(PaintTest, RepaintTheSystemAsksForCopiesTheKeptSurfaceAndDrawsOnlyWhatCha
 }
 
 // A window no paint needs for a while lets its surface go: paints in a row keep it, the
-// next paint after draws the window whole into a new one and shows the same pixels, and a
-// control's picture made meanwhile (a drag picture) still takes the window's pixels
+// next paint after draws its part into a new one and the window shows the same pixels,
+// and a control's picture made meanwhile (a drag picture) still takes the window's pixels
 // beneath the control.
 TEST_F(PaintTest, AWindowLeftAloneLetsItsSurfaceGoAndLooksTheSameAfter) {
     PaintHost host;
@@ -256,7 +256,7 @@ TEST_F(PaintTest, AWindowLeftAloneLetsItsSurfaceGoAndLooksTheSameAfter) {
     EXPECT_EQ(kGreen, ::GetPixel(reader.Dc(), 0, 0));
     EXPECT_EQ(kCorner, ::GetPixel(reader.Dc(), 30, 20)) << "the picture took no window pixels beneath the frame";
 
-    // A paint of one control draws the window whole again: the same pixels everywhere.
+    // A paint of one control after: the same pixels everywhere.
     ::InvalidateRect(host.Hwnd(), CRect(40, 40, 100, 80), FALSE);
     PaintNow(host.Hwnd());
     EXPECT_TRUE(host.manager.KeepsSurface());
