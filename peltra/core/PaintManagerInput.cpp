@@ -522,28 +522,34 @@ void PaintManager::SetTooltip(const wchar_t* text, CRect) {
         }
         return;
     }
-    if (m_hTooltipWnd) {
-        UpdateTooltipText(text);
-        ::SendMessageW(m_hTooltipWnd, TTM_ACTIVATE, TRUE, 0);
-        return;
-    }
-    if (!m_hWnd || !::IsWindow(m_hWnd)) return;
-    if (!RegisterTooltipClass()) return;
+    if (!m_hTooltipWnd && !CreateTooltipWindow()) return;
+    UpdateTooltipText(text);
+    ::SendMessageW(m_hTooltipWnd, TTM_ACTIVATE, TRUE, 0);
+}
+
+void PaintManager::PrepareTooltip() {
+    if (m_hTooltipWnd && !::IsWindow(m_hTooltipWnd)) m_hTooltipWnd = nullptr;
+    if (m_hTooltipWnd || !CreateTooltipWindow()) return;
+    ::SendMessageW(m_hTooltipWnd, TTM_ACTIVATE, FALSE, 0);
+}
+
+bool PaintManager::CreateTooltipWindow() {
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return false;
+    if (!RegisterTooltipClass()) return false;
     m_hTooltipWnd = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, TOOLTIPS_CLASSW,
                                       WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                       CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
-    if (!m_hTooltipWnd) return;
+    if (!m_hTooltipWnd) return false;
     ::SendMessageW(m_hTooltipWnd, TTM_SETMAXTIPWIDTH, 0, 256);
     ::SendMessageW(m_hTooltipWnd, TTM_SETTIPBKCOLOR, 0xF5F5F5, 0);
     TOOLINFOW tool = ToolInfo(m_hWnd, TTF_PARSELINKS, L"");
     ::GetClientRect(m_hWnd, &tool.rect);
     ::SendMessageW(m_hTooltipWnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    UpdateTooltipText(text);
     if (::GetACP() == 936) {
         RECT margin = {2, 3, 0, 0};
         ::SendMessageW(m_hTooltipWnd, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
     }
-    ::SendMessageW(m_hTooltipWnd, TTM_ACTIVATE, TRUE, 0);
+    return true;
 }
 
 void PaintManager::ClearTooltip() {

@@ -245,6 +245,9 @@ public:
     void RequestHoverRefresh(const CRect& changed);
     void SetTooltip(const wchar_t* text, CRect rect);
     void ClearTooltip();
+    // Makes the tooltip window, inactive and without text, ahead of the first hover that
+    // needs it: the first one loads the common controls, which a hover would wait for.
+    void PrepareTooltip();
     int SetAirBladderMsg(const wchar_t* text, POINT pt, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode);
     int ShowAirBladder(BOOL show, int key);
 
@@ -431,6 +434,7 @@ protected:
     bool ForEachControl(Visit visit);
     MControl* FindFocusable(bool forward);
     void UpdateTooltipText(const wchar_t* text);
+    bool CreateTooltipWindow();
     void RunDragSequence();
     void RevokeDropTarget();
     // Hands a dropped picture to the target window (STM_SETIMAGE) and deletes the picture

@@ -177,8 +177,12 @@ constexpr PageAhead kPagesAhead[] = {{&FrameControls::keyPage, true},
 constexpr int kPagesAheadCount = static_cast<int>(sizeof(kPagesAhead) / sizeof(kPagesAhead[0]));
 }  // namespace
 
-// The steps of DrawNextPageAhead: the pages, then the key page's "Functions" tab.
-constexpr int kDrawAheadSteps = kPagesAheadCount + 1;
+// The steps of DrawNextPageAhead: the pages, the key page's "Functions" tab, then the
+// tooltip window (the first one loads the common controls, which the first hover of a
+// control with a tip would wait for).
+constexpr int kFunctionsTabStep = kPagesAheadCount;
+constexpr int kTooltipStep = kPagesAheadCount + 1;
+constexpr int kDrawAheadSteps = kPagesAheadCount + 2;
 
 bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
 
@@ -198,13 +202,18 @@ void KeyboardDlg::DrawNextPageAhead() {
         m_settings.BuildSettingDialogAhead();
         return;
     }
-    if (m_pagesDrawnAhead++ == kPagesAheadCount) {
+    const int step = m_pagesDrawnAhead++;
+    if (step == kFunctionsTabStep) {
         MControl* keyPage = controls.keyPage;
         if (keyPage && !keyPage->GetRect().IsRectEmpty() && !::IsIconic(m_hWnd))
             m_pageViews.keys->DrawFunctionsTabAhead([&] { DrawPageUnseen(keyPage, true); });
         return;
     }
-    const PageAhead& next = kPagesAhead[m_pagesDrawnAhead - 1];
+    if (step == kTooltipStep) {
+        m_PaintManager.PrepareTooltip();
+        return;
+    }
+    const PageAhead& next = kPagesAhead[step];
     DrawPageAhead(controls.*next.page, next.overLowerArea);
 }
 

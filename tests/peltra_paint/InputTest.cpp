@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "MAirBladder.h"
 
 namespace {
@@ -326,6 +328,20 @@ TEST_F(InputTest, ThePointerOverTheWindowIsTrackedForItsLeaveAtASlowPace) {
     ::SetWindowPos(host.Hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+namespace {
+// The text the window's one tool shows in the tooltip window.
+std::wstring TooltipText(HWND tip, HWND owner) {
+    wchar_t text[64] = {};
+    TOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = owner;
+    tool.uId = 0x521;
+    tool.lpszText = text;
+    ::SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+}  // namespace
+
 TEST_F(InputTest, TooltipShowsTheHoverControlsText) {
     left->SetTooltip(L"Left tip");
     host.Mouse(WM_MOUSEMOVE, 20, 20);
@@ -334,22 +350,30 @@ TEST_F(InputTest, TooltipShowsTheHoverControlsText) {
     wchar_t className[64] = {};
     ::GetClassNameW(tip, className, 64);
     EXPECT_STREQ(L"tooltips_class32", className);
-    wchar_t text[64] = {};
-    TOOLINFOW tool = {};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = host.Hwnd();
-    tool.uId = 0x521;
-    tool.lpszText = text;
-    ::SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_STREQ(L"Left tip", text);
+    EXPECT_EQ(L"Left tip", TooltipText(tip, host.Hwnd()));
     EXPECT_EQ(1, host.manager.GetTooltipCtrlID());
 
     // Moving to a control without a tip clears it.
     host.Mouse(WM_MOUSEMOVE, 160, 20);
-    text[0] = L'?';
-    ::SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_STREQ(L"", text);
+    EXPECT_EQ(L"", TooltipText(tip, host.Hwnd()));
     EXPECT_EQ(0, host.manager.GetTooltipCtrlID());
+}
+
+// The tooltip window made ahead of the first hover stays silent until a control with a
+// tip is hovered, and is the one that hover uses.
+TEST_F(InputTest, ATooltipPreparedAheadIsTheOneTheFirstHoverShows) {
+    host.manager.PrepareTooltip();
+    HWND tip = host.manager.TooltipWindow();
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(L"", TooltipText(tip, host.Hwnd()));
+    host.manager.PrepareTooltip();
+    EXPECT_EQ(tip, host.manager.TooltipWindow());
+
+    left->SetTooltip(L"Left tip");
+    host.Mouse(WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(tip, host.manager.TooltipWindow());
+    EXPECT_EQ(L"Left tip", TooltipText(tip, host.Hwnd()));
+    EXPECT_EQ(1, host.manager.GetTooltipCtrlID());
 }
 
 namespace {

@@ -43,6 +43,34 @@ TEST_F(LanguageTextTest, FileIsFoundBesideTheProgramNotTheWorkingFolder) {
     SetCurrentDirectoryW(saved);
 }
 
+// Texts read before may come from memory; a file changed while the program runs (the same
+// length or another, or gone) is read in its new state.
+TEST_F(LanguageTextTest, ALanguageFileEditedWhileRunningIsReadInItsNewState) {
+    const int language = 30000 + static_cast<int>(GetCurrentProcessId() % 20000);
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring file(path);
+    file = file.substr(0, file.find_last_of(L"\\/") + 1) + L"language\\" + std::to_wstring(language) + L".lan";
+    g_nLanguageId = language;
+    const struct {
+        const wchar_t* written;
+        const wchar_t* read;
+    } steps[] = {{L"first", L"first"}, {L"other", L"other"}, {L"a longer text", L"a longer text"}, {nullptr, L""}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.read);
+        if (step.written) {
+            ASSERT_TRUE(WritePrivateProfileStringW(L"KB.DIALOG", L"7", step.written, file.c_str()));
+        } else {
+            ASSERT_TRUE(DeleteFileW(file.c_str()));
+        }
+        EXPECT_STREQ(GetLanguageText(L"KB.DIALOG", 7).GetString(), step.read);
+        EXPECT_STREQ(GetLanguageText(L"KB.DIALOG", 7).GetString(), step.read);
+        EXPECT_STREQ(GetLanguageText(L"KB.DIALOG", 8).GetString(), L"");
+    }
+    g_nLanguageId = 1033;
+    EXPECT_EQ(GetLanguageText(L"KB.DIALOG", 1057), L"Firmware Update");
+}
+
 TEST_F(LanguageTextTest, LongValueIsCutTo259Characters) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

@@ -497,6 +497,19 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    // The tooltip window is made then too, before the first hover of a control with a tip.
+    struct TipSearch {
+        HWND owner;
+        bool found = false;
+    } search{window};
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<TipSearch*>(param);
+        wchar_t className[32] = {};
+        ::GetClassNameW(hwnd, className, 32);
+        s->found = s->found || (::GetWindow(hwnd, GW_OWNER) == s->owner && ::lstrcmpiW(className, L"tooltips_class32") == 0);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&search));
+    EXPECT_TRUE(search.found) << "no tooltip window was made ahead";
     const struct {
         int tab;
         MControl* FrameControls::*page;

@@ -12,7 +12,8 @@ extern std::atomic<int> g_nLanguageId;
 
 // Text `id` of `section` ("KB.DIALOG", "CAPTION") in the program folder's
 // "language\<g_nLanguageId>.lan"; empty when the file, section or key is missing.
-// Reads the file on every call, from any thread.
+// Callable from any thread. A text read before comes from memory while the file's size
+// and last write time are unchanged; an edited file is read in its new state.
 CString GetLanguageText(const wchar_t* section, int id);
 
 // One value of an INI file, at most 259 characters; empty when missing.
