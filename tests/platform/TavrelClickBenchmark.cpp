@@ -2,14 +2,15 @@
 // simulated keyboard, driven from this separate process by clicks on its window, timed
 // from outside by the screen's pixels: from the click until the window is last seen to
 // change (it then holds still for kQuietMs), and until its first change. Every page tab,
-// the lighting page's tabs, an effect tile, the key page's "Functions" tab and the
-// settings dialog's opening, each clicked kRounds times in turn; the median and the
-// slowest of each are reported. The same watch on a bare window (the minimal window
-// program, which only changes its colour at a click), before and after, gives what the
-// method and Wine's delivery of the click and the pixels cost whatever the program does:
-// its median is reported beside the program's, and each median over it. The first click
-// of each (a page's first visit after the start, the dialog's first open) is reported
-// apart from the median and the slowest of the later ones.
+// the lighting page's tabs, an effect tile, the key page's "Functions" tab, the settings
+// dialog's opening and the DKS editor's opening and "Cancel", each clicked kRounds times
+// in turn; the median and the slowest of each are reported. The same watch on a bare
+// window (the minimal window program, which only changes its colour at a click), before
+// and after, gives what the method and Wine's delivery of the click and the pixels cost
+// whatever the program does: its median is reported beside the program's, and each
+// median over it. The first click of each (a page's first visit after the start, the
+// dialog's first open) is reported apart from the median and the slowest of the later
+// ones.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,31 @@ inline POINT FunctionTab(int index) {
 }
 constexpr int kFunctionsTab = 1;
 
+// The advanced-key page's type buttons lie in a row under its keyboard picture, 120 wide
+// from x 270, 130 apart, from y 462 to 6 pixels above the editor's place (y 502): the
+// middle of button `index` (0 DKS ... 5 OKS).
+inline POINT TypeButton(int index) { return {270 + 130 * index + 60, 476}; }
+constexpr int kDksType = 0;
+
+// The advanced-key editor is a child window of the main window, placed under the picture.
+inline BOOL CALLBACK FindEditorWindow(HWND candidate, LPARAM data) {
+    RECT area{};
+    if (!IsWindowVisible(candidate) || !GetClientRect(candidate, &area) || area.right < 600 || area.bottom < 200) return TRUE;
+    *reinterpret_cast<HWND*>(data) = candidate;
+    return FALSE;
+}
+inline HWND FindEditorOf(HWND main) {
+    HWND found = nullptr;
+    EnumChildWindows(main, FindEditorWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+// Its "Cancel" button: 140 x 30 at 300 pixels from its right edge, 5 from its top.
+inline POINT EditorCancel(HWND editor) {
+    RECT area{};
+    GetClientRect(editor, &area);
+    return {area.right - 230, 20};
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -64,11 +90,12 @@ protected:
         GetWindowRect(window, &area);
         return area;
     }
-    // A click and the window's answer to it, kept under `name` (not kept: unnamed).
-    void ClickAndWatch(POINT at, const std::string& name) {
+    // A click (on the main window, or at a point of `target` within it) and the window's
+    // answer to it, kept under `name` (not kept: unnamed).
+    void ClickAndWatch(POINT at, const std::string& name, HWND target = nullptr) {
         ScreenWatch watch(WindowOnScreen());
         const double since = ScreenWatch::NowMs();
-        Click(window, at);
+        Click(target ? target : window, at);
         const ScreenWatch::Response answer = watch.WaitUntilStill(since, kQuietMs, kTimeoutMs);
         readTimes.insert(readTimes.end(), watch.ReadTimes().begin(), watch.ReadTimes().end());
         if (name.empty()) return;
@@ -162,6 +189,16 @@ TEST_F(TavrelClickBenchmark, DISABLED_ClickToCompleteOfEveryPageTabAndDialog) {
         if (!dialog) break;
         EXPECT_TRUE(CloseDialog(dialog, static_cast<DWORD>(kTimeoutMs))) << "the settings dialog stayed open";
         Sleep(static_cast<DWORD>(kQuietMs));
+
+        // The DKS editor, opened from the advanced-key page's type button and cancelled.
+        ClickAndWatch(PageTab(2), "");
+        ClickAndWatch(TypeButton(kDksType), "dks_editor_open");
+        HWND editor = FindEditorOf(window);
+        EXPECT_NE(editor, nullptr) << "the DKS button opened no editor";
+        if (!editor) break;
+        ClickAndWatch(EditorCancel(editor), "dks_editor_cancel", editor);
+        EXPECT_FALSE(IsWindow(editor) && IsWindowVisible(editor)) << "the editor stayed open";
+        ClickAndWatch(PageTab(0), "");
     }
     // Off the screen (ended, or hidden to the tray) before the bare window comes again.
     PostMessageW(window, WM_CLOSE, 0, 0);

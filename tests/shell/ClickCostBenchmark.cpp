@@ -1,10 +1,10 @@
 // Benchmark (disabled; tools/bench.sh runs it): where a click's time goes inside the
 // program. The main window in this process against the simulated keyboard is clicked
 // where the click benchmark of the real program clicks (page tabs, the lighting page's
-// tabs, an effect tile, the key page's "Functions" tab, the settings dialog), and the
-// pointer is moved onto an effect tile alone; each click is split into the handling of
-// its mouse messages, the paint that follows, and what is painted later (posted work,
-// the worker's answers), with the painted pixels.
+// tabs, an effect tile, the key page's "Functions" tab, the settings dialog, the DKS
+// editor's opening and "Cancel"), and the pointer is moved onto an effect tile alone;
+// each click is split into the handling of its mouse messages, the paint that follows,
+// and what is painted later (posted work, the worker's answers), with the painted pixels.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +59,21 @@ POINT LightingTab(int index) { return {300 + 80 * index, 558}; }
 POINT EffectTile(int index) { return {330 + 95 * index, 640}; }
 POINT FunctionTab(int index) { return {260 + 120 * index + 60, 510 + 18}; }
 constexpr int kLightingPageTab = 4;
+// The advanced-key page's DKS button, the first of its type buttons under the picture.
+POINT DksTypeButton() { return {330, 476}; }
+
+// The advanced-key editor: the main window's visible child window placed under the picture.
+BOOL CALLBACK FindEditorWindow(HWND candidate, LPARAM data) {
+    RECT area{};
+    if (!::IsWindowVisible(candidate) || !::GetClientRect(candidate, &area) || area.right < 600 || area.bottom < 200) return TRUE;
+    *reinterpret_cast<HWND*>(data) = candidate;
+    return FALSE;
+}
+HWND EditorOf(HWND main) {
+    HWND found = nullptr;
+    ::EnumChildWindows(main, FindEditorWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 
 class ClickCostBenchmark : public MainWindowFixture<> {
 protected:
@@ -67,20 +82,22 @@ protected:
     };
     std::map<std::string, Figures> figures;
 
-    // A click at the point (or, for a hover, the pointer moved there alone).
-    void ClickAndWatch(POINT at, const std::string& name, bool dialog = false, bool hoverOnly = false) {
+    // A click at the point (or, for a hover, the pointer moved there alone), on the main
+    // window or on `target` within it.
+    void ClickAndWatch(POINT at, const std::string& name, bool dialog = false, bool hoverOnly = false, HWND target = nullptr) {
         {
             std::lock_guard lock(g_notesLock);
             g_notes.clear();
         }
+        const HWND clicked = target ? target : window;
         const LPARAM where = MAKELPARAM(at.x, at.y);
         const double start = BenchmarkNowMs();
         UINT_PTR closer = 0;
         if (dialog) closer = ::SetTimer(nullptr, 0, 20, &CloseDialogOnceShown);
-        ::SendMessageW(window, WM_MOUSEMOVE, 0, where);
+        ::SendMessageW(clicked, WM_MOUSEMOVE, 0, where);
         if (!hoverOnly) {
-            ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-            ::SendMessageW(window, WM_LBUTTONUP, 0, where);
+            ::SendMessageW(clicked, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            ::SendMessageW(clicked, WM_LBUTTONUP, 0, where);
         }
         const double handled = BenchmarkNowMs();
         ::UpdateWindow(window);
@@ -150,6 +167,16 @@ TEST_F(ClickCostBenchmark, DISABLED_ClickHandlingPaintAndLaterPaints) {
         RECT client{};
         ::GetClientRect(window, &client);
         ClickAndWatch({client.right - 105, 25}, "settings_dialog", true);
+
+        // The DKS editor, opened from the advanced-key page's type button and cancelled.
+        ClickAndWatch(PageTab(2), "");
+        ClickAndWatch(DksTypeButton(), "dks_editor_open");
+        HWND editor = EditorOf(window);
+        ASSERT_NE(editor, nullptr) << "the DKS button opened no editor";
+        RECT area{};
+        ::GetClientRect(editor, &area);
+        ClickAndWatch({area.right - 230, 20}, "dks_editor_cancel", false, false, editor);
+        ClickAndWatch(PageTab(0), "");
     }
     PaintManager::SetPaintObserver(nullptr);
     for (const auto& [name, f] : figures) {
