@@ -219,7 +219,7 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
 void MControl::SetEnabled(BOOL enabled) {
     if (!enabled == !m_bEnabled) return;
     SetControlEnabled(enabled);
-    UpdateControl(m_rect, FALSE, TRUE);
+    UpdateControl(m_rect, FALSE, KeepsEnabledAndDisabledLooks() ? FALSE : TRUE);
 }
 
 void MControl::UpdateControl(BOOL rebuild, BOOL force) { UpdateControl(m_rect, force, rebuild); }

@@ -451,6 +451,9 @@ protected:
     int ValidIndex(int index) const;
     // ResetAllItemCheck(value) without the lock and the repaint; the caller holds the lock.
     void SetAllChecks(int value);
+    // True when every key's check is `value` and no key is the current one: resetting the
+    // checks to it changes nothing shown. The caller holds the lock.
+    bool ChecksAlready(int value) const;
     // The advanced-key pick rules for a press on the key; false when the press is refused.
     // The caller holds the lock.
     bool PickAdvancedKey(KEY_INFO& key, bool& checksReset);

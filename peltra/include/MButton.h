@@ -32,6 +32,8 @@ public:
     BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
+    // Its strip holds the disabled cell beside the normal, hover and pressed ones.
+    bool KeepsEnabledAndDisabledLooks() const override { return true; }
 
     // Loads a strip of cells from the skin folder as the button's icon (kept, not drawn
     // by the button itself); 0 when the file cannot be loaded. No repaint.

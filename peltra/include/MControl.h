@@ -103,6 +103,10 @@ public:
     // True when the control alone paints every pixel of `area` from the picture it keeps,
     // so that nothing beneath it needs drawing there. The base: false.
     virtual bool CoversFromKeptPicture(const CRect& area);
+    // True when the drawing the control keeps holds its disabled look beside its enabled
+    // ones (the state-strip buttons): enabling or disabling it then shows another part of
+    // that drawing instead of drawing it anew. The base: false.
+    virtual bool KeepsEnabledAndDisabledLooks() const { return false; }
     // Adds the rectangles of this control and of those in it, visible and meeting the
     // part (meets(rect)), whose drawing caches are stale.
     void CollectStaleRects(const std::function<bool(const CRect&)>& meets, std::vector<CRect>& stale);

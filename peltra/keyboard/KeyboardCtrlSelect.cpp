@@ -8,6 +8,8 @@
 #include "CKeyboardTips.h"
 #include "KeyLookChange.h"
 #include "KeyboardCtrl.h"
+
+#include <algorithm>
 #include "Manager.h"
 #include "WindowScale.h"
 
@@ -291,12 +293,19 @@ void KeyboardCtrl::InvertSelectItem() {
 }
 
 void KeyboardCtrl::ResetAllItemCheck() {
+    bool changed = false;
     {
         ScopedLock lock(m_keyLock);
+        changed = !ChecksAlready(0);
         for (KEY_INFO* key : m_keys) key->checked = 0;
         m_nCurIndex = -1;
     }
-    RequestRepaint();
+    if (changed) RequestRepaint();
+}
+
+bool KeyboardCtrl::ChecksAlready(int value) const {
+    if (m_nCurIndex != -1) return false;
+    return std::all_of(m_keys.begin(), m_keys.end(), [value](const KEY_INFO* key) { return key->checked == value; });
 }
 
 void KeyboardCtrl::SetAllChecks(int value) {
@@ -306,11 +315,15 @@ void KeyboardCtrl::SetAllChecks(int value) {
 }
 
 void KeyboardCtrl::ResetAllItemCheck(int value) {
+    bool changed = false;
     {
         ScopedLock lock(m_keyLock);
+        changed = !ChecksAlready(value);
         SetAllChecks(value);
     }
-    RequestRepaint();
+    // Drawing every key anew is the picture's dearest paint: none is asked for when no
+    // key's look changes (an editor cancelled before any key was picked).
+    if (changed) RequestRepaint();
 }
 
 int KeyboardCtrl::GetSelectKey() {

@@ -247,8 +247,24 @@ TEST_F(KeyboardPickTest, SelectionOperationsOfThePages) {
     EXPECT_EQ(keys, picture->GetCheckItemCount());
     EXPECT_EQ(0, picture->GetSelectKeyCount()) << "the reset to a value empties the picks";
 
-    // The current key of the assignment page, and SetCurrentKeyValue(-1) putting it out.
+    // A reset that changes no key's look asks for no paint (the picture draws every key
+    // anew at its next one).
     picture->ResetAllItemCheck(0);
+    ::UpdateWindow(dialog.Hwnd());
+    RECT pending{};
+    for (bool plain : {false, true}) {
+        if (plain)
+            picture->ResetAllItemCheck();
+        else
+            picture->ResetAllItemCheck(0);
+        EXPECT_FALSE(::GetUpdateRect(dialog.Hwnd(), &pending, FALSE)) << "plain " << plain;
+    }
+    picture->SetKeyCheck(kKeyA, 1);
+    ::UpdateWindow(dialog.Hwnd());
+    picture->ResetAllItemCheck(0);
+    EXPECT_TRUE(::GetUpdateRect(dialog.Hwnd(), &pending, FALSE)) << "a checked key let go is not shown";
+
+    // The current key of the assignment page, and SetCurrentKeyValue(-1) putting it out.
     picture->SetKeyboardCtrlMode(CustomMode);
     ClickKey(dialog.Hwnd(), *picture, kKeyA);
     Move(dialog.Hwnd(), {5, 5});
