@@ -489,6 +489,22 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     keyboard.Plug();
 }
 
+namespace {
+// A tooltip window owned by `owner` among the thread's windows. A named callback: a lambda
+// has no stdcall conversion in 32-bit builds.
+struct TooltipSearch {
+    HWND owner;
+    bool found = false;
+};
+BOOL CALLBACK FindOwnedTooltip(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<TooltipSearch*>(param);
+    wchar_t className[32] = {};
+    ::GetClassNameW(hwnd, className, 32);
+    if (::GetWindow(hwnd, GW_OWNER) == search->owner && ::lstrcmpiW(className, L"tooltips_class32") == 0) search->found = true;
+    return search->found ? FALSE : TRUE;
+}
+}  // namespace
+
 // Once connected and idle, the window draws the pages not shown ahead of their first
 // visit: each holds drawings before it is first shown, and the first visit shows what a
 // drawing of the shown page made anew shows (over the pixels beneath it there, with the
@@ -498,17 +514,8 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
     // The tooltip window is made then too, before the first hover of a control with a tip.
-    struct TipSearch {
-        HWND owner;
-        bool found = false;
-    } search{window};
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<TipSearch*>(param);
-        wchar_t className[32] = {};
-        ::GetClassNameW(hwnd, className, 32);
-        s->found = s->found || (::GetWindow(hwnd, GW_OWNER) == s->owner && ::lstrcmpiW(className, L"tooltips_class32") == 0);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&search));
+    TooltipSearch search{window};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedTooltip, reinterpret_cast<LPARAM>(&search));
     EXPECT_TRUE(search.found) << "no tooltip window was made ahead";
     const struct {
         int tab;
