@@ -8,10 +8,10 @@
 #include "CKeyboardTips.h"
 #include "KeyLookChange.h"
 #include "KeyboardCtrl.h"
-
-#include <algorithm>
 #include "Manager.h"
 #include "WindowScale.h"
+
+#include <algorithm>
 
 namespace {
 
