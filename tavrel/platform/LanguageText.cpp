@@ -19,16 +19,12 @@ namespace {
 // at the file's times is a small part of that. A file that changed, or another file (a
 // language change), starts afresh, so an edited file is read in its new state.
 struct ReadTexts {
+    std::mutex lock;   // texts are read on any thread
     CString file;
     FILETIME written{};
     ULONGLONG size = 0;
     std::map<std::pair<std::wstring, int>, CString> texts;
 };
-
-std::mutex& ReadTextsLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 ReadTexts& CurrentReadTexts() {
     static ReadTexts texts;
@@ -54,8 +50,8 @@ CString GetLanguageText(const wchar_t* section, int id) {
     file.Format(L"%slanguage\\%d.lan", static_cast<const wchar_t*>(GetAppFolder()), g_nLanguageId.load());
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!section || !::GetFileAttributesExW(file, GetFileExInfoStandard, &data)) return ReadIniString(section, key, file);
-    std::lock_guard lock(ReadTextsLock());
     ReadTexts& read = CurrentReadTexts();
+    std::lock_guard lock(read.lock);
     if (read.file != file || ::CompareFileTime(&read.written, &data.ftLastWriteTime) != 0 || read.size != FileSize(data)) {
         read.texts.clear();
         read.file = file;
