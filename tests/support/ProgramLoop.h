@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MWindow.h"
+#include "RealInput.h"
 
 class ProgramLoopScript {
 public:
@@ -42,7 +43,7 @@ public:
             input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
             input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
         }
-        ::SendInput(count, inputs, sizeof(INPUT));
+        SendRealInput(static_cast<UINT>(count), inputs);
     }
     // Digits and letters typed as their keys.
     static void TypeKeys(const wchar_t* text) {

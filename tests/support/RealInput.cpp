@@ -1,5 +1,17 @@
 #include "RealInput.h"
 
+#include "RunsAlone.h"
+
+UINT SendRealInput(UINT count, INPUT* inputs) {
+    RequireTheCaseRunsAlone("real input");
+    return ::SendInput(count, inputs, sizeof(INPUT));
+}
+
+void MoveRealPointer(int x, int y) {
+    RequireTheCaseRunsAlone("real input");
+    ::SetCursorPos(x, y);
+}
+
 void ClickScreenAt(POINT point) {
     const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
     INPUT inputs[3] = {};
@@ -12,7 +24,7 @@ void ClickScreenAt(POINT point) {
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(3, inputs, sizeof(INPUT));
+    SendRealInput(3, inputs);
 }
 
 void PressKeyForReal(WORD virtualKey, WORD scanCode) {
@@ -24,5 +36,5 @@ void PressKeyForReal(WORD virtualKey, WORD scanCode) {
         input.ki.wScan = scanCode;
     }
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
+    SendRealInput(2, inputs);
 }
