@@ -2,6 +2,20 @@
 
 #include "RunsAlone.h"
 
+namespace {
+// A mouse input at a point of the screen, in absolute co-ordinates (relative moves are
+// accelerated).
+INPUT MouseInputAt(POINT point, DWORD flags) {
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((point.x * 65536LL + cx / 2) / cx);
+    input.mi.dy = static_cast<LONG>((point.y * 65536LL + cy / 2) / cy);
+    input.mi.dwFlags = flags;
+    return input;
+}
+}  // namespace
+
 UINT SendRealInput(UINT count, INPUT* inputs) {
     RequireTheCaseRunsAlone("real input");
     return ::SendInput(count, inputs, sizeof(INPUT));
@@ -12,18 +26,15 @@ void MoveRealPointer(int x, int y) {
     ::SetCursorPos(x, y);
 }
 
+void MovePointerTo(POINT point) {
+    INPUT move = MouseInputAt(point, MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+    SendRealInput(1, &move);
+}
+
 void ClickScreenAt(POINT point) {
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        // Absolute moves: relative ones are accelerated.
-        input.mi.dx = static_cast<LONG>((point.x * 65536LL + cx / 2) / cx);
-        input.mi.dy = static_cast<LONG>((point.y * 65536LL + cy / 2) / cy);
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    INPUT inputs[3] = {MouseInputAt(point, MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE),
+                       MouseInputAt(point, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE),
+                       MouseInputAt(point, MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE)};
     SendRealInput(3, inputs);
 }
 

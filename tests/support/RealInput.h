@@ -15,5 +15,8 @@ void MoveRealPointer(int x, int y);
 // A press and release of the left button at a point of the screen, the pointer moved
 // there first.
 void ClickScreenAt(POINT point);
+// The pointer moved to a point of the screen, nothing pressed (a control inside a page
+// takes a click once the pointer has come over it).
+void MovePointerTo(POINT point);
 // A press and release of a key (its virtual key and set-1 scan code).
 void PressKeyForReal(WORD virtualKey, WORD scanCode);
