@@ -16,6 +16,7 @@
 #include "CRect.h"
 #include "CString.h"
 #include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "KeyGridTables.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
@@ -107,6 +108,7 @@ private:
     const KeyGridVariant& m_variant;
     Gdiplus::Image* m_pOwnedImage = nullptr;  // the control image SetImage loaded
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
 };
 
 // 110 keys in six rows of 33-pixel cells; notifies the press (1) and the click (2).

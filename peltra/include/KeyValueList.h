@@ -15,6 +15,7 @@
 #include "CRect.h"
 #include "CString.h"
 #include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
@@ -90,6 +91,7 @@ private:
     int m_nHover = -1;
     int m_nSelect = -1;
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
 };
 
 class PELTRA_API KeyValueList : public MControlFont {
@@ -127,4 +129,5 @@ private:
     int m_nHover = -1;
     int m_nSelect = -1;
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
 };

@@ -27,7 +27,7 @@ constexpr KeyGridVariant kLargeVariant{&GetKeyGridTableB, false, true, 15.0f};
 constexpr Gdiplus::ARGB kFramedFill = 0xFFE8E8E8;
 constexpr Gdiplus::ARGB kFramedPen = 0xFF646464;
 constexpr Gdiplus::ARGB kFramedMarkPen = 0xFFDC4F2E;
-// The smallest size a key's name shrinks to before it breaks across two lines.
+// The smallest size a key's name shrinks to before it is cut short with "…".
 constexpr int kSmallestName = 9;
 
 MControl* CreateCompact(const ControlCreateArgs& a) { return new KeyFuncControl2(a.parent, a.id, a.rect, a.visible); }
@@ -205,6 +205,7 @@ CRect KeyGridPalette::KeyOnScreen(int index) const {
 
 BOOL KeyGridPalette::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     // A move may come before the repaint that follows a wheel notch: the keys are where
     // the bar's position puts them now.
     m_nScrollOffset = ComputeScrollOffset();
@@ -321,6 +322,7 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
     Gdiplus::SolidBrush ink(m_textColor);
 
     ScopedLock lock(m_itemsLock);
+    m_cutTips.Clear();
     for (size_t i = 0; i < m_items.size(); ++i) {
         const KeyGridItem& key = *m_items[i];
         CRect r(key.rect);
@@ -339,11 +341,9 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
             const int smallest = ReadableTextSize(std::min(m_nFontWidth, kSmallestName));
             const CaptionFitter::Box box{r.Width() - 2, r.Height() - 2, std::max(m_nFontWidth, smallest), smallest,
                                          false};
-            const CaptionFitter::Caption& caption = m_captions.Fit(g, family, m_fontStyle, key.name, box);
-            m_captions.Draw(g, family, m_fontStyle, caption,
-                            Gdiplus::RectF(static_cast<float>(r.left), static_cast<float>(r.top),
-                                           static_cast<float>(r.Width()), static_cast<float>(r.Height())),
-                            ink);
+            const Gdiplus::RectF area(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.Width()),
+                                      static_cast<float>(r.Height()));
+            DrawFittedCaption(g, m_captions, m_cutTips, family, m_fontStyle, key.name, box, area, ink);
         }
     }
 }

@@ -92,21 +92,23 @@ bool HoveredCellForDrag(const std::vector<Entry*>& entries, CriticalSection& loc
 }
 
 // Captions are a pixel smaller than the control's font, and shrink for a long word no
-// further than a size that still reads (on a window shown scaled down, as shown); a word
-// that does not fit then breaks, and what does not fit even so ends in "…".
+// further than a size that still reads (on a window shown scaled down, as shown); what
+// does not fit even so ends in "…", its whole text the tip.
 constexpr int kSmallestCaption = 9;
 
 // The text resources of one drawing: the control's face, style and colour.
 struct CaptionInk {
     CaptionFitter& captions;
+    CutCaptionTips& cutTips;
     Gdiplus::FontFamily* family;
     int smallest;
     int size;
     Gdiplus::FontStyle style;
     Gdiplus::SolidBrush brush;
-    CaptionInk(CaptionFitter& fitter, const MControlFont& control, Gdiplus::FontFamily* face, int fontSize,
-               Gdiplus::FontStyle fontStyle, Gdiplus::Color colour)
+    CaptionInk(CaptionFitter& fitter, CutCaptionTips& tips, const MControlFont& control, Gdiplus::FontFamily* face,
+               int fontSize, Gdiplus::FontStyle fontStyle, Gdiplus::Color colour)
         : captions(fitter),
+          cutTips(tips),
           family(face),
           smallest(control.ReadableTextSize(kSmallestCaption)),
           size(std::max(fontSize - 1, smallest)),
@@ -114,8 +116,7 @@ struct CaptionInk {
           brush(colour) {}
     void Draw(Gdiplus::Graphics& g, const CString& text, float x, float y, float w, float h) {
         const CaptionFitter::Box box{static_cast<int>(w), static_cast<int>(h), size, smallest, true};
-        const CaptionFitter::Caption& caption = captions.Fit(g, family, style, text, box);
-        captions.Draw(g, family, style, caption, Gdiplus::RectF(x, y, w, h), brush);
+        DrawFittedCaption(g, captions, cutTips, family, style, text, box, Gdiplus::RectF(x, y, w, h), brush);
     }
 };
 
@@ -193,8 +194,9 @@ void KeyValueList2::DrawControl(HDC& dc, CRect) {
 
 void KeyValueList2::DrawEntries(Gdiplus::Graphics& g) {
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(m_captions, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, m_cutTips, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     ScopedLock lock(m_itemsLock);
+    m_cutTips.Clear();
     for (size_t i = 0; i < m_items.size(); ++i) {
         const KeyValueInfo& entry = *m_items[i];
         const CRect cell(entry.cell);
@@ -224,6 +226,7 @@ HBITMAP KeyValueList2::GetControlDropBitmap() {
 
 BOOL KeyValueList2::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     return cell_pointer::MoveOver(m_items, m_itemsLock, &KeyValueInfo::cell, m_nHover, m_rect, pt,
                                   [this] { RequestRepaint(); });
 }
@@ -300,9 +303,10 @@ void KeyValueList::DrawControl(HDC& dc, CRect) {
 void KeyValueList::PlaceAndDrawEntries(Gdiplus::Graphics& g) {
     const int width = m_rect.Width();
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(m_captions, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, m_cutTips, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     const float side = static_cast<float>(kCell);
     ScopedLock lock(m_itemsLock);
+    m_cutTips.Clear();
     int x = 0, y = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         KeyValueItem& entry = *m_items[i];
@@ -336,6 +340,7 @@ HBITMAP KeyValueList::GetControlDropBitmap() {
 
 BOOL KeyValueList::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     return cell_pointer::MoveOver(m_items, m_itemsLock, &KeyValueItem::cell, m_nHover, m_rect, pt,
                                   [this] { RequestRepaint(); });
 }

@@ -38,6 +38,11 @@ constexpr int kPerfSmallestLabel = 9;
 // The actuation under the label, and the rapid-trigger readings in the bottom corners.
 constexpr int kActuationSize = 10;
 constexpr int kReadingSize = 9;
+// The smallest size a key's name on a cap shrinks to (no smaller than readable on a
+// window shown scaled down) before it is cut short.
+constexpr int kSmallestCapName = 9;
+// The lighting mode's key names.
+constexpr int kLightLabelSize = 10;
 // The thinnest a dead-zone band is shown, in pixels.
 constexpr int kLeastShownBand = 2;
 
@@ -134,7 +139,6 @@ std::vector<CRect> NonOverlapping(const std::vector<CRect>& rects) {
 struct KeyboardCtrl::KeyInk {
     Gdiplus::Font* actuationFont;
     Gdiplus::Font* readingFont;
-    Gdiplus::Font* lightLabelFont;
     Gdiplus::SolidBrush selectText{Manager::m_select_color}, normalText{Manager::m_normal_color};
     Gdiplus::SolidBrush actuationText{Manager::m_actuation_color}, pressText{Manager::m_deadtop_color};
     Gdiplus::SolidBrush releaseText{Gdiplus::Color(0xFF8E44AD)};
@@ -158,25 +162,45 @@ void KeyboardCtrl::DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CS
     DrawLabel(g, text, font, box, format, &brush);
 }
 
+const CaptionFitter::Caption* KeyboardCtrl::FitCapCaption(Gdiplus::Graphics& g, const CString& name,
+                                                          const CaptionFitter::Box& box) {
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    Gdiplus::FontFamily* family = GetFontFamily(face);
+    if (name.IsEmpty() || !family) return nullptr;
+    const CaptionFitter::Caption& caption = m_captions.Fit(g, family, GetFontStyle(), name, box);
+    return caption.size > 0 ? &caption : nullptr;
+}
+
+void KeyboardCtrl::DrawCapCaption(Gdiplus::Graphics& g, const KeyInk& ink, const CString& name,
+                                  const CaptionFitter::Caption& caption, const Gdiplus::RectF& area,
+                                  const Gdiplus::SolidBrush& brush) {
+    Gdiplus::Font* font = FontOf(GetTextFont(), static_cast<float>(caption.size));
+    for (size_t i = 0; i < caption.lines.size(); ++i) {
+        if (!caption.lines[i].IsEmpty()) DrawKeyText(g, ink, caption.lines[i], font, caption.LineBox(area, i), brush, &m_captions.Format());
+    }
+    m_cutTips.Drawn(area, name, caption.cut);
+}
+
+void KeyboardCtrl::DrawCapName(Gdiplus::Graphics& g, const KeyInk& ink, const CString& name, const Gdiplus::RectF& area,
+                               int size, const Gdiplus::SolidBrush& brush) {
+    const int smallest = ReadableTextSize(std::min(size, kSmallestCapName));
+    const CaptionFitter::Box box{static_cast<int>(area.Width) - 2, static_cast<int>(area.Height),
+                                 std::max(ReadableTextSize(size), smallest), smallest, false};
+    if (const CaptionFitter::Caption* caption = FitCapCaption(g, name, box)) DrawCapCaption(g, ink, name, *caption, area, brush);
+}
+
 float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const CString& label, const CRect& cap,
                                   const Gdiplus::SolidBrush& brush) {
     // A label of two lines ("M1" and its step count) or a long name ("Calculator") would
     // be cut by the one-line band above the actuation: the lines join into one, which
     // shrinks to fit the cap, and only a label too long for that takes two lines.
-    const float x = F(cap.left), y = F(cap.top), w = F(cap.Width());
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    Gdiplus::FontFamily* family = GetFontFamily(face);
-    if (label.IsEmpty() || !family) return kPerfLabelLine;
     const int smallest = ReadableTextSize(kPerfSmallestLabel);
     const CaptionFitter::Box box{cap.Width() - 2, kPerfLabelLines, std::max(kPerfLabelSize, smallest), smallest, false,
                                  cap.Width() - 2 * kPerfDotReach};
-    const CaptionFitter::Caption& caption = m_captions.Fit(g, family, GetFontStyle(), label, box);
-    const float height = caption.lines.size() > 1 ? caption.lines.size() * caption.lineHeight : kPerfLabelLine;
-    Gdiplus::Font* font = FontOf(face, static_cast<float>(caption.size));
-    const Gdiplus::RectF area(x + 1, y + 1, w, height);
-    for (size_t i = 0; i < caption.lines.size(); ++i) {
-        if (!caption.lines[i].IsEmpty()) DrawKeyText(g, ink, caption.lines[i], font, caption.LineBox(area, i), brush, &m_captions.Format());
-    }
+    const CaptionFitter::Caption* caption = FitCapCaption(g, label, box);
+    if (!caption) return kPerfLabelLine;
+    const float height = caption->lines.size() > 1 ? caption->lines.size() * caption->lineHeight : kPerfLabelLine;
+    DrawCapCaption(g, ink, label, *caption, Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), height), brush);
     return height;
 }
 
@@ -209,10 +233,10 @@ void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const KeyInk& ink, doubl
 }
 
 KeyboardCtrl::KeyInk KeyboardCtrl::KeyInkNow() {
-    if (m_nMode == LightMode) return KeyInk{nullptr, nullptr, FontOf(GetTextFont(), 10.0f)};
+    if (m_nMode == LightMode) return KeyInk{nullptr, nullptr};
     // The numbers stay readable on a window shown scaled down.
     return KeyInk{FontOf(GetTextFont(), F(ReadableTextSize(kActuationSize))),
-                  FontOf(kReadingFace, F(ReadableTextSize(kReadingSize))), nullptr};
+                  FontOf(kReadingFace, F(ReadableTextSize(kReadingSize)))};
 }
 
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
@@ -299,6 +323,7 @@ void KeyboardCtrl::RedrawKeys(int width, int height) {
 }
 
 void KeyboardCtrl::DrawKeys(Gdiplus::Graphics& graphics, int width, int height) {
+    m_cutTips.Clear();
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     switch (m_nMode) {
@@ -337,36 +362,35 @@ void KeyboardCtrl::DrawRectange(Gdiplus::Graphics& g, float x, float y, float w,
     }
 }
 
-void KeyboardCtrl::DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KEY_INFO* key, CRect cap) {
+void KeyboardCtrl::DrawTextAndIcon(Gdiplus::Graphics& g, int fontSize, KEY_INFO* key, CRect cap) {
     const float x = F(cap.left), y = F(cap.top), w = F(cap.Width()), h = F(cap.Height());
+    const KeyInk plain{};
     if (key->icon && !key->name.IsEmpty()) {
-        DrawLabel(g, key->name, font, Gdiplus::RectF(x + 1, y + 1, w, h - 20), m_centerFormat.get(),
-                 m_shadowBrush.get());
-        DrawLabel(g, key->name, font, Gdiplus::RectF(x, y, w, h - 20), m_centerFormat.get(), m_textBrush.get());
+        DrawCapName(g, plain, key->name, Gdiplus::RectF(x + 1, y + 1, w, h - 20), fontSize, *m_shadowBrush);
+        DrawCapName(g, plain, key->name, Gdiplus::RectF(x, y, w, h - 20), fontSize, *m_textBrush);
         g.DrawImage(key->icon, cap.left + (cap.Width() - key->iconWidth) / 2, cap.bottom - 20, key->iconWidth,
                     key->iconHeight);
     } else if (key->icon) {
         g.DrawImage(key->icon, cap.left + (cap.Width() - key->iconWidth) / 2,
                     cap.top + (cap.Height() - key->iconHeight) / 2, key->iconWidth, key->iconHeight);
     } else {
-        DrawLabel(g, key->name, font, Gdiplus::RectF(x + 1, y + 5, w, 30), m_centerFormat.get(), m_textBrush.get());
+        DrawCapName(g, plain, key->name, Gdiplus::RectF(x + 1, y + 5, w, 30), fontSize, *m_textBrush);
     }
 }
 
 // ---- Modes ----
 
-void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) { DrawPlainCaps(g, 12.0f); }
+void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) { DrawPlainCaps(g, 12); }
 
-void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int, int) { DrawPlainCaps(g, 10.0f); }
+void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int, int) { DrawPlainCaps(g, 10); }
 
-void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
-    Gdiplus::Font* font = FontOf(GetTextFont(), fontSize);
+void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, int fontSize) {
     ScopedLock lock(m_keyLock);
     for (KEY_INFO* key : m_keys) {
         const CRect cap = GetRealRect(CRect(key->rect));
         DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
                           OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
-        DrawTextAndIcon(g, font, key, cap);
+        DrawTextAndIcon(g, fontSize, key, cap);
         // Only the one-key kinds (DKS, MT, TGL) carry a badge here, in the middle of the cap.
         if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
             g.DrawImage(m_pKeyState1.get(),
@@ -379,7 +403,7 @@ void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
 }
 
 void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
-    Gdiplus::Font* font = FontOf(GetTextFont(), 10.0f);
+    const KeyInk plain{};
     const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
     Gdiplus::SolidBrush selectText(Manager::m_select_color), normalText(Manager::m_normal_color);
     const bool advMode = m_nMode == AdvKeyMode;
@@ -396,8 +420,8 @@ void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
             DrawEnterShape(g, cap, fill, edge);
         else
             DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 0.0f, fill, 2.0f, edge);
-        DrawLabel(g, LabelOf(*key), font, Gdiplus::RectF(F(cap.left + 1), F(cap.top + 5), F(cap.Width()), 30.0f),
-                 m_centerFormat.get(), lit ? &selectText : &normalText);
+        DrawCapName(g, plain, LabelOf(*key), Gdiplus::RectF(F(cap.left + 1), F(cap.top + 5), F(cap.Width()), 30.0f), 10,
+                    lit ? selectText : normalText);
         // The strip's six cells follow the types DKS to OKS, so an OKS key shows its own.
         if (m_pKeyState1 && IsAdvancedKeyType(key->type))
             g.DrawImage(m_pKeyState1.get(),
@@ -453,8 +477,8 @@ void KeyboardCtrl::DrawLightKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INF
                                           });
     if (!laid) drawShape(g, cap, fill, edge);
     const Gdiplus::SolidBrush text(ReadableTextOn(key.color));
-    DrawKeyText(g, ink, LabelOf(key), ink.lightLabelFont,
-                Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())), text);
+    DrawCapName(g, ink, LabelOf(key), Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())),
+                kLightLabelSize, text);
 }
 
 void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height) {

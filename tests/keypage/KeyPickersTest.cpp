@@ -388,8 +388,9 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
 
 // Every caption reads: a caption too wide for its cell is drawn smaller, but not below a
 // size that still reads (9 pixels, letters at least 6 pixels tall); a word still too
-// wide then breaks after a hyphen ("Calcu-lator"). Captions keep their words and their
-// last line: the two screen brightness keys differ by their signs.
+// wide is never parted but cut on its line with "…" ("Calcul…", its whole text the tip).
+// Captions keep their words and their last line: the two screen brightness keys differ
+// by their signs.
 TEST_F(KeyPickersTest, CatalogueCaptionsReadWholeAndKeepTheirSigns) {
     // In both languages: the mouse functions' captions are the language's texts.
     const int language = g_nLanguageId;
@@ -437,7 +438,8 @@ TEST_F(KeyPickersTest, CatalogueCaptionsReadWholeAndKeepTheirSigns) {
         EXPECT_GE(tallest, kReadableLetters) << static_cast<const wchar_t*>(entry.text);
     }
     for (const wchar_t* word : {L"Previous", L"Player"}) EXPECT_EQ(inkRuns(EntryNamed(catalogue, word)).size(), 1u) << word;
-    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Calculator")).size(), 2u);
+    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Calculator")).size(), 1u);
+    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Web Refresh")).size(), 2u);
     EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Screen Bright+")).size(), 2u);
     EXPECT_NE(cellPixels(EntryNamed(catalogue, L"Screen Bright+")), cellPixels(EntryNamed(catalogue, L"Screen Bright-")));
     }

@@ -404,9 +404,10 @@ TEST_F(KeyGridPaletteTest, BothPalettesAsTheUserSeesThem) {
     EXPECT_GT(largeShot.CountNear(largeArea, 0xDC4F2E, 16), 100u);
 }
 
-// Every name stays whole inside its cell at its owners' 10 pixels: a name too wide for
-// its cell ("Backspace" in 37 pixels) goes on two lines instead of losing its end, and
-// no name reaches into the gaps between the cells.
+// Every name stays inside its cell at its owners' 10 pixels: a name too wide for its cell
+// even at the least readable size ("Backspace" in 37 pixels) is never parted inside the
+// word but cut on one line with "…" (its whole text the tip), and no name reaches into
+// the gaps between the cells.
 TEST_F(KeyGridPaletteTest, NamesStayWholeInsideTheirCells) {
     KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
     ASSERT_NE(nullptr, palette);
@@ -441,7 +442,7 @@ TEST_F(KeyGridPaletteTest, NamesStayWholeInsideTheirCells) {
         const DWORD fill = shot.Rgb(inside.left, inside.top);
         const std::string name(row.label, row.label + wcslen(row.label));
         if (row.usage == 0x2a) {
-            EXPECT_EQ(inkRows(inside, fill), 2u) << name;
+            EXPECT_EQ(inkRows(inside, fill), 1u) << name;
         }
         // The middle of the gap on either side (the cell's 2-pixel outline reaches a pixel
         // beyond it) stays the palette's background.
