@@ -324,6 +324,34 @@ TEST_F(AdvancedKeyEditorTest, PairModesNamingAKeyUseTheLanguagesForm) {
     g_nLanguageId = 1033;
 }
 
+// The OKS editor words its own heading, description and slot captions: it binds two keys
+// and has no priority, so none of them reads as the SOCD panel's ("Key pair priority",
+// "Priority", "Mode"), in either language.
+TEST_F(AdvancedKeyEditorTest, TheOksEditorIsWordedAsABindingNotAPriority) {
+    const UINT oksTexts[] = {CustomKeyDKSDlg::kIdOksHeading, CustomKeyDKSDlg::kIdOksText,
+                             CustomKeyDKSDlg::kIdOksSlot0Label, CustomKeyDKSDlg::kIdOksSlot1Label};
+    for (const auto& [language, picture] : {std::pair{1033, L"advkey_editor_oks_wording.png"},
+                                            std::pair{2052, L"advkey_editor_oks_wording_2052.png"}}) {
+        SCOPED_TRACE(language);
+        g_nLanguageId = language;
+        std::vector<CString> socdWords;
+        for (int id : {760, 761, 762, 763}) socdWords.push_back(Text(id));
+        const int id = StoreKey(kEditOks + 13, kPair, 0, 0, 75);
+        OpenEditor(kEditOks, kPair, id, 0);
+        Screenshot(picture);
+        for (UINT text : oksTexts) {
+            SCOPED_TRACE(text);
+            const CString shown = Title(text);
+            EXPECT_FALSE(shown.IsEmpty());
+            for (const CString& socd : socdWords) EXPECT_NE(shown, socd);
+        }
+        EXPECT_NE(Title(CustomKeyDKSDlg::kIdOksSlot0Label), Title(CustomKeyDKSDlg::kIdOksSlot1Label));
+        editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+    }
+    g_nLanguageId = 1033;
+}
+
 // Esc and Enter close the modal help window as its button does.
 namespace {
 // EnumThreadWindows: the window titled as the help window, into *lParam.
