@@ -408,6 +408,13 @@ protected:
     // holds the key-list lock.
     KeyInk KeyInkNow();
     void DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
+    // What a performance key shows at height y of its cap (the caller holds the key-list
+    // lock): its fill, the live travel over it, the dead-zone bands over both, as
+    // DrawPerfKey lays them; and a text colour that reads there.
+    Gdiplus::Color PerfCapColourAt(const KEY_INFO& key, const CRect& cap, float y);
+    Gdiplus::Color PerfTextAt(const KEY_INFO& key, const CRect& cap, float y, Gdiplus::Color wanted);
+    // The thickness a dead-zone band of `zone` is drawn with.
+    int DeadBandThickness(int zone) const;
     // One key in the current mode (performance or lighting).
     void DrawKeyOfMode(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
     // A text or a number ("%0.2f") of a key, centred in the box (with the format given,

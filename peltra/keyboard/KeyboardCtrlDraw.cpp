@@ -17,6 +17,7 @@
 #include "KeyboardCtrl.h"
 #include "Manager.h"
 #include "PaintManager.h"
+#include "TextContrast.h"
 #include "WindowScale.h"
 
 namespace {
@@ -93,18 +94,12 @@ Gdiplus::Color SwitchDotColor(int switchType) {
 }
 
 // A key name's colour on a cap of the colour (COLORREF): white, as on every cap of the
-// picture, unless white reads badly there (below a 3:1 contrast, the least for text on
-// a control: yellow, light green, cyan, white caps), then near black. The contrast is
-// the ratio of the two colours' relative luminances as screen text contrast is measured.
+// picture, unless white does not read there (below the least text contrast: yellow,
+// light green, cyan, white caps), then near black, or black where that does not read.
 Gdiplus::Color ReadableTextOn(DWORD cap) {
-    const auto linear = [](BYTE channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double luminance =
-        0.2126 * linear(GetRValue(cap)) + 0.7152 * linear(GetGValue(cap)) + 0.0722 * linear(GetBValue(cap));
-    constexpr double kLeastContrast = 3.0;
-    return 1.05 / (luminance + 0.05) >= kLeastContrast ? Gdiplus::Color(0xFFFFFFFF) : Gdiplus::Color(0xFF141414);
+    const Gdiplus::Color fill = OpaqueFromColorref(cap), white(0xFFFFFFFF);
+    if (text_contrast::Ratio(white, fill) >= text_contrast::kLeastTextContrast) return white;
+    return text_contrast::ReadableOn(Gdiplus::Color(0xFF141414), {fill});
 }
 
 // The edge of a lighting-mode cap: red around a key picked by frame select.
@@ -650,10 +645,7 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
         }
     }
     if (key->deadZoneState) {
-        // A band as thick as its zone, yet no thinner than kLeastShownBand as shown on a
-        // window shown scaled down (a zone of 2 would blur into its cap).
-        HWND window = m_pManager ? m_pManager->GetPaintWnd() : nullptr;
-        const auto band = [window](int zone) { return WindowScale::ShownAtLeast(window, zone, kLeastShownBand); };
+        const auto band = [this](int zone) { return DeadBandThickness(zone); };
         if (key->topDeadZone > 0)
             LayPerfShape(g, ink, kFillShape, Manager::m_deadtop_color.GetValue(), 0,
                          CRect(cap.left, cap.top, cap.right, cap.top + band(key->topDeadZone)), 1, true,
@@ -663,22 +655,31 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
                          CRect(cap.left, cap.bottom - band(key->bottomDeadZone) + 1, cap.right, cap.bottom + 1), 1,
                          true, fillOf(deadBottom));
     }
-    const float labelHeight = DrawPerfLabel(g, ink, LabelOf(*key), cap, key->checked ? selectText : normalText);
+    // Every text in a colour that reads on what lies under its middle (the theme's colour
+    // where it does): the pale values on a checked key's white or lavender become darker.
+    const auto inkAt = [&](float middle, const Gdiplus::SolidBrush& wanted) {
+        Gdiplus::Color colour;
+        wanted.GetColor(&colour);
+        return Gdiplus::SolidBrush(PerfTextAt(*key, cap, middle, colour));
+    };
+    const float labelHeight =
+        DrawPerfLabel(g, ink, LabelOf(*key), cap, inkAt(y + 1 + kPerfLabelLine / 2, key->checked ? selectText : normalText));
     // A stored actuation below the keyboard's minimum is raised to it in the record.
     if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
     DrawPerfNumber(g, ink, step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 1 + labelHeight, w, 16.0f),
-                   actuationText);
+                   inkAt(y + 1 + labelHeight + 8.0f, actuationText));
     if ((key->rapidTrigger & 0x0F) != 0) {
         if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];
         if (key->releaseSensitivity < m_precision[4]) key->releaseSensitivity = m_precision[4];
         // In the cap's bottom corners, each in at most half the cap, at a readable size.
         const float size = F(ReadableTextSize(kReadingSize));
         const float boxWidth = std::min(25.0f * size / kReadingSize, w / 2.0f - 1.0f), boxHeight = size + 1.0f;
+        const float middle = F(cap.bottom) - boxHeight / 2.0f;
         DrawPerfNumber(g, ink, step * key->pressSensitivity, readingFont,
-                       Gdiplus::RectF(x + 1, F(cap.bottom) - boxHeight, boxWidth, boxHeight), pressText);
+                       Gdiplus::RectF(x + 1, F(cap.bottom) - boxHeight, boxWidth, boxHeight), inkAt(middle, pressText));
         DrawPerfNumber(g, ink, step * key->releaseSensitivity, readingFont,
                        Gdiplus::RectF(F(cap.right) - boxWidth, F(cap.bottom) - boxHeight, boxWidth, boxHeight),
-                       releaseText);
+                       inkAt(middle, releaseText));
     }
     const Gdiplus::Color dotColour = SwitchDotColor(key->switchType);
     LayPerfShape(g, ink, kDotShape, dotColour.GetValue(), 0, CRect(cap.left, cap.top + 1, cap.left + 8, cap.top + 9), 1,
@@ -686,6 +687,33 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
                      Gdiplus::SolidBrush dot(dotColour);
                      s.FillEllipse(&dot, F(at.left), F(at.top), 8.0f, 8.0f);
                  });
+}
+
+int KeyboardCtrl::DeadBandThickness(int zone) const {
+    // As thick as its zone, yet no thinner than kLeastShownBand as shown on a window shown
+    // scaled down (a zone of 2 would blur into its cap).
+    return WindowScale::ShownAtLeast(m_pManager ? m_pManager->GetPaintWnd() : nullptr, zone, kLeastShownBand);
+}
+
+Gdiplus::Color KeyboardCtrl::PerfCapColourAt(const KEY_INFO& key, const CRect& cap, float y) {
+    const int live = key.liveTravel;
+    Gdiplus::Color colour = key.checked ? (live < 1 ? Manager::m_keyboard_bordercolor : Manager::m_actuation_color)
+                                        : Manager::m_keyboard_bkcolor;
+    if (live > 0) {
+        // The light band of a checked key, the grey bar of another, down to the travel.
+        const float reach = key.checked ? F(cap.top + cap.Height() * live / kFullLiveTravel)
+                                        : F(cap.top + 1 + (cap.Height() - 2) * live / kFullLiveTravel);
+        if (y < reach) colour = Gdiplus::Color(key.checked ? 0xFFC8C8C8 : 0xFF646464);
+    }
+    if (key.deadZoneState && key.topDeadZone > 0 && y < F(cap.top + DeadBandThickness(key.topDeadZone)))
+        colour = Manager::m_deadtop_color;
+    if (key.deadZoneState && key.bottomDeadZone > 0 && y >= F(cap.bottom - DeadBandThickness(key.bottomDeadZone) + 1))
+        colour = Manager::m_deadbottom_color;
+    return colour;
+}
+
+Gdiplus::Color KeyboardCtrl::PerfTextAt(const KEY_INFO& key, const CRect& cap, float y, Gdiplus::Color wanted) {
+    return text_contrast::ReadableOn(wanted, {PerfCapColourAt(key, cap, y)});
 }
 
 void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {

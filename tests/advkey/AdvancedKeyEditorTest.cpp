@@ -21,6 +21,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <thread>
 #include <string>
@@ -322,6 +325,54 @@ TEST_F(AdvancedKeyEditorTest, PairModesNamingAKeyUseTheLanguagesForm) {
         editor = std::make_unique<CustomKeyDKSDlg>();
     }
     g_nLanguageId = 1033;
+}
+
+// The hint lines of the MT, TGL, RS and SOCD panels reach 4.5:1 against the editor's
+// fill they are drawn on (their grey read 3.7:1 there).
+TEST_F(AdvancedKeyEditorTest, TheHintLinesReadOnTheEditorsFill) {
+    const auto luminance = [](DWORD c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c >> 16 & 0xFF) + 0.7152 * linear(c >> 8 & 0xFF) + 0.0722 * linear(c & 0xFF);
+    };
+    const auto contrast = [&](DWORD a, DWORD b) {
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    const struct {
+        const char* name;
+        int kind, keyValue;
+        std::vector<UINT> hints;
+    } cases[] = {
+        {"MT", kEditMt, 4, {CustomKeyDKSDlg::kIdMtText, CustomKeyDKSDlg::kIdHoldNote}},
+        {"TGL", kEditTgl, 4, {CustomKeyDKSDlg::kIdMtText}},
+        {"RS", kEditRs, kPair, {CustomKeyDKSDlg::kIdRsNote}},
+        {"SOCD", kEditSocd, kPair, {CustomKeyDKSDlg::kIdSocdActNote}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = StoreKey(c.kind + 13, c.keyValue, 0, 0, 75);
+        OpenEditor(c.kind, c.keyValue, id, 0);
+        const WindowPicture panel = Screenshot(L"advkey_editor_hint_lines.png");
+        for (UINT hint : c.hints) {
+            SCOPED_TRACE(hint);
+            auto* text = dynamic_cast<MControlFont*>(editor->GetControl(hint));
+            ASSERT_NE(text, nullptr);
+            ASSERT_TRUE(text->IsVisible());
+            // What the text is drawn on: the colour most of its place shows.
+            std::map<DWORD, int> counts;
+            const CRect place = text->GetRect();
+            for (int y = place.top; y < place.bottom; ++y)
+                for (int x = place.left; x < place.right; ++x) ++counts[panel.Rgb(x, y)];
+            const auto ground = std::max_element(counts.begin(), counts.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            EXPECT_GE(contrast(text->GetTextColor().GetValue() & 0xFFFFFF, ground->first), 4.5);
+        }
+        editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+    }
 }
 
 // The OKS editor words its own heading, description and slot captions: it binds two keys
