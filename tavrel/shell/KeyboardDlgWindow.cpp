@@ -124,7 +124,10 @@ void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
     }
     const double before = WindowScale::Factor(m_hWnd);
     WindowScale::SetFactor(m_hWnd, scale);
-    if (WindowScale::Factor(m_hWnd) != before) GiveRoundedRegion(m_hWnd);
+    if (WindowScale::Factor(m_hWnd) != before) {
+        GiveRoundedRegion(m_hWnd);
+        DrawAheadAgain();
+    }
     RECT shown{};
     ::GetWindowRect(m_hWnd, &shown);
     const int width = shown.right - shown.left, height = shown.bottom - shown.top;
@@ -186,6 +189,12 @@ constexpr int kDrawAheadSteps = kPagesAheadCount + 2;
 
 bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
 
+void KeyboardDlg::DrawAheadAgain() {
+    if (!m_hWnd || m_pagesDrawnAhead == 0) return;
+    m_pagesDrawnAhead = 0;
+    ::SetTimer(m_hWnd, kDrawAheadTimerId, kDrawAheadMs, nullptr);
+}
+
 void KeyboardDlg::DrawNextPageAhead() {
     const FrameControls& controls = m_frame->Controls();
     // The pictures hold the keyboard's layout once the connection shows the pages: until
@@ -196,6 +205,11 @@ void KeyboardDlg::DrawNextPageAhead() {
         return;
     }
     if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
+    // A modal box or dialog over the window (a message box, the settings dialog, a file
+    // dialog: each disables the window) runs its own loop, which dispatches these ticks
+    // too: a step there would hold up the box's answer to the user. The ticks go on and
+    // the steps wait for the window's own loop.
+    if (shell_services::ModalBoxRunsOver(m_hWnd) || !::IsWindowEnabled(m_hWnd)) return;
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
         // The last step: the settings dialog, built hidden for its first open.
         ::KillTimer(m_hWnd, kDrawAheadTimerId);
