@@ -4,6 +4,7 @@
 #include "AdvancedKeyValues.h"
 #include "AppMessage.h"
 #include "CCheckButton.h"
+#include "ContrastRatio.h"
 #include "CustomKeyDKSDlg.h"
 #include "CustomKeyDKSTipsDlg.h"
 #include "KeyMTCtrl.h"
@@ -22,7 +23,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <thread>
@@ -330,17 +330,6 @@ TEST_F(AdvancedKeyEditorTest, PairModesNamingAKeyUseTheLanguagesForm) {
 // The hint lines of the MT, TGL, RS and SOCD panels reach 4.5:1 against the editor's
 // fill they are drawn on (their grey read 3.7:1 there).
 TEST_F(AdvancedKeyEditorTest, TheHintLinesReadOnTheEditorsFill) {
-    const auto luminance = [](DWORD c) {
-        const auto linear = [](int channel) {
-            const double v = channel / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c >> 16 & 0xFF) + 0.7152 * linear(c >> 8 & 0xFF) + 0.0722 * linear(c & 0xFF);
-    };
-    const auto contrast = [&](DWORD a, DWORD b) {
-        const double x = luminance(a), y = luminance(b);
-        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-    };
     const struct {
         const char* name;
         int kind, keyValue;
@@ -368,7 +357,7 @@ TEST_F(AdvancedKeyEditorTest, TheHintLinesReadOnTheEditorsFill) {
                 for (int x = place.left; x < place.right; ++x) ++counts[panel.Rgb(x, y)];
             const auto ground = std::max_element(counts.begin(), counts.end(),
                                                  [](const auto& a, const auto& b) { return a.second < b.second; });
-            EXPECT_GE(contrast(text->GetTextColor().GetValue() & 0xFFFFFF, ground->first), 4.5);
+            EXPECT_GE(ContrastRatio(text->GetTextColor().GetValue() & 0xFFFFFF, ground->first), 4.5);
         }
         editor->DestroyWindow();
         editor = std::make_unique<CustomKeyDKSDlg>();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cmath>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "BenchmarkFigure.h"
+#include "ContrastRatio.h"
 #include "GdiScope.h"
 #include "KeyboardTestSupport.h"
 #include "WindowScale.h"
@@ -520,19 +520,6 @@ TEST_F(KeyboardDrawTest, PerfReadingsAndDeadZonesStayReadableOnAWindowShownScale
 }
 
 namespace {
-// The contrast of two colours (0xRRGGBB) as screen text contrast is measured.
-double ContrastOf(DWORD a, DWORD b) {
-    const auto luminance = [](DWORD c) {
-        const auto linear = [](int channel) {
-            const double v = channel / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c >> 16 & 0xFF) + 0.7152 * linear(c >> 8 & 0xFF) + 0.0722 * linear(c & 0xFF);
-    };
-    const double x = luminance(a), y = luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
-
 // In a part of a picture: the colour most of it shows (what a text there is drawn on),
 // and the contrast against it of the pixel that differs from it most (the text's ink).
 struct TextOnGround {
@@ -548,7 +535,7 @@ TextOnGround MeasureText(const WindowPicture& shot, const CRect& part) {
     for (const auto& [colour, count] : counts) {
         if (count > most) most = count, found.ground = colour;
     }
-    for (const auto& entry : counts) found.contrast = std::max(found.contrast, ContrastOf(entry.first, found.ground));
+    for (const auto& entry : counts) found.contrast = std::max(found.contrast, ContrastRatio(entry.first, found.ground));
     return found;
 }
 }  // namespace
