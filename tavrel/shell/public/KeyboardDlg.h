@@ -327,11 +327,16 @@ protected:
     Page& SettingsAboutPage() { return *m_pageViews.settings; }
 
 private:
-    // The window came to the front (activated, or raised in the z-order): its notice and
-    // wait box are placed over it again once the change is done (WM_RAISE_BOXES), so that
-    // they stay in front until they end, with or without a window manager.
+    // The window came to the front (activated, or raised in the z-order): its notice,
+    // wait box and the box or dialog that holds it disabled are placed over it again once
+    // the change is done (WM_RAISE_BOXES), so that they stay in front until they end, with
+    // or without a window manager.
     void RaiseBoxesLater();
     void RaiseBoxes();
+    // WM_ACTIVATE, WM_RAISE_BOXES and the notice's WM_USER_TYPING.
+    LRESULT OnBoxMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Whether the user types into the window: a key capture runs or an edit has the keys.
+    bool UserTypes() const;
     // The build of the pages after the first paint: the pages not built yet, built and
     // placed (BuildPages); the next one, answering whether more remain (BuildNextPage).
     // The frame's pictures the start view covers are decoded with the first.
