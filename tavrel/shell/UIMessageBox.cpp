@@ -257,10 +257,12 @@ int ShowMessageBox(HWND owner, const CString& message, const CString& title, int
         ShowNotice(owner, message, title);
         return IDOK;
     }
+    // The owner's pages take no edit from the moment the box begins to open until it is
+    // answered: showing it deactivates the owner, which ends a press under way (a gauge
+    // drag ends, and its page would ask again in a second box over the first).
+    const shell_services::ModalBoxRun running(owner);
     auto box = std::make_unique<CUIMessageBox>();
     if (!CreateBox(*box, owner, message, title, mode)) return IDCANCEL;
-    // The owner's pages take no edit while the box waits for its answer.
-    const shell_services::ModalBoxRun running(owner);
     return static_cast<int>(box->ShowModal(SW_SHOWNORMAL));
 }
 

@@ -1,18 +1,30 @@
 #include "RealInput.h"
 
-void ClickScreenAt(POINT point) {
+namespace {
+// A mouse input at a point of the screen: absolute, as relative moves are accelerated.
+INPUT MouseInputAt(POINT point, DWORD flags) {
     const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        // Absolute moves: relative ones are accelerated.
-        input.mi.dx = static_cast<LONG>((point.x * 65536LL + cx / 2) / cx);
-        input.mi.dy = static_cast<LONG>((point.y * 65536LL + cy / 2) / cy);
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((point.x * 65536LL + cx / 2) / cx);
+    input.mi.dy = static_cast<LONG>((point.y * 65536LL + cy / 2) / cy);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+}  // namespace
+
+void ClickScreenAt(POINT point) {
+    INPUT inputs[3] = {MouseInputAt(point, MOUSEEVENTF_MOVE), MouseInputAt(point, MOUSEEVENTF_LEFTDOWN),
+                       MouseInputAt(point, MOUSEEVENTF_LEFTUP)};
     ::SendInput(3, inputs, sizeof(INPUT));
+}
+
+void MoveLeftButtonAt(POINT point, LeftButton button) {
+    INPUT inputs[2] = {MouseInputAt(point, MOUSEEVENTF_MOVE)};
+    UINT count = 1;
+    if (button != LeftButton::kHeldAsIs)
+        inputs[count++] = MouseInputAt(point, button == LeftButton::kPress ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    ::SendInput(count, inputs, sizeof(INPUT));
 }
 
 void PressKeyForReal(WORD virtualKey, WORD scanCode) {

@@ -8,5 +8,9 @@
 // A press and release of the left button at a point of the screen, the pointer moved
 // there first.
 void ClickScreenAt(POINT point);
+// The pointer moved to a point of the screen, and there the left button pressed,
+// released, or left as it is (a drag's move).
+enum class LeftButton { kPress, kRelease, kHeldAsIs };
+void MoveLeftButtonAt(POINT point, LeftButton button);
 // A press and release of a key (its virtual key and set-1 scan code).
 void PressKeyForReal(WORD virtualKey, WORD scanCode);
