@@ -47,6 +47,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The user's input may reach any page: those the start has not built yet are built
     // before it is handled.
     if (!m_pagesBuilt && IsUserInput(msg)) BuildPages();
+    if (m_startBoxes.Hold(msg, wParam, lParam)) return 0;
     switch (msg) {
     case WM_FINISH_START:
         FinishStartStep();
@@ -142,7 +143,8 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ACTIVATE:
     case WM_RAISE_BOXES:
-    case WM_USER_TYPING: return OnBoxMessage(msg, wParam, lParam);
+    case WM_USER_TYPING:
+    case WM_START_BOXES: return OnBoxMessage(msg, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
         // Raised over other windows (a click, the tray, a call of the program's): the
         // notice and the wait box come over it again.
@@ -153,7 +155,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Restored after the screen changed while it was minimised: fitted and placed now.
         if (m_areaWhenRestored && !::IsIconic(m_hWnd)) PlaceInWorkArea(*m_areaWhenRestored);
         return MDialog::OnWindowMessage(msg, wParam, lParam);
-    case kWorkerUiMessage: return m_workerLink->OnWorkerUiMessage(wParam, lParam);
+    case kWorkerUiMessage: return OnWorkerUiMessage(wParam, lParam);
     case kCh375EventMessage: return m_deviceLink->OnCh375Event(wParam);
     default: break;
     }
@@ -176,8 +178,19 @@ LRESULT KeyboardDlg::OnBoxMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         RaiseBoxes();
         return 1;
     case WM_USER_TYPING: return UserTypes() ? 1 : 0;
+    case WM_START_BOXES:
+        m_startBoxes.ShowHeld(m_hWnd, [this](UINT held, WPARAM w, LPARAM l) { OnWindowMessage(held, w, l); });
+        return 1;
     default: return MDialog::OnWindowMessage(msg, wParam, lParam);
     }
+}
+
+LRESULT KeyboardDlg::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
+    const LRESULT answer = m_workerLink->OnWorkerUiMessage(wParam, lParam);
+    // The worker shows the window what the start found: the boxes that came meanwhile
+    // may show now.
+    m_startBoxes.StartMayBeShown(m_hWnd);
+    return answer;
 }
 
 bool KeyboardDlg::UserTypes() const {

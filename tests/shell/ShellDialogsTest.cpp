@@ -1304,3 +1304,78 @@ TEST_F(ShellWindowTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndMarkedOnThe
     CloseMainWindow();
     RemoveDirectoryW(journal);
 }
+
+namespace {
+// What the window showed when the first box of its start appeared.
+struct WindowUnderTheFirstBox {
+    bool appeared = false;
+    bool pagesShown = false;     // the page tabs, with the start view gone
+    double menuOnScreen = 0;     // the part of the page menu the screen showed as the window draws it
+};
+
+// The program's start in its own loop (ShowMainWindow), until its first box or notice
+// appears: what the window showed then, and the screen saved as `picture`.
+WindowUnderTheFirstBox StartUntilTheFirstBox(TestKeyboardDlg& window, const wchar_t* picture) {
+    WindowUnderTheFirstBox seen;
+    const auto firstBox = [] { return ShownNotice() ? ShownNotice() : QuestionBox(); };
+    UiScript script({
+        // Looked at in the tick that first finds the box: the box's own loop goes on
+        // drawing the window under it meanwhile.
+        [&] {
+            if (!firstBox()) return false;
+            seen.appeared = true;
+            const FrameControls& frame = window.Frame().Controls();
+            seen.pagesShown = frame.pageTabs && frame.pageTabs->IsVisible() && frame.homePanel && !frame.homePanel->IsVisible();
+            const HWND main = window.GetSafeHwnd();
+            seen.menuOnScreen = ShownPartOnScreen(main, CRect(10, 100, 210, 400));
+            SavePicturePng(ScreenPicture(ScreenRect(main)), picture);
+            if (HWND notice = ShownNotice()) ::DestroyWindow(notice);
+            if (HWND box = QuestionBox()) ::PostMessageW(box, WM_CLOSE, 1, 0);
+            return true;
+        },
+        [] {
+            if (QuestionBox()) return false;
+            ::PostQuitMessage(0);
+            return true;
+        },
+    });
+    // (A script still waiting after its time closes the window, which ends the run.)
+    window.ShowMainWindow(SW_SHOW);
+    PumpPending();
+    return seen;
+}
+}  // namespace
+
+// A box raised at the start, as the program starts (its window made, then its own loop):
+// the window has drawn its pages (the page menu on the screen) before the box appears
+// over it, instead of the start view that says the keyboard is being loaded. A settings
+// file that cannot be written ("Settings Not Saved") and one that is no database (the
+// worker's notice that it was set aside).
+TEST_F(ShellWindowTest, TheWindowShowsItsPagesBeforeTheBoxOfAnUnwritableSettingsFile) {
+    const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    ASSERT_TRUE(db.Open(dataFolder, L"Koru"));
+    ASSERT_TRUE(db.Close());
+    const CString journal = path + L"-journal";
+    ASSERT_TRUE(CreateDirectoryW(journal, nullptr));   // no change of the file can be written
+    const WindowUnderTheFirstBox seen = StartUntilTheFirstBox(*dlg, L"start_box_settings_not_saved.png");
+    RemoveDirectoryW(journal);
+    EXPECT_TRUE(seen.appeared);
+    EXPECT_TRUE(seen.pagesShown);
+    EXPECT_GT(seen.menuOnScreen, 0.9);
+}
+
+TEST_F(ShellWindowTest, TheWindowShowsItsPagesBeforeTheNoticeOfADamagedSettingsFile) {
+    const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<BYTE> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<BYTE>(i * 131 + 7);
+    DWORD written = 0;
+    ::WriteFile(file, noise.data(), static_cast<DWORD>(noise.size()), &written, nullptr);
+    ::CloseHandle(file);
+    const WindowUnderTheFirstBox seen = StartUntilTheFirstBox(*dlg, L"start_notice_damaged_settings.png");
+    ::DeleteFileW(path + L".not-a-database");
+    EXPECT_TRUE(seen.appeared);
+    EXPECT_TRUE(seen.pagesShown);
+    EXPECT_GT(seen.menuOnScreen, 0.9);
+}
