@@ -689,16 +689,7 @@ TEST_F(LightingPageTest, TabAndShiftTabGoRoundTheColourEditsInTheProgramsLoop) {
         return ::GetFocus() == Light().edits[component]->GetEditHwnd();
     };
     // Keys typed once, then waited for.
-    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
-        auto sent = std::make_shared<bool>(false);
-        return [press, seen, sent] {
-            if (!*sent) {
-                press();
-                *sent = true;
-            }
-            return seen();
-        };
-    };
+    const auto keys = &ProgramLoopScript::InputThen;
     using Script = ProgramLoopScript;
     bool pictureSaved = false;
     CString titles[3];   // the edits' values as the loop ends (the window goes with it)
@@ -767,16 +758,7 @@ TEST_F(LightingPageTest, ANoticeThatArrivesWhileAColourIsTypedLeavesTheEditToThe
         return edit && ::GetFocus() == edit && Light().edits[0]->GetTitleEx() == text;
     };
     // Keys typed once, then waited for.
-    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
-        auto sent = std::make_shared<bool>(false);
-        return [press, seen, sent] {
-            if (!*sent) {
-                press();
-                *sent = true;
-            }
-            return seen();
-        };
-    };
+    const auto keys = &ProgramLoopScript::InputThen;
     using Script = ProgramLoopScript;
     struct Seen {
         bool editOpenUnderNotice = false;

@@ -461,6 +461,19 @@ TEST_F(ShellWindowTest, DeviceNoticesShowOneAtATimeOverAWindowThatStaysUsable) {
 }
 
 namespace {
+// Runs the steps in the main window's own loop (the one it runs for the whole program),
+// which ends after the last step; true when every step was done.
+bool RunInProgramLoop(TestKeyboardDlg& window, std::vector<std::function<bool()>> steps) {
+    steps.push_back([] {
+        ::PostQuitMessage(0);
+        return true;
+    });
+    UiScript script(std::move(steps));
+    window.ShowModal(SW_SHOW);
+    PumpPending();
+    return script.Finished();
+}
+
 // True when `upper` lies over `lower` in the system's order of top-level windows.
 bool LiesOver(HWND upper, HWND lower) {
     for (HWND w = ::GetWindow(upper, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
@@ -613,15 +626,7 @@ TEST_F(ShellWindowTest, ADeviceNoticeStaysInFrontAndAnswersTheKeysThroughTheProg
             return true;
         });
     }
-    steps.push_back([] {
-        ::PostQuitMessage(0);
-        return true;
-    });
-    UiScript script(std::move(steps));
-    // The program's own loop: the one the main window runs for the whole program.
-    dlg->ShowModal(SW_SHOW);
-    PumpPending();
-    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(RunInProgramLoop(*dlg, std::move(steps)));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const Seen& s = seen[i];
@@ -681,7 +686,7 @@ TEST_F(ShellWindowTest, EveryNoticeTextStaysUntilTheUserClosesTheNotice) {
         CString joined, joinedTitle, extended, alone, aloneTitle;
         bool closedByReturn = false;
     } s;
-    UiScript script({
+    EXPECT_TRUE(RunInProgramLoop(*dlg, {
         [&] {
             fromWorker({{setAside, 1751}, {foreignKeys, 1852}});
             return true;
@@ -715,13 +720,9 @@ TEST_F(ShellWindowTest, EveryNoticeTextStaysUntilTheUserClosesTheNotice) {
             s.alone = NoticeMessage();
             s.aloneTitle = TitleOf(DialogOf(ShownNotice()), CUIMessageBox::kTitleText);
             ::DestroyWindow(ShownNotice());
-            ::PostQuitMessage(0);
             return true;
         },
-    });
-    dlg->ShowModal(SW_SHOW);
-    PumpPending();
-    EXPECT_TRUE(script.Finished());
+    }));
     const int setAsideAt = s.joined.Find(setAside), foreignKeysAt = s.joined.Find(foreignKeys);
     EXPECT_GE(setAsideAt, 0) << s.joined.str();
     EXPECT_GT(foreignKeysAt, setAsideAt) << s.joined.str();
@@ -765,7 +766,7 @@ TEST_F(ShellWindowTest, ANoticeOverAQuestionAnswersItsOwnKeysAndHandsThemBack) {
         bool noticeFocused = false, noticeClosed = false, questionStayed = false, questionFocused = false,
              questionAnswered = false;
     } s;
-    UiScript script({
+    EXPECT_TRUE(RunInProgramLoop(*dlg, {
         // The key page's "Reset layer" asks first.
         [&] {
             ClickWindowControl(*dlg, key_page::kIdResetLayer);
@@ -793,13 +794,9 @@ TEST_F(ShellWindowTest, ANoticeOverAQuestionAnswersItsOwnKeysAndHandsThemBack) {
         [&] {
             if (HWND notice = ShownNotice()) ::DestroyWindow(notice);
             if (HWND question = QuestionBox()) ::PostMessageW(question, WM_CLOSE, 2, 0);
-            ::PostQuitMessage(0);
             return true;
         },
-    });
-    dlg->ShowModal(SW_SHOW);
-    PumpPending();
-    EXPECT_TRUE(script.Finished());
+    }));
     EXPECT_TRUE(s.noticeFocused);
     EXPECT_TRUE(s.noticeClosed);
     EXPECT_TRUE(s.questionStayed);
@@ -916,16 +913,10 @@ TEST_F(ShellWindowTest, ABoxOrDialogComesBackInFrontOfItsWindowAndTakesTheKeys) 
             });
         }
     }
-    steps.push_back([] {
-        ::PostQuitMessage(0);
-        return true;
-    });
-    UiScript script(std::move(steps));
-    dlg->ShowModal(SW_SHOW);
-    PumpPending();
+    const bool finished = RunInProgramLoop(*dlg, std::move(steps));
     other.reset();
     if (secondStart.joinable()) JoinWhilePumping(secondStart);
-    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(finished);
     EXPECT_TRUE(secondStartRaised);
     for (const Seen& s : seen) {
         SCOPED_TRACE(s.name);
@@ -974,22 +965,14 @@ TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThrough
         double afterText = 0;
         bool ended = false;
     } s;
-    // A step that waits for `done`, at least `atLeastMs` and at most `atMostMs`.
-    const auto waitUntil = [](std::function<bool()> done, ULONGLONG atMostMs, ULONGLONG atLeastMs = 0) {
-        return [done, atMostMs, atLeastMs, start = std::make_shared<ULONGLONG>(0)] {
-            if (*start == 0) *start = ::GetTickCount64();
-            const ULONGLONG spent = ::GetTickCount64() - *start;
-            return spent >= atLeastMs && (done() || spent > atMostMs);
-        };
-    };
-    UiScript script({
+    const bool finished = RunInProgramLoop(*dlg, {
         [&] {
             dlg->QueueTask(kTaskSendKeyMaps);
             return true;
         },
         // Shown after a second of writing, and drawn.
-        waitUntil([&] { return waitBox() != nullptr; }, 20000),
-        waitUntil([] { return false; }, 200),
+        WaitUntil([&] { return waitBox() != nullptr; }, 20000),
+        WaitUntil([] { return false; }, 200),
         [&] {
             s.beforeClick = shownPart();
             SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_before_click.png");
@@ -1001,7 +984,7 @@ TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThrough
             return true;
         },
         // Until the click has reached the window, and a little longer for what follows it.
-        waitUntil([&] { return s.mainActivated = ::GetActiveWindow() == window; }, 5000, 300),
+        WaitUntil([&] { return s.mainActivated = ::GetActiveWindow() == window; }, 5000, 300),
         [&] {
             s.afterClick = shownPart();
             SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_after_click.png");
@@ -1011,24 +994,17 @@ TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThrough
             dlg->OnMessage(kIdCloseButton, 2, 0, 0);
             return true;
         },
-        waitUntil([] { return false; }, 300),
+        WaitUntil([] { return false; }, 300),
         [&] {
             if (HWND box = waitBox()) s.caption = TitleOf(DialogOf(box), WaitDlg::kCaption);
             s.afterText = shownPart();
             SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_after_text_change.png");
             return true;
         },
-        waitUntil([&] { return s.ended = g_programEnds.load() == 1; }, 120000),
-        [] {
-            ::PostQuitMessage(0);
-            return true;
-        },
+        WaitUntil([&] { return s.ended = g_programEnds.load() == 1; }, 120000),
     });
-    // The program's own loop: the one the main window runs for the whole program.
-    dlg->ShowModal(SW_SHOW);
-    PumpPending();
     keyboard.SetAnswerLatency(0);
-    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(finished);
     EXPECT_GT(s.beforeClick, 0.9);
     EXPECT_TRUE(s.mainActivated);
     EXPECT_GT(s.afterClick, 0.9);
@@ -1265,6 +1241,16 @@ TEST_F(ShellWindowTest, ABoxTheWorkerAsksForShowsOnTheUiThreadWithItsTexts) {
 }
 
 namespace {
+// The settings file of the built-in keyboard made, and kept from being written (a
+// folder stands where its journal would go): answers that folder, which the test
+// removes, or an empty text when it could not be made.
+CString MakeUnwritableSettingsFile(SettingsDatabase& db, const CString& dataFolder) {
+    const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    if (!db.Open(dataFolder, L"Koru") || !db.Close()) return CString();
+    const CString journal = path + L"-journal";
+    return ::CreateDirectoryW(journal, nullptr) ? journal : CString();
+}
+
 std::vector<std::wstring> g_unsavedBoxes;
 int RecordUnsavedBox(HWND, const CString& message, const CString& title, int) {
     g_unsavedBoxes.push_back(title.str() + L" | " + message.str());
@@ -1277,10 +1263,8 @@ int RecordUnsavedBox(HWND, const CString& message, const CString& title, int) {
 // the settings are not saved.
 TEST_F(ShellWindowTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndMarkedOnTheCaption) {
     const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
-    ASSERT_TRUE(db.Open(dataFolder, L"Koru"));
-    ASSERT_TRUE(db.Close());
-    const CString journal = path + L"-journal";
-    ASSERT_TRUE(CreateDirectoryW(journal, nullptr));   // no change of the file can be written
+    const CString journal = MakeUnwritableSettingsFile(db, dataFolder);
+    ASSERT_FALSE(journal.IsEmpty());
     g_unsavedBoxes.clear();
     shell_services::SetShowMessageBox(&RecordUnsavedBox);
     HWND window = OpenConnected();
@@ -1352,11 +1336,8 @@ WindowUnderTheFirstBox StartUntilTheFirstBox(TestKeyboardDlg& window, const wcha
 // file that cannot be written ("Settings Not Saved") and one that is no database (the
 // worker's notice that it was set aside).
 TEST_F(ShellWindowTest, TheWindowShowsItsPagesBeforeTheBoxOfAnUnwritableSettingsFile) {
-    const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
-    ASSERT_TRUE(db.Open(dataFolder, L"Koru"));
-    ASSERT_TRUE(db.Close());
-    const CString journal = path + L"-journal";
-    ASSERT_TRUE(CreateDirectoryW(journal, nullptr));   // no change of the file can be written
+    const CString journal = MakeUnwritableSettingsFile(db, dataFolder);
+    ASSERT_FALSE(journal.IsEmpty());
     const WindowUnderTheFirstBox seen = StartUntilTheFirstBox(*dlg, L"start_box_settings_not_saved.png");
     RemoveDirectoryW(journal);
     EXPECT_TRUE(seen.appeared);
