@@ -232,8 +232,8 @@ void LightingPage::ShowLightModeSettingsNow() {
     if (c.picture) {
         // The picture draws again only the keys whose look changes (SetLightModeColor and
         // SetKeyColor with RepaintChangedKeys): a mode, a tab or the page shown again with
-        // the same colours leaves it as it is. Frame select's edges are no key colour: the
-        // picture is drawn anew when it is turned off.
+        // the same colours leaves it as it is. A checked key's frame under frame select is
+        // part of its look too: the repaint that follows a change compares it as well.
         const bool frameSelect = (func & kFuncPerKey) != 0;
         const bool frameSelectEnds = m_pictureFrameSelect && !frameSelect;
         c.picture->EnableFrameSelect(frameSelect ? 1 : 0);
@@ -250,9 +250,11 @@ void LightingPage::ShowLightModeSettingsNow() {
         }
         if (frameSelectEnds) {
             // Per-key lighting ends: its colours (and its dark keys) leave the picture,
-            // which shows an effect as it does before the keyboard's colours are read.
+            // which shows an effect as it does before the keyboard's colours are read. The
+            // keys are drawn again over the picture's kept backdrop (the board image
+            // stretched over the pixels beneath, which did not change): taking it anew
+            // cost the tab's click most of its time.
             c.picture->ResetAllItemsColor(kUnlitKeyColor);
-            c.picture->UpdateControl(TRUE, FALSE);
         }
     }
 }
