@@ -45,6 +45,8 @@ constexpr int kStarts = 3;
 // holds still for it before the answer counts as complete.
 constexpr double kQuietMs = 400;
 constexpr double kTimeoutMs = 3000;
+// The time the pointer rests where it is about to click.
+constexpr DWORD kPointerSettleMs = 150;
 // The goal: every transition's slowest within this much of the bare window's median.
 constexpr double kGoalOverBareMs = 100;
 
@@ -69,9 +71,15 @@ protected:
         return area;
     }
     // A click (on the main window, or at a point of `target` within it) and the window's
-    // answer to it, kept under `name` (not kept: unnamed). With `picture`, the window as
-    // the answer left it is saved under that name into test-output/.
+    // answer to it, kept under `name` (not kept: unnamed). The pointer goes there first,
+    // as the user's does, and what its arrival shows (a hover look) is not timed. With
+    // `picture`, the window as the answer left it is saved under that name into
+    // test-output/.
     void ClickAndWatch(POINT at, const std::string& name, HWND target = nullptr, const wchar_t* picture = nullptr) {
+        POINT onScreen = at;
+        ClientToScreen(target ? target : window, &onScreen);
+        SetCursorPos(onScreen.x, onScreen.y);
+        Sleep(kPointerSettleMs);
         ScreenWatch watch(WindowOnScreen());
         const double since = ScreenWatch::NowMs();
         Click(target ? target : window, at);

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,6 +78,10 @@ double Median(std::vector<double> values) {
 
 class ClickCostBenchmark : public MainWindowFixture<> {
 protected:
+    // A paint this long after the one before is not part of the click's answer.
+    static constexpr double kQuietMs = 400;
+    static constexpr DWORD kTimeoutMs = 3000;
+    static constexpr DWORD kPointerSettleMs = 150;
     struct Figures {
         std::vector<double> handled, painted, complete, pixels;
     };
@@ -86,12 +92,20 @@ protected:
     void ClickAndWatch(POINT at, const std::string& name, TIMERPROC ender = nullptr, bool hoverOnly = false,
                        HWND target = nullptr) {
         const bool dialog = ender != nullptr;
+        const HWND clicked = target ? target : window;
+        const LPARAM where = MAKELPARAM(at.x, at.y);
+        // For a click the pointer goes there first, as the user's does; what its arrival
+        // shows (a hover look) is not timed.
+        if (!hoverOnly) {
+            POINT onScreen = at;
+            ::ClientToScreen(clicked, &onScreen);
+            ::SetCursorPos(onScreen.x, onScreen.y);
+            PumpFor(kPointerSettleMs);
+        }
         {
             std::lock_guard lock(g_notesLock);
             g_notes.clear();
         }
-        const HWND clicked = target ? target : window;
-        const LPARAM where = MAKELPARAM(at.x, at.y);
         const double start = BenchmarkNowMs();
         UINT_PTR closer = 0;
         if (dialog) closer = ::SetTimer(nullptr, 0, 20, ender);
@@ -104,18 +118,28 @@ protected:
         ::UpdateWindow(window);
         const double painted = BenchmarkNowMs();
         if (closer) ::KillTimer(nullptr, closer);
-        PumpFor(400);
+        // Paints come until the window holds still for kQuietMs, as the click benchmark
+        // of the real program counts them.
+        double last = painted - start;
+        PumpUntil([&] {
+            std::lock_guard lock(g_notesLock);
+            if (!g_notes.empty()) last = std::max(last, g_notes.back().atMs - start);
+            return BenchmarkNowMs() - start - last >= kQuietMs;
+        }, kTimeoutMs);
         ::SendMessageW(window, WM_MOUSELEAVE, 0, 0);
         PumpFor(50);
         if (name.empty()) return;
-        double last = painted - start;
         double pixels = 0;
         {
             std::lock_guard lock(g_notesLock);
             for (const PaintNote& note : g_notes) {
-                if (note.atMs - start > 400) continue;
-                last = std::max(last, note.atMs - start);
+                if (note.atMs - start > last) continue;
                 pixels += static_cast<double>(note.area.Width()) * note.area.Height();
+                if (std::getenv("CLICK_COST_TRACE"))
+                    std::printf("  %s %.1f ms %s (%d,%d)-(%d,%d)\n", name.c_str(), note.atMs - start,
+                                note.window == window ? "main" : "other", static_cast<int>(note.area.left),
+                                static_cast<int>(note.area.top), static_cast<int>(note.area.right),
+                                static_cast<int>(note.area.bottom));
             }
         }
         double shown = painted - start;
@@ -155,7 +179,6 @@ TEST_F(ClickCostBenchmark, DISABLED_ClickHandlingPaintAndLaterPaints) {
         walker.WalkFunctionTabs();
         walker.ShowFunctionTab(kKeysFunctionTab, false);
         ClickAndWatch(KeyFunctionPopupButton(), "key_function_popup_open", &SendPopupAwayOnceShown);
-        PumpFor(400);   // the slide-out
         ClickAndWatch(SettingsButton(window), "settings_dialog_open", &CloseDialogOnceShown);
 
         // Each advanced-key editor, opened from its type button and cancelled.
