@@ -5,8 +5,8 @@
 //
 // Every transition a user can make by a click is walked, kRounds times: each page from
 // each other page, each lighting tab from each other tab (with two effect tiles), each
-// function tab of the key page after each two-tab path, the key-function popup opened
-// and sent away, the settings dialog opened and closed, and each advanced-key editor
+// function tab of the key page after each two-tab path, the key-function popup opened,
+// a key picked in it and the popup sent away, the settings dialog opened and closed, and each advanced-key editor
 // opened and cancelled. A page's or a tab's answer can depend on where the user comes
 // from, so each transition is reported apart: its slowest and its median, its slowest
 // first change, and the slowest over the bare window's median. The same watch on a bare
@@ -45,7 +45,7 @@ constexpr int kStarts = 3;
 // holds still for it before the answer counts as complete.
 constexpr double kQuietMs = 400;
 constexpr double kTimeoutMs = 3000;
-// The time the pointer rests where it is about to click.
+// The time the pointer is given to come to its rest.
 constexpr DWORD kPointerSettleMs = 150;
 // The goal: every transition's slowest within this much of the bare window's median.
 constexpr double kGoalOverBareMs = 100;
@@ -71,15 +71,12 @@ protected:
         return area;
     }
     // A click (on the main window, or at a point of `target` within it) and the window's
-    // answer to it, kept under `name` (not kept: unnamed). The pointer goes there first,
-    // as the user's does, and what its arrival shows (a hover look) is not timed. With
+    // answer to it, kept under `name` (not kept: unnamed). The pointer rests where it
+    // lights and tips nothing (PointerRest); the click posts its own move. With
     // `picture`, the window as the answer left it is saved under that name into
     // test-output/.
     void ClickAndWatch(POINT at, const std::string& name, HWND target = nullptr, const wchar_t* picture = nullptr) {
-        POINT onScreen = at;
-        ClientToScreen(target ? target : window, &onScreen);
-        SetCursorPos(onScreen.x, onScreen.y);
-        Sleep(kPointerSettleMs);
+        RestPointer();
         ScreenWatch watch(WindowOnScreen());
         const double since = ScreenWatch::NowMs();
         Click(target ? target : window, at);
@@ -91,6 +88,13 @@ protected:
         if (answer.completeMs < 0) return;
         complete[name].push_back(answer.completeMs);
         first[name].push_back(answer.firstChangeMs);
+    }
+    void RestPointer() {
+        POINT rest = PointerRest(), now{};
+        ClientToScreen(window, &rest);
+        if (GetCursorPos(&now) && now.x == rest.x && now.y == rest.y) return;
+        SetCursorPos(rest.x, rest.y);
+        Sleep(kPointerSettleMs);
     }
     // kRounds clicks on the bare window, kept under kBareWindow.
     void ClickTheBareWindow() {
@@ -117,7 +121,9 @@ protected:
         walker.ShowPage(kKeyPageTab);
         walker.ShowFunctionTab(kKeysFunctionTab, false);
         ClickAndWatch(KeyFunctionPopupButton(), "key_function_popup_open", nullptr, picture ? L"click_walk_popup.png" : nullptr);
-        EXPECT_NE(FindDialogOf(window), nullptr) << "the popup button opened no popup";
+        HWND popup = FindDialogOf(window);
+        EXPECT_NE(popup, nullptr) << "the popup button opened no popup";
+        if (popup) ClickAndWatch(KeyFunctionPopupKey(), "key_function_popup_pick", popup);
         ClickAndWatch(KeyFunctionPopupSendAway(), "key_function_popup_send_away");
         EXPECT_EQ(FindDialogOf(window), nullptr) << "the popup stayed";
     }

@@ -94,12 +94,12 @@ protected:
         const bool dialog = ender != nullptr;
         const HWND clicked = target ? target : window;
         const LPARAM where = MAKELPARAM(at.x, at.y);
-        // For a click the pointer goes there first, as the user's does; what its arrival
-        // shows (a hover look) is not timed.
-        if (!hoverOnly) {
-            POINT onScreen = at;
-            ::ClientToScreen(clicked, &onScreen);
-            ::SetCursorPos(onScreen.x, onScreen.y);
+        // The pointer rests where it lights and tips nothing (PointerRest); the click
+        // sends its own move.
+        POINT rest = PointerRest(), now{};
+        ::ClientToScreen(window, &rest);
+        if (::GetCursorPos(&now) && (now.x != rest.x || now.y != rest.y)) {
+            ::SetCursorPos(rest.x, rest.y);
             PumpFor(kPointerSettleMs);
         }
         {

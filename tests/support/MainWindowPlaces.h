@@ -18,6 +18,12 @@ inline const char* PageName(int index) {
     return kNames[index];
 }
 
+// Where the pointer rests while clicks are posted: the left panel below the page tabs,
+// where no control lies and nothing changes with a click, so that the resting pointer
+// neither lights a key nor brings up a tip (a pointer resting on a page tab brought up
+// its tip half a second after it came).
+inline POINT PointerRest() { return {115, 780}; }
+
 // The lighting page's tabs (80 wide from x = 260) and the effect tiles of its first tab.
 inline POINT LightingTab(int index) { return {300 + 80 * index, 558}; }
 constexpr int kLightingTabCount = 4;
@@ -38,6 +44,9 @@ inline const char* FunctionTabName(int index) {
 }
 // The "Keys" tab's button that opens the key-function popup, (630, 607)-(666, 643).
 inline POINT KeyFunctionPopupButton() { return {648, 625}; }
+// The key "A" of the popup's palette (the palette stands at (20, 10) in the popup, "A"
+// at (63, 110)-(96, 143) in it), in the popup's client coordinates.
+inline POINT KeyFunctionPopupKey() { return {20 + 80, 10 + 126}; }
 // Where a press sends the popup away and does nothing else: the "Keys" tab it opens
 // from, already selected. (A press where no control lies starts moving the window.)
 inline POINT KeyFunctionPopupSendAway() { return FunctionTab(kKeysFunctionTab); }
