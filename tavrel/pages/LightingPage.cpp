@@ -376,7 +376,10 @@ void LightingPage::OnLightSwitch() {
 
 void LightingPage::ShowColorInEdits(int color) {
     for (int i = 0; i < 3; ++i) {
-        if (m_controls.edits[i]) m_controls.edits[i]->SetTitle(Number((color >> (8 * i)) & 0xFF));
+        // A field already showing its number keeps its drawing (every tab and every visit
+        // of the page shows the colour again); a new number also goes into a field being
+        // edited, which stays open.
+        if (MEdit* edit = m_controls.edits[i]) edit->SetControlTitle(Number((color >> (8 * i)) & 0xFF));
     }
     ShowColorOnWheel(color);
 }

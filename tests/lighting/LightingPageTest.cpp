@@ -1346,6 +1346,31 @@ TEST_F(LightingPageTest, EffectsTabsAndHoverKeepWhatThePageDrew) {
     }
 }
 
+// Showing the colour the red, green and blue fields already show (a tab, the page shown
+// again, a reload of the keyboard) leaves their drawing: each drew its four looks anew
+// (5-14 ms each) at every tab and every visit of the page.
+TEST_F(LightingPageTest, TheColourFieldsKeepTheirDrawingForTheColourTheyShow) {
+    OpenPage();
+    MListBoxEx* effects = Light().effectList;
+    int withColour = -1;
+    for (int i = 0; i < effects->GetLightCount() && withColour < 0; ++i) {
+        if ((Light(effects->GetItemData(i)).config_func & 0x10) != 0) withColour = i;
+    }
+    ASSERT_GE(withColour, 0);
+    ClickListItem(effects, withColour, 50);
+    ASSERT_TRUE(SavePicture(L"lighting_colour_fields_before.png"));
+    for (MEdit* edit : Light().edits) ASSERT_TRUE(edit && edit->GetUpdate());
+    const CString before[3] = {Light().edits[0]->GetControlTitle(), Light().edits[1]->GetControlTitle(),
+                               Light().edits[2]->GetControlTitle()};
+    dlg->Pages().RefreshLightingPage();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(before[i], Light().edits[i]->GetControlTitle());
+        EXPECT_TRUE(Light().edits[i]->GetUpdate()) << "the field is drawn anew for the number it shows";
+    }
+    ASSERT_TRUE(SavePicture(L"lighting_colour_fields_after.png"));
+}
+
 TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
     OpenPage();
     ClickLightTab(2);
