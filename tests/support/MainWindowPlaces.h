@@ -73,30 +73,20 @@ inline HWND FindEditorOf(HWND main) {
     EnumChildWindows(main, FindEditorWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
-// The editor's "Cancel" button: 140 x 30 at 300 pixels from its right edge, 5 from its top.
-inline POINT EditorCancel(HWND editor) {
-    RECT area{};
-    GetClientRect(editor, &area);
-    return {area.right - 230, 20};
+// The point `fromRight` pixels left of the window's client right edge, `y` down.
+inline POINT FromClientRight(HWND window, int fromRight, int y) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right - fromRight, y};
 }
+// The editor's "Cancel" button: 140 x 30 at 300 pixels from its right edge, 5 from its top.
+inline POINT EditorCancel(HWND editor) { return FromClientRight(editor, 230, 20); }
 
 // The title bar's settings button (30 x 30 from 120 px left of the client's right edge,
 // 10 px down) and close button: their middles.
-inline POINT SettingsButton(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right - 105, 25};
-}
-inline POINT CloseButton(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right - 35, 25};
-}
+inline POINT SettingsButton(HWND window) { return FromClientRight(window, 105, 25); }
+inline POINT CloseButton(HWND window) { return FromClientRight(window, 35, 25); }
 // The settings dialog's close button, 30 x 30 at 10 pixels from its top right corner.
-inline POINT SettingsDialogClose(HWND dialog) {
-    RECT client{};
-    GetClientRect(dialog, &client);
-    return {client.right - 25, 25};
-}
+inline POINT SettingsDialogClose(HWND dialog) { return FromClientRight(dialog, 25, 25); }
 
 }  // namespace main_window_places

@@ -88,25 +88,17 @@ public:
     }
     void ShowPage(int to, bool timed = true) {
         using namespace main_window_places;
-        if (to == m_page) return;
-        m_click(PageTab(to), timed && m_page >= 0 ? Name("page", PageName(to), PageName(m_page)) : "");
-        m_page = to;
+        Show(m_page, to, &PageTab, &PageName, "page", timed);
     }
     // The lighting page opens on the tab of the stored mode: a walk ends where it began,
     // so each entry after the first finds the tab it left.
     void ShowLightingTab(int to, bool timed = true) {
         using namespace main_window_places;
-        if (to == m_lightingTab) return;
-        m_click(LightingTab(to),
-                timed && m_lightingTab >= 0 ? Name("lighting_tab", LightingTabName(to), LightingTabName(m_lightingTab)) : "");
-        m_lightingTab = to;
+        Show(m_lightingTab, to, &LightingTab, &LightingTabName, "lighting_tab", timed);
     }
     void ShowFunctionTab(int to, bool timed = true) {
         using namespace main_window_places;
-        if (to == m_functionTab) return;
-        m_click(FunctionTab(to),
-                timed && m_functionTab >= 0 ? Name("key_tab", FunctionTabName(to), FunctionTabName(m_functionTab)) : "");
-        m_functionTab = to;
+        Show(m_functionTab, to, &FunctionTab, &FunctionTabName, "key_tab", timed);
     }
     void WalkPages(unsigned variant) {
         for (int to : EveryPair(main_window_places::kPageCount, m_page, variant)) ShowPage(to);
@@ -137,8 +129,12 @@ public:
     }
 
 private:
-    static std::string Name(const char* kind, const char* to, const char* from) {
-        return std::string(kind) + "_" + to + "_from_" + from;
+    // A click on tab `to` of a strip whose shown tab is `shown`, kept as "<kind>_<to>_from_<shown>"
+    // (when timed and the shown tab is known).
+    void Show(int& shown, int to, POINT (*place)(int), const char* (*name)(int), const char* kind, bool timed) {
+        if (to == shown) return;
+        m_click(place(to), timed && shown >= 0 ? std::string(kind) + "_" + name(to) + "_from_" + name(shown) : "");
+        shown = to;
     }
 
     Click m_click;
