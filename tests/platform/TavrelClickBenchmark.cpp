@@ -212,6 +212,10 @@ TEST_F(TavrelClickBenchmark, DISABLED_ClickToCompleteOfEveryTransition) {
     window = runner.WaitForWindow(60000);
     ASSERT_NE(window, nullptr) << "no window";
     Sleep(kStartSettleMs);
+    // In front, as the window a user clicks is: the program reads the keyboard's live
+    // colours for the lighting page only while no other window covers its own.
+    SetForegroundWindow(window);
+    EXPECT_EQ(GetForegroundWindow(), window) << "the program's window could not be brought in front";
 
     walker.StartOnPage(kKeyPageTab);
     for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
