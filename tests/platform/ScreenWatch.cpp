@@ -5,8 +5,10 @@
 
 #include "../support/BenchmarkFigure.h"
 #include "../support/TestOutput.h"
+#include "RunsAlone.h"
 
 ScreenWatch::ScreenWatch(RECT area) : m_area(area) {
+    RequireTheCaseRunsAlone("the screen's pixels");
     const int cx = area.right - area.left, cy = area.bottom - area.top;
     m_screen = GetDC(nullptr);
     m_memory = CreateCompatibleDC(m_screen);
