@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../support/MainWindowPlaces.h"
+#include "../support/RunsAlone.h"
 #include "../support/TestOutput.h"
 #include "../support/TransitionWalk.h"
 #include "GdiplusSession.h"
@@ -93,6 +94,7 @@ protected:
         POINT rest = PointerRest(), now{};
         ClientToScreen(window, &rest);
         if (GetCursorPos(&now) && now.x == rest.x && now.y == rest.y) return;
+        RequireTheCaseRunsAlone("the pointer");
         SetCursorPos(rest.x, rest.y);
         Sleep(kPointerSettleMs);
     }

@@ -24,6 +24,7 @@
 #include "MainWindowFixture.h"
 #include "MainWindowPlaces.h"
 #include "PaintManager.h"
+#include "RunsAlone.h"
 #include "TestKeyboardDlg.h"
 #include "TransitionWalk.h"
 
@@ -99,6 +100,7 @@ protected:
         POINT rest = PointerRest(), now{};
         ::ClientToScreen(window, &rest);
         if (::GetCursorPos(&now) && (now.x != rest.x || now.y != rest.y)) {
+            RequireTheCaseRunsAlone("the pointer");
             ::SetCursorPos(rest.x, rest.y);
             PumpFor(kPointerSettleMs);
         }
