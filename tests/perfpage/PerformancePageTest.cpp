@@ -719,9 +719,16 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     dlg->Worker().Stop();
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
+    std::atomic<int> saves{0};
     std::thread reloader([&] {
         ActsAsWorker actsAsWorker(dlg->Shared());
         while (!stop) {
+            // Never more than a few reloads ahead of the saves: a reloader that takes the
+            // layout's lock back at once would starve the UI thread on a crowded machine.
+            if (reloads.load() > saves.load() + 2) {
+                ::Sleep(1);
+                continue;
+            }
             dlg->Session().LoadLayout(101);
             dlg->Pages().RefreshPerformancePage();
             ++reloads;
@@ -729,7 +736,6 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     });
     // At least this long, and enough rounds of both sides to meet each other however slow
     // the machine is.
-    int saves = 0;
     const DWORD start = ::GetTickCount();
     while ((::GetTickCount() - start < 2500 || saves < 20 || reloads.load() < 4) && ::GetTickCount() - start < 60000) {
         PerfPageOf(*dlg).SaveKeyPerformanceTable();
@@ -739,7 +745,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     stop = true;
     ASSERT_TRUE(JoinWhilePumping(reloader));
     ASSERT_GE(reloads.load(), 4);
-    ASSERT_GE(saves, 20) << reloads.load();
+    ASSERT_GE(saves.load(), 20) << reloads.load();
 
     RecordList<KeyPerfRecord> after;
     ASSERT_TRUE(db.IsOpened());
@@ -800,9 +806,16 @@ TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
     dlg->Worker().Stop();
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
+    std::atomic<int> edits{0};
     std::thread reloader([&] {
         ActsAsWorker actsAsWorker(dlg->Shared());
         while (!stop) {
+            // Never more than a few reloads ahead of the edits, so that a crowded machine
+            // does not starve the UI thread of the layout's lock.
+            if (reloads.load() > edits.load() + 2) {
+                ::Sleep(1);
+                continue;
+            }
             dlg->Session().LoadLayout(101);
             if (++reloads % 2 == 0) dlg->Pages().RefreshPerformancePage();
         }
@@ -822,6 +835,7 @@ TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
         Picture().SetKeyCheck(key, 1);
         p.combinedSlider->SetProgress(value);
         dlg->OnMessage(kCombinedSlider, 2, 0, 0);
+        ++edits;
         if (Picture().GetCheckItemCount() == 1) {
             possible[key] = {value};
             ++sure;
