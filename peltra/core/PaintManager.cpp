@@ -337,6 +337,16 @@ bool PaintManager::MakeClientCanvas(BitmapDc& canvas, CRect& client) {
     return canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp);
 }
 
+void PaintManager::DrawControlsUnseen(COLORREF fill) {
+    CRect client;
+    BitmapDc canvas;
+    if (!MakeClientCanvas(canvas, client)) return;
+    HDC dc = canvas.Dc();
+    GdiObject<HBRUSH> brush(::CreateSolidBrush(fill));
+    ::FillRect(dc, &client, brush.Get());
+    DrawControl(dc, client);
+}
+
 void PaintManager::GetWindowRect(CRect& rect) {
     if (!m_hWnd || !::GetWindowRect(m_hWnd, &rect)) rect.SetRectEmpty();
 }

@@ -128,6 +128,10 @@ public:
     // window, into which controls are drawn unseen ahead of being shown; false when the
     // picture could not be made. `client` gets the client rectangle.
     bool MakeClientCanvas(BitmapDc& canvas, CRect& client);
+    // The window's areas and controls drawn unseen into such a picture over a plain fill
+    // (a window built ahead of its first showing): each keeps the picture it makes for
+    // the first paint, which then only puts them together.
+    void DrawControlsUnseen(COLORREF fill);
     void GetWindowRect(CRect& rect);
     void GetClientSize(int& cx, int& cy);
     void SetWindowMaxSize(int cx, int cy);

@@ -185,11 +185,53 @@ void KeyValueList2::DrawRectange(Gdiplus::Graphics& g, float x, float y, float w
     cell_drawing::FramedCell(g, x, y, w, h, border, fill, 2.0f, corner ? 15.0f : 0.0f);
 }
 
+bool KeyValueList2::DrawnEntry::SameEntry(const DrawnEntry& other) const {
+    return group == other.group && keyValue == other.keyValue && text == other.text && ::EqualRect(&cell, &other.cell);
+}
+
+std::vector<KeyValueList2::DrawnEntry> KeyValueList2::EntriesNow() const {
+    std::vector<DrawnEntry> entries;
+    entries.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const KeyValueInfo& item = *m_items[i];
+        const bool lit = static_cast<int>(i) == m_nHover || static_cast<int>(i) == m_nSelect;
+        entries.push_back({item.group, item.keyValue, item.text, item.cell, lit});
+    }
+    return entries;
+}
+
 void KeyValueList2::DrawControl(HDC& dc, CRect) {
-    if (m_rect.Width() <= 0 || m_rect.Height() <= 0) return;
-    const bool redraw = !GetUpdate();
-    if (redraw) UpdateMemDC(dc, m_rect.Width(), m_rect.Height());
-    cell_drawing::PaintOver(dc, m_rect, m_memSurface.Dc(), redraw, [this](Gdiplus::Graphics& g) { DrawEntries(g); });
+    const int w = m_rect.Width(), h = m_rect.Height();
+    if (w <= 0 || h <= 0) return;
+    if (!GetUpdate()) MakeDrawing(dc, w, h);
+    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+}
+
+void KeyValueList2::MakeDrawing(HDC dc, int w, int h) {
+    std::vector<DrawnEntry> now;
+    {
+        ScopedLock lock(m_itemsLock);
+        now = EntriesNow();
+    }
+    if (!now.empty() && now == m_otherEntries && m_otherDrawing.Holds(w, h)) {
+        m_memSurface.Swap(m_otherDrawing);
+        m_drawnEntries.swap(m_otherEntries);
+        UpdateMemDC(dc, w, h);   // valid again; the surface is kept
+        return;
+    }
+    const auto sameEntries = [](const std::vector<DrawnEntry>& a, const std::vector<DrawnEntry>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const DrawnEntry& x, const DrawnEntry& y) { return x.SameEntry(y); });
+    };
+    // Other entries than the drawing shows (a refill, not a change of the lit entry): the
+    // drawing is kept for the list's return to them.
+    if (!m_drawnEntries.empty() && !sameEntries(now, m_drawnEntries) && m_memSurface.Holds(w, h)) {
+        m_otherDrawing.Swap(m_memSurface);
+        m_otherEntries = std::move(m_drawnEntries);
+    }
+    UpdateMemDC(dc, w, h);
+    cell_drawing::PaintOver(dc, m_rect, m_memSurface.Dc(), true, [this](Gdiplus::Graphics& g) { DrawEntries(g); });
+    m_drawnEntries = std::move(now);
 }
 
 void KeyValueList2::DrawEntries(Gdiplus::Graphics& g) {

@@ -180,12 +180,13 @@ constexpr PageAhead kPagesAhead[] = {{&FrameControls::keyPage, true},
 constexpr int kPagesAheadCount = static_cast<int>(sizeof(kPagesAhead) / sizeof(kPagesAhead[0]));
 }  // namespace
 
-// The steps of DrawNextPageAhead: the pages, the key page's "Functions" tab, then the
-// tooltip window (the first one loads the common controls, which the first hover of a
-// control with a tip would wait for).
+// The steps of DrawNextPageAhead: the pages, the key page's "Functions" tab, its
+// key-function popup, then the tooltip window (the first one loads the common controls,
+// which the first hover of a control with a tip would wait for).
 constexpr int kFunctionsTabStep = kPagesAheadCount;
-constexpr int kTooltipStep = kPagesAheadCount + 1;
-constexpr int kDrawAheadSteps = kPagesAheadCount + 2;
+constexpr int kKeyFunctionPopupStep = kPagesAheadCount + 1;
+constexpr int kTooltipStep = kPagesAheadCount + 2;
+constexpr int kDrawAheadSteps = kPagesAheadCount + 3;
 
 bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
 
@@ -221,6 +222,10 @@ void KeyboardDlg::DrawNextPageAhead() {
         MControl* keyPage = controls.keyPage;
         if (keyPage && !keyPage->GetRect().IsRectEmpty() && !::IsIconic(m_hWnd))
             m_pageViews.keys->DrawFunctionsTabAhead([&] { DrawPageUnseen(keyPage, true); });
+        return;
+    }
+    if (step == kKeyFunctionPopupStep) {
+        m_pageViews.keys->DrawKeyFunctionPopupAhead();
         return;
     }
     if (step == kTooltipStep) {

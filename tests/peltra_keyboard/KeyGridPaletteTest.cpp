@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,59 @@ TEST_F(KeyGridPaletteTest, OnlyMovingOntoAnotherKeyRepaints) {
     Mouse(WM_MOUSEMOVE, kOnS);
     EXPECT_EQ(kIndexOfS, palette->GetHoverIndex());
     EXPECT_EQ(1, panel->repaints);
+}
+
+// A change of the hovered or the marked key draws again only the keys whose look it
+// changes, over the pixels beneath the palette kept from its whole drawing (a whole
+// drawing of its hundred-odd cells took 200-300 ms at every move onto another key, and
+// at every press and release): the request names those keys' places, and the palette
+// then looks pixel for pixel as a whole drawing of the same state.
+TEST_F(KeyGridPaletteTest, AHighlightChangeDrawsOnlyTheKeysItChanges) {
+    const KeyGridTable table = GetKeyGridTableA();
+    const auto cellOf = [&](int index) {
+        CRect cell(table.rows[index].rect);
+        cell.OffsetRect(kLeft, kTop);
+        cell.InflateRect(2, 2);   // the outline's reach
+        return cell;
+    };
+    const struct {
+        const char* step;
+        std::function<void(KeyGridPalette&)> make;
+        CRect changed;   // the places whose look changes
+    } steps[] = {
+        {"onto A", [&](KeyGridPalette&) { Hover(kOnA); }, cellOf(kIndexOfA)},
+        {"from A onto S", [&](KeyGridPalette&) { Hover(kOnS); }, cellOf(kIndexOfA) | cellOf(kIndexOfS)},
+        {"A marked", [](KeyGridPalette& p) { p.SetItemCheckByItemData(0x04, 0, 0); }, cellOf(kIndexOfA)},
+        {"S clicked", [&](KeyGridPalette&) { Click(kOnS); }, CRect()},
+        {"the mark cleared", [](KeyGridPalette& p) { p.SetItemCheckByItemData(0, 0, 0); }, cellOf(kIndexOfA)},
+    };
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    const CRect area = palette->GetRect();
+    const auto pixelsOfPalette = [&] {
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        std::vector<DWORD> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) pixels.push_back(shot.Rgb(x, y));
+        return pixels;
+    };
+    pixelsOfPalette();   // drawn whole
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        panel->repaints = 0;
+        step.make(*palette);
+        if (step.changed.IsRectEmpty()) {
+            EXPECT_EQ(0, panel->repaints) << "nothing changed its look";
+        } else {
+            EXPECT_EQ(1, panel->repaints);
+            EXPECT_FALSE(panel->lastRebuild) << "the palette is drawn whole again";
+            EXPECT_EQ(step.changed, panel->lastRepaint);
+        }
+        const std::vector<DWORD> kept = pixelsOfPalette();
+        palette->SetUpdate(0, 0);
+        EXPECT_EQ(kept, pixelsOfPalette()) << "the palette differs from its whole drawing";
+    }
+    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_after_highlight_changes");
 }
 
 TEST_F(KeyGridPaletteTest, CheckMarkFollowsTheFunction) {
