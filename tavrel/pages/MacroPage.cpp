@@ -511,7 +511,12 @@ void MacroPage::LoadMacroListNow() {
             }
             return true;
         });
-        if (!made || !db.Macros().GetAllMacros(macros).AnyRows()) return;
+        // Macros the file refused leave the list empty, as stored, and the user is told.
+        if (!made) {
+            TellNotStored();
+            return;
+        }
+        if (!db.Macros().GetAllMacros(macros).AnyRows()) return;
     }
     for (const auto& macro : macros) macro_list::Add(m_controls, macro->name, macro->macro_id);
     macro_list::Select(m_controls, 0);
