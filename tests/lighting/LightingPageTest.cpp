@@ -485,8 +485,8 @@ bool IsDark(DWORD rgb) { return (rgb >> 16 & 0xFF) <= 0x60 && (rgb >> 8 & 0xFF) 
 
 // The R, G and B edits: what is typed replaces the value shown, and the value is taken
 // whole, clamped to 255, when the edit closes (the pointer pressed elsewhere, or Enter);
-// nothing is applied while the edit is open, nor after Esc. Digits beyond three and other
-// characters are refused.
+// nothing is applied while the edit is open, nor after Esc. Characters beyond three are
+// refused; a text that is no number in 0-255 ("-5", "00F") shows the value it reads as.
 TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
@@ -505,7 +505,8 @@ TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     int red = 0x89;
     for (const Typed& typed : {Typed{L"128", Leave::kPressElsewhere, L"128", 128}, Typed{L"300", Leave::kEnter, L"255", 255},
                                Typed{L"00FF00", Leave::kPressElsewhere, L"0", 0}, Typed{L"42", Leave::kEnter, L"42", 42},
-                               Typed{L"7", Leave::kPressElsewhere, L"7", 7}, Typed{L"99", Leave::kEsc, L"7", 7}}) {
+                               Typed{L"7", Leave::kPressElsewhere, L"7", 7}, Typed{L"99", Leave::kEsc, L"7", 7},
+                               Typed{L"-5", Leave::kEnter, L"0", 0}}) {
         SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text) << " " << static_cast<int>(typed.leave));
         MEdit* edit = Light().edits[0];
         OpenEditAndType(edit, typed.text);
