@@ -45,7 +45,9 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "SettingsBlock.h"
 #include "SimLiveColorAnimation.h"
+#include "UIMessageBox.h"
 #include "WindowPicture.h"
 #include "PageAccess.h"
 #include "ProgramLoop.h"
@@ -719,16 +721,7 @@ TEST_F(LightingPageTest, TabAndShiftTabGoRoundTheColourEditsInTheProgramsLoop) {
         return ::GetFocus() == Light().edits[component]->GetEditHwnd();
     };
     // Keys typed once, then waited for.
-    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
-        auto sent = std::make_shared<bool>(false);
-        return [press, seen, sent] {
-            if (!*sent) {
-                press();
-                *sent = true;
-            }
-            return seen();
-        };
-    };
+    const auto keys = &ProgramLoopScript::InputThen;
     using Script = ProgramLoopScript;
     bool pictureSaved = false;
     CString titles[3];   // the edits' values as the loop ends (the window goes with it)
@@ -771,6 +764,88 @@ TEST_F(LightingPageTest, TabAndShiftTabGoRoundTheColourEditsInTheProgramsLoop) {
     EXPECT_EQ(titles[0], L"40");
     EXPECT_EQ(titles[1], L"20");
     EXPECT_EQ(titles[2], L"50");
+}
+
+// A notice the worker raises while the user types a colour into the R edit, in the
+// running program: the notice shows in front without taking the keys, so the edit stays
+// open with the half-typed value, nothing is stored or sent, and the rest of the value
+// lands in it; once Return has closed the edit (the whole value stored and sent), the
+// notice takes the keys and Return closes it too.
+TEST_F(LightingPageTest, ANoticeThatArrivesWhileAColourIsTypedLeavesTheEditToTheUser) {
+    InstallShellServices();
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
+    Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
+    ASSERT_EQ(Light(6).color_value, 0x00FF89);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && Setting(23) == 137; }));
+    ::SetForegroundWindow(window);
+    Click(Light().edits[0]);
+    PumpFor(20);
+    ASSERT_NE(Light().edits[0]->GetEditHwnd(), nullptr);
+    keyboard.ClearReceived();
+
+    const auto openWith = [&](const wchar_t* text) {
+        HWND edit = Light().edits[0]->GetEditHwnd();
+        return edit && ::GetFocus() == edit && Light().edits[0]->GetTitleEx() == text;
+    };
+    // Keys typed once, then waited for.
+    const auto keys = &ProgramLoopScript::InputThen;
+    using Script = ProgramLoopScript;
+    struct Seen {
+        bool editOpenUnderNotice = false;
+        int storedUnderNotice = 0;
+        size_t sentUnderNotice = 0;
+        bool noticeFocusedAfterEdit = false;
+        bool noticeClosed = false;
+    } s;
+    const CString title = GetLanguageText(L"KB.DIALOG", 1760);
+    CString message = GetLanguageText(L"KB.DIALOG", 1761);
+    message.Replace(L"%s", GetLanguageText(L"KB.DIALOG", 1767));
+    const bool done = Script::Run(
+        *dlg,
+        {
+            keys([] { Script::TypeKeys(L"7"); }, [&] { return openWith(L"7"); }),
+            [&] {
+                std::thread([&] { dlg->DeviceLink().ShowDeviceNotice(message, title); }).join();
+                return true;
+            },
+            [start = std::make_shared<ULONGLONG>(0)] {
+                if (*start == 0) *start = ::GetTickCount64();
+                return ShownNotice() != nullptr && ::GetTickCount64() - *start > 500;
+            },
+            [&] {
+                s.editOpenUnderNotice = openWith(L"7");
+                s.storedUnderNotice = Light(6).color_value;
+                s.sentUnderNotice = keyboard.ReceivedCommands(kWriteSettingsBlock).size();
+                RECT shown{};
+                ::GetWindowRect(window, &shown);
+                SavePicturePng(ScreenPicture(CRect(shown)), L"lighting_notice_while_typing.png");
+                return true;
+            },
+            keys([] { Script::TypeKeys(L"5"); }, [&] { return openWith(L"75"); }),
+            keys([] { Script::SendKey(VK_RETURN); }, [&] { return Light().edits[0]->GetEditHwnd() == nullptr; }),
+            [&, start = std::make_shared<ULONGLONG>(0)] {
+                if (*start == 0) *start = ::GetTickCount64();
+                s.noticeFocusedAfterEdit = ShownNotice() && ::GetFocus() == ShownNotice();
+                return s.noticeFocusedAfterEdit || ::GetTickCount64() - *start > 3000;
+            },
+            keys([] { Script::SendKey(VK_RETURN); }, [&] { return s.noticeClosed = ShownNotice() == nullptr; }),
+            [&] { return Setting(23) == 75; },
+        },
+        [&] {
+            if (HWND notice = ShownNotice()) ::DestroyWindow(notice);
+            dlg->Worker().Stop();
+            ::DestroyWindow(window);
+        });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(s.editOpenUnderNotice);
+    EXPECT_EQ(s.storedUnderNotice, 0x00FF89) << std::hex << s.storedUnderNotice;
+    EXPECT_EQ(s.sentUnderNotice, 0u);
+    EXPECT_TRUE(s.noticeFocusedAfterEdit);
+    EXPECT_TRUE(s.noticeClosed);
+    EXPECT_EQ(Light(6).color_value, 0x00FF4B) << std::hex << Light(6).color_value;
+    shell_services::SetShowMessageBox(nullptr);
 }
 
 // After a language switch the effect lists hold the same effects, in the new language,

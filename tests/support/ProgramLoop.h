@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,17 @@ public:
         return script.m_next >= script.m_steps.size();
     }
 
+    // A step that gives input once (keys typed, say) and then waits until `seen` holds.
+    static Step InputThen(const std::function<void()>& give, const std::function<bool()>& seen) {
+        auto given = std::make_shared<bool>(false);
+        return [give, seen, given] {
+            if (!*given) {
+                give();
+                *given = true;
+            }
+            return seen();
+        };
+    }
     // One key down and up (or only down or up) through the window system's input.
     static void SendKey(WORD key, bool down = true, bool up = true) {
         INPUT inputs[2] = {};

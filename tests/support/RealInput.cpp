@@ -3,15 +3,14 @@
 #include "RunsAlone.h"
 
 namespace {
-// A mouse input at a point of the screen, in absolute co-ordinates (relative moves are
-// accelerated).
+// A mouse input at a point of the screen: absolute, as relative moves are accelerated.
 INPUT MouseInputAt(POINT point, DWORD flags) {
     const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
     input.type = INPUT_MOUSE;
     input.mi.dx = static_cast<LONG>((point.x * 65536LL + cx / 2) / cx);
     input.mi.dy = static_cast<LONG>((point.y * 65536LL + cy / 2) / cy);
-    input.mi.dwFlags = flags;
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
     return input;
 }
 }  // namespace
@@ -27,15 +26,22 @@ void MoveRealPointer(int x, int y) {
 }
 
 void MovePointerTo(POINT point) {
-    INPUT move = MouseInputAt(point, MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+    INPUT move = MouseInputAt(point, MOUSEEVENTF_MOVE);
     SendRealInput(1, &move);
 }
 
 void ClickScreenAt(POINT point) {
-    INPUT inputs[3] = {MouseInputAt(point, MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE),
-                       MouseInputAt(point, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE),
-                       MouseInputAt(point, MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE)};
+    INPUT inputs[3] = {MouseInputAt(point, MOUSEEVENTF_MOVE), MouseInputAt(point, MOUSEEVENTF_LEFTDOWN),
+                       MouseInputAt(point, MOUSEEVENTF_LEFTUP)};
     SendRealInput(3, inputs);
+}
+
+void MoveLeftButtonAt(POINT point, LeftButton button) {
+    INPUT inputs[2] = {MouseInputAt(point, MOUSEEVENTF_MOVE)};
+    UINT count = 1;
+    if (button != LeftButton::kHeldAsIs)
+        inputs[count++] = MouseInputAt(point, button == LeftButton::kPress ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    SendRealInput(count, inputs);
 }
 
 void PressKeyForReal(WORD virtualKey, WORD scanCode) {

@@ -18,5 +18,9 @@ void ClickScreenAt(POINT point);
 // The pointer moved to a point of the screen, nothing pressed (a control inside a page
 // takes a click once the pointer has come over it).
 void MovePointerTo(POINT point);
+// The pointer moved to a point of the screen, and there the left button pressed,
+// released, or left as it is (a drag's move).
+enum class LeftButton { kPress, kRelease, kHeldAsIs };
+void MoveLeftButtonAt(POINT point, LeftButton button);
 // A press and release of a key (its virtual key and set-1 scan code).
 void PressKeyForReal(WORD virtualKey, WORD scanCode);

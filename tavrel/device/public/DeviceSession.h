@@ -329,7 +329,9 @@ private:
     void SendTables(int tables);
     // The key codes of the loaded layout.
     std::set<int> LayoutKeyCodes() const;
-    // Names the tables to the user: the keyboard did not take them.
+    // Tells the user that the keyboard did not take these tables (they used up their
+    // retries): the notice names every change of the user's still due, or says that the
+    // keyboard does not answer when these carry no change of the user's.
     void TellTablesNotWritten(int tables);
     // Position tables of the keyboard that answers now, read when no complete read of
     // this keyboard (`entryId`) is held; false when there still are none.
