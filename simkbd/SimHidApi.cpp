@@ -16,8 +16,8 @@
 using simkbd::SimKeyboard;
 
 // The leading members have the layout of hidapi's Windows device object, so that code
-// which reads an opened interface's report lengths, or waits for the end of the read left
-// in flight, from it finds the right values. As there, a read that finds no report leaves
+// which waits for the end of the read left in flight finds the right values (unless the
+// keyboard plays a hidapi laid out otherwise). As there, a read that finds no report leaves
 // a read in flight (read_pending), whose auto-reset event (ol.hEvent) is signalled when a
 // report is queued or the interface goes; each read takes the signal first.
 struct hid_device_ {
@@ -121,8 +121,10 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path) {
     auto* dev = new hid_device_{};
     dev->device_handle = INVALID_HANDLE_VALUE;
     dev->blocking = TRUE;
-    dev->output_report_length = static_cast<USHORT>(info->outputReportLength);
-    dev->input_report_length = static_cast<size_t>(info->inputReportLength);
+    if (!SimKeyboard::Instance().ForeignDeviceLayout()) {
+        dev->output_report_length = static_cast<USHORT>(info->outputReportLength);
+        dev->input_report_length = static_cast<size_t>(info->inputReportLength);
+    }
     dev->path = path;
     dev->ol.hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     HANDLE readEnded = dev->ol.hEvent;
@@ -168,6 +170,24 @@ void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev) {
     SimKeyboard::Instance().RemoveInputWatch(dev->inputWatch);
     CloseHandle(dev->ol.hEvent);
     delete dev;
+}
+
+HID_API_EXPORT const struct hid_api_version* HID_API_CALL hid_version(void) {
+    static const hid_api_version version{HID_API_VERSION_MAJOR, HID_API_VERSION_MINOR, HID_API_VERSION_PATCH};
+    return &version;
+}
+
+// The report lengths (report id included) of an interface of the keyboard, which the
+// system's HID capabilities cannot give for it: 1 with the lengths, 0 for a path it does
+// not have. The program looks this function up where it finds it.
+int HID_API_EXPORT simkbd_interface_report_lengths(const char* path, int* input, int* output) {
+    if (!path || !input || !output) return 0;
+    const auto list = SimKeyboard::Instance().Interfaces();
+    const auto* info = FindInterface(list, path);
+    if (!info) return 0;
+    *input = info->inputReportLength;
+    *output = info->outputReportLength;
+    return 1;
 }
 
 const wchar_t* HID_API_EXPORT_CALL hid_error(hid_device* dev) {

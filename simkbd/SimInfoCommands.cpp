@@ -47,4 +47,14 @@ void SimKeyboard::SetReportLengths(const std::string& path, int inputLength, int
     }
 }
 
+void SimKeyboard::SetForeignDeviceLayout(bool foreign) {
+    std::lock_guard lock(m_mutex);
+    m_foreignDeviceLayout = foreign;
+}
+
+bool SimKeyboard::ForeignDeviceLayout() const {
+    std::lock_guard lock(m_mutex);
+    return m_foreignDeviceLayout;
+}
+
 }  // namespace simkbd

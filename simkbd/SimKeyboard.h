@@ -142,6 +142,10 @@ public:
     void SetReleaseNumber(uint16_t releaseNumber);
     // Report lengths (report id included) of the interface with this path.
     void SetReportLengths(const std::string& path, int inputLength, int outputLength);
+    // Plays a hidapi whose device object is laid out otherwise: an opened interface's
+    // object holds no report lengths where hidapi 0.13 keeps them.
+    void SetForeignDeviceLayout(bool foreign);
+    bool ForeignDeviceLayout() const;
 
     std::vector<InterfaceInfo> Interfaces() const;
     void SetInterfaces(std::vector<InterfaceInfo> interfaces);
@@ -236,6 +240,7 @@ private:
     std::map<std::string, std::deque<RawInput>> m_rawInput;
     std::string m_infoText;
     int m_infoLength = -1;
+    bool m_foreignDeviceLayout = false;
 };
 
 // Handlers of a memory addressed like the key maps (SimKeyMapCommands.cpp): a read

@@ -9,7 +9,7 @@
 
 #include "DeviceSessionHost.h"
 #include "DueWrites.h"
-#include "HidDeviceLayout.h"
+#include "InterfaceReportLengths.h"
 #include "HidDeviceManager.h"
 #include "Manager.h"
 #include "RegistryKey.h"
@@ -138,15 +138,10 @@ void StoreWrittenMacroImage(int entryId, std::optional<uint32_t> checkSum) {
 }
 
 bool AcceptInterface(const CString& path) {
-    // hidapi opens the interface (read and write, shared, overlapped) and reads its HID
-    // capabilities; only the command interface has 65-byte reports both ways.
-    std::string utf8 = WideToUtf8(path);
-    HidDevicePtr device(hid_open_path(utf8.c_str()));
-    if (!device) return false;
-    int inputLength = 0;
-    int outputLength = 0;
-    hid_layout::ReportLengths(device.Get(), inputLength, outputLength);
-    return inputLength == kAcceptedReportLength && outputLength == kAcceptedReportLength;
+    // Only the command interface has 65-byte reports both ways; an interface whose HID
+    // capabilities cannot be read is refused.
+    const std::optional<InterfaceReportLengths> lengths = ReadInterfaceReportLengths(WideToUtf8(path).c_str());
+    return lengths && lengths->input == kAcceptedReportLength && lengths->output == kAcceptedReportLength;
 }
 
 // --- the tables ---

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "HidDeviceLayout.h"
+#include "InterfaceReportLengths.h"
 
 namespace {
 
@@ -110,12 +111,10 @@ void HidDeviceManager::OpenAllDevices() {
     for (const hid_device_info* info = list.Get(); info; info = info->next) {
         CString product = ProductOf(info);
         if (!info->path || !IsRegistered(info->vendor_id, info->product_id, product)) continue;
+        const std::optional<InterfaceReportLengths> lengths = ReadInterfaceReportLengths(info->path);
+        if (!lengths || lengths->output < kMinReportLength || lengths->input < kMinReportLength) continue;
         HidDevicePtr device(hid_open_path(info->path));
         if (!device) continue;
-        int inputLength = 0;
-        int outputLength = 0;
-        hid_layout::ReportLengths(device.Get(), inputLength, outputLength);
-        if (outputLength < kMinReportLength || inputLength < kMinReportLength) continue;  // closed here
 
         QueryText(device.Get());  // the keyboard expects the query; the text is not kept
 

@@ -683,38 +683,55 @@ LRESULT PerformancePage::OnMenuCommand(LPARAM lParam) {
     return 1;
 }
 
+namespace {
+const Preset* FindPreset(int item) {
+    for (const Preset& preset : kPresets) {
+        if (preset.item == item) return &preset;
+    }
+    return nullptr;
+}
+
+// The preset's six configuration values, in one transaction: all of them or none.
+bool StorePresetValues(int profile, const Preset& preset) {
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    const bool rapidTrigger = preset.item != kPerfPresetStandard;
+    const std::pair<const wchar_t*, int> values[] = {
+        {L"perf_continuerapidtrigger_mode", 0}, {L"perf_bottomrapidtrigger_mode", 0},
+        {L"perf_rapidtrigger_mode", rapidTrigger ? 1 : 0}, {L"global_key_actuation", preset.actuation},
+        {L"global_rt1_pos", preset.press}, {L"global_rt2_pos", preset.release},
+    };
+    return database.RunInOneTransaction([&] {
+        for (const auto& [key, value] : values) {
+            CString text;
+            text.Format(L"%d", value);
+            if (!database.Profiles().SetConfigValue(profile, key, text)) return false;
+        }
+        return true;
+    });
+}
+}  // namespace
+
 void PerformancePage::ApplyPerformancePreset(int item) {
     const int profile = SelectedProfile();
-    if (profile <= 0) return;
-    const Preset* preset = nullptr;
-    for (const Preset& p : kPresets) {
-        if (p.item == item) preset = &p;
-    }
-    if (!preset) return;
-    SettingsDatabase& database = SettingsDatabase::GetInstance();
-    auto store = [&](const wchar_t* key, int value) {
-        CString text;
-        text.Format(L"%d", value);
-        return database.Profiles().SetConfigValue(profile, key, text);
-    };
-    for (CSwitchButton* toggle : {m_controls.continuous, m_controls.bottom}) {
-        if (toggle) toggle->SetCheck(0);
-    }
-    if (!store(L"perf_continuerapidtrigger_mode", 0) || !store(L"perf_bottomrapidtrigger_mode", 0)) {
+    const Preset* preset = FindPreset(item);
+    if (profile <= 0 || !preset) return;
+    // The bottom rapid trigger it turns off is a device setting: the store is marked and
+    // the settings sent, as its switch's edit does.
+    bool stored = false;
+    m_host.StoreChangeAndQueue(kTaskSendDeviceSettings, [&] { return stored = StorePresetValues(profile, *preset); });
+    if (!stored) {
         NotStored();
         return;
+    }
+    for (CSwitchButton* toggle : {m_controls.continuous, m_controls.bottom}) {
+        if (toggle) toggle->SetCheck(0);
     }
     const std::vector<int> checked = CheckedKeyCodes();
     m_keys.ApplyPreset(checked, preset->mode, preset->actuation, preset->press, preset->release);
     ShowKeys(checked);
     if (m_controls.gauge) m_controls.gauge->SetCurKeyActuation(preset->actuation);
-    if (item == 201 || item == 202 || item == 203) {
-        if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(item == 203 ? 0 : 1);
-    }
-    if (!store(L"perf_rapidtrigger_mode", item == 203 ? 0 : 1) || !store(L"global_key_actuation", preset->actuation) ||
-        !store(L"global_rt1_pos", preset->press) || !store(L"global_rt2_pos", preset->release)) {
-        NotStored();
-        return;
+    if (item == kPerfPresetOffice || item == kPerfPresetTyping || item == kPerfPresetStandard) {
+        if (m_controls.rapidTrigger) m_controls.rapidTrigger->SetCheck(item == kPerfPresetStandard ? 0 : 1);
     }
     SaveKeyPerformanceTable();
     Refresh();

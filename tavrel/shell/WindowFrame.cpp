@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <iterator>
+#include <span>
+
 #include "AppMessage.h"
 #include "CArea.h"
 #include "AppMessage.h"
@@ -45,12 +48,44 @@ void SetImageButton(MControlFont* button, const wchar_t* image, const CString& t
 }
 }  // namespace
 
-WindowFrame::WindowFrame(const Parts& parts)
-    : m_parts(parts),
-      m_homeDisconnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_disconnected.png"),
-      m_homeConnectedPicture(GetSkinFolder() + L"keyboard\\home_keyboard_connected.png") {}
+// An image button of the frame: its control, shown at once or not, image (one cell) and
+// tooltip text.
+struct FrameImageButton {
+    MControlFont* FrameControls::*control;
+    UINT id;
+    BOOL visible;
+    const wchar_t* image;
+    int tooltipText;
+};
+
+namespace {
+// The links and update checks beside the caption, shown by the settings page's choices.
+constexpr FrameImageButton kLinkButtons[] = {
+    {&FrameControls::websiteButton, kIdWebsiteButton, FALSE, L"icon\\btn_website.png", 60},
+    {&FrameControls::userDocButton, kIdUserDocButton, FALSE, L"icon\\btn_userdoc.png", 61},
+    {&FrameControls::forumButton, kIdForumButton, FALSE, L"icon\\btn_bbs.png", 62},
+    {&FrameControls::softwareUpgradeButton, kIdSoftwareUpgradeButton, FALSE, L"icon\\btn_softwareupgrade.png", 63},
+    {&FrameControls::firmwareUpgradeButton, kIdFirmwareUpgradeButton, FALSE, L"icon\\btn_firmwareupgrade.png", 64},
+};
+// The profile commands beside the profile box.
+constexpr FrameImageButton kProfileButtons[] = {
+    {&FrameControls::profileMenuButton, kIdProfileMenuButton, TRUE, L"icon_btn_moreprofile.png", 38},
+    {&FrameControls::exportButton, kIdExportButton, TRUE, L"icon_btn_export.png", 106},
+    {&FrameControls::importButton, kIdImportButton, TRUE, L"icon_btn_import.png", 107},
+};
+}  // namespace
+
+WindowFrame::WindowFrame(const Parts& parts) : m_parts(parts) {}
 
 // --- building ---
+
+void WindowFrame::MakeImageButtons(const FrameImageButton* buttons, size_t count) {
+    for (const FrameImageButton& made : std::span(buttons, count)) {
+        MControlFont* button = MakeFrameControl<MControlFont>(L"MImageButton", made.id, made.visible);
+        m_controls.*made.control = button;
+        SetImageButton(button, made.image, GetLanguageText(L"KB.DIALOG", made.tooltipText));
+    }
+}
 
 template <typename T>
 T* WindowFrame::MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title, BOOL enabled) {
@@ -78,16 +113,7 @@ void WindowFrame::BuildControls() {
     }
     m_controls.modelBox = MakeFrameControl<MComboBox2>(L"MComboBox2", kIdModelBox, FALSE, L"", FALSE);
     InitModelBox();
-    m_controls.websiteButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdWebsiteButton, FALSE);
-    SetImageButton(m_controls.websiteButton, L"icon\\btn_website.png", GetLanguageText(L"KB.DIALOG", 60));
-    m_controls.userDocButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdUserDocButton, FALSE);
-    SetImageButton(m_controls.userDocButton, L"icon\\btn_userdoc.png", GetLanguageText(L"KB.DIALOG", 61));
-    m_controls.forumButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdForumButton, FALSE);
-    SetImageButton(m_controls.forumButton, L"icon\\btn_bbs.png", GetLanguageText(L"KB.DIALOG", 62));
-    m_controls.softwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdSoftwareUpgradeButton, FALSE);
-    SetImageButton(m_controls.softwareUpgradeButton, L"icon\\btn_softwareupgrade.png", GetLanguageText(L"KB.DIALOG", 63));
-    m_controls.firmwareUpgradeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdFirmwareUpgradeButton, FALSE);
-    SetImageButton(m_controls.firmwareUpgradeButton, L"icon\\btn_firmwareupgrade.png", GetLanguageText(L"KB.DIALOG", 64));
+    MakeImageButtons(kLinkButtons, std::size(kLinkButtons));
     m_controls.profileFrame = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdProfileFrame, TRUE);
     if (m_controls.profileFrame) {
         m_controls.profileFrame->SetColor(Manager::m_left_bkcolor);
@@ -100,12 +126,7 @@ void WindowFrame::BuildControls() {
     }
     m_controls.profileBox = MakeFrameControl<MComboBox>(L"MComboBox", kIdProfileBox, TRUE);
     InitProfileBox();
-    m_controls.profileMenuButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdProfileMenuButton, TRUE);
-    SetImageButton(m_controls.profileMenuButton, L"icon_btn_moreprofile.png", GetLanguageText(L"KB.DIALOG", 38));
-    m_controls.exportButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdExportButton, TRUE);
-    SetImageButton(m_controls.exportButton, L"icon_btn_export.png", GetLanguageText(L"KB.DIALOG", 106));
-    m_controls.importButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdImportButton, TRUE);
-    SetImageButton(m_controls.importButton, L"icon_btn_import.png", GetLanguageText(L"KB.DIALOG", 107));
+    MakeImageButtons(kProfileButtons, std::size(kProfileButtons));
 
     m_controls.keyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdKeyPage, FALSE);
     m_controls.advancedKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdAdvancedKeyPage, FALSE);

@@ -12,6 +12,8 @@
 #include "ProfileCommands.h"
 #include "SharedDeviceState.h"
 #include "TaskQueue.h"
+#include "ThreadPopups.h"
+#include "UIMessageBox.h"
 #include "Visualizer.h"
 #include "WindowThread.h"
 #include "WorkerTask.h"
@@ -23,16 +25,23 @@ namespace {
 static_assert(LightingView::kMatrixRows == DeviceSession::kMatrixRows && LightingView::kMatrixColumns == DeviceSession::kMatrixColumns,
               "the page samples the window's key matrix");
 
-// Popups of the program, found by window name.
+// Popups of the program, named by their window names. They are looked for among the UI
+// thread's own windows only: another program's windows of the same names are not ours.
 constexpr const wchar_t* kClosedPopups[] = {L"CloseWindowTipDlg", L"CustomKeyDKSDlg", L"CustomKeyDKSTipsDlg",
                                            L"CustomKeyStrokeDlg", L"StrokeCheckDlg", L"StrokeTestDlg", L"CustomKeyDlg"};
 
-HWND FindPopup(const wchar_t* name) { return FindWindowW(L"MWindow", name); }
 void PostClose(const wchar_t* name, WPARAM result = 0) {
-    if (HWND popup = FindPopup(name)) ::PostMessageW(popup, WM_CLOSE, result, 0);
+    for (HWND popup : ThreadPopupsNamed(name)) ::PostMessageW(popup, WM_CLOSE, result, 0);
 }
 void HidePopup(const wchar_t* name) {
-    if (HWND popup = FindPopup(name)) ::ShowWindow(popup, SW_HIDE);
+    for (HWND popup : ThreadPopupsNamed(name)) ::ShowWindow(popup, SW_HIDE);
+}
+// The boxes that ask the user; the device notice, which keeps every text until the user
+// closes it, is not one of them.
+void CloseQuestionBoxes() {
+    for (HWND box : ThreadPopupsNamed(L"MessageBox")) {
+        if (box != ShownNotice()) ::PostMessageW(box, WM_CLOSE, IDCANCEL, 0);
+    }
 }
 // A key table with fewer keys than this was read while the keyboard was still busy.
 constexpr int kKeyTableMinimumKeys = 60;
@@ -168,8 +177,9 @@ void WindowPages::MakeLayerCurrent(int layer) {
 void WindowPages::CloseAdvancedKeyEditor() { m_views.advancedKeys->CloseAdvancedKeyEditor(); }
 
 void WindowPages::CloseAllPopups() {
+    // Runs on the UI thread, whose windows the popups are.
     for (const wchar_t* name : kClosedPopups) PostClose(name);
-    if (m_shared.Ready()) PostClose(L"MessageBox", IDCANCEL);
+    if (m_shared.Ready()) CloseQuestionBoxes();
     PostClose(L"WaitDlg");
     PostClose(L"Menu Window");
     HidePopup(L"KeyboardTip Window");

@@ -12,6 +12,7 @@
 
 #include "HidDeviceLayout.h"
 #include "HidDeviceManager.h"
+#include "InterfaceReportLengths.h"
 #include "SimKeyboard.h"
 #include "UniqueHandle.h"
 
@@ -527,6 +528,53 @@ TEST_F(HidDeviceManagerTest, OpensOnlyRegisteredInterfacesWithFullLengthReports)
     manager.CloseAll();
     EXPECT_EQ(simkbd::OpenDeviceCount(), openBefore);
     EXPECT_FALSE(manager.IsOpen());
+}
+
+// A hidapi.dll of another version keeps other members where hidapi 0.13 keeps the report
+// lengths: the interfaces are still chosen by their HID capabilities, the exchange runs
+// with the same bytes, and the idle wait polls instead of trusting that object.
+TEST_F(HidDeviceManagerTest, AnotherHidapisDeviceObjectChoosesTheSameInterfacesAndIsNeverRead) {
+    using Wait = HidDeviceManager::InputWait;
+    keyboard.SetInterfaces({
+        Interface("vid_feed&pid_5ed0&mi_00", 0xFEED, 0x5ED0, L"Koru", 9, 2, false),   // boot keyboard
+        Interface("vid_feed&pid_5ed0&mi_01", 0xFEED, 0x5ED0, L"Koru", 65, 65),
+        Interface("vid_feed&pid_5ed0&mi_02", 0xFEED, 0x5ED0, L"Koru", 65, 64),       // short output
+    });
+    keyboard.SetForeignDeviceLayout(true);
+    Connect();
+    const auto records = AllRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->path, Path("vid_feed&pid_5ed0&mi_01"));
+
+    Bytes exchanged = Request(0x01, {1, 2, 3}, 0x0102);
+    ASSERT_TRUE(manager.ExchangeReport(exchanged.data()));
+    const auto received = keyboard.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, records[0]->path);
+    Bytes sent = Request(0x01, {1, 2, 3}, 0x0102);
+    sent[4] = 3 + 1 + 2 + 1 + 2 + 3;
+    EXPECT_TRUE(std::equal(sent.begin(), sent.end(), received[0].bytes.begin()));
+    EXPECT_EQ(exchanged[0], 0xAA);
+
+    KernelHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    ASSERT_EQ(manager.ReadInput(exchanged.data(), 0), 0);   // a read left in flight
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), 0), Wait::kNoInputWait);
+}
+
+// The system's HID capabilities of a path that is no HID interface give no lengths: such
+// an interface is refused.
+TEST(InterfaceReportLengths, APathThatIsNoHidInterfaceHasNoLengths) {
+    wchar_t folder[MAX_PATH]{};
+    wchar_t file[MAX_PATH]{};
+    ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameW(folder, L"hrl", 0, file), 0u);
+    std::string utf8;
+    for (const wchar_t* c = file; *c; ++c) utf8 += static_cast<char>(*c);
+    EXPECT_FALSE(ReadSystemReportLengths(utf8.c_str()));
+    DeleteFileW(file);
+    EXPECT_FALSE(ReadSystemReportLengths(utf8.c_str()));
+    EXPECT_FALSE(ReadSystemReportLengths(""));
+    EXPECT_FALSE(ReadSystemReportLengths(nullptr));
 }
 
 TEST_F(HidDeviceManagerTest, SelectionPicksRecordsAndTheDevice) {

@@ -23,6 +23,7 @@
 #include "CCheckButton.h"
 #include "ActsAsWorker.h"
 #include "DataFolder.h"
+#include "DueWrites.h"
 #include "HookTestSupport.h"
 #include "KeyStrokeCtrl.h"
 #include "TestKeyboardDlg.h"
@@ -660,6 +661,54 @@ TEST_F(PerformancePageTest, ARefusedEditShowsTheCheckedKeysStoredValues) {
         const std::string file = std::string("performance_refused_edit_") + std::to_string(&c - cases) + ".png";
         EXPECT_FALSE(SaveWindowPicture(Window(), std::wstring(file.begin(), file.end()).c_str()).Empty());
         CloseMessageBox();
+
+// A preset of the (hidden) preset menu stores its six values together or not at all, and
+// the bottom rapid trigger it turns off reaches the keyboard's settings block as the
+// switch's own edit does.
+TEST_F(PerformancePageTest, APresetStoresItsValuesTogetherAndSendsTheBottomRapidTriggerItTurnsOff) {
+    const auto connected = dlg->Session().ConnectedEntry();
+    ASSERT_TRUE(connected.has_value());
+    const std::string path = WideToUtf8(SettingsDatabase::DatabasePath(GetDataFolder(), connected->name));
+    auto changeFile = [&](const char* sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+    };
+    const wchar_t* const keys[] = {L"perf_continuerapidtrigger_mode", L"perf_bottomrapidtrigger_mode", L"perf_rapidtrigger_mode",
+                                   L"global_key_actuation", L"global_rt1_pos", L"global_rt2_pos"};
+    const wchar_t* const before[] = {L"1", L"1", L"0", L"40", L"7", L"8"};
+    const wchar_t* const competitive[] = {L"0", L"0", L"1", L"10", L"1", L"1"};
+    const auto bottomBitOnKeyboard = [&] { return (keyboard.Memory(simkbd::kSettingsBlockMemory, 56)[16 - 9] & 0x02) != 0; };
+    const struct {
+        const char* name;
+        bool taken;
+    } cases[] = {{"the last value refused", false}, {"taken", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < std::size(keys); ++i) SetConfig(keys[i], before[i]);
+        dlg->QueueTask(kTaskSendDeviceSettings);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && bottomBitOnKeyboard(); }));
+        if (!c.taken) {
+            ASSERT_NO_FATAL_FAILURE(changeFile("CREATE TRIGGER refuse_rt2 BEFORE UPDATE ON t_config_data WHEN NEW.key = "
+                                               "'global_rt2_pos' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        }
+        keyboard.ClearReceived();
+        g_boxes.titles.clear();
+
+        ::SendMessageW(Window(), WM_PERFPAGE_MENU, 0, kPerfPresetCompetitive);
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            EXPECT_EQ(std::wstring(Config(keys[i]).GetString()), c.taken ? competitive[i] : before[i]) << keys[i];
+        }
+        EXPECT_EQ(g_boxes.titles.empty(), c.taken);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+        PumpFor(200);
+        EXPECT_EQ(bottomBitOnKeyboard(), !c.taken);
+        EXPECT_EQ(dlg->Session().Due().Tables() & DueWrites::kDeviceSettings, 0);
+        CloseMessageBox();
+        if (!c.taken) {
+            ASSERT_NO_FATAL_FAILURE(changeFile("DROP TRIGGER refuse_rt2;"));
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "LanguageText.h"
 #include "Manager.h"
+#include "UniqueHandle.h"
 
 namespace {
 class LanguageTextTest : public ::testing::Test {
@@ -69,6 +70,41 @@ TEST_F(LanguageTextTest, ALanguageFileEditedWhileRunningIsReadInItsNewState) {
     }
     g_nLanguageId = 1033;
     EXPECT_EQ(GetLanguageText(L"KB.DIALOG", 1057), L"Firmware Update");
+}
+
+// An edit that keeps the file's length and, within the file system's time granularity,
+// its write time is read in its new state all the same.
+TEST_F(LanguageTextTest, AnEditThatKeepsTheLengthAndWriteTimeIsReadInItsNewState) {
+    const int language = 10000 + static_cast<int>(GetCurrentProcessId() % 20000);
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring file(path);
+    file = file.substr(0, file.find_last_of(L"\\/") + 1) + L"language\\" + std::to_wstring(language) + L".lan";
+    g_nLanguageId = language;
+    const auto writeTime = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        EXPECT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data));
+        return data.ftLastWriteTime;
+    };
+    ASSERT_TRUE(WritePrivateProfileStringW(L"KB.DIALOG", L"7", L"first", file.c_str()));
+    const FILETIME first = writeTime();
+    EXPECT_STREQ(GetLanguageText(L"KB.DIALOG", 7).GetString(), L"first");
+    for (const wchar_t* text : {L"other", L"third"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(WritePrivateProfileStringW(L"KB.DIALOG", L"7", text, file.c_str()));
+        {
+            KernelHandle handle(CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_NE(handle.Get(), nullptr);
+            ASSERT_TRUE(SetFileTime(handle.Get(), nullptr, nullptr, &first));
+        }
+        const FILETIME now = writeTime();
+        ASSERT_EQ(CompareFileTime(&now, &first), 0);
+        EXPECT_STREQ(GetLanguageText(L"KB.DIALOG", 7).GetString(), text);
+        EXPECT_STREQ(GetLanguageText(L"KB.DIALOG", 7).GetString(), text);
+    }
+    EXPECT_TRUE(DeleteFileW(file.c_str()));
+    g_nLanguageId = 1033;
 }
 
 TEST_F(LanguageTextTest, LongValueIsCutTo259Characters) {

@@ -1087,6 +1087,75 @@ TEST_F(ShellWindowTest, ASlowLightModeWriteShowsItsWaitBoxUntilItEnds) {
     keyboard.SetAnswerLatency(0);
 }
 
+namespace {
+// Windows of the library's class named as the program's popups, made and kept by a thread
+// of their own, as another program made with the library shows them.
+class OtherThreadPopups {
+public:
+    OtherThreadPopups(HINSTANCE classModule, std::vector<const wchar_t*> names) {
+        m_thread = std::thread([this, classModule, names] {
+            for (const wchar_t* name : names) {
+                m_windows.push_back(::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"MWindow", name, WS_POPUP, 0, 0,
+                                                      60, 40, nullptr, nullptr, classModule, nullptr));
+            }
+            m_threadId = ::GetCurrentThreadId();
+            MSG msg;
+            while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+            for (HWND window : m_windows) {
+                if (::IsWindow(window)) ::DestroyWindow(window);
+            }
+        });
+        // Its windows may tell this thread's windows about them meanwhile.
+        PumpUntil([this] { return m_threadId != 0; }, 10000);
+    }
+    ~OtherThreadPopups() {
+        ::PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        JoinWhilePumping(m_thread);
+    }
+    OtherThreadPopups(const OtherThreadPopups&) = delete;
+    OtherThreadPopups& operator=(const OtherThreadPopups&) = delete;
+
+    size_t Made() const { return m_windows.size(); }
+    size_t Left() const {
+        size_t left = 0;
+        for (HWND window : m_windows) left += ::IsWindow(window) ? 1 : 0;
+        return left;
+    }
+
+private:
+    std::vector<HWND> m_windows;
+    std::atomic<DWORD> m_threadId{0};
+    std::thread m_thread;
+};
+}  // namespace
+
+// A connection change closes the program's own popups and question boxes: windows of the
+// same names that another program (here another thread) shows are left alone, and so is
+// the device notice, which keeps its texts until the user closes it.
+TEST_F(ShellWindowTest, ClosingThePopupsLeavesOtherProgramsWindowsAndTheNoticeAlone) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(dlg->Shared().Ready());
+    const auto classModule = reinterpret_cast<HINSTANCE>(::GetClassLongPtrW(window, GCLP_HMODULE));
+    OtherThreadPopups others(classModule, {L"MessageBox", L"WaitDlg", L"SettingDlg", L"CustomKeyDlg", L"ComboWnd"});
+    ASSERT_EQ(others.Left(), others.Made());
+    HWND own = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"MWindow", L"KeyTestDlg", WS_POPUP, 0, 0, 60, 40,
+                                 nullptr, nullptr, classModule, nullptr);
+    ASSERT_NE(own, nullptr);
+    std::thread([&] { dlg->DeviceLink().ShowDeviceNotice(GetLanguageText(L"KB.DIALOG", 1778), GetLanguageText(L"KB.DIALOG", 1777)); })
+        .join();
+    ASSERT_TRUE(PumpUntil([] { return ShownNotice() != nullptr; }, 5000));
+    const HWND notice = ShownNotice();
+
+    dlg->Pages().CloseAllPopups();
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(own); }, 3000)) << "the program's own popup stayed";
+    PumpFor(300);
+    EXPECT_EQ(others.Left(), others.Made()) << "another program's window was closed";
+    EXPECT_EQ(ShownNotice(), notice) << "the notice was closed";
+    if (HWND shown = ShownNotice()) ::DestroyWindow(shown);
+    if (::IsWindow(own)) ::DestroyWindow(own);
+}
+
 TEST(WaitDialogTest, EndedBeforeItsWindowIsUpClosesAsSoonAsItIs) {
     OwnerWindow owner;
     struct Case {

@@ -211,9 +211,12 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
         int inputLength, outputLength;
         size_t queued;
         bool bootLoader;
+        bool foreignLayout = false;   // a hidapi.dll whose device object is laid out otherwise
     };
     const Case cases[] = {
         {command, 65, 65, 1, false},
+        {command, 65, 65, 1, false, true},
+        {command, 65, 64, 0, false, true},
         {command, 64, 64, 0, false},    // reports of 64 bytes: not the command interface
         {command, 65, 64, 0, false},
         {L"\\\\?\\hid#vid_feed&pid_5ed0&mi_00#8&2c0f1a7&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}", 65, 65, 0, false},
@@ -223,6 +226,7 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
         keyboard.Reset();
         keyboard.SetReportLengths(simkbd::CommandInterfacePath(), c.inputLength, c.outputLength);
+        keyboard.SetForeignDeviceLayout(c.foreignLayout);
         dlg.Shared().BootLoaderVid() = 0;
         dlg.Shared().BootLoaderPid() = 0;
         SendDeviceChange(DBT_DEVICEARRIVAL, c.path);

@@ -59,7 +59,6 @@ public:
     // The tables under the names the window and the tests use.
     std::vector<DeviceEntry>& DeviceList() { return m_deviceList; }
     std::vector<DeviceEntry>& InterfaceTable() { return m_interfaceTable; }
-    CriticalSection& InterfaceLock() const { return m_interfaceLock; }
     std::atomic<int>& BoxSelection() { return m_boxSelection; }
     // A connect found the keyboard in this run (a task dropped while it is away leaves
     // its change pending).

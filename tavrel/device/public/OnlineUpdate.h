@@ -61,8 +61,6 @@ public:
         CString addressPart;
         CString modelFolder;
     };
-    // Boot-loader (vendor id, product id) -> its firmware model.
-    std::map<std::pair<int, int>, FirmwareModel>& FirmwareModels() { return m_firmwareModels; }
 
 private:
     void SetLatestVersion(CString& version, const CString& value);

@@ -31,7 +31,6 @@ public:
     // The worker thread runs from now on (its own id) / has ended.
     void WorkerStarted(DWORD id) { m_worker = id; }
     void WorkerStopped() { m_worker = 0; }
-    DWORD UiThread() const { return m_ui; }
     // Whether the calling thread may write a value of this writer.
     bool MayWrite(Writer writer) const;
 

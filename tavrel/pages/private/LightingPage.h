@@ -90,9 +90,6 @@ public:
     // typed replaces it; closed (Enter or leaving it), its value is taken whole, clamped
     // to 0-255, and applied when it changed.
     void OnLightRgbEdit(int component, int event);
-    void OnLightRedEdit(int event) { OnLightRgbEdit(0, event); }
-    void OnLightGreenEdit(int event) { OnLightRgbEdit(1, event); }
-    void OnLightBlueEdit(int event) { OnLightRgbEdit(2, event); }
     void OnLightPaletteColor();
     void OnLightPresetColorButton(UINT id);
     void OnLightColorfulCheck(int event);

@@ -49,7 +49,6 @@ public:
         CString salesMail;
         CString serviceMail;
     };
-    const Links& PageLinks() const { return m_links; }
     const SettingsPageControls& Controls() const { return m_controls; }
 
     // The page's controls on its panel (the window's layout 65), and their places.

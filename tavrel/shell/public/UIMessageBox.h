@@ -39,7 +39,6 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     // The title and message of a box that shows, replaced.
     void ChangeTexts(const CString& message, const CString& title);
-    UINT DefaultButton() const { return m_defaultButton; }
 
 private:
     // The box as tall as its message needs, and its controls placed for that height; true

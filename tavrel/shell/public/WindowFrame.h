@@ -22,6 +22,7 @@
 
 class MControl;
 class MDialog;
+struct FrameImageButton;
 
 class WindowFrame : public FrameRequests, public FrameMenus {
 public:
@@ -68,8 +69,6 @@ public:
     bool ShowsWhatTheStartFound() const;
     // The start view's keyboard pictures (skin folder), while none and while one is
     // connected.
-    const CString& HomeDisconnectedPicture() const { return m_homeDisconnectedPicture; }
-    const CString& HomeConnectedPicture() const { return m_homeConnectedPicture; }
 
     // The tray icon: the device link adds it, the window's stop removes it.
     TrayIcon& Tray() { return m_trayIcon; }
@@ -108,6 +107,7 @@ public:
 private:
     template <typename T>
     T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
+    void MakeImageButtons(const FrameImageButton* buttons, size_t count);
     void InitModelBox();
     void InitProfileBox();
     void InitPageTabs();
@@ -123,8 +123,6 @@ private:
     bool m_coveredPicturesLoaded = false;
     // The caption text's colour.
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
-    CString m_homeDisconnectedPicture;
-    CString m_homeConnectedPicture;
     CString m_startViewPicture = kNoKeyboardPicture;   // the start view's picture (kStatusPicture)
     TrayIcon m_trayIcon;
 };
