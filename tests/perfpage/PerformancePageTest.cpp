@@ -661,6 +661,8 @@ TEST_F(PerformancePageTest, ARefusedEditShowsTheCheckedKeysStoredValues) {
         const std::string file = std::string("performance_refused_edit_") + std::to_string(&c - cases) + ".png";
         EXPECT_FALSE(SaveWindowPicture(Window(), std::wstring(file.begin(), file.end()).c_str()).Empty());
         CloseMessageBox();
+    }
+}
 
 // A preset of the (hidden) preset menu stores its six values together or not at all, and
 // the bottom rapid trigger it turns off reaches the keyboard's settings block as the
