@@ -39,6 +39,20 @@ public:
 private:
     WorkerHost& m_host;
 };
+
+bool IsLightModeWrite(int code) { return code == kTaskSendLightMode || code == kTaskShowLightMode; }
+
+// The task that stands in the place of a waiting change task (`waiting`, with its mark's
+// end) once a newer change of the same table (`code`) is folded into it; 0 when the two
+// write different tables. A light-mode write carrying a change of the user's stays one
+// (its failure is told), whichever of the two came first.
+int MergedWrite(int waiting, int code) {
+    if (!(waiting & kTaskEndsUnsentMark)) return 0;
+    const int waitingCode = waiting & ~kTaskEndsUnsentMark;
+    if (waitingCode == code) return waiting;
+    if (!IsLightModeWrite(waitingCode) || !IsLightModeWrite(code)) return 0;
+    return kTaskSendLightMode | kTaskEndsUnsentMark;
+}
 }  // namespace
 
 DeviceWorker::DeviceWorker(DeviceSession& session, SharedDeviceState& shared)
@@ -332,11 +346,11 @@ void DeviceWorker::StoreChangeAndQueue(int code, const std::function<bool()>& st
     // the tables alone, one that stored before it is stored over by the change.
     UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
     if (!store()) return;
-    // Key colours are sent as a whole table read when the task runs: a newer change adds
-    // nothing to one still waiting, which holds its own mark until it has run (on a slow
-    // keyboard each click would otherwise queue a whole write and read-back).
-    if (code == kTaskSendKeyColors) {
-        if (m_tasks.QueueUnlessWaiting(code | kTaskEndsUnsentMark)) mark.Keep();
+    // Key colours and the light mode are sent whole, as stored when the task runs: a newer
+    // change adds nothing to a write still waiting, which holds its own mark until it has
+    // run (on a slow keyboard each click would otherwise queue a whole write of its own).
+    if (code == kTaskSendKeyColors || IsLightModeWrite(code)) {
+        if (m_tasks.QueueUnlessWaiting(code | kTaskEndsUnsentMark, [code](int waiting) { return MergedWrite(waiting, code); })) mark.Keep();
         return;
     }
     m_tasks.Queue(code | kTaskEndsUnsentMark);

@@ -1037,6 +1037,43 @@ TEST_F(LightingPageTest, ClicksOnASlowKeyboardSendOneNewerColourTableAndTheEffec
     for (int code : codes) EXPECT_EQ(SentColor(code), 0x7508FF) << code;
 }
 
+// On a keyboard answering in 300 ms a light-mode write takes about two seconds: effects
+// clicked 0.4 s apart while one is written end in one more write, of the last effect,
+// with that effect's stored values; none of the effects between is written.
+TEST_F(LightingPageTest, EffectsClickedOnASlowKeyboardEndInOneWriteOfTheLast) {
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect
+    ASSERT_TRUE(WorkerIdle());
+    std::vector<int> effects;
+    for (int i = 0; i < Light().effectList->GetLightCount() && effects.size() < 4; ++i) {
+        const int mode = static_cast<int>(Light().effectList->GetItemData(i));
+        if (mode != dlg->Shared().LightMode()) effects.push_back(mode);
+    }
+    ASSERT_EQ(effects.size(), 4u);
+    keyboard.SetAnswerLatency(300);
+    keyboard.ClearReceived();
+    for (size_t i = 0; i < effects.size(); ++i) {
+        if (i > 0) PumpFor(400);
+        ClickListItem(Light().effectList, IndexInList(Light().effectList, effects[i]), 50);
+        ASSERT_EQ(dlg->Shared().LightMode(), effects[i]);
+    }
+    const int last = effects.back();
+    ASSERT_TRUE(PumpUntil([&] { return Setting(17) == last; }, 60000));
+    ASSERT_TRUE(WorkerIdle(60000));
+    keyboard.SetAnswerLatency(0);
+
+    // The first click's write begins at once and carries the effect chosen when it builds
+    // its report; after it, one write.
+    const std::vector<simkbd::ReceivedReport> writes = keyboard.ReceivedCommands(0x06);
+    ASSERT_FALSE(writes.empty());
+    ASSERT_LE(writes.size(), 2u) << "light-mode writes for " << effects.size() << " clicks";
+    const LightRecord light = Light(last);
+    const std::vector<int> expected = {last, std::min(light.brightness, 4), 4 - light.speed, light.direction, light.colorful,
+                                       light.colorindex, light.color_value & 0xFF, light.color_value >> 8 & 0xFF,
+                                       light.color_value >> 16 & 0xFF};
+    EXPECT_EQ(std::vector<int>(writes.back().bytes.begin() + 17, writes.back().bytes.begin() + 26), expected);
+}
+
 TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {
     OpenPage();
     ClickLightTab(3);
