@@ -293,15 +293,9 @@ void DeviceWorker::ShowPages() {
     RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, m_shared.RestoreTab());
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
                    shell_services::GetLanguageText(L"KB.DIALOG", 820));
-    ReadLiveColorsAhead();
-}
-
-void DeviceWorker::ReadLiveColorsAhead() {
-    // The lighting page is drawn unseen before its first visit: its picture takes the
-    // keyboard's colours now, so that the visit shows them at once instead of unlit keys
-    // that change a read later. The reads while the page is shown follow their schedule.
-    if (m_shared.LightFunc() & kNoLiveColorsBit) return;
-    (void)m_session.Lighting().ReadLiveColors();
+    // The keyboard's live colours are not read here: the lighting page reads them when it
+    // is shown (ReadLiveColorsIfDue), its first read due at once, after the writes queued
+    // meanwhile.
 }
 
 void DeviceWorker::ApplyProfileToKeyboard() {
