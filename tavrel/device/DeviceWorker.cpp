@@ -295,7 +295,7 @@ void DeviceWorker::ShowPages() {
                    shell_services::GetLanguageText(L"KB.DIALOG", 820));
     // The keyboard's live colours are not read here: the lighting page reads them when it
     // is shown (ReadLiveColorsIfDue), its first read due at once, after the writes queued
-    // meanwhile.
+    // meanwhile and giving way to those queued while it runs.
 }
 
 void DeviceWorker::ApplyProfileToKeyboard() {
@@ -388,7 +388,12 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
     }
     LightingTraffic& lighting = m_session.Lighting();
     const ULONGLONG now = m_timing.clock();
-    const bool complete = lighting.ReadLiveColors();
+    // A task queued meanwhile (a write the user made) goes first: the read ends before its
+    // next piece, and is made again, due at once, when the task has run (it taught the
+    // schedule nothing).
+    const auto noTaskWaits = [this] { return m_tasks.Count() == 0; };
+    const bool complete = lighting.ReadLiveColors(noTaskWaits);
+    if (!complete && !noTaskWaits()) return 0;
     m_liveColors.Read(now, complete, complete && lighting.LiveColorsChanged());
     // The same step waits for the next read: no step in between wakes to find it not due.
     return untilDue();
