@@ -39,6 +39,20 @@ public:
 private:
     WorkerHost& m_host;
 };
+
+bool IsLightModeWrite(int code) { return code == kTaskSendLightMode || code == kTaskShowLightMode; }
+
+// The task that stands in the place of a waiting change task (`waiting`, with its mark's
+// end) once a newer change of the same table (`code`) is folded into it; 0 when the two
+// write different tables. A light-mode write carrying a change of the user's stays one
+// (its failure is told), whichever of the two came first.
+int MergedWrite(int waiting, int code) {
+    if (!(waiting & kTaskEndsUnsentMark)) return 0;
+    const int waitingCode = waiting & ~kTaskEndsUnsentMark;
+    if (waitingCode == code) return waiting;
+    if (!IsLightModeWrite(waitingCode) || !IsLightModeWrite(code)) return 0;
+    return kTaskSendLightMode | kTaskEndsUnsentMark;
+}
 }  // namespace
 
 DeviceWorker::DeviceWorker(DeviceSession& session, SharedDeviceState& shared)
@@ -279,15 +293,9 @@ void DeviceWorker::ShowPages() {
     RequestControl(WorkerUiRequest::kSelectTab, UiControl::kMainTab, m_shared.RestoreTab());
     RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
                    shell_services::GetLanguageText(L"KB.DIALOG", 820));
-    ReadLiveColorsAhead();
-}
-
-void DeviceWorker::ReadLiveColorsAhead() {
-    // The lighting page is drawn unseen before its first visit: its picture takes the
-    // keyboard's colours now, so that the visit shows them at once instead of unlit keys
-    // that change a read later. The reads while the page is shown follow their schedule.
-    if (m_shared.LightFunc() & kNoLiveColorsBit) return;
-    (void)m_session.Lighting().ReadLiveColors();
+    // The keyboard's live colours are not read here: the lighting page reads them when it
+    // is shown (ReadLiveColorsIfDue), its first read due at once, after the writes queued
+    // meanwhile and giving way to those queued while it runs.
 }
 
 void DeviceWorker::ApplyProfileToKeyboard() {
@@ -332,11 +340,11 @@ void DeviceWorker::StoreChangeAndQueue(int code, const std::function<bool()>& st
     // the tables alone, one that stored before it is stored over by the change.
     UnsentChangeMark mark(m_shared.Unsent(), DeviceSession::TablesOfTask(code));
     if (!store()) return;
-    // Key colours are sent as a whole table read when the task runs: a newer change adds
-    // nothing to one still waiting, which holds its own mark until it has run (on a slow
-    // keyboard each click would otherwise queue a whole write and read-back).
-    if (code == kTaskSendKeyColors) {
-        if (m_tasks.QueueUnlessWaiting(code | kTaskEndsUnsentMark)) mark.Keep();
+    // Key colours and the light mode are sent whole, as stored when the task runs: a newer
+    // change adds nothing to a write still waiting, which holds its own mark until it has
+    // run (on a slow keyboard each click would otherwise queue a whole write of its own).
+    if (code == kTaskSendKeyColors || IsLightModeWrite(code)) {
+        if (m_tasks.QueueUnlessWaiting(code | kTaskEndsUnsentMark, [code](int waiting) { return MergedWrite(waiting, code); })) mark.Keep();
         return;
     }
     m_tasks.Queue(code | kTaskEndsUnsentMark);
@@ -380,7 +388,12 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
     }
     LightingTraffic& lighting = m_session.Lighting();
     const ULONGLONG now = m_timing.clock();
-    const bool complete = lighting.ReadLiveColors();
+    // A task queued meanwhile (a write the user made) goes first: the read ends before its
+    // next piece, and is made again, due at once, when the task has run (it taught the
+    // schedule nothing).
+    const auto noTaskWaits = [this] { return m_tasks.Count() == 0; };
+    const bool complete = lighting.ReadLiveColors(noTaskWaits);
+    if (!complete && !noTaskWaits()) return 0;
     m_liveColors.Read(now, complete, complete && lighting.LiveColorsChanged());
     // The same step waits for the next read: no step in between wakes to find it not due.
     return untilDue();

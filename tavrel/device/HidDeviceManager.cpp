@@ -23,6 +23,8 @@ constexpr int kInfoTries = 5;
 constexpr int kInfoMaxLength = 60;
 constexpr int kInfoTextByte = 8;
 constexpr int kInfoReadMs = 100;
+// The pause between two sends of the information query.
+constexpr int kInfoPauseMs = 1000;
 constexpr uint8_t kInfoCommand = 0x03;
 constexpr int kBlockReadMs = 100;
 
@@ -57,6 +59,16 @@ CString AnsiToString(const char* text, int maxLength) {
     std::wstring out(static_cast<size_t>(wide), L'\0');
     MultiByteToWideChar(CP_ACP, 0, text, length, out.data(), wide);
     return CString(std::move(out));
+}
+
+// The text of an information reply; empty when its length is above 60 bytes.
+CString InfoTextOf(const unsigned char* reply) {
+    const int length = reply[4] | (reply[5] << 8);
+    if (length > kInfoMaxLength) return CString();
+    char text[kInfoMaxLength + 1] = {};
+    const int available = kKeyboardReportSize - kInfoTextByte;
+    memcpy(text, reply + kInfoTextByte, static_cast<size_t>(std::min(length, available)));
+    return AnsiToString(text, kInfoMaxLength);
 }
 
 CString ProductOf(const hid_device_info* info) {
@@ -293,22 +305,30 @@ CString HidDeviceManager::QueryText(HidDeviceHandle* device) {
         buffer[2] = kInfoCommand;  // the covered bytes are zero, so the checksum is 0
         if (Wrote(hid_write(device, buffer, sizeof(buffer)))) {
             Sleep(10);
-            // The reply carries no acknowledgement to test; an acknowledgement of another
-            // command is a late answer to an earlier request.
-            auto notAnotherAnswer = [](const unsigned char* reply) { return reply[0] != kReportAck || reply[1] == kInfoCommand; };
-            if (!ReadAnswer(device, notAnotherAnswer, buffer, sizeof(buffer), kInfoReadMs, kInfoReadMs)) memset(buffer, 0, sizeof(buffer));
-            if (buffer[kInfoTextByte] != 0) {
-                int length = buffer[4] | (buffer[5] << 8);
-                if (length > kInfoMaxLength) return CString();
-                char text[kInfoMaxLength + 1] = {};
-                int available = kKeyboardReportSize - kInfoTextByte;
-                memcpy(text, buffer + kInfoTextByte, static_cast<size_t>(std::min(length, available)));
-                return AnsiToString(text, kInfoMaxLength);
-            }
+            if (ReadInfoReply(device, buffer, kInfoReadMs)) return InfoTextOf(buffer);
         }
-        if (attempt + 1 < kInfoTries) Sleep(1000);
+        if (attempt + 1 == kInfoTries) break;
+        // The pause before the next send: a keyboard slower than the first read answers
+        // in it, and the answer to any earlier send of the query is taken there instead
+        // of sending the query again.
+        if (ReadInfoReply(device, buffer, kInfoPauseMs)) return InfoTextOf(buffer);
     }
     return CString();
+}
+
+bool HidDeviceManager::ReadInfoReply(HidDeviceHandle* device, unsigned char* buffer, int budgetMs) {
+    // The reply carries no acknowledgement to test, and a reply without text is no answer;
+    // an acknowledgement of another command is a late answer to an earlier request.
+    auto isInfoReply = [](const unsigned char* reply) {
+        return (reply[0] != kReportAck || reply[1] == kInfoCommand) && reply[kInfoTextByte] != 0;
+    };
+    const Clock::time_point start = Clock::now();
+    if (ReadAnswer(device, isInfoReply, buffer, kKeyboardReportSize, budgetMs, kInfoReadMs)) return true;
+    // A read the interface refused ends the reading early: the rest of the time still
+    // passes before the next send.
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (spent < budgetMs) Sleep(static_cast<DWORD>(budgetMs - spent));
+    return false;
 }
 
 int HidDeviceManager::MonthFromText(const CString& text) {

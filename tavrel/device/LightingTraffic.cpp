@@ -7,6 +7,7 @@
 //   light fields  request bytes 17 mode, 18 brightness, 19 4 - speed, 20 direction,
 //                 21 colorful, 22 colour index, 23-25 colour value, low byte first
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -48,9 +49,11 @@ int ColorAt(const uint8_t* image, int position) {
 }
 
 // Reads the pieces of a colour image through the 64-byte exchange, stopping at the first
-// piece that is not acknowledged. True when all seven were.
-bool ReadColorPieces(uint8_t command, uint8_t* out) {
+// piece that is not acknowledged, or before a piece when `goOn` says no. True when all
+// seven were.
+bool ReadColorPieces(uint8_t command, uint8_t* out, const std::function<bool()>& goOn = {}) {
     for (int i = 0; i < kColorPieces; ++i) {
+        if (i > 0 && goOn && !goOn()) return false;
         KeyboardReport report;
         report.command = command;
         report.length = static_cast<uint8_t>(i + 1 == kColorPieces ? kColorLastPiece : kKeyboardReportData);
@@ -244,9 +247,9 @@ bool LightingTraffic::SendMusicFrame(const std::vector<LightingKeyColor>& keys) 
     return SendBeginReport() && WriteKeyboardPieces(kWriteMusicFrame, 0, image.data(), kColorPieces, kColorLastPiece) && SendEndReport();
 }
 
-bool LightingTraffic::ReadLiveColors() {
+bool LightingTraffic::ReadLiveColors(const std::function<bool()>& goOn) {
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
-    const bool complete = FramedSequence([&] { return ReadColorPieces(kReadLiveColors, colors.data()); });
+    const bool complete = FramedSequence([&] { return ReadColorPieces(kReadLiveColors, colors.data(), goOn); });
     if (!complete) return false;
     m_liveColorsChanged = colors != m_lastLiveColors;
     m_lastLiveColors.swap(colors);

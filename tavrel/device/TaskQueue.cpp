@@ -1,7 +1,5 @@
 #include "TaskQueue.h"
 
-#include <algorithm>
-
 void TaskQueue::Queue(int code) {
     {
         ScopedLock lock(m_lock);
@@ -10,10 +8,17 @@ void TaskQueue::Queue(int code) {
     Wake();
 }
 
-bool TaskQueue::QueueUnlessWaiting(int code) {
+bool TaskQueue::QueueUnlessWaiting(int code, const std::function<int(int waiting)>& merge) {
     {
         ScopedLock lock(m_lock);
-        if (std::find(m_tasks.begin(), m_tasks.end(), code) != m_tasks.end()) return false;
+        // The waiting task keeps its place: the tasks queued around it keep their order,
+        // and so does the wait dialog's count of the tasks before its own.
+        for (int& waiting : m_tasks) {
+            if (const int merged = merge(waiting); merged != 0) {
+                waiting = merged;
+                return false;
+            }
+        }
         m_tasks.push_back(code);
     }
     Wake();

@@ -669,6 +669,35 @@ TEST_F(HidDeviceManagerTest, QueryTextOfASilentKeyboardTriesFiveTimes) {
     EXPECT_TRUE(manager.QueryText(nullptr).IsEmpty());
 }
 
+// A keyboard that answers the information query after the first read, within the pause
+// before the next send, is asked once: the connect's query and the version's take the
+// answer to the one send.
+TEST_F(HidDeviceManagerTest, ASlowKeyboardIsAskedForItsInformationOnce) {
+    simkbd::Report query{};
+    query[1] = 0x55;
+    query[2] = 0x03;
+    for (int latencyMs : {200, 500, 800}) {
+        SCOPED_TRACE(latencyMs);
+        keyboard.Reset();
+        keyboard.SetInfoText("VRK128,Mar 07 2024,10:00:00");
+        keyboard.SetReleaseNumber(0x105);
+        keyboard.SetAnswerLatency(latencyMs);
+        manager.CloseAll();
+        manager.OpenAllDevices();
+        manager.SetOpen(true);
+        auto queries = keyboard.ReceivedCommands(0x03);
+        ASSERT_EQ(queries.size(), 1u) << "the connect's query";
+        EXPECT_EQ(queries[0].bytes, query);
+        keyboard.ClearReceived();
+        manager.GetDevice();
+        EXPECT_EQ(manager.GetFirmwareVersion(), CString(L"V1.05(2024-03-07)"));
+        queries = keyboard.ReceivedCommands(0x03);
+        ASSERT_EQ(queries.size(), 1u) << "the version's query";
+        EXPECT_EQ(queries[0].bytes, query);
+    }
+    keyboard.Reset();
+}
+
 TEST_F(HidDeviceManagerTest, FirmwareVersionFromReleaseNumberAndDatePart) {
     struct Case {
         const char* text;

@@ -247,9 +247,12 @@ protected:
     // Item `index` of a tile list as it was last drawn (tiles of 80 x h, 10 apart).
     void ClickListItem(MListBoxEx* list, int index, int tileHeight) {
         SavePicture(L"lighting_page_last.png");
+        ClickAt(ListItemPoint(list, index, tileHeight));
+    }
+    static CPoint ListItemPoint(MListBoxEx* list, int index, int tileHeight) {
         const CRect rect = list->GetRect();
         const int perRow = 1 + (rect.Width() - 80 - 1) / 90;
-        ClickAt(CPoint(rect.left + (index % perRow) * 90 + 40, rect.top + (index / perRow) * (tileHeight + 10) + tileHeight / 2));
+        return CPoint(rect.left + (index % perRow) * 90 + 40, rect.top + (index / perRow) * (tileHeight + 10) + tileHeight / 2);
     }
     // A tab of the strip as it was last drawn (the strip places its tabs when it draws).
     void ClickLightTab(int tab) {
@@ -1043,6 +1046,44 @@ TEST_F(LightingPageTest, ClicksOnASlowKeyboardSendOneNewerColourTableAndTheEffec
     for (int code : codes) EXPECT_EQ(SentColor(code), 0x7508FF) << code;
 }
 
+// On a keyboard answering in 300 ms a light-mode write takes about two seconds: effects
+// clicked 0.4 s apart while one is written end in one more write, of the last effect,
+// with that effect's stored values; none of the effects between is written.
+TEST_F(LightingPageTest, EffectsClickedOnASlowKeyboardEndInOneWriteOfTheLast) {
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));   // entering the page sends the selected effect
+    ASSERT_TRUE(WorkerIdle());
+    std::vector<int> effects;
+    for (int i = 0; i < Light().effectList->GetLightCount() && effects.size() < 4; ++i) {
+        const int mode = static_cast<int>(Light().effectList->GetItemData(i));
+        if (mode != dlg->Shared().LightMode()) effects.push_back(mode);
+    }
+    ASSERT_EQ(effects.size(), 4u);
+    ASSERT_TRUE(SavePicture(L"lighting_page_last.png"));   // the tiles placed
+    keyboard.SetAnswerLatency(300);
+    keyboard.ClearReceived();
+    for (size_t i = 0; i < effects.size(); ++i) {
+        if (i > 0) PumpFor(400);
+        ClickAt(ListItemPoint(Light().effectList, IndexInList(Light().effectList, effects[i]), 50));
+        ASSERT_EQ(dlg->Shared().LightMode(), effects[i]);
+    }
+    const int last = effects.back();
+    ASSERT_TRUE(PumpUntil([&] { return Setting(17) == last; }, 60000));
+    ASSERT_TRUE(WorkerIdle(60000));
+    keyboard.SetAnswerLatency(0);
+
+    // The first click's write begins at once and carries the effect chosen when it builds
+    // its report; after it, one write.
+    const std::vector<simkbd::ReceivedReport> writes = keyboard.ReceivedCommands(0x06);
+    ASSERT_FALSE(writes.empty());
+    ASSERT_LE(writes.size(), 2u) << "light-mode writes for " << effects.size() << " clicks";
+    const LightRecord light = Light(last);
+    const std::vector<int> expected = {last, std::min(light.brightness, 4), 4 - light.speed, light.direction, light.colorful,
+                                       light.colorindex, light.color_value & 0xFF, light.color_value >> 8 & 0xFF,
+                                       light.color_value >> 16 & 0xFF};
+    EXPECT_EQ(std::vector<int>(writes.back().bytes.begin() + 17, writes.back().bytes.begin() + 26), expected);
+}
+
 TEST_F(LightingPageTest, APresetChosenInThePageMenuReplacesTheKeyColoursAndIsSent) {
     OpenPage();
     ClickLightTab(3);
@@ -1827,6 +1868,55 @@ TEST_F(LightingPageTest, LeavingPerKeyShowsTheKeyboardsColoursReadBeforeIt) {
         const CPoint corner = PointOfKey(kKeyA);
         EXPECT_EQ(PixelAt(CPoint(corner.x + 3, corner.y + 3)), static_cast<DWORD>(kGreen));
     }
+}
+
+// On a keyboard answering in 300 ms a read of the live colours takes about 2.7 s: an
+// effect clicked while one runs is written after the piece under way, the read ended with
+// its end report, and the colours are read again once the effect is written.
+TEST_F(LightingPageTest, AnEffectClickedWhileTheLiveColoursAreReadIsWrittenFirst) {
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));
+    ASSERT_TRUE(WorkerIdle());
+    const int effect = static_cast<int>(Light().effectList->GetItemData(3));
+    ASSERT_NE(effect, dlg->Shared().LightMode());
+    inFront = true;
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDE).empty(); }, 5000));
+    keyboard.SetAnswerLatency(300);
+    keyboard.ClearReceived();
+    // A read's first piece, and the click while the read goes on.
+    const auto firstPieceSent = [&] {
+        for (const auto& r : keyboard.ReceivedCommands(0xDE)) {
+            if (r.bytes[6] == 0 && r.bytes[7] == 0) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(SavePicture(L"lighting_page_last.png"));   // the tiles placed
+    ASSERT_TRUE(PumpUntil(firstPieceSent, 10000));
+    ClickAt(ListItemPoint(Light().effectList, 3, 50));
+    const size_t sentBeforeClick = keyboard.Received().size();
+    ASSERT_TRUE(PumpUntil([&] { return Setting(17) == effect; }, 20000));
+    const auto readAgain = [&] {
+        const auto received = keyboard.Received();
+        const auto write = std::find_if(received.begin(), received.end(), [](const auto& r) { return r.bytes[2] == 0x06; });
+        return std::count_if(write, received.end(), [](const auto& r) { return r.bytes[2] == 0xDE; }) >= 7;
+    };
+    EXPECT_TRUE(PumpUntil(readAgain, 20000)) << "the colours were not read again after the write";
+    keyboard.SetAnswerLatency(0);
+
+    // After the click, up to the write: at most the piece whose send met the click, then
+    // the read's end report and the write's begin report.
+    const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
+    std::vector<uint8_t> commands;
+    for (size_t i = sentBeforeClick; i < received.size() && (commands.empty() || commands.back() != 0x06); ++i) {
+        commands.push_back(received[i].bytes[2]);
+    }
+    ASSERT_FALSE(commands.empty());
+    ASSERT_EQ(commands.back(), 0x06);
+    const auto pieces = std::count(commands.begin(), commands.end(), 0xDE);
+    EXPECT_LE(pieces, 1) << "pieces of the read sent after the click";
+    ASSERT_GE(commands.size(), static_cast<size_t>(pieces) + 3);
+    EXPECT_EQ(commands[static_cast<size_t>(pieces)], 0x02) << "the read ends with its end report";
+    EXPECT_EQ(commands[static_cast<size_t>(pieces) + 1], 0x01) << "the write begins";
 }
 
 // The lighting page in front of a keyboard whose live colours stand still: a few reads a

@@ -697,9 +697,10 @@ TEST_F(MainWindowTest, NoPageIsDrawnAheadInsideAModalBoxsLoop) {
     EXPECT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); })) << "the steps did not go on after the box";
 }
 
-// The lighting page's picture holds the keyboard's colours before its first visit: the
-// visit shows them at once, and the page's first read of them changes nothing.
-TEST_F(MainWindowTest, TheLightingPagesFirstVisitShowsTheKeyboardsColoursAtOnce) {
+// The connect reads no live colours: the lighting page reads them at its first visit, and
+// its picture then shows the keys lit as the keyboard lights them; the reads after that
+// change nothing while the keyboard's colours stay.
+TEST_F(MainWindowTest, TheLightingPagesFirstVisitReadsAndShowsTheKeyboardsColours) {
     constexpr BYTE kLit[3] = {0x20, 0xC0, 0x40};
     {
         std::lock_guard<std::recursive_mutex> lock(keyboard.Mutex());
@@ -709,20 +710,25 @@ TEST_F(MainWindowTest, TheLightingPagesFirstVisitShowsTheKeyboardsColoursAtOnce)
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    PumpFor(300);
+    EXPECT_TRUE(keyboard.ReceivedCommands(0xDE).empty()) << "the connect read the live colours";
     keyboard.ClearReceived();
     ShowTabsAndClickTab(*dlg, window, 4);
     MControl* page = dlg->Frame().Controls().lightingPage;
     ASSERT_TRUE(page->IsVisible());
     const CRect place = page->GetRect();
-    const WindowPicture first = SaveWindowPicture(window, L"lighting_first_visit.png");
-    EXPECT_GT(first.CountColour(place, RGB(kLit[2], kLit[1], kLit[0])), 100u) << "the keys are not lit as the keyboard lights them";
     // A whole read (seven reports) while the page is shown, and what it posted handled.
     ASSERT_TRUE(PumpUntil([&] { return keyboard.ReceivedCommands(0xDE).size() >= 7; }));
+    PumpFor(300);
+    const WindowPicture first = SaveWindowPicture(window, L"lighting_first_visit.png");
+    EXPECT_GT(first.CountColour(place, RGB(kLit[2], kLit[1], kLit[0])), 100u) << "the keys are not lit as the keyboard lights them";
+    const size_t reads = keyboard.ReceivedCommands(0xDE).size();
+    ASSERT_TRUE(PumpUntil([&] { return keyboard.ReceivedCommands(0xDE).size() >= reads + 7; }));
     PumpFor(300);
     const WindowPicture afterRead = SaveWindowPicture(window, L"lighting_first_visit_after_read.png");
     ASSERT_EQ(first.cx, afterRead.cx);
     const size_t differing = DifferingPixels(first, afterRead, place);
-    EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first read changed the picture";
+    EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "a read of the same colours changed the picture";
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesToTheTrayOrEndsTheProgramInOrder) {

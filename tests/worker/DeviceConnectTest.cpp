@@ -4,6 +4,7 @@
 
 #include <dbt.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Ch375Library.h"
@@ -133,6 +134,42 @@ TEST_F(WorkerTest, ConnectSelectsTheStoredEntryAndMarksTheKeyboardReady) {
         EXPECT_TRUE(seen.Called("SetControlTitle", L"status #820"));
         db.Close();
     }
+}
+
+// A keyboard answering in 300 ms is sent the connect's sequence once, as a prompt one is:
+// one information query where the keyboard is opened and one for the firmware version,
+// every piece of the pages' reload once, and no read of the live colours (the lighting
+// page reads those when it is shown).
+TEST_F(WorkerTest, AConnectToASlowKeyboardSendsItsSequenceOnce) {
+    CreateProgramKey(L"101");
+    dlg.DeviceLink().InitDeviceTable();
+    const auto connect = [&](int latencyMs) {
+        keyboard.Reset();
+        keyboard.SetAnswerLatency(latencyMs);
+        dlg.Worker().ForgetFirstConnect();
+        dlg.QueueTask(kTaskFirstConnect);
+        Step();   // the connect, which queues the pages
+        Step();
+        keyboard.SetAnswerLatency(0);
+        EXPECT_EQ(dlg.Shared().Ready(), 1);
+        EXPECT_TRUE(seen.Called("SetControlTitle", L"status #820"));
+        std::vector<simkbd::Report> sent;
+        for (const auto& r : keyboard.Received()) sent.push_back(r.bytes);
+        db.Close();
+        return sent;
+    };
+    // The first connect reads the key table in full; later ones keep what it read.
+    (void)connect(0);
+    const std::vector<simkbd::Report> prompt = connect(0);
+    const std::vector<simkbd::Report> slow = connect(300);
+    simkbd::Report query{};
+    query[1] = 0x55;
+    query[2] = 0x03;
+    EXPECT_EQ(std::count(slow.begin(), slow.end(), query), 2) << "information queries: the open's and the version's";
+    EXPECT_EQ(std::count_if(slow.begin(), slow.end(), [](const simkbd::Report& r) { return r[2] == 0xDE; }), 0) << "live colour reads";
+    EXPECT_GT(slow.size(), 20u);
+    EXPECT_EQ(slow.size(), prompt.size());
+    EXPECT_TRUE(slow == prompt) << "the slow keyboard was sent another sequence";
 }
 
 TEST_F(WorkerTest, WithoutAKeyboardTheHomePageIsShown) {

@@ -119,8 +119,6 @@ private:
     // On the lighting page: the live colours read when they are due; returns how long
     // nothing is due from now on (after a read too), 100 ms at most.
     DWORD ReadLiveColorsIfDue();
-    // One read of the live colours for the lighting page's picture while it is hidden.
-    void ReadLiveColorsAhead();
     // An idle step with nothing to do waits up to this long for a task (not while
     // stopping).
     void WaitForTask(DWORD milliseconds);

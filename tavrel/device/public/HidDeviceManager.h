@@ -203,6 +203,9 @@ private:
     bool ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer, unsigned char* work,
                     int length, int budgetMs, int readMs);
     void HoldInput(const unsigned char* report);
+    // Reads until an information reply with text arrives (true, the reply in `buffer`) or
+    // `budgetMs` has passed.
+    bool ReadInfoReply(HidDeviceHandle* device, unsigned char* buffer, int budgetMs);
     // hidapi's answer to a write or read of the open connection: -1 marks it lost.
     int Checked(int result);
     // The open connection can carry an exchange.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -56,8 +57,9 @@ public:
     // frame is left unfinished).
     [[nodiscard]] bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
     // The keyboard's live key colours, handed to the host; false, with nothing handed,
-    // unless all pieces were acknowledged.
-    bool ReadLiveColors();
+    // unless all pieces were acknowledged. The read ends early (false) when `goOn`, asked
+    // before each piece after the first, says no.
+    bool ReadLiveColors(const std::function<bool()>& goOn = {});
     // Whether the last complete live colour read differed from the one before it (the
     // first read always does).
     bool LiveColorsChanged() const { return m_liveColorsChanged; }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 
 #include "ScopedLock.h"
 #include "UniqueHandle.h"
@@ -20,10 +21,12 @@ class TaskQueue {
 public:
     // Appends a task code.
     void Queue(int code);
-    // Appends a task code unless the same code still waits to be taken (a task that sends
-    // a whole table as stored when it runs carries every change stored before then);
-    // false when it was not appended.
-    bool QueueUnlessWaiting(int code);
+    // Appends a task code unless a task that sends the same table still waits to be taken
+    // (a task that sends a whole table as stored when it runs carries every change stored
+    // before then): `merge` gives, for a waiting code, the code that stands in its place
+    // with this one folded in, or 0 when the two send different tables. False when the
+    // code was folded into a waiting task instead of appended.
+    bool QueueUnlessWaiting(int code, const std::function<int(int waiting)>& merge);
     // Registers the wait dialog shown for the task and queues the task in one step: the
     // dialog goes when this task has run or was dropped, never with a task queued before.
     void QueueWithWaitDialog(int code, WaitDlg* dialog);
