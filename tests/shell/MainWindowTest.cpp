@@ -111,11 +111,11 @@ protected:
         MainWindowFixture::SetUp();
         g_exit = {};
         g_exitingWindow = dlg.get();
-        KeyboardDlg::SetExitFunction(&RecordExit);
+        ProgramEnd::SetExitFunction(&RecordExit);
     }
     void TearDown() override {
         CloseMainWindow();
-        KeyboardDlg::SetExitFunction(nullptr);
+        ProgramEnd::SetExitFunction(nullptr);
         g_exitingWindow = nullptr;
         MainWindowFixture::TearDown();
     }
@@ -289,7 +289,7 @@ bool g_workerAtFirstPaint = true;
 bool g_trayAtFirstPaint = true;
 void NoteFirstPaintAndPages(PaintManager* manager, HDC surface, const BYTE* bits, int cx, int cy, const CRect& area) {
     if (g_creationPaints == 0 && g_paintedWindow) {
-        g_pagesAtFirstPaint = g_paintedWindow->PagesBuilt();
+        g_pagesAtFirstPaint = g_paintedWindow->Start().PagesBuilt();
         g_workerAtFirstPaint = g_paintedWindow->Worker().IsThreadRunning();
         g_trayAtFirstPaint = g_paintedWindow->Frame().Tray().Data().hWnd != nullptr;
     }
@@ -428,7 +428,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     ASSERT_GE(g_creationPaints, 1);
     ASSERT_EQ(g_firstPaint.cx, 1600);
     EXPECT_FALSE(g_pagesAtFirstPaint) << "the pages were built before the first paint";
-    EXPECT_FALSE(dlg->PagesBuilt()) << "the window answers only once every page is built";
+    EXPECT_FALSE(dlg->Start().PagesBuilt()) << "the window answers only once every page is built";
     EXPECT_FALSE(dlg->Worker().IsThreadRunning());
     EXPECT_FALSE(g_workerAtFirstPaint) << "the worker started before the first paint";
     EXPECT_FALSE(g_trayAtFirstPaint) << "the tray icon was added before the first paint";
@@ -461,7 +461,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     }
     ASSERT_TRUE(pressed);
     EXPECT_EQ(dlg->Shared().ShownPage().load(), kPerformancePage);
-    EXPECT_TRUE(dlg->PagesBuilt());
+    EXPECT_TRUE(dlg->Start().PagesBuilt());
     ASSERT_TRUE(dlg->Frame().Controls().performancePage->IsVisible());
     EXPECT_FALSE(dlg->Frame().Controls().performancePage->GetRect().IsRectEmpty());
     const WindowPicture early = SaveWindowPicture(window, L"main_window_early_page_switch.png");
@@ -474,7 +474,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     // Without the page tabs nothing is drawn ahead, and no idle tick waits to: the timer
     // that draws ahead is not running (KillTimer finds none).
     PumpFor(300);
-    EXPECT_FALSE(::KillTimer(window, KeyboardDlg::kDrawAheadTimerId)) << "the draw-ahead ticks go on without the pages";
+    EXPECT_FALSE(::KillTimer(window, StartSequence::kDrawAheadTimerId)) << "the draw-ahead ticks go on without the pages";
     ShowTabsAndClickTab(*dlg, window, 0);
     ShowTabsAndClickTab(*dlg, window, 1);
     const WindowPicture settled = PaintWindowPicture(window);
@@ -512,7 +512,7 @@ BOOL CALLBACK FindOwnedTooltip(HWND hwnd, LPARAM param) {
 TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); }));
     // The tooltip window is made then too, before the first hover of a control with a tip.
     TooltipSearch search{window};
     ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedTooltip, reinterpret_cast<LPARAM>(&search));
@@ -602,7 +602,7 @@ TEST_F(MainWindowTest, TheLightingPagesFirstVisitShowsTheKeyboardsColoursAtOnce)
     }
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); }));
     keyboard.ClearReceived();
     ShowTabsAndClickTab(*dlg, window, 4);
     MControl* page = dlg->Frame().Controls().lightingPage;
