@@ -92,7 +92,7 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
       m_pagesHost(PartWiring::PagesHost(*this)),
       m_profileHost(MakePart<WindowProfileHost>(parts.profiles, PartWiring::ProfileHost(*this))),
       m_start(PartWiring::Start(*this)),
-      m_placement(*this, m_PaintManager),
+      m_placement(*this, m_PaintManager, [this] { m_start.DrawAheadAgain(); }),
       m_boxes(PartWiring::Boxes(*this)),
       m_end(PartWiring::End(*this)) {
     // Before anything runs: the session, the worker and the profile commands answer to

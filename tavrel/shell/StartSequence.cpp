@@ -18,6 +18,7 @@
 #include "PageFactory.h"
 #include "PaintManager.h"
 #include "ScopedLock.h"
+#include "ShellServices.h"
 #include "SharedDeviceState.h"
 #include "UpdateDownload.h"
 #include "WindowDeviceLink.h"
@@ -49,11 +50,12 @@ constexpr PageAhead kPagesAhead[] = {{&FrameControls::keyPage, true},
                                      {&FrameControls::macroPage, false},
                                      {&FrameControls::lightingPage, true}};
 constexpr int kPagesAheadCount = static_cast<int>(std::size(kPagesAhead));
-// The steps of the draw-ahead: the pages, the key page's "Functions" tab, then the
-// tooltip window (the first one loads the common controls, which the first hover of a
-// control with a tip would wait for).
+// The steps of the draw-ahead: the pages, the key page's "Functions" tab, its
+// key-function popup, then the tooltip window (the first one loads the common controls,
+// which the first hover of a control with a tip would wait for).
 constexpr int kFunctionsTabStep = kPagesAheadCount;
-constexpr int kDrawAheadSteps = kPagesAheadCount + 2;
+constexpr int kKeyFunctionPopupStep = kPagesAheadCount + 1;
+constexpr int kDrawAheadSteps = kPagesAheadCount + 3;
 }  // namespace
 
 StartSequence::StartSequence(const Parts& parts)
@@ -173,6 +175,12 @@ void StartSequence::LayoutBuiltPages(CRect client) {
 
 bool StartSequence::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
 
+void StartSequence::DrawAheadAgain() {
+    if (!Window() || m_pagesDrawnAhead == 0) return;
+    m_pagesDrawnAhead = 0;
+    ::SetTimer(Window(), kDrawAheadTimerId, kDrawAheadMs, nullptr);
+}
+
 void StartSequence::OnPageShown() {
     if (Window() && !PagesDrawnAhead()) ::SetTimer(Window(), kDrawAheadTimerId, kDrawAheadMs, nullptr);
 }
@@ -187,6 +195,11 @@ void StartSequence::OnDrawAheadTick() {
         return;
     }
     if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
+    // A modal box or dialog over the window (a message box, the settings dialog, a file
+    // dialog: each disables the window) runs its own loop, which dispatches these ticks
+    // too: a step there would hold up the box's answer to the user. The ticks go on and
+    // the steps wait for the window's own loop.
+    if (shell_services::ModalBoxRunsOver(Window()) || !::IsWindowEnabled(Window())) return;
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
         // The last step: the settings dialog, built hidden for its first open.
         ::KillTimer(Window(), kDrawAheadTimerId);
@@ -203,6 +216,10 @@ void StartSequence::OnDrawAheadTick() {
 }
 
 void StartSequence::DrawAheadAfterPages(int step) {
+    if (step == kKeyFunctionPopupStep) {
+        m_parts.views.keys->DrawKeyFunctionPopupAhead();
+        return;
+    }
     if (step != kFunctionsTabStep) {
         m_parts.paint.PrepareTooltip();
         return;

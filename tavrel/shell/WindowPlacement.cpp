@@ -48,7 +48,10 @@ void WindowPlacement::PlaceInWorkArea(const RECT& workArea) {
     }
     const double before = WindowScale::Factor(window);
     WindowScale::SetFactor(window, scale);
-    if (WindowScale::Factor(window) != before) GiveRoundedCorners();
+    if (WindowScale::Factor(window) != before) {
+        GiveRoundedCorners();
+        if (m_scaleChanged) m_scaleChanged();
+    }
     RECT shown{};
     ::GetWindowRect(window, &shown);
     const int width = shown.right - shown.left, height = shown.bottom - shown.top;

@@ -8,11 +8,13 @@
 //   reaches a page not built yet;
 // - the draw-ahead: once the tabs show the pages, one page not shown a tick
 //   (kDrawAheadTimerId), drawn unseen at the size it is shown, then the key page's
-//   "Functions" tab and the tooltip window; the settings dialog, built hidden and drawn
-//   unseen for its first open, ends it.
+//   "Functions" tab, its key-function popup and the tooltip window; the settings dialog,
+//   built hidden and drawn unseen for its first open, ends it. A change of the window's
+//   scale takes every step again.
 // What input does to it: the user's input may reach any page, so the pages not built yet
 // are built before it is handled; a draw-ahead tick waits while input does, so a click
-// (a page tab as soon as the tabs appear) is never held behind a drawing. The boxes that
+// (a page tab as soon as the tabs appear) is never held behind a drawing, and while a
+// modal box or dialog over the window runs its own loop. The boxes that
 // come while the window still says the keyboard is being loaded wait (StartBoxes).
 #pragma once
 
@@ -77,6 +79,9 @@ public:
     void OnPageShown();
     // A tick of kDrawAheadTimerId.
     void OnDrawAheadTick();
+    // The window's scale changed: the drawings made ahead were sized for the old factor,
+    // so every step is taken again (the ticks start again where the tabs are shown).
+    void DrawAheadAgain();
     // The window goes: the boxes kept are freed unshown.
     void Drop() { m_boxes.Drop(); }
 

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 class MDialog;
 class PaintManager;
@@ -19,8 +21,10 @@ public:
     static constexpr int kWidth = 1600;
     static constexpr int kHeight = 850;
 
-    // The window and its paint manager (which ends a press the system's move loop took).
-    WindowPlacement(MDialog& window, PaintManager& paint) : m_window(window), m_paint(paint) {}
+    // The window, its paint manager (which ends a press the system's move loop took), and
+    // what follows a change of the window's scale.
+    WindowPlacement(MDialog& window, PaintManager& paint, std::function<void()> scaleChanged)
+        : m_window(window), m_paint(paint), m_scaleChanged(std::move(scaleChanged)) {}
     WindowPlacement(const WindowPlacement&) = delete;
     WindowPlacement& operator=(const WindowPlacement&) = delete;
 
@@ -39,5 +43,6 @@ private:
 
     MDialog& m_window;
     PaintManager& m_paint;
+    const std::function<void()> m_scaleChanged;
     std::optional<RECT> m_areaWhenRestored;   // the work area a minimised window goes into
 };
