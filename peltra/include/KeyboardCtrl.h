@@ -221,6 +221,8 @@ public:
     // Every checked key and the current key get the colour, which also becomes frame
     // select's toggle colour; repaints.
     void SetAllSelectColor(DWORD color);
+    // Frame select's toggle colour, the one a click gives a key; no key changes.
+    void SetToggleColor(DWORD color);
     // Stored as opaque ARGB; no mode draws it. No repaint.
     void SetKeyboardColor(DWORD color);
     void EnterCriSec() { m_keyLock.Enter(); }

@@ -767,6 +767,11 @@ void KeyboardCtrl::SetLightModeColor(int mode, DWORD color) {
     if (mode == 0) ResetAllItemsColor(color);
 }
 
+void KeyboardCtrl::SetToggleColor(DWORD color) {
+    ScopedLock lock(m_keyLock);
+    m_toggleColor = color;
+}
+
 void KeyboardCtrl::SetAllSelectColor(DWORD color) {
     {
         ScopedLock lock(m_keyLock);

@@ -67,23 +67,33 @@ int DeviceSession::KeyPosition(int keyCode) const {
     return it == m_keyCodePositions.end() ? -1 : it->second;
 }
 
-void DeviceSession::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record, const std::map<int, int>& macroIds) const {
-    DecodeStoredKeyAction(KeyActionRecord{bytes[0], bytes[1], bytes[2]}, record, [&macroIds](int index) {
-        const auto it = macroIds.find(index);
-        return it == macroIds.end() ? 0 : it->second;
+void DeviceSession::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record, const std::map<int, PlacedMacro>& macros) const {
+    const PlacedMacro* played = nullptr;
+    DecodeStoredKeyAction(KeyActionRecord{bytes[0], bytes[1], bytes[2]}, record, [&](int index) {
+        const auto it = macros.find(index);
+        played = it == macros.end() ? nullptr : &it->second;
+        return played ? played->id : 0;
     });
+    // The macro's own name, as a key bound to it on the key page shows it, not the
+    // keyboard's place number.
+    if (played) record.macro_desc = played->label;
 }
 
 bool DeviceSession::MacrosDue() const { return m_due.IsDue(DueWrites::kMacros) || m_shared.Unsent().Any(DueWrites::kMacros); }
 
-std::map<int, int> DeviceSession::KeyboardMacroIds() {
-    std::map<int, int> ids;
+std::map<int, DeviceSession::PlacedMacro> DeviceSession::KeyboardMacros() {
+    std::map<int, PlacedMacro> macros;
     // A place of the keyboard's macro table holds this computer's macro only where this
     // computer wrote its macros, as stored now, to this keyboard: another computer's
     // macro 1 is not the "M 1" of this one.
-    if (MacrosDue() || !m_macros.KeyboardHoldsMacrosWrittenHere()) return ids;
-    for (const auto& [id, place] : MacroImageWriter::MacrosInImage()) ids[place.first] = id;
-    return ids;
+    if (MacrosDue() || !m_macros.KeyboardHoldsMacrosWrittenHere()) return macros;
+    MacroRows& stored = SettingsDatabase::GetInstance().Macros();
+    for (const auto& [id, place] : MacroImageWriter::MacrosInImage()) {
+        MacroRecord macro;
+        const CString name = stored.GetMacro(id, macro) ? macro.name : CString();
+        macros[place.first] = {id, MacroKeyLabel(name, stored.CountMacroSteps(id))};
+    }
+    return macros;
 }
 
 KeyActionContext DeviceSession::EncoderContext() const {
@@ -188,7 +198,7 @@ void DeviceSession::ReadKeyTable(int entryId) {
         if (db.KeyAssignments().GetKeyMacrosOfLayer(1, kDefaultLayerOneFnLayer, defaults).Empty() &&
             ReadKeyboardPieces(kReadDefaultMap, kLayerBytes, kMapPieces, kMapLastPiece, layer1.data())) {
             std::vector<KeyMacroRecord> rows;
-            const std::map<int, int> macroIds = KeyboardMacroIds();
+            const std::map<int, PlacedMacro> macros = KeyboardMacros();
             for (int p = 0; p < kMapPositions; ++p) {
                 auto code = m_positionKeyCodes.find(p);
                 if (code == m_positionKeyCodes.end() || layer1[p * 3] == 0) continue;
@@ -196,7 +206,7 @@ void DeviceSession::ReadKeyTable(int entryId) {
                 row.profile = 1;
                 row.fn_layer = kDefaultLayerOneFnLayer;
                 row.key_code = code->second;
-                DecodeKeyRecord(&layer1[p * 3], row, macroIds);
+                DecodeKeyRecord(&layer1[p * 3], row, macros);
                 if (row.macro_type > 0) rows.push_back(row);
             }
             // Defaults the database refused are read again at the next connect, which finds
@@ -218,12 +228,15 @@ bool DeviceSession::EnsureKeyPositions(int entryId) {
 }
 
 namespace {
+constexpr int kPlaysMacro = 3;   // macro_type of a key that plays a macro
+
 // A row read back from the keyboard that says the same as the stored one: same type and
-// values. Its label stays as it is (a key left to the keyboard's default keeps the
+// values, and for a key that plays a macro the macro's label (which the keyboard does not
+// hold). Other labels stay as they are (a key left to the keyboard's default keeps the
 // caption the program gave it).
 bool SameAssignment(const KeyMacroRecord& a, const KeyMacroRecord& b) {
     return a.macro_type == b.macro_type && a.macro_value == b.macro_value && a.macro_value2 == b.macro_value2 &&
-           a.macro_value3 == b.macro_value3;
+           a.macro_value3 == b.macro_value3 && (a.macro_type != kPlaysMacro || a.macro_desc == b.macro_desc);
 }
 }  // namespace
 
@@ -234,7 +247,7 @@ void DeviceSession::ReadKeyMap() {
     if (profile <= 0 || m_due.IsDue(DueWrites::kKeyMaps) || m_shared.Unsent().Any(DueWrites::kKeyMaps)) return;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
-    const std::map<int, int> macroIds = KeyboardMacroIds();
+    const std::map<int, PlacedMacro> macros = KeyboardMacros();
     // Macros of this computer not yet written go to the keyboard before its keys are used:
     // a macro record then says nothing of what either holds.
     const bool macrosDue = MacrosDue();
@@ -258,12 +271,12 @@ void DeviceSession::ReadKeyMap() {
             const uint8_t* record = &map[p * 3];
             if (record[0] >= kActionDks && record[0] <= kActionOks) {
                 notTaken.advancedKeys.push_back(KeyNameOnLayer(code->second, layer));
-            } else if (record[0] == kActionMacro && !macrosDue && macroIds.count(record[1]) == 0) {
+            } else if (record[0] == kActionMacro && !macrosDue && macros.count(record[1]) == 0) {
                 notTaken.macroKeys.push_back(KeyNameOnLayer(code->second, layer));
             }
             if (!hasRow) continue;
             const KeyMacroRecord stored = row;
-            DecodeKeyRecord(record, row, macroIds);
+            DecodeKeyRecord(record, row, macros);
             if (row.macro_type > 0 && !SameAssignment(row, stored)) changed.push_back(row);
         }
     }

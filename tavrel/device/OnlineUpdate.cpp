@@ -78,6 +78,12 @@ void OnlineUpdate::CheckSoftwareVersion() {
 
 void OnlineUpdate::CheckFirmwareVersion() {
     SetLatestVersion(m_latestFirmwareVersion, CString());
+    // Without a keyboard there is no model to ask for and no version to compare: the
+    // user is told that, not that no server answered.
+    if (!m_shared.Connected()) {
+        m_host->FirmwareCheckWithoutKeyboard();
+        return;
+    }
     HttpTransfer transfer;
     unsigned release = static_cast<unsigned>(HidDeviceManager::GetInstance().GetReleaseNumber());
     UpdateCheckResult result = CheckFirmwareUpdate(transfer, m_software.firmwareUrl, m_layoutFolder, release);

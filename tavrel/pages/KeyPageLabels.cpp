@@ -5,6 +5,7 @@
 // layer (and waits), reads the rows, and posts the labels to the UI thread.
 #include "KeyPage.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "AdvancedKeyType.h"
@@ -26,13 +27,20 @@ void KeyPage::Refresh() {
         profile = m_host.SelectedKeyProfile();
         layer = m_shared.CurrentLayer();
     });
+    const std::uint64_t generation = SettingsDatabase::GetInstance().KeyAssignmentGeneration();
     std::shared_ptr<const KeyAssignmentLabels> labels = ReadKeyLabels(profile, layer);
     // The worker reads nothing back: posted. A refill of the pictures by a later layout
     // load comes with its own refresh, which runs after this one. Rows read for a profile
     // or layer that is no longer shown are dropped: the change of profile or layer made
-    // meanwhile has its own refresh, and these labels would cover its labels.
-    m_host.PostToUiThread([this, labels, profile, layer] {
+    // meanwhile has its own refresh, and these labels would cover its labels. Rows some
+    // store of key assignments may have changed since they were read (an assignment the
+    // user made meanwhile, whose own labels are already shown) are read again here.
+    m_host.PostToUiThread([this, labels, profile, layer, generation] {
         if (m_host.SelectedKeyProfile() != profile || m_shared.CurrentLayer() != layer) return;
+        if (SettingsDatabase::GetInstance().KeyAssignmentGeneration() != generation) {
+            ShowKeyLabels(*ReadKeyLabels(profile, layer));
+            return;
+        }
         ShowKeyLabels(*labels);
     });
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppMessage.h"
+#include "ChangeNotStored.h"
 #include "LightPresetFile.h"
 #include "LightingPageHost.h"
 #include "MDialog.h"
@@ -62,5 +63,6 @@ void LightPresets::Apply(int item) {
         m_page.ApplyLightMode(kSendLightMode);
         return !m_page.PerKeyModeApplied();
     });
-    if (!stored) ShowPresetsFileBad(m_window.GetSafeHwnd());
+    // The presets were read whole: a refusal is the settings file's, as for any change.
+    if (!stored) shell_services::TellChangeNotStored(m_window.GetSafeHwnd());
 }

@@ -163,7 +163,9 @@ void LightingPage::RefreshLightingPage() {
         if (profile <= 0) return;
         SettingsDatabase& database = SettingsDatabase::GetInstance();
         const StoredLighting stored = ReadStoredLighting(database, profile);
-        SelectItemWithData(c.effectList, stored.activeMode);
+        // The tab and the lists follow the profile's active mode, as at the page's entry:
+        // a tab left from another profile would offer what the keyboard does not show.
+        ShowActiveModeInLists(stored.activeMode);
         if (c.lightSwitch) c.lightSwitch->SetCheck(stored.on ? 1 : 0);
         m_lightMode = stored.CurrentMode();
         ShowLightModeSettingsNow();
@@ -403,12 +405,15 @@ void LightingPage::ShowColorInEdits(int color) {
         // edited, which stays open.
         if (MEdit* edit = m_controls.edits[i]) edit->SetControlTitle(Number((color >> (8 * i)) & 0xFF));
     }
-    ShowColorOnWheel(color);
+    ShowChosenColor(color);
 }
 
-void LightingPage::ShowColorOnWheel(int color) {
+void LightingPage::ShowChosenColor(int color) {
     // A colour picked on the wheel keeps its ring where it was picked (the wheel knows).
     if (CirclePalette* wheel = m_controls.wheel) wheel->SetSelectColor(static_cast<COLORREF>(color));
+    // A key clicked for per-key colours takes the colour the edits show, from the first
+    // click after a start on.
+    if (m_controls.picture) m_controls.picture->SetToggleColor(static_cast<DWORD>(color));
 }
 
 void LightingPage::ResetColorEdits() { ShowColorInEdits(kRed); }
@@ -477,7 +482,7 @@ void LightingPage::TakeChosenColor(int color, bool typedInEdits) {
         }
         // Typed colours are already in the edits.
         if (!typedInEdits) ShowColorInEdits(color);
-        else ShowColorOnWheel(color);
+        else ShowChosenColor(color);
         ApplyLightColor(color);
         // Per-key colours send no light fields of their own: the cleared row goes by
         // itself; other modes sent it with the colour.

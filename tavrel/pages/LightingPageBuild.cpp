@@ -237,7 +237,8 @@ void BuildColorControls(const ControlMaker& make, LightingControls& c) {
         auto* edit = dynamic_cast<MEdit*>(make.Make(L"MEdit", kIdLightRedEdit + i, TRUE));
         if (edit) {
             edit->SetImage(L"img_edit.png", 4);
-            edit->SetNumberOnly(TRUE);
+            // Not digits only: a minus sign is taken, and "-5" reads as 0 when the edit
+            // closes (its value is the text read as a number, clamped to 0-255).
             edit->SetLimitText(kColorDigits);
             edit->SetFont(kListFont, 14, Gdiplus::FontStyleRegular);
             // Dark digits on the light field, closed and open alike.

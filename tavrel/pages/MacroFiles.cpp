@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ChangeNotStored.h"
 #include "FileDialog.h"
 #include "LanguageText.h"
 #include "MDialog.h"
@@ -73,19 +74,21 @@ LRESULT MacroFiles::Import() {
         shell_services::ShowMessageBox(Window(), message, Text(kImportTitleText), 0);
         return 1;
     }
-    int macroId = 0;
-    if (status == MacroFileStatus::kRead) {
-        SettingsDatabase& database = SettingsDatabase::GetInstance();
-        const bool stored = database.RunInOneTransaction([&] {
-            macroId = database.Macros().InsertMacro(content.macro);
-            if (macroId <= 0) return false;
-            for (MacroStepRecord& step : content.steps) step.macro_id = macroId;
-            return content.steps.empty() || database.Macros().InsertMacroSteps(content.steps);
-        });
-        if (!stored) macroId = 0;
-    }
-    if (macroId <= 0) {
+    if (status != MacroFileStatus::kRead) {
         ShowFileMessage(Window(), kImportTitleText, kMacroFileRefusedText);
+        return 1;
+    }
+    SettingsDatabase& database = SettingsDatabase::GetInstance();
+    int macroId = 0;
+    const bool stored = database.RunInOneTransaction([&] {
+        macroId = database.Macros().InsertMacro(content.macro);
+        if (macroId <= 0) return false;
+        for (MacroStepRecord& step : content.steps) step.macro_id = macroId;
+        return content.steps.empty() || database.Macros().InsertMacroSteps(content.steps);
+    });
+    if (!stored) {
+        // The file was read whole: the settings file refused it, as it refuses any change.
+        shell_services::TellChangeNotStored(Window());
         return 1;
     }
     // The keyboard gets the macro with the next macro send; the selection stays.

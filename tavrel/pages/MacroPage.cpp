@@ -46,6 +46,7 @@ constexpr int kRenameMacroText = 343;
 constexpr int kDeleteQuestionText = 1830;
 constexpr int kDeleteTitleText = 1831;
 constexpr int kDeletedMacroKeysText = 1850;
+constexpr int kMacroSavedText = 1872;
 constexpr UINT kEditHiddenCode = 29;   // the macro list's rename editor closed with a new name
 constexpr int kStepTypeMacroKey = 3;   // a key assignment that plays a macro
 constexpr UINT kDrawTextCentre = 1;
@@ -453,7 +454,7 @@ LRESULT MacroPage::OnMessage(UINT ctrlId, UINT code, LPARAM lParam) {
     case kIdStepDownButton: return MoveMacroStepDown();
     case kIdStepDeleteButton: return DeleteMacroStep();
     case kIdStepClearButton: return ClearMacroSteps();
-    case kIdSaveMacroButton: return SaveMacroSteps();
+    case kIdSaveMacroButton: return OnSaveClicked();
     case kIdMacroProfileMenuButton: return ShowMacroProfileMenu();
     case kIdMacroImportProfileButton: return m_host.ImportProfileFile();
     case kIdMacroExportProfileButton: return m_host.ExportProfileFile();
@@ -511,7 +512,12 @@ void MacroPage::LoadMacroListNow() {
             }
             return true;
         });
-        if (!made || !db.Macros().GetAllMacros(macros).AnyRows()) return;
+        // Macros the file refused leave the list empty, as stored, and the user is told.
+        if (!made) {
+            TellNotStored();
+            return;
+        }
+        if (!db.Macros().GetAllMacros(macros).AnyRows()) return;
     }
     for (const auto& macro : macros) macro_list::Add(m_controls, macro->name, macro->macro_id);
     macro_list::Select(m_controls, 0);
@@ -558,6 +564,7 @@ int MacroPage::SelectedMacroId() {
 void MacroPage::AddMacroListRow(const CString& name, int macroId) { macro_list::Add(m_controls, name, macroId); }
 
 void MacroPage::LoadMacroSteps(int macroId) {
+    ShowUsualMacroHint();
     if (m_controls.m_pStepList) m_controls.m_pStepList->DeleteAllItems();
     if (m_controls.m_pInsertPlaceBox) m_controls.m_pInsertPlaceBox->SetCurSel(0);
     CheckOne({m_controls.m_pInsertKeyRadio, m_controls.m_pInsertMouseRadio, m_controls.m_pInsertDelayRadio}, m_controls.m_pInsertKeyRadio);
@@ -601,9 +608,9 @@ void MacroPage::LoadMacroSteps(int macroId) {
 
 // --- storing ---
 
-void MacroPage::SaveMacroSettings(const std::function<bool()>& storeSteps) {
+bool MacroPage::SaveMacroSettings(const std::function<bool()>& storeSteps) {
     const int macroId = SelectedMacroId();
-    if (macroId <= 0) return;
+    if (macroId <= 0) return false;
     int playTimes = EditNumber(m_controls.m_pPlayTimesEdit);
     if (playTimes < 1 || playTimes > kMaxPlayTimes) {
         playTimes = std::clamp(playTimes, 1, kMaxPlayTimes);
@@ -614,10 +621,10 @@ void MacroPage::SaveMacroSettings(const std::function<bool()>& storeSteps) {
     if (delayType == 3) SetEditNumber(m_controls.m_pFixedDelayEdit, delayTime);   // the pause as stored
     m_nRecordDelayType = delayType;
     m_nRecordDelayTime = delayTime;
-    StoreMacroSettings(macroId, playTimes, delayType, delayTime, storeSteps);
+    return StoreMacroSettings(macroId, playTimes, delayType, delayTime, storeSteps);
 }
 
-void MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<bool()>& storeSteps) {
+bool MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<bool()>& storeSteps) {
     auto& db = SettingsDatabase::GetInstance();
     bool updated = false;
     bool playTimesChanged = false;
@@ -641,6 +648,7 @@ void MacroPage::StoreMacroSettings(int macroId, int playTimes, int delayType, in
         // The keys that play the macro carry its play times in their key-map records:
         // those go again with the macros.
         [&] { return updated && playTimesChanged && KeysPlayMacro(macroId); });
+    return updated;
 }
 
 std::vector<KeyMacroRecord> MacroPage::KeysPlayingMacro(int macroId) {
@@ -685,9 +693,25 @@ bool MacroPage::KeysPlayMacro(int macroId) {
 
 LRESULT MacroPage::SaveMacroSteps() {
     // Stopping a recording stores its rows, which are the list's rows.
-    if (m_controls.m_pStopRecordButton && m_controls.m_pStopRecordButton->IsVisible()) return StopMacroRecording();
+    if (RecordingRuns()) return StopMacroRecording();
+    if (SelectedMacroId() < 1) return 0;
+    (void)StoreListedSteps();
+    return 1;
+}
+
+LRESULT MacroPage::OnSaveClicked() {
+    if (RecordingRuns()) return StopMacroRecording();
+    // What Save kept: the steps with the delays they show, and the delay option, which
+    // the next recording uses.
+    if (StoreListedSteps()) ShowMacroNote(kMacroSavedText);
+    return 1;
+}
+
+bool MacroPage::RecordingRuns() const { return m_controls.m_pStopRecordButton && m_controls.m_pStopRecordButton->IsVisible(); }
+
+bool MacroPage::StoreListedSteps() {
     const int macroId = SelectedMacroId();
-    if (macroId < 1) return 0;
+    if (macroId < 1) return false;
     auto& db = SettingsDatabase::GetInstance();
     std::vector<MacroStepRecord> steps;
     if (m_controls.m_pStepList) {
@@ -703,9 +727,10 @@ LRESULT MacroPage::SaveMacroSteps() {
         }
     }
     // An emptied macro goes to the keyboard too: it would keep playing the steps it had.
-    SaveMacroSettings([&] { return db.Macros().DeleteMacroSteps(macroId) && (steps.empty() || db.Macros().InsertMacroSteps(steps)); });
+    const bool stored =
+        SaveMacroSettings([&] { return db.Macros().DeleteMacroSteps(macroId) && (steps.empty() || db.Macros().InsertMacroSteps(steps)); });
     RefreshMacroKeyLabels();
-    return 1;
+    return stored;
 }
 
 void MacroPage::RefreshMacroKeyLabels() {

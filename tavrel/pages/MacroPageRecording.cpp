@@ -57,6 +57,7 @@ LRESULT MacroPage::StartMacroRecording() {
         return 0;
     }
     if (m_nStepLimit < kWarnedBelow) ShowMessage(Window(), kRecordingTitleText, kLimitWarningText);
+    ShowUsualMacroHint();   // a note on the delay option is done with: it applies now
     m_nRecordDelayType = DelayTypeOfRadios(m_controls);
     m_nRecordDelayTime = m_nRecordDelayType == 3 ? FixedDelayOfEdit(m_controls) : kDefaultFixedDelay;
     if (m_controls.m_pStartRecordButton) m_controls.m_pStartRecordButton->SetVisible(FALSE);

@@ -31,6 +31,7 @@ constexpr int kInsertTitleText = 301;
 constexpr int kNoMacroSelectedText = 340;
 constexpr int kDelayStepText = 306;
 constexpr int kDelayOptionText = 1851;
+constexpr int kMacroHintText = 342;
 
 void ShowOnly(MControl* shown, std::initializer_list<MControl*> hidden) {
     for (MControl* control : hidden) {
@@ -43,6 +44,19 @@ void ShowOnly(MControl* shown, std::initializer_list<MControl*> hidden) {
 using namespace macro_page;
 
 void MacroPage::RemindToSave() { m_host.ShowFadingMessage(kReminderText); }
+
+void MacroPage::ShowMacroNote(int textId) {
+    // The window's notice draws the eye and fades; the hint under the buttons keeps the
+    // text readable until a recording starts or another macro is shown.
+    m_host.ShowFadingMessage(textId);
+    ShowMacroHint(textId);
+}
+
+void MacroPage::ShowMacroHint(int textId) {
+    if (m_controls.m_pMacroHint) m_controls.m_pMacroHint->SetTitle(GetLanguageText(L"KB.DIALOG", textId));
+}
+
+void MacroPage::ShowUsualMacroHint() { ShowMacroHint(kMacroHintText); }
 
 LRESULT MacroPage::ShowMacroKeyInput() {
     if (m_controls.m_pKeyCaptureEdit) m_controls.m_pKeyCaptureEdit->SetControlTitle(L"");
@@ -134,7 +148,7 @@ LRESULT MacroPage::InsertMacroStep() {
 LRESULT MacroPage::OnDelayOptionChosen() {
     // The option decides how the next recording fills the steps' delays; the steps
     // already recorded keep theirs, and the user is told so.
-    m_host.ShowFadingMessage(kDelayOptionText);
+    ShowMacroNote(kDelayOptionText);
     return 1;
 }
 

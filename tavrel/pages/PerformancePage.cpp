@@ -344,6 +344,13 @@ void PerformancePage::Load(const ProfileSnapshot& stored) {
     ShowAllKeys();
 }
 
+void PerformancePage::ShowStored(const ProfileSnapshot& stored) {
+    Load(stored);
+    // With keys checked the gauge and the switches stand for them, as a click on a key
+    // shows them: the page's own values would be another key's.
+    ShowKeyPerformance();
+}
+
 void PerformancePage::ShowStoredControls(const ProfileSnapshot& stored) {
     if (m_controls.separate) m_controls.separate->SetCheck(ConfigValue(stored, L"perf_sensitivity_mode") != 1);
     if (ConfigValue(stored, L"perf_rapidtrigger_mode") == 1) {
@@ -517,7 +524,9 @@ bool PerformancePage::NotStored() {
     if (m_showingStored) return false;
     m_showingStored = true;
     shell_services::TellChangeNotStored(Window());
-    Load();
+    ProfileSnapshot stored;
+    const int profile = SelectedProfile();
+    if (profile > 0 && SettingsDatabase::GetInstance().ReadProfile(profile, stored)) ShowStored(stored);
     m_showingStored = false;
     return false;
 }

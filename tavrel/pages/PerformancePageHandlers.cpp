@@ -53,7 +53,7 @@ bool PerformancePage::EditRefused() {
     ProfileSnapshot stored;
     if (profile > 0 && SettingsDatabase::GetInstance().ReadProfile(profile, stored)) {
         m_puttingBack = true;
-        ShowStoredControls(stored);
+        ShowStored(stored);
         m_puttingBack = false;
     }
     return true;

@@ -299,7 +299,9 @@ void SettingsPage::ShowDeviceSettings(const std::array<int, 4>& settings) {
     if (!m_panel) return;
     static constexpr UINT kLists[] = {kTickRateList, kDebounceList, kReportRateList, kTachyonList};
     for (size_t i = 0; i < settings.size(); ++i) {
-        if (auto* list = dynamic_cast<MComboBox2*>(m_panel->GetControl(kLists[i]))) list->SelectData(settings[i]);
+        // A value no entry has (one that could not be read) selects none.
+        auto* list = dynamic_cast<MComboBox2*>(m_panel->GetControl(kLists[i]));
+        if (list && !list->SelectData(settings[i])) list->SetCurSel(-1);
     }
 }
 

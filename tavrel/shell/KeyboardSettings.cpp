@@ -113,6 +113,22 @@ LRESULT KeyboardSettings::SetDebounceLevel(int value) { return StoreDeviceSettin
 LRESULT KeyboardSettings::SetReportRate(int value) { return StoreDeviceSetting(2, value); }
 LRESULT KeyboardSettings::SetTachyonMode(int value) { return StoreDeviceSetting(3, value); }
 
+std::array<int, 4> KeyboardSettings::ReadDeviceSettings() {
+    std::array<int, 4> settings;
+    // Profile 0's rows in one read. Rows that could not be read are no value at all: the
+    // lists show none rather than the entry of 0. A key without a row reads as 0.
+    ProfileSnapshot stored;
+    if (!SettingsDatabase::GetInstance().ReadProfile(0, stored)) {
+        settings.fill(kSettingNotRead);
+        return settings;
+    }
+    for (size_t i = 0; i < settings.size(); ++i) {
+        const CString* value = stored.ConfigValue(kDeviceSettingKeys[i]);
+        settings[i] = value ? _wtoi(*value) : 0;
+    }
+    return settings;
+}
+
 void KeyboardSettings::LoadDeviceSettings() {
     CString version = HidDeviceManager::GetInstance().GetFirmwareVersion();
     if (version.IsEmpty()) version = L"0.0";
@@ -121,13 +137,7 @@ void KeyboardSettings::LoadDeviceSettings() {
     // values are read there too, where the settings are stored: values read before a
     // change the user made meanwhile would show the old setting over it.
     m_parts.thread.PostToUiThread([this, version] {
-        SettingsDatabase& database = SettingsDatabase::GetInstance();
-        std::array<int, 4> settings{};
-        for (int i = 0; i < 4; ++i) {
-            CString value;
-            if (!database.Profiles().GetConfigValue(0, kDeviceSettingKeys[i], value)) value.Empty();
-            settings[i] = _wtoi(value);
-        }
+        const std::array<int, 4> settings = ReadDeviceSettings();
         m_deviceSettings = settings;
         m_firmwareVersion = version;
         if (SettingsView* page = m_parts.settingsPage()) {

@@ -306,15 +306,18 @@ LRESULT ProfileCommands::ImportFile() {
     if (path.IsEmpty() || GetFileAttributesW(path.GetString()) == INVALID_FILE_ATTRIBUTES) return 1;
     ProfileFileContent content;
     std::wstring failure;
-    int profile = 0;
-    if (ReadProfileFile(path, content, failure))
-        profile = StoreImportedProfile(SettingsDatabase::GetInstance(), content,
-                                       [this](const CString& name) { return CreateWithDefaults(name); });
-    if (profile <= 0) {
+    if (!ReadProfileFile(path, content, failure)) {
         // The message names the item of the file that was refused.
         CString message = shell_services::GetLanguageText(L"KB.DIALOG", kProfileFileRefusedText);
         if (!failure.empty()) message += L" (" + CString(failure.c_str()) + L")";
         shell_services::ShowMessageBox(Owner(), message, shell_services::GetLanguageText(L"KB.DIALOG", kImportTitleText), 0);
+        return 1;
+    }
+    const int profile = StoreImportedProfile(SettingsDatabase::GetInstance(), content,
+                                             [this](const CString& name) { return CreateWithDefaults(name); });
+    if (profile <= 0) {
+        // The file was read whole: the settings file refused it, as it refuses any change.
+        shell_services::TellChangeNotStored(Owner());
         return 1;
     }
     ShowImported(content.name, profile);

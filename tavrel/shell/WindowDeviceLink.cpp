@@ -37,6 +37,7 @@ constexpr UINT kTrayIconId = 109;
 constexpr UINT kTrayCallbackMessage = WM_USER + 666;   // 1690
 constexpr WORD kWindowIconResource = 107;
 constexpr int kNoUpdateServerText = 1793;
+constexpr int kConnectKeyboardText = 820;
 }  // namespace
 
 // --- start-up ---
@@ -173,7 +174,7 @@ void WindowDeviceLink::KeyboardDisconnected() {
     m_parts.requests.RequestSimple(WorkerUiRequest::kCloseAdvancedKeyEditor);
     m_parts.requests.RequestControl(WorkerUiRequest::kSetImage, UiControl::kStatusPicture, 1, WindowFrame::kNoKeyboardPicture);
     m_parts.requests.RequestControl(WorkerUiRequest::kSetTitle, UiControl::kStatusText, 0,
-                                    shell_services::GetLanguageText(L"KB.DIALOG", 820));
+                                    shell_services::GetLanguageText(L"KB.DIALOG", kConnectKeyboardText));
 }
 
 void WindowDeviceLink::KeyboardInterfaceArrived() { m_parts.tasks.QueueTask(kTaskDeviceArrived); }
@@ -191,7 +192,14 @@ void WindowDeviceLink::FirmwareVersionChecked(const CString& pageText, bool newe
 }
 
 void WindowDeviceLink::VersionCheckUnanswered(bool software) {
-    const CString text = shell_services::GetLanguageText(L"KB.DIALOG", kNoUpdateServerText);
+    ShowCheckOutcome(software, shell_services::GetLanguageText(L"KB.DIALOG", kNoUpdateServerText));
+}
+
+void WindowDeviceLink::FirmwareCheckWithoutKeyboard() {
+    ShowCheckOutcome(false, shell_services::GetLanguageText(L"KB.DIALOG", kConnectKeyboardText));
+}
+
+void WindowDeviceLink::ShowCheckOutcome(bool software, const CString& text) {
     m_parts.requests.RequestControl(WorkerUiRequest::kSetTitle,
                                     software ? UiControl::kSoftwareVersionText : UiControl::kFirmwareVersionText, 0, text);
     m_parts.thread.PostToUiThread([this, software, text] { m_parts.settings.ShowUpdateCheck(software, text); });

@@ -25,6 +25,7 @@ bool SQLiteDB::Open(const char* path, int flags) {
         return false;
     }
     Exec("PRAGMA synchronous = OFF; ", nullptr, nullptr);
+    ConnectionChanged();
     return true;
 }
 
@@ -32,7 +33,18 @@ bool SQLiteDB::Close() {
     if (!m_db) return true;
     if (sqlite3_close(m_db) != SQLITE_OK) return false;
     m_db = nullptr;
+    ConnectionChanged();
     return true;
+}
+
+void SQLiteDB::OnRowChanged(void* connection, int, const char*, const char* table, std::int64_t) {
+    const SQLiteDB& self = *static_cast<const SQLiteDB*>(connection);
+    if (self.m_rowChangeObserver) self.m_rowChangeObserver(table);
+}
+
+void SQLiteDB::ConnectionChanged() {
+    if (m_db) sqlite3_update_hook(m_db, &SQLiteDB::OnRowChanged, this);
+    if (m_rowChangeObserver) m_rowChangeObserver(nullptr);
 }
 
 int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql, int length) {
@@ -74,5 +86,6 @@ bool SQLiteDB::MoveToMemory() {
         return false;
     }
     m_db = memory;
+    ConnectionChanged();
     return true;
 }

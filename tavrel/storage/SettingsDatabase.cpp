@@ -41,6 +41,12 @@ SettingsDatabase& SettingsDatabase::GetInstance() {
 
 SettingsDatabase::SettingsDatabase() {
     m_db.SetWriteObserver([this](int result) { OnWrite(result); });
+    m_db.SetRowChangeObserver([this](const char* table) {
+        // No table: another database, or none.
+        if (!table || std::strcmp(table, "t_key_macro_data") == 0 || std::strcmp(table, "t_magnetic_key_data") == 0 ||
+            std::strcmp(table, "t_key_item_data") == 0)
+            ++m_keyAssignmentGeneration;
+    });
 }
 
 SettingsDatabase::~SettingsDatabase() {

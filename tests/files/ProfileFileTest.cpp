@@ -199,7 +199,8 @@ TEST_F(ProfileFileTest, HostileProfileFilesAreRefusedWhole) {
 }
 
 TEST_F(ProfileFileTest, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
-    // The last section's rows cannot be stored: everything before them is rolled back.
+    // The last section's rows cannot be stored: everything before them is rolled back,
+    // and the user is told what any refused change tells (the file itself is whole).
     ExecOn(DatabaseFile(),
            "CREATE TRIGGER refuse_colours BEFORE INSERT ON t_userlightrgb_data BEGIN SELECT RAISE(ABORT, 'full'); END;");
     const std::string before = Snapshot();
@@ -207,7 +208,7 @@ TEST_F(ProfileFileTest, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
     AnswerDialogWith(WriteFile(L"valid.xml", kValidProfile));
     dlg.ImportProfileFile();
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], L"text 1722");
+    EXPECT_EQ(Messages()[0], L"text 1745");
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(Db().Profiles().GetActiveProfile(), 0);
 }

@@ -194,11 +194,23 @@ protected:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 
-    // The server offers firmware 106 of the built-in keyboard, the user agrees to every
-    // question, and the worker runs.
+    // The simulated keyboard connected, as the worker's connect finds it: it reports
+    // release 0x0105.
+    void ConnectKeyboard() {
+        HidDeviceManager& manager = HidDeviceManager::GetInstance();
+        dlg.DeviceLink().InitDeviceTable();
+        dlg.Session().Connection().Connect();
+        manager.SetSelectedEntryId(kBuiltInEntryId);
+        ASSERT_NE(manager.GetDevice(), nullptr);
+        ASSERT_EQ(manager.GetReleaseNumber(), 0x0105);
+        seen.titles.clear();   // the model's caption the connect shows is no check's
+    }
+    // The server offers firmware 106 of the built-in keyboard, connected, the user agrees
+    // to every question, and the worker runs.
     void OfferFirmware106() {
         server.Serve("/fw/vrk-128-keyboard/version", "106");
         g_questionAnswer = IDOK;
+        ConnectKeyboard();
         StartWorker();
     }
     // The keyboard as it left the factory, running its own firmware.
@@ -319,13 +331,7 @@ TEST_F(UpdateTaskTest, AcceptedSoftwareUpdateDownloadsThePackageAndRefusesAnUnsi
 }
 
 TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndSaysWhenNoServerAnswered) {
-    // The simulated keyboard, connected, reports release 0x0105.
-    HidDeviceManager& manager = HidDeviceManager::GetInstance();
-    dlg.DeviceLink().InitDeviceTable();
-    dlg.Session().Connection().Connect();
-    manager.SetSelectedEntryId(kBuiltInEntryId);
-    ASSERT_NE(manager.GetDevice(), nullptr);
-    ASSERT_EQ(manager.GetReleaseNumber(), 0x0105);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyboard());
 
     struct Case {
         const char* answer;   // nullptr: 404
@@ -361,6 +367,19 @@ TEST_F(UpdateTaskTest, FirmwareCheckComparesWithTheKeyboardsReleaseAndSaysWhenNo
     PumpPending();
     EXPECT_EQ(dlg.Worker().Tasks().Count(), 0u);
     EXPECT_TRUE(seen.shownDialogs.empty());
+}
+
+// Without a keyboard the firmware check asks no server (there is no model to ask for and
+// no version to compare) and says that the keyboard is to be connected, not that no
+// server answered.
+TEST_F(UpdateTaskTest, AFirmwareCheckWithoutAKeyboardAsksForItAndNoServer) {
+    server.Serve("/fw/vrk-128-keyboard/version", "106");
+    StartWorker();
+    ASSERT_FALSE(dlg.Shared().Connected());
+    RunTask(kTaskCheckFirmware);
+    ExpectCheckShown(UiControl::kFirmwareVersionText, L"#820", L"", 0);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(dlg.Session().Updates().LatestFirmwareVersion(), CString());
 }
 
 TEST_F(UpdateTaskTest, AcceptedFirmwareUpdateDownloadsAndFlashesTheKeyboard) {
@@ -628,6 +647,7 @@ TEST_F(UpdateTaskTest, ConfigAddressesThatAreNotHttpAreNotUsedAndTheLogSaysWhy) 
 
     // No check finds anything to offer, and no check, download or flash makes a request.
     g_questionAnswer = IDOK;
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyboard());
     StartWorker();
     int tasks = 0;
     for (int task : {kTaskCheckSoftware, kTaskCheckFirmware, kTaskFlashBootLoader}) {

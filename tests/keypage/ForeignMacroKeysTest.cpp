@@ -5,6 +5,7 @@
 // after a restart too. Each run is the main window started anew on one computer's
 // settings (its registry key and data folder) against the same simulated keyboard,
 // driven through the program's own loop with real clicks.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -211,4 +212,42 @@ TEST_F(ForeignMacroKeysTest, AMacroKeyAnotherComputerWroteIsNamedAndItsStepsStay
     EXPECT_EQ(simkbd::PlayedMacroSteps(KeyboardMacroImage(), 0, 1), played);
     // The key map the notice said a key change replaces: F12 is this computer's F12 again.
     EXPECT_NE(KeyboardRecord(kF12)[0], kPlaysMacro);
+}
+
+// A key that plays one of this computer's macros, read back from the keyboard (set there
+// while the program was not running), is labelled as a bind on the key page labels it:
+// the macro's name and its steps, not the keyboard's place number ("M1").
+TEST_F(ForeignMacroKeysTest, AMacroKeyReadBackFromTheKeyboardShowsTheMacrosName) {
+    constexpr int kKeyJ = 0x0D;
+    const int macro = MacroNamed(L"M 1");
+    ASSERT_TRUE(db.Macros().RenameMacro(macro, L"Greeting"));
+    MacroStepRecord press;
+    press.macro_id = macro, press.type = 2, press.value = 'H', press.delay_time = 30;
+    MacroStepRecord release = press;
+    release.type = 3, release.record_index = 1;
+    ASSERT_TRUE(db.Macros().InsertMacroSteps({press, release}));
+    const CString label = MacroKeyLabel(L"Greeting", 2);
+    Store(kF12, 0, 3, macro, 0, label);
+    dlg->QueueTask(kTaskSendKeyMaps);
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardRecord(kF12)[0] == kPlaysMacro && dlg->Worker().Tasks().Count() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->Dialogs().KeyboardWriting(); }));
+    ASSERT_NE(Row(kKeyJ).macro_type, 3);
+    const std::array<uint8_t, 3> played = KeyboardRecord(kF12);
+
+    // J set on the keyboard to play the same macro, then the program started again.
+    const auto at = static_cast<std::ptrdiff_t>(dlg->Session().KeyCodePositions().at(kKeyJ)) * 3;
+    CloseMainWindow();
+    {
+        std::lock_guard lock(keyboard.Mutex());
+        auto& map = keyboard.Memory(simkbd::kKeyMapMemory, 1024);
+        std::copy(played.begin(), played.end(), map.begin() + at);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartProgramOn(firstComputer));
+    EXPECT_TRUE(Notices().empty());
+    const KeyMacroRecord row = Row(kKeyJ);
+    EXPECT_EQ(row.macro_type, 3);
+    EXPECT_EQ(row.macro_value, macro);
+    EXPECT_EQ(row.macro_desc.str(), label.str());
+    EXPECT_TRUE(PumpUntil([&] { return LabelOf(kKeyJ) == label; })) << LabelOf(kKeyJ).str();
+    EXPECT_FALSE(SaveWindowPicture(window, L"macro_key_read_back_label.png").Empty());
 }

@@ -603,6 +603,55 @@ TEST_F(KeyPickersTest, TheKeysShowTheChosenLayersLabelsWhileTheWorkerRefreshesTh
     EXPECT_TRUE(JoinWhilePumping(worker));
 }
 
+// Assignments made on the key page while the worker refreshes the labels again and again:
+// a refresh that read the rows before an assignment and shows them after it would label
+// the key with the function it had. After each assignment and the messages that follow,
+// the key shows the function stored. Both sides run freely for a few hundred rounds.
+TEST_F(KeyPickersTest, AssignmentsMadeWhileTheWorkerRefreshesTheLabelsKeepTheirLabels) {
+    constexpr int kKey = 20, kRounds = 40;
+    // The window's worker stays idle (a stopped worker's questions to this thread go
+    // unanswered); the test's thread stands in for it.
+    ASSERT_TRUE(WorkerIdle());
+    SelectKey(kKey);
+    ChooseFunctionTab(1);
+    const std::vector<CatalogueEntry> catalogue = FunctionCatalogue();
+    const CatalogueEntry* entries[] = {&EntryNamed(catalogue, L"Vol+"), &EntryNamed(catalogue, L"Vol-")};
+    std::atomic<bool> stop{false};
+    std::atomic<int> refreshes{0};
+    std::thread worker([&] {
+        while (!stop) {
+            dlg->Pages().RefreshKeyAssignmentList();
+            ++refreshes;
+        }
+    });
+    int stale = 0;
+    for (int round = 0; round < kRounds && stale == 0; ++round) {
+        ClickEntry(*entries[round % 2]);
+        // The messages of a few milliseconds, one at a time: the helper's stream of them
+        // never leaves the queue empty for long.
+        const ULONGLONG end = ::GetTickCount64() + 3;
+        while (::GetTickCount64() < end) {
+            MSG msg;
+            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (LabelOf(kKey) != Row(kKey).macro_desc) {
+            ++stale;
+            ADD_FAILURE() << "round " << round << ": the key shows " << LabelOf(kKey).str() << " where " << Row(kKey).macro_desc.str()
+                          << " is stored";
+        }
+    }
+    stop = true;
+    EXPECT_TRUE(JoinWhilePumping(worker));
+    EXPECT_GT(refreshes.load(), kRounds / 10);
+    PumpFor(100);
+    EXPECT_EQ(LabelOf(kKey), Row(kKey).macro_desc);
+}
+
 TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysNowhere) {
     ChooseFunctionTab(1);
     ClickEntry(EntryNamed(FunctionCatalogue(), L"Mute"));   // no key selected: the entry is only chosen

@@ -40,6 +40,7 @@
 #include "MTabCtrl.h"
 #include "MainWindowFixture.h"
 #include "Manager.h"
+#include "ProfileMenu.h"
 #include "ProfileRecord.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
@@ -204,8 +205,12 @@ protected:
     // ProgramLoopScript: the window raised and the pointer brought over the control, the
     // click, then waiting until `done` holds.
     std::vector<ProgramLoopScript::Step> RealClickOn(MControl* control, std::function<bool()> done) {
-        auto screenPoint = [this, control] {
-            POINT at = control->GetRect().CenterPoint();
+        return RealClickAt([control] { return control->GetRect().CenterPoint(); }, std::move(done));
+    }
+    // The same at a point of the window's client area, found when the click is due.
+    std::vector<ProgramLoopScript::Step> RealClickAt(std::function<POINT()> clientPoint, std::function<bool()> done) {
+        auto screenPoint = [this, clientPoint] {
+            POINT at = clientPoint();
             ::ClientToScreen(window, &at);
             return at;
         };
@@ -482,8 +487,8 @@ bool IsDark(DWORD rgb) { return (rgb >> 16 & 0xFF) <= 0x60 && (rgb >> 8 & 0xFF) 
 
 // The R, G and B edits: what is typed replaces the value shown, and the value is taken
 // whole, clamped to 255, when the edit closes (the pointer pressed elsewhere, or Enter);
-// nothing is applied while the edit is open, nor after Esc. Digits beyond three and other
-// characters are refused.
+// nothing is applied while the edit is open, nor after Esc. Characters beyond three are
+// refused; a text that is no number in 0-255 ("-5", "00F") shows the value it reads as.
 TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
@@ -502,7 +507,8 @@ TEST_F(LightingPageTest, RgbEditsTakeTheWholeValueTypedWhenTheyClose) {
     int red = 0x89;
     for (const Typed& typed : {Typed{L"128", Leave::kPressElsewhere, L"128", 128}, Typed{L"300", Leave::kEnter, L"255", 255},
                                Typed{L"00FF00", Leave::kPressElsewhere, L"0", 0}, Typed{L"42", Leave::kEnter, L"42", 42},
-                               Typed{L"7", Leave::kPressElsewhere, L"7", 7}, Typed{L"99", Leave::kEsc, L"7", 7}}) {
+                               Typed{L"7", Leave::kPressElsewhere, L"7", 7}, Typed{L"99", Leave::kEsc, L"7", 7},
+                               Typed{L"-5", Leave::kEnter, L"0", 0}}) {
         SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(typed.text) << " " << static_cast<int>(typed.leave));
         MEdit* edit = Light().edits[0];
         OpenEditAndType(edit, typed.text);
@@ -1641,6 +1647,67 @@ TEST_F(LightingPageTest, PerKeyClicksGiveTheChosenColourOverTheColoursReadFromTh
         const DWORD pixel = PixelAt(CPoint(corner.x + 3, corner.y + 3));
         EXPECT_EQ(pixel, chosenRgb) << code << std::hex << " " << pixel;
     }
+}
+
+// From the first click after a start, a key clicked on the per-key tab takes the colour
+// the R, G and B edits and the wheel show (255, 0, 0 at the first show), and is stored
+// and sent with it: a real click through the program's own loop.
+TEST_F(LightingPageTest, TheFirstPerKeyClickAfterAStartGivesTheKeyTheEditsColour) {
+    ASSERT_TRUE(db.Profiles().SetActiveProfile(profile));
+    OpenPage();
+    ASSERT_NO_FATAL_FAILURE(ChooseMode(3, 0));
+    ASSERT_NO_FATAL_FAILURE(RestartProgram());
+    ASSERT_NO_FATAL_FAILURE(EnterPageAsTheTabDoes());
+    ASSERT_EQ(dlg->Shared().LightMode(), 0);
+    ASSERT_EQ(Light().edits[0]->GetTitle(), L"255");
+    ASSERT_EQ(Light().edits[1]->GetTitle(), L"0");
+    ASSERT_EQ(Light().edits[2]->GetTitle(), L"0");
+    ASSERT_NE(PictureColor(kKeyA), 0x0000FF);
+    // What the program shows and sent once the click's send has gone, read in its loop.
+    int shown = -1, sent = -1;
+    DWORD pixel = 0;
+    std::vector<ProgramLoopScript::Step> steps =
+        RealClickAt([&] { return POINT(PointOfKey(kKeyA)); }, [&] { return StoredKeyColors().count(kKeyA) != 0; });
+    steps.push_back([&] { return SentColor(kKeyA) == StoredKeyColors()[kKeyA] && dlg->Worker().Tasks().Count() == 0; });
+    steps.push_back([&] {
+        shown = PictureColor(kKeyA);
+        sent = SentColor(kKeyA);
+        const CPoint corner = PointOfKey(kKeyA);
+        if (SavePicture(L"lighting_first_per_key_click.png")) pixel = PixelAt(CPoint(corner.x + 3, corner.y + 3));
+        return true;
+    });
+    EXPECT_TRUE(ProgramLoopScript::Run(*dlg, std::move(steps), [&] { EndProgram(); }));
+    EXPECT_EQ(StoredKeyColors()[kKeyA], 0x0000FF);
+    EXPECT_EQ(shown, 0x0000FF);
+    EXPECT_EQ(sent, 0x0000FF);
+    EXPECT_EQ(pixel, 0xFF0000u) << std::hex << pixel;
+}
+
+// After a change of profile the tabs and lists follow the new profile's active effect, as
+// at the page's entry: the per-key tab left from the profile before gives way to the
+// effects tab of the new profile's first effect, which the keyboard shows.
+TEST_F(LightingPageTest, AfterAProfileChangeTheTabsFollowTheNewProfilesActiveEffect) {
+    // The window's own profiles only, in every box alike.
+    Light().profileBox->DeleteItem(Light().profileBox->GetItemCount() - 1);
+    UseProfile(db.Profiles().GetActiveProfile());
+    OpenPage();
+    ASSERT_NO_FATAL_FAILURE(ChooseMode(3, 0));
+    ASSERT_EQ(Light().tabs->GetSelectItem(), 3);
+    // A new profile made with the profile menu, which becomes the one shown.
+    ::SendMessageW(window, WM_KEYPAGE_MENU, 0, kProfileMenuNew);
+    ASSERT_TRUE(PumpUntil([&] { return Page().SelectedLightProfile() != profile && dlg->Shared().LightProfile() != profile; }));
+    ASSERT_TRUE(WorkerIdle());
+    PumpFor(200);
+    profile = Page().SelectedLightProfile();
+    const int active = db.Lighting().GetActiveLightMode(profile);
+    ASSERT_EQ(active, 1);
+    EXPECT_EQ(dlg->Shared().LightMode(), active);
+    EXPECT_EQ(Light().tabs->GetSelectItem(), 0);
+    EXPECT_TRUE(Light().effectList->IsVisible());
+    EXPECT_FALSE(Light().keyList->IsVisible());
+    EXPECT_EQ(ItemDataOfSelection(Light().effectList), active);
+    EXPECT_EQ(Setting(17), active);
+    ASSERT_TRUE(SavePicture(L"lighting_after_profile_change.png"));
 }
 
 // After an effect with colourful ticked, the per-key tab's first colour (typed or from the

@@ -1311,3 +1311,35 @@ TEST_F(MacroPageTest, ChoosingADelayOptionSaysItAppliesToTheNextRecording) {
     ASSERT_TRUE(TasksDone());
     EXPECT_EQ(StoredSteps(macroId), recorded);
 }
+
+// The note on the delay options stays readable under the page's buttons (the window's
+// notice fades), and Save says what it kept: the steps with the delays they show, the
+// option for the next recording. Another macro shown gives the hint its own text back.
+TEST_F(MacroPageTest, TheDelayOptionNoteStaysAndSaveSaysWhatItKept) {
+    const int macroId = MacrosOf(*dlg).SelectedMacroId();
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 2, 'A', 120);
+    MacrosOf(*dlg).Controls().m_pStepList->AddString(L"A", 3, 'A', 0);
+    const std::vector<Step> listed = ListRows();
+    auto* hint = MacrosOf(*dlg).Controls().m_pMacroHint;
+    ASSERT_NE(hint, nullptr);
+    const auto hintShows = [hint](int textId) { return std::wstring(hint->GetTitle().GetString()) == Text(textId).GetString(); };
+
+    ClickOn(kIdNoDelayRadio);
+    EXPECT_TRUE(hintShows(1851));
+    ::SetWindowRgn(window, nullptr, TRUE);
+    EXPECT_FALSE(SaveWindowPicture(window, L"macro_page_delay_option_note.png").Empty());
+
+    fadingMessages.clear();
+    ClickOn(kIdSaveMacroButton);
+    ASSERT_TRUE(TasksDone());
+    EXPECT_EQ(fadingMessages, std::vector<int>{1872});
+    EXPECT_TRUE(hintShows(1872));
+    EXPECT_EQ(StoredSteps(macroId), listed);
+    MacroRecord macro;
+    ASSERT_TRUE(db.Macros().GetMacro(macroId, macro));
+    EXPECT_EQ(macro.delay_type, 2);
+    EXPECT_FALSE(SaveWindowPicture(window, L"macro_page_saved_note.png").Empty());
+
+    ClickMacroRow(1);
+    EXPECT_TRUE(hintShows(342));
+}

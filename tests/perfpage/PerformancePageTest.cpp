@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -591,6 +592,74 @@ TEST_F(PerformancePageTest, AnEditTheDatabaseRefusesIsNotSent) {
             EXPECT_EQ(KeyboardActuation(kKeyA), 60);
         }
         CloseMessageBox();   // edits made while a notice shows are another matter
+    }
+}
+
+// After an edit the database refuses, the gauge and the switches show the checked key's
+// stored values, as its click showed them, not the page's own values (another key's):
+// key E, 3.00 mm with rapid trigger off, on a page whose values are 0.30 mm with rapid
+// trigger on. Each edit through the window's mouse messages, the key checked by its
+// click.
+TEST_F(PerformancePageTest, ARefusedEditShowsTheCheckedKeysStoredValues) {
+    constexpr int kKeyE = 8;
+    KeyPerfRecord e = StoredRow(kKeyE);
+    e.key_actuation = 150;
+    e.key_mode = 0;
+    ASSERT_TRUE(db.KeyPerfs().UpdateKeyPerfs({e}));
+    dlg->Pages().RefreshPerformancePage();
+    auto& controls = PerfPageOf(*dlg).Controls();
+    ASSERT_EQ(Gauge().GetCurKeyActuation(), 15);
+    ASSERT_EQ(controls.rapidTrigger->GetCheck(), 1);
+    // Key E clicked on the picture: it is checked and the controls show its values.
+    CPoint at(-1, -1);
+    for (const KEY_INFO* key : Picture().GetKeyItems()) {
+        if (key->code == kKeyE) at = CPoint((key->rect.left + key->rect.right) / 2, (key->rect.top + key->rect.bottom) / 2);
+    }
+    ASSERT_GE(at.x, 0);
+    const POINT offset = Picture().GetPictureOffset();
+    const POINT click = {Picture().GetRect().left + offset.x + at.x, Picture().GetRect().top + offset.y + at.y};
+    MouseAt(Window(), click, WM_MOUSEMOVE, 0);
+    MouseAt(Window(), click, WM_LBUTTONDOWN, MK_LBUTTON);
+    MouseAt(Window(), click, WM_LBUTTONUP, 0);
+    ASSERT_EQ(Picture().GetSelectKey(), kKeyE);
+    ASSERT_EQ(Gauge().GetCurKeyActuation(), 150);
+    ASSERT_EQ(controls.rapidTrigger->GetCheck(), 0);
+    ASSERT_FALSE(SaveWindowPicture(Window(), L"performance_refused_edit_before.png").Empty());
+
+    // The key rows refused, as another program's trigger on the file refuses them.
+    const std::string path = WideToUtf8(SettingsDatabase::DatabasePath(GetDataFolder(), dlg->Session().ConnectedEntry()->name));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "CREATE TRIGGER refuse_travel BEFORE UPDATE ON t_key_perf_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"gauge dragged",
+         [&] {
+             MouseAt(Window(), GaugePoint(60), WM_MOUSEMOVE, 0);
+             MouseAt(Window(), GaugePoint(60), WM_LBUTTONDOWN, MK_LBUTTON);
+             MouseAt(Window(), GaugePoint(71), WM_MOUSEMOVE, MK_LBUTTON);
+             MouseAt(Window(), GaugePoint(71), WM_LBUTTONUP, 0);
+         }},
+        {"rapid trigger switched on", [&] { Click(kRapidTriggerSwitch); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_boxes.titles.clear();
+        c.edit();
+        EXPECT_EQ(g_boxes.titles, std::vector<std::wstring>{GetLanguageText(L"KB.DIALOG", 1774).GetString()});
+        EXPECT_EQ(RowActuation(kKeyE), 150);
+        EXPECT_EQ(KeyActuation(kKeyE), 150);
+        EXPECT_EQ(Gauge().GetCurKeyActuation(), 150);
+        EXPECT_EQ(controls.rapidTrigger->GetCheck(), 0);
+        EXPECT_EQ(Picture().GetSelectKey(), kKeyE);
+        const std::string file = std::string("performance_refused_edit_") + std::to_string(&c - cases) + ".png";
+        EXPECT_FALSE(SaveWindowPicture(Window(), std::wstring(file.begin(), file.end()).c_str()).Empty());
+        CloseMessageBox();
     }
 }
 

@@ -1,6 +1,8 @@
 #include "OpenDatabaseTest.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -138,4 +140,69 @@ TEST_F(OpenDatabaseTest, AdvancedKeysAndStepsRoundTrip) {
     EXPECT_FALSE(db.KeyAssignments().GetMagneticKey(id, read));
     EXPECT_EQ(db.KeyAssignments().GetKeyItems(id, items).Rows(), 0);
     EXPECT_TRUE(db.KeyAssignments().GetMagneticKey(other, read));
+}
+
+// Every writer of key assignments, advanced keys and their steps advances the generation
+// a reader compares against, also inside a transaction that is rolled back afterwards;
+// the other tables' writers and every reader leave it; an open and a close advance it.
+TEST_F(OpenDatabaseTest, EveryStoreOfKeyAssignmentsAdvancesTheirGeneration) {
+    KeyMacroRecord key;
+    key.profile = 1;
+    key.key_code = 4;
+    key.macro_type = 2;
+    key.macro_value = 4;
+    ASSERT_TRUE(db.KeyAssignments().InsertKeyMacros({key}));
+    MagneticKeyRecord advanced;
+    advanced.profile = 1;
+    advanced.macro_type = 14;
+    const int advancedId = db.KeyAssignments().InsertMagneticKey(advanced);
+    ASSERT_GT(advancedId, 0);
+    const int macroId = db.Macros().AddMacro(L"Greeting");
+    ASSERT_GT(macroId, 0);
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+        bool advances;
+    } cases[] = {
+        {"key assignment updated", [&] { key.macro_value = 5; return db.KeyAssignments().UpdateKeyMacro(key); }, true},
+        {"key assignments updated together", [&] { return db.KeyAssignments().UpdateKeyMacros({key}); }, true},
+        {"advanced key updated", [&] { return db.KeyAssignments().UpdateMagneticKey(advancedId, advanced); }, true},
+        {"advanced-key step inserted",
+         [&] {
+             KeyItemRecord step;
+             step.macro_id = advancedId;
+             return db.KeyAssignments().InsertKeyItem(step) > 0;
+         },
+         true},
+        {"advanced-key steps deleted", [&] { return db.KeyAssignments().DeleteKeyItems(advancedId); }, true},
+        {"macro deleted, its key given back",
+         [&] {
+             const int played = db.Macros().AddMacro(L"Played");
+             return played > 0 && db.Macros().DeleteMacro(played, {key});
+         },
+         true},
+        {"key assignment written and rolled back",
+         [&] {
+             return !db.RunInOneTransaction([&] {
+                 (void)db.KeyAssignments().UpdateKeyMacro(key);
+                 return false;
+             });
+         },
+         true},
+        {"macro renamed", [&] { return db.Macros().RenameMacro(macroId, L"Hello"); }, false},
+        {"configuration value set", [&] { return db.Profiles().SetConfigValue(0, L"tick_rate", L"1"); }, false},
+        {"key assignments read",
+         [&] {
+             RecordList<KeyMacroRecord> rows;
+             return db.KeyAssignments().GetKeyMacrosOfLayer(1, 0, rows).AnyRows();
+         },
+         false},
+        {"database closed and opened", [&] { return db.Close() && db.Open(folder.Path(), L"Vexa"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = db.KeyAssignmentGeneration();
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(db.KeyAssignmentGeneration() != before, c.advances);
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "CRecordList.h"
 #include "DataFolder.h"
 #include "DialogTestSupport.h"
+#include "FileDialog.h"
 #include "FrameControls.h"
 #include "KeyFunctionCatalogue.h"
 #include "KeyLayerCtrl.h"
@@ -31,6 +33,7 @@
 #include "MComboBox.h"
 #include "MComboBox2.h"
 #include "MEdit.h"
+#include "MListBox.h"
 #include "MListBoxEx.h"
 #include "MTabCtrl.h"
 #include "MacroPageControls.h"
@@ -84,6 +87,7 @@ protected:
     void TearDown() override {
         MainWindowFixture::TearDown();
         shell_services::SetShowMessageBox(nullptr);
+        file_dialog::SetAskFunction(nullptr);
     }
 
     KeyboardCtrl* picture = nullptr;
@@ -327,6 +331,31 @@ protected:
                ProfileShown();
     }
 
+    // --- files ---
+    // The file dialogs answer a file of the test's own data folder.
+    void AnswerFileDialogsWith(const wchar_t* name) {
+        const CString path = GetDataFolder() + name;
+        file_dialog::SetAskFunction([path](const file_dialog::FileRequest&) { return path; });
+    }
+    // The stored macros and the rows of the macro list.
+    std::wstring MacrosShown() {
+        RecordList<MacroRecord> stored;
+        EXPECT_FALSE(db.Macros().GetAllMacros(stored).Failed());
+        return std::to_wstring(stored.size()) + L" stored, " + std::to_wstring(MacrosOf(*dlg).Controls().m_pMacroList->GetItemCount()) +
+               L" listed";
+    }
+    // The stored per-key colours of the light profile, with the colours the lighting
+    // picture shows for the keys of the first preset's start (Esc, F1).
+    std::wstring KeyColorsShown() {
+        RecordList<UserLightRgbRecord> stored;
+        EXPECT_FALSE(db.Lighting().GetUserLightColors(LightProfile(), stored).Failed());
+        std::wstring shown = std::to_wstring(stored.size()) + L" stored |";
+        for (const KEY_INFO* key : Light().picture->GetKeyItems()) {
+            if (key->code == 41 || key->code == 58) shown += L" " + std::to_wstring(key->color & 0xFFFFFF);
+        }
+        return shown;
+    }
+
     // The write commands the keyboard received since it was last cleared.
     std::vector<uint8_t> WritesReceived() {
         std::vector<uint8_t> writes;
@@ -422,6 +451,35 @@ TEST_F(RefusedStoreTest, ARefusedChangeShowsWhatIsStoredSendsNothingAndIsTold) {
          [&] {},
          [&] { ::SendMessageW(window, WM_KEYPAGE_MENU, 0, kProfileMenuNew); },
          [&] { return ProfilesShown(); }, 0x09},
+        // A file the program has just written is whole: a refusal is the database's, not
+        // the file's fault.
+        {"macro file imported", kMacroPage,
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_macro_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {
+             AnswerFileDialogsWith(L"refused_macro.xml");
+             ClickControl(kIdExportMacroButton);
+         },
+         [&] { ClickControl(kIdImportMacroButton); },
+         [&] { return MacrosShown(); }, 0},
+        {"profile file imported", kKeyPage,
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_profile_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {
+             AnswerFileDialogsWith(L"refused_profile.xml");
+             dlg->OnMessage(kIdMacroExportProfileButton, BMC_CLICK, 0, 0);   // the pages' hidden file buttons
+         },
+         [&] { dlg->OnMessage(kIdMacroImportProfileButton, BMC_CLICK, 0, 0); },
+         [&] { return ProfilesShown(); }, 0x09},
+        {"lighting preset chosen", kLightPage,
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_userlightrgb_data BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         [&] {
+             // Per-key lighting, once its colours and its mode have reached the keyboard.
+             keyboard.ClearReceived();
+             ClickLightTab(3);
+             ASSERT_EQ(dlg->Shared().LightMode(), 0);
+             ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0x0B).empty() && !keyboard.ReceivedCommands(0x06).empty(); }));
+         },
+         [&] { ::SendMessageW(window, WM_LIGHTPAGE_MENU, 0, kFirstLightPreset); },
+         [&] { return KeyColorsShown(); }, 0x0B},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,4 +515,40 @@ TEST_F(RefusedStoreTest, ARefusedChangeShowsWhatIsStoredSendsNothingAndIsTold) {
         }
         EXPECT_TRUE(g_boxes.empty());
     }
+}
+
+// Rows that cannot be read are no value: the device settings read after a connection
+// with profile 0's rows unreadable leave the settings dialog's four lists with no entry
+// chosen (not the entries of 0), and a settings file that refuses the default macros
+// leaves the macro list empty, as stored, and says so.
+TEST_F(RefusedStoreTest, ARowThatCannotBeReadOrMadeIsShownAsNoValue) {
+    ASSERT_NO_FATAL_FAILURE(ChangeFile("ALTER TABLE t_config_data RENAME TO unreadable;"));
+    dlg->Settings().LoadDeviceSettings();   // as the worker does after a reload
+    PumpFor(100);
+    std::vector<int> chosen;
+    InSettingsDialog([&](SettingDlg& settings) {
+        for (UINT id : {SettingDlg::kTickRateList, SettingDlg::kDebounceList, SettingDlg::kReportRateList, SettingDlg::kTachyonList}) {
+            auto* list = dynamic_cast<MComboBox2*>(settings.FindControl(id));
+            chosen.push_back(list ? list->GetCurSel() : -2);
+        }
+    });
+    EXPECT_EQ(chosen, std::vector<int>(4, -1));
+    const std::array<int, 4> none = {-1, -1, -1, -1};
+    EXPECT_EQ(dlg->Settings().DeviceSettings(), none);
+    ASSERT_NO_FATAL_FAILURE(ChangeFile("ALTER TABLE unreadable RENAME TO t_config_data;"));
+    dlg->Settings().LoadDeviceSettings();
+    PumpFor(100);
+    EXPECT_EQ(dlg->Settings().DeviceSettings()[2], StoredReportRate());
+
+    ShowPage(kMacroPage);
+    ASSERT_NO_FATAL_FAILURE(ChangeFile("DELETE FROM t_macro_data; CREATE TRIGGER refuse BEFORE INSERT ON t_macro_data BEGIN "
+                                       "SELECT RAISE(ABORT, 'refused'); END;"));
+    g_boxes.clear();
+    dlg->ProfileHost().LoadMacroList();   // as the worker does after a reload
+    PumpFor(200);
+    EXPECT_EQ(MacrosShown(), L"0 stored, 0 listed");
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].title, GetLanguageText(L"KB.DIALOG", kNotSavedTitleText).GetString());
+    EXPECT_EQ(g_boxes[0].message, GetLanguageText(L"KB.DIALOG", kChangeNotStoredText).GetString());
+    EXPECT_FALSE(SaveWindowPicture(window, L"refused_default_macros.png").Empty());
 }

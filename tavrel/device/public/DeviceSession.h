@@ -179,13 +179,19 @@ public:
     [[nodiscard]] bool SendKeyMaps();
     // The same for the current function layer only.
     [[nodiscard]] bool SendCurrentLayerKeyMap();
+    // A stored macro the keyboard holds: its id, and the label of a key that plays it.
+    struct PlacedMacro {
+        int id = 0;
+        CString label;
+    };
     // Fills the assignment fields of `record` from a key-action record, in the stored
-    // form: a macro by its id among `macroIds` (KeyboardMacroIds).
-    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record, const std::map<int, int>& macroIds) const;
-    // The ids of the stored macros by their place in the keyboard's macro table; empty
-    // while a macro change is due or marked (the keyboard's table holds others then), and
-    // while the keyboard's table is not known to hold the macros this computer wrote.
-    std::map<int, int> KeyboardMacroIds();
+    // form: a macro by its id among `macros` (KeyboardMacros), labelled as a key the key
+    // page binds to it.
+    void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record, const std::map<int, PlacedMacro>& macros) const;
+    // The stored macros by their place in the keyboard's macro table; empty while a macro
+    // change is due or marked (the keyboard's table holds others then), and while the
+    // keyboard's table is not known to hold the macros this computer wrote.
+    std::map<int, PlacedMacro> KeyboardMacros();
     // A macro change is due or marked: the keyboard is to take this computer's macros.
     bool MacrosDue() const;
     // Writes the record of one assignment into a layer image; false when nothing was

@@ -84,6 +84,8 @@ public:
     // No server named a version (none was reached, or its answer could not be read): the
     // software's check when `software`, else the firmware's.
     virtual void VersionCheckUnanswered(bool /*software*/) {}
+    // The firmware check found no keyboard to check: no server was asked.
+    virtual void FirmwareCheckWithoutKeyboard() {}
     // The window the downloads and the flashes show their progress and their messages
     // over (none: they show them over no window).
     virtual HWND UpdateProgressWindow() const = 0;

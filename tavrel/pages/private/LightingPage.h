@@ -106,8 +106,9 @@ public:
     void ShowActiveModeInLists(int mode);
     // The lists and commands of a tab, shown as its tab is selected.
     void ShowLightTab(int tab);
-    // The wheel's ring on the colour chosen with a swatch or typed in the edits.
-    void ShowColorOnWheel(int color);
+    // The wheel's ring on the colour chosen with a swatch or typed in the edits, and the
+    // colour a click gives a key on the per-key tab.
+    void ShowChosenColor(int color);
     LRESULT ShowLightProfileMenu();
     LRESULT ShowLightPresetMenu();
     // The red, green and blue edits back to "255", "0", "0" (texts only: no colour is

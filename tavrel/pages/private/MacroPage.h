@@ -61,10 +61,10 @@ public:
     // the wait dialog (and the key maps after it when new play times reach keys that
     // play the macro). `storeSteps` (the steps' store, false when refused) runs first, in
     // the same transaction: when the database refuses either, nothing of them is kept or
-    // sent, the user is told and the editor shows the stored macro again.
-    void SaveMacroSettings(const std::function<bool()>& storeSteps = {});
+    // sent, the user is told and the editor shows the stored macro again. True when stored.
+    bool SaveMacroSettings(const std::function<bool()>& storeSteps = {});
     // The settings stored as one change with `storeSteps`, and sent (SaveMacroSettings).
-    void StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<bool()>& storeSteps);
+    bool StoreMacroSettings(int macroId, int playTimes, int delayType, int delayTime, const std::function<bool()>& storeSteps);
     // Tells the user that the database refused a change of the macros.
     void TellNotStored() const;
     // Whether a key of any profile plays the macro (also when that cannot be read).
@@ -76,6 +76,12 @@ public:
     // The step list becomes the selected macro's stored steps (a recording running is
     // stopped first), its settings are stored and task 8 queued; an empty list too.
     LRESULT SaveMacroSteps();
+    // The save button: as SaveMacroSteps, and a save that was stored says what it kept.
+    LRESULT OnSaveClicked();
+    bool RecordingRuns() const;
+    // The step list and the settings stored into the selected macro (SaveMacroSteps
+    // without the recording's stop); false when nothing was stored.
+    bool StoreListedSteps();
     LRESULT AddMacro();
     // Deletes the selected macro with its steps and key assignments, then sends the
     // macro table and the key maps again (the keyboard numbers macros by their place).
@@ -124,6 +130,12 @@ private:
     HWND Window() const;
     // The step list changed but is not stored yet: the fading reminder over the window.
     void RemindToSave();
+    // A note of the page (text of section "KB.DIALOG"): the window's fading notice, and
+    // the hint under the buttons, which keeps it until ShowUsualMacroHint.
+    void ShowMacroNote(int textId);
+    void ShowMacroHint(int textId);
+    // The hint's own text back: a recording started or another macro shown.
+    void ShowUsualMacroHint();
     // Where an insert puts its rows: the row index, or -1 for the end of the list.
     int InsertPlace() const;
     // A delay option radio clicked: says that it applies to the next recording.

@@ -134,6 +134,9 @@ public:
     void Load();
     // Shows the profile read (UI thread).
     void Load(const ProfileSnapshot& stored);
+    // As Load, and then the values of the first checked key on the gauge and the
+    // switches: what a refused edit puts back.
+    void ShowStored(const ProfileSnapshot& stored);
     // The fixed travel precision onto the sliders, the picture and the gauge (any thread;
     // runs on the UI thread).
     void ApplyPrecision() override;
@@ -224,7 +227,8 @@ private:
     bool NotStored();
     // True when the page takes no edit now: calibration runs, or a modal box of the
     // window waits for its answer. A refused edit puts the page's controls back to what
-    // the profile stores (the control the user moved shows its stored value again).
+    // the profile stores (the control the user moved shows its stored value again, or the
+    // checked key's).
     bool EditRefused();
     // The page's controls (not the keys) as the profile read stores them.
     void ShowStoredControls(const ProfileSnapshot& stored);

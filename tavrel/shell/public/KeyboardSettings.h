@@ -81,7 +81,7 @@ public:
     // version checked (the software's when `software`); nothing without the dialog.
     void ShowUpdateCheck(bool software, const CString& text) override;
     // Each stores its value in DeviceSettings() and in profile 0 of the database, then
-    // queues task 14 (a failed database write is not reported). 1.
+    // queues task 14 (a value the database refuses is told and queues nothing). 1.
     LRESULT SetTickRate(int value) override;
     LRESULT SetDebounceLevel(int value) override;
     LRESULT SetReportRate(int value) override;
@@ -107,8 +107,10 @@ public:
     // The frame's profile menu under a button of the settings page.
     void ShowProfileMenuAt(MControl* anchor) override;
 
+    // A device setting whose stored row could not be read: no entry of its list has it.
+    static constexpr int kSettingNotRead = -1;
     // Tick rate, debounce level, report rate, tachyon mode, as the settings dialog opens
-    // with them.
+    // with them (kSettingNotRead for each when they could not be read).
     const std::array<int, 4>& DeviceSettings() const { return m_deviceSettings; }
     // As the keyboard last told it (LoadDeviceSettings).
     const CString& FirmwareVersion() const { return m_firmwareVersion; }
@@ -122,6 +124,9 @@ private:
     // The device settings held (m_deviceSettings) on the settings page's lists and the
     // settings dialog's (UI thread).
     void ShowDeviceSettings();
+    // The four device settings as profile 0 stores them; each kSettingNotRead when its
+    // rows could not be read.
+    static std::array<int, 4> ReadDeviceSettings();
 
     const Parts m_parts;
     std::array<int, 4> m_deviceSettings{};

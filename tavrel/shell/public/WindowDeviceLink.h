@@ -106,6 +106,7 @@ public:
     void SoftwareVersionChecked(const CString& pageText, bool newer) override;
     void FirmwareVersionChecked(const CString& pageText, bool newer) override;
     void VersionCheckUnanswered(bool software) override;
+    void FirmwareCheckWithoutKeyboard() override;
     HWND UpdateProgressWindow() const override;
     // The loaded layout onto the window.
     // The name of the device entry whose layout is loaded (UI thread; the settings
@@ -121,6 +122,9 @@ private:
     // The check's text onto the settings page's version line, and the notice (kind,
     // whether the servers offer a newer version) posted to the window.
     void ShowVersionCheck(UiControl control, WPARAM kind, const CString& pageText, bool newer);
+    // A check's outcome that offers nothing: its text on the settings page's line and on
+    // the open settings dialog's (the software's when `software`, else the firmware's).
+    void ShowCheckOutcome(bool software, const CString& text);
 
     // The device caption: the entry's name, marked while the settings are not saved.
     void ShowDeviceCaption();

@@ -42,12 +42,24 @@ public:
         if (m_writeObserver) m_writeObserver(result);
     }
 
+    // Told of each row an INSERT, UPDATE or DELETE of the connection changes, with the
+    // row's table (SQLite's update hook, on the thread that runs the statement), and with
+    // no table when the connection itself changes (opened, closed, moved to memory):
+    // whatever was read before may differ then.
+    void SetRowChangeObserver(std::function<void(const char* table)> observer) { m_rowChangeObserver = std::move(observer); }
+
     // Row id of the last insert; -1 while closed.
     std::int64_t LastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE; 0 while closed.
     int Changes() const;
 
 private:
+    // The update hook's call, handed on to the row change observer.
+    static void OnRowChanged(void* connection, int operation, const char* database, const char* table, std::int64_t row);
+    // The connection changed: the hook on the new one, and the observer told.
+    void ConnectionChanged();
+
     sqlite3* m_db = nullptr;
     std::function<void(int)> m_writeObserver;
+    std::function<void(const char*)> m_rowChangeObserver;
 };

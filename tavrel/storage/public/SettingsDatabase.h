@@ -26,6 +26,8 @@
 #include "SQLiteDB.h"
 #include "ScopedLock.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -95,6 +97,11 @@ public:
 
     // Key assignments ("t_key_macro_data"), advanced keys and their steps.
     KeyAssignmentRows& KeyAssignments() { return m_keyAssignments; }
+    // Advanced by every row written to those three tables, whoever writes it and however
+    // (also by a transaction that is then rolled back), and by every open and close of
+    // the database. A reader that takes it before it reads their rows knows by a later
+    // value whether what it read may have been changed since. Any thread.
+    std::uint64_t KeyAssignmentGeneration() const { return m_keyAssignmentGeneration.load(); }
     // Configuration values ("t_config_data") and profiles ("t_profile_data").
     ProfileConfigRows& Profiles() { return m_profiles; }
     // Key performance ("t_key_perf_data").
@@ -126,6 +133,7 @@ private:
     CString m_unwritableFile;           // kept in memory only: the file it stands for
     bool m_unsavedChangeTold = false;   // the handler was called for this database
     std::function<void()> m_unsavedChangeHandler;
+    std::atomic<std::uint64_t> m_keyAssignmentGeneration{0};
     // The parts share the connection and the lock above, which are made before them.
     KeyAssignmentRows m_keyAssignments{m_db, m_lock};
     ProfileConfigRows m_profiles{m_db, m_lock};
