@@ -1,5 +1,5 @@
 // The main window's building and placing: the frame (WindowFrame) first, the pages after
-// the first paint (BuildPages), and window dragging.
+// the first paint (StartSequence), and window dragging.
 #include <windows.h>
 
 #include "AppMessage.h"
@@ -19,7 +19,7 @@
 
 void KeyboardDlg::InitUI(CRect client) {
     m_frame->BuildControls();
-    // The pages follow the first paint (BuildNextPage).
+    // The pages follow the first paint (StartSequence).
     UISize(client);
 }
 
@@ -28,18 +28,7 @@ void KeyboardDlg::UISize(CRect client) {
     // while it is being created).
     if (!m_frame->IsBuilt()) return;
     m_frame->PlaceControls(client);
-    LayoutBuiltPages(client);
-}
-
-void KeyboardDlg::LayoutBuiltPages(CRect client) {
-    // Each page once it is built (BuildNextPage's order).
-    const auto built = [this](int page) { return m_pagesBuiltCount > page; };
-    if (built(0)) m_pageViews.keys->Layout(client);
-    if (built(1) && m_frame->Controls().advancedKeyPage) m_pageViews.advancedKeys->Layout(client);
-    if (built(2)) m_pageViews.macros->Layout(client);
-    if (built(3)) m_pageViews.lighting->Layout(client);
-    if (built(4) && m_frame->Controls().performancePage) m_pageViews.performance->Layout(client);
-    if (built(5)) m_pageViews.settings->Layout(client);
+    m_start.LayoutBuiltPages(client);
 }
 
 // --- dragging, popups ---

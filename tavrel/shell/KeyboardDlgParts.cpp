@@ -15,19 +15,86 @@ std::unique_ptr<Part> MakePart(const Maker& maker, const typename Part::Parts& p
 }
 }  // namespace
 
+// What each part is given: the narrow calls of the state and of the parts made before it.
+struct KeyboardDlg::PartWiring {
+    static WindowPages::Parts Pages(KeyboardDlg& dlg) {
+        return {.thread = dlg, .tasks = dlg.m_state.worker.Tasks(), .shared = dlg.m_state.shared, .session = dlg.m_state.session,
+                .profiles = dlg.m_state.profiles, .visualizer = dlg.m_visualizer, .views = dlg.m_pageViews};
+    }
+
+    static WindowFrame::Parts Frame(KeyboardDlg& dlg) {
+        return {.window = dlg, .endProgram = [&dlg] { dlg.m_end.Run(); }, .showPage = [&dlg](int tabIndex) { dlg.OnPageTabSelected(tabIndex); }};
+    }
+
+    static UpdateDialogs::Parts Dialogs(KeyboardDlg& dlg) {
+        return {.window = dlg, .thread = dlg, .tasks = dlg.m_state.worker.Tasks(), .shared = dlg.m_state.shared, .updates = dlg.m_state.session.Updates()};
+    }
+
+    static WindowLightingHost::Parts LightingHost(KeyboardDlg& dlg) { return {.window = dlg, .pages = *dlg.m_pages, .views = dlg.m_pageViews}; }
+
+    static WindowTexts::Parts Texts(KeyboardDlg& dlg) { return {.window = dlg, .pages = *dlg.m_pages, .lighting = *dlg.m_lightingHost, .views = dlg.m_pageViews}; }
+
+    static KeyboardSettings::Parts Settings(KeyboardDlg& dlg) {
+        // The device link keeps the loaded entry's name and is made after the settings, which
+        // it tells of a reload: the settings ask for the name only when their dialog opens.
+        return {.window = dlg, .thread = dlg, .worker = dlg.m_state.worker, .shared = dlg.m_state.shared, .session = dlg.m_state.session,
+                .entryName = [&dlg] { return dlg.m_deviceLink->EntryName(); },
+                .settingsPage = [&dlg] { return dlg.m_pageViews.settings.get(); }, .frame = *dlg.m_frame,
+                .pages = *dlg.m_pages, .dialogs = *dlg.m_dialogs, .texts = dlg.m_texts};
+    }
+
+    static WindowDeviceLink::Parts DeviceLink(KeyboardDlg& dlg) {
+        return {.thread = dlg, .requests = dlg.m_state.worker, .tasks = dlg.m_state.worker, .devices = dlg.m_state.session, .pages = *dlg.m_pages,
+                .frame = *dlg.m_frame, .frameControls = dlg.m_frame->Controls(), .tray = dlg.m_frame->Tray(), .settings = dlg.m_settings};
+    }
+
+    static WindowWorkerLink::Parts WorkerLink(KeyboardDlg& dlg) {
+        // The worker's pauses are the device session's: the device link's.
+        return {.thread = dlg, .workerStep = [&worker = dlg.m_state.worker] { worker.Step(); }, .updates = dlg.m_state.session.Updates(),
+                .shared = dlg.m_state.shared, .pages = *dlg.m_pages, .refreshes = *dlg.m_pages, .frame = *dlg.m_frame, .dialogs = *dlg.m_dialogs,
+                .devicePause = [&link = *dlg.m_deviceLink](DWORD milliseconds) { link.DevicePause(milliseconds); }, .visualizer = dlg.m_visualizer};
+    }
+
+    static WindowPageHost::Parts PagesHost(KeyboardDlg& dlg) {
+        return {.window = dlg, .capture = dlg.m_capture, .profiles = dlg.m_state.profiles, .pages = *dlg.m_pages, .dialogs = *dlg.m_dialogs, .views = dlg.m_pageViews,
+                .unsent = dlg.m_state.shared.Unsent()};
+    }
+
+    static StartSequence::Parts Start(KeyboardDlg& dlg) {
+        return {.window = dlg, .paint = dlg.m_PaintManager, .frame = *dlg.m_frame, .views = dlg.m_pageViews, .settings = dlg.m_settings,
+                .deviceLink = *dlg.m_deviceLink, .worker = dlg.m_state.worker, .shared = dlg.m_state.shared};
+    }
+
+    static WindowBoxes::Parts Boxes(KeyboardDlg& dlg) { return {.window = dlg, .dialogs = *dlg.m_dialogs, .capture = dlg.m_capture}; }
+
+    static ProgramEnd::Parts End(KeyboardDlg& dlg) {
+        return {.window = dlg, .worker = dlg.m_state.worker, .dialogs = *dlg.m_dialogs, .tray = dlg.m_frame->Tray()};
+    }
+
+    static WindowProfileHost::Parts ProfileHost(KeyboardDlg& dlg) {
+        return {.answers = dlg, .window = dlg, .worker = dlg.m_state.worker, .shared = dlg.m_state.shared,
+                .sessionLighting = dlg.m_state.session.Lighting(), .profiles = dlg.m_state.profiles, .advancedProfile = dlg.m_pagesHost,
+                .lightProfile = *dlg.m_lightingHost, .pages = *dlg.m_pages, .frame = *dlg.m_frame, .dialogs = *dlg.m_dialogs, .views = dlg.m_pageViews};
+    }
+};
+
 KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory) : KeyboardDlg(pageFactory, PartMakers{}) {}
 
 KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts)
-    : m_pages(MakePart<WindowPages>(parts.pages, PagesParts())),
-      m_frame(MakePart<WindowFrame>(parts.frame, FrameParts())),
-      m_dialogs(MakePart<UpdateDialogs>(parts.dialogs, DialogsParts())),
-      m_lightingHost(MakePart<WindowLightingHost>(parts.lighting, LightingHostParts())),
-      m_texts(TextsParts()),
-      m_settings(SettingsParts()),
-      m_deviceLink(MakePart<WindowDeviceLink>(parts.device, DeviceLinkParts())),
-      m_workerLink(MakePart<WindowWorkerLink>(parts.worker, WorkerLinkParts())),
-      m_pagesHost(PagesHostParts()),
-      m_profileHost(MakePart<WindowProfileHost>(parts.profiles, ProfileHostParts())) {
+    : m_pages(MakePart<WindowPages>(parts.pages, PartWiring::Pages(*this))),
+      m_frame(MakePart<WindowFrame>(parts.frame, PartWiring::Frame(*this))),
+      m_dialogs(MakePart<UpdateDialogs>(parts.dialogs, PartWiring::Dialogs(*this))),
+      m_lightingHost(MakePart<WindowLightingHost>(parts.lighting, PartWiring::LightingHost(*this))),
+      m_texts(PartWiring::Texts(*this)),
+      m_settings(PartWiring::Settings(*this)),
+      m_deviceLink(MakePart<WindowDeviceLink>(parts.device, PartWiring::DeviceLink(*this))),
+      m_workerLink(MakePart<WindowWorkerLink>(parts.worker, PartWiring::WorkerLink(*this))),
+      m_pagesHost(PartWiring::PagesHost(*this)),
+      m_profileHost(MakePart<WindowProfileHost>(parts.profiles, PartWiring::ProfileHost(*this))),
+      m_start(PartWiring::Start(*this)),
+      m_placement(*this, m_PaintManager, [this] { m_start.DrawAheadAgain(); }),
+      m_boxes(PartWiring::Boxes(*this)),
+      m_end(PartWiring::End(*this)) {
     // Before anything runs: the session, the worker and the profile commands answer to
     // the parts just made.
     m_state.BindHosts(*m_deviceLink, *m_workerLink, *m_profileHost);
@@ -42,51 +109,3 @@ KeyboardDlg::KeyboardDlg(const PageFactory& pageFactory, const PartMakers& parts
                                          .visualizer = m_visualizer});
 }
 
-WindowPages::Parts KeyboardDlg::PagesParts() {
-    return {.thread = *this, .tasks = m_state.worker.Tasks(), .shared = m_state.shared, .session = m_state.session,
-            .profiles = m_state.profiles, .visualizer = m_visualizer, .views = m_pageViews};
-}
-
-WindowFrame::Parts KeyboardDlg::FrameParts() {
-    return {.window = *this, .endProgram = [this] { EndProgram(); }, .showPage = [this](int tabIndex) { OnPageTabSelected(tabIndex); }};
-}
-
-UpdateDialogs::Parts KeyboardDlg::DialogsParts() {
-    return {.window = *this, .thread = *this, .tasks = m_state.worker.Tasks(), .shared = m_state.shared, .updates = m_state.session.Updates()};
-}
-
-WindowLightingHost::Parts KeyboardDlg::LightingHostParts() { return {.window = *this, .pages = *m_pages, .views = m_pageViews}; }
-
-WindowTexts::Parts KeyboardDlg::TextsParts() { return {.window = *this, .pages = *m_pages, .lighting = *m_lightingHost, .views = m_pageViews}; }
-
-KeyboardSettings::Parts KeyboardDlg::SettingsParts() {
-    // The device link keeps the loaded entry's name and is made after the settings, which
-    // it tells of a reload: the settings ask for the name only when their dialog opens.
-    return {.window = *this, .thread = *this, .worker = m_state.worker, .shared = m_state.shared, .session = m_state.session,
-            .entryName = [this] { return m_deviceLink->EntryName(); },
-            .settingsPage = [this] { return m_pageViews.settings.get(); }, .frame = *m_frame,
-            .pages = *m_pages, .dialogs = *m_dialogs, .texts = m_texts};
-}
-
-WindowDeviceLink::Parts KeyboardDlg::DeviceLinkParts() {
-    return {.thread = *this, .requests = m_state.worker, .tasks = m_state.worker, .devices = m_state.session, .pages = *m_pages,
-            .frame = *m_frame, .frameControls = m_frame->Controls(), .tray = m_frame->Tray(), .settings = m_settings};
-}
-
-WindowWorkerLink::Parts KeyboardDlg::WorkerLinkParts() {
-    // The worker's pauses are the device session's: the device link's.
-    return {.thread = *this, .workerStep = [&worker = m_state.worker] { worker.Step(); }, .updates = m_state.session.Updates(),
-            .shared = m_state.shared, .pages = *m_pages, .refreshes = *m_pages, .frame = *m_frame, .dialogs = *m_dialogs,
-            .devicePause = [&link = *m_deviceLink](DWORD milliseconds) { link.DevicePause(milliseconds); }, .visualizer = m_visualizer};
-}
-
-WindowPageHost::Parts KeyboardDlg::PagesHostParts() {
-    return {.window = *this, .capture = m_capture, .profiles = m_state.profiles, .pages = *m_pages, .dialogs = *m_dialogs, .views = m_pageViews,
-            .unsent = m_state.shared.Unsent()};
-}
-
-WindowProfileHost::Parts KeyboardDlg::ProfileHostParts() {
-    return {.answers = *this, .window = *this, .worker = m_state.worker, .shared = m_state.shared,
-            .sessionLighting = m_state.session.Lighting(), .profiles = m_state.profiles, .advancedProfile = m_pagesHost,
-            .lightProfile = *m_lightingHost, .pages = *m_pages, .frame = *m_frame, .dialogs = *m_dialogs, .views = m_pageViews};
-}

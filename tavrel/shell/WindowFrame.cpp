@@ -114,6 +114,35 @@ void WindowFrame::BuildControls() {
     m_controls.modelBox = MakeFrameControl<MComboBox2>(L"MComboBox2", kIdModelBox, FALSE, L"", FALSE);
     InitModelBox();
     MakeImageButtons(kLinkButtons, std::size(kLinkButtons));
+    BuildProfileControls();
+
+    m_controls.keyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdKeyPage, FALSE);
+    m_controls.advancedKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdAdvancedKeyPage, FALSE);
+    m_controls.lightingPage = MakeFrameControl<MControl>(L"MTabLayout", kIdLightingPage, FALSE);
+    m_controls.macroPage = MakeFrameControl<MControl>(L"MTabLayout", kIdMacroPage, FALSE);
+    m_controls.performancePage = MakeFrameControl<MControl>(L"MTabLayout", kIdPerformancePage, FALSE);
+    m_controls.settingsPage = MakeFrameControl<MControl>(L"MTabLayout", kIdSettingsPage, FALSE);
+    m_controls.homePanel = MakeFrameControl<MControl>(L"MTabLayout", kIdHomePanel, FALSE);
+    m_controls.pageTabs = MakeFrameControl<MTabCtrl>(L"MTabCtrl", kIdPageTabs, FALSE);
+    InitPageTabs();
+    BuildHomeView();
+
+    BuildTitleButtons();
+    // The frame's decorations take no mouse: the paint manager keeps the pointer's control
+    // while the pointer stays inside it, so a decoration under the pointer would keep every
+    // control drawn over it from being pointed at.
+    for (MControl* decoration : {static_cast<MControl*>(m_controls.leftPanel), static_cast<MControl*>(m_controls.rightPanel),
+                                 static_cast<MControl*>(m_controls.lowerArea), static_cast<MControl*>(m_controls.background),
+                                 static_cast<MControl*>(m_controls.captionBar), static_cast<MControl*>(m_controls.logo),
+                                 static_cast<MControl*>(m_controls.caption), static_cast<MControl*>(m_controls.profileFrame),
+                                 static_cast<MControl*>(m_controls.profileLabel)}) {
+        if (decoration) decoration->SetRresponse(FALSE);
+    }
+    m_built = true;
+}
+
+// The profile frame: its label, the profile box and the profile buttons.
+void WindowFrame::BuildProfileControls() {
     m_controls.profileFrame = MakeFrameControl<CRoundArea>(L"CRoundArea", kIdProfileFrame, TRUE);
     if (m_controls.profileFrame) {
         m_controls.profileFrame->SetColor(Manager::m_left_bkcolor);
@@ -127,32 +156,30 @@ void WindowFrame::BuildControls() {
     m_controls.profileBox = MakeFrameControl<MComboBox>(L"MComboBox", kIdProfileBox, TRUE);
     InitProfileBox();
     MakeImageButtons(kProfileButtons, std::size(kProfileButtons));
+}
 
-    m_controls.keyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdKeyPage, FALSE);
-    m_controls.advancedKeyPage = MakeFrameControl<MControl>(L"MTabLayout", kIdAdvancedKeyPage, FALSE);
-    m_controls.lightingPage = MakeFrameControl<MControl>(L"MTabLayout", kIdLightingPage, FALSE);
-    m_controls.macroPage = MakeFrameControl<MControl>(L"MTabLayout", kIdMacroPage, FALSE);
-    m_controls.performancePage = MakeFrameControl<MControl>(L"MTabLayout", kIdPerformancePage, FALSE);
-    m_controls.settingsPage = MakeFrameControl<MControl>(L"MTabLayout", kIdSettingsPage, FALSE);
-    m_controls.homePanel = MakeFrameControl<MControl>(L"MTabLayout", kIdHomePanel, FALSE);
-    m_controls.pageTabs = MakeFrameControl<MTabCtrl>(L"MTabCtrl", kIdPageTabs, FALSE);
-    InitPageTabs();
-    if (auto* home = dynamic_cast<MPanel*>(m_controls.homePanel)) {
-        // An area of the view, not a child: the view then takes the mouse only over its
-        // picture and text, and the title buttons over it stay reachable.
-        m_controls.homeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
-        SetArea(m_controls.homeArea, Manager::m_left_bkcolor, FALSE);
-        m_controls.homePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
-        if (m_controls.homePicture) m_controls.homePicture->SetImage(WindowFrame::kNoKeyboardPicture, 1);
-        m_controls.homeText = dynamic_cast<MControlFont*>(
-            home->CreateControl(L"MText", kIdHomeText, CRect(), GetLanguageText(L"KB.DIALOG", 820), TRUE, TRUE));
-        if (m_controls.homeText) {
-            m_controls.homeText->SetTextColor(Gdiplus::Color(kStartTextColor));
-            m_controls.homeText->SetAlignment(kDrawTextCentre, kDrawTextVCentre);
-            m_controls.homeText->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
-        }
+// The start view's content, made inside its panel (the home panel).
+void WindowFrame::BuildHomeView() {
+    auto* home = dynamic_cast<MPanel*>(m_controls.homePanel);
+    if (!home) return;
+    // An area of the view, not a child: the view then takes the mouse only over its
+    // picture and text, and the title buttons over it stay reachable.
+    m_controls.homeArea = dynamic_cast<CRoundArea*>(home->CreateArea(L"CRoundArea", kIdHomeArea, CRect(), L"", TRUE, TRUE));
+    SetArea(m_controls.homeArea, Manager::m_left_bkcolor, FALSE);
+    m_controls.homePicture = dynamic_cast<MControlFont*>(home->CreateControl(L"MPicture", kIdHomePicture, CRect(), L"", TRUE, TRUE));
+    if (m_controls.homePicture) m_controls.homePicture->SetImage(WindowFrame::kNoKeyboardPicture, 1);
+    m_controls.homeText = dynamic_cast<MControlFont*>(
+        home->CreateControl(L"MText", kIdHomeText, CRect(), GetLanguageText(L"KB.DIALOG", 820), TRUE, TRUE));
+    if (m_controls.homeText) {
+        m_controls.homeText->SetTextColor(Gdiplus::Color(kStartTextColor));
+        m_controls.homeText->SetAlignment(kDrawTextCentre, kDrawTextVCentre);
+        m_controls.homeText->SetFont(Manager::GetFontName(), 20, Gdiplus::FontStyleBold);
     }
+}
 
+// The title buttons (close, maximise, minimise, settings) with their tips; the close
+// button's tip follows the exit mode.
+void WindowFrame::BuildTitleButtons() {
     m_controls.closeButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdCloseButton, TRUE);
     m_controls.maxButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMaxButton, TRUE);
     m_controls.minButton = MakeFrameControl<MControlFont>(L"MImageButton", kIdMinButton, TRUE);
@@ -163,17 +190,6 @@ void WindowFrame::BuildControls() {
     SetImageButton(m_controls.minButton, L"btn_min.png", GetLanguageText(L"KB.DIALOG", 3));
     SetImageButton(m_controls.settingsButton, L"btn_set.png", L"\u7CFB\u7EDF\u8BBE\u7F6E");   // the fixed "system settings" tip
     InitTitleButtons();
-    // The frame's decorations take no mouse: the paint manager keeps the pointer's control
-    // while the pointer stays inside it, so a decoration under the pointer would keep every
-    // control drawn over it from being pointed at.
-    for (MControl* decoration : {static_cast<MControl*>(m_controls.leftPanel), static_cast<MControl*>(m_controls.rightPanel),
-                                 static_cast<MControl*>(m_controls.lowerArea), static_cast<MControl*>(m_controls.background),
-                                 static_cast<MControl*>(m_controls.captionBar), static_cast<MControl*>(m_controls.logo),
-                                 static_cast<MControl*>(m_controls.caption), static_cast<MControl*>(m_controls.profileFrame),
-                                 static_cast<MControl*>(m_controls.profileLabel)}) {
-        if (decoration) decoration->SetRresponse(FALSE);
-    }
-    m_built = true;
 }
 
 void WindowFrame::PlaceControls(CRect client) {

@@ -46,7 +46,7 @@ private:
 
 LRESULT SendHookEvent(TestKeyboardDlg& window, WPARAM message, DWORD vk, DWORD scan, DWORD flags) {
     KBDLLHOOKSTRUCT event = HookEvent(vk, scan, flags);
-    return window.OnHookKeyEvent(message, reinterpret_cast<LPARAM>(&event));
+    return window.OnWindowMessage(WM_HOOKKEY, message, reinterpret_cast<LPARAM>(&event));
 }
 }  // namespace
 
@@ -76,9 +76,9 @@ TEST(MainWindowHookTest, HeldKeysMakeRepeatsKindZeroAndEveryKeyIsSwallowed) {
         EXPECT_EQ(pages.captured[i].released, steps[i].released);
         EXPECT_EQ(pages.captured[i].code, steps[i].code);
     }
-    EXPECT_EQ(window.OnHookKeyEvent(WM_KEYDOWN, 0), 0);   // no event
+    EXPECT_EQ(window.OnWindowMessage(WM_HOOKKEY, WM_KEYDOWN, 0), 0);   // no event
     KBDLLHOOKSTRUCT event = HookEvent('B', 48, 0);
-    EXPECT_EQ(window.OnHookKeyEvent(WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&event)), 1);
+    EXPECT_EQ(window.OnWindowMessage(WM_HOOKKEY, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&event)), 1);
     window.Capture().SetMode(0);   // no capture: swallowed all the same, nobody told
     EXPECT_EQ(SendHookEvent(window, WM_KEYDOWN, 'C', 46, 0), 1);
     EXPECT_EQ(pages.captured.size(), std::size(steps));

@@ -683,7 +683,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     // Outside the popup: a key of the page's picture, on the screen.
     POINT outside = PointOfKey(0x29);   // Esc, above the popup
     ::ClientToScreen(window, &outside);
-    ASSERT_FALSE(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).KeyFunctionPopupPlace().PtInRect(outside));
+    ASSERT_FALSE(dynamic_cast<KeyPage&>(*dlg->Views().keys).KeyFunctionPopupPlace().PtInRect(outside));
 
     // Opened by its button, the popup runs inside the click while a helper thread clicks
     // the key, then outside, and watches the slide. Another test program's window taking
@@ -709,7 +709,7 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
         EXPECT_TRUE(popupGone);
     }
     ASSERT_TRUE(picked) << "the key clicked in the popup never reached the capture field";
-    EXPECT_EQ(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).CapturedKey().code, first.usage);
+    EXPECT_EQ(dynamic_cast<KeyPage&>(*dlg->Views().keys).CapturedKey().code, first.usage);
 
     // Its own popup: without a picked key nothing is posted; a pick posts one record.
     CustomKeyFuncCtrlDlg popup;
@@ -903,7 +903,7 @@ TEST_F(KeyPickersTest, ThePopupOpensBesideItsButtonInsideTheWorkAreaOnEveryScree
         EXPECT_LE(popup.left, button.left);
         EXPECT_GE(popup.right, button.right);
         EXPECT_TRUE(PumpUntil([&] { return field->GetTitle() == last->label; }, 5000)) << "the pad's last key was not picked";
-        EXPECT_EQ(dynamic_cast<KeyPage&>(dlg->KeyAssignmentPage()).CapturedKey().code, last->usage);
+        EXPECT_EQ(dynamic_cast<KeyPage&>(*dlg->Views().keys).CapturedKey().code, last->usage);
         if (c.picture) {
             WindowPicture shown = factor < 1.0 ? PaintShownPicture(window) : PaintWindowPicture(window);
             RECT main{};

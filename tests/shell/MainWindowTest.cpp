@@ -112,11 +112,11 @@ protected:
         MainWindowFixture::SetUp();
         g_exit = {};
         g_exitingWindow = dlg.get();
-        KeyboardDlg::SetExitFunction(&RecordExit);
+        ProgramEnd::SetExitFunction(&RecordExit);
     }
     void TearDown() override {
         CloseMainWindow();
-        KeyboardDlg::SetExitFunction(nullptr);
+        ProgramEnd::SetExitFunction(nullptr);
         g_exitingWindow = nullptr;
         MainWindowFixture::TearDown();
     }
@@ -290,7 +290,7 @@ bool g_workerAtFirstPaint = true;
 bool g_trayAtFirstPaint = true;
 void NoteFirstPaintAndPages(PaintManager* manager, HDC surface, const BYTE* bits, int cx, int cy, const CRect& area) {
     if (g_creationPaints == 0 && g_paintedWindow) {
-        g_pagesAtFirstPaint = g_paintedWindow->PagesBuilt();
+        g_pagesAtFirstPaint = g_paintedWindow->Start().PagesBuilt();
         g_workerAtFirstPaint = g_paintedWindow->Worker().IsThreadRunning();
         g_trayAtFirstPaint = g_paintedWindow->Frame().Tray().Data().hWnd != nullptr;
     }
@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     ASSERT_GE(g_creationPaints, 1);
     ASSERT_EQ(g_firstPaint.cx, 1600);
     EXPECT_FALSE(g_pagesAtFirstPaint) << "the pages were built before the first paint";
-    EXPECT_FALSE(dlg->PagesBuilt()) << "the window answers only once every page is built";
+    EXPECT_FALSE(dlg->Start().PagesBuilt()) << "the window answers only once every page is built";
     EXPECT_FALSE(dlg->Worker().IsThreadRunning());
     EXPECT_FALSE(g_workerAtFirstPaint) << "the worker started before the first paint";
     EXPECT_FALSE(g_trayAtFirstPaint) << "the tray icon was added before the first paint";
@@ -471,7 +471,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     }
     ASSERT_TRUE(pressed);
     EXPECT_EQ(dlg->Shared().ShownPage().load(), kPerformancePage);
-    EXPECT_TRUE(dlg->PagesBuilt());
+    EXPECT_TRUE(dlg->Start().PagesBuilt());
     ASSERT_TRUE(dlg->Frame().Controls().performancePage->IsVisible());
     EXPECT_FALSE(dlg->Frame().Controls().performancePage->GetRect().IsRectEmpty());
     const WindowPicture early = SaveWindowPicture(window, L"main_window_early_page_switch.png");
@@ -484,7 +484,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     // Without the page tabs nothing is drawn ahead, and no idle tick waits to: the timer
     // that draws ahead is not running (KillTimer finds none).
     PumpFor(300);
-    EXPECT_FALSE(::KillTimer(window, KeyboardDlg::kDrawAheadTimerId)) << "the draw-ahead ticks go on without the pages";
+    EXPECT_FALSE(::KillTimer(window, StartSequence::kDrawAheadTimerId)) << "the draw-ahead ticks go on without the pages";
     ShowTabsAndClickTab(*dlg, window, 0);
     ShowTabsAndClickTab(*dlg, window, 1);
     const WindowPicture settled = PaintWindowPicture(window);
@@ -519,7 +519,7 @@ BOOL CALLBACK FindOwnedTooltip(HWND hwnd, LPARAM param) {
 TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); }));
     // The tooltip window is made then too, before the first hover of a control with a tip.
     TooltipSearch search{window};
     ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedTooltip, reinterpret_cast<LPARAM>(&search));
@@ -605,7 +605,7 @@ TEST_F(MainWindowTest, AScaleChangeDrawsThePagesAheadAgainAtTheNewFactor) {
     WindowScale::SetWorkAreaOverride(&full);
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); }));
     const auto settingsDialog = [&] {
         OwnedWindowSearch search{window, L"SettingDlg"};
         ::EnumThreadWindows(::GetCurrentThreadId(), &OwnedWindowSearch::Check, reinterpret_cast<LPARAM>(&search));
@@ -651,8 +651,8 @@ TEST_F(MainWindowTest, AScaleChangeDrawsThePagesAheadAgainAtTheNewFactor) {
         ASSERT_LT(factor, 1.0);
         showsItsPictureAsDrawnAnew(performance, 260, small.right == 1280 ? L"scale_change_performance_1280x720.png"
                                                                          : L"scale_change_performance_1024x600.png");
-        EXPECT_FALSE(dlg->PagesDrawnAhead()) << "the drawings made ahead at the old factor are kept";
-        ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+        EXPECT_FALSE(dlg->Start().PagesDrawnAhead()) << "the drawings made ahead at the old factor are kept";
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); }));
         EXPECT_EQ(WindowScale::Factor(settingsDialog()), factor) << "the kept settings dialog keeps the old factor";
         // The advanced-key page drawn ahead, at its first visit since.
         ASSERT_FALSE(advancedKeys->IsVisible());
@@ -672,11 +672,11 @@ TEST_F(MainWindowTest, NoPageIsDrawnAheadInsideAModalBoxsLoop) {
     WindowScale::SetWorkAreaOverride(&full);
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); }));
     // A scale change starts the steps again; the box opens at once.
     WindowScale::SetWorkAreaOverride(&small);
     dlg->PlaceInWorkArea(small);
-    ASSERT_FALSE(dlg->PagesDrawnAhead());
+    ASSERT_FALSE(dlg->Start().PagesDrawnAhead());
     bool drawnInsideTheBox = false;
     ULONGLONG openedAt = 0;
     dialog_test::UiScript script({[&] {
@@ -685,7 +685,7 @@ TEST_F(MainWindowTest, NoPageIsDrawnAheadInsideAModalBoxsLoop) {
                                       return true;
                                   },
                                   [&] {
-                                      drawnInsideTheBox = drawnInsideTheBox || dlg->PagesDrawnAhead();
+                                      drawnInsideTheBox = drawnInsideTheBox || dlg->Start().PagesDrawnAhead();
                                       // Long enough for every step to run many times over.
                                       if (::GetTickCount64() - openedAt < 1500) return false;
                                       ::PostMessageW(dialog_test::FindDialogWindow(L"MessageBox"), WM_CLOSE, 1, 0);
@@ -694,7 +694,7 @@ TEST_F(MainWindowTest, NoPageIsDrawnAheadInsideAModalBoxsLoop) {
     ShowMessageBox(window, L"A question", L"Title", 0);
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(drawnInsideTheBox) << "pages were drawn ahead inside the box's loop";
-    EXPECT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); })) << "the steps did not go on after the box";
+    EXPECT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); })) << "the steps did not go on after the box";
 }
 
 // The connect reads no live colours: the lighting page reads them at its first visit, and
@@ -709,7 +709,7 @@ TEST_F(MainWindowTest, TheLightingPagesFirstVisitReadsAndShowsTheKeyboardsColour
     }
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); }));
     PumpFor(300);
     EXPECT_TRUE(keyboard.ReceivedCommands(0xDE).empty()) << "the connect read the live colours";
     keyboard.ClearReceived();

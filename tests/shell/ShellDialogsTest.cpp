@@ -339,9 +339,9 @@ void CountProgramEnd(UINT) { ++g_programEnds; }
 struct CountedProgramEnds {
     CountedProgramEnds() {
         g_programEnds = 0;
-        KeyboardDlg::SetExitFunction(&CountProgramEnd);
+        ProgramEnd::SetExitFunction(&CountProgramEnd);
     }
-    ~CountedProgramEnds() { KeyboardDlg::SetExitFunction(nullptr); }
+    ~CountedProgramEnds() { ProgramEnd::SetExitFunction(nullptr); }
 };
 
 // The shown top-level windows of this thread with this name (library windows are named

@@ -9,8 +9,8 @@
 #include "PerformancePage.h"
 #include "SettingsPage.h"
 
-inline LightingPage& LightingPageOf(TestKeyboardDlg& window) { return dynamic_cast<LightingPage&>(window.LightingPage()); }
-inline PerformancePage& PerfPageOf(TestKeyboardDlg& window) { return dynamic_cast<PerformancePage&>(window.PerfPage()); }
+inline LightingPage& LightingPageOf(TestKeyboardDlg& window) { return dynamic_cast<LightingPage&>(*window.Views().lighting); }
+inline PerformancePage& PerfPageOf(TestKeyboardDlg& window) { return dynamic_cast<PerformancePage&>(*window.Views().performance); }
 inline MacroPage& MacrosOf(TestKeyboardDlg& window) { return dynamic_cast<MacroPage&>(window.Macros()); }
-inline AdvancedKeyPage& AdvancedPageOf(TestKeyboardDlg& window) { return dynamic_cast<AdvancedKeyPage&>(window.AdvancedPage()); }
-inline SettingsPage& SettingsPageOf(TestKeyboardDlg& window) { return dynamic_cast<SettingsPage&>(window.SettingsAboutPage()); }
+inline AdvancedKeyPage& AdvancedPageOf(TestKeyboardDlg& window) { return dynamic_cast<AdvancedKeyPage&>(*window.Views().advancedKeys); }
+inline SettingsPage& SettingsPageOf(TestKeyboardDlg& window) { return dynamic_cast<SettingsPage&>(*window.Views().settings); }

@@ -9,23 +9,19 @@ class TestKeyboardDlg : public KeyboardDlg {
 public:
     using KeyboardDlg::KeyboardDlg;
 
-    using KeyboardDlg::AdvancedPage;
     using KeyboardDlg::Capture;
     using KeyboardDlg::DeviceLink;
     using KeyboardDlg::Dialogs;
     using KeyboardDlg::Frame;
-    using KeyboardDlg::KeyAssignmentPage;
-    using KeyboardDlg::LightingPage;
     using KeyboardDlg::Macros;
     using KeyboardDlg::MusicVisualizer;
     using KeyboardDlg::Pages;
     using KeyboardDlg::PagesHost;
-    using KeyboardDlg::PerfPage;
     using KeyboardDlg::ProfileHost;
     using KeyboardDlg::Profiles;
     using KeyboardDlg::Session;
     using KeyboardDlg::Settings;
-    using KeyboardDlg::SettingsAboutPage;
+    using KeyboardDlg::Views;
     using KeyboardDlg::Shared;
     using KeyboardDlg::Worker;
     using KeyboardDlg::WorkerLink;

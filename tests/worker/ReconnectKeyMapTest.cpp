@@ -133,8 +133,8 @@ TEST_F(ReconnectKeyMapTest, DksThenMtSavedBeforeTheKeyMapWriteBothReachTheKeyboa
         std::fill(table.begin(), table.end(), 0);
     }
     MakeTablesDue(dlg.Shared(), 0);
-    dlg.AdvancedPage().OnAdvancedKeyEditorSaved(dks);
-    dlg.AdvancedPage().OnAdvancedKeyEditorSaved(mt);
+    dlg.Views().advancedKeys->OnAdvancedKeyEditorSaved(dks);
+    dlg.Views().advancedKeys->OnAdvancedKeyEditorSaved(mt);
     EXPECT_EQ(dlg.Shared().DueAdvancedTables(), kSendDksTable | kSendSixByteTable);
     Step();
     EXPECT_EQ(Table(simkbd::kDksTableMemory, 768, 0, 12), (std::vector<int>{0x1E, 0, 0x1F, 0, 0x10, 0, 0x04, 1, 0, 0, 0, 0}));

@@ -424,7 +424,7 @@ TEST_F(UnreliableKeyboardTest, AKeyChangeSavedWhileAReloadReadsTheKeyMapsIsKept)
                 return true;
             });
             if (!WritesRan()) ADD_FAILURE() << "the worker did not write key A as B";
-            dlg.KeyAssignmentPage().AssignKeyToSelected(kKeyA);
+            dlg.Views().keys->AssignKeyToSelected(kKeyA);
         },
         [&](int) {
             const KeyMacroRecord row = StoredAssignment(kKeyA);
@@ -499,7 +499,7 @@ TEST_F(UnreliableKeyboardTest, ALightingChangeSavedWhileAReloadReadsTheLightingI
         simkbd::ReloadInput(), 60,
         [&](int round) {
             LRESULT result = 0;
-            dlg.LightingPage().Route(round % 2 ? kIdLightDirectionRight : kIdLightDirectionLeft, BMC_CLICK, 0, 0, result);
+            dlg.Views().lighting->Route(round % 2 ? kIdLightDirectionRight : kIdLightDirectionLeft, BMC_CLICK, 0, 0, result);
         },
         [&](int round) { return StoredLight(kMode).direction == round % 2 && LightDirection() == round % 2; });
     EXPECT_EQ(lost, 0) << "lighting changes read over by the reload's read of 60";

@@ -12,14 +12,16 @@
 //   answers to the session and to the worker.
 // - WindowFrame (Frame()): the frame's controls (FrameControls), the page tab strip, the
 //   device box, the title buttons and the tray icon.
-// - WindowPages (Pages()) and the pages themselves (KeyAssignmentPage(), LightingPage(),
-//   PerfPage(), Macros(), AdvancedPage(), SettingsAboutPage()), made by the PageFactory
-//   the window's creator hands it; their hosts: the window itself (PageHost,
+// - WindowPages (Pages()) and the pages themselves (Views(), and Macros()), made by the
+//   PageFactory the window's creator hands it; their hosts: the window itself (PageHost,
 //   KeyPageHost), WindowPageHost, WindowLightingHost, and the keyboard settings for the
 //   settings page (SettingsPageHost).
 // - UpdateDialogs (Dialogs()), ProfileCommands with WindowProfileHost (Profiles(),
 //   ProfileHost()), KeyboardSettings (Settings()), WindowTexts (Texts()), KeyCapture
 //   (Capture()) and the music Visualizer.
+// - StartSequence (Start()): the start's steps, from the first paint to the pages drawn
+//   ahead; WindowPlacement: the window's place on the screen; WindowBoxes: the boxes kept
+//   over it; ProgramEnd: the program's end.
 // No part holds the window: the state (WindowState: the shared values, the session,
 // the worker, the profile commands) is made first, and each part, made after
 // everything it is given, gets the narrow calls it makes (its Parts: the
@@ -30,7 +32,8 @@
 // The window's own files: KeyboardDlgParts.cpp (the part factory: makes the parts and
 // wires them), KeyboardDlgWindow.cpp (life, creation, the stop, the worker's calls onto
 // the UI thread), KeyboardDlgFrame.cpp (building and placing, dragging) and
-// KeyboardDlgMessages.cpp (the dispatch and the page switch).
+// KeyboardDlgMessages.cpp (the dispatch, handing each message to the part it concerns,
+// and the page switch).
 //
 // Threads and what guards what. A member not named here belongs to one thread: the
 // controls, the dialogs and the pages' own state to the UI thread; the device session's
@@ -130,15 +133,18 @@
 #include "PageHost.h"
 #include "ProfileCommands.h"
 #include "ProfileCommandsHost.h"
+#include "ProgramEnd.h"
 #include "ScopedLock.h"
-#include "StartBoxes.h"
+#include "StartSequence.h"
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
 #include "WindowFrame.h"
 #include "WindowDeviceLink.h"
+#include "WindowBoxes.h"
 #include "WindowLightingHost.h"
 #include "WindowPageHost.h"
 #include "WindowPages.h"
+#include "WindowPlacement.h"
 #include "WindowProfileHost.h"
 #include "WindowTexts.h"
 #include "WindowState.h"
@@ -164,16 +170,15 @@ public:
     // initializers cannot be made inside the enclosing class.)
     explicit KeyboardDlg(const PageFactory& pages);
     KeyboardDlg(const PageFactory& pages, const PartMakers& parts);
-    // Stops the worker before any part goes; closes the settings database.
+    // Stops the worker before any part goes; closes the settings database. (Not copied:
+    // the library's windows are not.)
     ~KeyboardDlg() override;
-    KeyboardDlg(const KeyboardDlg&) = delete;
-    KeyboardDlg& operator=(const KeyboardDlg&) = delete;
 
     // --- the window (UI thread unless said otherwise) ---
     // Creates the window (1600 x 850, rounded corners), centres it and runs it modally
     // with the show command; answers the modal result.
     UINT ShowMainWindow(int showCommand);
-    // When the devices and the worker start (StartDevices): before CreateMainWindow
+    // When the devices and the worker start (StartSequence): before CreateMainWindow
     // returns, or once the message loop has built the pages (WM_FINISH_START,
     // ShowMainWindow's choice, so the window answers as soon as it is drawn).
     enum class DeviceStart { kBeforeReturn, kInMessageLoop };
@@ -184,18 +189,11 @@ public:
     // worker starts (in the message loop: one a message, and any left at once before the
     // user's input is handled); the devices follow.
     HWND CreateMainWindow(int showCommand = SW_SHOWNORMAL, DeviceStart devices = DeviceStart::kBeforeReturn);
-    // Places the window in the work area given (the screen's less the taskbar): centred
-    // where it fits; on a smaller work area it is shown scaled down to the largest factor
-    // at which the whole window fits, and centred. CreateMainWindow does it for the
-    // window's screen, and a change of the screen does it again. A minimised window is
-    // placed when it is restored (its place until then is the system's).
-    void PlaceInWorkArea(const RECT& workArea);
-    // Once: the tray icon, the window's icons and the device table (InitTrayAndDevices),
-    // the paint timer, the worker with its first connect, and the boot-loader probe.
-    void StartDevices();
-    bool PagesBuilt() const { return m_pagesBuilt; }
-    // Every page not shown has been drawn ahead of its first visit (DrawNextPageAhead).
-    bool PagesDrawnAhead() const;
+    // Places the window in the work area given (WindowPlacement). CreateMainWindow does
+    // it for the window's screen, and a change of the screen does it again.
+    void PlaceInWorkArea(const RECT& workArea) { m_placement.PlaceInWorkArea(workArea); }
+    // The start's steps and state (StartSequence): its pages built, drawn ahead.
+    const StartSequence& Start() const { return m_start; }
     // The main window's handle: the window sets its own once it exists; a test that runs
     // the device link and the worker without creating the window gives one that stands
     // in for it (UI thread, before the worker starts).
@@ -203,29 +201,8 @@ public:
     void SetMainWindow(HWND window) { m_mainWindow = window; }
     // Orderly stop: the worker (joined), the tray icon, the device lists, the window.
     BOOL DestroyWindow();
-    // Ends the program: stops the worker, closes the settings database, removes the
-    // tray icon, closes the keyboard's interfaces, then calls the exit function
-    // (ExitProcess unless a test replaced it). A worker step that does not end within
-    // kEndWaitMs (a write to a slow keyboard) is not cut off: the window says it waits,
-    // stays responsive, and the end comes with the step's (kEndProgramTimerId).
-    void EndProgram();
-    static constexpr DWORD kEndWaitMs = 500;
-    static constexpr UINT kEndProgramTimerId = 302;
-    // The idle steps that draw the pages not shown yet ahead of their first visit
-    // (DrawNextPageAhead), one a tick from a page switch with the page tabs shown.
-    static constexpr UINT kDrawAheadTimerId = 303;
-    static constexpr UINT kDrawAheadMs = 100;
-    static constexpr UINT kEndPollMs = 100;
-    using ExitFunction = void (*)(UINT code);
-    static void SetExitFunction(ExitFunction function);
     // The page switch (tab index of the page tab strip); answers 1.
     LRESULT OnPageTabSelected(int tabIndex);
-    // WM_HOOKKEY of the main window's hook: decodes the key (modifiers as HID usages),
-    // keeps the held keys (kind 0 for an auto-repeated press) and hands the event to the
-    // capture running (KeyCapture): 1 macro recording and 2 the macro page's key-capture
-    // edit (the macro page's), 3 the key assignment page's capture edit. Answers 1, so
-    // the key is swallowed, except for a missing event (0).
-    LRESULT OnHookKeyEvent(WPARAM wParam, LPARAM lParam);
 
     // --- the worker's calls onto the UI thread (any thread) ---
     // Appends a task code.
@@ -245,9 +222,6 @@ public:
     // The UI side of RunOnUiThread and PostToUiThread (kWorkerUiMessage whose wParam
     // IsUiCallMessage).
     LRESULT RunPostedUiCall(LPARAM lParam) override;
-    // UI thread, with the worker stopped, as the window goes: frees what was posted to it
-    // (PostToUiThread, RunOnUiThread, the worker's requests) and has not run, unrun.
-    void DropPostedUiWork();
 
     // --- PageHost and KeyPageHost: the window's answers to its pages ---
     // The window itself; the calibration's keyboard hook.
@@ -277,6 +251,12 @@ public:
     BOOL OnInitDialog() override;
     void InitUI(CRect client) override;
     void UISize(CRect client) override;
+    // The window's messages; among them WM_HOOKKEY of the main window's hook, whose key
+    // is decoded (modifiers as HID usages), the held keys kept (kind 0 for an
+    // auto-repeated press) and the event handed to the capture running (KeyCapture): 1
+    // macro recording and 2 the macro page's key-capture edit, 3 the key assignment
+    // page's capture edit. It answers 1, so the key is swallowed, except for a missing
+    // event (0).
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // The notice's keys first (it runs in this window's loop), then the window's own.
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -320,71 +300,17 @@ protected:
     // Music lighting's spectrum frames.
     Visualizer& MusicVisualizer() { return m_visualizer; }
     // The pages (made with the window; their controls once the window has been created).
-    KeyView& KeyAssignmentPage() { return *m_pageViews.keys; }
-    AdvancedKeyView& AdvancedPage() { return *m_pageViews.advancedKeys; }
-    LightingView& LightingPage() { return *m_pageViews.lighting; }
+    const PageSet& Views() const { return m_pageViews; }
     MacroView& Macros() { return *m_pageViews.macros; }
-    PerformanceView& PerfPage() { return *m_pageViews.performance; }
-    Page& SettingsAboutPage() { return *m_pageViews.settings; }
 
 private:
-    // The window came to the front (activated, or raised in the z-order): its notice,
-    // wait box and the box or dialog that holds it disabled are placed over it again once
-    // the change is done (WM_RAISE_BOXES), so that they stay in front until they end, with
-    // or without a window manager.
-    void RaiseBoxesLater();
-    void RaiseBoxes();
-    // WM_ACTIVATE, WM_RAISE_BOXES, the notice's WM_USER_TYPING and WM_START_BOXES.
-    LRESULT OnBoxMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    // kWorkerUiMessage: the worker's change, and then the boxes kept at start if the
-    // window now shows what the start found.
-    LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
-    // Whether the user types into the window: a key capture runs or an edit has the keys.
-    bool UserTypes() const;
-    // The build of the pages after the first paint: the pages not built yet, built and
-    // placed (BuildPages); the next one, answering whether more remain (BuildNextPage).
-    // The frame's pictures the start view covers are decoded with the first.
-    void BuildPages();
-    bool BuildNextPage();
-    // The pages built so far placed for the client area.
-    void LayoutBuiltPages(CRect client);
-    // WM_FINISH_START: the next page built, or once all are, the devices started.
-    void FinishStartStep();
-    // A tick of kDrawAheadTimerId: once the connection shows the pages and while no input
-    // waits, the next page not shown is drawn unseen (DrawPageAhead), so that its first
-    // visit shows the drawings it made then at the size shown (the keyboard pictures'
-    // backdrops above all) instead of making them after the click. The key page's
-    // "Functions" tab follows (shown or not, the page is drawn unseen with that tab's
-    // controls); the timer ends after it, with the settings dialog built hidden and drawn
-    // unseen for its first open. No step runs inside the loop of a modal box or dialog
-    // over the window: the steps wait for the window's own loop.
-    void DrawNextPageAhead();
-    // The window's scale changed: the drawings made ahead were sized for the old factor,
-    // so every step is taken again (the ticks start again where the tabs are shown).
-    void DrawAheadAgain();
-    // The page (hidden) drawn into a picture of the window's size over what lies beneath
-    // it when it is shown (the frame's controls before it, the lower area or not), as a
-    // paint of the window with it shown would draw it. What else the drawing made anew
-    // from that picture is drawn anew at the next paint of the window.
-    void DrawPageAhead(MControl* page, bool overLowerArea);
-    // The drawing of DrawPageAhead for a page shown or not: its flag is put back after.
-    void DrawPageUnseen(MControl* page, bool overLowerArea);
     // The profile chosen in the key assignment page's profile box (the current profile
     // while the page is not built); the advanced-key page's is its host's.
     int SelectedKeyProfile() const override { return m_profileHost->SelectedKeyProfile(); }
 
     // What each part is given (KeyboardDlgParts.cpp): the narrow calls of the state and
     // of the parts made before it.
-    WindowDeviceLink::Parts DeviceLinkParts();
-    WindowWorkerLink::Parts WorkerLinkParts();
-    WindowPages::Parts PagesParts();
-    UpdateDialogs::Parts DialogsParts();
-    WindowFrame::Parts FrameParts();
-    WindowLightingHost::Parts LightingHostParts();
-    WindowProfileHost::Parts ProfileHostParts();
-    WindowPageHost::Parts PagesHostParts();
-    WindowTexts::Parts TextsParts();
-    KeyboardSettings::Parts SettingsParts();
+    struct PartWiring;
 
     // Made in this order, each part after everything it is given. The state first: the
     // session, the worker and the profile commands are bound to their hosts (the links
@@ -393,7 +319,8 @@ private:
     Visualizer m_visualizer;
     KeyCapture m_capture{*this};
     // The pages: made with the window by its PageFactory once their hosts exist (empty
-    // until then), their controls by BuildPages; the first to go (~KeyboardDlg).
+    // until then), their controls by the start (StartSequence); the first to go
+    // (~KeyboardDlg).
     PageSet m_pageViews;
     std::unique_ptr<WindowPages> m_pages;
     std::unique_ptr<WindowFrame> m_frame;
@@ -406,15 +333,11 @@ private:
     WindowPageHost m_pagesHost;
     std::unique_ptr<WindowProfileHost> m_profileHost;
     HWND m_mainWindow = nullptr;
-    static constexpr int kBuiltPageCount = 6;
-    int m_pagesBuiltCount = 0;   // the pages BuildNextPage has built, in its order
-    int m_pagesDrawnAhead = 0;   // the pages DrawNextPageAhead has looked at, in its order
-    bool m_pagesBuilt = false;   // all of them
-    std::optional<RECT> m_areaWhenRestored;   // the work area a minimised window goes into
-    bool m_devicesStarted = false;   // StartDevices has run
-    bool m_endWaiting = false;       // EndProgram waits for the worker's step
-    bool m_raiseBoxesPosted = false; // WM_RAISE_BOXES is on its way
-    // The boxes that come while the start view still says the keyboard is being loaded
-    // (by a worker that runs, or is still to start).
-    StartBoxes m_startBoxes{[this] { return m_frame->ShowsWhatTheStartFound() || (m_devicesStarted && !Worker().IsThreadRunning()); }};
+    // The start: the first paint, the pages' build, the devices, the draw-ahead.
+    StartSequence m_start;
+    // The window's place on the screen, and the boxes kept over it.
+    WindowPlacement m_placement;
+    WindowBoxes m_boxes;
+    // The program's end (the close button, the tray's exit).
+    ProgramEnd m_end;
 };

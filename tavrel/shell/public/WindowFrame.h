@@ -108,6 +108,10 @@ private:
     template <typename T>
     T* MakeFrameControl(const wchar_t* className, UINT id, BOOL visible, const wchar_t* title = L"", BOOL enabled = TRUE);
     void MakeImageButtons(const FrameImageButton* buttons, size_t count);
+    // The parts of BuildControls, in the window's order.
+    void BuildProfileControls();
+    void BuildHomeView();
+    void BuildTitleButtons();
     void InitModelBox();
     void InitProfileBox();
     void InitPageTabs();

@@ -1,0 +1,273 @@
+#include "StartSequence.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "AppMessage.h"
+#include "CArea.h"
+#include "DataFolder.h"
+#include "DeviceWorker.h"
+#include "HidDeviceManager.h"
+#include "HidDeviceOwner.h"
+#include "GdiScope.h"
+#include "KeyboardSettings.h"
+#include "MDialog.h"
+#include "MTabCtrl.h"
+#include "Manager.h"
+#include "PageFactory.h"
+#include "PaintManager.h"
+#include "ScopedLock.h"
+#include "ShellServices.h"
+#include "SharedDeviceState.h"
+#include "UpdateDownload.h"
+#include "WindowDeviceLink.h"
+#include "WindowFrame.h"
+
+namespace {
+constexpr UINT kMultimediaTimerMs = 16;
+constexpr int kOldFirmwareImages = 10;
+
+void DeleteIfPresent(const CString& path) {
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) DeleteFileW(path);
+}
+
+// A press, a click, a wheel turn, a key or a command of the user's.
+bool IsUserInput(UINT msg) {
+    return (msg > WM_MOUSEMOVE && msg <= WM_MOUSELAST) || (msg >= WM_NCLBUTTONDOWN && msg <= WM_NCXBUTTONDBLCLK) ||
+           (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_COMMAND || msg == WM_SYSCOMMAND;
+}
+
+// The pages drawn ahead, in the order of their tabs, and whether the lower area lies
+// beneath each when it is shown (not beneath the macro page).
+struct PageAhead {
+    MControl* FrameControls::*page;
+    bool overLowerArea;
+};
+constexpr PageAhead kPagesAhead[] = {{&FrameControls::keyPage, true},
+                                     {&FrameControls::performancePage, true},
+                                     {&FrameControls::advancedKeyPage, true},
+                                     {&FrameControls::macroPage, false},
+                                     {&FrameControls::lightingPage, true}};
+constexpr int kPagesAheadCount = static_cast<int>(std::size(kPagesAhead));
+// The steps of the draw-ahead: the pages, the key page's "Functions" tab, its
+// key-function popup, then the tooltip window (the first one loads the common controls,
+// which the first hover of a control with a tip would wait for).
+constexpr int kFunctionsTabStep = kPagesAheadCount;
+constexpr int kKeyFunctionPopupStep = kPagesAheadCount + 1;
+constexpr int kDrawAheadSteps = kPagesAheadCount + 3;
+}  // namespace
+
+StartSequence::StartSequence(const Parts& parts)
+    : m_parts(parts),
+      m_boxes([this] { return m_parts.frame.ShowsWhatTheStartFound() || (m_devicesStarted && !m_parts.worker.IsThreadRunning()); }) {}
+
+HWND StartSequence::Window() const { return m_parts.window.GetSafeHwnd(); }
+
+void StartSequence::Begin(HWND window, bool inMessageLoop) {
+    // The frame is painted first; then the pages are built and the devices and the worker
+    // start, and the worker's connection fills the pages. Left to the message loop, the
+    // pages are built one a message (WM_FINISH_START), so the window answers between
+    // them; the worker starts after the last, so nothing of it reaches a page that is not
+    // built, and the user's input builds those still missing before it is handled.
+    if (::IsWindowVisible(window)) ::UpdateWindow(window);
+    if (inMessageLoop) {
+        ::PostMessageW(window, WM_FINISH_START, 0, 0);
+        return;
+    }
+    BuildPages();
+    StartDevices();
+}
+
+void StartSequence::OnFinishStart() {
+    if (BuildNextPage()) {
+        ::PostMessageW(Window(), WM_FINISH_START, 0, 0);
+        return;
+    }
+    StartDevices();
+}
+
+void StartSequence::StartDevices() {
+    if (m_devicesStarted) return;
+    m_devicesStarted = true;
+    m_parts.deviceLink.InitTrayAndDevices();
+    // Firmware images a previous run left behind.
+    for (int i = 0; i < kOldFirmwareImages; ++i) {
+        CString name;
+        name.Format(L"firmware-10%d.bin", i);
+        DeleteIfPresent(GetAppFolder() + L"firmware\\" + name);
+        DeleteIfPresent(GetDataFolder() + L"temp\\" + name);
+    }
+    m_parts.window.SetMTimer(kMultimediaTimerMs);
+    if (!m_parts.worker.IsThreadRunning()) m_parts.worker.Start();
+    m_parts.worker.Tasks().Queue(kTaskFirstConnect);
+    // A keyboard already waiting in its boot loader is offered the update. The probe
+    // only looks: the interface is closed again at once.
+    int vendorId = 0;
+    int productId = 0;
+    if (HidDevicePtr probe{OpenBootLoaderDevice(vendorId, productId)}) {
+        m_parts.shared.BootLoaderVid() = vendorId;
+        m_parts.shared.BootLoaderPid() = productId;
+        ::PostMessageW(Window(), kUpdateNoticeMessage, kBootLoaderWaitingNotice, 0);
+    }
+}
+
+void StartSequence::BeforeMessage(UINT msg) {
+    // The user's input may reach any page: those the start has not built yet are built
+    // before it is handled.
+    if (!m_pagesBuilt && IsUserInput(msg)) BuildPages();
+}
+
+void StartSequence::ShowHeldBoxes(const std::function<void(UINT, WPARAM, LPARAM)>& handle) { m_boxes.ShowHeld(Window(), handle); }
+
+void StartSequence::OnWorkerChange() {
+    // The worker shows the window what the start found: the boxes that came meanwhile
+    // may show now.
+    m_boxes.StartMayBeShown(Window());
+}
+
+// --- the pages' build ---
+
+void StartSequence::BuildPages() {
+    while (BuildNextPage()) {
+    }
+}
+
+bool StartSequence::BuildNextPage() {
+    if (!m_parts.frame.IsBuilt() || m_pagesBuilt) return false;
+    const FrameControls& controls = m_parts.frame.Controls();
+    PageSet& views = m_parts.views;
+    CRect client;
+    m_parts.paint.GetClientRect(client);
+    // In the order of the pages' tabs; the frame's pictures the start view covers are
+    // decoded with the first.
+    switch (m_pagesBuiltCount) {
+    case 0:
+        m_parts.frame.LoadCoveredPictures();
+        views.keys->Build(controls.keyPage);
+        break;
+    case 1: views.advancedKeys->Build(controls.advancedKeyPage); break;
+    case 2: views.macros->Build(controls.macroPage); break;
+    case 3: views.lighting->Build(controls.lightingPage); break;
+    case 4: views.performance->Build(controls.performancePage); break;
+    default: views.settings->Build(controls.settingsPage); break;
+    }
+    ++m_pagesBuiltCount;
+    m_pagesBuilt = m_pagesBuiltCount == kBuiltPageCount;
+    LayoutBuiltPages(client);
+    return !m_pagesBuilt;
+}
+
+void StartSequence::LayoutBuiltPages(CRect client) {
+    // Each page once it is built (BuildNextPage's order).
+    const FrameControls& controls = m_parts.frame.Controls();
+    PageSet& views = m_parts.views;
+    const auto built = [this](int page) { return m_pagesBuiltCount > page; };
+    if (built(0)) views.keys->Layout(client);
+    if (built(1) && controls.advancedKeyPage) views.advancedKeys->Layout(client);
+    if (built(2)) views.macros->Layout(client);
+    if (built(3)) views.lighting->Layout(client);
+    if (built(4) && controls.performancePage) views.performance->Layout(client);
+    if (built(5)) views.settings->Layout(client);
+}
+
+// --- the draw-ahead ---
+
+bool StartSequence::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
+
+void StartSequence::DrawAheadAgain() {
+    if (!Window() || m_pagesDrawnAhead == 0) return;
+    m_pagesDrawnAhead = 0;
+    ::SetTimer(Window(), kDrawAheadTimerId, kDrawAheadMs, nullptr);
+}
+
+void StartSequence::OnPageShown() {
+    if (Window() && !PagesDrawnAhead()) ::SetTimer(Window(), kDrawAheadTimerId, kDrawAheadMs, nullptr);
+}
+
+void StartSequence::OnDrawAheadTick() {
+    const FrameControls& controls = m_parts.frame.Controls();
+    // The pictures hold the keyboard's layout once the connection shows the pages: until
+    // then no step is taken (the next page switch with the tabs shown starts them
+    // again). A step waits while the user's input does.
+    if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible()) {
+        ::KillTimer(Window(), kDrawAheadTimerId);
+        return;
+    }
+    if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
+    // A modal box or dialog over the window (a message box, the settings dialog, a file
+    // dialog: each disables the window) runs its own loop, which dispatches these ticks
+    // too: a step there would hold up the box's answer to the user. The ticks go on and
+    // the steps wait for the window's own loop.
+    if (shell_services::ModalBoxRunsOver(Window()) || !::IsWindowEnabled(Window())) return;
+    if (m_pagesDrawnAhead >= kDrawAheadSteps) {
+        // The last step: the settings dialog, built hidden for its first open.
+        ::KillTimer(Window(), kDrawAheadTimerId);
+        m_parts.settings.BuildSettingDialogAhead();
+        return;
+    }
+    const int step = m_pagesDrawnAhead++;
+    if (step >= kPagesAheadCount) {
+        DrawAheadAfterPages(step);
+        return;
+    }
+    const PageAhead& next = kPagesAhead[step];
+    DrawPageAhead(controls.*next.page, next.overLowerArea);
+}
+
+void StartSequence::DrawAheadAfterPages(int step) {
+    if (step == kKeyFunctionPopupStep) {
+        m_parts.views.keys->DrawKeyFunctionPopupAhead();
+        return;
+    }
+    if (step != kFunctionsTabStep) {
+        m_parts.paint.PrepareTooltip();
+        return;
+    }
+    MControl* keyPage = m_parts.frame.Controls().keyPage;
+    if (keyPage && !keyPage->GetRect().IsRectEmpty() && !::IsIconic(Window()))
+        m_parts.views.keys->DrawFunctionsTabAhead([&] { DrawPageUnseen(keyPage, true); });
+}
+
+void StartSequence::DrawPageAhead(MControl* page, bool overLowerArea) {
+    if (!page || page->IsVisible() || page->GetRect().IsRectEmpty() || ::IsIconic(Window())) return;
+    DrawPageUnseen(page, overLowerArea);
+}
+
+void StartSequence::DrawPageUnseen(MControl* page, bool overLowerArea) {
+    CRect client;
+    BitmapDc canvas;
+    if (!m_parts.paint.MakeClientCanvas(canvas, client)) return;
+    HDC dc = canvas.Dc();
+    const CRect place = page->GetRect();
+    const FrameControls& controls = m_parts.frame.Controls();
+    const MControl* const pages[] = {controls.keyPage,         controls.advancedKeyPage, controls.lightingPage,
+                                     controls.macroPage,       controls.performancePage, controls.settingsPage};
+    MControl* lowerArea = controls.lowerArea;
+    const BOOL lowerAreaShown = lowerArea && lowerArea->IsVisible();
+    const BOOL pageShown = page->IsVisible();
+    // Only the flags: nothing is asked to repaint.
+    if (lowerArea) lowerArea->SetControlVisible(overLowerArea);
+    page->SetControlVisible(TRUE);
+    // The controls beneath the page (before it in the window's order), without the other
+    // pages, then the page. Those that make their drawings anew here are told to make
+    // them again from the window's own pixels when it next paints them.
+    std::vector<MControl*> redrawn;
+    const auto draw = [&](MControl* control) {
+        const bool stale = !control->GetUpdate();
+        control->Draw(dc, place);
+        if (stale) redrawn.push_back(control);
+    };
+    {
+        // The window's controls (it has no areas of its own: the frame's are controls).
+        ScopedLock lock(m_parts.paint.GetControlsLock());
+        for (MControl* control : *m_parts.paint.GetControls()) {
+            if (control == page) break;
+            if (control->IsVisible() && std::find(std::begin(pages), std::end(pages), control) == std::end(pages)) draw(control);
+        }
+    }
+    page->Draw(dc, place);
+    page->SetControlVisible(pageShown);
+    if (lowerArea) lowerArea->SetControlVisible(lowerAreaShown);
+    for (MControl* control : redrawn) control->SetUpdate(0, 0);
+}

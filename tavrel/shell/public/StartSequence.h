@@ -1,0 +1,120 @@
+// The main window's start, from its first paint until every page has been drawn once
+// (UI thread). Its steps, in order:
+// - the first paint: the frame, made with the window, is drawn as soon as it is shown;
+// - the pages: built right after it, one a message in the message loop (WM_FINISH_START)
+//   so that the window answers between them, or all at once when the window's creator
+//   asks for it;
+// - the devices: started once, after the last page, so that nothing the worker does
+//   reaches a page not built yet;
+// - the draw-ahead: once the tabs show the pages, one page not shown a tick
+//   (kDrawAheadTimerId), drawn unseen at the size it is shown, then the key page's
+//   "Functions" tab, its key-function popup and the tooltip window; the settings dialog,
+//   built hidden and drawn unseen for its first open, ends it. A change of the window's
+//   scale takes every step again.
+// What input does to it: the user's input may reach any page, so the pages not built yet
+// are built before it is handled; a draw-ahead tick waits while input does, so a click
+// (a page tab as soon as the tabs appear) is never held behind a drawing, and while a
+// modal box or dialog over the window runs its own loop. The boxes that
+// come while the window still says the keyboard is being loaded wait (StartBoxes).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "CRect.h"
+#include "StartBoxes.h"
+
+class DeviceWorker;
+class KeyboardSettings;
+class MControl;
+class MDialog;
+class PaintManager;
+class SharedDeviceState;
+class WindowDeviceLink;
+class WindowFrame;
+struct PageSet;
+
+class StartSequence {
+public:
+    // The window that starts, its paint manager (the unseen drawings), its frame and
+    // pages, the settings dialog built ahead, and what the devices' start needs: the
+    // device link (tray, device table), the worker and the boot loader's ids.
+    struct Parts {
+        MDialog& window;
+        PaintManager& paint;
+        WindowFrame& frame;
+        PageSet& views;
+        KeyboardSettings& settings;
+        WindowDeviceLink& deviceLink;
+        DeviceWorker& worker;
+        SharedDeviceState& shared;
+    };
+    explicit StartSequence(const Parts& parts);
+    StartSequence(const StartSequence&) = delete;
+    StartSequence& operator=(const StartSequence&) = delete;
+
+    static constexpr UINT kDrawAheadTimerId = 303;
+    static constexpr UINT kDrawAheadMs = 100;
+
+    // The window shown: its first paint, then the pages and the devices, either before
+    // this returns or left to the message loop (WM_FINISH_START).
+    void Begin(HWND window, bool inMessageLoop);
+    // WM_FINISH_START: the next page built, or once all are, the devices started.
+    void OnFinishStart();
+    // A message of the window before it is handled (or translated): for the user's input
+    // the pages not built yet are built first.
+    void BeforeMessage(UINT msg);
+    // True when the message raises a box that waits for the start to be shown: kept, and
+    // handed back to the window at WM_START_BOXES.
+    bool HoldBox(UINT msg, WPARAM wParam, LPARAM lParam) { return m_boxes.Hold(msg, wParam, lParam); }
+    // WM_START_BOXES: the boxes kept, each handed to `handle` in the order it came.
+    void ShowHeldBoxes(const std::function<void(UINT, WPARAM, LPARAM)>& handle);
+    // The worker changed the window: once it shows what the start found, the boxes kept
+    // may show.
+    void OnWorkerChange();
+    // The pages built so far placed for the client area.
+    void LayoutBuiltPages(CRect client);
+    // A page shown through the tabs: the draw-ahead ticks run until every page is drawn.
+    void OnPageShown();
+    // A tick of kDrawAheadTimerId.
+    void OnDrawAheadTick();
+    // The window's scale changed: the drawings made ahead were sized for the old factor,
+    // so every step is taken again (the ticks start again where the tabs are shown).
+    void DrawAheadAgain();
+    // The window goes: the boxes kept are freed unshown.
+    void Drop() { m_boxes.Drop(); }
+
+    bool PagesBuilt() const { return m_pagesBuilt; }
+    // Every page not shown has been drawn ahead of its first visit.
+    bool PagesDrawnAhead() const;
+
+private:
+    void BuildPages();
+    bool BuildNextPage();
+    // Once, after the last page: the tray icon, the window's icons and the device table
+    // (InitTrayAndDevices), the paint timer, the worker with its first connect, and the
+    // boot-loader probe.
+    void StartDevices();
+    // The page (hidden) drawn into a picture of the window's size over what lies beneath
+    // it when it is shown (the frame's controls before it, the lower area or not), as a
+    // paint of the window with it shown would draw it. What else the drawing made anew
+    // from that picture is drawn anew at the next paint of the window.
+    void DrawPageAhead(MControl* page, bool overLowerArea);
+    // The drawing of DrawPageAhead for a page shown or not: its flag is put back after.
+    void DrawPageUnseen(MControl* page, bool overLowerArea);
+    // The next step of the draw-ahead after the pages: the key page's "Functions" tab,
+    // then the tooltip window.
+    void DrawAheadAfterPages(int step);
+    HWND Window() const;
+
+    const Parts m_parts;
+    static constexpr int kBuiltPageCount = 6;
+    int m_pagesBuiltCount = 0;   // the pages BuildNextPage has built, in its order
+    int m_pagesDrawnAhead = 0;   // the draw-ahead steps taken, in their order
+    bool m_pagesBuilt = false;   // all of them
+    bool m_devicesStarted = false;
+    // The boxes that come while the start view still says the keyboard is being loaded
+    // (by a worker that runs, or is still to start).
+    StartBoxes m_boxes;
+};
