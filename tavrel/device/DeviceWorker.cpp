@@ -287,6 +287,7 @@ void DeviceWorker::ReadLiveColorsAhead() {
     // keyboard's colours now, so that the visit shows them at once instead of unlit keys
     // that change a read later. The reads while the page is shown follow their schedule.
     if (m_shared.LightFunc() & kNoLiveColorsBit) return;
+    HidDeviceManager::DroppableExchanges droppable(HidDeviceManager::GetInstance(), m_stopping);
     (void)m_session.Lighting().ReadLiveColors();
 }
 
@@ -302,6 +303,9 @@ void DeviceWorker::ApplyProfileToKeyboard() {
 }
 
 void DeviceWorker::RunIdleStep() {
+    // Nothing of an idle step is stored: its reads and frames end at once when the
+    // worker is asked to stop.
+    HidDeviceManager::DroppableExchanges droppable(HidDeviceManager::GetInstance(), m_stopping);
     // Music lighting follows the visualizer's frames at every step while it captures.
     const bool music = (m_shared.LightFunc() & kMusicLightingBit) != 0 && m_host->UpdateMusicLighting();
     HWND window = m_host->WorkerWindow();
