@@ -125,12 +125,7 @@ protected:
 
 TEST_F(TavrelLightingBenchmark, DISABLED_AnimatedEffectCpuOnTheLightingPage) {
     // The close button hides the window to the tray.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1"), 2 * sizeof(wchar_t));
-    RegCloseKey(key);
+    ASSERT_TRUE(SetExitMode(L"1"));
     for (int periodMs : {50, 500}) {
         SCOPED_TRACE(periodMs);
         MeasureAnimatedEffect(periodMs);
