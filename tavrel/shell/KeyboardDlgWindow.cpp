@@ -197,8 +197,11 @@ void KeyboardDlg::DrawNextPageAhead() {
     }
     if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
-        // The last step: the settings dialog, built hidden for its first open.
+        // The last step: the settings dialog, built hidden for its first open. The
+        // window's own surface is let go first, as for a page drawn ahead: the dialog's
+        // pictures are made while the window is at rest.
         ::KillTimer(m_hWnd, kDrawAheadTimerId);
+        m_PaintManager.ReleaseIdleSurface();
         m_settings.BuildSettingDialogAhead();
         return;
     }

@@ -280,6 +280,33 @@ TEST_F(PaintTest, AWindowLeftAloneLetsItsSurfaceGoAndLooksTheSameAfter) {
     EXPECT_TRUE(SaveTestOutput(L"paint_surface_let_go_and_back.png", shown.data(), 300, 200));
 }
 
+// A picture of the client area made to draw controls ahead of being shown lets the
+// window's own surface go (the two, each as large as the client area, are not held at
+// once); the window's next paint makes it again and shows what it showed.
+TEST_F(PaintTest, APictureOfTheClientMadeToDrawAheadLetsTheWindowsSurfaceGo) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+    auto* control = new SolidControl(&host, 1, CRect(20, 20, 140, 120), kCorner);
+    host.manager.AddControl(control);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    ASSERT_TRUE(host.manager.KeepsSurface());
+    {
+        BitmapDc canvas;
+        CRect client;
+        ASSERT_TRUE(host.manager.MakeClientCanvas(canvas, client));
+        EXPECT_EQ(CRect(0, 0, 300, 200), client);
+        EXPECT_FALSE(host.manager.KeepsSurface()) << "two pictures of the whole client held at once";
+    }
+    ::InvalidateRect(host.Hwnd(), CRect(100, 100, 200, 150), FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_TRUE(host.manager.KeepsSurface());
+    for (const POINT at : {POINT{30, 30}, POINT{130, 110}, POINT{150, 130}, POINT{0, 0}}) {
+        const COLORREF want = CRect(20, 20, 140, 120).PtInRect(CPoint(at)) ? kCorner : at.x == 0 ? kFrame : kFill;
+        EXPECT_EQ(want, Shown(host.Hwnd(), at.x, at.y)) << at.x << "," << at.y;
+    }
+}
+
 namespace {
 // A panel of the given kind that takes controls put into it directly.
 template <class Panel>
