@@ -409,6 +409,10 @@ protected:
     void DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
     // One key in the current mode (performance or lighting).
     void DrawKeyOfMode(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
+    // Every key drawn again in the kept canvas over its place (and the place it had) put
+    // back from the backdrop; the caller holds the key-list lock and has checked that the
+    // canvas and the backdrop are current.
+    void RedrawEveryKey();
     // A text or a number ("%0.2f") of a key, centred in the box (with the format given,
     // else the picture's centred format).
     void DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CString& text, Gdiplus::Font* font,

@@ -533,8 +533,13 @@ bool KeyboardCtrl::RedrawChangedKeys(int width, int height) {
         places.push_back(m_drawn.keys[i].Reach());
         places.push_back(now.Reach());
     }
-    // With most keys changed the whole picture is cheaper than the clipped keys.
-    if (places.size() > m_keys.size()) return false;
+    // With most keys changed, every key is drawn again over its own place put back: no
+    // clip is laid, and the backdrop between and around the keys (which no key draws
+    // on) is not copied again.
+    if (places.size() > m_keys.size()) {
+        RedrawEveryKey();
+        return true;
+    }
     if (places.empty()) return true;
     KeyInk ink = KeyInkNow();
     ink.canvas = &m_canvas;
@@ -559,6 +564,25 @@ bool KeyboardCtrl::RedrawChangedKeys(int width, int height) {
         m_drawn.keys[i] = KeyLookOf(*m_keys[i]);
     }
     return true;
+}
+
+void KeyboardCtrl::RedrawEveryKey() {
+    KeyInk ink = KeyInkNow();
+    ink.canvas = &m_canvas;
+    // Where each key was and is, put back first: a key drawn after its neighbour
+    // overlaps it as in a whole redraw.
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const CRect now = KeyLookOf(*m_keys[i]).Reach(), before = m_drawn.keys[i].Reach();
+        m_backdrop.Restore(m_canvas, now);
+        if (before != now) m_backdrop.Restore(m_canvas, before);
+    }
+    Gdiplus::Graphics g(m_canvas.Bitmap());
+    g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        DrawKeyOfMode(g, ink, *m_keys[i]);
+        m_drawn.keys[i] = KeyLookOf(*m_keys[i]);
+    }
 }
 
 void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& keyInfo) {
