@@ -307,6 +307,34 @@ TEST_F(PaintTest, APictureOfTheClientMadeToDrawAheadLetsTheWindowsSurfaceGo) {
     }
 }
 
+// The window looks the same active or not: an activation change repaints it from the
+// kept surface (no control draws), and one whose surface was let go, which still shows
+// its pixels, is not repainted (no new surface of the whole client is held for it).
+TEST_F(PaintTest, AnActivationChangeDrawsNoControlAnew) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+    auto* control = new SolidControl(&host, 1, CRect(20, 20, 140, 120), kCorner);
+    host.manager.AddControl(control);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    ASSERT_TRUE(host.manager.KeepsSurface());
+    for (const BOOL active : {TRUE, FALSE}) {
+        SCOPED_TRACE(active ? "activated" : "deactivated");
+        const int drawsBefore = control->draws;
+        ::SendMessageW(host.Hwnd(), WM_NCACTIVATE, active, 0);
+        PaintNow(host.Hwnd());
+        EXPECT_EQ(control->draws, drawsBefore) << "the window was drawn anew";
+        EXPECT_EQ(kCorner, Shown(host.Hwnd(), 30, 30));
+        EXPECT_EQ(kFill, Shown(host.Hwnd(), 200, 150));
+    }
+    ASSERT_TRUE(PumpUntil(&host.manager, TestPaintManager::kSurfaceIdleMs * 4, [&] { return !host.manager.KeepsSurface(); }));
+    ::SendMessageW(host.Hwnd(), WM_NCACTIVATE, FALSE, 0);
+    EXPECT_FALSE(::GetUpdateRect(host.Hwnd(), nullptr, FALSE)) << "a window showing its pixels was asked to paint";
+    PaintNow(host.Hwnd());
+    EXPECT_FALSE(host.manager.KeepsSurface());
+    EXPECT_EQ(kCorner, Shown(host.Hwnd(), 30, 30));
+}
+
 namespace {
 // A panel of the given kind that takes controls put into it directly.
 template <class Panel>

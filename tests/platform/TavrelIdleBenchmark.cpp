@@ -72,6 +72,7 @@ TEST_F(TavrelIdleBenchmark, DISABLED_IdleCpuPerPageAndResidentMemory) {
         ReportFigure(std::string("resident_after_page_") + page.name, UnixResidentMegabytes(program), "MB");
     }
     ReportFigure("resident_after_every_page", UnixResidentMegabytes(program), "MB");
+    ReportFigure("resident_peak_after_every_page", UnixPeakResidentMegabytes(program), "MB");
 
     Click(window, SettingsButton(window));
     Sleep(kPageSettleMs);
