@@ -413,6 +413,9 @@ protected:
     // back from the backdrop; the caller holds the key-list lock and has checked that the
     // canvas and the backdrop are current.
     void RedrawEveryKey();
+    // Puts the backdrop back into the canvas in `reach` but for `inside` (all of it when
+    // the two do not meet).
+    void RestoreAround(const CRect& reach, const CRect& inside);
     // A text or a number ("%0.2f") of a key, centred in the box (with the format given,
     // else the picture's centred format).
     void DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CString& text, Gdiplus::Font* font,
