@@ -27,6 +27,9 @@ using namespace program_cpu;
 constexpr DWORD kSettleMs = 3000;
 constexpr DWORD kPageSettleMs = 1500;
 constexpr DWORD kEndedProgramGoneMs = 500;
+// How long a page may take to show: a keyboard that answers in 300 ms takes minutes to
+// connect on a busy machine (each of the connect's many exchanges waits for its answer).
+constexpr ULONGLONG kPageShownWithinMs = 480000;
 
 // An environment variable of this process, for programs started meanwhile; removed after.
 class ScopedVariable {
@@ -78,7 +81,7 @@ protected:
         const auto* reads = mapping ? static_cast<const volatile LONG*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(LONG))) : nullptr;
         const LONG readsBefore = reads ? *reads : 0;
         bool shown = false;
-        for (const ULONGLONG end = GetTickCount64() + 180000; !shown && GetTickCount64() < end;) {
+        for (const ULONGLONG end = GetTickCount64() + kPageShownWithinMs; !shown && GetTickCount64() < end;) {
             Click(window, PageTab(c.pageTab));
             Sleep(500);
             if (c.lightingTab >= 0) Click(window, LightingTab(c.lightingTab));

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ProgramCpuShare.h"
 #include "ProgramFolder.h"
@@ -65,6 +69,49 @@ private:
     ScopedEnvironmentValue m_variable;
 };
 
+// The times of the reads the count records while it lives, seen by a thread that looks at
+// the count every millisecond: the intervals between reads, to within the look's period.
+class ReadIntervals {
+public:
+    explicit ReadIntervals(const LiveColorReadCount& reads) : m_watcher([this, &reads] { Watch(reads); }) {}
+    ~ReadIntervals() { Stop(); }
+    ReadIntervals(const ReadIntervals&) = delete;
+    ReadIntervals& operator=(const ReadIntervals&) = delete;
+    // Ends the watch; the intervals are those seen until then.
+    const std::vector<double>& Stop() {
+        m_stop = true;
+        if (m_watcher.joinable()) m_watcher.join();
+        return m_intervalsMs;
+    }
+
+private:
+    void Watch(const LiveColorReadCount& reads) {
+        double seen = reads.Reads(), last = -1;
+        while (!m_stop) {
+            ::Sleep(1);
+            const double now = reads.Reads();
+            if (now == seen) continue;
+            const double at = NowSeconds() * 1000.0;
+            if (last >= 0) m_intervalsMs.push_back(at - last);
+            last = at;
+            seen = now;
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::vector<double> m_intervalsMs;
+    std::thread m_watcher;
+};
+
+void ReportReadIntervals(const std::string& period, const std::vector<double>& intervalsMs) {
+    if (intervalsMs.empty()) return;
+    const auto shortIntervals = std::count_if(intervalsMs.begin(), intervalsMs.end(), [](double ms) { return ms < 200; });
+    ReportFigure("animated_colour_read_intervals_lighting_" + period, static_cast<double>(intervalsMs.size()), "");
+    ReportFigure("animated_colour_read_intervals_under_200ms_lighting_" + period, static_cast<double>(shortIntervals), "");
+    ReportFigure("animated_colour_read_interval_shortest_lighting_" + period,
+                 *std::min_element(intervalsMs.begin(), intervalsMs.end()), "ms");
+}
+
 class TavrelLightingBenchmark : public ProgramFolderTest {
 protected:
     const wchar_t* SourceFolder() const override { return L"bin-sim"; }
@@ -93,8 +140,10 @@ protected:
         Click(window, LightingTab(0));
         Sleep(kPageSettleMs);
         const double readsBefore = reads.Reads(), readStart = NowSeconds();
+        ReadIntervals intervals(reads);
         const double lighting = MeasureCpuShare("animated_cpu", "animated_wakeups", "lighting_" + period, program,
                                                 server, kMeasureMs);
+        ReportReadIntervals(period, intervals.Stop());
         ASSERT_GE(lighting, 0) << "the program is gone";
         if (readsBefore >= 0)
             ReportFigure("animated_colour_reads_lighting_" + period, (reads.Reads() - readsBefore) / (NowSeconds() - readStart),
