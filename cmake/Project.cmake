@@ -88,9 +88,13 @@ function(project_test_program name dir)
   target_link_libraries(${name} PRIVATE GTest::gmock_main ${ARGN})
   project_shared_runtime(${name})
   # Programs listed in SERIAL_TEST_PROGRAMS run their cases alone (see tests/CMakeLists.txt).
+  # Each case is told whether it runs alone: real input sent beside other cases fails the
+  # case (tests/support/RealInput.h).
   set(properties TIMEOUT 300)
   if(name IN_LIST SERIAL_TEST_PROGRAMS)
-    list(APPEND properties RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE ENVIRONMENT_MODIFICATION TEST_RUNS_ALONE=set:1)
+  else()
+    list(APPEND properties ENVIRONMENT_MODIFICATION TEST_RUNS_ALONE=set:0)
   endif()
   # Programs listed in TEST_IMAGE_FLASHING_PROGRAMS run with the updater's test switch
   # set, so that a build carrying the generated test image flashes it (see tests/CMakeLists.txt).

@@ -116,6 +116,10 @@ summary() {
   else
     grep -E '^[0-9]+% tests passed' "$build/ctest-output.log" | tail -n 1
   fi
+  # A case that needed a second run failed beside the others: the goal is none.
+  local again=0
+  [ -s "$reruns" ] && again=$(grep -c . "$reruns")
+  echo "Cases run again alone: $again"
 }
 
 rc=0

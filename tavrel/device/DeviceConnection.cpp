@@ -76,11 +76,13 @@ namespace {
 constexpr int kDueTableBits = 8;
 constexpr const wchar_t* kLegacyDueValue = L"due_writes";
 
-CString DueValueName(int entryId) {
+CString EntryValueName(const wchar_t* prefix, int entryId) {
     CString name;
-    name.Format(L"due_writes_%d", entryId);
+    name.Format(L"%s_%d", prefix, entryId);
     return name;
 }
+
+CString DueValueName(int entryId) { return EntryValueName(L"due_writes", entryId); }
 
 bool ReadDword(HKEY key, const wchar_t* name, DWORD& value) {
     DWORD type = 0;
@@ -114,6 +116,25 @@ void StoreDueTables(int entryId, int tables) {
     }
     const DWORD value = static_cast<DWORD>(tables & DueWrites::kAllTables);
     RegSetValueExW(key.Get(), DueValueName(entryId), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+
+std::optional<uint32_t> ReadWrittenMacroImage(int entryId) {
+    RegistryKey key(HKEY_CURRENT_USER, ProgramKeyPath(), KEY_READ);
+    DWORD value = 0;
+    if (!key.Get() || !ReadDword(key.Get(), EntryValueName(L"macro_image", entryId), value)) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
+void StoreWrittenMacroImage(int entryId, std::optional<uint32_t> checkSum) {
+    RegistryKey key(HKEY_CURRENT_USER, ProgramKeyPath(), KEY_ALL_ACCESS);
+    if (!key.Get()) return;
+    const CString name = EntryValueName(L"macro_image", entryId);
+    if (!checkSum) {
+        RegDeleteValueW(key.Get(), name);
+        return;
+    }
+    const DWORD value = *checkSum;
+    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
 bool AcceptInterface(const CString& path) {

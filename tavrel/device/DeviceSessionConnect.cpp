@@ -42,7 +42,7 @@ void DeviceSession::ApplyConnectResult() {
     // ones last sent (unplugged in the middle of a write, used elsewhere, or another
     // keyboard): the next key-map write sends all of them.
     m_shared.MarkAdvancedTablesDue(kSendAllAdvancedTables);
-    m_macros.ForgetKeyboardImage();
+    m_macros.NewConnection(id);
     // This keyboard's keys that cannot be taken are named again at its first read.
     m_toldKeysNotTaken = false;
     // Changes an earlier run could not write to this keyboard go out with this connect.

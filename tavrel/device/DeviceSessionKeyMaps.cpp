@@ -28,6 +28,8 @@ constexpr int kKeysNotTakenTitleText = 1852;
 constexpr int kKeysNotTakenText = 1853;
 constexpr int kMacroKeysText = 1854;
 constexpr int kAdvancedKeysText = 1855;
+constexpr int kMacroKeysNotTakenText = 1870;
+constexpr int kBothKindsText = 1871;
 
 // DKS, MT, TGL, RS, SOCD and OKS: keys whose settings live in the advanced-key tables.
 bool IsAdvancedKeyType(int macroType) { return macroType >= 14 && macroType <= 19; }
@@ -72,9 +74,14 @@ void DeviceSession::DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record
     });
 }
 
+bool DeviceSession::MacrosDue() const { return m_due.IsDue(DueWrites::kMacros) || m_shared.Unsent().Any(DueWrites::kMacros); }
+
 std::map<int, int> DeviceSession::KeyboardMacroIds() {
     std::map<int, int> ids;
-    if (m_due.IsDue(DueWrites::kMacros) || m_shared.Unsent().Any(DueWrites::kMacros)) return ids;
+    // A place of the keyboard's macro table holds this computer's macro only where this
+    // computer wrote its macros, as stored now, to this keyboard: another computer's
+    // macro 1 is not the "M 1" of this one.
+    if (MacrosDue() || !m_macros.KeyboardHoldsMacrosWrittenHere()) return ids;
     for (const auto& [id, place] : MacroImageWriter::MacrosInImage()) ids[place.first] = id;
     return ids;
 }
@@ -228,9 +235,9 @@ void DeviceSession::ReadKeyMap() {
     auto& db = SettingsDatabase::GetInstance();
     std::vector<KeyMacroRecord> changed;
     const std::map<int, int> macroIds = KeyboardMacroIds();
-    // Without the stored macros' places (macros not yet written) a macro record says
-    // nothing of what this computer holds.
-    const bool macroPlacesKnown = !m_due.IsDue(DueWrites::kMacros) && !m_shared.Unsent().Any(DueWrites::kMacros);
+    // Macros of this computer not yet written go to the keyboard before its keys are used:
+    // a macro record then says nothing of what either holds.
+    const bool macrosDue = MacrosDue();
     KeysNotTaken notTaken;
     for (int layer = 0; layer < kFunctionLayers; ++layer) {
         std::vector<uint8_t> map(kLayerImageBytes, 0);
@@ -246,11 +253,12 @@ void DeviceSession::ReadKeyMap() {
             // would replace the key's assignment and orphan its advanced key.
             if (hasRow && IsAdvancedKeyType(row.macro_type)) continue;
             // What the database cannot take: any advanced key, and a macro at a place
-            // where this computer has none.
+            // where this computer has none of its own (every place, until this computer
+            // has written its macros to this keyboard).
             const uint8_t* record = &map[p * 3];
             if (record[0] >= kActionDks && record[0] <= kActionOks) {
                 notTaken.advancedKeys.push_back(KeyNameOnLayer(code->second, layer));
-            } else if (record[0] == kActionMacro && macroPlacesKnown && macroIds.count(record[1]) == 0) {
+            } else if (record[0] == kActionMacro && !macrosDue && macroIds.count(record[1]) == 0) {
                 notTaken.macroKeys.push_back(KeyNameOnLayer(code->second, layer));
             }
             if (!hasRow) continue;
@@ -285,25 +293,35 @@ CString DeviceSession::KeyNameOnLayer(int keyCode, int layer) const {
     return name;
 }
 
+namespace {
+// "macro keys (J, K)": the kind's text and the keys' names.
+CString NamedKeys(const CString& kind, const std::vector<CString>& names) {
+    CString text = kind + L" (";
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i) text += L", ";
+        text += names[i];
+    }
+    return text + L")";
+}
+}  // namespace
+
 void DeviceSession::TellKeysNotTaken(const KeysNotTaken& keys) {
     if (m_toldKeysNotTaken || (keys.macroKeys.empty() && keys.advancedKeys.empty())) return;
     m_toldKeysNotTaken = true;
     auto text = [](int id) { return shell_services::GetLanguageText(L"KB.DIALOG", id); };
-    // "macro keys (J, K); advanced keys (W)"
-    CString held;
-    for (const auto& [names, kind] : {std::pair{&keys.macroKeys, kMacroKeysText}, std::pair{&keys.advancedKeys, kAdvancedKeysText}}) {
-        if (names->empty()) continue;
-        if (!held.IsEmpty()) held += L"; ";
-        held += text(kind);
-        held += L" (";
-        for (size_t i = 0; i < names->size(); ++i) {
-            if (i) held += L", ";
-            held += (*names)[i];
-        }
-        held += L")";
+    const CString macroKeys = keys.macroKeys.empty() ? CString() : NamedKeys(text(kMacroKeysText), keys.macroKeys);
+    const CString advancedKeys = keys.advancedKeys.empty() ? CString() : NamedKeys(text(kAdvancedKeysText), keys.advancedKeys);
+    // "macro keys (J, K) and advanced keys (W)"; the places are %1 and %2, and the
+    // message's is %s (a language file's text is no format string).
+    CString held = macroKeys.IsEmpty() ? advancedKeys : macroKeys;
+    if (!macroKeys.IsEmpty() && !advancedKeys.IsEmpty()) {
+        held = text(kBothKindsText);
+        held.Replace(L"%1", macroKeys);
+        held.Replace(L"%2", advancedKeys);
     }
-    // The keys replace %s (a language file's text is no format string).
-    CString message = text(kKeysNotTakenText);
+    // Macro keys are also replaced by any change on the macro page, which writes this
+    // computer's macros over the steps they play.
+    CString message = text(keys.macroKeys.empty() ? kKeysNotTakenText : kMacroKeysNotTakenText);
     message.Replace(L"%s", held);
     m_host->ShowDeviceNotice(message, text(kKeysNotTakenTitleText));
 }

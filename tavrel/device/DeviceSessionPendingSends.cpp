@@ -121,12 +121,14 @@ void DeviceSession::KeepDueTablesForNextRun() {
 void DeviceSession::TellTablesNotWritten(int tables) {
     // Only what the user changed is named; writes that repeated what is stored tell
     // that the keyboard does not answer.
-    const int changed = tables & ~m_due.WithoutUserChange();
-    if (!changed) {
+    if (!(tables & ~m_due.WithoutUserChange())) {
         m_host->ShowDeviceNotice(shell_services::GetLanguageText(L"KB.DIALOG", kNoAnswerText),
                                 shell_services::GetLanguageText(L"KB.DIALOG", kNoAnswerTitleText));
         return;
     }
+    // Every change still due is named, also those told before: this notice takes the
+    // place of an earlier one the user has not closed.
+    const int changed = m_due.Tables() & ~m_due.WithoutUserChange();
     CString names;
     for (const auto& [table, text] : kTableNames) {
         if (!(changed & table)) continue;

@@ -31,6 +31,9 @@ constexpr int kColorLastPiece = 48;
 constexpr int kColorBufferBytes = kColorPieces * kKeyboardReportData;
 
 constexpr int kLightModeByte = 17;
+constexpr int kLightOffMode = 0xFF;   // the light mode byte of lighting switched off
+// The profile's configuration value of the lighting switch: "1" on, "0" off.
+constexpr const wchar_t* kLightSwitchConfig = L"enable_light";
 constexpr int kLightSpeedTop = 4;
 
 void PutColor(uint8_t* image, int position, int color) {
@@ -159,6 +162,31 @@ bool LightingTraffic::SendKeyColors() {
     return written;
 }
 
+bool LightingTraffic::StoreKeyboardLightMode(int profile, const unsigned char* reply) {
+    auto& db = SettingsDatabase::GetInstance();
+    const int mode = reply[kLightModeByte - 1];
+    // Off is the lighting switch, not an effect: the switch shows off, and the active
+    // row keeps its mode and values, which switching on sends again (a keyboard switched
+    // off keeps the effect it showed, across restarts and computers).
+    if (mode == kLightOffMode) return db.Profiles().SetConfigValue(profile, kLightSwitchConfig, L"0");
+    // A mode this program has no row for (newer firmware, a damaged block) is not made
+    // the active one: the page could neither show nor send it, and the stored choice
+    // stays. A known one is stored with its row, and the switch on, in one transaction.
+    LightRecord light;
+    if (!db.Lighting().GetLight(profile, mode, light)) return true;
+    light.brightness = reply[17];
+    light.speed = kLightSpeedTop - reply[18];
+    light.direction = reply[19];
+    light.colorful = reply[20];
+    light.colorindex = reply[21];
+    light.color_value = reply[22] | (reply[23] << 8) | (reply[24] << 16);
+    return db.RunInOneTransaction([&] {
+        // After the row's own store, which writes the status it was read with.
+        return db.Lighting().UpdateLight(mode, light) && db.Lighting().SetActiveLightMode(profile, mode) &&
+               db.Profiles().SetConfigValue(profile, kLightSwitchConfig, L"1");
+    });
+}
+
 bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys) {
     // Key colours are placed by key position: without the position tables (see the
     // session's KeyTableState) only the light mode is read.
@@ -172,8 +200,6 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     if (!complete) return false;
 
     auto& db = SettingsDatabase::GetInstance();
-    const unsigned char* r = reply.Bytes();
-    int mode = r[kLightModeByte - 1];
     // A light mode or key colours still due hold a change the keyboard has not taken, a
     // marked one a change stored and not yet written: the stored ones stay. The mark is
     // checked in one step with the store.
@@ -181,23 +207,7 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     // as not done.
     bool stored = true;
     if (!m_due.IsDue(DueWrites::kLightMode)) {
-        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kLightMode, [&] {
-            // A mode this program has no row for (newer firmware, a damaged block) is
-            // not made the active one: the page could neither show nor send it, and the
-            // stored choice stays. A known one is stored with its row in one transaction.
-            LightRecord light;
-            if (!db.Lighting().GetLight(profile, mode, light)) return;
-            light.brightness = r[17];
-            light.speed = kLightSpeedTop - r[18];
-            light.direction = r[19];
-            light.colorful = r[20];
-            light.colorindex = r[21];
-            light.color_value = r[22] | (r[23] << 8) | (r[24] << 16);
-            stored = db.RunInOneTransaction([&] {
-                // After the row's own store, which writes the status it was read with.
-                return db.Lighting().UpdateLight(mode, light) && db.Lighting().SetActiveLightMode(profile, mode);
-            });
-        });
+        (void)m_shared.Unsent().StoreUnlessChanged(DueWrites::kLightMode, [&] { stored = StoreKeyboardLightMode(profile, reply.Bytes()); });
     }
     if (!stored) return false;
     if (!readColors || m_due.IsDue(DueWrites::kKeyColors)) return true;

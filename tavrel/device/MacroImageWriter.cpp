@@ -12,6 +12,7 @@
 
 #include "MacroImageWriter.h"
 
+#include "DeviceEntry.h"
 #include "DeviceSessionHost.h"
 #include "DueWrites.h"
 #include "HidDeviceManager.h"
@@ -103,6 +104,22 @@ std::optional<MacroLayout> LayOutMacros() {
     return layout;
 }
 
+// The check sum kept of an image written (32-bit FNV-1a): it tells a later run whether
+// the image the stored macros make is the one written.
+uint32_t ImageCheckSum(const std::vector<uint8_t>& image) {
+    uint32_t sum = 2166136261u;
+    for (uint8_t byte : image) sum = (sum ^ byte) * 16777619u;
+    return sum;
+}
+
+// The image the stored macros make now; none when they could not be read.
+std::optional<std::vector<uint8_t>> StoredMacroImage() {
+    std::vector<uint8_t> image(MacroImageWriter::kMacroImageBytes, 0);
+    int used = 0;
+    if (!MacroImageWriter::BuildMacroImage(image.data(), &used)) return std::nullopt;
+    return image;
+}
+
 // Texts of "KB.DIALOG".
 constexpr int kMacrosLeftOutTitleText = 1740;
 constexpr int kMacrosLeftOutText = 1741;
@@ -165,10 +182,12 @@ bool MacroImageWriter::SendMacros() {
     const bool written = FramedSequence(
         [&] { return WriteKeyboardPieces(kWriteMacros, 0, image.data(), pieces, used - kKeyboardReportData * (used / kKeyboardReportData)); });
     if (written) {
+        RememberWrittenImage(ImageCheckSum(image));
         m_imageOnKeyboard = std::move(image);
         m_due.MarkWritten(DueWrites::kMacros);
     } else {
-        // What the keyboard holds now is not known.
+        // What the keyboard holds now is not known, part of it may be this image's.
+        RememberWrittenImage(std::nullopt);
         m_imageOnKeyboard.reset();
         m_due.MarkDue(DueWrites::kMacros);
     }
@@ -178,9 +197,27 @@ bool MacroImageWriter::SendMacros() {
 
 bool MacroImageWriter::KeyboardHoldsStoredMacros() const {
     if (!m_imageOnKeyboard) return false;
-    std::vector<uint8_t> image(kMacroImageBytes, 0);
-    int used = 0;
-    return BuildMacroImage(image.data(), &used) && image == *m_imageOnKeyboard;
+    const std::optional<std::vector<uint8_t>> image = StoredMacroImage();
+    return image && *image == *m_imageOnKeyboard;
+}
+
+bool MacroImageWriter::KeyboardHoldsMacrosWrittenHere() const {
+    if (!m_writtenHere) return false;
+    const std::optional<std::vector<uint8_t>> image = StoredMacroImage();
+    return image && ImageCheckSum(*image) == *m_writtenHere;
+}
+
+void MacroImageWriter::NewConnection(int entryId) {
+    m_imageOnKeyboard.reset();
+    m_entryId = entryId;
+    m_writtenHere = entryId > 0 ? ReadWrittenMacroImage(entryId) : std::nullopt;
+}
+
+void MacroImageWriter::RememberWrittenImage(std::optional<uint32_t> checkSum) {
+    if (checkSum == m_writtenHere) return;
+    m_writtenHere = checkSum;
+    // Before a connect no entry is known: the sum is kept for this run only.
+    if (m_entryId > 0) StoreWrittenMacroImage(m_entryId, checkSum);
 }
 
 void MacroImageWriter::TellMacrosLeftOut(const std::vector<MacroRecord>& leftOut) {

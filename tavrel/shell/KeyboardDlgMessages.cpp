@@ -14,6 +14,7 @@
 #include "MTabCtrl.h"
 #include "PageId.h"
 #include "RegistrySettings.h"
+#include "BoxOrder.h"
 #include "UIMessageBox.h"
 #include "UpdateDialogs.h"
 #include "WaitDlg.h"
@@ -46,6 +47,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // The user's input may reach any page: those the start has not built yet are built
     // before it is handled.
     if (!m_pagesBuilt && IsUserInput(msg)) BuildPages();
+    if (m_startBoxes.Hold(msg, wParam, lParam)) return 0;
     switch (msg) {
     case WM_FINISH_START:
         FinishStartStep();
@@ -140,12 +142,9 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     }
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE) RaiseBoxesLater();
-        return MDialog::OnWindowMessage(msg, wParam, lParam);
     case WM_RAISE_BOXES:
-        m_raiseBoxesPosted = false;
-        RaiseBoxes();
-        return 1;
+    case WM_USER_TYPING:
+    case WM_START_BOXES: return OnBoxMessage(msg, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
         // Raised over other windows (a click, the tray, a call of the program's): the
         // notice and the wait box come over it again.
@@ -156,7 +155,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Restored after the screen changed while it was minimised: fitted and placed now.
         if (m_areaWhenRestored && !::IsIconic(m_hWnd)) PlaceInWorkArea(*m_areaWhenRestored);
         return MDialog::OnWindowMessage(msg, wParam, lParam);
-    case kWorkerUiMessage: return m_workerLink->OnWorkerUiMessage(wParam, lParam);
+    case kWorkerUiMessage: return OnWorkerUiMessage(wParam, lParam);
     case kCh375EventMessage: return m_deviceLink->OnCh375Event(wParam);
     default: break;
     }
@@ -166,8 +165,40 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL KeyboardDlg::PreTranslateMessage(MSG* msg) {
     if (!m_pagesBuilt && msg && IsUserInput(msg->message)) BuildPages();
-    if (TranslateNoticeMessage(msg)) return 1;
     return MDialog::PreTranslateMessage(msg);
+}
+
+LRESULT KeyboardDlg::OnBoxMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) RaiseBoxesLater();
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    case WM_RAISE_BOXES:
+        m_raiseBoxesPosted = false;
+        RaiseBoxes();
+        return 1;
+    case WM_USER_TYPING: return UserTypes() ? 1 : 0;
+    case WM_START_BOXES:
+        m_startBoxes.ShowHeld(m_hWnd, [this](UINT held, WPARAM w, LPARAM l) { OnWindowMessage(held, w, l); });
+        return 1;
+    default: return MDialog::OnWindowMessage(msg, wParam, lParam);
+    }
+}
+
+LRESULT KeyboardDlg::OnWorkerUiMessage(WPARAM wParam, LPARAM lParam) {
+    const LRESULT answer = m_workerLink->OnWorkerUiMessage(wParam, lParam);
+    // The worker shows the window what the start found: the boxes that came meanwhile
+    // may show now.
+    m_startBoxes.StartMayBeShown(m_hWnd);
+    return answer;
+}
+
+bool KeyboardDlg::UserTypes() const {
+    // A key capture takes the keys wherever the focus is; an edit has the focus for as
+    // long as it is open (the window's own, a dialog's).
+    if (m_capture.Mode() != KeyCapture::kNoCapture) return true;
+    const HWND focus = ::GetFocus();
+    return focus && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0;
 }
 
 void KeyboardDlg::RaiseBoxesLater() {
@@ -180,11 +211,17 @@ void KeyboardDlg::RaiseBoxesLater() {
 void KeyboardDlg::RaiseBoxes() {
     // Windows keeps an owned window above its owner; without a window manager the owner
     // can come over it, so the program does it itself.
+    const HWND notice = ShownNotice();
+    const HWND holding = RaiseBoxesHolding(m_hWnd, notice);
     const WaitDlg* waits[] = {m_dialogs->WriteDialog(), m_dialogs->ShownWaitDialog()};
     for (const WaitDlg* wait : waits) {
         if (wait) RaiseOverOwner(wait->GetSafeHwnd());
     }
-    RaiseOverOwner(ShownNotice());
+    // Brought forward while a box holds it disabled (the tray, a second start, a restore):
+    // the keys go to the box in front, the notice over it or else that box, as Windows
+    // activates the popup of a disabled window instead of the window.
+    if (holding && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(notice ? notice : holding);
+    RaiseOverOwner(notice);
 }
 
 LRESULT KeyboardDlg::OnHookKeyEvent(WPARAM wParam, LPARAM lParam) {

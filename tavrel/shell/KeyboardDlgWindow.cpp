@@ -277,7 +277,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     // The first connect starts right after the first paint: the start view says the
     // keyboard is being loaded until the connection says otherwise.
     if (m_frame->Controls().homePanel) m_frame->Controls().homePanel->SetVisible(TRUE);
-    if (m_frame->Controls().homePicture) m_frame->Controls().homePicture->SetImage(WindowFrame::kLoadingPicture, 1);
+    m_frame->SetControlImage(UiControl::kStatusPicture, WindowFrame::kLoadingPicture, 1);
     if (m_frame->Controls().homeText) m_frame->Controls().homeText->SetTitle(GetLanguageText(L"KB.DIALOG", 821));
     return 1;
 }
@@ -314,6 +314,7 @@ BOOL KeyboardDlg::OnDestroy() {
     // Nothing of the window object may go while a worker step still runs.
     Worker().Stop();
     DropPostedUiWork();
+    m_startBoxes.Drop();
     return MDialog::OnDestroy();
 }
 

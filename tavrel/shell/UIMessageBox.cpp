@@ -5,8 +5,11 @@
 #include <memory>
 #include <utility>
 
+#include "AppMessage.h"
+#include "BoxOrder.h"
 #include "DialogKeys.h"
 #include "LanguageText.h"
+#include "NoticeTexts.h"
 #include "ShellServices.h"
 #include "WorkerUi.h"
 #include "CArea.h"
@@ -61,7 +64,8 @@ void MakeButton(MDialog& dialog, UINT id, CRect rect, int textId) {
 
 BOOL CUIMessageBox::OnInitDialog() {
     MDialog::OnInitDialog();
-    SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Over its owner; a box made hidden (the notice) is shown and activated by its caller.
+    SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_PaintManager.SetBackColor(kInsideColor, kFrameColor);
     return 1;
 }
@@ -170,30 +174,80 @@ void CUIMessageBox::ChangeTexts(const CString& message, const CString& title) {
 }
 
 namespace {
-// Made and placed over the owner; false when the window could not be made.
-bool CreateBox(CUIMessageBox& box, HWND owner, const CString& message, const CString& title, int mode) {
+constexpr int kNoticeFocusTimer = 0x4E46;   // the notice waiting for the user to stop typing
+constexpr UINT kNoticeFocusCheckMs = 200;
+
+// Made and placed over the owner, shown at once unless `hidden`; false when the window
+// could not be made.
+bool CreateBox(CUIMessageBox& box, HWND owner, const CString& message, const CString& title, int mode, bool hidden = false) {
     box.SetTitle(title);
     box.SetMessage(message);
     box.SetButtonMode(mode);
     box.LoadBKImage(L"bk_prompt.png");
     box.SetBackMode(BACK_MODE_FRAME, kBackCorner);
-    if (!box.Create(owner, L"MessageBox", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
-                    CRect(0, 0, kBoxWidth, kBoxHeight))) {
-        return false;
-    }
+    const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (hidden ? 0 : WS_VISIBLE);
+    if (!box.Create(owner, L"MessageBox", style, WS_EX_TOOLWINDOW, CRect(0, 0, kBoxWidth, kBoxHeight))) return false;
     box.CenterWindow();
     return true;
 }
 
-// The notice: frees itself with its window, and is the shown one until then.
+// The notice: every text told until the user closes it, the focus taken only when the
+// user does not type, and its keys answered whichever loop runs. It frees itself with
+// its window, and is the shown one until then.
 class NoticeBox : public CUIMessageBox {
 public:
     static NoticeBox* s_shown;   // UI thread
+
+    // Told again: the text joins those the box shows, and the box comes to the front.
+    void Tell(const CString& message, const CString& title) {
+        m_texts.Add(title, message);
+        ChangeTexts(m_texts.Message(), m_texts.Title(GetLanguageText(L"CAPTION", 1)));
+        RaiseOverOwner(GetSafeHwnd());
+    }
+    // Shown in front without activation, then given the focus as soon as the user does
+    // not type: a notice of the program's own must not end an edit or a key capture.
+    bool Open(HWND owner, const CString& message, const CString& title) {
+        m_texts.Add(title, message);
+        if (!CreateBox(*this, owner, message, title, kOneButton, true)) return false;
+        ShowWindow(SW_SHOWNOACTIVATE);
+        RaiseOverOwner(GetSafeHwnd());
+        if (!TakeFocusUnlessTyping()) ::SetTimer(GetSafeHwnd(), kNoticeFocusTimer, kNoticeFocusCheckMs, nullptr);
+        return true;
+    }
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        // Its keys reach it here under any loop (a box or dialog that runs its own shows
+        // no notice its keys), Enter, Esc and Alt+F4 as in every message box.
+        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
+            MSG key{GetSafeHwnd(), msg, wParam, lParam, 0, {}};
+            if (PreTranslateMessage(&key)) return 0;
+        }
+        // Focused by the user's click or by the program: no longer waiting for it.
+        if (msg == WM_SETFOCUS) ::KillTimer(GetSafeHwnd(), kNoticeFocusTimer);
+        return CUIMessageBox::OnWindowMessage(msg, wParam, lParam);
+    }
+    void OnTimer(UINT id) override {
+        if (id == kNoticeFocusTimer && TakeFocusUnlessTyping()) ::KillTimer(GetSafeHwnd(), kNoticeFocusTimer);
+        CUIMessageBox::OnTimer(id);
+    }
     void OnDestroyMessage(HWND hwnd) override {
         CUIMessageBox::OnDestroyMessage(hwnd);
         if (s_shown == this) s_shown = nullptr;
         delete this;
     }
+
+private:
+    // Takes the focus (Enter and Esc answer it) unless the user types into the owner (an
+    // edit open, a key capture) or presses a button (a drag under way); true when taken.
+    bool TakeFocusUnlessTyping() {
+        const HWND window = GetSafeHwnd();
+        const HWND owner = ::GetWindow(window, GW_OWNER);
+        if (::GetCapture() || (owner && ::SendMessageW(owner, WM_USER_TYPING, 0, 0))) return false;
+        ::SetActiveWindow(window);
+        ::SetFocus(window);
+        return true;
+    }
+
+    NoticeTexts m_texts;
 };
 NoticeBox* NoticeBox::s_shown = nullptr;
 }  // namespace
@@ -203,56 +257,31 @@ int ShowMessageBox(HWND owner, const CString& message, const CString& title, int
         ShowNotice(owner, message, title);
         return IDOK;
     }
+    // The owner's pages take no edit from the moment the box begins to open until it is
+    // answered: showing it deactivates the owner, which ends a press under way (a gauge
+    // drag ends, and its page would ask again in a second box over the first).
+    const shell_services::ModalBoxRun running(owner);
     auto box = std::make_unique<CUIMessageBox>();
     if (!CreateBox(*box, owner, message, title, mode)) return IDCANCEL;
-    // The owner's pages take no edit while the box waits for its answer.
-    const shell_services::ModalBoxRun running(owner);
     return static_cast<int>(box->ShowModal(SW_SHOWNORMAL));
 }
 
 void ShowNotice(HWND owner, const CString& message, const CString& title) {
     if (NoticeBox* shown = NoticeBox::s_shown) {
-        // A later failure is told in the same box, which the user must see.
-        shown->ChangeTexts(message, title);
-        RaiseOverOwner(shown->GetSafeHwnd());
+        // A later notice is told in the same box, beside those the user has not closed.
+        shown->Tell(message, title);
         return;
     }
     // Owned by its window from here on: freed when the window is destroyed.
     auto* box = new NoticeBox();
-    if (!CreateBox(*box, owner, message, title, CUIMessageBox::kOneButton)) {
+    if (!box->Open(owner, message, title)) {
         delete box;
         return;
     }
     NoticeBox::s_shown = box;
-    box->ShowWindow(SW_SHOWNORMAL);
-    // The notice takes the focus, as every message box does: Enter and Esc answer it.
-    const HWND window = box->GetSafeHwnd();
-    ::SetActiveWindow(window);
-    ::SetFocus(window);
 }
 
 HWND ShownNotice() { return NoticeBox::s_shown ? NoticeBox::s_shown->GetSafeHwnd() : nullptr; }
-
-bool TranslateNoticeMessage(MSG* msg) {
-    NoticeBox* shown = NoticeBox::s_shown;
-    if (!shown || !msg || msg->hwnd != shown->GetSafeHwnd()) return false;
-    return shown->PreTranslateMessage(msg) != 0;
-}
-
-void RaiseOverOwner(HWND box) {
-    if (!box || !::IsWindow(box) || !::IsWindowVisible(box)) return;
-    constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    if (!(::GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
-        ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, kOrderOnly);
-        return;
-    }
-    // A box kept on top of every window is first in the system's order already, so a
-    // move to the top changes nothing there, while the screen may show the owner over
-    // it (without a window manager an activated window is raised there anyway). It is
-    // put under its owner and back on top: two real moves, which the screen follows.
-    if (HWND owner = ::GetWindow(box, GW_OWNER)) ::SetWindowPos(box, owner, 0, 0, 0, 0, kOrderOnly);
-    ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
-}
 
 void InstallShellServices() {
     shell_services::SetShowMessageBox(&worker_ui::ShowMessageBox);

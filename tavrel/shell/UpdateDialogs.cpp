@@ -15,7 +15,7 @@
 #include "LanguageText.h"
 #include "OnlineUpdate.h"
 #include "ShellServices.h"
-#include "UIMessageBox.h"
+#include "BoxOrder.h"
 #include "UpdateDownload.h"
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"

@@ -197,6 +197,13 @@ void WindowFrame::LoadCoveredPictures() {
     m_controls.background->SetVisible(TRUE);
 }
 
+bool WindowFrame::ShowsWhatTheStartFound() const {
+    const MControl* home = m_controls.homePanel;
+    if (!m_built || !home) return true;
+    if (!home->IsVisible()) return m_controls.pageTabs && m_controls.pageTabs->IsVisible();
+    return m_startViewPicture != kLoadingPicture;
+}
+
 MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_parts.window.GetControl(id) : nullptr; }
 
 // --- close and tray ---
@@ -296,6 +303,7 @@ void WindowFrame::SetControlVisible(UiControl control, bool visible) {
 }
 
 void WindowFrame::SetControlImage(UiControl control, const CString& file, int imageCount) {
+    if (control == UiControl::kStatusPicture) m_startViewPicture = file;
     if (auto* target = dynamic_cast<MControlFont*>(FrameControl(control))) target->SetImage(file, imageCount);
 }
 

@@ -325,14 +325,29 @@ TEST_F(AdvancedKeyEditorTest, PairModesNamingAKeyUseTheLanguagesForm) {
 }
 
 // Esc and Enter close the modal help window as its button does.
+namespace {
+// EnumThreadWindows: the window titled as the help window, into *lParam.
+BOOL CALLBACK FindHelpWindow(HWND window, LPARAM found) {
+    wchar_t title[64] = {};
+    ::GetWindowTextW(window, title, 64);
+    if (std::wstring(title) != L"CustomKeyDKSTipsDlg") return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+}  // namespace
+
 TEST_F(AdvancedKeyEditorTest, EscAndEnterCloseTheHelpWindow) {
     for (WPARAM key : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)}) {
         SCOPED_TRACE(key);
         bool shown = false, stayedOpen = false;
+        // The help window of this thread: another program's help window on the shared
+        // desktop carries the same title.
+        const DWORD uiThread = ::GetCurrentThreadId();
         std::thread presser([&] {
             HWND tips = nullptr;
             for (int i = 0; i < 500 && !shown; ++i) {
-                tips = ::FindWindowW(nullptr, L"CustomKeyDKSTipsDlg");
+                tips = nullptr;
+                ::EnumThreadWindows(uiThread, &FindHelpWindow, reinterpret_cast<LPARAM>(&tips));
                 shown = tips && ::IsWindowVisible(tips);
                 if (!shown) ::Sleep(10);
             }

@@ -20,6 +20,7 @@
 #include "AdvancedKeyPage.h"
 #include "AdvancedKeyType.h"
 #include "AppMessage.h"
+#include "RealInput.h"
 #include "CCheckButton.h"
 #include "CKeyTestCtrl.h"
 #include "CustomKeyDKSDlg.h"
@@ -394,7 +395,7 @@ TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNex
     HWND editor = Editor()->GetSafeHwnd();
     POINT at = Centre(Editor()->GetControl(CustomKeyDKSDlg::kIdNext)->GetRect());
     ::ClientToScreen(editor, &at);
-    ::SetCursorPos(at.x, at.y);
+    MoveRealPointer(at.x, at.y);
     PumpFor(100);
     ASSERT_EQ(::WindowFromPoint(at), editor);
     auto clickWhereThePointerIs = [] {
@@ -402,7 +403,7 @@ TEST_F(AdvancedKeyPageTest, ApplyTakesTheFirstClickUnderThePointerThatClickedNex
         clicks[0].type = clicks[1].type = INPUT_MOUSE;
         clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(2, clicks, sizeof(INPUT));
+        SendRealInput(2, clicks);
         PumpFor(100);
     };
     clickWhereThePointerIs();

@@ -1,7 +1,7 @@
 // A keyboard met on a computer whose settings do not know what it holds: its key map
-// plays macros this database has no macro for, and has advanced keys the database does
-// not hold. The read takes none of them, and one notice per connection names them and
-// says that a change on the key page will replace them.
+// plays macros this computer has not written to it, or has no macro for, and has advanced
+// keys the database does not hold. The read takes none of them, and one notice per
+// connection names them and the changes that will replace them.
 #include "DeviceLinkFixture.h"
 #include "ShellServices.h"
 
@@ -19,10 +19,11 @@ int RecordBox(HWND, const CString& message, const CString& title, int style) {
     return 1;
 }
 
-// Each text as its id; the message keeps its place for the keys.
+// Each text as its id; the messages keep their places for the keys, the pair of kinds
+// its places for each.
 CString TextId(const wchar_t*, int id) {
     CString text;
-    text.Format(id == 1853 ? L"#%d[%%s]" : L"#%d", id);
+    text.Format(id == 1853 || id == 1870 ? L"#%d[%%s]" : id == 1871 ? L"#%d{%%1|%%2}" : L"#%d", id);
     return text;
 }
 
@@ -74,11 +75,13 @@ TEST_F(KeysNotTakenTest, TheReadNamesOnceWhatTheKeyboardHoldsThatThisComputerCan
     PutRecord(0, kW, 0x90, 0, 0);
     PutRecord(0, kA, 0x95, 1, 7);
     const KeyMacroRecord before[] = {Row(0, kJ), Row(1, kK), Row(0, kW), Row(0, kA)};
+    // This computer wrote its macro to the keyboard: its place is this computer's.
+    ASSERT_TRUE(dlg.Session().Macros().SendMacros());
 
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].title, L"#1852");
-    EXPECT_EQ(g_boxes[0].message, L"#1853[#1854 (J, K (FN1)); #1855 (W, A)]");
+    EXPECT_EQ(g_boxes[0].message, L"#1870[#1871{#1854 (J, K (FN1))|#1855 (W, A)}]");
     EXPECT_EQ(g_boxes[0].style, shell_services::kNoticeStyle);
     // None of them was taken; the macro this computer has was.
     const KeyMacroRecord after[] = {Row(0, kJ), Row(1, kK), Row(0, kW), Row(0, kA)};
@@ -101,4 +104,39 @@ TEST_F(KeysNotTakenTest, AKeyboardHoldingWhatThisComputerHasIsReadWithoutANotice
     dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_EQ(Row(0, kJ).macro_value, kK);
+}
+
+// Until this computer has written its macros to the keyboard, a key playing a macro plays
+// another computer's, whatever the place: a database holding macros of its own (the
+// default ones) does not take it, and the notice names it with the changes that replace
+// it. Once written, the places are this computer's only while its stored macros are the
+// ones written.
+TEST_F(KeysNotTakenTest, MacroKeysAreThisComputersOnlyWhileItsWrittenMacrosAreTheStoredOnes) {
+    std::vector<int> macros;
+    for (const wchar_t* name : {L"M 1", L"M 2", L"M 3"}) macros.push_back(db.Macros().AddMacro(name));
+    ASSERT_GT(macros.back(), 0);
+    const KeyMacroRecord before = Row(0, kJ);
+    PutRecord(0, kJ, 0x70, 0, 1);
+
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].message, L"#1870[#1854 (J)]");
+    EXPECT_EQ(Row(0, kJ).macro_type, before.macro_type);
+    EXPECT_EQ(Row(0, kJ).macro_value, before.macro_value);
+
+    // Written from here: the key plays this computer's "M 1".
+    ASSERT_TRUE(dlg.Session().Macros().SendMacros());
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    EXPECT_EQ(Row(0, kJ).macro_type, 3);
+    EXPECT_EQ(Row(0, kJ).macro_value, macros[0]);
+
+    // A macro stored since and not written: the keyboard's table is not known to be this
+    // computer's, and a key at the second place is not taken as "M 2".
+    ASSERT_GT(db.Macros().AddMacro(L"M 4"), 0);
+    PutRecord(0, kJ, 0x70, 1, 1);
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    EXPECT_EQ(Row(0, kJ).macro_value, macros[0]);
+    ASSERT_TRUE(dlg.Session().Macros().SendMacros());
+    dlg.Session().ReadKeyTable(dlg.Session().Layout().entryId);
+    EXPECT_EQ(Row(0, kJ).macro_value, macros[1]);
 }

@@ -171,6 +171,47 @@ TEST_F(LightingCommandTest, ReadLightingKeepsTheStoredModeWhenTheKeyboardsModeHa
     }
 }
 
+// The keyboard's light mode byte 0xFF is lighting switched off: the read shows the switch
+// off and keeps the active effect and every row's values as stored (mode 255 has a row
+// too), so that switching on sends that effect again. A lit mode read shows it on.
+TEST_F(LightingCommandTest, ReadLightingOfLightingSwitchedOffKeepsTheActiveEffect) {
+    InsertLight(2, 3, 1, 1, 0, 0, 0x3366CC);
+    InsertLight(255, 0, 0, 0, 0, 0, 0);
+    struct Case {
+        const char* name;
+        const wchar_t* switchBefore;
+        int keyboardMode;
+        int active;
+        const wchar_t* switchAfter;
+    };
+    const Case cases[] = {
+        {"off on a computer that had it off", L"0", 0xFF, 2, L"0"},
+        {"off on a computer that had it on", L"1", 0xFF, 2, L"0"},
+        {"the effect lit on a computer that had it off", L"0", 2, 2, L"1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.Lighting().SetActiveLightMode(kProfile, 2));
+        ASSERT_TRUE(db.Profiles().SetConfigValue(kProfile, L"enable_light", c.switchBefore));
+        Setting(17) = static_cast<uint8_t>(c.keyboardMode);
+        Setting(18) = 3;
+        Setting(23) = 0xCC, Setting(24) = 0x66, Setting(25) = 0x33;
+        if (c.keyboardMode == 0xFF) Setting(18) = 0, Setting(23) = 0, Setting(24) = 0, Setting(25) = 0;
+
+        EXPECT_TRUE(dlg.Session().Lighting().ReadLighting(kProfile));
+
+        EXPECT_EQ(db.Lighting().GetActiveLightMode(kProfile), c.active);
+        LightRecord light;
+        ASSERT_TRUE(db.Lighting().GetLight(kProfile, 2, light));
+        EXPECT_EQ(light.status, 1);
+        EXPECT_EQ(light.brightness, 3);
+        EXPECT_EQ(light.color_value, 0x3366CC);
+        CString enabled;
+        EXPECT_TRUE(db.Profiles().GetConfigValue(kProfile, L"enable_light", enabled));
+        EXPECT_EQ(enabled, c.switchAfter);
+    }
+}
+
 // The keyboard names positions the loaded layout does not have: a read makes colour rows
 // only for the layout's keys.
 TEST_F(LightingCommandTest, ReadLightingMakesColourRowsOnlyForTheLayoutsKeys) {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "RealInput.h"
+
 void InjectKeys(const std::vector<KeyStroke>& strokes) {
     std::atomic<bool> sent{false};
     std::thread sender([&] {
@@ -12,7 +14,7 @@ void InjectKeys(const std::vector<KeyStroke>& strokes) {
             input.ki.wVk = stroke.virtualKey;
             input.ki.wScan = stroke.scanCode;
             input.ki.dwFlags = stroke.release ? KEYEVENTF_KEYUP : 0;
-            SendInput(1, &input, sizeof(input));
+            SendRealInput(1, &input);
             Sleep(20);
         }
         sent = true;

@@ -610,7 +610,7 @@ TEST_F(KeyPickersTest, ADroppedEntryGoesOnTheKeyUnderThePointerAndBesideTheKeysN
     auto dropAt = [&](POINT client) {
         POINT screen = client;
         ::ClientToScreen(window, &screen);
-        ::SetCursorPos(screen.x, screen.y);
+        MoveRealPointer(screen.x, screen.y);
         return SendMessageW(window, WM_DROP_NOTIFY, 0, 0);
     };
     const CRect area = picture->GetRect();

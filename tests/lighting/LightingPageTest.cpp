@@ -44,10 +44,13 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "SettingsBlock.h"
 #include "SimLiveColorAnimation.h"
+#include "UIMessageBox.h"
 #include "WindowPicture.h"
 #include "PageAccess.h"
 #include "ProgramLoop.h"
+#include "RealInput.h"
 
 namespace {
 constexpr int kLightingTab = 4;   // of the main page tabs
@@ -197,6 +200,31 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().lightingPage->IsVisible() != FALSE; }));
     }
 
+    // A real click (SendInput) on a control through the program's own loop, as steps of a
+    // ProgramLoopScript: the window raised and the pointer brought over the control, the
+    // click, then waiting until `done` holds.
+    std::vector<ProgramLoopScript::Step> RealClickOn(MControl* control, std::function<bool()> done) {
+        auto screenPoint = [this, control] {
+            POINT at = control->GetRect().CenterPoint();
+            ::ClientToScreen(window, &at);
+            return at;
+        };
+        return {[this, screenPoint] {
+                    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                    MovePointerTo(screenPoint());
+                    return true;
+                },
+                [screenPoint] {
+                    ClickScreenAt(screenPoint());
+                    return true;
+                },
+                std::move(done)};
+    }
+    // Ends the program's loop as the program ends: the worker stopped, the window gone.
+    void EndProgram() {
+        dlg->Worker().Stop();
+        ::DestroyWindow(window);
+    }
     void ClickAt(CPoint point) {
         const LPARAM at = MAKELPARAM(point.x, point.y);
         ::SendMessageW(window, WM_MOUSEMOVE, 0, at);
@@ -687,16 +715,7 @@ TEST_F(LightingPageTest, TabAndShiftTabGoRoundTheColourEditsInTheProgramsLoop) {
         return ::GetFocus() == Light().edits[component]->GetEditHwnd();
     };
     // Keys typed once, then waited for.
-    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
-        auto sent = std::make_shared<bool>(false);
-        return [press, seen, sent] {
-            if (!*sent) {
-                press();
-                *sent = true;
-            }
-            return seen();
-        };
-    };
+    const auto keys = &ProgramLoopScript::InputThen;
     using Script = ProgramLoopScript;
     bool pictureSaved = false;
     CString titles[3];   // the edits' values as the loop ends (the window goes with it)
@@ -739,6 +758,88 @@ TEST_F(LightingPageTest, TabAndShiftTabGoRoundTheColourEditsInTheProgramsLoop) {
     EXPECT_EQ(titles[0], L"40");
     EXPECT_EQ(titles[1], L"20");
     EXPECT_EQ(titles[2], L"50");
+}
+
+// A notice the worker raises while the user types a colour into the R edit, in the
+// running program: the notice shows in front without taking the keys, so the edit stays
+// open with the half-typed value, nothing is stored or sent, and the rest of the value
+// lands in it; once Return has closed the edit (the whole value stored and sent), the
+// notice takes the keys and Return closes it too.
+TEST_F(LightingPageTest, ANoticeThatArrivesWhileAColourIsTypedLeavesTheEditToTheUser) {
+    InstallShellServices();
+    OpenPage();
+    ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);
+    ASSERT_EQ(dlg->Shared().LightMode(), 6);
+    Click(Light().swatches[10]);   // 0x00FF89: red 137, green 255, blue 0
+    ASSERT_EQ(Light(6).color_value, 0x00FF89);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && Setting(23) == 137; }));
+    ::SetForegroundWindow(window);
+    Click(Light().edits[0]);
+    PumpFor(20);
+    ASSERT_NE(Light().edits[0]->GetEditHwnd(), nullptr);
+    keyboard.ClearReceived();
+
+    const auto openWith = [&](const wchar_t* text) {
+        HWND edit = Light().edits[0]->GetEditHwnd();
+        return edit && ::GetFocus() == edit && Light().edits[0]->GetTitleEx() == text;
+    };
+    // Keys typed once, then waited for.
+    const auto keys = &ProgramLoopScript::InputThen;
+    using Script = ProgramLoopScript;
+    struct Seen {
+        bool editOpenUnderNotice = false;
+        int storedUnderNotice = 0;
+        size_t sentUnderNotice = 0;
+        bool noticeFocusedAfterEdit = false;
+        bool noticeClosed = false;
+    } s;
+    const CString title = GetLanguageText(L"KB.DIALOG", 1760);
+    CString message = GetLanguageText(L"KB.DIALOG", 1761);
+    message.Replace(L"%s", GetLanguageText(L"KB.DIALOG", 1767));
+    const bool done = Script::Run(
+        *dlg,
+        {
+            keys([] { Script::TypeKeys(L"7"); }, [&] { return openWith(L"7"); }),
+            [&] {
+                std::thread([&] { dlg->DeviceLink().ShowDeviceNotice(message, title); }).join();
+                return true;
+            },
+            [start = std::make_shared<ULONGLONG>(0)] {
+                if (*start == 0) *start = ::GetTickCount64();
+                return ShownNotice() != nullptr && ::GetTickCount64() - *start > 500;
+            },
+            [&] {
+                s.editOpenUnderNotice = openWith(L"7");
+                s.storedUnderNotice = Light(6).color_value;
+                s.sentUnderNotice = keyboard.ReceivedCommands(kWriteSettingsBlock).size();
+                RECT shown{};
+                ::GetWindowRect(window, &shown);
+                SavePicturePng(ScreenPicture(CRect(shown)), L"lighting_notice_while_typing.png");
+                return true;
+            },
+            keys([] { Script::TypeKeys(L"5"); }, [&] { return openWith(L"75"); }),
+            keys([] { Script::SendKey(VK_RETURN); }, [&] { return Light().edits[0]->GetEditHwnd() == nullptr; }),
+            [&, start = std::make_shared<ULONGLONG>(0)] {
+                if (*start == 0) *start = ::GetTickCount64();
+                s.noticeFocusedAfterEdit = ShownNotice() && ::GetFocus() == ShownNotice();
+                return s.noticeFocusedAfterEdit || ::GetTickCount64() - *start > 3000;
+            },
+            keys([] { Script::SendKey(VK_RETURN); }, [&] { return s.noticeClosed = ShownNotice() == nullptr; }),
+            [&] { return Setting(23) == 75; },
+        },
+        [&] {
+            if (HWND notice = ShownNotice()) ::DestroyWindow(notice);
+            dlg->Worker().Stop();
+            ::DestroyWindow(window);
+        });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(s.editOpenUnderNotice);
+    EXPECT_EQ(s.storedUnderNotice, 0x00FF89) << std::hex << s.storedUnderNotice;
+    EXPECT_EQ(s.sentUnderNotice, 0u);
+    EXPECT_TRUE(s.noticeFocusedAfterEdit);
+    EXPECT_TRUE(s.noticeClosed);
+    EXPECT_EQ(Light(6).color_value, 0x00FF4B) << std::hex << Light(6).color_value;
+    shell_services::SetShowMessageBox(nullptr);
 }
 
 // After a language switch the effect lists hold the same effects, in the new language,
@@ -1000,6 +1101,76 @@ TEST_F(LightingPageTest, SwitchingOnAfterChoosingAnEffectWhileOffBringsTheEffect
     Click(Light().lightSwitch);
     EXPECT_EQ(dlg->Shared().LightMode(), 1);
     EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), 1);
+}
+
+// Lighting switched off before the program ends keeps the effect it showed: at the next
+// start the connect reads the keyboard's light mode 0xFF as the switch off and leaves the
+// active effect and its values as stored, so the page shows the switch off and a real
+// click on it (SendInput through the program's own loop) sends that effect with its
+// colour, and stores it, instead of the first effect.
+TEST_F(LightingPageTest, LightingSwitchedOffBeforeARestartComesBackOnWithTheEffectItShowed) {
+    constexpr int kBreathing = 2;
+    ASSERT_TRUE(db.Profiles().SetActiveProfile(profile));
+    LightRecord breathing = Light(kBreathing);
+    breathing.color_value = 0x3366CC;
+    breathing.colorful = 0;
+    breathing.brightness = 3;
+    ASSERT_TRUE(db.Lighting().UpdateLight(kBreathing, breathing));
+    OpenPage();
+    ASSERT_NO_FATAL_FAILURE(ChooseMode(0, kBreathing));
+    ASSERT_TRUE(WorkerIdle());
+    ASSERT_EQ(Setting(23) | Setting(24) << 8 | Setting(25) << 16, 0x3366CC);
+
+    // Switched off, then the program ends.
+    EXPECT_TRUE(ProgramLoopScript::Run(*dlg, RealClickOn(Light().lightSwitch, [&] { return Setting(17) == 0xFF && dlg->Worker().Tasks().Count() == 0; }),
+                                       [&] { EndProgram(); }));
+    ASSERT_EQ(Setting(17), 0xFF);
+
+    ASSERT_NO_FATAL_FAILURE(RestartProgram());
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), kBreathing);
+    EXPECT_EQ(Light(kBreathing).color_value, 0x3366CC);
+    EXPECT_EQ(Light(kBreathing).brightness, 3);
+    CString enabled;
+    db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
+    EXPECT_EQ(enabled, L"0");
+    ASSERT_NO_FATAL_FAILURE(EnterPageAsTheTabDoes());
+    EXPECT_EQ(Light().lightSwitch->GetCheck(), 0);
+    EXPECT_EQ(Setting(17), 0xFF);
+    ASSERT_TRUE(SavePicture(L"lighting_off_after_restart.png"));
+    keyboard.ClearReceived();
+
+    // Switched on.
+    bool picture = false;
+    std::vector<ProgramLoopScript::Step> steps =
+        RealClickOn(Light().lightSwitch, [&] { return Light().lightSwitch->GetCheck() == 1 && Setting(17) == kBreathing && dlg->Worker().Tasks().Count() == 0; });
+    steps.push_back([&] {
+        picture = SavePicture(L"lighting_on_after_restart.png");
+        return true;
+    });
+    CString shownColor[3];
+    steps.push_back([&] {
+        for (int i = 0; i < 3; ++i) shownColor[i] = Light().edits[i]->GetTitle();
+        return true;
+    });
+    EXPECT_TRUE(ProgramLoopScript::Run(*dlg, std::move(steps), [&] { EndProgram(); }));
+    EXPECT_TRUE(picture);
+    // The page offers the effect back with its colour.
+    EXPECT_EQ(shownColor[0], L"204");
+    EXPECT_EQ(shownColor[1], L"102");
+    EXPECT_EQ(shownColor[2], L"51");
+    const auto writes = keyboard.ReceivedCommands(0x06);
+    ASSERT_FALSE(writes.empty());
+    for (const auto& write : writes) {
+        EXPECT_EQ(write.bytes[17], kBreathing);
+        EXPECT_EQ(write.bytes[23] | write.bytes[24] << 8 | write.bytes[25] << 16, 0x3366CC);
+    }
+    EXPECT_EQ(Setting(17), kBreathing);
+    EXPECT_EQ(Setting(18), 3);
+    EXPECT_EQ(Setting(21), 0);
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), kBreathing);
+    EXPECT_EQ(Light(kBreathing).color_value, 0x3366CC);
+    db.Profiles().GetConfigValue(profile, L"enable_light", enabled);
+    EXPECT_EQ(enabled, L"1");
 }
 
 // After a restart, opening the page shows the effect stored and shown on the keyboard:

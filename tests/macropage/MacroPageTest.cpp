@@ -274,16 +274,7 @@ TEST_F(MacroPageTest, TabAndShiftTabMoveBetweenTheStepDelaysInTheProgramsLoop) {
         ::GetWindowTextW(editor, shown, 16);
         return ::GetFocus() == editor && ::IsWindowVisible(editor) && list->GetCurSel() == row && std::wstring(shown) == text;
     };
-    const auto keys = [](const std::function<void()>& press, const std::function<bool()>& seen) {
-        auto sent = std::make_shared<bool>(false);
-        return [press, seen, sent] {
-            if (!*sent) {
-                press();
-                *sent = true;
-            }
-            return seen();
-        };
-    };
+    const auto keys = &ProgramLoopScript::InputThen;
     using Script = ProgramLoopScript;
     std::vector<Step> rows;   // the list's rows as the loop ends (the window goes with it)
     bool pictureSaved = false;

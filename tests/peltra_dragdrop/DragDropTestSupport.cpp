@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "RealInput.h"
+
 void DragDropTest::SetUp() {
     ComboTest::SetUp();
     m_ole = SUCCEEDED(::OleInitialize(nullptr));
@@ -110,13 +112,13 @@ bool SaveScreenArea(const wchar_t* name, HWND window) {
 namespace {
 
 void MoveTo(POINT pt, DWORD buttons = 0) {
-    ::SetCursorPos(pt.x, pt.y);  // injected moves do not move the pointer others read
+    MoveRealPointer(pt.x, pt.y);  // injected moves do not move the pointer others read
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dx = static_cast<LONG>(pt.x * 65535LL / (::GetSystemMetrics(SM_CXSCREEN) - 1));
     input.mi.dy = static_cast<LONG>(pt.y * 65535LL / (::GetSystemMetrics(SM_CYSCREEN) - 1));
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-    ::SendInput(1, &input, sizeof(input));
+    SendRealInput(1, &input);
 }
 
 }  // namespace

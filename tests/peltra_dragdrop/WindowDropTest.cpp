@@ -2,6 +2,7 @@
 // objects of ours: the notices it posts, the pictures it keeps, the data it refuses, and
 // its registration over the window's life.
 #include "DragDropTestSupport.h"
+#include "RealInput.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -25,7 +26,7 @@ protected:
         EXPECT_EQ(S_OK, target->DragEnter(data, 0, pt, &effect));
         effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
         EXPECT_EQ(S_OK, target->DragOver(0, pt, &effect));
-        ::SetCursorPos(screen.x, screen.y);
+        MoveRealPointer(screen.x, screen.y);
         effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
         EXPECT_EQ(S_OK, target->Drop(data, 0, pt, &effect));
         PumpFor(30);

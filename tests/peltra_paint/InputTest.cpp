@@ -2,6 +2,7 @@
 // their points, capture, window and control drags, the wheel, keys with their modifier
 // code, Tab traversal, deactivation, the tooltip and the reflection to child windows.
 #include "PaintTestSupport.h"
+#include "RealInput.h"
 
 #include <commctrl.h>
 
@@ -317,7 +318,7 @@ TEST_F(InputTest, ThePointerOverTheWindowIsTrackedForItsLeaveAtASlowPace) {
     ::SetWindowPos(host.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     POINT at{20, 20};
     ::ClientToScreen(host.Hwnd(), &at);
-    ::SetCursorPos(at.x, at.y);
+    MoveRealPointer(at.x, at.y);
     host.Mouse(WM_MOUSEMOVE, 20, 20);
     TRACKMOUSEEVENT tracked = {sizeof(tracked), TME_QUERY, nullptr, 0};
     ASSERT_TRUE(::TrackMouseEvent(&tracked));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "CTxtWinHost.h"
+#include "RealInput.h"
 
 void RichEditTest::SetUp() { ComboTest::SetUp(); }
 
@@ -66,7 +67,7 @@ void TypeKeys(const wchar_t* text) {
             inputs.push_back(input);
         }
     }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SendRealInput(static_cast<UINT>(inputs.size()), inputs.data());
     PumpFor(100);
 }
 

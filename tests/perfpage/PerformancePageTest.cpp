@@ -40,6 +40,8 @@
 #include "SimKeyboard.h"
 #include "UIMessageBox.h"
 #include "WindowPicture.h"
+#include "../support/ProgramLoop.h"
+#include "../support/RealInput.h"
 #include "../support/JoinWhilePumping.h"
 #include "../support/PageAccess.h"
 
@@ -332,6 +334,108 @@ TEST_F(PerformancePageTest, EditsMadeWhileADeviceNoticeShowsAreStoredAndSent) {
     ::DestroyWindow(ShownNotice());
 }
 
+namespace {
+// Notes the shown library window named "MessageBox" that is not the notice.
+BOOL CALLBACK NoteQuestionBox(HWND window, LPARAM found) {
+    wchar_t name[16] = {};
+    ::GetWindowTextW(window, name, 16);
+    if (!::IsWindowVisible(window) || window == ShownNotice() || wcscmp(name, L"MessageBox") != 0) return TRUE;
+    ++reinterpret_cast<std::pair<HWND, int>*>(found)->second;
+    reinterpret_cast<std::pair<HWND, int>*>(found)->first = window;
+    return TRUE;
+}
+
+// The shown message boxes of this thread that are not the notice: one of them (none when
+// there is none), and how many.
+std::pair<HWND, int> ShownQuestionBoxes() {
+    std::pair<HWND, int> found{nullptr, 0};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &NoteQuestionBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The middle of a box's OK button on the screen.
+POINT OkButtonOf(HWND box) {
+    RECT shown{};
+    ::GetWindowRect(box, &shown);
+    return {(shown.left + shown.right) / 2, shown.bottom - 32};
+}
+
+// A step that waits for `done`, at most `atMostMs`.
+std::function<bool()> WaitFor(std::function<bool()> done, ULONGLONG atMostMs) {
+    return [done, atMostMs, start = std::make_shared<ULONGLONG>(0)] {
+        if (*start == 0) *start = ::GetTickCount64();
+        return done() || ::GetTickCount64() - *start > atMostMs;
+    };
+}
+
+// Steps that move the pointer onto a box's OK button, as a hand does before it clicks,
+// and click it once.
+std::vector<std::function<bool()>> ClickOkOf(std::function<HWND()> box) {
+    return {[box] {
+                if (HWND shown = box()) MoveLeftButtonAt(OkButtonOf(shown), LeftButton::kHeldAsIs);
+                return true;
+            },
+            WaitFor([] { return false; }, 200),
+            [box] {
+                if (HWND shown = box()) ClickScreenAt(OkButtonOf(shown));
+                return true;
+            }};
+}
+}  // namespace
+
+// A gauge drag with no key checked, made with the real mouse in the running program: the
+// page refuses it with one box (the drag that the box's opening ends asks no second box
+// over the first), and one click on its OK closes it.
+TEST_F(PerformancePageTest, ARefusedGaugeDragAsksOnceAndOneClickClosesTheBox) {
+    InstallShellServices();
+    const auto onScreen = [&](POINT client) {
+        dlg->ClientToScreen(&client);
+        return client;
+    };
+    struct Seen {
+        int boxes = 0;
+        bool boxClosed = false;
+    } s;
+    std::vector<std::function<bool()>> steps = {
+        [&] {
+            ::SetForegroundWindow(Window());
+            MoveLeftButtonAt(onScreen(GaugePoint(40)), LeftButton::kHeldAsIs);
+            MoveLeftButtonAt(onScreen(GaugePoint(40)), LeftButton::kPress);
+            return true;
+        },
+        WaitFor([] { return false; }, 100),
+        [&] {
+            MoveLeftButtonAt(onScreen(GaugePoint(50)), LeftButton::kHeldAsIs);
+            MoveLeftButtonAt(onScreen(GaugePoint(60)), LeftButton::kHeldAsIs);
+            return true;
+        },
+        WaitFor([] { return ShownQuestionBoxes().second > 0; }, 3000),
+        WaitFor([] { return false; }, 300),
+        [&] {
+            s.boxes = ShownQuestionBoxes().second;
+            MoveLeftButtonAt(onScreen(GaugePoint(60)), LeftButton::kRelease);
+            return true;
+        },
+        WaitFor([] { return false; }, 300),
+    };
+    for (auto& step : ClickOkOf([] { return ShownQuestionBoxes().first; })) steps.push_back(step);
+    steps.push_back(WaitFor([&] { return s.boxClosed = ShownQuestionBoxes().second == 0; }, 1500));
+    steps.push_back([&] {
+        // A box left open is closed, and its loop left, before the window goes.
+        if (HWND box = ShownQuestionBoxes().first) ::PostMessageW(box, WM_CLOSE, 1, 0);
+        return ShownQuestionBoxes().second == 0;
+    });
+    const bool done = ProgramLoopScript::Run(*dlg, std::move(steps), [&] {
+        dlg->Worker().Stop();
+        ::DestroyWindow(Window());
+    });
+    shell_services::SetShowMessageBox(&RecordMessageBox);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(s.boxes, 1);
+    EXPECT_TRUE(s.boxClosed);
+    EXPECT_EQ(Config(L"global_key_actuation"), L"15");
+}
+
 TEST_F(PerformancePageTest, RefusedEditsChangeNothing) {
     // No key checked: the gauge shows the box once (it stays open for the rest).
     for (int i = 0; i < 3; ++i) EXPECT_EQ(dlg->OnMessage(kGauge, 8, 0, 60), 0);
@@ -615,9 +719,16 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     dlg->Worker().Stop();
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
+    std::atomic<int> saves{0};
     std::thread reloader([&] {
         ActsAsWorker actsAsWorker(dlg->Shared());
         while (!stop) {
+            // Never more than a few reloads ahead of the saves: a reloader that takes the
+            // layout's lock back at once would starve the UI thread on a crowded machine.
+            if (reloads.load() > saves.load() + 2) {
+                ::Sleep(1);
+                continue;
+            }
             dlg->Session().LoadLayout(101);
             dlg->Pages().RefreshPerformancePage();
             ++reloads;
@@ -625,7 +736,6 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     });
     // At least this long, and enough rounds of both sides to meet each other however slow
     // the machine is.
-    int saves = 0;
     const DWORD start = ::GetTickCount();
     while ((::GetTickCount() - start < 2500 || saves < 20 || reloads.load() < 4) && ::GetTickCount() - start < 60000) {
         PerfPageOf(*dlg).SaveKeyPerformanceTable();
@@ -635,7 +745,7 @@ TEST_F(PerformancePageTest, SavesWhileTheLayoutReloadsNeverStoreTheNewKeysDefaul
     stop = true;
     ASSERT_TRUE(JoinWhilePumping(reloader));
     ASSERT_GE(reloads.load(), 4);
-    ASSERT_GE(saves, 20) << reloads.load();
+    ASSERT_GE(saves.load(), 20) << reloads.load();
 
     RecordList<KeyPerfRecord> after;
     ASSERT_TRUE(db.IsOpened());
@@ -696,9 +806,16 @@ TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
     dlg->Worker().Stop();
     std::atomic<bool> stop{false};
     std::atomic<int> reloads{0};
+    std::atomic<int> edits{0};
     std::thread reloader([&] {
         ActsAsWorker actsAsWorker(dlg->Shared());
         while (!stop) {
+            // Never more than a few reloads ahead of the edits, so that a crowded machine
+            // does not starve the UI thread of the layout's lock.
+            if (reloads.load() > edits.load() + 2) {
+                ::Sleep(1);
+                continue;
+            }
             dlg->Session().LoadLayout(101);
             if (++reloads % 2 == 0) dlg->Pages().RefreshPerformancePage();
         }
@@ -718,6 +835,7 @@ TEST_F(PerformancePageTest, EditsWhileTheLayoutReloadsKeepEveryKeysOwnValues) {
         Picture().SetKeyCheck(key, 1);
         p.combinedSlider->SetProgress(value);
         dlg->OnMessage(kCombinedSlider, 2, 0, 0);
+        ++edits;
         if (Picture().GetCheckItemCount() == 1) {
             possible[key] = {value};
             ++sure;

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "../support/BenchmarkFigure.h"
+#include "RunsAlone.h"
 
 ScreenWatch::ScreenWatch(RECT area) : m_area(area) {
+    RequireTheCaseRunsAlone("the screen's pixels");
     const int cx = area.right - area.left, cy = area.bottom - area.top;
     m_screen = GetDC(nullptr);
     m_memory = CreateCompatibleDC(m_screen);

@@ -16,6 +16,7 @@
 #include "ProgramCpuShare.h"
 #include "ProgramFolder.h"
 #include "ProgramRunner.h"
+#include "RealInput.h"
 
 namespace {
 // Both program folders: the one for the real keyboard and the simulated keyboard's.
@@ -132,7 +133,7 @@ TEST_P(TavrelProgramTest, EscClosesTheTrayMenu) {
         key.ki.wVk = VK_ESCAPE;
     }
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
+    SendRealInput(2, keys);
     EXPECT_TRUE(MenuBecomes(runner.ProcessId(), false)) << "the menu stayed open";
     PostMessageW(window, WM_COMMAND, 100, 0);   // the tray menu's exit item
     DWORD exitCode = 99;

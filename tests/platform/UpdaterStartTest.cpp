@@ -15,6 +15,7 @@
 #include "GdiplusSession.h"
 #include "../support/ScopedEnvironmentVariable.h"
 #include "ProgramRunner.h"
+#include "RunsAlone.h"
 
 namespace {
 constexpr int kWidth = 500;
@@ -25,6 +26,7 @@ constexpr COLORREF kBar = RGB(0x19, 0xF0, 0xEA);
 class ScreenPicture {
 public:
     explicit ScreenPicture(HWND window) {
+        RequireTheCaseRunsAlone("the screen's pixels");
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = kWidth;

@@ -20,6 +20,8 @@
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "HidFlasher.h"
+#include "JoinWhilePumping.h"
+#include "KeyPageControls.h"
 #include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "LanguageText.h"
@@ -30,6 +32,7 @@
 #include "RealInput.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "StartUp.h"
 #include "UIMessageBox.h"
 #include "UpdateTipDlg.h"
 #include "WaitDlg.h"
@@ -458,12 +461,45 @@ TEST_F(ShellWindowTest, DeviceNoticesShowOneAtATimeOverAWindowThatStaysUsable) {
 }
 
 namespace {
+// Runs the steps in the main window's own loop (the one it runs for the whole program),
+// which ends after the last step; true when every step was done.
+bool RunInProgramLoop(TestKeyboardDlg& window, std::vector<std::function<bool()>> steps) {
+    steps.push_back([] {
+        ::PostQuitMessage(0);
+        return true;
+    });
+    UiScript script(std::move(steps));
+    window.ShowModal(SW_SHOW);
+    PumpPending();
+    return script.Finished();
+}
+
 // True when `upper` lies over `lower` in the system's order of top-level windows.
 bool LiesOver(HWND upper, HWND lower) {
     for (HWND w = ::GetWindow(upper, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
         if (w == lower) return true;
     }
     return false;
+}
+
+// The part of an area of a window (its client coordinates) that the screen shows as the
+// window draws it, from 0 (another window covers it) to 1. The screen, not the system's
+// order of windows, is what the user sees: without a window manager the two were seen
+// to differ.
+double ShownPartOnScreen(HWND window, const CRect& area) {
+    const WindowPicture screen = ScreenPicture(ScreenRect(window));
+    const WindowPicture own = PaintWindowPicture(window);
+    if (screen.Empty() || own.Empty() || own.cx != screen.cx || own.cy != screen.cy || area.IsRectEmpty()) return 0;
+    size_t same = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const DWORD a = screen.Rgb(x, y), b = own.Rgb(x, y);
+            bool alike = true;
+            for (int shift : {0, 8, 16}) alike = alike && std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) <= 8;
+            if (alike) ++same;
+        }
+    }
+    return static_cast<double>(same) / (area.Width() * area.Height());
 }
 
 // The pixels of the notice's inside (its light grey) the screen shows where the notice is.
@@ -590,15 +626,7 @@ TEST_F(ShellWindowTest, ADeviceNoticeStaysInFrontAndAnswersTheKeysThroughTheProg
             return true;
         });
     }
-    steps.push_back([] {
-        ::PostQuitMessage(0);
-        return true;
-    });
-    UiScript script(std::move(steps));
-    // The program's own loop: the one the main window runs for the whole program.
-    dlg->ShowModal(SW_SHOW);
-    PumpPending();
-    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(RunInProgramLoop(*dlg, std::move(steps)));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const Seen& s = seen[i];
@@ -613,26 +641,299 @@ TEST_F(ShellWindowTest, ADeviceNoticeStaysInFrontAndAnswersTheKeysThroughTheProg
 }
 
 namespace {
-// The part of the wait box's caption line (under its turning spinner) that the screen
-// shows as the box draws it, from 0 (another window covers it) to 1. The screen, not the
-// system's order of windows, is what the user sees: without a window manager the two
-// were seen to differ.
-double WaitBoxCaptionOnScreen(HWND box) {
-    const CRect rect = ScreenRect(box);
-    const WindowPicture screen = ScreenPicture(rect);
-    const WindowPicture own = PaintWindowPicture(box);
-    if (screen.Empty() || own.Empty() || own.cx != screen.cx || own.cy != screen.cy) return 0;
-    const CRect line(10, 106, rect.Width() - 10, rect.Height() - 8);
-    size_t same = 0;
-    for (int y = line.top; y < line.bottom; ++y) {
-        for (int x = line.left; x < line.right; ++x) {
-            const DWORD a = screen.Rgb(x, y), b = own.Rgb(x, y);
-            bool alike = true;
-            for (int shift : {0, 8, 16}) alike = alike && std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) <= 8;
-            if (alike) ++same;
+// A step that waits for `done`, at least `atLeastMs` and at most `atMostMs`.
+std::function<bool()> WaitUntil(std::function<bool()> done, ULONGLONG atMostMs, ULONGLONG atLeastMs = 0) {
+    return [done, atMostMs, atLeastMs, start = std::make_shared<ULONGLONG>(0)] {
+        if (*start == 0) *start = ::GetTickCount64();
+        const ULONGLONG spent = ::GetTickCount64() - *start;
+        return spent >= atLeastMs && (done() || spent > atMostMs);
+    };
+}
+
+// A language text with its %s replaced.
+CString TextNaming(int id, const CString& named) {
+    CString text = GetLanguageText(L"KB.DIALOG", id);
+    text.Replace(L"%s", named);
+    return text;
+}
+
+CString NoticeMessage() {
+    HWND notice = ShownNotice();
+    return notice ? TitleOf(DialogOf(notice), CUIMessageBox::kMessageText) : CString();
+}
+}  // namespace
+
+// Notices the worker tells one after another, driven through the program's own loop: a
+// damaged settings file set aside and a keyboard holding keys this computer does not
+// have both stay in the one notice, oldest first, and a later "not written" notice
+// takes the place of the earlier one it extends. Return typed for real closes the
+// notice with every text; the next notice then shows alone.
+TEST_F(ShellWindowTest, EveryNoticeTextStaysUntilTheUserClosesTheNotice) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    CountedProgramEnds ends;
+    const CString setAside = TextNaming(1750, L"C:\\Users\\someone\\Tavrel Files\\db\\Tavrel_datav8.db.not-a-database");
+    const CString foreignKeys = TextNaming(1853, L"advanced keys");
+    const CString firstNotWritten = TextNaming(1761, GetLanguageText(L"KB.DIALOG", 1763));
+    const CString laterNotWritten = TextNaming(1761, GetLanguageText(L"KB.DIALOG", 1763) + L", " + GetLanguageText(L"KB.DIALOG", 1764));
+    const CString noAnswer = GetLanguageText(L"KB.DIALOG", 1778);
+    auto fromWorker = [&](std::vector<std::pair<CString, int>> notices) {
+        std::thread([&] {
+            for (const auto& [message, title] : notices) dlg->DeviceLink().ShowDeviceNotice(message, GetLanguageText(L"KB.DIALOG", title));
+        }).join();
+    };
+    struct Seen {
+        CString joined, joinedTitle, extended, alone, aloneTitle;
+        bool closedByReturn = false;
+    } s;
+    EXPECT_TRUE(RunInProgramLoop(*dlg, {
+        [&] {
+            fromWorker({{setAside, 1751}, {foreignKeys, 1852}});
+            return true;
+        },
+        WaitUntil([&] { return NoticeMessage().Find(foreignKeys) >= 0; }, 5000, 300),
+        [&] {
+            s.joined = NoticeMessage();
+            s.joinedTitle = TitleOf(DialogOf(ShownNotice()), CUIMessageBox::kTitleText);
+            SaveWindowPicture(ShownNotice(), L"device_notices_joined.png");
+            fromWorker({{firstNotWritten, 1760}, {laterNotWritten, 1760}});
+            return true;
+        },
+        WaitUntil([&] { return NoticeMessage().Find(laterNotWritten) >= 0; }, 5000, 300),
+        [&] {
+            s.extended = NoticeMessage();
+            return true;
+        },
+        // Nobody types: the notice has the keys, and Return closes it.
+        WaitUntil([] { return ShownNotice() && ::GetFocus() == ShownNotice(); }, 3000),
+        [] {
+            PressKeyForReal(VK_RETURN, 0x1C);
+            return true;
+        },
+        WaitUntil([&] { return s.closedByReturn = ShownNotice() == nullptr; }, 3000),
+        [&] {
+            fromWorker({{noAnswer, 1777}});
+            return true;
+        },
+        WaitUntil([&] { return !NoticeMessage().IsEmpty(); }, 5000, 300),
+        [&] {
+            s.alone = NoticeMessage();
+            s.aloneTitle = TitleOf(DialogOf(ShownNotice()), CUIMessageBox::kTitleText);
+            ::DestroyWindow(ShownNotice());
+            return true;
+        },
+    }));
+    const int setAsideAt = s.joined.Find(setAside), foreignKeysAt = s.joined.Find(foreignKeys);
+    EXPECT_GE(setAsideAt, 0) << s.joined.str();
+    EXPECT_GT(foreignKeysAt, setAsideAt) << s.joined.str();
+    EXPECT_EQ(s.joinedTitle, GetLanguageText(L"CAPTION", 1));
+    EXPECT_GT(s.extended.Find(foreignKeys), s.extended.Find(setAside));
+    EXPECT_GT(s.extended.Find(laterNotWritten), s.extended.Find(foreignKeys)) << s.extended.str();
+    EXPECT_LT(s.extended.Find(firstNotWritten), 0) << s.extended.str();
+    EXPECT_TRUE(s.closedByReturn);
+    EXPECT_EQ(s.alone, noAnswer);
+    EXPECT_EQ(s.aloneTitle, GetLanguageText(L"KB.DIALOG", 1777));
+    EXPECT_EQ(g_programEnds.load(), 0);
+}
+
+namespace {
+// The shown message box of this thread that is not the notice, or none.
+HWND QuestionBox() {
+    for (HWND box : ShownWindowsNamed(L"MessageBox")) {
+        if (box != ShownNotice()) return box;
+    }
+    return nullptr;
+}
+
+// A real click on the middle of a control of the main window.
+void ClickWindowControl(TestKeyboardDlg& window, UINT id) {
+    MControl* control = window.GetControl(id);
+    if (!control) return;
+    POINT at = control->GetRect().CenterPoint();
+    window.ClientToScreen(&at);
+    ClickScreenAt(at);
+}
+}  // namespace
+
+// A notice that comes while a question box of the key page waits for its answer (the box
+// runs its own loop): the notice takes the keys and Return typed for real closes it, not
+// the question; the question then has the keys again and Esc answers it.
+TEST_F(ShellWindowTest, ANoticeOverAQuestionAnswersItsOwnKeysAndHandsThemBack) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    CountedProgramEnds ends;
+    struct Seen {
+        bool noticeFocused = false, noticeClosed = false, questionStayed = false, questionFocused = false,
+             questionAnswered = false;
+    } s;
+    EXPECT_TRUE(RunInProgramLoop(*dlg, {
+        // The key page's "Reset layer" asks first.
+        [&] {
+            ClickWindowControl(*dlg, key_page::kIdResetLayer);
+            return true;
+        },
+        WaitUntil([] { return QuestionBox() && ::GetFocus() == QuestionBox(); }, 5000, 200),
+        [&] {
+            std::thread([&] { dlg->DeviceLink().ShowDeviceNotice(GetLanguageText(L"KB.DIALOG", 1778), GetLanguageText(L"KB.DIALOG", 1777)); }).join();
+            return true;
+        },
+        WaitUntil([&] { return s.noticeFocused = ShownNotice() && ::GetFocus() == ShownNotice(); }, 3000, 300),
+        [] {
+            SavePicturePng(ScreenPicture(ScreenRect(ShownNotice())), L"device_notice_over_question.png");
+            PressKeyForReal(VK_RETURN, 0x1C);
+            return true;
+        },
+        WaitUntil([&] { return s.noticeClosed = ShownNotice() == nullptr; }, 3000),
+        WaitUntil([&] { return s.questionFocused = QuestionBox() && ::GetFocus() == QuestionBox(); }, 3000),
+        [&] {
+            s.questionStayed = QuestionBox() != nullptr;
+            PressKeyForReal(VK_ESCAPE, 0x01);
+            return true;
+        },
+        WaitUntil([&] { return s.questionAnswered = QuestionBox() == nullptr; }, 3000),
+        [&] {
+            if (HWND notice = ShownNotice()) ::DestroyWindow(notice);
+            if (HWND question = QuestionBox()) ::PostMessageW(question, WM_CLOSE, 2, 0);
+            return true;
+        },
+    }));
+    EXPECT_TRUE(s.noticeFocused);
+    EXPECT_TRUE(s.noticeClosed);
+    EXPECT_TRUE(s.questionStayed);
+    EXPECT_TRUE(s.questionFocused);
+    EXPECT_TRUE(s.questionAnswered);
+    EXPECT_EQ(g_programEnds.load(), 0);
+}
+
+namespace {
+// A plain window of the test's own in front of everything, as another program's window
+// the user went to: the main window and its box go behind it.
+class OtherProgramWindow {
+public:
+    explicit OtherProgramWindow(const CRect& over) {
+        m_window = ::CreateWindowExW(0, L"STATIC", L"OtherProgram", WS_POPUP | WS_VISIBLE, over.left, over.top, over.Width(),
+                                     over.Height(), nullptr, nullptr, nullptr, nullptr);
+        ::SetForegroundWindow(m_window);
+    }
+    ~OtherProgramWindow() { ::DestroyWindow(m_window); }
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+private:
+    HWND m_window = nullptr;
+};
+}  // namespace
+
+// With a box or dialog open over the main window, the user goes to another program and
+// comes back by a click on the tray icon or by starting the program again: the box or
+// dialog comes back in front of the main window it holds disabled (on the screen: Wine's
+// order of windows was seen to keep the main window over a box the screen shows in
+// front) and takes the keys, so that the key typed for real answers it.
+TEST_F(ShellWindowTest, ABoxOrDialogComesBackInFrontOfItsWindowAndTakesTheKeys) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    CountedProgramEnds ends;
+    SingleInstance firstStart;
+    ASSERT_TRUE(firstStart.Acquire(deviceName));
+    struct Opener {
+        const char* name;
+        UINT control;                  // clicked to open it
+        std::function<HWND()> shown;   // the box or dialog while it shows
+        WORD key, scanCode;            // the key that answers it
+    };
+    const Opener openers[] = {
+        {"the key page's question", key_page::kIdResetLayer, [] { return QuestionBox(); }, VK_RETURN, 0x1C},
+        {"the settings dialog", kIdSettingsButton, [] { return FindDialogWindow(L"SettingDlg"); }, VK_ESCAPE, 0x01},
+    };
+    struct Bringer {
+        const char* name;
+        std::function<void()> bring;
+    };
+    // The second start runs beside the program's loop, which answers its calls on the
+    // window; it is joined once it has ended.
+    std::thread secondStart;
+    std::atomic<bool> secondStartEnded{false}, secondStartRaised{false};
+    const Bringer bringers[] = {
+        {"a tray click", [&] { ::PostMessageW(window, WM_TRAYNOTIFY, 0, WM_LBUTTONDOWN); }},
+        {"a second start", [&] {
+             secondStart = std::thread([&] {
+                 SingleInstance second;
+                 secondStartRaised = !second.Acquire(deviceName);
+                 secondStartEnded = true;
+             });
+         }},
+    };
+    struct Seen {
+        std::string name;
+        bool opened = false, active = false, answered = false;
+        double onScreen = 0;
+    };
+    std::vector<Seen> seen;
+    std::vector<std::function<bool()>> steps;
+    std::unique_ptr<OtherProgramWindow> other;
+    for (const Opener& eachOpener : openers) {
+        for (const Bringer& eachBringer : bringers) {
+            const Opener* const opened = &eachOpener;
+            const Bringer* const brought = &eachBringer;
+            seen.push_back({std::string(opened->name) + ", " + brought->name});
+            const size_t i = seen.size() - 1;
+            steps.push_back([&, opened] {
+                ClickWindowControl(*dlg, opened->control);
+                return true;
+            });
+            steps.push_back(WaitUntil([&, i, opened] { return seen[i].opened = opened->shown() && ::GetActiveWindow() == opened->shown(); }, 5000, 300));
+            steps.push_back([&] {
+                other = std::make_unique<OtherProgramWindow>(ScreenRect(window));
+                return true;
+            });
+            steps.push_back(WaitUntil([] { return false; }, 300));
+            steps.push_back([brought] {
+                brought->bring();
+                return true;
+            });
+            steps.push_back(WaitUntil([opened] { return opened->shown() && ::GetFocus() == opened->shown(); }, 3000, 500));
+            steps.push_back([&, i, opened] {
+                HWND box = opened->shown();
+                Seen& s = seen[i];
+                s.active = box && ::GetActiveWindow() == box;
+                CRect inside = box ? ScreenRect(box) : CRect();
+                inside.OffsetRect(-inside.left, -inside.top);
+                inside.DeflateRect(20, 20);
+                s.onScreen = box ? ShownPartOnScreen(box, inside) : 0;
+                if (i == 0) SavePicturePng(ScreenPicture(ScreenRect(window)), L"box_after_tray_click.png");
+                PressKeyForReal(opened->key, opened->scanCode);
+                return true;
+            });
+            steps.push_back(WaitUntil([&, i, opened] { return seen[i].answered = opened->shown() == nullptr; }, 3000));
+            steps.push_back([&, opened] {
+                other.reset();
+                if (HWND box = opened->shown()) ::PostMessageW(box, WM_CLOSE, 2, 0);
+                if (secondStart.joinable() && secondStartEnded) secondStart.join();
+                return opened->shown() == nullptr && !secondStart.joinable();
+            });
         }
     }
-    return static_cast<double>(same) / (line.Width() * line.Height());
+    const bool finished = RunInProgramLoop(*dlg, std::move(steps));
+    other.reset();
+    if (secondStart.joinable()) JoinWhilePumping(secondStart);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(secondStartRaised);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.name);
+        EXPECT_TRUE(s.opened);
+        EXPECT_TRUE(s.active);
+        EXPECT_GT(s.onScreen, 0.9);
+        EXPECT_TRUE(s.answered);
+    }
+    EXPECT_EQ(g_programEnds.load(), 0);
+}
+
+namespace {
+// The part of the wait box's caption line (under its turning spinner) that the screen
+// shows as the box draws it, from 0 (another window covers it) to 1.
+double WaitBoxCaptionOnScreen(HWND box) {
+    const CRect rect = ScreenRect(box);
+    return ShownPartOnScreen(box, CRect(10, 106, rect.Width() - 10, rect.Height() - 8));
 }
 }  // namespace
 
@@ -664,22 +965,14 @@ TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThrough
         double afterText = 0;
         bool ended = false;
     } s;
-    // A step that waits for `done`, at least `atLeastMs` and at most `atMostMs`.
-    const auto waitUntil = [](std::function<bool()> done, ULONGLONG atMostMs, ULONGLONG atLeastMs = 0) {
-        return [done, atMostMs, atLeastMs, start = std::make_shared<ULONGLONG>(0)] {
-            if (*start == 0) *start = ::GetTickCount64();
-            const ULONGLONG spent = ::GetTickCount64() - *start;
-            return spent >= atLeastMs && (done() || spent > atMostMs);
-        };
-    };
-    UiScript script({
+    const bool finished = RunInProgramLoop(*dlg, {
         [&] {
             dlg->QueueTask(kTaskSendKeyMaps);
             return true;
         },
         // Shown after a second of writing, and drawn.
-        waitUntil([&] { return waitBox() != nullptr; }, 20000),
-        waitUntil([] { return false; }, 200),
+        WaitUntil([&] { return waitBox() != nullptr; }, 20000),
+        WaitUntil([] { return false; }, 200),
         [&] {
             s.beforeClick = shownPart();
             SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_before_click.png");
@@ -691,7 +984,7 @@ TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThrough
             return true;
         },
         // Until the click has reached the window, and a little longer for what follows it.
-        waitUntil([&] { return s.mainActivated = ::GetActiveWindow() == window; }, 5000, 300),
+        WaitUntil([&] { return s.mainActivated = ::GetActiveWindow() == window; }, 5000, 300),
         [&] {
             s.afterClick = shownPart();
             SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_after_click.png");
@@ -701,24 +994,17 @@ TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThrough
             dlg->OnMessage(kIdCloseButton, 2, 0, 0);
             return true;
         },
-        waitUntil([] { return false; }, 300),
+        WaitUntil([] { return false; }, 300),
         [&] {
             if (HWND box = waitBox()) s.caption = TitleOf(DialogOf(box), WaitDlg::kCaption);
             s.afterText = shownPart();
             SavePicturePng(ScreenPicture(ScreenRect(window)), L"wait_box_after_text_change.png");
             return true;
         },
-        waitUntil([&] { return s.ended = g_programEnds.load() == 1; }, 120000),
-        [] {
-            ::PostQuitMessage(0);
-            return true;
-        },
+        WaitUntil([&] { return s.ended = g_programEnds.load() == 1; }, 120000),
     });
-    // The program's own loop: the one the main window runs for the whole program.
-    dlg->ShowModal(SW_SHOW);
-    PumpPending();
     keyboard.SetAnswerLatency(0);
-    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(finished);
     EXPECT_GT(s.beforeClick, 0.9);
     EXPECT_TRUE(s.mainActivated);
     EXPECT_GT(s.afterClick, 0.9);
@@ -955,6 +1241,16 @@ TEST_F(ShellWindowTest, ABoxTheWorkerAsksForShowsOnTheUiThreadWithItsTexts) {
 }
 
 namespace {
+// The settings file of the built-in keyboard made, and kept from being written (a
+// folder stands where its journal would go): answers that folder, which the test
+// removes, or an empty text when it could not be made.
+CString MakeUnwritableSettingsFile(SettingsDatabase& db, const CString& dataFolder) {
+    const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    if (!db.Open(dataFolder, L"Koru") || !db.Close()) return CString();
+    const CString journal = path + L"-journal";
+    return ::CreateDirectoryW(journal, nullptr) ? journal : CString();
+}
+
 std::vector<std::wstring> g_unsavedBoxes;
 int RecordUnsavedBox(HWND, const CString& message, const CString& title, int) {
     g_unsavedBoxes.push_back(title.str() + L" | " + message.str());
@@ -967,10 +1263,8 @@ int RecordUnsavedBox(HWND, const CString& message, const CString& title, int) {
 // the settings are not saved.
 TEST_F(ShellWindowTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndMarkedOnTheCaption) {
     const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
-    ASSERT_TRUE(db.Open(dataFolder, L"Koru"));
-    ASSERT_TRUE(db.Close());
-    const CString journal = path + L"-journal";
-    ASSERT_TRUE(CreateDirectoryW(journal, nullptr));   // no change of the file can be written
+    const CString journal = MakeUnwritableSettingsFile(db, dataFolder);
+    ASSERT_FALSE(journal.IsEmpty());
     g_unsavedBoxes.clear();
     shell_services::SetShowMessageBox(&RecordUnsavedBox);
     HWND window = OpenConnected();
@@ -993,4 +1287,76 @@ TEST_F(ShellWindowTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndMarkedOnThe
     shell_services::SetShowMessageBox(nullptr);
     CloseMainWindow();
     RemoveDirectoryW(journal);
+}
+
+namespace {
+// What the window showed when the first box of its start appeared.
+struct WindowUnderTheFirstBox {
+    bool appeared = false;
+    bool pagesShown = false;     // the page tabs, with the start view gone
+    double menuOnScreen = 0;     // the part of the page menu the screen showed as the window draws it
+};
+
+// The program's start in its own loop (ShowMainWindow), until its first box or notice
+// appears: what the window showed then, and the screen saved as `picture`.
+WindowUnderTheFirstBox StartUntilTheFirstBox(TestKeyboardDlg& window, const wchar_t* picture) {
+    WindowUnderTheFirstBox seen;
+    const auto firstBox = [] { return ShownNotice() ? ShownNotice() : QuestionBox(); };
+    UiScript script({
+        // Looked at in the tick that first finds the box: the box's own loop goes on
+        // drawing the window under it meanwhile.
+        [&] {
+            if (!firstBox()) return false;
+            seen.appeared = true;
+            const FrameControls& frame = window.Frame().Controls();
+            seen.pagesShown = frame.pageTabs && frame.pageTabs->IsVisible() && frame.homePanel && !frame.homePanel->IsVisible();
+            const HWND main = window.GetSafeHwnd();
+            seen.menuOnScreen = ShownPartOnScreen(main, CRect(10, 100, 210, 400));
+            SavePicturePng(ScreenPicture(ScreenRect(main)), picture);
+            if (HWND notice = ShownNotice()) ::DestroyWindow(notice);
+            if (HWND box = QuestionBox()) ::PostMessageW(box, WM_CLOSE, 1, 0);
+            return true;
+        },
+        [] {
+            if (QuestionBox()) return false;
+            ::PostQuitMessage(0);
+            return true;
+        },
+    });
+    // (A script still waiting after its time closes the window, which ends the run.)
+    window.ShowMainWindow(SW_SHOW);
+    PumpPending();
+    return seen;
+}
+}  // namespace
+
+// A box raised at the start, as the program starts (its window made, then its own loop):
+// the window has drawn its pages (the page menu on the screen) before the box appears
+// over it, instead of the start view that says the keyboard is being loaded. A settings
+// file that cannot be written ("Settings Not Saved") and one that is no database (the
+// worker's notice that it was set aside).
+TEST_F(ShellWindowTest, TheWindowShowsItsPagesBeforeTheBoxOfAnUnwritableSettingsFile) {
+    const CString journal = MakeUnwritableSettingsFile(db, dataFolder);
+    ASSERT_FALSE(journal.IsEmpty());
+    const WindowUnderTheFirstBox seen = StartUntilTheFirstBox(*dlg, L"start_box_settings_not_saved.png");
+    RemoveDirectoryW(journal);
+    EXPECT_TRUE(seen.appeared);
+    EXPECT_TRUE(seen.pagesShown);
+    EXPECT_GT(seen.menuOnScreen, 0.9);
+}
+
+TEST_F(ShellWindowTest, TheWindowShowsItsPagesBeforeTheNoticeOfADamagedSettingsFile) {
+    const CString path = SettingsDatabase::DatabasePath(dataFolder, L"Koru");
+    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<BYTE> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<BYTE>(i * 131 + 7);
+    DWORD written = 0;
+    ::WriteFile(file, noise.data(), static_cast<DWORD>(noise.size()), &written, nullptr);
+    ::CloseHandle(file);
+    const WindowUnderTheFirstBox seen = StartUntilTheFirstBox(*dlg, L"start_notice_damaged_settings.png");
+    ::DeleteFileW(path + L".not-a-database");
+    EXPECT_TRUE(seen.appeared);
+    EXPECT_TRUE(seen.pagesShown);
+    EXPECT_GT(seen.menuOnScreen, 0.9);
 }

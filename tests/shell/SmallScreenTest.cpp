@@ -13,6 +13,7 @@
 #include "AppMessage.h"
 #include "DialogTestSupport.h"
 #include "FrameControls.h"
+#include "RealInput.h"
 #include "TestKeyboardDlg.h"
 #include "MTabCtrl.h"
 #include "MText.h"
@@ -274,7 +275,7 @@ TEST_F(SmallScreenTest, MinimiseRestoreMaximiseAndTheTrayGiveTheWindowBackAsItWa
             SCOPED_TRACE(page.name);
             // The screen's pointer rests off the window: a window shown under it would
             // light the key there.
-            ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+            MoveRealPointer(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
             clickShown(POINT{115, 125 + 60 * page.tab});
             ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().pageTabs->GetSelectItem() == page.tab; }));
             PumpFor(100);

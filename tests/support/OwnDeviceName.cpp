@@ -4,7 +4,6 @@
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
 #include "Manager.h"
-#include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "WorkerUi.h"
@@ -20,7 +19,9 @@ OwnDeviceName::~OwnDeviceName() {
     SettingsDatabase::GetInstance().Close();
     HidDeviceManager::GetInstance().CloseAll();
     DeleteFolderTree(m_dataFolder.Left(m_dataFolder.GetLength() - 1));
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath());
+    // Its own key, whichever device name the program uses now (a test may switch between
+    // two, as between two computers).
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"SOFTWARE\\") + m_name);
     ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", m_name);
 }
 

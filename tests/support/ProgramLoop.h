@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "MWindow.h"
+#include "RealInput.h"
 
 class ProgramLoopScript {
 public:
@@ -30,6 +32,17 @@ public:
         return script.m_next >= script.m_steps.size();
     }
 
+    // A step that gives input once (keys typed, say) and then waits until `seen` holds.
+    static Step InputThen(const std::function<void()>& give, const std::function<bool()>& seen) {
+        auto given = std::make_shared<bool>(false);
+        return [give, seen, given] {
+            if (!*given) {
+                give();
+                *given = true;
+            }
+            return seen();
+        };
+    }
     // One key down and up (or only down or up) through the window system's input.
     static void SendKey(WORD key, bool down = true, bool up = true) {
         INPUT inputs[2] = {};
@@ -42,7 +55,7 @@ public:
             input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
             input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
         }
-        ::SendInput(count, inputs, sizeof(INPUT));
+        SendRealInput(static_cast<UINT>(count), inputs);
     }
     // Digits and letters typed as their keys.
     static void TypeKeys(const wchar_t* text) {

@@ -5,6 +5,7 @@
 
 #include "GdiplusSession.h"
 #include "PaintManager.h"
+#include "RunsAlone.h"
 #include "TestOutput.h"
 #include "WindowScale.h"
 
@@ -171,6 +172,7 @@ WindowPicture SaveWindowPicture(HWND window, const wchar_t* name, PaintCoverage 
 }
 
 WindowPicture ScreenPicture(const CRect& area) {
+    RequireTheCaseRunsAlone("the screen's pixels");
     WindowPicture picture;
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);

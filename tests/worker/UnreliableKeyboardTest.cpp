@@ -571,6 +571,36 @@ TEST_F(UnreliableKeyboardTest, ANoticeNamesOnlyWhatTheUserChanged) {
     }
 }
 
+namespace {
+// Each text as its id, the "not written" message with its place for the names kept.
+CString TextIdNamingTables(const wchar_t*, int id) {
+    CString text;
+    text.Format(id == 1761 ? L"#%d[%%s]" : L"#%d", id);
+    return text;
+}
+}  // namespace
+
+// Two changes the keyboard does not take, one after the other: the second "not written"
+// notice (which takes the place of the first one the user has not closed) names both
+// tables, the one told before and still due as well as the new one.
+TEST_F(UnreliableKeyboardTest, TheNotWrittenNoticeNamesEveryChangeStillDue) {
+    shell_services::SetGetLanguageText(&TextIdNamingTables);
+    Connect();
+    keyboard.DropAcks(0x09);
+    AssignKey(kKeyA, kKeyB);
+    for (int step = 0; step < 4; ++step) Step();
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], L"#1760 | #1761[#1763]");
+
+    keyboard.DropAcks(0x0B);
+    SetKeyColor(kKeyA, 0x00FF00);
+    for (int step = 0; step < 4; ++step) Step();
+    EXPECT_EQ(Due(), DueWrites::kKeyMaps | DueWrites::kKeyColors);
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[1], L"#1760 | #1761[#1763, #1764]");
+    shell_services::SetGetLanguageText(&worker_test::TestLanguageText);
+}
+
 // A keyboard that stops refusing while the retries run: the next retry takes the change
 // and the user is not bothered.
 TEST_F(UnreliableKeyboardTest, ARetryThatIsTakenEndsTheRound) {

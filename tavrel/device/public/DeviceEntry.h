@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "CString.h"
@@ -52,6 +54,14 @@ void WriteDeviceType(int id);
 int ReadStoredDueTables(int entryId);
 // Stores them (0 removes the value); the key is not created here.
 void StoreDueTables(int entryId, int tables);
+
+// "macro_image_<entry id>" under the same key: the check sum of the macro image this
+// computer last wrote to the keyboard of the entry and that keyboard took. The keyboard's
+// macro image cannot be read back: without it (none written from here, the last write not
+// taken, or a value of another kind) its macros are not known to be this computer's.
+std::optional<uint32_t> ReadWrittenMacroImage(int entryId);
+// Stores it (none removes the value); the key is not created here.
+void StoreWrittenMacroImage(int entryId, std::optional<uint32_t> checkSum);
 
 // Whether the interface at this path carries the keyboard's commands: it opens and both
 // its input and its output reports are 65 bytes long (report id included).

@@ -159,8 +159,8 @@ public:
     void ReadKeyPositions(int entryId);
     // Imports the keyboard's current key map of layers 0 and 1 into the selected
     // profile; nothing unless both layers were read completely. Keys whose records this
-    // computer cannot take (a macro it has no macro for, an advanced key it does not
-    // hold) are named in one notice per connection.
+    // computer cannot take (a macro it did not write to this keyboard or has no macro
+    // for, an advanced key it does not hold) are named in one notice per connection.
     void ReadKeyMap();
     // Keys of the keyboard's current map this computer cannot take, by name.
     struct KeysNotTaken {
@@ -183,8 +183,11 @@ public:
     // form: a macro by its id among `macroIds` (KeyboardMacroIds).
     void DecodeKeyRecord(const uint8_t* bytes, KeyMacroRecord& record, const std::map<int, int>& macroIds) const;
     // The ids of the stored macros by their place in the keyboard's macro table; empty
-    // while a macro change is due or marked (the keyboard's table holds others then).
+    // while a macro change is due or marked (the keyboard's table holds others then), and
+    // while the keyboard's table is not known to hold the macros this computer wrote.
     std::map<int, int> KeyboardMacroIds();
+    // A macro change is due or marked: the keyboard is to take this computer's macros.
+    bool MacrosDue() const;
     // Writes the record of one assignment into a layer image; false when nothing was
     // written.
     bool EncodeKeyAssignment(int position, uint8_t* image, const KeyMacroRecord& record) const;
@@ -320,7 +323,9 @@ private:
     void SendTables(int tables);
     // The key codes of the loaded layout.
     std::set<int> LayoutKeyCodes() const;
-    // Names the tables to the user: the keyboard did not take them.
+    // Tells the user that the keyboard did not take these tables (they used up their
+    // retries): the notice names every change of the user's still due, or says that the
+    // keyboard does not answer when these carry no change of the user's.
     void TellTablesNotWritten(int tables);
     // Position tables of the keyboard that answers now, read when no complete read of
     // this keyboard (`entryId`) is held; false when there still are none.

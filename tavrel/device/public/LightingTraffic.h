@@ -46,7 +46,8 @@ public:
     // table of it is held (the image would place no key) or no profile is selected
     // (nothing is built): they stay due. True when taken.
     [[nodiscard]] bool SendKeyColors();
-    // The keyboard's light mode and key colours into the profile; false, with the
+    // The keyboard's light mode and key colours into the profile (a light mode of 0xFF,
+    // lighting off, only switches the profile's lighting off); false, with the
     // database unchanged, unless every read was acknowledged; false too when the database
     // refused what was read (it keeps what it holds). Only the keys of
     // `layoutKeys` (the loaded layout's key codes; all when empty) get colour rows.
@@ -65,6 +66,10 @@ public:
     int BrightnessWithinLayout(int brightness) const;
 
 private:
+    // The light mode of a settings block read (`reply`: its report bytes) into the
+    // profile: the switch, and a known mode as the active one with its values. False
+    // when the database refused it.
+    bool StoreKeyboardLightMode(int profile, const unsigned char* reply);
     // The key's position when a colour image holds it, else -1.
     int ColorImagePosition(int keyCode) const;
 

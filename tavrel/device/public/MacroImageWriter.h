@@ -1,8 +1,9 @@
 // The macro image: every stored macro with its steps laid out in the keyboard's macro
 // table and written in one go, and the user told which macros found no room.
 //
-// Threads. Belongs to the device session on the worker: the left-out list is written
-// there only. BuildMacroImage and MacrosInImage read the database and hold no state.
+// Threads. Belongs to the device session on the worker: the left-out list, the connected
+// entry and what was written to its keyboard are written there only. BuildMacroImage and
+// MacrosInImage read the database and hold no state.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,16 @@ public:
     // Whether the keyboard holds the image the stored macros make now: the last one it
     // took on this connection equals it. False while nothing was taken since the connect.
     bool KeyboardHoldsStoredMacros() const;
-    // A new connection: what the keyboard's macro memory holds is not known.
-    void ForgetKeyboardImage() { m_imageOnKeyboard.reset(); }
+    // Whether the macros at the places of the keyboard's macro table are this computer's:
+    // the image this computer last wrote to the keyboard of the connected entry (in this
+    // run or an earlier one) is the one the stored macros make now. False when it wrote
+    // none there, its last write was not taken, or the stored macros changed since (a
+    // settings database made anew, another one's data folder).
+    bool KeyboardHoldsMacrosWrittenHere() const;
+    // A new connection, to the keyboard of device entry `entryId`: what its macro memory
+    // holds is not known on this connection; what this computer last wrote to it is
+    // taken from where it was kept.
+    void NewConnection(int entryId);
     // Zeroes `image` (kMacroImageBytes) and fills it; `used` gets the offset after the
     // last step. Answers the macros left out, in list order; none when the macros could
     // not be read (the image is then not to be sent).
@@ -58,8 +67,15 @@ private:
     const HostSlot<DeviceSessionHost>& m_host;
     DueWrites& m_due;
     int m_leftOutCount = 0;
+    // Keeps what the keyboard took as the one this computer wrote to the connected entry.
+    void RememberWrittenImage(std::optional<uint32_t> checkSum);
+
     // The image the keyboard took last on this connection.
     std::optional<std::vector<uint8_t>> m_imageOnKeyboard;
+    // The connected device entry (0 before a connect), and the check sum of the image
+    // this computer last wrote to its keyboard, kept beside its due tables.
+    int m_entryId = 0;
+    std::optional<uint32_t> m_writtenHere;
     // Ids of the left-out macros the user was last told of (empty: none).
     std::vector<int> m_reportedLeftOutMacros;
 };

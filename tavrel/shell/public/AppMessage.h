@@ -33,7 +33,9 @@ enum AppMessage : UINT {
     WM_ADVKEY_EDITOR_DONE = WM_USER + 1003, // 2027 a closed advanced-key editor's modal loop ended
     WM_FINISH_START = WM_USER + 1004,       // 2028 the main window's next page built, then its devices and worker
     WM_SETTINGS_UNSAVED = WM_USER + 1005,   // 2029 the settings file did not keep a change (any thread posts)
-    WM_RAISE_BOXES = WM_USER + 1012,        // 2036 the window came to the front: its notice and wait box over it again
+    WM_RAISE_BOXES = WM_USER + 1012,        // 2036 the window came to the front: its boxes over it again
+    WM_USER_TYPING = WM_USER + 1013,        // 2037 sent by the notice: nonzero while the user types into the window
+    WM_START_BOXES = WM_USER + 1014,        // 2038 the start is shown: the boxes that came before it show now
 };
 
 // Items of the pages' menus that the messages above carry in lParam (the profile menu's

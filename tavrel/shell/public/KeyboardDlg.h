@@ -131,6 +131,7 @@
 #include "ProfileCommands.h"
 #include "ProfileCommandsHost.h"
 #include "ScopedLock.h"
+#include "StartBoxes.h"
 #include "UpdateDialogs.h"
 #include "Visualizer.h"
 #include "WindowFrame.h"
@@ -327,11 +328,19 @@ protected:
     Page& SettingsAboutPage() { return *m_pageViews.settings; }
 
 private:
-    // The window came to the front (activated, or raised in the z-order): its notice and
-    // wait box are placed over it again once the change is done (WM_RAISE_BOXES), so that
-    // they stay in front until they end, with or without a window manager.
+    // The window came to the front (activated, or raised in the z-order): its notice,
+    // wait box and the box or dialog that holds it disabled are placed over it again once
+    // the change is done (WM_RAISE_BOXES), so that they stay in front until they end, with
+    // or without a window manager.
     void RaiseBoxesLater();
     void RaiseBoxes();
+    // WM_ACTIVATE, WM_RAISE_BOXES, the notice's WM_USER_TYPING and WM_START_BOXES.
+    LRESULT OnBoxMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // kWorkerUiMessage: the worker's change, and then the boxes kept at start if the
+    // window now shows what the start found.
+    LRESULT OnWorkerUiMessage(WPARAM wParam, LPARAM lParam);
+    // Whether the user types into the window: a key capture runs or an edit has the keys.
+    bool UserTypes() const;
     // The build of the pages after the first paint: the pages not built yet, built and
     // placed (BuildPages); the next one, answering whether more remain (BuildNextPage).
     // The frame's pictures the start view covers are decoded with the first.
@@ -401,4 +410,7 @@ private:
     bool m_devicesStarted = false;   // StartDevices has run
     bool m_endWaiting = false;       // EndProgram waits for the worker's step
     bool m_raiseBoxesPosted = false; // WM_RAISE_BOXES is on its way
+    // The boxes that come while the start view still says the keyboard is being loaded
+    // (by a worker that runs, or is still to start).
+    StartBoxes m_startBoxes{[this] { return m_frame->ShowsWhatTheStartFound() || (m_devicesStarted && !Worker().IsThreadRunning()); }};
 };

@@ -57,21 +57,15 @@ private:
 // Mode shell_services::kNoticeStyle shows the notice (ShowNotice) and answers 1 at once.
 int ShowMessageBox(HWND owner, const CString& message, const CString& title, int mode);
 // The notice over `owner`: a one-button box without a modal loop (the owner stays enabled).
-// It takes the focus when it appears. While a notice shows, a new one replaces its title
-// and message instead of opening a second box, and comes to the front again. The box
-// frees itself with its window (its OK button, Esc, Enter or Alt+F4, or the owner's end).
-// UI thread.
+// It shows in front without activation and takes the focus (Enter and Esc answer it) as
+// soon as the user does not type into the owner (the owner answers WM_USER_TYPING) nor
+// holds a button down, or when the user clicks it. While a notice shows, a new one is
+// told in the same box beside the texts the user has not closed (NoticeTexts), and the
+// box comes to the front again. The box frees itself with its window (its OK button,
+// Esc, Enter or Alt+F4, or the owner's end). UI thread.
 void ShowNotice(HWND owner, const CString& message, const CString& title);
 // The notice's window while one shows, else none.
 HWND ShownNotice();
-// The notice has no modal loop of its own: the loop that runs (the main window's) hands
-// it its keys here first. True when the message was the notice's key and is handled.
-bool TranslateNoticeMessage(MSG* msg);
-// Places a shown box over every other window of its band (a box kept on top of all
-// windows over all of them, the others over every window that is not), on the screen as
-// in the system's order, without activating it: the owner came to the front over it.
-// Nothing for no window.
-void RaiseOverOwner(HWND box);
 
 // Installs the device link's message box (a worker's box is posted to the UI thread and
 // shown there as this box) and its language texts. Done at start-up, before the window

@@ -62,6 +62,10 @@ public:
     // while none is connected.
     static constexpr const wchar_t* kLoadingPicture = L"img_keyboard_loading.png";
     static constexpr const wchar_t* kNoKeyboardPicture = L"img_no_connect.png";
+    // Whether the window shows what the start found: its pages, or that no keyboard is
+    // connected; false while its start view still says the keyboard is being loaded.
+    // True for a frame not built (nothing to wait for).
+    bool ShowsWhatTheStartFound() const;
     // The start view's keyboard pictures (skin folder), while none and while one is
     // connected.
     const CString& HomeDisconnectedPicture() const { return m_homeDisconnectedPicture; }
@@ -121,5 +125,6 @@ private:
     Gdiplus::ARGB m_captionColor = 0xFF3F4440;
     CString m_homeDisconnectedPicture;
     CString m_homeConnectedPicture;
+    CString m_startViewPicture = kNoKeyboardPicture;   // the start view's picture (kStatusPicture)
     TrayIcon m_trayIcon;
 };
