@@ -280,16 +280,23 @@ TEST_F(PaintTest, AWindowLeftAloneLetsItsSurfaceGoAndLooksTheSameAfter) {
     EXPECT_TRUE(SaveTestOutput(L"paint_surface_let_go_and_back.png", shown.data(), 300, 200));
 }
 
+// The host's window opened with one control and painted (null when it did not open).
+SolidControl* OpenWithOneControlPainted(PaintHost& host) {
+    if (!host.OpenInactive(CRect(0, 0, 300, 200))) return nullptr;
+    auto* control = new SolidControl(&host, 1, CRect(20, 20, 140, 120), kCorner);
+    host.manager.AddControl(control);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    return control;
+}
+
 // A picture of the client area made to draw controls ahead of being shown lets the
 // window's own surface go (the two, each as large as the client area, are not held at
 // once); the window's next paint makes it again and shows what it showed.
 TEST_F(PaintTest, APictureOfTheClientMadeToDrawAheadLetsTheWindowsSurfaceGo) {
     PaintHost host;
-    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
-    auto* control = new SolidControl(&host, 1, CRect(20, 20, 140, 120), kCorner);
-    host.manager.AddControl(control);
-    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
-    PaintNow(host.Hwnd());
+    SolidControl* control = OpenWithOneControlPainted(host);
+    ASSERT_NE(nullptr, control);
     ASSERT_TRUE(host.manager.KeepsSurface());
     {
         BitmapDc canvas;
@@ -312,11 +319,8 @@ TEST_F(PaintTest, APictureOfTheClientMadeToDrawAheadLetsTheWindowsSurfaceGo) {
 // its pixels, is not repainted (no new surface of the whole client is held for it).
 TEST_F(PaintTest, AnActivationChangeDrawsNoControlAnew) {
     PaintHost host;
-    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
-    auto* control = new SolidControl(&host, 1, CRect(20, 20, 140, 120), kCorner);
-    host.manager.AddControl(control);
-    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
-    PaintNow(host.Hwnd());
+    SolidControl* control = OpenWithOneControlPainted(host);
+    ASSERT_NE(nullptr, control);
     ASSERT_TRUE(host.manager.KeepsSurface());
     for (const BOOL active : {TRUE, FALSE}) {
         SCOPED_TRACE(active ? "activated" : "deactivated");

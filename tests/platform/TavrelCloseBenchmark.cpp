@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../support/RealInput.h"
+#include "../support/ScopedEnvironmentVariable.h"
 #include "ProgramCpuShare.h"
 #include "ProgramFolder.h"
 #include "SimLiveColorAnimation.h"
@@ -30,20 +31,6 @@ constexpr DWORD kEndedProgramGoneMs = 500;
 // How long a page may take to show: a keyboard that answers in 300 ms takes minutes to
 // connect on a busy machine (each of the connect's many exchanges waits for its answer).
 constexpr ULONGLONG kPageShownWithinMs = 480000;
-
-// An environment variable of this process, for programs started meanwhile; removed after.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (!value.empty()) ::SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~ScopedVariable() { ::SetEnvironmentVariableA(m_name.c_str(), nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string m_name;
-};
 
 // Where the program is when the close button is clicked.
 struct CloseCase {
@@ -99,9 +86,9 @@ protected:
         const bool lighting = c.pageTab == 4;
         const std::string counter = "tavrel_close_reads_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
         HANDLE mapping = ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), counter.c_str());
-        ScopedVariable animation(simkbd::kLiveColorPeriodVariable, lighting ? "50" : "");
-        ScopedVariable reads(simkbd::kLiveColorReadCounterVariable, lighting ? counter : "");
-        ScopedVariable latency("SIMKBD_LATENCY_MS", c.latencyMs > 0 ? std::to_string(c.latencyMs) : "");
+        ScopedEnvironmentValue animation(simkbd::kLiveColorPeriodVariable, lighting ? "50" : "");
+        ScopedEnvironmentValue reads(simkbd::kLiveColorReadCounterVariable, lighting ? counter : "");
+        ScopedEnvironmentValue latency("SIMKBD_LATENCY_MS", c.latencyMs > 0 ? std::to_string(c.latencyMs) : "");
         CloseTimes times;
         ProgramRunner runner(Program());
         if (runner.Start()) {

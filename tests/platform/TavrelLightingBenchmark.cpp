@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ScopedEnvironmentVariable.h"
 #include "ProgramCpuShare.h"
 #include "ProgramFolder.h"
 #include "SimLiveColorAnimation.h"
@@ -27,21 +28,6 @@ constexpr DWORD kStartSettleMs = 5000;
 constexpr DWORD kPageSettleMs = 3000;
 constexpr DWORD kMeasureMs = 20000;
 constexpr DWORD kServerIdleMs = 10000;
-
-// An environment variable of this process set for the lifetime of the object (programs
-// started meanwhile inherit it) and removed afterwards.
-class ScopedEnvironmentValue {
-public:
-    ScopedEnvironmentValue(const char* name, const std::string& value) : m_name(name) {
-        ::SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~ScopedEnvironmentValue() { ::SetEnvironmentVariableA(m_name.c_str(), nullptr); }
-    ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
-    ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
-
-private:
-    std::string m_name;
-};
 
 // A count the simulated keyboard adds one to at every read of its animated colours
 // (kLiveColorReadCounterVariable names it to the program started meanwhile).
