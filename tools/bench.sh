@@ -15,6 +15,10 @@ if [ $full = i686 ]; then build=${BUILD_DIR:-$repo/build}; else build=${BUILD_DI
 echo "== Benchmarks of the $([ $full = i686 ] && echo 32 || echo 64)-bit build ($build): $full_why =="
 cd "$build/tests" || { echo "no test build under $build: run tools/test.sh first" >&2; exit 1; }
 filter=${1:-*}
+# All the benchmarks of one program run in one Wine run: the program benchmarks start the
+# program again and again (a keyboard answering in 300 ms takes minutes to connect), far
+# beyond the test run's limit of one case.
+export WINE_RUN_TIMEOUT=${WINE_RUN_TIMEOUT:-10800}
 report=$(mktemp "$PWD/.bench-XXXXXX")
 trap 'rm -f "$report"' EXIT
 

@@ -1,5 +1,8 @@
 #include "FontFileView.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr DWORD kRetryStepMs = 50;
@@ -46,4 +49,10 @@ void FontFileView::LetPagesGo() const {
     // refuse the reset, takes unlocked pages out of the working set on an unlock.
     ::VirtualAlloc(const_cast<unsigned char*>(m_bytes), m_size, MEM_RESET, PAGE_READONLY);
     ::VirtualUnlock(const_cast<unsigned char*>(m_bytes), m_size);
+}
+
+bool FontFileView::SameFontAs(const FontFileView& other) const {
+    constexpr size_t kDirectoryPage = 4096;
+    return Loaded() && other.Loaded() && m_size == other.m_size &&
+           std::memcmp(m_bytes, other.m_bytes, std::min(m_size, kDirectoryPage)) == 0;
 }

@@ -37,6 +37,12 @@ public:
     void LetPagesGo() const;
     const unsigned char* Bytes() const { return m_bytes; }
     size_t Size() const { return m_size; }
+    // Whether the other file holds the same font: the same size and the same first page.
+    // A font file's first page holds its table directory, which gives each table's place,
+    // length and checksum, so two files that agree there hold the same tables. Only that
+    // page of each is read (the program's faces are copies of one file of several
+    // megabytes, which a comparison of every byte brought in whole, twice over).
+    bool SameFontAs(const FontFileView& other) const;
 
 private:
     KernelHandle m_file;

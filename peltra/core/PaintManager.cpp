@@ -333,6 +333,7 @@ void PaintManager::GetClientRect(CRect& rect) {
 bool PaintManager::MakeClientCanvas(BitmapDc& canvas, CRect& client) {
     GetClientRect(client);
     if (client.IsRectEmpty()) return false;
+    ReleaseIdleSurface();
     WindowDc window(m_hWnd);
     return canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp);
 }

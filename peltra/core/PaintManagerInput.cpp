@@ -465,7 +465,17 @@ BOOL PaintManager::OnNcActivate(BOOL active) {
     }
     CRect client;
     GetClientRect(client);
-    InvalidateRect(client, FALSE);
+    if (m_bLayered) {
+        InvalidateRect(client, FALSE);
+        return 1;
+    }
+    // Nothing of the window looks otherwise for the activation (the hover control let go
+    // above asks for its own repaint): the client is repainted from the kept surface as
+    // for the system's own repaints, not drawn anew, and a window whose surface was let
+    // go still shows its pixels and is not repainted. Drawn anew, every dialog or box
+    // opened or closed over the window drew all of it again, and one left alone held a
+    // new surface of the whole client area for it.
+    if (m_hWnd && m_surface && m_surface->Ok()) ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return 1;
 }
 

@@ -1,7 +1,5 @@
 #include "ProgramFonts.h"
 
-#include <cstring>
-
 #include "FontFileView.h"
 #include "Manager.h"
 
@@ -101,11 +99,7 @@ Gdiplus::FontFamily* ProgramFonts::Load(const CString& path) {
     if (!file->view->Loaded()) return nullptr;
     const FontFileView& bytes = *file->view;
     for (const auto& loaded : m_files) {
-        const FontFileView& known = *loaded->view;
-        if (known.Size() == bytes.Size() && std::memcmp(known.Bytes(), bytes.Bytes(), bytes.Size()) == 0) {
-            known.LetPagesGo();   // the comparison read it whole
-            return loaded->family.get();
-        }
+        if (loaded->view->SameFontAs(bytes)) return loaded->family.get();
     }
     file->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
     if (file->collection->AddMemoryFont(file->view->Bytes(), static_cast<INT>(file->view->Size())) != Gdiplus::Ok ||

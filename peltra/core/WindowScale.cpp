@@ -21,6 +21,12 @@ namespace {
 // bits, cy above), kept on the window itself so that any code holding the handle maps
 // its points.
 constexpr wchar_t kScaleProp[] = L"Peltra.DisplayScale";
+// How many windows of the process may carry kScaleProp (counted up before it is set, down
+// after it is removed; a window destroyed with it still set stays counted). While none
+// does, a window's factor is 1 without asking the window: reading a window property is a
+// round trip to the window server under Wine, and every paint and every invalidated
+// place asks for the factor (a lighting frame asked six times).
+std::atomic<int> g_scaledWindows{0};
 constexpr wchar_t kComposedProp[] = L"Peltra.ComposedSize";
 // The place of a library child window in its parent's composed client area, kept at
 // every factor (the window is shown where its parent shows that place). x and y are
@@ -168,7 +174,7 @@ DisplayScale ScaleOf(HWND window) { return DisplayScale{WindowScale::Factor(wind
 void ForgetDisplayScale(HWND window) {
     DropShownSurface(window);
     if (!window || !::IsWindow(window)) return;
-    ::RemovePropW(window, kScaleProp);
+    if (::RemovePropW(window, kScaleProp)) --g_scaledWindows;
     ::RemovePropW(window, kComposedProp);
     ::RemovePropW(window, kChildPlaceProp);
 }
@@ -278,7 +284,7 @@ RECT WorkAreaOf(HWND window) {
 }
 
 double Factor(HWND window) {
-    if (!window || !::IsWindow(window)) return 1.0;
+    if (g_scaledWindows.load() <= 0 || !window || !::IsWindow(window)) return 1.0;
     const auto units = reinterpret_cast<UINT_PTR>(::GetPropW(window, kScaleProp));
     if (units == 0 || units >= static_cast<UINT_PTR>(kScaleUnit)) return 1.0;
     return static_cast<double>(units) / kScaleUnit;
@@ -328,9 +334,11 @@ void SetFactor(HWND window, double factor) {
     DropShownSurface(window);
     if (factor < 1.0) {
         KeepComposedSize(window, composed.cx, composed.cy);
+        const bool counted = ::GetPropW(window, kScaleProp) != nullptr;
+        if (!counted) ++g_scaledWindows;
         ::SetPropW(window, kScaleProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(factor * kScaleUnit)));
     } else {
-        ::RemovePropW(window, kScaleProp);
+        if (::RemovePropW(window, kScaleProp)) --g_scaledWindows;
         ::RemovePropW(window, kComposedProp);
     }
     const DisplayScale scale{factor};

@@ -3,8 +3,10 @@
 // image is the dearest step of a redraw, so it is done again only for another size,
 // another image, or when the pixels beneath may have changed (Stale). The backdrop is
 // made in the picture itself and kept as three bytes a pixel (every pixel of it is
-// opaque), a quarter less than a canvas of its own. Fonts of the picture are made once
-// per face, size and style.
+// opaque), a quarter less than a canvas of its own, and each row that repeats one above
+// it is kept once: the image's middle, stretched over a plain panel, gives hundreds of
+// equal rows (the four pictures' backdrops took 6 MB, most of it copies of a few rows).
+// Fonts of the picture are made once per face, size and style.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +21,7 @@
 #include <new>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "CString.h"
@@ -32,7 +35,7 @@ public:
 
     // Whether the kept backdrop is the one a redraw of a w x h picture of `image` uses.
     bool Current(int w, int h, Gdiplus::Image* image) const {
-        return !m_stale && !m_pixels.empty() && w == m_width && h == m_height && image == m_image;
+        return !m_stale && !m_rows.empty() && w == m_width && h == m_height && image == m_image;
     }
 
     // Puts the backdrop into `picture`: the kept one when it is current, else one made
@@ -54,49 +57,92 @@ public:
 
     // Frees the kept backdrop; the next redraw makes it again.
     void Release() {
-        std::vector<std::uint8_t>().swap(m_pixels);
+        std::vector<std::uint8_t>().swap(m_rows);
+        std::vector<std::uint32_t>().swap(m_rowOf);
         m_width = m_height = 0;
         m_stale = true;
     }
+
+    // The bytes the kept backdrop holds (its distinct rows).
+    size_t KeptBytes() const { return m_rows.size(); }
 
 private:
     // Keeps the picture's pixels as the backdrop (none when there is no memory for it:
     // the next redraw then makes it again).
     void Keep(const PictureCanvas& picture, Gdiplus::Image* image) {
         m_image = image;
+        std::vector<std::uint8_t>().swap(m_rows);   // the old one's freed first
+        std::vector<std::uint32_t>().swap(m_rowOf);
+        m_width = m_height = 0;
         const int w = picture.Width(), h = picture.Height();
-        // One byte more: each pixel is written and read as four bytes (see Put).
-        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 3 + 1;
-        if (m_pixels.size() != bytes) {
-            std::vector<std::uint8_t>().swap(m_pixels);  // the old size's freed first
-            try {
-                m_pixels.resize(bytes);
-            } catch (const std::bad_alloc&) {
-                return;
+        if (w <= 0 || h <= 0) return;
+        const size_t rowBytes = static_cast<size_t>(w) * 3;
+        ::GdiFlush();  // GDI's and GDI+'s writes are in the pixels before they are read
+        try {
+            m_rowOf.resize(static_cast<size_t>(h));
+            // Each row packed to three bytes a pixel; one kept per distinct row, found by
+            // its hash and then compared whole.
+            std::vector<std::uint8_t> packed(rowBytes + 1);
+            std::unordered_multimap<std::uint64_t, std::uint32_t> distinct;
+            for (int row = 0; row < h; ++row) {
+                const std::uint32_t* in = picture.Row(row);
+                // The fourth byte written is the next pixel's first, written again next.
+                for (int column = 0; column < w; ++column) std::memcpy(&packed[static_cast<size_t>(column) * 3], in + column, 4);
+                // Most repeated rows repeat the row above.
+                if (row > 0 && std::memcmp(&m_rows[m_rowOf[static_cast<size_t>(row) - 1] * rowBytes], packed.data(), rowBytes) == 0) {
+                    m_rowOf[static_cast<size_t>(row)] = m_rowOf[static_cast<size_t>(row) - 1];
+                    continue;
+                }
+                const std::uint64_t hash = HashOf(packed.data(), rowBytes);
+                std::uint32_t index = static_cast<std::uint32_t>(m_rows.size() / rowBytes);
+                bool found = false;
+                const auto [from, to] = distinct.equal_range(hash);
+                for (auto it = from; it != to && !found; ++it) {
+                    found = std::memcmp(&m_rows[it->second * rowBytes], packed.data(), rowBytes) == 0;
+                    if (found) index = it->second;
+                }
+                if (!found) {
+                    m_rows.insert(m_rows.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(rowBytes));
+                    distinct.emplace(hash, index);
+                }
+                m_rowOf[static_cast<size_t>(row)] = index;
             }
+            // One byte more: each pixel is read as four bytes (see Put).
+            m_rows.push_back(0);
+            m_rows.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+            std::vector<std::uint8_t>().swap(m_rows);
+            std::vector<std::uint32_t>().swap(m_rowOf);
+            return;
         }
         m_width = w;
         m_height = h;
-        ::GdiFlush();  // GDI's and GDI+'s writes are in the pixels before they are read
-        std::uint8_t* out = m_pixels.data();
-        for (int row = 0; row < h; ++row) {
-            const std::uint32_t* in = picture.Row(row);
-            // The fourth byte written is the next pixel's first, written again next.
-            for (int column = 0; column < w; ++column, out += 3) std::memcpy(out, in + column, 4);
+    }
+
+    // A hash of a row, eight bytes at a time (the tail byte by byte).
+    static std::uint64_t HashOf(const std::uint8_t* bytes, size_t count) {
+        std::uint64_t hash = 1469598103934665603ull;
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            hash = (hash ^ word) * 1099511628211ull;
         }
+        for (; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return hash;
     }
 
     // Copies the kept pixels of `part` (clipped to the picture) into a picture of the
     // backdrop's size, opaque: each read as four bytes (the fourth, the next pixel's, is
     // covered by the opaque alpha), which is as fast as a copy.
     void Put(PictureCanvas& picture, CRect part) const {
-        if (m_pixels.empty() || picture.Width() != m_width || picture.Height() != m_height) return;
+        if (m_rows.empty() || picture.Width() != m_width || picture.Height() != m_height) return;
         part &= CRect(0, 0, m_width, m_height);
         if (part.IsRectEmpty()) return;
         ::GdiFlush();
+        const size_t rowBytes = static_cast<size_t>(m_width) * 3;
         for (int row = part.top; row < part.bottom; ++row) {
-            const std::uint8_t* in =
-                m_pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(part.left)) * 3;
+            const std::uint8_t* in = m_rows.data() + m_rowOf[static_cast<size_t>(row)] * rowBytes + static_cast<size_t>(part.left) * 3;
             std::uint32_t* out = picture.Row(row) + part.left;
             for (int column = 0; column < part.Width(); ++column, in += 3) {
                 std::uint32_t pixel;
@@ -106,7 +152,8 @@ private:
         }
     }
 
-    std::vector<std::uint8_t> m_pixels;  // rows top down, blue, green, red; one spare byte
+    std::vector<std::uint8_t> m_rows;      // the distinct rows, blue, green, red; one spare byte
+    std::vector<std::uint32_t> m_rowOf;    // for each row top down, which of them it is
     int m_width = 0;
     int m_height = 0;
     Gdiplus::Image* m_image = nullptr;

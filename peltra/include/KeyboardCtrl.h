@@ -419,6 +419,13 @@ protected:
     int DeadBandThickness(int zone) const;
     // One key in the current mode (performance or lighting).
     void DrawKeyOfMode(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
+    // Every key drawn again in the kept canvas over its place (and the place it had) put
+    // back from the backdrop; the caller holds the key-list lock and has checked that the
+    // canvas and the backdrop are current.
+    void RedrawEveryKey();
+    // Puts the backdrop back into the canvas in `reach` but for `inside` (all of it when
+    // the two do not meet).
+    void RestoreAround(const CRect& reach, const CRect& inside);
     // A text or a number ("%0.2f") of a key, centred in the box (with the format given,
     // else the picture's centred format).
     void DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CString& text, Gdiplus::Font* font,

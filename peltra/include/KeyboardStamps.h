@@ -121,6 +121,18 @@ public:
         return true;
     }
 
+    // Where the fill of a shape of two inks laid with LayTwoInks (the same kind, body
+    // size and margin) covers every pixel whole, placed at `body`: pixels there take the
+    // fill's colour when it is opaque, whatever lay beneath. Empty when the shape has not
+    // been laid yet, or its fill covers no rectangle whole.
+    CRect TwoInksFillInside(int kind, const CRect& body, int margin) const {
+        const auto found = m_inks.find(ShapeKey(kind, body.Width(), body.Height(), 0u, 0u, 0u, static_cast<std::uint32_t>(margin)));
+        if (found == m_inks.end() || found->second.wholeInside.IsRectEmpty()) return CRect();
+        CRect inside = found->second.wholeInside;
+        inside.OffsetRect(body.left - margin, body.top - margin);
+        return inside;
+    }
+
 private:
     // Rows at each edge of a stretched shape taken from its drawn picture: more than the
     // smoothed pixels and the pens reach.
@@ -196,6 +208,7 @@ private:
         std::vector<std::uint8_t> coverage;  // top-down rows
         std::vector<Run> runs;               // row by row
         std::vector<size_t> rowRuns;         // row y's runs are runs[rowRuns[y]] to runs[rowRuns[y + 1]]
+        CRect wholeInside;                   // a rectangle every pixel of which is covered whole
 
         void FindRuns() {
             runs.clear();
@@ -217,6 +230,34 @@ private:
                 }
                 rowRuns.push_back(runs.size());
             }
+            FindWholeInside();
+        }
+
+        // The rows with a whole run, one after the other, and the columns all of those
+        // runs cover (the widest run of each row): empty when a row between has none.
+        void FindWholeInside() {
+            wholeInside.SetRectEmpty();
+            CRect inside;
+            bool started = false;
+            for (int y = 0; y < height; ++y) {
+                const Run* widest = nullptr;
+                for (size_t r = rowRuns[y]; r < rowRuns[y + 1]; ++r) {
+                    if (runs[r].whole && (!widest || runs[r].end - runs[r].begin > widest->end - widest->begin)) widest = &runs[r];
+                }
+                if (!widest) {
+                    if (started) break;
+                    continue;
+                }
+                if (!started) {
+                    inside = CRect(widest->begin, y, widest->end, y + 1);
+                    started = true;
+                } else {
+                    inside.left = std::max<LONG>(inside.left, widest->begin);
+                    inside.right = std::min<LONG>(inside.right, widest->end);
+                    inside.bottom = y + 1;
+                }
+            }
+            if (started && inside.left < inside.right) wholeInside = inside;
         }
     };
     using Key = std::tuple<std::wstring, const Gdiplus::Font*, int, int, const Gdiplus::StringFormat*>;

@@ -126,8 +126,14 @@ public:
     void GetClientRect(CRect& rect);
     // A picture of the client area's size (rows bottom-up, as a paint's) made for the
     // window, into which controls are drawn unseen ahead of being shown; false when the
-    // picture could not be made. `client` gets the client rectangle.
+    // picture could not be made. `client` gets the client rectangle. The window's own kept
+    // surface, as large, is let go first (ReleaseIdleSurface): a window draws ahead while
+    // it is at rest, and two pictures of the whole client area held at once made the
+    // process's peak.
     bool MakeClientCanvas(BitmapDc& canvas, CRect& client);
+    // Frees the kept surface (when one is held): the next paint makes it again, drawing
+    // what that paint shows; the other parts are drawn by the paints that need them.
+    void ReleaseIdleSurface();
     // The window's areas and controls drawn unseen into such a picture over a plain fill
     // (a window built ahead of its first showing): each keeps the picture it makes for
     // the first paint, which then only puts them together.
@@ -415,8 +421,6 @@ protected:
     void DrawControlsIn(HDC& dc, const CRect& clip, const PaintArea* area);
     // Frees the kept off-screen surface when the client area has another size now.
     void ReleaseSurfaceOfOtherSize();
-    // Frees the kept surface of a window no paint has needed for kSurfaceIdleMs.
-    void ReleaseIdleSurface();
     // The kept surface as the window shows it: made when it was let go (or never made),
     // and every part marked changed drawn into it; false when it cannot be made.
     bool HoldSurface(HDC reference);

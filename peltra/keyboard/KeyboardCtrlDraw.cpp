@@ -552,8 +552,13 @@ bool KeyboardCtrl::RedrawChangedKeys(int width, int height) {
         places.push_back(m_drawn.keys[i].Reach());
         places.push_back(now.Reach());
     }
-    // With most keys changed the whole picture is cheaper than the clipped keys.
-    if (places.size() > m_keys.size()) return false;
+    // With most keys changed, every key is drawn again over its own place put back: no
+    // clip is laid, and the backdrop between and around the keys (which no key draws
+    // on) is not copied again.
+    if (places.size() > m_keys.size()) {
+        RedrawEveryKey();
+        return true;
+    }
     if (places.empty()) return true;
     KeyInk ink = KeyInkNow();
     ink.canvas = &m_canvas;
@@ -578,6 +583,40 @@ bool KeyboardCtrl::RedrawChangedKeys(int width, int height) {
         m_drawn.keys[i] = KeyLookOf(*m_keys[i]);
     }
     return true;
+}
+
+void KeyboardCtrl::RedrawEveryKey() {
+    KeyInk ink = KeyInkNow();
+    ink.canvas = &m_canvas;
+    // Where each key was and is, put back first: a key drawn after its neighbour
+    // overlaps it as in a whole redraw. A lit key's cap is filled opaquely, and where the
+    // fill covers every pixel whole nothing beneath shows: that part is not put back.
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const KeyLook look = KeyLookOf(*m_keys[i]);
+        const CRect now = look.Reach(), before = m_drawn.keys[i].Reach();
+        const CRect filled = m_nMode == LightMode && !look.tallEnter ? m_stamps.TwoInksFillInside(kCapShape, look.cap, 2) : CRect();
+        RestoreAround(now, filled);
+        if (before != now) m_backdrop.Restore(m_canvas, before);
+    }
+    Gdiplus::Graphics g(m_canvas.Bitmap());
+    g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        DrawKeyOfMode(g, ink, *m_keys[i]);
+        m_drawn.keys[i] = KeyLookOf(*m_keys[i]);
+    }
+}
+
+void KeyboardCtrl::RestoreAround(const CRect& reach, const CRect& inside) {
+    CRect keep;
+    if (!keep.IntersectRect(&reach, &inside)) {
+        m_backdrop.Restore(m_canvas, reach);
+        return;
+    }
+    m_backdrop.Restore(m_canvas, CRect(reach.left, reach.top, reach.right, keep.top));
+    m_backdrop.Restore(m_canvas, CRect(reach.left, keep.bottom, reach.right, reach.bottom));
+    m_backdrop.Restore(m_canvas, CRect(reach.left, keep.top, keep.left, keep.bottom));
+    m_backdrop.Restore(m_canvas, CRect(keep.right, keep.top, reach.right, keep.bottom));
 }
 
 void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& keyInfo) {

@@ -194,6 +194,7 @@ bool HidDeviceManager::ReadAnswer(HidDeviceHandle* device, const std::function<b
                                   unsigned char* work, int length, int budgetMs, int readMs) {
     const Clock::time_point start = Clock::now();
     for (;;) {
+        if (GivenUp()) return false;
         auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         int left = budgetMs - static_cast<int>(spent);
         if (left <= 0) return false;
@@ -272,7 +273,7 @@ bool HidDeviceManager::ExchangeReport64(unsigned char* report) {
 
 bool HidDeviceManager::Exchange(unsigned char* report, int length) {
     HidDeviceHandle* device = GetDevice();
-    if (!device) return false;
+    if (!device || GivenUp()) return false;
     unsigned char work[kKeyboardReportSize];
     auto send = [&] {
         memcpy(work, report, sizeof(work));
@@ -287,6 +288,7 @@ bool HidDeviceManager::Exchange(unsigned char* report, int length) {
     auto answersRequest = [report](const unsigned char* reply) { return AnswersRequest(reply, report); };
     bool acknowledged = ReadAnswer(device, answersRequest, work, length, kAnswerWaitMs, kAnswerReadMs);
     if (!acknowledged) {
+        if (GivenUp()) return false;
         // No answer in a whole wait: this send was lost or its answer was. Sent once more.
         if (Checked(send()) < 0) return false;
         acknowledged = ReadAnswer(device, answersRequest, work, length, kAnswerWaitMs, kAnswerReadMs);

@@ -201,8 +201,11 @@ void StartSequence::OnDrawAheadTick() {
     // the steps wait for the window's own loop.
     if (shell_services::ModalBoxRunsOver(Window()) || !::IsWindowEnabled(Window())) return;
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
-        // The last step: the settings dialog, built hidden for its first open.
+        // The last step: the settings dialog, built hidden for its first open. The
+        // window's own surface is let go first, as for a page drawn ahead: the dialog's
+        // pictures are made while the window is at rest.
         ::KillTimer(Window(), kDrawAheadTimerId);
+        m_parts.paint.ReleaseIdleSurface();
         m_parts.settings.BuildSettingDialogAhead();
         return;
     }

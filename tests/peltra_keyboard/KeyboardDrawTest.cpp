@@ -1,6 +1,7 @@
 // The keyboard picture as painted: the built-in layout in a real window, each mode
 // painted through the paint manager and read back from the window's surface.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "BenchmarkFigure.h"
 #include "ContrastRatio.h"
 #include "GdiScope.h"
+#include "UniqueHandle.h"
 #include "KeyboardTestSupport.h"
 #include "WindowScale.h"
 #include "Manager.h"
@@ -895,7 +897,19 @@ TEST_F(KeyboardDrawTest, AFramePaintedStraightToTheWindowStaysWhenTheSystemRepai
 // of the keys, given new colours from a second thread, the changed keys asked to be
 // drawn again, then the window painted. Timed back to back, and 100 ms apart as the
 // program shows them (ten frames a second): on a busy host the memory and the processor
-// have gone cold by the next frame, and the frame costs the program more.
+// have gone cold by the next frame, and the frame costs the program more. Beside the
+// times, the processor time the paints took (counted by the system in 10 ms ticks, so
+// summed over all the rounds), which a loaded host inflates less.
+namespace {
+// The processor time (user and kernel) this thread has taken, in milliseconds.
+double ThreadCpuMs() {
+    FILETIME created, ended, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+    const auto ms = [](const FILETIME& t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+}  // namespace
+
 TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
     KeyboardDialog dialog;
     KeyboardCtrl* picture = OpenBuiltInPicture(dialog, LightMode);
@@ -910,26 +924,37 @@ TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
         int rounds;
         DWORD apartMs;
         const char* figure;
-    } kinds[] = {{1, 200, 0, "every_key"},
-                 {4, 200, 0, "quarter_of_the_keys"},
+    } kinds[] = {{1, 500, 0, "every_key"},
+                 {4, 500, 0, "quarter_of_the_keys"},
                  {1, 50, 100, "every_key_100ms_apart"},
                  {4, 50, 100, "quarter_of_the_keys_100ms_apart"}};
+    // One worker thread for every frame, as in the program (a thread made a frame costs
+    // the painting thread more than the frame).
+    int stride = 1, round = 0;
+    KernelHandle go(::CreateEventW(nullptr, FALSE, FALSE, nullptr)), done(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        while (::WaitForSingleObject(go.Get(), INFINITE) == WAIT_OBJECT_0 && !finished) {
+            for (size_t i = 0; i < codes.size(); ++i) {
+                if (static_cast<int>(i) % stride != round % stride) continue;
+                const int hue = (round * 24 + static_cast<int>(i) * 9) & 0xFF;
+                picture->SetKeyColor(codes[i], RGB(hue, 255 - hue, (hue * 3) & 0xFF));
+            }
+            picture->RepaintChangedKeys();
+            ::SetEvent(done.Get());
+        }
+    });
     for (const auto& kind : kinds) {
-        const int stride = kind.stride;
-        double total = 0, worst = 0;
-        for (int round = 0; round < kind.rounds; ++round) {
+        stride = kind.stride;
+        double total = 0, worst = 0, cpu = 0;
+        for (round = 0; round < kind.rounds; ++round) {
             if (kind.apartMs) ::Sleep(kind.apartMs);
-            std::thread worker([&] {
-                for (size_t i = 0; i < codes.size(); ++i) {
-                    if (static_cast<int>(i) % stride != round % stride) continue;
-                    const int hue = (round * 24 + static_cast<int>(i) * 9) & 0xFF;
-                    picture->SetKeyColor(codes[i], RGB(hue, 255 - hue, (hue * 3) & 0xFF));
-                }
-                picture->RepaintChangedKeys();
-            });
-            worker.join();
+            ::SetEvent(go.Get());
+            ::WaitForSingleObject(done.Get(), INFINITE);
             const auto start = Clock::now();
+            const double cpuStart = ThreadCpuMs();
             ::UpdateWindow(hwnd);
+            cpu += ThreadCpuMs() - cpuStart;
             const double frame = ms(Clock::now() - start);
             total += frame;
             worst = std::max(worst, frame);
@@ -937,7 +962,11 @@ TEST_F(KeyboardDrawTest, DISABLED_BenchmarkLightModeFrameOfChangedColours) {
         const std::string which = kind.figure;
         ReportFigure("keyboard_light_frame_" + which + "_mean", total / kind.rounds, "ms");
         ReportFigure("keyboard_light_frame_" + which + "_worst", worst, "ms");
+        ReportFigure("keyboard_light_frame_" + which + "_cpu_mean", cpu / kind.rounds, "ms");
     }
+    finished = true;
+    ::SetEvent(go.Get());
+    worker.join();
     dialog.DestroyWindow();
 }
 

@@ -280,6 +280,65 @@ TEST_F(PaintTest, AWindowLeftAloneLetsItsSurfaceGoAndLooksTheSameAfter) {
     EXPECT_TRUE(SaveTestOutput(L"paint_surface_let_go_and_back.png", shown.data(), 300, 200));
 }
 
+// The host's window opened with one control and painted (null when it did not open).
+SolidControl* OpenWithOneControlPainted(PaintHost& host) {
+    if (!host.OpenInactive(CRect(0, 0, 300, 200))) return nullptr;
+    auto* control = new SolidControl(&host, 1, CRect(20, 20, 140, 120), kCorner);
+    host.manager.AddControl(control);
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    return control;
+}
+
+// A picture of the client area made to draw controls ahead of being shown lets the
+// window's own surface go (the two, each as large as the client area, are not held at
+// once); the window's next paint makes it again and shows what it showed.
+TEST_F(PaintTest, APictureOfTheClientMadeToDrawAheadLetsTheWindowsSurfaceGo) {
+    PaintHost host;
+    SolidControl* control = OpenWithOneControlPainted(host);
+    ASSERT_NE(nullptr, control);
+    ASSERT_TRUE(host.manager.KeepsSurface());
+    {
+        BitmapDc canvas;
+        CRect client;
+        ASSERT_TRUE(host.manager.MakeClientCanvas(canvas, client));
+        EXPECT_EQ(CRect(0, 0, 300, 200), client);
+        EXPECT_FALSE(host.manager.KeepsSurface()) << "two pictures of the whole client held at once";
+    }
+    ::InvalidateRect(host.Hwnd(), CRect(100, 100, 200, 150), FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_TRUE(host.manager.KeepsSurface());
+    for (const POINT at : {POINT{30, 30}, POINT{130, 110}, POINT{150, 130}, POINT{0, 0}}) {
+        const COLORREF want = CRect(20, 20, 140, 120).PtInRect(CPoint(at)) ? kCorner : at.x == 0 ? kFrame : kFill;
+        EXPECT_EQ(want, Shown(host.Hwnd(), at.x, at.y)) << at.x << "," << at.y;
+    }
+}
+
+// The window looks the same active or not: an activation change repaints it from the
+// kept surface (no control draws), and one whose surface was let go, which still shows
+// its pixels, is not repainted (no new surface of the whole client is held for it).
+TEST_F(PaintTest, AnActivationChangeDrawsNoControlAnew) {
+    PaintHost host;
+    SolidControl* control = OpenWithOneControlPainted(host);
+    ASSERT_NE(nullptr, control);
+    ASSERT_TRUE(host.manager.KeepsSurface());
+    for (const BOOL active : {TRUE, FALSE}) {
+        SCOPED_TRACE(active ? "activated" : "deactivated");
+        const int drawsBefore = control->draws;
+        ::SendMessageW(host.Hwnd(), WM_NCACTIVATE, active, 0);
+        PaintNow(host.Hwnd());
+        EXPECT_EQ(control->draws, drawsBefore) << "the window was drawn anew";
+        EXPECT_EQ(kCorner, Shown(host.Hwnd(), 30, 30));
+        EXPECT_EQ(kFill, Shown(host.Hwnd(), 200, 150));
+    }
+    ASSERT_TRUE(PumpUntil(&host.manager, TestPaintManager::kSurfaceIdleMs * 4, [&] { return !host.manager.KeepsSurface(); }));
+    ::SendMessageW(host.Hwnd(), WM_NCACTIVATE, FALSE, 0);
+    EXPECT_FALSE(::GetUpdateRect(host.Hwnd(), nullptr, FALSE)) << "a window showing its pixels was asked to paint";
+    PaintNow(host.Hwnd());
+    EXPECT_FALSE(host.manager.KeepsSurface());
+    EXPECT_EQ(kCorner, Shown(host.Hwnd(), 30, 30));
+}
+
 namespace {
 // A panel of the given kind that takes controls put into it directly.
 template <class Panel>

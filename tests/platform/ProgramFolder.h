@@ -38,4 +38,16 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str());
     }
     std::wstring Program() const { return folder + L"\\Tavrel.exe"; }
+    // "exit_mode" in the program's key: L"0", the close button ends the program; L"1", it
+    // hides the window to the tray. False when the key could not be written.
+    bool SetExitMode(const wchar_t* mode) const {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr) != ERROR_SUCCESS)
+            return false;
+        const LONG written = RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(mode),
+                                            static_cast<DWORD>((wcslen(mode) + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+        return written == ERROR_SUCCESS;
+    }
 };

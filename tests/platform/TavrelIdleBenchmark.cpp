@@ -4,7 +4,9 @@
 // (/proc), as a share of one core over each page's 20 s, with the program's wake-ups
 // per second (its threads' voluntary context switches); the program's resident memory
 // 10 s after its start, after each page (in turn, each on top of the ones before), after
-// every page was shown, and after the settings dialog was opened and closed again.
+// every page was shown, while the settings dialog is open and after it was closed again,
+// and the most it ever held (the system's high-water mark) 10 s after the start (the
+// pages and the settings dialog drawn ahead) and at the end.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -38,12 +40,7 @@ protected:
 
 TEST_F(TavrelIdleBenchmark, DISABLED_IdleCpuPerPageAndResidentMemory) {
     // The close button hides the window to the tray.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1"), 2 * sizeof(wchar_t));
-    RegCloseKey(key);
+    ASSERT_TRUE(SetExitMode(L"1"));
 
     ProgramRunner runner(Program());
     ASSERT_TRUE(runner.Start());
@@ -55,6 +52,7 @@ TEST_F(TavrelIdleBenchmark, DISABLED_IdleCpuPerPageAndResidentMemory) {
     EXPECT_NE(server, 0) << "no wineserver of this prefix";
     Sleep(kStartSettleMs);
     ReportFigure("resident_10s_after_start", UnixResidentMegabytes(program), "MB");
+    ReportFigure("resident_peak_10s_after_start", UnixPeakResidentMegabytes(program), "MB");
 
     struct Page {
         const char* name;
@@ -74,12 +72,14 @@ TEST_F(TavrelIdleBenchmark, DISABLED_IdleCpuPerPageAndResidentMemory) {
         ReportFigure(std::string("resident_after_page_") + page.name, UnixResidentMegabytes(program), "MB");
     }
     ReportFigure("resident_after_every_page", UnixResidentMegabytes(program), "MB");
+    ReportFigure("resident_peak_after_every_page", UnixPeakResidentMegabytes(program), "MB");
 
     Click(window, SettingsButton(window));
     Sleep(kPageSettleMs);
     HWND dialog = FindDialogOf(window);
     EXPECT_NE(dialog, nullptr) << "the settings button opened no dialog";
     if (dialog) {
+        ReportFigure("resident_while_the_settings_dialog_is_open", UnixResidentMegabytes(program), "MB");
         EXPECT_TRUE(CloseDialog(dialog, 10000)) << "the settings dialog stayed open";
         Sleep(kPageSettleMs);
         ReportFigure("resident_after_every_page_and_the_settings_dialog", UnixResidentMegabytes(program), "MB");
@@ -89,6 +89,7 @@ TEST_F(TavrelIdleBenchmark, DISABLED_IdleCpuPerPageAndResidentMemory) {
     Sleep(kPageSettleMs);
     EXPECT_FALSE(IsWindowVisible(window)) << "the close button did not hide the window";
     MeasureIdle("hidden_to_tray", program, server);
+    ReportFigure("resident_peak", UnixPeakResidentMegabytes(program), "MB");
 
     PostMessageW(window, WM_COMMAND, 100, 0);   // the tray menu's exit item
     DWORD exitCode = 99;

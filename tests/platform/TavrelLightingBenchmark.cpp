@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "../support/ScopedEnvironmentVariable.h"
 #include "ProgramCpuShare.h"
 #include "ProgramFolder.h"
 #include "SimLiveColorAnimation.h"
@@ -23,21 +28,6 @@ constexpr DWORD kStartSettleMs = 5000;
 constexpr DWORD kPageSettleMs = 3000;
 constexpr DWORD kMeasureMs = 20000;
 constexpr DWORD kServerIdleMs = 10000;
-
-// An environment variable of this process set for the lifetime of the object (programs
-// started meanwhile inherit it) and removed afterwards.
-class ScopedEnvironmentValue {
-public:
-    ScopedEnvironmentValue(const char* name, const std::string& value) : m_name(name) {
-        ::SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~ScopedEnvironmentValue() { ::SetEnvironmentVariableA(m_name.c_str(), nullptr); }
-    ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
-    ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
-
-private:
-    std::string m_name;
-};
 
 // A count the simulated keyboard adds one to at every read of its animated colours
 // (kLiveColorReadCounterVariable names it to the program started meanwhile).
@@ -64,6 +54,49 @@ private:
     volatile LONG* m_count;
     ScopedEnvironmentValue m_variable;
 };
+
+// The times of the reads the count records while it lives, seen by a thread that looks at
+// the count every millisecond: the intervals between reads, to within the look's period.
+class ReadIntervals {
+public:
+    explicit ReadIntervals(const LiveColorReadCount& reads) : m_watcher([this, &reads] { Watch(reads); }) {}
+    ~ReadIntervals() { Stop(); }
+    ReadIntervals(const ReadIntervals&) = delete;
+    ReadIntervals& operator=(const ReadIntervals&) = delete;
+    // Ends the watch; the intervals are those seen until then.
+    const std::vector<double>& Stop() {
+        m_stop = true;
+        if (m_watcher.joinable()) m_watcher.join();
+        return m_intervalsMs;
+    }
+
+private:
+    void Watch(const LiveColorReadCount& reads) {
+        double seen = reads.Reads(), last = -1;
+        while (!m_stop) {
+            ::Sleep(1);
+            const double now = reads.Reads();
+            if (now == seen) continue;
+            const double at = NowSeconds() * 1000.0;
+            if (last >= 0) m_intervalsMs.push_back(at - last);
+            last = at;
+            seen = now;
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::vector<double> m_intervalsMs;
+    std::thread m_watcher;
+};
+
+void ReportReadIntervals(const std::string& period, const std::vector<double>& intervalsMs) {
+    if (intervalsMs.empty()) return;
+    const auto shortIntervals = std::count_if(intervalsMs.begin(), intervalsMs.end(), [](double ms) { return ms < 200; });
+    ReportFigure("animated_colour_read_intervals_lighting_" + period, static_cast<double>(intervalsMs.size()), "");
+    ReportFigure("animated_colour_read_intervals_under_200ms_lighting_" + period, static_cast<double>(shortIntervals), "");
+    ReportFigure("animated_colour_read_interval_shortest_lighting_" + period,
+                 *std::min_element(intervalsMs.begin(), intervalsMs.end()), "ms");
+}
 
 class TavrelLightingBenchmark : public ProgramFolderTest {
 protected:
@@ -93,8 +126,10 @@ protected:
         Click(window, LightingTab(0));
         Sleep(kPageSettleMs);
         const double readsBefore = reads.Reads(), readStart = NowSeconds();
+        ReadIntervals intervals(reads);
         const double lighting = MeasureCpuShare("animated_cpu", "animated_wakeups", "lighting_" + period, program,
                                                 server, kMeasureMs);
+        ReportReadIntervals(period, intervals.Stop());
         ASSERT_GE(lighting, 0) << "the program is gone";
         if (readsBefore >= 0)
             ReportFigure("animated_colour_reads_lighting_" + period, (reads.Reads() - readsBefore) / (NowSeconds() - readStart),
@@ -125,12 +160,7 @@ protected:
 
 TEST_F(TavrelLightingBenchmark, DISABLED_AnimatedEffectCpuOnTheLightingPage) {
     // The close button hides the window to the tray.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1"), 2 * sizeof(wchar_t));
-    RegCloseKey(key);
+    ASSERT_TRUE(SetExitMode(L"1"));
     for (int periodMs : {50, 500}) {
         SCOPED_TRACE(periodMs);
         MeasureAnimatedEffect(periodMs);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/BenchmarkFigure.h"
+#include "ProgramCpuShare.h"
 #include "ProgramFolder.h"
 #include "ProgramRunner.h"
 #include "RealInput.h"
@@ -178,12 +179,8 @@ INSTANTIATE_TEST_SUITE_P(ProgramFolders, TavrelProgramTest, ::testing::Values(L"
                          [](const auto& info) { return std::string(info.param[3] ? "sim" : "real"); });
 
 namespace {
-// The close button of the program's title bar, in client coordinates.
-POINT CloseButton(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right - 35, 25};
-}
+using program_cpu::CloseButton;
+using program_cpu::Median;
 
 // Ends a started program as a user does, and waits until it has: the configuration
 // program by a click on its close button, the minimal program (which has none) by its
@@ -238,21 +235,6 @@ double MillisecondsToFirstPaint(const std::wstring& program, bool closeButton) {
     return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// "exit_mode" 0 in the program's key: the close button ends the program.
-void CloseButtonEndsTheProgram(const std::wstring& deviceName) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (L"SOFTWARE\\" + deviceName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"exit_mode", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 2 * sizeof(wchar_t));
-    RegCloseKey(key);
-}
-
 }  // namespace
 
 // Benchmark: start to first paint of Tavrel.exe against the smallest GDI+ window program,
@@ -271,7 +253,7 @@ void CloseButtonEndsTheProgram(const std::wstring& deviceName) {
 // with that. Measured back to back, one start in five or six of either program came 30
 // to 100 ms slower; a user starts the program on a machine at rest.
 TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProgram) {
-    ASSERT_NO_FATAL_FAILURE(CloseButtonEndsTheProgram(deviceName));
+    ASSERT_TRUE(SetExitMode(L"0"));
     const std::wstring minimalProgram = BuildFolder() + L"tests\\minimal_window_probe.exe";
     ASSERT_GE(MillisecondsToFirstPaint(Program(), true), 0) << "Tavrel.exe did not start or end";
     ASSERT_GE(MillisecondsToFirstPaint(minimalProgram, false), 0) << "the minimal program did not start or end";
@@ -304,58 +286,4 @@ TEST_F(TavrelStartBenchmark, DISABLED_StartToFirstPaintAgainstAMinimalWindowProg
     ReportFigure("minimal_window_start_to_first_paint_median", reference, "ms");
     ReportFigure("start_to_first_paint_ratio", fastestTavrel / fastestMinimal, "times");
     ReportFigure("start_to_first_paint_ratio_worst_run", worstRatio, "times");
-}
-
-// Benchmark: from the close button's click (exit mode 0, the program ends) until the window
-// is off the screen, and until the process has ended (its handle signalled), five runs on
-// each program folder, each 3 s after the window came (connected and settled). The click
-// is posted as the pointer's messages, the press and the release 500 ms after the pointer
-// arrived over the button, as a user's pointer comes before the click: the first arrival
-// over a button with a tip prepares the window's tooltip (its library is loaded then),
-// which is not part of the close. The window's visibility is looked at every millisecond
-// from outside.
-TEST_P(TavrelProgramTest, DISABLED_CloseClickToWindowGoneAndProcessEnded) {
-    ASSERT_NO_FATAL_FAILURE(CloseButtonEndsTheProgram(deviceName));
-    const std::string folder = GetParam()[3] ? "sim" : "real";
-    constexpr int kRuns = 5;
-    std::vector<double> gone, ended;
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    const auto msSince = [&](const LARGE_INTEGER& start) {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-    };
-    for (int run = 0; run < kRuns; ++run) {
-        Sleep(500);
-        ProgramRunner runner(Program());
-        ASSERT_TRUE(runner.Start());
-        HWND window = runner.WaitForWindow(60000);
-        ASSERT_NE(window, nullptr) << "no window";
-        Sleep(3000);
-        const POINT at = CloseButton(window);
-        const LPARAM where = MAKELPARAM(at.x, at.y);
-        PostMessageW(window, WM_MOUSEMOVE, 0, where);
-        Sleep(500);
-        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        LARGE_INTEGER click;
-        QueryPerformanceCounter(&click);
-        PostMessageW(window, WM_LBUTTONUP, 0, where);
-        double goneMs = -1;
-        DWORD code = 99;
-        while (goneMs < 0 && msSince(click) < 30000) {
-            if (!IsWindow(window) || !IsWindowVisible(window)) goneMs = msSince(click);
-            else Sleep(1);
-        }
-        ASSERT_TRUE(runner.WaitForExit(30000, &code)) << "did not end";
-        const double endedMs = msSince(click);
-        ASSERT_GE(goneMs, 0) << "the window stayed on the screen";
-        EXPECT_EQ(code, 0u);
-        gone.push_back(goneMs);
-        ended.push_back(endedMs);
-    }
-    ReportFigure("close_click_to_window_gone_" + folder + "_median", Median(gone), "ms");
-    ReportFigure("close_click_to_window_gone_" + folder + "_slowest", *std::max_element(gone.begin(), gone.end()), "ms");
-    ReportFigure("close_click_to_process_ended_" + folder + "_median", Median(ended), "ms");
-    ReportFigure("close_click_to_process_ended_" + folder + "_slowest", *std::max_element(ended.begin(), ended.end()), "ms");
 }

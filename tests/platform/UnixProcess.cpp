@@ -106,11 +106,26 @@ double UnixWakeUps(int pid) {
     return switches;
 }
 
-double UnixResidentMegabytes(int pid) {
+namespace {
+// A field of the process's status file in kB, as megabytes; negative when it cannot be read.
+double StatusMegabytes(int pid, const char* field) {
     std::istringstream status(ReadProcFile(ProcPath(pid, "status")));
+    const std::string name = std::string(field) + ":";
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind(name, 0) == 0) return std::atof(line.c_str() + name.size()) / 1024.0;
     }
     return -1;
+}
+}  // namespace
+
+double UnixResidentMegabytes(int pid) { return StatusMegabytes(pid, "VmRSS"); }
+
+double UnixPeakResidentMegabytes(int pid) { return StatusMegabytes(pid, "VmHWM"); }
+
+bool UnixProcessAlive(int pid) {
+    // A process that has ended but not been reaped (a zombie) counts as gone.
+    const std::string stat = ReadProcFile(ProcPath(pid, "stat"));
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
 }

@@ -19,3 +19,8 @@ double UnixCpuSeconds(int pid);
 double UnixWakeUps(int pid);
 // Resident memory of the process in megabytes; negative when it cannot be read.
 double UnixResidentMegabytes(int pid);
+// The most resident memory the process has had so far (its high-water mark), in
+// megabytes; negative when it cannot be read.
+double UnixPeakResidentMegabytes(int pid);
+// Whether the process still runs (an ended one waiting to be reaped does not).
+bool UnixProcessAlive(int pid);

@@ -34,6 +34,7 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "SimLiveColorAnimation.h"
 #include "UIMessageBox.h"
 #include "WindowScale.h"
 
@@ -789,6 +790,35 @@ TEST_F(MainWindowTest, TheWindowLeavesTheScreenBeforeTheProgramWaitsForTheWorker
     EXPECT_EQ(g_exit.calls, 1);
     EXPECT_EQ(seen->shownWhileWaitedFor.load(), 0) << "the window stayed on the screen while the worker's step ended";
     EXPECT_FALSE(IsWindowVisible(window));
+}
+
+// A live-colour read of a keyboard that answers slowly (seven pieces and the frame's two
+// reports at 300 ms each) is given up when the program ends: the close ends it at once,
+// with no notice that a write is awaited and nothing more asked of the keyboard, and the
+// connection is not taken for lost on the way.
+TEST_F(MainWindowTest, ACloseDuringALiveColourReadOfASlowKeyboardEndsTheProgramAtOnce) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().pageTabs->IsVisible() != FALSE; }));
+    WriteRegistryString(L"exit_mode", L"0");
+    dlg->OnPageTabSelected(4);   // the lighting page
+    ASSERT_TRUE(Connected());
+    keyboard.SetAnswerLatency(300);
+    simkbd::AnimateLiveColors(keyboard, 50);
+    keyboard.ClearReceived();
+    // A read under way: its first piece asked for, the others not yet.
+    const auto piecesAsked = [&] { return keyboard.ReceivedCommands(0xDE).size(); };
+    ASSERT_TRUE(PumpUntil([&] { return piecesAsked() % 7 == 1; }, 30000));
+    const size_t asked = piecesAsked();
+    dlg->OnMessage(kIdCloseButton, 2, 0, 0);
+    EXPECT_EQ(g_exit.calls, 1) << "the close waited for the read";
+    EXPECT_EQ(dialog_test::FindDialogWindow(L"WaitDlg"), nullptr) << "a read was taken for a write";
+    EXPECT_FALSE(g_exit.workerRunning);
+    EXPECT_EQ(g_exit.openDevices, 0);
+    EXPECT_LE(piecesAsked(), asked + 1) << "the read went on";
+    EXPECT_FALSE(HidDeviceManager::GetInstance().IsDeviceLost());
+    keyboard.SetAnswerLatency(0);
 }
 
 // Alt+F4 on the window, and the system's close command (Alt+F4 pressed in an edit of the

@@ -1,11 +1,12 @@
-// An environment variable of this process removed for the lifetime of the object and put
-// back afterwards (programs started meanwhile inherit the environment without it).
+// Environment variables of this process changed for the lifetime of an object (programs
+// started meanwhile inherit them).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+// A variable removed for the object's lifetime and put back afterwards.
 class ScopedEnvironmentVariableRemoval {
 public:
     explicit ScopedEnvironmentVariableRemoval(const wchar_t* name) : m_name(name) {
@@ -27,4 +28,19 @@ private:
     std::wstring m_name;
     std::wstring m_value;
     bool m_wasSet = false;
+};
+
+// A variable set to `value` for the object's lifetime (an empty value sets nothing) and
+// removed afterwards.
+class ScopedEnvironmentValue {
+public:
+    ScopedEnvironmentValue(const char* name, const std::string& value) : m_name(name) {
+        if (!value.empty()) ::SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ScopedEnvironmentValue() { ::SetEnvironmentVariableA(m_name.c_str(), nullptr); }
+    ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
+    ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
+
+private:
+    std::string m_name;
 };

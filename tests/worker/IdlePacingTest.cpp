@@ -3,6 +3,8 @@
 // instead of waking every period.
 #include "WorkerFixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "LiveColorSchedule.h"
@@ -76,49 +78,89 @@ TEST(LiveColorScheduleTest, StillAnswersLengthenTheWaitAndAChangeOrANewModeEndsI
     EXPECT_TRUE(schedule.Due(now + 1));
 }
 
-// An effect slower than the frame pace is read just before its next change: the time
-// between the last two changed answers is its period. One that finds nothing new yet is
-// tried again soon; a first change, or one long after the last, waits the frame pace.
-TEST(LiveColorScheduleTest, ASlowEffectIsReadJustBeforeItsNextChange) {
+// A keyboard whose effect moves on every `periodMs` (its first change at `phaseMs`), read
+// whenever the schedule says from 1 s of the worker's clock on, which steps 1 ms. Each read
+// answers with the frame of its own moment moved by up to `jitterMs` (the timer's and the
+// answer's); every `unansweredEvery`-th read (0: none) is left incomplete. What the reads
+// did is counted from `fromMs` to `toMs`.
+struct FollowedEffect {
+    size_t reads = 0;
+    size_t changes = 0;          // the keyboard's changes
+    size_t shortIntervals = 0;   // reads less than half a period after the one before
+    uint64_t slowestShowMs = 0;  // from a change to the read that showed it, at the longest
+    size_t skippedChanges = 0;   // changes no read showed before the next one came
+};
+
+FollowedEffect FollowEffect(uint64_t periodMs, uint64_t phaseMs, int jitterMs, uint64_t fromMs, uint64_t toMs,
+                            int unansweredEvery = 0) {
     LiveColorSchedule schedule;
     schedule.FollowLightMode(1, 0x3);
-    struct Step {
-        const char* name;
-        uint64_t at;     // the read's time
-        bool changed;
-        uint64_t wait;   // until the next read is due
+    FollowedEffect seen;
+    uint32_t noise = 0x2545F491u;
+    const auto frameAt = [&](uint64_t at) {
+        noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+        const int64_t moved = static_cast<int64_t>(at) + (jitterMs ? static_cast<int64_t>(noise % (2 * jitterMs + 1)) - jitterMs : 0);
+        return moved < static_cast<int64_t>(phaseMs) ? int64_t{-1} : (moved - static_cast<int64_t>(phaseMs)) / static_cast<int64_t>(periodMs);
     };
-    const Step steps[] = {
-        {"first change", 1000, true, kFrame},
-        {"the next frame of an effect at the frame pace or faster", 1100, true, kFrame},
-        {"nothing new", 1200, false, kChanging},
-        {"nothing new again", 1233, false, 2 * kChanging},
-        {"a change 500 ms after the last", 1600, true, 500 - kChanging},
-        {"before the next change", 2067, false, kChanging},
-        {"the change", 2100, true, 500 - kChanging},
-        {"a period longer than the longest wait", 3900, true, kSteady},
-        {"a change long after the last one", 9000, true, kFrame},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        ASSERT_TRUE(schedule.Due(step.at));
-        schedule.Read(step.at, true, step.changed);
-        EXPECT_FALSE(schedule.Due(step.at + step.wait - 1));
-        EXPECT_TRUE(schedule.Due(step.at + step.wait));
+    int64_t shown = -2;
+    uint64_t lastRead = 0;
+    int readCount = 0;
+    for (uint64_t now = 1000; now < toMs; ++now) {
+        if (!schedule.Due(now)) continue;
+        const bool counted = now >= fromMs;
+        if (counted) {
+            ++seen.reads;
+            if (lastRead >= fromMs && now - lastRead < periodMs / 2) ++seen.shortIntervals;
+        }
+        lastRead = now;
+        if (unansweredEvery && ++readCount % unansweredEvery == 0) {
+            schedule.Read(now, false, false);
+            continue;
+        }
+        const int64_t frame = frameAt(now);
+        schedule.Read(now, true, frame != shown);
+        if (counted && frame != shown && shown >= 0) {
+            const uint64_t changeMs = phaseMs + static_cast<uint64_t>(frame) * periodMs;
+            seen.slowestShowMs = std::max(seen.slowestShowMs, now > changeMs ? now - changeMs : 0);
+            seen.skippedChanges += static_cast<size_t>(frame - shown - 1);
+        }
+        shown = frame;
     }
-    // Leaving the page forgets the period.
-    schedule.Restart();
-    schedule.Read(10000, true, true);
-    schedule.Read(10500, true, true);
-    schedule.Restart();
-    schedule.Read(11000, true, true);
-    EXPECT_TRUE(schedule.Due(11000 + kFrame));
+    seen.changes = static_cast<size_t>((toMs - phaseMs) / periodMs - (fromMs - phaseMs) / periodMs);
+    return seen;
+}
+
+// An effect slower than the frame pace is followed at its own pace once two of its
+// changes are placed: one read a change, hardly ever two right after each other (a read
+// that finds the pace ahead of the keyboard), each within half a period of its change and
+// none skipped, whatever the period, the phase and the jitter of the answers. Counted
+// over 25 s after the first 5 s (the pace learned).
+TEST(LiveColorScheduleTest, AnEffectIsReadOnceAChangeAtItsOwnPace) {
+    struct Case {
+        uint64_t periodMs, phaseMs;
+        int jitterMs;
+    };
+    const Case cases[] = {{150, 1010, 0}, {250, 1137, 0}, {333, 1100, 5}, {500, 1020, 0}, {500, 1333, 5},
+                          {500, 1499, 5}, {700, 1003, 20}, {800, 1200, 5}, {1500, 1700, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.periodMs << " ms, first change at " << c.phaseMs << ", jitter " << c.jitterMs);
+        const FollowedEffect seen = FollowEffect(c.periodMs, c.phaseMs, c.jitterMs, 5000, 30000);
+        EXPECT_LE(seen.reads, seen.changes + seen.changes / 10 + 2) << "reads beyond one a change";
+        EXPECT_LE(seen.shortIntervals, 3u) << "reads right after another";
+        EXPECT_EQ(seen.skippedChanges, 0u) << "changes no read showed";
+        EXPECT_LT(seen.slowestShowMs, c.periodMs / 2 + 10) << "a change shown late";
+    }
+    // Faster than the frame pace: ten reads a second, each with a frame the one before
+    // did not have.
+    const FollowedEffect fast = FollowEffect(60, 1003, 5, 5000, 30000);
+    EXPECT_GE(fast.reads, 240u);
+    EXPECT_LE(fast.reads, 251u);
 }
 
 // A keyboard that leaves reads unanswered (its answers come too late, or not at all) is
 // tried again soon after each, the wait doubling while the reads stay incomplete; what
 // the complete answers taught stays: a still keyboard keeps its long wait, an effect its
-// period.
+// pace.
 TEST(LiveColorScheduleTest, IncompleteReadsBackOffAndKeepWhatTheAnswersTaught) {
     LiveColorSchedule schedule;
     schedule.FollowLightMode(1, 0x3);
@@ -137,16 +179,10 @@ TEST(LiveColorScheduleTest, IncompleteReadsBackOffAndKeepWhatTheAnswersTaught) {
         {"and again, at the longest", 2023, false, false, kSteady},
         {"and again, stays there", 3023, false, false, kSteady},
         {"a first answer", 4023, true, true, kFrame},
-        {"a change 500 ms after it", 4523, true, true, 500 - kChanging},
-        {"unanswered just before the next change", 4990, false, false, kChanging},
-        {"unanswered again", 5023, false, false, 2 * kChanging},
-        {"the change, found 566 ms after the last", 5089, true, true, 566 - kChanging},
-        {"before the next change", 5622, true, false, kChanging},
-        {"the change, the same period", 5655, true, true, 566 - kChanging},
-        {"still colours from here", 6188, true, false, kChanging},
-        {"still", 6221, true, false, 2 * kChanging},
-        {"unanswered among still answers", 6287, false, false, kChanging},
-        {"still: the wait goes on doubling", 6320, true, false, 4 * kChanging},
+        {"still colours from here", 4123, true, false, kChanging},
+        {"still", 4156, true, false, 2 * kChanging},
+        {"unanswered among still answers", 4222, false, false, kChanging},
+        {"still: the wait goes on doubling", 4255, true, false, 4 * kChanging},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -154,6 +190,14 @@ TEST(LiveColorScheduleTest, IncompleteReadsBackOffAndKeepWhatTheAnswersTaught) {
         schedule.Read(step.at, step.complete, step.changed);
         EXPECT_FALSE(schedule.Due(step.at + step.wait - 1));
         EXPECT_TRUE(schedule.Due(step.at + step.wait));
+    }
+    // An effect whose reads go unanswered now and then is still followed at its pace:
+    // each unanswered read is tried again once, and no change is skipped.
+    for (const int every : {5, 11}) {
+        SCOPED_TRACE(testing::Message() << "every " << every << "th read unanswered");
+        const FollowedEffect seen = FollowEffect(500, 1333, 5, 5000, 30000, every);
+        EXPECT_LE(seen.reads, seen.changes + seen.changes / every + seen.changes / 10 + 2);
+        EXPECT_EQ(seen.skippedChanges, 0u);
     }
 }
 
@@ -179,8 +223,11 @@ TEST(LiveColorScheduleTest, AChangedAnswerWaitsForThePictureToShowIt) {
         now += kSteady;
         schedule.Read(now, true, true);
         schedule.Read(now, complete, false);
-        EXPECT_FALSE(schedule.Due(now + kChanging - 1, false));
-        EXPECT_TRUE(schedule.Due(now + kChanging, false));
+        const uint64_t wait = schedule.MsUntilDue(now, true);
+        EXPECT_GT(wait, 0u);
+        EXPECT_EQ(schedule.MsUntilDue(now, false), wait);
+        EXPECT_FALSE(schedule.Due(now + wait - 1, false));
+        EXPECT_TRUE(schedule.Due(now + wait, false));
     }
     // Leaving the page forgets the frame: back in view a read comes at once.
     now += kSteady;

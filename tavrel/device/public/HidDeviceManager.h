@@ -10,6 +10,7 @@
 #include <hidapi.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -151,6 +152,28 @@ public:
     bool ExchangeReport(KeyboardReport& report) { return ExchangeReport(report.Bytes()); }
     bool ExchangeReport64(KeyboardReport& report) { return ExchangeReport64(report.Bytes()); }
 
+    // Exchanges the program may give up on its way out: reads and frames that store
+    // nothing and that the next one replaces (the live colours, music frames). While one
+    // of these scopes is open on the thread that exchanges, `giveUp` becoming true (set
+    // by another thread) ends each exchange at once, the one waiting for its answer
+    // included (within the 30 ms of one read), without an answer and without counting the
+    // connection lost: a keyboard that answers slowly no longer holds the program's end
+    // for a whole read. Writes of stored changes never run in one.
+    class DroppableExchanges {
+    public:
+        DroppableExchanges(HidDeviceManager& manager, const std::atomic<bool>& giveUp)
+            : m_manager(manager), m_before(manager.m_giveUp) {
+            m_manager.m_giveUp = &giveUp;
+        }
+        ~DroppableExchanges() { m_manager.m_giveUp = m_before; }
+        DroppableExchanges(const DroppableExchanges&) = delete;
+        DroppableExchanges& operator=(const DroppableExchanges&) = delete;
+
+    private:
+        HidDeviceManager& m_manager;
+        const std::atomic<bool>* m_before;
+    };
+
     // The oldest input report of the keyboard's own that an exchange read while waiting
     // for its answer (kKeyboardReportSize bytes, as a read returns them); false when
     // none is held.
@@ -210,6 +233,8 @@ private:
     int Checked(int result);
     // The open connection can carry an exchange.
     bool Usable() const { return m_open && !m_deviceLost; }
+    // An exchange of an open DroppableExchanges scope whose end was asked for.
+    bool GivenUp() const { return m_giveUp && m_giveUp->load(); }
 
     HidDeviceHandle* m_blockDevice = nullptr;
     int m_open = 0;
@@ -218,6 +243,9 @@ private:
     std::vector<RegisteredDevice> m_registered;
     int m_selectedEntryId = 0;
     HidDeviceHandle* m_currentDevice = nullptr;   // borrowed from a record
+    // The flag of the open DroppableExchanges scope (null outside one); the scope's
+    // thread alone sets it, the flag itself is set by any thread.
+    const std::atomic<bool>* m_giveUp = nullptr;
     // Input reports read by exchanges, oldest first, at most kHeldInputLimit.
     std::deque<std::array<unsigned char, kKeyboardReportSize>> m_heldInput;
     static constexpr size_t kHeldInputLimit = 64;
