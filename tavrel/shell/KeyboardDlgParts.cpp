@@ -48,7 +48,8 @@ WindowPages::Parts KeyboardDlg::PagesParts() {
 }
 
 WindowFrame::Parts KeyboardDlg::FrameParts() {
-    return {.window = *this, .endProgram = [this] { EndProgram(); }, .showPage = [this](int tabIndex) { OnPageTabSelected(tabIndex); }};
+    return {.window = *this, .endProgram = [this] { EndProgram(); }, .showPage = [this](int tabIndex) { OnPageTabSelected(tabIndex); },
+            .settingsPage = [this] { return m_pageViews.settings.get(); }};
 }
 
 UpdateDialogs::Parts KeyboardDlg::DialogsParts() {
@@ -57,7 +58,9 @@ UpdateDialogs::Parts KeyboardDlg::DialogsParts() {
 
 WindowLightingHost::Parts KeyboardDlg::LightingHostParts() { return {.window = *this, .pages = *m_pages, .views = m_pageViews}; }
 
-WindowTexts::Parts KeyboardDlg::TextsParts() { return {.window = *this, .pages = *m_pages, .lighting = *m_lightingHost, .views = m_pageViews}; }
+WindowTexts::Parts KeyboardDlg::TextsParts() {
+    return {.frame = *m_frame, .profiles = m_state.profiles, .pages = *m_pages, .lighting = *m_lightingHost, .views = m_pageViews};
+}
 
 KeyboardSettings::Parts KeyboardDlg::SettingsParts() {
     // The device link keeps the loaded entry's name and is made after the settings, which
