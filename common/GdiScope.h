@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "UniqueHandle.h"
 
 // BeginPaint .. EndPaint.
@@ -122,6 +124,17 @@ public:
         HBITMAP bitmap = m_bitmap.Release();
         Reset();
         return bitmap;
+    }
+
+    // Exchanges what the two owners hold (a drawing kept beside the one in use).
+    void Swap(BitmapDc& other) noexcept {
+        std::swap(m_dc, other.m_dc);
+        std::swap(m_bitmap, other.m_bitmap);
+        std::swap(m_previous, other.m_previous);
+        std::swap(m_bits, other.m_bits);
+        std::swap(m_rows, other.m_rows);
+        std::swap(m_width, other.m_width);
+        std::swap(m_height, other.m_height);
     }
 
     bool Ok() const { return m_previous != nullptr; }

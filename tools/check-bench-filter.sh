@@ -8,14 +8,14 @@ listing='PaintTest.
   Paints
   DISABLED_PaintBenchmarkFullRepaint
 TavrelClickBenchmark.
-  DISABLED_ClickToCompleteOfEveryPageTabAndDialog
+  DISABLED_ClickToCompleteOfEveryTransition
 LayoutRefillBenchmark.
   DISABLED_RefillOfLayoutsOfGrowingSize
 ProgramFolders/TavrelProgramTest.  # TypeParam
   DISABLED_CloseClickToWindowGoneAndProcessEnded/real  # GetParam() = L"bin"
   DISABLED_CloseClickToWindowGoneAndProcessEnded/sim  # GetParam() = L"bin-sim"
   Starts/sim  # GetParam() = L"bin-sim"'
-click=TavrelClickBenchmark.DISABLED_ClickToCompleteOfEveryPageTabAndDialog
+click=TavrelClickBenchmark.DISABLED_ClickToCompleteOfEveryTransition
 refill=LayoutRefillBenchmark.DISABLED_RefillOfLayoutsOfGrowingSize
 paint=PaintTest.DISABLED_PaintBenchmarkFullRepaint
 real=ProgramFolders/TavrelProgramTest.DISABLED_CloseClickToWindowGoneAndProcessEnded/real

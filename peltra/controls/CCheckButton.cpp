@@ -75,13 +75,35 @@ void CCheckButton::SetControlEnabled(BOOL enabled) {
     RepaintCell(*this);
 }
 
+bool CCheckButton::Answers(CPoint pt) {
+    if (!m_rect.PtInRect(pt)) return false;
+    return pt.x < m_rect.left + LabelRight();
+}
+
+int CCheckButton::LabelRight() {
+    // The label starts 8 pixels right of the box (DrawCell); a few pixels beyond its ink
+    // still count, as the focus frame of a Windows check box reaches past its text.
+    constexpr int kLabelGap = 8, kBeyondLabel = 4;
+    const CString face = GetTextFont();
+    if (m_measuredSize != m_nFontWidth || m_measuredTitle != m_strTitle || m_measuredFace != face) {
+        const int label = m_strTitle.IsEmpty() ? 0 : MeasureTitle(TextStyleOf(*this, m_textHint), m_strTitle).Width;
+        m_labelRight = m_nImageWidth + (label > 0 ? kLabelGap + label + kBeyondLabel : 0);
+        m_measuredTitle = m_strTitle;
+        m_measuredFace = face;
+        m_measuredSize = m_nFontWidth;
+    }
+    return m_labelRight;
+}
+
+BOOL CCheckButton::OnCheckMouseResponse(UINT, CPoint pt) { return Answers(pt) ? 1 : 0; }
+
 BOOL CCheckButton::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled || m_bPress) return 0;
-    return ShowState(*this, m_nState, CellOf(m_rect.PtInRect(pt) ? 1 : 0));
+    return ShowState(*this, m_nState, CellOf(Answers(pt) ? 1 : 0));
 }
 
 BOOL CCheckButton::OnControlLButtonDown(UINT, CPoint pt) {
-    if (!m_bEnabled || !m_rect.PtInRect(pt)) return 0;
+    if (!m_bEnabled || !Answers(pt)) return 0;
     m_bPress = 1;
     if (m_nCheck) m_bFocus = 1;
     ChangeState(CellOf(2));
@@ -92,7 +114,7 @@ BOOL CCheckButton::OnControlLButtonUp(UINT, CPoint pt) {
     const BOOL pressed = m_bPress;
     m_bPress = 0;
     if (!m_bEnabled) return 0;
-    const bool inside = m_rect.PtInRect(pt);
+    const bool inside = Answers(pt);
     if (inside && pressed) OnClicked();
     return ShowState(*this, m_nState, CellOf(inside ? 1 : 0));
 }

@@ -208,6 +208,41 @@ BOOL CComboBoxList::OnControlLButtonUp(UINT, CPoint) {
     return 0;
 }
 
+// ---- Keys ----
+
+void CComboBoxList::MarkRow(int row) {
+    const int rows = GetItemCount();
+    if (row < -1 || row >= rows) row = -1;
+    const int view = m_rect.Height(), content = rows * m_nRowHeight, maximum = m_pScrollV->GetScrollMaxRange();
+    if (row >= 0 && content > view && maximum > 0) {
+        // The offset the bar's position stands for (as ComputeRows reads it), moved just
+        // far enough to show the whole row.
+        const long long shown = static_cast<long long>(content - view) * m_pScrollV->GetScrollCurrentPos() / maximum;
+        long long wanted = shown;
+        if (row * m_nRowHeight < shown) wanted = row * m_nRowHeight;
+        if ((row + 1) * m_nRowHeight > shown + view) wanted = (row + 1) * m_nRowHeight - view;
+        if (wanted != shown) {
+            const long long position = (wanted * maximum + content - view - 1) / (content - view);
+            m_pScrollV->SetScrollCurrentPos(static_cast<int>(std::clamp<long long>(position, 0, maximum)));
+        }
+    }
+    m_nHover = row;
+    RequestRepaint();
+}
+
+bool CComboBoxList::MoveMark(UINT key) {
+    const int rows = GetItemCount();
+    if (rows == 0) return key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END;
+    const int marked = m_nHover >= 0 && m_nHover < rows ? m_nHover : -1;
+    switch (key) {
+    case VK_UP: MarkRow(marked < 0 ? rows - 1 : std::max(0, marked - 1)); return true;
+    case VK_DOWN: MarkRow(marked < 0 ? 0 : std::min(rows - 1, marked + 1)); return true;
+    case VK_HOME: MarkRow(0); return true;
+    case VK_END: MarkRow(rows - 1); return true;
+    default: return false;
+    }
+}
+
 BOOL CComboBoxList::OnControlScroll(int, UINT direction, CPoint) {
     if (GetListHeight() <= m_rect.Height()) return 0;
     if (m_pScrollV->ScrollRow(direction == 1 ? 2 : -2)) RequestRepaint();

@@ -19,6 +19,27 @@ LRESULT CComboBoxWnd::OnMessage(UINT ctrlId, UINT code, WPARAM wParam, LPARAM lP
     return 1;
 }
 
+LRESULT CComboBoxWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && m_pList) {
+        if (wParam == VK_RETURN) {
+            // The marked row is chosen as a click chooses it; with none marked the list
+            // closes as Esc closes it.
+            const int row = m_pList->GetHoverRow();
+            if (row >= 0 && row < m_pList->GetItemCount())
+                OnMessage(kListId, BMC_CLICK, static_cast<WPARAM>(row), CComboBoxList::kRowChoice);
+            else
+                CloseWindow();
+            return 0;
+        }
+        if (m_pList->MoveMark(static_cast<UINT>(wParam))) return 0;
+    }
+    return MPopupWnd::OnWindowMessage(msg, wParam, lParam);
+}
+
+void CComboBoxWnd::MarkRow(int row) {
+    if (m_pList) m_pList->MarkRow(row);
+}
+
 BOOL CComboBoxWnd::OnDestroy() {
     SendMessageToParent(BMC_DROPDOWN_CLOSED, 0, 0);
     return 0;

@@ -286,6 +286,8 @@ void MComboBoxBase::OpenDropDown(int extraHeight) {
     dropDown->SetListTextColor(m_textColor);
     dropDown->SetListFont(m_strFontName, m_nFontWidth, m_fontStyle);
     dropDown->SetListAlignment(static_cast<int>(m_uAlignment));
+    // The box's current entry is marked and shown as the list opens.
+    dropDown->MarkRow(m_nCurSel);
     dropDown->ShowWindow(SW_SHOW);
 }
 

@@ -1,5 +1,6 @@
 #include "TextLines.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace text_lines {
@@ -159,6 +160,34 @@ std::vector<std::wstring> Wrap(const std::wstring& text, float width, const Meas
         from = end + 1;
     }
     return lines;
+}
+
+size_t LayWhole(const std::wstring& text, float width, float firstWidth, size_t maxLines, const Measure& measure,
+                std::vector<std::wstring>& lines) {
+    lines.clear();
+    size_t from = 0;
+    while (from < text.size()) {
+        if (lines.size() >= maxLines) return from;
+        const size_t paragraphEnd = std::min(text.find(L'\n', from), text.size());
+        const float lineWidth = lines.empty() ? firstWidth : width;
+        std::vector<size_t> ends;
+        for (size_t at = from + 1; at < paragraphEnd; ++at) {
+            if (BreaksBefore(text, at)) ends.push_back(at);
+        }
+        ends.push_back(paragraphEnd);
+        const int fitting =
+            LastFitting(ends, [&](size_t at) { return measure(WithoutTrailingSpaces(text, from, at)) <= lineWidth; });
+        if (fitting < 0) {
+            if (!lines.empty() || lineWidth >= width) return from;
+            lines.emplace_back();   // the narrow first line left empty
+            continue;
+        }
+        const size_t end = ends[fitting];
+        lines.push_back(WithoutTrailingSpaces(text, from, end));
+        from = end == paragraphEnd && end < text.size() ? end + 1 : end;
+        while (from < text.size() && IsSpace(text[from])) ++from;
+    }
+    return text.size();
 }
 
 std::vector<std::wstring> Wrap(const std::wstring& text, float width, Gdiplus::Graphics& graphics,

@@ -130,6 +130,20 @@ void MControl::OnPositionChange() {}
 
 void MControl::ReleaseOwnDrawingCaches() {}
 
+void MControl::ForgetKeptDrawings() {
+    m_memSurface.Reset();
+    m_animateSurface.Reset();
+    ReleaseOwnDrawingCaches();
+    m_bUpdate = 0;
+    m_bAnimateUpdate = 0;
+    {
+        ScopedLock lock(m_areasLock);
+        for (MControl* area : m_areas) area->ForgetKeptDrawings();
+    }
+    ScopedLock lock(m_controlsLock);
+    for (MControl* child : m_controls) child->ForgetKeptDrawings();
+}
+
 void MControl::ReleaseSpareDrawingCaches() {}
 
 MControl* MControl::TopControlAt(const CRect& area) {
@@ -197,18 +211,7 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
     // update) keeps them: the page shown again shows what it drew, as nothing beneath it
     // changes while another page of the strip is shown, and what changes in it marks its
     // own caches stale.
-    if (!visible && update) {
-        const auto release = [](const auto& self, MControl* control) -> void {
-            control->m_memSurface.Reset();
-            control->m_animateSurface.Reset();
-            control->ReleaseOwnDrawingCaches();
-            control->m_bUpdate = 0;
-            control->m_bAnimateUpdate = 0;
-            ScopedLock lock(control->m_controlsLock);
-            for (MControl* child : control->m_controls) self(self, child);
-        };
-        release(release, this);
-    }
+    if (!visible && update) ForgetKeptDrawings();
     if (update)
         UpdateControl(m_rect, TRUE, TRUE);
     else if (m_pManager)

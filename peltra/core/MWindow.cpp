@@ -153,7 +153,7 @@ LRESULT MWindow::RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
     return window->OnWindowMessage(msg, wParam, lParam);
 }
 
-UINT MWindow::RunModalLoop(int nCmdShow, bool disableOwner) {
+UINT MWindow::RunModalLoop(int nCmdShow, bool disableOwner, bool untilHidden) {
     if (!HasWindow()) return static_cast<UINT>(-1);
     HWND self = m_hWnd;
     UINT result = 0;
@@ -166,7 +166,7 @@ UINT MWindow::RunModalLoop(int nCmdShow, bool disableOwner) {
     bool quit = false;
     WPARAM quitCode = 0;
     MSG msg;
-    while (::IsWindow(self)) {
+    while (::IsWindow(self) && (!untilHidden || ::IsWindowVisible(self))) {
         BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             quit = true;

@@ -86,6 +86,43 @@ void PaintManager::RequestRepaint(HWND window, const RECT* rect, BOOL erase) {
     ::InvalidateRect(window, rect, erase);
 }
 
+void PaintManager::ForgetKeptDrawings(HWND window) {
+    if (!window) return;
+    // Collected first: the controls take their own locks, which other threads hold while
+    // they ask for repaints (under this list's lock). Managers go only on this thread.
+    std::vector<PaintManager*> managers;
+    {
+        ScopedLock lock(LiveManagersLock());
+        for (PaintManager* manager : LiveManagers()) {
+            if (manager->m_hWnd == window) managers.push_back(manager);
+        }
+    }
+    for (PaintManager* manager : managers) {
+        {
+            ScopedLock lock(manager->m_areasLock);
+            for (MControl* area : manager->m_areas) area->ForgetKeptDrawings();
+        }
+        {
+            ScopedLock lock(manager->m_controlsLock);
+            for (MControl* control : manager->m_controls) control->ForgetKeptDrawings();
+        }
+        manager->MarkChanged(nullptr);
+    }
+}
+
+std::vector<HWND> PaintManager::OwnedWindows(HWND owner) {
+    std::vector<HWND> owned;
+    if (!owner) return owned;
+    ScopedLock lock(LiveManagersLock());
+    for (PaintManager* manager : LiveManagers()) {
+        HWND window = manager->m_hWnd;
+        if (window && ::IsWindow(window) && ::GetWindow(window, GW_OWNER) == owner &&
+            std::find(owned.begin(), owned.end(), window) == owned.end())
+            owned.push_back(window);
+    }
+    return owned;
+}
+
 void PaintManager::RetireControl(PaintManager* manager, MControl* control) {
     if (!manager || !control) return;
     ScopedLock lock(LiveManagersLock());
@@ -298,6 +335,16 @@ bool PaintManager::MakeClientCanvas(BitmapDc& canvas, CRect& client) {
     if (client.IsRectEmpty()) return false;
     WindowDc window(m_hWnd);
     return canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp);
+}
+
+void PaintManager::DrawControlsUnseen(COLORREF fill) {
+    CRect client;
+    BitmapDc canvas;
+    if (!MakeClientCanvas(canvas, client)) return;
+    HDC dc = canvas.Dc();
+    GdiObject<HBRUSH> brush(::CreateSolidBrush(fill));
+    ::FillRect(dc, &client, brush.Get());
+    DrawControl(dc, client);
 }
 
 void PaintManager::GetWindowRect(CRect& rect) {

@@ -341,6 +341,12 @@ void SetFactor(HWND window, double factor) {
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (::GetPropW(child, kChildPlaceProp)) SetFactor(child, factor);
     }
+    // So do the library windows it owns and keeps (a dialog hidden between opens): one
+    // opened later shows at the factor it took from its opener.
+    for (HWND owned : PaintManager::OwnedWindows(window)) SetFactor(owned, factor);
+    // What the controls keep drawn was sized for the old factor (texts are composed no
+    // smaller than reads at it): all of it is drawn anew, not only shown again.
+    PaintManager::ForgetKeptDrawings(window);
     PaintManager::RequestRepaint(window, nullptr, FALSE);
 }
 

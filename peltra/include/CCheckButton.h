@@ -29,6 +29,8 @@ public:
     BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;
+    // Only where Answers(pt): the pointer beside the label is over no control.
+    BOOL OnCheckMouseResponse(UINT flags, CPoint pt) override;
     // As MControlFont's, without a repaint request.
     BOOL SetImage(UINT resId, CString type, int count) override;
     BOOL SetImage(const wchar_t* file, int count) override;
@@ -47,6 +49,10 @@ protected:
     // Draws cell i of the strip (the background is already there).
     virtual void DrawCell(Gdiplus::Graphics& graphics, int cell, int w, int h);
     virtual int CellCount() const { return 8; }
+    // Whether the point (window pixels) is on the button: a check box answers on its box
+    // and its label as drawn, as a Windows check box does, not on the empty part of its
+    // rectangle beside the label; the others on their whole rectangle.
+    virtual bool Answers(CPoint pt);
     // Repaint of one cell, or the whole strip for a rebuild, while visible.
     void ChangeState(int state);
     // Takes a cache entry's image, cell size and count, without a repaint request.
@@ -56,6 +62,14 @@ protected:
     int m_nCheck = 0;
     BOOL m_bPress = 0;
     BOOL m_bFocus = 0;
+
+private:
+    // The label's right edge from the control's left, measured for this title and font.
+    int LabelRight();
+    CString m_measuredTitle;
+    CString m_measuredFace;
+    int m_measuredSize = -1;
+    int m_labelRight = 0;
 };
 
 // A check button that belongs to a group by name; the group walk unchecks the others.
@@ -79,6 +93,7 @@ public:
 protected:
     void OnClicked() override;
     void DrawCell(Gdiplus::Graphics& graphics, int cell, int w, int h) override;
+    bool Answers(CPoint pt) override { return m_rect.PtInRect(pt) != 0; }
     // Whether the walk visits only visible, enabled siblings.
     virtual bool WalksLiveSiblingsOnly() const { return false; }
     // Unchecked by the group walk of a sibling: check 0, look 0, cell repaint.
@@ -114,6 +129,7 @@ public:
 
 protected:
     void DrawCell(Gdiplus::Graphics& graphics, int cell, int w, int h) override;
+    bool Answers(CPoint pt) override { return m_rect.PtInRect(pt) != 0; }
 
     Gdiplus::Color m_hoverColor{0xFEC95100};
     Gdiplus::Color m_pressedColor{0xFEC95100};

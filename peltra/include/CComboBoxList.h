@@ -42,6 +42,12 @@ public:
     int GetScrollMaxRange() const;
     int GetScrollCurrentPos() const;
     int GetHoverRow() const { return m_nHover; }
+    // The row marked as under the pointer (the keys move the same mark): marked and
+    // scrolled into view; -1 marks none.
+    void MarkRow(int row);
+    // Up, Down, Home and End move the mark as in a Windows list (from none, Down and Home
+    // mark the first row, Up and End the last); false for any other key.
+    bool MoveMark(UINT key);
     int GetPressedRow() const { return m_nPressed; }
     int GetFirstVisibleRow() const { return m_nFirstRow; }
     int GetLastVisibleRow() const { return m_nLastRow; }

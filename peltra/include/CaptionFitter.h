@@ -1,12 +1,13 @@
 // Captions of small cells (key names on the palettes, the entries of the function
-// catalogue, labels on the performance picture's caps): the largest size, from the
-// control's own down to a smallest readable one, at which the caption fits its box with
-// whole words; failing that, the largest at which it fits with its long words broken
-// after a hyphen. A line ends only between words, at a kept line break or after such a
-// hyphen. A caption is never drawn smaller than the smallest size: one too long for its
-// box even so keeps the lines that fit, the last ending in "…". Fitting
-// measures text, which costs, so each result is kept per face, text and box. Used on the
-// UI thread only (drawing).
+// catalogue, labels on the keyboard picture's caps, the advanced keys' slots): the
+// largest size, from the control's own down to a smallest readable one, at which the
+// caption fits its box in whole lines. A line ends only between words, at a kept line
+// break, or between two Chinese (Japanese, Korean) characters, as Windows parts text;
+// never inside a word. A caption that does not fit even at the smallest size is drawn at
+// that size cut short: the lines that fit, the last ending in "…" (marked `cut`, so that
+// the control can show its whole text as a tip, CutCaptionTips.h). Fitting measures
+// text, which costs, so each result is kept per face, text and box. Used on the UI thread
+// only (drawing).
 #pragma once
 
 #include <windows.h>
@@ -20,8 +21,9 @@
 #include <vector>
 
 #include "CString.h"
+#include "PeltraExport.h"
 
-class CaptionFitter {
+class PELTRA_API CaptionFitter {
 public:
     // Where a caption goes and how large it may be, in pixels.
     struct Box {
@@ -40,6 +42,7 @@ public:
         int size = 0;   // pixels; 0 when there is nothing to draw
         std::vector<CString> lines;   // an empty first line leaves the space beside it free
         float lineHeight = 0.0f;
+        bool cut = false;   // the last line ends in "…" in place of the rest of the text
         // The box each line is drawn in when the caption is centred in `area`.
         Gdiplus::RectF LineBox(const Gdiplus::RectF& area, size_t line) const;
     };

@@ -18,6 +18,8 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
@@ -119,4 +121,7 @@ private:
     int m_nDragLast = -1;
     int m_nRightLimit = 0;
     DKSItemInfo* m_pDragItem = nullptr;
+    // The key names in their slots, whole ("Ctrl_L"), or cut with their whole text the tip.
+    CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;
 };

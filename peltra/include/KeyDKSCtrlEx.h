@@ -15,6 +15,7 @@
 
 #include "CRect.h"
 #include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "CString.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
@@ -109,6 +110,7 @@ protected:
     int m_nContentHeight = 0;
     // The key names in their boxes, whole.
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
 
     friend struct KeyDKSCtrlExLayout;
 };

@@ -16,6 +16,7 @@
 #include "CRect.h"
 #include "CString.h"
 #include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "KeyGridTables.h"
 #include "MPanel.h"
 #include "PeltraExport.h"
@@ -89,7 +90,16 @@ private:
     void DrawRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, Gdiplus::Color pen,
                       Gdiplus::Color fill, bool mark);
     void DrawCell(Gdiplus::Graphics& g, const CRect& r, bool highlighted);
-    void DrawKeys(Gdiplus::Graphics& g);
+    // The keys (only those reaching into `clip`, control coordinates, when given) into
+    // the drawing, which then shows the hover and the mark as they are.
+    void DrawKeysInto(HDC memory, const CRect* clip);
+    void DrawKeys(Gdiplus::Graphics& g, const CRect* clip);
+    // The places of the keys whose highlight (hover or mark) differs from the drawing, in
+    // control coordinates (lock held).
+    std::vector<CRect> ChangedPlaces() const;
+    // A change of the hovered or the marked key shown: while the drawing is current only
+    // the keys whose look changed are drawn again, over the pixels beneath kept with it.
+    void ShowHighlightChange();
     // The index, or -1 when it names no key (lock held).
     int KeyOrNone(int index) const;
     // The content offset the bar's position stands for.
@@ -105,8 +115,12 @@ private:
     int m_nChecked = -1;
     int m_nContentHeight = 0;
     const KeyGridVariant& m_variant;
+    BitmapDc m_beneath;          // the window's pixels under the palette, as the drawing started from
+    int m_drawnHover = -1;       // the hovered and marked keys as the drawing shows them
+    int m_drawnChecked = -1;
     Gdiplus::Image* m_pOwnedImage = nullptr;  // the control image SetImage loaded
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
 };
 
 // 110 keys in six rows of 33-pixel cells; notifies the press (1) and the click (2).

@@ -17,6 +17,8 @@
 
 #include "CRect.h"
 #include "CString.h"
+#include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
 
@@ -92,6 +94,9 @@ public:
     int type = 0;
     int hover = -1;
     int current = 0;
+    // The key names in their slots, whole, or cut with their whole text the tip.
+    CaptionFitter captions;
+    CutCaptionTips cutTips;
 
 private:
     // Hover tracking: true when the hovered slot still holds the point (hand cursor set).

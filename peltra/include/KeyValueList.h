@@ -15,6 +15,7 @@
 #include "CRect.h"
 #include "CString.h"
 #include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "MControlFont.h"
 #include "PeltraExport.h"
 #include "ScopedLock.h"
@@ -77,8 +78,30 @@ public:
     int GetHoverIndex() const { return m_nHover; }
 
 private:
+    // What a drawing of the list shows of an entry.
+    struct DrawnEntry {
+        int group = 0;
+        int keyValue = 0;
+        CString text;
+        RECT cell{};
+        bool lit = false;   // hovered or selected
+        bool SameEntry(const DrawnEntry& other) const;
+        bool operator==(const DrawnEntry& other) const { return SameEntry(other) && lit == other.lit; }
+    };
+    // The entries as a drawing of them now would show them (lock held).
+    std::vector<DrawnEntry> EntriesNow() const;
+    // The list's drawing made for its entries now: the one kept of them when the list held
+    // them before, else drawn anew (the drawing it replaces kept when it shows other entries).
+    void MakeDrawing(HDC dc, int w, int h);
     void DrawEntries(Gdiplus::Graphics& g);
 
+    // What m_memSurface shows, and the drawing of the entries the list held before its
+    // last refill: a list that takes turns at showing two sets of entries (the key page's
+    // functions and macros) shows each as drawn instead of drawing it anew. Both are made
+    // over the same unchanging pixels beneath the list.
+    std::vector<DrawnEntry> m_drawnEntries;
+    std::vector<DrawnEntry> m_otherEntries;
+    BitmapDc m_otherDrawing;
     std::vector<KeyValueInfo*> m_items;
     CriticalSection m_itemsLock;
     SharedImages::Image m_pNormalImage;
@@ -90,6 +113,7 @@ private:
     int m_nHover = -1;
     int m_nSelect = -1;
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
 };
 
 class PELTRA_API KeyValueList : public MControlFont {
@@ -127,4 +151,5 @@ private:
     int m_nHover = -1;
     int m_nSelect = -1;
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
 };

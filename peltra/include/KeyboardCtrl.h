@@ -25,6 +25,7 @@
 
 #include "AdvancedKeyType.h"
 #include "CaptionFitter.h"
+#include "CutCaptionTips.h"
 #include "KeyboardBackdrop.h"
 #include "KeyboardKeyLooks.h"
 #include "KeyboardStamps.h"
@@ -407,6 +408,13 @@ protected:
     // holds the key-list lock.
     KeyInk KeyInkNow();
     void DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
+    // What a performance key shows at height y of its cap (the caller holds the key-list
+    // lock): its fill, the live travel over it, the dead-zone bands over both, as
+    // DrawPerfKey lays them; and a text colour that reads there.
+    Gdiplus::Color PerfCapColourAt(const KEY_INFO& key, const CRect& cap, float y);
+    Gdiplus::Color PerfTextAt(const KEY_INFO& key, const CRect& cap, float y, Gdiplus::Color wanted);
+    // The thickness a dead-zone band of `zone` is drawn with.
+    int DeadBandThickness(int zone) const;
     // One key in the current mode (performance or lighting).
     void DrawKeyOfMode(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO& key);
     // A text or a number ("%0.2f") of a key, centred in the box (with the format given,
@@ -416,6 +424,17 @@ protected:
     // The key's label over the top of the cap, whole (see CaptionFitter); the height it
     // takes.
     float DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const CString& label, const CRect& cap,
+                        const Gdiplus::SolidBrush& brush);
+    // A key's name in `area` of its cap at `size` pixels, whole: on more lines or smaller
+    // down to the least readable size, and only then cut with "…" (its whole text the
+    // tip; see CaptionFitter).
+    void DrawCapName(Gdiplus::Graphics& g, const KeyInk& ink, const CString& name, const Gdiplus::RectF& area,
+                     int size, const Gdiplus::SolidBrush& brush);
+    // The caption of a name fitted to the box in the picture's face (null without a face
+    // or a name), and the drawing of such a caption centred in `area`.
+    const CaptionFitter::Caption* FitCapCaption(Gdiplus::Graphics& g, const CString& name, const CaptionFitter::Box& box);
+    void DrawCapCaption(Gdiplus::Graphics& g, const KeyInk& ink, const CString& name,
+                        const CaptionFitter::Caption& caption, const Gdiplus::RectF& area,
                         const Gdiplus::SolidBrush& brush);
     // A shape of a performance key: laid from the kept stamps into the canvas, or drawn by
     // draw(g, body) where there is none (see KeyboardStamps::Lay).
@@ -437,7 +456,7 @@ protected:
     // size in the control's style, made once; null when the face cannot be had.
     Gdiplus::Font* FontOf(const CString& face, float size);
     // The plain caps of NoneMode and UserLightMode, labels in the size given.
-    void DrawPlainCaps(Gdiplus::Graphics& g, float fontSize);
+    void DrawPlainCaps(Gdiplus::Graphics& g, int fontSize);
     // Checks the keys whose caps meet the frame spanned by the press and end points (all
     // unchecked when it is under 6 pixels wide or high). No repaint.
     void CalFrameSelect();
@@ -460,7 +479,7 @@ protected:
     // Frame select's click on a key (under the key lock): the toggle colour, or back.
     void ToggleKeyColor(KEY_INFO& key);
     // The label and icon of one cap (the plain modes).
-    void DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KEY_INFO* key, CRect cap);
+    void DrawTextAndIcon(Gdiplus::Graphics& g, int fontSize, KEY_INFO* key, CRect cap);
     // A rounded rectangle filled and, with a pen width above 0, outlined.
     void DrawRoundRectange(Gdiplus::Graphics& g, float x, float y, float w, float h, float r, Gdiplus::Color fill,
                            float penWidth, Gdiplus::Color pen);
@@ -524,8 +543,9 @@ protected:
     // key-list lock).
     DrawnKeyLooks m_drawn;
     KeyboardStamps m_stamps;
-    // The performance mode's labels as they fit their caps.
+    // The key names as they fit their caps.
     CaptionFitter m_captions;
+    CutCaptionTips m_cutTips;   // the captions drawn cut, whose whole text is the tip
     // The places (in the picture) of keys whose look changed since the last repaint
     // request, under the key-list lock; and whether a repaint of changed keys is asked
     // for and not drawn yet.

@@ -91,6 +91,9 @@ public:
     // A control being hidden frees the drawing caches of its own (kept pictures, stamps);
     // the library frees the cache surfaces every control has. The base keeps none.
     virtual void ReleaseOwnDrawingCaches();
+    // Frees every drawing this control and every control and area in it keep: each draws
+    // itself anew when it is next drawn (the window's scale changed, which sizes texts).
+    void ForgetKeptDrawings();
     // The control's page went out of view (a tab strip's other page is shown): frees
     // what the control can draw again without changing what it shows when the page
     // comes back. The base keeps everything.

@@ -65,6 +65,8 @@ public:
     BOOL SetControlFocus(BOOL focus) override;
     void SetControlRect(CRect rect) override;
     void SetControlEnabled(BOOL enabled) override;
+    // Its strip holds the disabled cell (grey text) beside the normal, hover and focused ones.
+    bool KeepsEnabledAndDisabledLooks() const override { return true; }
     BOOL OnControlMouseMove(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint pt) override;
     BOOL OnControlLButtonUp(UINT flags, CPoint pt) override;

@@ -95,7 +95,9 @@ public:
 protected:
     // True when the handle names a live window.
     bool HasWindow() const;
-    UINT RunModalLoop(int nCmdShow, bool disableOwner);
+    // The loop of ShowModal and ShowModal2; with `untilHidden` it also ends when the
+    // window is hidden (a window kept between uses hides itself instead of going).
+    UINT RunModalLoop(int nCmdShow, bool disableOwner, bool untilHidden = false);
     static LRESULT RouteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool inProperty);
 
     HWND m_hParent = nullptr;          // parent or owner given to Create

@@ -128,6 +128,10 @@ public:
     // window, into which controls are drawn unseen ahead of being shown; false when the
     // picture could not be made. `client` gets the client rectangle.
     bool MakeClientCanvas(BitmapDc& canvas, CRect& client);
+    // The window's areas and controls drawn unseen into such a picture over a plain fill
+    // (a window built ahead of its first showing): each keeps the picture it makes for
+    // the first paint, which then only puts them together.
+    void DrawControlsUnseen(COLORREF fill);
     void GetWindowRect(CRect& rect);
     void GetClientSize(int& cx, int& cy);
     void SetWindowMaxSize(int cx, int cy);
@@ -181,6 +185,12 @@ public:
     // A repaint request for `window` from code that holds no manager: marks the change
     // in the window's manager, if it has one, and invalidates (the whole client when null).
     static void RequestRepaint(HWND window, const RECT* rect, BOOL erase);
+    // The window's scale changed: every drawing its controls keep (their texts sized for
+    // the old factor) is made anew at the next paint, which draws the whole window. UI
+    // thread.
+    static void ForgetKeptDrawings(HWND window);
+    // The library windows `owner` owns (a dialog it keeps hidden between opens, a popup).
+    static std::vector<HWND> OwnedWindows(HWND owner);
     BOOL OnPaint();
     void DrawControl(HDC& dc, CRect clip);
     void DrawBackImage(Gdiplus::Graphics& graphics, CRect rect);

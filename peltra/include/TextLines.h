@@ -40,6 +40,16 @@ PELTRA_API std::vector<std::wstring> Wrap(const std::wstring& text, float width,
 PELTRA_API std::vector<std::wstring> Wrap(const std::wstring& text, float width, Gdiplus::Graphics& graphics,
                                           const Gdiplus::Font& font, const Gdiplus::StringFormat& format);
 
+// The text in lines as Wrap lays it, but never parting a run that may not be parted (a
+// word, or characters the punctuation rule keeps together): each line as measured no
+// wider than `width`, the first no wider than `firstWidth` (where that holds nothing the
+// first line stays empty and the text starts on the second), at most `maxLines` lines. A
+// line break of the text starts a new line. Answers how much of the text the lines hold:
+// its length when all of it, else where the first character left out stands (a run wider
+// than its line, or more lines than allowed).
+PELTRA_API size_t LayWhole(const std::wstring& text, float width, float firstWidth, size_t maxLines,
+                           const Measure& measure, std::vector<std::wstring>& lines);
+
 // The text on one line of at most `width`: whole when it fits, else as many of its first
 // characters as fit followed by "…" (the ellipsis alone when none fits), so a text cut
 // short never ends in the middle of a glyph without a mark.

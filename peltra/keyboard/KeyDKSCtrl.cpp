@@ -30,6 +30,8 @@ constexpr int kFirstActionRows[4] = {16, 20, 24, 28};
 // once the pointer has moved more than kMoveFilter pixels.
 constexpr int kDeadBand = 10;
 constexpr int kMoveFilter = 2;
+// The smallest size a key's name shrinks to before it is cut short.
+constexpr int kSmallestName = 9;
 
 // Bits of an action from start column c to end column e of a row: bit 3c alone for a
 // single stage, bits 3c to 3e - 2 for a span.
@@ -288,6 +290,7 @@ bool KeyDKSCtrl::TrackHover(CPoint pt, bool keySlotsOnly, bool& changed) {
 
 BOOL KeyDKSCtrl::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     if (m_bDragging) {
         const bool insideDeadBand = pt.x - m_ptAnchor.x <= kDeadBand;
         const bool pastLimit = pt.x >= m_rect.left + m_nRightLimit;
@@ -410,6 +413,18 @@ void KeyDKSCtrl::DrawEditor(HDC dc, int, int) {
                                  static_cast<Gdiplus::REAL>(r.Width()), static_cast<Gdiplus::REAL>(r.Height()));
         graphics.DrawString(item.text.GetString(), item.text.GetLength(), font.get(), box, &format, &textBrush);
     };
+    // A key's name stays in its slot: smaller, or on two lines, and never smaller than
+    // readable on a window shown scaled down.
+    const int smallest = ReadableTextSize(std::min(m_nFontWidth, kSmallestName));
+    auto drawName = [&](const DKSItemInfo& item) {
+        if (!family || item.text.IsEmpty()) return;
+        const CRect r(item.rect);
+        const CaptionFitter::Box box{r.Width() - 2, r.Height() - 2, std::max(m_nFontWidth, smallest), smallest, false};
+        DrawFittedCaption(graphics, m_captions, m_cutTips, family, Gdiplus::FontStyleRegular, item.text, box,
+                          Gdiplus::RectF(static_cast<float>(r.left), static_cast<float>(r.top),
+                                         static_cast<float>(r.Width()), static_cast<float>(r.Height())),
+                          textBrush);
+    };
     auto drawIcon = [&](const DKSItemInfo& item, int grow) {
         if (!item.icon) return;
         const CRect r(item.rect);
@@ -420,6 +435,7 @@ void KeyDKSCtrl::DrawEditor(HDC dc, int, int) {
     bool anyRecords = false;
     {
         ScopedLock lock(m_itemsLock);
+        m_cutTips.Clear();
         anyRecords = !m_items.empty();
         for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
             const DKSItemInfo& item = *m_items[i];
@@ -431,7 +447,7 @@ void KeyDKSCtrl::DrawEditor(HDC dc, int, int) {
                                            static_cast<float>(r.Width()), static_cast<float>(r.Height()), 6.0f,
                                            Gdiplus::Color(marked ? 0xFF3F4440 : 0xFF646464), marked ? 2.0f : 1.0f,
                                            Manager::m_right_bkcolor);
-                drawText(item, regular);
+                drawName(item);
                 break;
             }
             case DKS_ITEM_HEADER:

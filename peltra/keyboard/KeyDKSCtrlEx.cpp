@@ -276,6 +276,7 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
     if (width <= 0 || height <= 0) return;
     if (!GetUpdate()) {
         ScopedLock lock(m_itemsLock);
+        m_cutTips.Clear();
         const int content = std::max(m_nContentHeight, height);
         UpdateMemDC(dc, width, content);
         HDC memory = m_memSurface.Dc();
@@ -301,8 +302,8 @@ void KeyDKSCtrlEx::DrawControl(HDC& dc, CRect) {
             const int smallest = ReadableTextSize(std::min(m_nFontWidth, kSmallestName));
             const CaptionFitter::Box box{static_cast<int>(w) - 2, static_cast<int>(h) - 2,
                                          std::max(m_nFontWidth, smallest), smallest, false};
-            const CaptionFitter::Caption& caption = m_captions.Fit(graphics, family, Gdiplus::FontStyleRegular, text, box);
-            m_captions.Draw(graphics, family, Gdiplus::FontStyleRegular, caption, Gdiplus::RectF(x, y, w, h), ink);
+            DrawFittedCaption(graphics, m_captions, m_cutTips, family, Gdiplus::FontStyleRegular, text, box,
+                              Gdiplus::RectF(x, y, w, h), ink);
         };
         const auto keyBox = [&](const CString& name, float x, float y, float w, float h, float radius) {
             MRender::DrawRoundRectange(graphics, x, y, w, h, radius, Gdiplus::Color(kCardBorder), 1.0f,
@@ -396,6 +397,7 @@ bool KeyDKSCtrlEx::PointOnDeleteIcon(int card, CPoint pt, int grow) const {
 
 BOOL KeyDKSCtrlEx::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     bool repaint = false;
     BOOL handled = 0;
     {

@@ -27,8 +27,10 @@ constexpr KeyGridVariant kLargeVariant{&GetKeyGridTableB, false, true, 15.0f};
 constexpr Gdiplus::ARGB kFramedFill = 0xFFE8E8E8;
 constexpr Gdiplus::ARGB kFramedPen = 0xFF646464;
 constexpr Gdiplus::ARGB kFramedMarkPen = 0xFFDC4F2E;
-// The smallest size a key's name shrinks to before it breaks across two lines.
+// The smallest size a key's name shrinks to before it is cut short with "…".
 constexpr int kSmallestName = 9;
+// How far a key's outline (its pen centred on the cell's edge) reaches outside its cell.
+constexpr int kOutlineReach = 2;
 
 MControl* CreateCompact(const ControlCreateArgs& a) { return new KeyFuncControl2(a.parent, a.id, a.rect, a.visible); }
 MControl* CreateLarge(const ControlCreateArgs& a) { return new KeyFuncControl(a.parent, a.id, a.rect, a.visible); }
@@ -138,7 +140,7 @@ void KeyGridPalette::SetItemCheckByItemData(int code, int modifier, int extra) {
             }
         }
     }
-    RequestRepaint();
+    ShowHighlightChange();
 }
 
 BOOL KeyGridPalette::SetImage(const wchar_t* file, int cells) {
@@ -205,6 +207,7 @@ CRect KeyGridPalette::KeyOnScreen(int index) const {
 
 BOOL KeyGridPalette::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     // A move may come before the repaint that follows a wheel notch: the keys are where
     // the bar's position puts them now.
     m_nScrollOffset = ComputeScrollOffset();
@@ -226,7 +229,7 @@ BOOL KeyGridPalette::OnControlMouseMove(UINT, CPoint pt) {
         }
         changed = m_nHover != before;
     }
-    if (changed) RequestRepaint();
+    if (changed) ShowHighlightChange();
     return 0;
 }
 
@@ -240,7 +243,7 @@ BOOL KeyGridPalette::OnControlLButtonDown(UINT, CPoint pt) {
         }
         if (m_variant.notifiesPress) SendMessageW(BMC_LBUTTON_DOWN, static_cast<WPARAM>(pressed), 0);
     }
-    RequestRepaint();
+    ShowHighlightChange();
     return 1;
 }
 
@@ -254,7 +257,7 @@ BOOL KeyGridPalette::OnControlLButtonUp(UINT, CPoint pt) {
         }
         SendMessageW(BMC_CLICK, static_cast<WPARAM>(pressed), 0);
     }
-    RequestRepaint();
+    ShowHighlightChange();
     return 0;
 }
 
@@ -305,13 +308,76 @@ void KeyGridPalette::DrawCell(Gdiplus::Graphics& g, const CRect& r, bool highlig
 
 void KeyGridPalette::DrawControl(HDC& dc, CRect) {
     m_nScrollOffset = ComputeScrollOffset();
-    if (m_rect.Width() <= 0 || m_rect.Height() <= 0) return;
-    const bool redraw = !GetUpdate();
-    if (redraw) UpdateMemDC(dc, m_rect.Width(), m_rect.Height());
-    cell_drawing::PaintOver(dc, m_rect, m_memSurface.Dc(), redraw, [this](Gdiplus::Graphics& g) { DrawKeys(g); });
+    const int w = m_rect.Width(), h = m_rect.Height();
+    if (w <= 0 || h <= 0) return;
+    if (!GetUpdate()) {
+        // Drawn whole over the window's pixels beneath, which are kept for the redraws of
+        // single keys.
+        UpdateMemDC(dc, w, h);
+        HDC memory = m_memSurface.Dc();
+        if (!memory) return;
+        ::BitBlt(memory, 0, 0, w, h, dc, m_rect.left, m_rect.top, SRCCOPY);
+        if (m_beneath.KeepCompatible(memory, w, h)) ::BitBlt(m_beneath.Dc(), 0, 0, w, h, memory, 0, 0, SRCCOPY);
+        DrawKeysInto(memory, nullptr);
+    } else if (m_memSurface.Dc() && m_beneath.Holds(w, h)) {
+        // The keys whose look changed since the drawing was made, drawn again in it.
+        std::vector<CRect> places;
+        {
+            ScopedLock lock(m_itemsLock);
+            places = ChangedPlaces();
+        }
+        for (CRect place : places) {
+            place &= CRect(0, 0, w, h);
+            if (place.IsRectEmpty()) continue;
+            ::BitBlt(m_memSurface.Dc(), place.left, place.top, place.Width(), place.Height(), m_beneath.Dc(),
+                     place.left, place.top, SRCCOPY);
+            DrawKeysInto(m_memSurface.Dc(), &place);
+        }
+    }
+    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
 }
 
-void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
+void KeyGridPalette::DrawKeysInto(HDC memory, const CRect* clip) {
+    ::SetBkMode(memory, TRANSPARENT);
+    Gdiplus::Graphics g(memory);
+    if (clip) g.SetClip(Gdiplus::Rect(clip->left, clip->top, clip->Width(), clip->Height()));
+    DrawKeys(g, clip);
+}
+
+std::vector<CRect> KeyGridPalette::ChangedPlaces() const {
+    const auto highlighted = [](int index, int hover, int checked) { return index == hover || index == checked; };
+    std::vector<CRect> places;
+    for (const int index : {m_drawnHover, m_drawnChecked, m_nHover, m_nChecked}) {
+        if (KeyOrNone(index) < 0 ||
+            highlighted(index, m_drawnHover, m_drawnChecked) == highlighted(index, m_nHover, m_nChecked))
+            continue;
+        CRect place(m_items[index]->rect);
+        place.OffsetRect(0, -static_cast<int>(m_nScrollOffset));
+        place.InflateRect(kOutlineReach, kOutlineReach);
+        if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
+    }
+    return places;
+}
+
+void KeyGridPalette::ShowHighlightChange() {
+    // A hidden palette brings its drawing up to date when it is drawn again.
+    if (!IsVisible()) return;
+    if (!GetUpdate() || !m_beneath.Holds(m_rect.Width(), m_rect.Height())) {
+        RequestRepaint();
+        return;
+    }
+    // One request for the places together; the drawing redraws each place alone.
+    CRect together;
+    {
+        ScopedLock lock(m_itemsLock);
+        for (const CRect& place : ChangedPlaces()) together |= place;
+    }
+    together.OffsetRect(m_rect.left, m_rect.top);
+    together &= m_rect;
+    if (!together.IsRectEmpty()) UpdateControl(together, FALSE, FALSE);
+}
+
+void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g, const CRect* clip) {
     if (m_variant.framedLook)
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     else
@@ -321,10 +387,17 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
     Gdiplus::SolidBrush ink(m_textColor);
 
     ScopedLock lock(m_itemsLock);
+    // A partial drawing keeps the tips of the keys it leaves alone; each key drawn replaces its own.
+    if (!clip) m_cutTips.Clear();
+    m_drawnHover = m_nHover;
+    m_drawnChecked = m_nChecked;
     for (size_t i = 0; i < m_items.size(); ++i) {
         const KeyGridItem& key = *m_items[i];
         CRect r(key.rect);
         r.OffsetRect(0, -static_cast<int>(m_nScrollOffset));
+        CRect reach = r, common;
+        reach.InflateRect(kOutlineReach, kOutlineReach);
+        if (clip && !common.IntersectRect(&reach, clip)) continue;
         const int index = static_cast<int>(i);
         const bool highlighted = index == m_nChecked || index == m_nHover;
         DrawCell(g, r, highlighted);
@@ -339,11 +412,9 @@ void KeyGridPalette::DrawKeys(Gdiplus::Graphics& g) {
             const int smallest = ReadableTextSize(std::min(m_nFontWidth, kSmallestName));
             const CaptionFitter::Box box{r.Width() - 2, r.Height() - 2, std::max(m_nFontWidth, smallest), smallest,
                                          false};
-            const CaptionFitter::Caption& caption = m_captions.Fit(g, family, m_fontStyle, key.name, box);
-            m_captions.Draw(g, family, m_fontStyle, caption,
-                            Gdiplus::RectF(static_cast<float>(r.left), static_cast<float>(r.top),
-                                           static_cast<float>(r.Width()), static_cast<float>(r.Height())),
-                            ink);
+            const Gdiplus::RectF area(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.Width()),
+                                      static_cast<float>(r.Height()));
+            DrawFittedCaption(g, m_captions, m_cutTips, family, m_fontStyle, key.name, box, area, ink);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "KeySlotRow.h"
 
+#include <algorithm>
+
 #include "ButtonStrip.h"
 #include "MControlFont.h"
 #include "MRender.h"
@@ -10,6 +12,8 @@ constexpr int kFirstX = KeySlotGeometry::kLeft;
 constexpr int kTop = KeySlotGeometry::kTop;
 constexpr int kSlotSize = KeySlotGeometry::kSize;
 constexpr Gdiplus::ARGB kMarkedFrame = 0xFF3F4440;
+// The smallest size a key's name shrinks to before it is cut short.
+constexpr int kSmallestName = 9;
 
 void RequestRepaint(MControl& control) {
     if (control.IsVisible() && control.GetParantObject())
@@ -86,28 +90,28 @@ void KeySlotRow::Draw(HDC dc, const KeySlotLook* look, MControlFont& owner) {
     Gdiplus::Graphics graphics(dc);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    std::unique_ptr<Gdiplus::Font> font;
-    if (Gdiplus::FontFamily* family = owner.GetFontFamily(owner.GetTextFont().GetString()))
-        font = std::make_unique<Gdiplus::Font>(family, static_cast<Gdiplus::REAL>(owner.GetFontWidth()),
-                                               Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::FontFamily* family = owner.GetFontFamily(owner.GetTextFont().GetString());
     Gdiplus::SolidBrush textBrush(owner.GetTextColor());
-    Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
-    format.SetAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    // A key's name stays in its slot: smaller, or on two lines, and never smaller than
+    // readable on a window shown scaled down.
+    const int size = owner.GetFontWidth();
+    const int smallest = owner.ReadableTextSize(std::min(size, kSmallestName));
+    const CaptionFitter::Box box{kSlotSize - 2, kSlotSize - 2, std::max(size, smallest), smallest, false};
     ScopedLock guard(lock);
+    cutTips.Clear();
     int x = kFirstX;
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
         KeySlotInfo& slot = *slots[i];
         if (look->resetCurrent) current = 0;
         slot.rect = RECT{x, kTop, x + kSlotSize, kTop + kSlotSize};
         const bool marked = look->highlightMarked && (i == current || i == hover);
-        const float size = static_cast<float>(kSlotSize);
-        MRender::DrawRoundRectange(graphics, static_cast<float>(x), static_cast<float>(kTop), size, size, 6.0f,
+        const float side = static_cast<float>(kSlotSize);
+        MRender::DrawRoundRectange(graphics, static_cast<float>(x), static_cast<float>(kTop), side, side, 6.0f,
                                    Gdiplus::Color(marked ? kMarkedFrame : look->frame),
                                    marked ? 2.0f : look->frameWidth, Gdiplus::Color(look->fill));
-        if (font && !slot.name.IsEmpty()) {
-            const Gdiplus::RectF box(static_cast<float>(x), static_cast<float>(kTop), size, size);
-            graphics.DrawString(slot.name.GetString(), slot.name.GetLength(), font.get(), box, &format, &textBrush);
+        if (family && !slot.name.IsEmpty()) {
+            DrawFittedCaption(graphics, captions, cutTips, family, Gdiplus::FontStyleRegular, slot.name, box,
+                              Gdiplus::RectF(static_cast<float>(x), static_cast<float>(kTop), side, side), textBrush);
         }
         x += look->pitch;
     }
@@ -146,6 +150,7 @@ bool KeySlotRow::TrackHover(const MControl& owner, CPoint pt, bool& changed) {
 
 BOOL KeySlotRow::MouseMove(MControl& owner, CPoint pt) {
     if (!owner.IsEnabled()) return 0;
+    cutTips.FollowPointer(owner, pt);
     bool changed = false;
     if (TrackHover(owner, pt, changed)) return 1;
     if (changed) RequestRepaint(owner);

@@ -92,21 +92,23 @@ bool HoveredCellForDrag(const std::vector<Entry*>& entries, CriticalSection& loc
 }
 
 // Captions are a pixel smaller than the control's font, and shrink for a long word no
-// further than a size that still reads (on a window shown scaled down, as shown); a word
-// that does not fit then breaks, and what does not fit even so ends in "…".
+// further than a size that still reads (on a window shown scaled down, as shown); what
+// does not fit even so ends in "…", its whole text the tip.
 constexpr int kSmallestCaption = 9;
 
 // The text resources of one drawing: the control's face, style and colour.
 struct CaptionInk {
     CaptionFitter& captions;
+    CutCaptionTips& cutTips;
     Gdiplus::FontFamily* family;
     int smallest;
     int size;
     Gdiplus::FontStyle style;
     Gdiplus::SolidBrush brush;
-    CaptionInk(CaptionFitter& fitter, const MControlFont& control, Gdiplus::FontFamily* face, int fontSize,
-               Gdiplus::FontStyle fontStyle, Gdiplus::Color colour)
+    CaptionInk(CaptionFitter& fitter, CutCaptionTips& tips, const MControlFont& control, Gdiplus::FontFamily* face,
+               int fontSize, Gdiplus::FontStyle fontStyle, Gdiplus::Color colour)
         : captions(fitter),
+          cutTips(tips),
           family(face),
           smallest(control.ReadableTextSize(kSmallestCaption)),
           size(std::max(fontSize - 1, smallest)),
@@ -114,8 +116,7 @@ struct CaptionInk {
           brush(colour) {}
     void Draw(Gdiplus::Graphics& g, const CString& text, float x, float y, float w, float h) {
         const CaptionFitter::Box box{static_cast<int>(w), static_cast<int>(h), size, smallest, true};
-        const CaptionFitter::Caption& caption = captions.Fit(g, family, style, text, box);
-        captions.Draw(g, family, style, caption, Gdiplus::RectF(x, y, w, h), brush);
+        DrawFittedCaption(g, captions, cutTips, family, style, text, box, Gdiplus::RectF(x, y, w, h), brush);
     }
 };
 
@@ -184,17 +185,60 @@ void KeyValueList2::DrawRectange(Gdiplus::Graphics& g, float x, float y, float w
     cell_drawing::FramedCell(g, x, y, w, h, border, fill, 2.0f, corner ? 15.0f : 0.0f);
 }
 
+bool KeyValueList2::DrawnEntry::SameEntry(const DrawnEntry& other) const {
+    return group == other.group && keyValue == other.keyValue && text == other.text && ::EqualRect(&cell, &other.cell);
+}
+
+std::vector<KeyValueList2::DrawnEntry> KeyValueList2::EntriesNow() const {
+    std::vector<DrawnEntry> entries;
+    entries.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const KeyValueInfo& item = *m_items[i];
+        const bool lit = static_cast<int>(i) == m_nHover || static_cast<int>(i) == m_nSelect;
+        entries.push_back({item.group, item.keyValue, item.text, item.cell, lit});
+    }
+    return entries;
+}
+
 void KeyValueList2::DrawControl(HDC& dc, CRect) {
-    if (m_rect.Width() <= 0 || m_rect.Height() <= 0) return;
-    const bool redraw = !GetUpdate();
-    if (redraw) UpdateMemDC(dc, m_rect.Width(), m_rect.Height());
-    cell_drawing::PaintOver(dc, m_rect, m_memSurface.Dc(), redraw, [this](Gdiplus::Graphics& g) { DrawEntries(g); });
+    const int w = m_rect.Width(), h = m_rect.Height();
+    if (w <= 0 || h <= 0) return;
+    if (!GetUpdate()) MakeDrawing(dc, w, h);
+    if (m_memSurface.Dc()) ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_memSurface.Dc(), 0, 0, SRCCOPY);
+}
+
+void KeyValueList2::MakeDrawing(HDC dc, int w, int h) {
+    std::vector<DrawnEntry> now;
+    {
+        ScopedLock lock(m_itemsLock);
+        now = EntriesNow();
+    }
+    if (!now.empty() && now == m_otherEntries && m_otherDrawing.Holds(w, h)) {
+        m_memSurface.Swap(m_otherDrawing);
+        m_drawnEntries.swap(m_otherEntries);
+        UpdateMemDC(dc, w, h);   // valid again; the surface is kept
+        return;
+    }
+    const auto sameEntries = [](const std::vector<DrawnEntry>& a, const std::vector<DrawnEntry>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const DrawnEntry& x, const DrawnEntry& y) { return x.SameEntry(y); });
+    };
+    // Other entries than the drawing shows (a refill, not a change of the lit entry): the
+    // drawing is kept for the list's return to them.
+    if (!m_drawnEntries.empty() && !sameEntries(now, m_drawnEntries) && m_memSurface.Holds(w, h)) {
+        m_otherDrawing.Swap(m_memSurface);
+        m_otherEntries = std::move(m_drawnEntries);
+    }
+    UpdateMemDC(dc, w, h);
+    cell_drawing::PaintOver(dc, m_rect, m_memSurface.Dc(), true, [this](Gdiplus::Graphics& g) { DrawEntries(g); });
+    m_drawnEntries = std::move(now);
 }
 
 void KeyValueList2::DrawEntries(Gdiplus::Graphics& g) {
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(m_captions, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, m_cutTips, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     ScopedLock lock(m_itemsLock);
+    m_cutTips.Clear();
     for (size_t i = 0; i < m_items.size(); ++i) {
         const KeyValueInfo& entry = *m_items[i];
         const CRect cell(entry.cell);
@@ -224,6 +268,7 @@ HBITMAP KeyValueList2::GetControlDropBitmap() {
 
 BOOL KeyValueList2::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     return cell_pointer::MoveOver(m_items, m_itemsLock, &KeyValueInfo::cell, m_nHover, m_rect, pt,
                                   [this] { RequestRepaint(); });
 }
@@ -300,9 +345,10 @@ void KeyValueList::DrawControl(HDC& dc, CRect) {
 void KeyValueList::PlaceAndDrawEntries(Gdiplus::Graphics& g) {
     const int width = m_rect.Width();
     g.SetTextRenderingHint(m_textHint);
-    CaptionInk ink(m_captions, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
+    CaptionInk ink(m_captions, m_cutTips, *this, GetFontFamily(m_strFontName), m_nFontWidth, m_fontStyle, m_textColor);
     const float side = static_cast<float>(kCell);
     ScopedLock lock(m_itemsLock);
+    m_cutTips.Clear();
     int x = 0, y = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         KeyValueItem& entry = *m_items[i];
@@ -336,6 +382,7 @@ HBITMAP KeyValueList::GetControlDropBitmap() {
 
 BOOL KeyValueList::OnControlMouseMove(UINT, CPoint pt) {
     if (!m_bEnabled) return 0;
+    m_cutTips.FollowPointer(*this, pt);
     return cell_pointer::MoveOver(m_items, m_itemsLock, &KeyValueItem::cell, m_nHover, m_rect, pt,
                                   [this] { RequestRepaint(); });
 }

@@ -17,6 +17,7 @@
 #include "KeyboardCtrl.h"
 #include "Manager.h"
 #include "PaintManager.h"
+#include "TextContrast.h"
 #include "WindowScale.h"
 
 namespace {
@@ -38,6 +39,11 @@ constexpr int kPerfSmallestLabel = 9;
 // The actuation under the label, and the rapid-trigger readings in the bottom corners.
 constexpr int kActuationSize = 10;
 constexpr int kReadingSize = 9;
+// The smallest size a key's name on a cap shrinks to (no smaller than readable on a
+// window shown scaled down) before it is cut short.
+constexpr int kSmallestCapName = 9;
+// The lighting mode's key names.
+constexpr int kLightLabelSize = 10;
 // The thinnest a dead-zone band is shown, in pixels.
 constexpr int kLeastShownBand = 2;
 
@@ -88,18 +94,12 @@ Gdiplus::Color SwitchDotColor(int switchType) {
 }
 
 // A key name's colour on a cap of the colour (COLORREF): white, as on every cap of the
-// picture, unless white reads badly there (below a 3:1 contrast, the least for text on
-// a control: yellow, light green, cyan, white caps), then near black. The contrast is
-// the ratio of the two colours' relative luminances as screen text contrast is measured.
+// picture, unless white does not read there (below the least text contrast: yellow,
+// light green, cyan, white caps), then near black, or black where that does not read.
 Gdiplus::Color ReadableTextOn(DWORD cap) {
-    const auto linear = [](BYTE channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double luminance =
-        0.2126 * linear(GetRValue(cap)) + 0.7152 * linear(GetGValue(cap)) + 0.0722 * linear(GetBValue(cap));
-    constexpr double kLeastContrast = 3.0;
-    return 1.05 / (luminance + 0.05) >= kLeastContrast ? Gdiplus::Color(0xFFFFFFFF) : Gdiplus::Color(0xFF141414);
+    const Gdiplus::Color fill = OpaqueFromColorref(cap), white(0xFFFFFFFF);
+    if (text_contrast::Ratio(white, fill) >= text_contrast::kLeastTextContrast) return white;
+    return text_contrast::ReadableOn(Gdiplus::Color(0xFF141414), {fill});
 }
 
 // The edge of a lighting-mode cap: red around a key picked by frame select.
@@ -134,7 +134,6 @@ std::vector<CRect> NonOverlapping(const std::vector<CRect>& rects) {
 struct KeyboardCtrl::KeyInk {
     Gdiplus::Font* actuationFont;
     Gdiplus::Font* readingFont;
-    Gdiplus::Font* lightLabelFont;
     Gdiplus::SolidBrush selectText{Manager::m_select_color}, normalText{Manager::m_normal_color};
     Gdiplus::SolidBrush actuationText{Manager::m_actuation_color}, pressText{Manager::m_deadtop_color};
     Gdiplus::SolidBrush releaseText{Gdiplus::Color(0xFF8E44AD)};
@@ -158,25 +157,45 @@ void KeyboardCtrl::DrawKeyText(Gdiplus::Graphics& g, const KeyInk& ink, const CS
     DrawLabel(g, text, font, box, format, &brush);
 }
 
+const CaptionFitter::Caption* KeyboardCtrl::FitCapCaption(Gdiplus::Graphics& g, const CString& name,
+                                                          const CaptionFitter::Box& box) {
+    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
+    Gdiplus::FontFamily* family = GetFontFamily(face);
+    if (name.IsEmpty() || !family) return nullptr;
+    const CaptionFitter::Caption& caption = m_captions.Fit(g, family, GetFontStyle(), name, box);
+    return caption.size > 0 ? &caption : nullptr;
+}
+
+void KeyboardCtrl::DrawCapCaption(Gdiplus::Graphics& g, const KeyInk& ink, const CString& name,
+                                  const CaptionFitter::Caption& caption, const Gdiplus::RectF& area,
+                                  const Gdiplus::SolidBrush& brush) {
+    Gdiplus::Font* font = FontOf(GetTextFont(), static_cast<float>(caption.size));
+    for (size_t i = 0; i < caption.lines.size(); ++i) {
+        if (!caption.lines[i].IsEmpty()) DrawKeyText(g, ink, caption.lines[i], font, caption.LineBox(area, i), brush, &m_captions.Format());
+    }
+    m_cutTips.Drawn(area, name, caption.cut);
+}
+
+void KeyboardCtrl::DrawCapName(Gdiplus::Graphics& g, const KeyInk& ink, const CString& name, const Gdiplus::RectF& area,
+                               int size, const Gdiplus::SolidBrush& brush) {
+    const int smallest = ReadableTextSize(std::min(size, kSmallestCapName));
+    const CaptionFitter::Box box{static_cast<int>(area.Width) - 2, static_cast<int>(area.Height),
+                                 std::max(ReadableTextSize(size), smallest), smallest, false};
+    if (const CaptionFitter::Caption* caption = FitCapCaption(g, name, box)) DrawCapCaption(g, ink, name, *caption, area, brush);
+}
+
 float KeyboardCtrl::DrawPerfLabel(Gdiplus::Graphics& g, const KeyInk& ink, const CString& label, const CRect& cap,
                                   const Gdiplus::SolidBrush& brush) {
     // A label of two lines ("M1" and its step count) or a long name ("Calculator") would
     // be cut by the one-line band above the actuation: the lines join into one, which
     // shrinks to fit the cap, and only a label too long for that takes two lines.
-    const float x = F(cap.left), y = F(cap.top), w = F(cap.Width());
-    const CString face = GetTextFont().IsEmpty() ? Manager::GetFontName() : GetTextFont();
-    Gdiplus::FontFamily* family = GetFontFamily(face);
-    if (label.IsEmpty() || !family) return kPerfLabelLine;
     const int smallest = ReadableTextSize(kPerfSmallestLabel);
     const CaptionFitter::Box box{cap.Width() - 2, kPerfLabelLines, std::max(kPerfLabelSize, smallest), smallest, false,
                                  cap.Width() - 2 * kPerfDotReach};
-    const CaptionFitter::Caption& caption = m_captions.Fit(g, family, GetFontStyle(), label, box);
-    const float height = caption.lines.size() > 1 ? caption.lines.size() * caption.lineHeight : kPerfLabelLine;
-    Gdiplus::Font* font = FontOf(face, static_cast<float>(caption.size));
-    const Gdiplus::RectF area(x + 1, y + 1, w, height);
-    for (size_t i = 0; i < caption.lines.size(); ++i) {
-        if (!caption.lines[i].IsEmpty()) DrawKeyText(g, ink, caption.lines[i], font, caption.LineBox(area, i), brush, &m_captions.Format());
-    }
+    const CaptionFitter::Caption* caption = FitCapCaption(g, label, box);
+    if (!caption) return kPerfLabelLine;
+    const float height = caption->lines.size() > 1 ? caption->lines.size() * caption->lineHeight : kPerfLabelLine;
+    DrawCapCaption(g, ink, label, *caption, Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), height), brush);
     return height;
 }
 
@@ -209,10 +228,10 @@ void KeyboardCtrl::DrawPerfNumber(Gdiplus::Graphics& g, const KeyInk& ink, doubl
 }
 
 KeyboardCtrl::KeyInk KeyboardCtrl::KeyInkNow() {
-    if (m_nMode == LightMode) return KeyInk{nullptr, nullptr, FontOf(GetTextFont(), 10.0f)};
+    if (m_nMode == LightMode) return KeyInk{nullptr, nullptr};
     // The numbers stay readable on a window shown scaled down.
     return KeyInk{FontOf(GetTextFont(), F(ReadableTextSize(kActuationSize))),
-                  FontOf(kReadingFace, F(ReadableTextSize(kReadingSize))), nullptr};
+                  FontOf(kReadingFace, F(ReadableTextSize(kReadingSize)))};
 }
 
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
@@ -299,6 +318,7 @@ void KeyboardCtrl::RedrawKeys(int width, int height) {
 }
 
 void KeyboardCtrl::DrawKeys(Gdiplus::Graphics& graphics, int width, int height) {
+    m_cutTips.Clear();
     graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     switch (m_nMode) {
@@ -337,36 +357,35 @@ void KeyboardCtrl::DrawRectange(Gdiplus::Graphics& g, float x, float y, float w,
     }
 }
 
-void KeyboardCtrl::DrawTextAndIcon(Gdiplus::Graphics& g, Gdiplus::Font* font, KEY_INFO* key, CRect cap) {
+void KeyboardCtrl::DrawTextAndIcon(Gdiplus::Graphics& g, int fontSize, KEY_INFO* key, CRect cap) {
     const float x = F(cap.left), y = F(cap.top), w = F(cap.Width()), h = F(cap.Height());
+    const KeyInk plain{};
     if (key->icon && !key->name.IsEmpty()) {
-        DrawLabel(g, key->name, font, Gdiplus::RectF(x + 1, y + 1, w, h - 20), m_centerFormat.get(),
-                 m_shadowBrush.get());
-        DrawLabel(g, key->name, font, Gdiplus::RectF(x, y, w, h - 20), m_centerFormat.get(), m_textBrush.get());
+        DrawCapName(g, plain, key->name, Gdiplus::RectF(x + 1, y + 1, w, h - 20), fontSize, *m_shadowBrush);
+        DrawCapName(g, plain, key->name, Gdiplus::RectF(x, y, w, h - 20), fontSize, *m_textBrush);
         g.DrawImage(key->icon, cap.left + (cap.Width() - key->iconWidth) / 2, cap.bottom - 20, key->iconWidth,
                     key->iconHeight);
     } else if (key->icon) {
         g.DrawImage(key->icon, cap.left + (cap.Width() - key->iconWidth) / 2,
                     cap.top + (cap.Height() - key->iconHeight) / 2, key->iconWidth, key->iconHeight);
     } else {
-        DrawLabel(g, key->name, font, Gdiplus::RectF(x + 1, y + 5, w, 30), m_centerFormat.get(), m_textBrush.get());
+        DrawCapName(g, plain, key->name, Gdiplus::RectF(x + 1, y + 5, w, 30), fontSize, *m_textBrush);
     }
 }
 
 // ---- Modes ----
 
-void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) { DrawPlainCaps(g, 12.0f); }
+void KeyboardCtrl::DrawNoneMode(Gdiplus::Graphics& g, int&, int&) { DrawPlainCaps(g, 12); }
 
-void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int, int) { DrawPlainCaps(g, 10.0f); }
+void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int, int) { DrawPlainCaps(g, 10); }
 
-void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
-    Gdiplus::Font* font = FontOf(GetTextFont(), fontSize);
+void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, int fontSize) {
     ScopedLock lock(m_keyLock);
     for (KEY_INFO* key : m_keys) {
         const CRect cap = GetRealRect(CRect(key->rect));
         DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
                           OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
-        DrawTextAndIcon(g, font, key, cap);
+        DrawTextAndIcon(g, fontSize, key, cap);
         // Only the one-key kinds (DKS, MT, TGL) carry a badge here, in the middle of the cap.
         if (m_pKeyState1 && key->type >= ADVKEY_DKS && key->type <= ADVKEY_DKS + 2)
             g.DrawImage(m_pKeyState1.get(),
@@ -379,7 +398,7 @@ void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, float fontSize) {
 }
 
 void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
-    Gdiplus::Font* font = FontOf(GetTextFont(), 10.0f);
+    const KeyInk plain{};
     const Gdiplus::Color bk = Manager::m_keyboard_bkcolor, border = Manager::m_keyboard_bordercolor;
     Gdiplus::SolidBrush selectText(Manager::m_select_color), normalText(Manager::m_normal_color);
     const bool advMode = m_nMode == AdvKeyMode;
@@ -396,8 +415,8 @@ void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
             DrawEnterShape(g, cap, fill, edge);
         else
             DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 0.0f, fill, 2.0f, edge);
-        DrawLabel(g, LabelOf(*key), font, Gdiplus::RectF(F(cap.left + 1), F(cap.top + 5), F(cap.Width()), 30.0f),
-                 m_centerFormat.get(), lit ? &selectText : &normalText);
+        DrawCapName(g, plain, LabelOf(*key), Gdiplus::RectF(F(cap.left + 1), F(cap.top + 5), F(cap.Width()), 30.0f), 10,
+                    lit ? selectText : normalText);
         // The strip's six cells follow the types DKS to OKS, so an OKS key shows its own.
         if (m_pKeyState1 && IsAdvancedKeyType(key->type))
             g.DrawImage(m_pKeyState1.get(),
@@ -453,8 +472,8 @@ void KeyboardCtrl::DrawLightKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INF
                                           });
     if (!laid) drawShape(g, cap, fill, edge);
     const Gdiplus::SolidBrush text(ReadableTextOn(key.color));
-    DrawKeyText(g, ink, LabelOf(key), ink.lightLabelFont,
-                Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())), text);
+    DrawCapName(g, ink, LabelOf(key), Gdiplus::RectF(F(cap.left + 1), F(cap.top + 1), F(cap.Width()), F(cap.Height())),
+                kLightLabelSize, text);
 }
 
 void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height) {
@@ -626,10 +645,7 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
         }
     }
     if (key->deadZoneState) {
-        // A band as thick as its zone, yet no thinner than kLeastShownBand as shown on a
-        // window shown scaled down (a zone of 2 would blur into its cap).
-        HWND window = m_pManager ? m_pManager->GetPaintWnd() : nullptr;
-        const auto band = [window](int zone) { return WindowScale::ShownAtLeast(window, zone, kLeastShownBand); };
+        const auto band = [this](int zone) { return DeadBandThickness(zone); };
         if (key->topDeadZone > 0)
             LayPerfShape(g, ink, kFillShape, Manager::m_deadtop_color.GetValue(), 0,
                          CRect(cap.left, cap.top, cap.right, cap.top + band(key->topDeadZone)), 1, true,
@@ -639,22 +655,31 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
                          CRect(cap.left, cap.bottom - band(key->bottomDeadZone) + 1, cap.right, cap.bottom + 1), 1,
                          true, fillOf(deadBottom));
     }
-    const float labelHeight = DrawPerfLabel(g, ink, LabelOf(*key), cap, key->checked ? selectText : normalText);
+    // Every text in a colour that reads on what lies under its middle (the theme's colour
+    // where it does): the pale values on a checked key's white or lavender become darker.
+    const auto inkAt = [&](float middle, const Gdiplus::SolidBrush& wanted) {
+        Gdiplus::Color colour;
+        wanted.GetColor(&colour);
+        return Gdiplus::SolidBrush(PerfTextAt(*key, cap, middle, colour));
+    };
+    const float labelHeight =
+        DrawPerfLabel(g, ink, LabelOf(*key), cap, inkAt(y + 1 + kPerfLabelLine / 2, key->checked ? selectText : normalText));
     // A stored actuation below the keyboard's minimum is raised to it in the record.
     if (key->actuation < m_precision[3]) key->actuation = m_precision[3];
     DrawPerfNumber(g, ink, step * key->actuation, actuationFont, Gdiplus::RectF(x + 1, y + 1 + labelHeight, w, 16.0f),
-                   actuationText);
+                   inkAt(y + 1 + labelHeight + 8.0f, actuationText));
     if ((key->rapidTrigger & 0x0F) != 0) {
         if (key->pressSensitivity < m_precision[4]) key->pressSensitivity = m_precision[4];
         if (key->releaseSensitivity < m_precision[4]) key->releaseSensitivity = m_precision[4];
         // In the cap's bottom corners, each in at most half the cap, at a readable size.
         const float size = F(ReadableTextSize(kReadingSize));
         const float boxWidth = std::min(25.0f * size / kReadingSize, w / 2.0f - 1.0f), boxHeight = size + 1.0f;
+        const float middle = F(cap.bottom) - boxHeight / 2.0f;
         DrawPerfNumber(g, ink, step * key->pressSensitivity, readingFont,
-                       Gdiplus::RectF(x + 1, F(cap.bottom) - boxHeight, boxWidth, boxHeight), pressText);
+                       Gdiplus::RectF(x + 1, F(cap.bottom) - boxHeight, boxWidth, boxHeight), inkAt(middle, pressText));
         DrawPerfNumber(g, ink, step * key->releaseSensitivity, readingFont,
                        Gdiplus::RectF(F(cap.right) - boxWidth, F(cap.bottom) - boxHeight, boxWidth, boxHeight),
-                       releaseText);
+                       inkAt(middle, releaseText));
     }
     const Gdiplus::Color dotColour = SwitchDotColor(key->switchType);
     LayPerfShape(g, ink, kDotShape, dotColour.GetValue(), 0, CRect(cap.left, cap.top + 1, cap.left + 8, cap.top + 9), 1,
@@ -662,6 +687,33 @@ void KeyboardCtrl::DrawPerfKey(Gdiplus::Graphics& g, const KeyInk& ink, KEY_INFO
                      Gdiplus::SolidBrush dot(dotColour);
                      s.FillEllipse(&dot, F(at.left), F(at.top), 8.0f, 8.0f);
                  });
+}
+
+int KeyboardCtrl::DeadBandThickness(int zone) const {
+    // As thick as its zone, yet no thinner than kLeastShownBand as shown on a window shown
+    // scaled down (a zone of 2 would blur into its cap).
+    return WindowScale::ShownAtLeast(m_pManager ? m_pManager->GetPaintWnd() : nullptr, zone, kLeastShownBand);
+}
+
+Gdiplus::Color KeyboardCtrl::PerfCapColourAt(const KEY_INFO& key, const CRect& cap, float y) {
+    const int live = key.liveTravel;
+    Gdiplus::Color colour = key.checked ? (live < 1 ? Manager::m_keyboard_bordercolor : Manager::m_actuation_color)
+                                        : Manager::m_keyboard_bkcolor;
+    if (live > 0) {
+        // The light band of a checked key, the grey bar of another, down to the travel.
+        const float reach = key.checked ? F(cap.top + cap.Height() * live / kFullLiveTravel)
+                                        : F(cap.top + 1 + (cap.Height() - 2) * live / kFullLiveTravel);
+        if (y < reach) colour = Gdiplus::Color(key.checked ? 0xFFC8C8C8 : 0xFF646464);
+    }
+    if (key.deadZoneState && key.topDeadZone > 0 && y < F(cap.top + DeadBandThickness(key.topDeadZone)))
+        colour = Manager::m_deadtop_color;
+    if (key.deadZoneState && key.bottomDeadZone > 0 && y >= F(cap.bottom - DeadBandThickness(key.bottomDeadZone) + 1))
+        colour = Manager::m_deadbottom_color;
+    return colour;
+}
+
+Gdiplus::Color KeyboardCtrl::PerfTextAt(const KEY_INFO& key, const CRect& cap, float y, Gdiplus::Color wanted) {
+    return text_contrast::ReadableOn(wanted, {PerfCapColourAt(key, cap, y)});
 }
 
 void KeyboardCtrl::DrawPerfCheckMode(Gdiplus::Graphics& g, int&, int&) {

@@ -67,6 +67,7 @@ BOOL KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint pt) {
         RequestRepaint();
         return 1;
     }
+    m_cutTips.FollowPointer(*this, pt);
     const int previous = m_nHoverIndex;
     // Whether the picture shows the change: a move between keys that look the same under
     // the pointer draws nothing again.

@@ -31,6 +31,7 @@
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
 #include "ShellServices.h"
+#include "TextContrast.h"
 
 #include <tuple>
 
@@ -41,6 +42,8 @@ constexpr UINT kClickCode = 2;
 constexpr int kRightButtonUp = 5;
 constexpr int kDeleteIconCode = 18;
 constexpr int kCancelResult = 2;
+// The fill of the column of pressed and advanced keys beside the picture.
+constexpr Gdiplus::ARGB kSideFill = 0xFF3A3E3B;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
 
@@ -79,8 +82,8 @@ void AdvancedKeyPage::Build(MPanel* page) {
         return made;
     };
     area(kPictureArea, TRUE, 0xFF969696);
-    area(kSideArea, TRUE, 0xFF3A3E3B);
-    area(kSpareArea, FALSE, 0xFF3A3E3B);
+    area(kSideArea, TRUE, kSideFill);
+    area(kSpareArea, FALSE, kSideFill);
     m_controls.picture = dynamic_cast<KeyboardCtrl*>(make(L"KeyboardCtrl", kPicture, TRUE));
     if (KeyboardCtrl* picture = m_controls.picture) {
         picture->SetKeyboardCtrlMode(AdvKeyMode);
@@ -123,7 +126,9 @@ void AdvancedKeyPage::Build(MPanel* page) {
     }
     const Gdiplus::Color white(0xFFFFFFFF);
     text(kCaption, Text(130), TRUE, white, 16);
-    if (auto* hint = dynamic_cast<MText*>(text(kHint, Text(131), TRUE, Gdiplus::Color(0xFF9A9A9A), 12))) {
+    // The hint's grey, lightened as far as it takes to read on the column's fill.
+    const Gdiplus::Color hintGrey = text_contrast::ReadableOn(Gdiplus::Color(0xFF9A9A9A), {Gdiplus::Color(kSideFill)});
+    if (auto* hint = dynamic_cast<MText*>(text(kHint, Text(131), TRUE, hintGrey, 12))) {
         hint->EnableMultiLine(TRUE);
         hint->SetVAlignment(0);
     }

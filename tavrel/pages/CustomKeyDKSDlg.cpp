@@ -15,6 +15,7 @@
 #include "KeySlotRow.h"
 #include "KeyValueList.h"
 #include "LanguageText.h"
+#include "TextContrast.h"
 #include "MButton.h"
 #include "MEdit.h"
 #include "MSlider.h"
@@ -114,7 +115,9 @@ MControlFont* CustomKeyDKSDlg::AddText(UINT id, CRect rect, const CString& text,
                                        Gdiplus::ARGB colour, bool wrap) {
     auto* label = dynamic_cast<MControlFont*>(CreateControl(L"MText", id, rect, text, visible, TRUE));
     if (!label) return nullptr;
-    label->SetTextColor(Gdiplus::Color(colour));
+    // Every text reads on the editor's fill: the grey of the hints is lightened as far
+    // as that takes.
+    label->SetTextColor(text_contrast::ReadableOn(Gdiplus::Color(colour), {Manager::m_bottom_bkcolor}));
     label->SetFont(bold ? L"SourceHanSansCN-Bold" : L"SourceHanSansCN-Regular", size,
                    bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular);
     if (auto* multi = dynamic_cast<MText*>(label); multi && wrap) multi->EnableMultiLine(TRUE);

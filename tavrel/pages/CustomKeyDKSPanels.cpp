@@ -21,6 +21,10 @@ constexpr int kReleaseText = 794;
 constexpr int kOksModes = 3;
 
 CString Text(int id) { return GetLanguageText(L"KB.DIALOG", id); }
+// The OKS panel's heading, description and slot captions: the ids the SOCD panel reads
+// for its priority, worded for the OKS editor in a section of its own (it binds keys and
+// has no priority).
+CString OksText(int id) { return GetLanguageText(L"KB.OKS", id); }
 CString KeyName(int code) { return KeyCodeTable::Instance().UsageToKeyName(code); }
 
 void StyleSwitch(MControl* control) {
@@ -75,13 +79,13 @@ void CustomKeyDKSDlg::BuildSocdPanel(CRect) {
 }
 
 void CustomKeyDKSDlg::BuildOksPanel(CRect) {
-    AddText(kIdOksHeading, CRect(20, 10, 400, 40), Text(760), 18, true);
+    AddText(kIdOksHeading, CRect(20, 10, 400, 40), OksText(760), 18, true);
     // The description wraps above the two key slots; texts 762 and 763 name the slots
     // (75 pixels apart) and stand right over them.
-    AddText(kIdOksText, CRect(20, 45, 400, 100), Text(761), 12, true, true, kWhite, true);
+    AddText(kIdOksText, CRect(20, 45, 400, 100), OksText(761), 12, true, true, kWhite, true);
     const CRect slotRow = SlotRow(20, 125, 400);
-    AddSlotCaption(kIdOksSlot0Label, slotRow, 75, 0, Text(762), true);
-    AddSlotCaption(kIdOksSlot1Label, slotRow, 75, 1, Text(763), true);
+    AddSlotCaption(kIdOksSlot0Label, slotRow, 75, 0, OksText(762), true);
+    AddSlotCaption(kIdOksSlot1Label, slotRow, 75, 1, OksText(763), true);
     if (auto* keys = dynamic_cast<KeySOCDCtrl*>(CreateControl(L"KeySOCDCtrl", kIdOksKeys, slotRow, L"", TRUE, TRUE))) {
         keys->SetCtrlType(10);
         // The key names stand in light key cells.

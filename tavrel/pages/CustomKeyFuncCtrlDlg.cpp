@@ -12,7 +12,7 @@
 #include "WindowScale.h"
 
 namespace {
-constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;   // shown by OnInitDialog
+constexpr DWORD kPopupStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;   // shown by Open
 constexpr DWORD kPopupExStyle = WS_EX_NOACTIVATE;
 constexpr COLORREF kBackColor = 0xF7F7F7;
 constexpr COLORREF kFrameColor = 0x646464;
@@ -65,12 +65,34 @@ CRect CustomKeyFuncCtrlDlg::PlaceBesideOpener(HWND owner, const RECT& opener) {
     return CRect(x, y, x + cx, y + cy);
 }
 
+bool CustomKeyFuncCtrlDlg::Build(HWND owner) {
+    if (HasHandle()) return true;
+    // Made at its composed size; shown at the owner's factor where Open places it.
+    return Create(owner, L"CustomKeyFuncCtrlDlg", kPopupStyle, kPopupExStyle, CRect(POINT{0, 0}, kComposedSize)) != nullptr;
+}
+
+void CustomKeyFuncCtrlDlg::DrawAhead(HWND owner) {
+    if (!Build(owner) || ::IsWindowVisible(m_hWnd)) return;
+    m_PaintManager.DrawControlsUnseen(kBackColor);
+}
+
 UINT CustomKeyFuncCtrlDlg::Open(HWND owner, const RECT& opener) {
-    // Made at its composed size; shown at the owner's factor from that corner.
-    const CRect place = PlaceBesideOpener(owner, opener);
-    const CRect composed(place.TopLeft(), kComposedSize);
-    if (!Create(owner, L"CustomKeyFuncCtrlDlg", kPopupStyle, kPopupExStyle, composed)) return 0;
-    return ShowModal2(SW_SHOWNA);
+    if ((HasHandle() && ::IsWindowVisible(m_hWnd)) || !Build(owner)) return 0;
+    ReadyAt(owner, PlaceBesideOpener(owner, opener));
+    return RunModalLoop(SW_SHOWNA, false, true);
+}
+
+void CustomKeyFuncCtrlDlg::ReadyAt(HWND owner, const CRect& place) {
+    m_slideStart = 0;
+    m_slideDown = 0;
+    m_slideEnded = false;
+    ::SetWindowRgn(m_hWnd, nullptr, FALSE);
+    // The screen may have changed since the popup was built or last shown.
+    if (const double factor = WindowScale::Factor(owner); factor != WindowScale::Factor(m_hWnd))
+        WindowScale::SetFactor(m_hWnd, factor);
+    ::SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    // The key the pointer was over when it last slid out is no longer under it.
+    OnWindowMessage(WM_MOUSELEAVE, 0, 0);
 }
 
 LRESULT CustomKeyFuncCtrlDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -111,7 +133,6 @@ BOOL CustomKeyFuncCtrlDlg::OnInitDialog() {
     MDialog::OnInitDialog();
     EnableWndDrag(FALSE);
     m_PaintManager.SetBackColor(kBackColor, kFrameColor);
-    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
     return TRUE;
 }
 
@@ -162,10 +183,10 @@ void CustomKeyFuncCtrlDlg::SlideStep() {
     const int height = m_shownRect.bottom - m_shownRect.top;
     const int width = m_shownRect.right - m_shownRect.left;
     if (elapsed >= kSlideOutMs || height <= 0) {
+        // Hidden, the popup's loop ends; the popup is kept for the next open.
         m_slideEnded = true;
         ::KillTimer(m_hWnd, kSlideTimer);
         ::ShowWindow(m_hWnd, SW_HIDE);
-        DoCancel();
         return;
     }
     const int down = static_cast<int>(static_cast<ULONGLONG>(height) * elapsed / kSlideOutMs);

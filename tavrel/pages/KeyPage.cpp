@@ -10,6 +10,7 @@
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CColorButton.h"
+#include "CustomKeyFuncCtrlDlg.h"
 #include "KeyCodeTable.h"
 #include "KeyMacroRecord.h"
 #include "KeyPageControls.h"
@@ -91,6 +92,8 @@ const UsageChange* FindChange(const UsageChange (&changes)[N], int usage) {
 }  // namespace
 
 KeyPage::KeyPage(KeyPageHost& host, SharedDeviceState& shared) : m_host(host), m_shared(shared) {}
+
+KeyPage::~KeyPage() = default;
 
 MControl* KeyPage::Control(UINT id) const { return m_controls.Find(id); }
 

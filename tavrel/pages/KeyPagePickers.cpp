@@ -344,10 +344,21 @@ CRect KeyPage::KeyFunctionPopupPlace() const {
     return CustomKeyFuncCtrlDlg::PlaceBesideOpener(m_host.PageWindow().GetSafeHwnd(), KeyFunctionPopupButton());
 }
 
+CustomKeyFuncCtrlDlg* KeyPage::KeyFunctionPopup() {
+    if (m_keyFunctionPopup && m_keyFunctionPopup->HasLiveWindow()) return m_keyFunctionPopup.get();
+    auto popup = std::make_unique<CustomKeyFuncCtrlDlg>();
+    if (!popup->Build(m_host.PageWindow().GetSafeHwnd())) return nullptr;
+    m_keyFunctionPopup = std::move(popup);
+    return m_keyFunctionPopup.get();
+}
+
 LRESULT KeyPage::ShowKeyFunctionPopup() {
-    CustomKeyFuncCtrlDlg popup;
-    popup.Open(m_host.PageWindow().GetSafeHwnd(), KeyFunctionPopupButton());
+    if (CustomKeyFuncCtrlDlg* popup = KeyFunctionPopup()) popup->Open(m_host.PageWindow().GetSafeHwnd(), KeyFunctionPopupButton());
     return 1;
+}
+
+void KeyPage::DrawKeyFunctionPopupAhead() {
+    if (CustomKeyFuncCtrlDlg* popup = KeyFunctionPopup()) popup->DrawAhead(m_host.PageWindow().GetSafeHwnd());
 }
 
 LRESULT KeyPage::OnKeyFunctionPicked(WPARAM wParam) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -229,32 +230,55 @@ void LightingPage::ShowLightModeSettingsNow() {
     c.EnableColorControls(color);
     if (color) ShowColorInEdits(light.colorful == 1 ? kRed : light.color_value);
     m_music.ShowForMode(func & kFuncMusic);
-    if (c.picture) {
-        // The picture draws again only the keys whose look changes (SetLightModeColor and
-        // SetKeyColor with RepaintChangedKeys): a mode, a tab or the page shown again with
-        // the same colours leaves it as it is. Frame select's edges are no key colour: the
-        // picture is drawn anew when it is turned off.
-        const bool frameSelect = (func & kFuncPerKey) != 0;
-        const bool frameSelectEnds = m_pictureFrameSelect && !frameSelect;
-        c.picture->EnableFrameSelect(frameSelect ? 1 : 0);
-        m_pictureFrameSelect = frameSelect;
-        if (frameSelect) {
-            c.picture->SetLightModeColor(0, 0);
-            if (m_rgbKeyboard) {
-                RecordList<UserLightRgbRecord> colors;
-                // Colours that could not be read leave the keys as they are shown.
-                (void)database.Lighting().GetUserLightColors(profile, colors);
-                for (const auto& key : colors) c.picture->SetKeyColor(key->key_code, static_cast<DWORD>(key->key_rgb));
-            }
-            c.picture->RepaintChangedKeys();
+    ShowModeInPicture(func, profile);
+}
+
+void LightingPage::ShowModeInPicture(int func, int profile) {
+    KeyboardCtrl* picture = m_controls.picture;
+    if (!picture) return;
+    // The picture draws again only the keys whose look changes (SetLightModeColor and
+    // SetKeyColor with RepaintChangedKeys): a mode, a tab or the page shown again with
+    // the same colours leaves it as it is. A checked key's frame under frame select is
+    // part of its look too: the repaint that follows a change compares it as well.
+    const bool frameSelect = (func & kFuncPerKey) != 0;
+    const bool frameSelectStarts = !m_pictureFrameSelect && frameSelect;
+    const bool frameSelectEnds = m_pictureFrameSelect && !frameSelect;
+    if (frameSelectStarts) m_colorsBeforePerKey = LightingKeyColors();
+    picture->EnableFrameSelect(frameSelect ? 1 : 0);
+    m_pictureFrameSelect = frameSelect;
+    if (frameSelect) {
+        picture->SetLightModeColor(0, 0);
+        if (m_rgbKeyboard) {
+            RecordList<UserLightRgbRecord> colors;
+            // Colours that could not be read leave the keys as they are shown.
+            (void)SettingsDatabase::GetInstance().Lighting().GetUserLightColors(profile, colors);
+            for (const auto& key : colors) picture->SetKeyColor(key->key_code, static_cast<DWORD>(key->key_rgb));
         }
-        if (frameSelectEnds) {
-            // Per-key lighting ends: its colours (and its dark keys) leave the picture,
-            // which shows an effect as it does before the keyboard's colours are read.
-            c.picture->ResetAllItemsColor(kUnlitKeyColor);
-            c.picture->UpdateControl(TRUE, FALSE);
-        }
+        picture->RepaintChangedKeys();
     }
+    if (frameSelectEnds) ShowColorsBeforePerKey(*picture);
+}
+
+void LightingPage::ShowColorsBeforePerKey(KeyboardCtrl& picture) {
+    // Per-key lighting ends: its colours (and its dark keys) leave the picture, which
+    // shows the keyboard's colours as it showed them before per-key lighting (read from
+    // the keyboard, or unlit when none were read) until the next read brings the new
+    // effect's. Unlit keys in their place were drawn at the click and again by that read
+    // (the keyboard takes the mode 400 ms before its colours can be read), where the
+    // keyboard's colours had not changed. Only the keys whose look changes are drawn,
+    // over the picture's kept backdrop.
+    std::map<int, int> before(m_colorsBeforePerKey.begin(), m_colorsBeforePerKey.end());
+    m_colorsBeforePerKey.clear();
+    std::vector<int> codes;
+    {
+        KeyboardKeyLock keys(&picture);
+        for (KEY_INFO* key : picture.GetKeyItems()) codes.push_back(key->code);
+    }
+    for (int code : codes) {
+        const auto shown = before.find(code);
+        picture.SetKeyColor(code, static_cast<DWORD>(shown != before.end() ? shown->second : kUnlitKeyColor));
+    }
+    picture.RepaintChangedKeys();
 }
 
 // --- choosing a mode, the tabs, the switch ---
@@ -374,7 +398,10 @@ void LightingPage::OnLightSwitch() {
 
 void LightingPage::ShowColorInEdits(int color) {
     for (int i = 0; i < 3; ++i) {
-        if (m_controls.edits[i]) m_controls.edits[i]->SetTitle(Number((color >> (8 * i)) & 0xFF));
+        // A field already showing its number keeps its drawing (every tab and every visit
+        // of the page shows the colour again); a new number also goes into a field being
+        // edited, which stays open.
+        if (MEdit* edit = m_controls.edits[i]) edit->SetControlTitle(Number((color >> (8 * i)) & 0xFF));
     }
     ShowColorOnWheel(color);
 }

@@ -124,7 +124,10 @@ void KeyboardDlg::PlaceInWorkArea(const RECT& workArea) {
     }
     const double before = WindowScale::Factor(m_hWnd);
     WindowScale::SetFactor(m_hWnd, scale);
-    if (WindowScale::Factor(m_hWnd) != before) GiveRoundedRegion(m_hWnd);
+    if (WindowScale::Factor(m_hWnd) != before) {
+        GiveRoundedRegion(m_hWnd);
+        DrawAheadAgain();
+    }
     RECT shown{};
     ::GetWindowRect(m_hWnd, &shown);
     const int width = shown.right - shown.left, height = shown.bottom - shown.top;
@@ -177,14 +180,21 @@ constexpr PageAhead kPagesAhead[] = {{&FrameControls::keyPage, true},
 constexpr int kPagesAheadCount = static_cast<int>(sizeof(kPagesAhead) / sizeof(kPagesAhead[0]));
 }  // namespace
 
-// The steps of DrawNextPageAhead: the pages, the key page's "Functions" tab, then the
-// tooltip window (the first one loads the common controls, which the first hover of a
-// control with a tip would wait for).
+// The steps of DrawNextPageAhead: the pages, the key page's "Functions" tab, its
+// key-function popup, then the tooltip window (the first one loads the common controls,
+// which the first hover of a control with a tip would wait for).
 constexpr int kFunctionsTabStep = kPagesAheadCount;
-constexpr int kTooltipStep = kPagesAheadCount + 1;
-constexpr int kDrawAheadSteps = kPagesAheadCount + 2;
+constexpr int kKeyFunctionPopupStep = kPagesAheadCount + 1;
+constexpr int kTooltipStep = kPagesAheadCount + 2;
+constexpr int kDrawAheadSteps = kPagesAheadCount + 3;
 
 bool KeyboardDlg::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
+
+void KeyboardDlg::DrawAheadAgain() {
+    if (!m_hWnd || m_pagesDrawnAhead == 0) return;
+    m_pagesDrawnAhead = 0;
+    ::SetTimer(m_hWnd, kDrawAheadTimerId, kDrawAheadMs, nullptr);
+}
 
 void KeyboardDlg::DrawNextPageAhead() {
     const FrameControls& controls = m_frame->Controls();
@@ -196,6 +206,11 @@ void KeyboardDlg::DrawNextPageAhead() {
         return;
     }
     if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
+    // A modal box or dialog over the window (a message box, the settings dialog, a file
+    // dialog: each disables the window) runs its own loop, which dispatches these ticks
+    // too: a step there would hold up the box's answer to the user. The ticks go on and
+    // the steps wait for the window's own loop.
+    if (shell_services::ModalBoxRunsOver(m_hWnd) || !::IsWindowEnabled(m_hWnd)) return;
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
         // The last step: the settings dialog, built hidden for its first open.
         ::KillTimer(m_hWnd, kDrawAheadTimerId);
@@ -207,6 +222,10 @@ void KeyboardDlg::DrawNextPageAhead() {
         MControl* keyPage = controls.keyPage;
         if (keyPage && !keyPage->GetRect().IsRectEmpty() && !::IsIconic(m_hWnd))
             m_pageViews.keys->DrawFunctionsTabAhead([&] { DrawPageUnseen(keyPage, true); });
+        return;
+    }
+    if (step == kKeyFunctionPopupStep) {
+        m_pageViews.keys->DrawKeyFunctionPopupAhead();
         return;
     }
     if (step == kTooltipStep) {

@@ -9,7 +9,6 @@
 #include "CArea.h"
 #include "CCheckButton.h"
 #include "DialogKeys.h"
-#include "GdiScope.h"
 #include "LanguageText.h"
 #include "MButton.h"
 #include "MComboBox.h"
@@ -562,17 +561,10 @@ void SettingDlg::Refresh() {
 
 void SettingDlg::DrawAhead() {
     if (!HasHandle() || m_bOpen || ::IsWindowVisible(m_hWnd)) return;
-    CRect client;
-    BitmapDc canvas;
-    if (!m_PaintManager.MakeClientCanvas(canvas, client)) return;
-    HDC dc = canvas.Dc();
-    // The dialog's own fill, then its areas and controls in the order a paint draws them:
-    // the pictures the controls keep are made over the pixels the open will show beneath
-    // them, so the first paint only puts them together.
+    // Over the dialog's own fill: the pictures the controls keep are made over the pixels
+    // the open will show beneath them.
     const Gdiplus::Color back = Manager::m_left_bkcolor;
-    GdiObject<HBRUSH> fill(::CreateSolidBrush(RGB(back.GetR(), back.GetG(), back.GetB())));
-    ::FillRect(dc, &client, fill.Get());
-    m_PaintManager.DrawControl(dc, client);
+    m_PaintManager.DrawControlsUnseen(RGB(back.GetR(), back.GetG(), back.GetB()));
 }
 
 UINT SettingDlg::Open() {

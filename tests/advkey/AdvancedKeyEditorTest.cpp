@@ -4,6 +4,7 @@
 #include "AdvancedKeyValues.h"
 #include "AppMessage.h"
 #include "CCheckButton.h"
+#include "ContrastRatio.h"
 #include "CustomKeyDKSDlg.h"
 #include "CustomKeyDKSTipsDlg.h"
 #include "KeyMTCtrl.h"
@@ -21,6 +22,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <thread>
 #include <string>
@@ -318,6 +321,71 @@ TEST_F(AdvancedKeyEditorTest, PairModesNamingAKeyUseTheLanguagesForm) {
         EXPECT_EQ(std::wstring(Title(c.radio).GetString()), c.title);
         EXPECT_EQ(KeyModeText(c.kind == kEditSocd ? 776 : 792, c.radio % 2 ? L"S" : L"W", c.kind == kEditSocd ? 777 : 786),
                   Title(c.radio));
+        editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+    }
+    g_nLanguageId = 1033;
+}
+
+// The hint lines of the MT, TGL, RS and SOCD panels reach 4.5:1 against the editor's
+// fill they are drawn on (their grey read 3.7:1 there).
+TEST_F(AdvancedKeyEditorTest, TheHintLinesReadOnTheEditorsFill) {
+    const struct {
+        const char* name;
+        int kind, keyValue;
+        std::vector<UINT> hints;
+    } cases[] = {
+        {"MT", kEditMt, 4, {CustomKeyDKSDlg::kIdMtText, CustomKeyDKSDlg::kIdHoldNote}},
+        {"TGL", kEditTgl, 4, {CustomKeyDKSDlg::kIdMtText}},
+        {"RS", kEditRs, kPair, {CustomKeyDKSDlg::kIdRsNote}},
+        {"SOCD", kEditSocd, kPair, {CustomKeyDKSDlg::kIdSocdActNote}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = StoreKey(c.kind + 13, c.keyValue, 0, 0, 75);
+        OpenEditor(c.kind, c.keyValue, id, 0);
+        const WindowPicture panel = Screenshot(L"advkey_editor_hint_lines.png");
+        for (UINT hint : c.hints) {
+            SCOPED_TRACE(hint);
+            auto* text = dynamic_cast<MControlFont*>(editor->GetControl(hint));
+            ASSERT_NE(text, nullptr);
+            ASSERT_TRUE(text->IsVisible());
+            // What the text is drawn on: the colour most of its place shows.
+            std::map<DWORD, int> counts;
+            const CRect place = text->GetRect();
+            for (int y = place.top; y < place.bottom; ++y)
+                for (int x = place.left; x < place.right; ++x) ++counts[panel.Rgb(x, y)];
+            const auto ground = std::max_element(counts.begin(), counts.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            EXPECT_GE(ContrastRatio(text->GetTextColor().GetValue() & 0xFFFFFF, ground->first), 4.5);
+        }
+        editor->DestroyWindow();
+        editor = std::make_unique<CustomKeyDKSDlg>();
+    }
+}
+
+// The OKS editor words its own heading, description and slot captions: it binds two keys
+// and has no priority, so none of them reads as the SOCD panel's ("Key pair priority",
+// "Priority", "Mode"), in either language.
+TEST_F(AdvancedKeyEditorTest, TheOksEditorIsWordedAsABindingNotAPriority) {
+    const UINT oksTexts[] = {CustomKeyDKSDlg::kIdOksHeading, CustomKeyDKSDlg::kIdOksText,
+                             CustomKeyDKSDlg::kIdOksSlot0Label, CustomKeyDKSDlg::kIdOksSlot1Label};
+    for (const auto& [language, picture] : {std::pair{1033, L"advkey_editor_oks_wording.png"},
+                                            std::pair{2052, L"advkey_editor_oks_wording_2052.png"}}) {
+        SCOPED_TRACE(language);
+        g_nLanguageId = language;
+        std::vector<CString> socdWords;
+        for (int id : {760, 761, 762, 763}) socdWords.push_back(Text(id));
+        const int id = StoreKey(kEditOks + 13, kPair, 0, 0, 75);
+        OpenEditor(kEditOks, kPair, id, 0);
+        Screenshot(picture);
+        for (UINT text : oksTexts) {
+            SCOPED_TRACE(text);
+            const CString shown = Title(text);
+            EXPECT_FALSE(shown.IsEmpty());
+            for (const CString& socd : socdWords) EXPECT_NE(shown, socd);
+        }
+        EXPECT_NE(Title(CustomKeyDKSDlg::kIdOksSlot0Label), Title(CustomKeyDKSDlg::kIdOksSlot1Label));
         editor->DestroyWindow();
         editor = std::make_unique<CustomKeyDKSDlg>();
     }

@@ -62,9 +62,10 @@ bool Within(DWORD ms, Condition condition) {
 // instead of waiting for ever in the popup's loop.
 constexpr DWORD kPopupLeaveLimitMs = 10000;
 
-// Ends a popup that did not leave (its loop ends with its window); true when it had to.
+// Ends a popup that did not leave the screen (its loop ends with its window); true when
+// it had to. A popup that left is hidden, kept for its next open.
 bool CloseIfStillOpen(HWND popup) {
-    if (!::IsWindow(popup)) return false;
+    if (!::IsWindowVisible(popup)) return false;
     ::PostMessageW(popup, WM_CLOSE, 0, 0);
     return true;
 }
@@ -118,7 +119,7 @@ private:
             info.cbSize = sizeof(info);
             if (::GetGUIThreadInfo(m_uiThread, &info) && info.hwndActive == popup) popupActive = true;
             RECT now{};
-            if (!::IsWindow(popup) || !::GetWindowRect(popup, &now)) return true;
+            if (!::IsWindowVisible(popup) || !::GetWindowRect(popup, &now)) return true;
             if (now.top > shown.top) {
                 slid = true;
                 ::InvalidateRect(m_main, nullptr, FALSE);   // the main window has something to paint
@@ -128,8 +129,8 @@ private:
         stayedOpen = CloseIfStillOpen(popup);
     }
     void ClickOutside() { ClickScreenAt(m_outside); }
-    // A paint of the main window while the popup is away from where it was shown and
-    // not yet destroyed (sliding, or hidden at the slide's end before its loop returns).
+    // A paint of the main window while the popup is away from where it was shown
+    // (sliding, or hidden at the slide's end).
     static void Painted(PaintManager* manager, HDC, const BYTE*, int, int, const CRect&) {
         PopupDriver* driver = s_current;
         if (!driver || !manager || manager->GetPaintWnd() != driver->m_main || !driver->slid) return;
@@ -388,8 +389,9 @@ TEST_F(KeyPickersTest, PickingACellLeavesTheListOnThePagesBackground) {
 
 // Every caption reads: a caption too wide for its cell is drawn smaller, but not below a
 // size that still reads (9 pixels, letters at least 6 pixels tall); a word still too
-// wide then breaks after a hyphen ("Calcu-lator"). Captions keep their words and their
-// last line: the two screen brightness keys differ by their signs.
+// wide is never parted but cut on its line with "…" ("Calcul…", its whole text the tip).
+// Captions keep their words and their last line: the two screen brightness keys differ
+// by their signs.
 TEST_F(KeyPickersTest, CatalogueCaptionsReadWholeAndKeepTheirSigns) {
     // In both languages: the mouse functions' captions are the language's texts.
     const int language = g_nLanguageId;
@@ -437,7 +439,8 @@ TEST_F(KeyPickersTest, CatalogueCaptionsReadWholeAndKeepTheirSigns) {
         EXPECT_GE(tallest, kReadableLetters) << static_cast<const wchar_t*>(entry.text);
     }
     for (const wchar_t* word : {L"Previous", L"Player"}) EXPECT_EQ(inkRuns(EntryNamed(catalogue, word)).size(), 1u) << word;
-    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Calculator")).size(), 2u);
+    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Calculator")).size(), 1u);
+    EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Web Refresh")).size(), 2u);
     EXPECT_EQ(inkRuns(EntryNamed(catalogue, L"Screen Bright+")).size(), 2u);
     EXPECT_NE(cellPixels(EntryNamed(catalogue, L"Screen Bright+")), cellPixels(EntryNamed(catalogue, L"Screen Bright-")));
     }
@@ -644,7 +647,8 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
         PopupDriver driver(window, keyPoint, outside);
         Click(Centre(kOpenPopup));   // returns when the popup has ended
         driver.Finish();
-        const bool popupGone = ::FindWindowW(nullptr, L"CustomKeyFuncCtrlDlg") == nullptr;
+        const HWND left = KeyFunctionPopup();
+        const bool popupGone = !left || !::IsWindowVisible(left);
         picked = PumpUntil([&] { return field->GetTitle() == first.label; }, 5000);
         if (!picked && attempt + 1 < kAttempts) continue;
         SCOPED_TRACE(attempt);
@@ -675,6 +679,54 @@ TEST_F(KeyPickersTest, ThePopupPostsOnePickAndSlidesOutOnAClickOutsideWhileTheWi
     EXPECT_EQ(record->keyCode, first.usage);
 }
 
+namespace {
+// The popup's window and palette as a timer of the window's thread (the popup's loop
+// runs it) finds them when the popup is first seen on the screen; it then sends the
+// popup away with Esc.
+CustomKeyFuncCtrlDlg* PopupOf(HWND window) {
+    return window ? dynamic_cast<CustomKeyFuncCtrlDlg*>(reinterpret_cast<MWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
+                  : nullptr;
+}
+struct PopupAtItsOpen {
+    static inline HWND main = nullptr;
+    static inline HWND seen = nullptr;
+    static inline KeyGridPalette* palette = nullptr;
+    static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+        HWND popup = KeyFunctionPopup();
+        if (seen || !popup || !::IsWindowVisible(popup)) return;
+        seen = popup;
+        palette = PopupOf(popup) ? PopupOf(popup)->Palette() : nullptr;
+        const UINT scan = ::MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC);
+        ::PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1 | (scan << 16));
+    }
+};
+}  // namespace
+
+// The popup is built and its palette drawn unseen while the window is idle after drawing
+// its pages, and kept, hidden, between opens: every open shows that window with that
+// palette and its drawing (building and drawing the palette took most of an open's time).
+TEST_F(KeyPickersTest, ThePopupIsDrawnAheadAndKeptBetweenOpens) {
+    HWND ahead = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (ahead = KeyFunctionPopup()) != nullptr; }, 15000)) << "no popup built ahead";
+    EXPECT_FALSE(::IsWindowVisible(ahead));
+    ASSERT_NE(PopupOf(ahead), nullptr);
+    KeyGridPalette* palette = PopupOf(ahead)->Palette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->GetUpdate()) << "the palette was not drawn ahead";
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        PopupAtItsOpen::main = window;
+        PopupAtItsOpen::seen = nullptr;
+        PopupAtItsOpen::palette = nullptr;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &PopupAtItsOpen::Step);
+        Click(Centre(kOpenPopup));   // returns when the popup has ended
+        ::KillTimer(nullptr, timer);
+        EXPECT_EQ(PopupAtItsOpen::seen, ahead) << "another popup window was shown";
+        EXPECT_EQ(PopupAtItsOpen::palette, palette) << "another palette was shown";
+        EXPECT_FALSE(::IsWindowVisible(ahead)) << "the popup stayed on the screen";
+    }
+}
+
 // Esc sends the popup away. The popup never takes the activation, so the key comes for
 // the main window (or the window with the focus); a held Esc repeating is not a new press.
 TEST_F(KeyPickersTest, EscSendsThePopupAway) {
@@ -685,7 +737,7 @@ TEST_F(KeyPickersTest, EscSendsThePopupAway) {
         if (!shown) return;
         const UINT scan = ::MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC);
         ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1 | (scan << 16));
-        Within(kPopupLeaveLimitMs, [&] { return !::IsWindow(popup); });
+        Within(kPopupLeaveLimitMs, [&] { return !::IsWindowVisible(popup); });
         stayedOpen = CloseIfStillOpen(popup);
     });
     Click(Centre(kOpenPopup));   // returns when the popup has ended
@@ -835,7 +887,7 @@ TEST_F(KeyPickersTest, ThePopupLeavesOnAPressOutsideThatComesAsADoubleClick) {
             shown = Within(10000, [&] { return (popup = KeyFunctionPopup()) && ::IsWindowVisible(popup); });
             if (!shown) return;
             ::PostMessageW(window, press, press == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0, besideTheKeys);
-            Within(kPopupLeaveLimitMs, [&] { return !::IsWindow(popup); });
+            Within(kPopupLeaveLimitMs, [&] { return !::IsWindowVisible(popup); });
             stayedOpen = CloseIfStillOpen(popup);
         });
         Click(Centre(kOpenPopup));   // returns when the popup has ended

@@ -1250,6 +1250,9 @@ TEST_F(LightingPageTest, ResetAllAsksFirstAndThenShowsTheTabOfTheActiveEffect) {
     const Case cases[] = {{1033, IDCANCEL, 0, 3, true}, {1033, IDOK, 1, 0, false}, {2052, IDOK, 1, 0, false}};
     shell_services::SetShowMessageBox(&AnswerResetBox);
     OpenPage();
+    // The keyboard's colours as the picture showed them before per-key lighting.
+    constexpr int kColourRead = 0x203040;
+    Light().picture->ResetAllItemsColor(kColourRead);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.language << " answer " << c.answer);
         SwitchLanguage(c.language);
@@ -1294,6 +1297,7 @@ TEST_F(LightingPageTest, ResetAllAsksFirstAndThenShowsTheTabOfTheActiveEffect) {
         EXPECT_EQ(looks.size(), 1u);
         EXPECT_EQ(looks.count(0), 0u) << "keys left dark";
         EXPECT_EQ(looks.count(0x00FF00), 0u) << "a painted key left";
+        EXPECT_EQ(looks.count(kColourRead), 1u) << "the keyboard's colours as read before per-key lighting";
         // The keyboard: the first effect, then the colours cleared.
         ASSERT_TRUE(PumpUntil([&] { return WorkerIdle() && Setting(17) == 1 && SentColor(kKeyA) == 0; }));
         const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
@@ -1517,6 +1521,31 @@ TEST_F(LightingPageTest, EffectsTabsAndHoverKeepWhatThePageDrew) {
     }
 }
 
+// Showing the colour the red, green and blue fields already show (a tab, the page shown
+// again, a reload of the keyboard) leaves their drawing: each drew its four looks anew
+// (5-14 ms each) at every tab and every visit of the page.
+TEST_F(LightingPageTest, TheColourFieldsKeepTheirDrawingForTheColourTheyShow) {
+    OpenPage();
+    MListBoxEx* effects = Light().effectList;
+    int withColour = -1;
+    for (int i = 0; i < effects->GetLightCount() && withColour < 0; ++i) {
+        if ((Light(effects->GetItemData(i)).config_func & 0x10) != 0) withColour = i;
+    }
+    ASSERT_GE(withColour, 0);
+    ClickListItem(effects, withColour, 50);
+    ASSERT_TRUE(SavePicture(L"lighting_colour_fields_before.png"));
+    for (MEdit* edit : Light().edits) ASSERT_TRUE(edit && edit->GetUpdate());
+    const CString before[3] = {Light().edits[0]->GetControlTitle(), Light().edits[1]->GetControlTitle(),
+                               Light().edits[2]->GetControlTitle()};
+    dlg->Pages().RefreshLightingPage();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(before[i], Light().edits[i]->GetControlTitle());
+        EXPECT_TRUE(Light().edits[i]->GetUpdate()) << "the field is drawn anew for the number it shows";
+    }
+    ASSERT_TRUE(SavePicture(L"lighting_colour_fields_after.png"));
+}
+
 TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSettings) {
     OpenPage();
     ClickLightTab(2);
@@ -1699,6 +1728,37 @@ TEST_F(LightingPageTest, ColoursTheWorkerWritesIntoThePictureAreDrawn) {
         PumpFor(100);
         ASSERT_TRUE(SavePicture(L"lighting_picture_worker_colours.png"));
         EXPECT_EQ(PixelAt(inside), static_cast<DWORD>(kGreen)) << std::hex << PixelAt(inside);
+    }
+}
+
+// Leaving the per-key tab, the picture shows the keyboard's colours as last read before
+// it until a read brings the new effect's (the keyboard takes a mode 400 ms before its
+// colours can be read): unlit keys in their place were drawn at the click and drawn again
+// by that read, though the keyboard's colours had not changed.
+TEST_F(LightingPageTest, LeavingPerKeyShowsTheKeyboardsColoursReadBeforeIt) {
+    constexpr int kGreen = 0x00FF00, kKeyS = 0x16;
+    OpenPage();
+    auto& live = keyboard.Memory(simkbd::kLiveColorsMemory, 0);
+    const size_t at = static_cast<size_t>(dlg->Session().KeyCodePositions().at(kKeyA)) * 3;
+    live[at] = 0x00, live[at + 1] = 0xFF, live[at + 2] = 0x00;
+    ClickLightTab(0);
+    inFront = true;
+    ASSERT_TRUE(PumpUntil([&] { return PictureColor(kKeyA) == kGreen; }, 5000));
+    ASSERT_EQ(PictureColor(kKeyS), 0) << "key S is dark on the keyboard";
+    // Covered from here on: no read comes between the clicks and what they show.
+    inFront = false;
+    PumpFor(100);   // a read under way ends
+    for (int tab : {1, 2, 0}) {
+        SCOPED_TRACE(testing::Message() << "tab " << tab);
+        ClickLightTab(3);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
+        ASSERT_NE(PictureColor(kKeyA), kGreen) << "the per-key tab shows the stored colours";
+        ClickLightTab(tab);
+        EXPECT_EQ(PictureColor(kKeyA), kGreen);
+        EXPECT_EQ(PictureColor(kKeyS), 0);
+        ASSERT_TRUE(SavePicture(L"lighting_left_per_key.png"));
+        const CPoint corner = PointOfKey(kKeyA);
+        EXPECT_EQ(PixelAt(CPoint(corner.x + 3, corner.y + 3)), static_cast<DWORD>(kGreen));
     }
 }
 

@@ -1,9 +1,11 @@
 // The drop-down of both combo boxes on real windows: where it opens and how high, a row
 // chosen in it, closing by activating another window, a click on the box while it is
-// open, the wheel, and a picture of an open drop-down.
+// open, the wheel, a picture of an open drop-down, and the keys typed on it.
 #include <algorithm>
+#include <string>
 
 #include "ComboTestSupport.h"
+#include "ProgramLoop.h"
 
 namespace {
 
@@ -226,5 +228,74 @@ TEST_F(DropDownTest, EscClosesTheDropDownWithoutChoosing) {
         ::PostMessageW(dropDown, WM_KEYDOWN, VK_ESCAPE, 1);
         EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(dropDown); }, 2000)) << "the drop-down stayed open";
         EXPECT_EQ(-1, box->GetCurSel());
+    }
+}
+
+// Keys typed on an open drop-down (through the window system, as a user types them) act
+// as in a Windows drop list: the box's current row is marked and shown as the list
+// opens, Up, Down, Home and End move the mark, Return chooses the marked row (one
+// notification, the list closes) and Esc closes it choosing nothing.
+TEST_F(DropDownTest, KeysTypedOnTheListMoveItsMarkAndChooseAsInAWindowsDropList) {
+    struct Case {
+        const char* name;
+        int current;                // the box's selection as the list opens
+        std::vector<WORD> keys;     // typed after it opened
+        int chosen;                 // the selection after (-2: none chosen, the selection stays)
+    };
+    const Case cases[] = {
+        {"Return", 7, {VK_RETURN}, 7},
+        {"Down", 7, {VK_DOWN, VK_RETURN}, 8},
+        {"Down at the last row", 8, {VK_DOWN, VK_RETURN}, 8},
+        {"Up twice", 7, {VK_UP, VK_UP, VK_RETURN}, 5},
+        {"Up at the first row", 0, {VK_UP, VK_RETURN}, 0},
+        {"Home", 7, {VK_HOME, VK_RETURN}, 0},
+        {"End", 1, {VK_END, VK_RETURN}, 8},
+        {"Down from no selection", -1, {VK_DOWN, VK_RETURN}, 0},
+        {"Esc", 7, {VK_DOWN, VK_ESCAPE}, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComboDialog owner;
+        ASSERT_NE(nullptr, owner.Open());
+        ::SetForegroundWindow(owner.Hwnd());
+        auto* box = dynamic_cast<RecordingBox<MComboBox>*>(owner.CreateControl(L"MComboBox", kBox, kBoxRect, nullptr, TRUE, TRUE));
+        ASSERT_NE(nullptr, box);
+        for (int i = 0; i < 9; ++i) box->AddItem((L"Item " + std::to_wstring(i)).c_str(), 100 + i);
+        box->SetCurSel(c.current);
+        Click(owner.Hwnd(), kInBox.x, kInBox.y);
+        HWND dropDown = FindDropDown();
+        ASSERT_NE(nullptr, dropDown);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == dropDown; }, 2000)) << "the list has no keyboard";
+        CComboBoxList* list = ListOf(dropDown);
+        ASSERT_NE(nullptr, list);
+        ::RedrawWindow(dropDown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        if (c.current >= 0) {
+            EXPECT_EQ(c.current, list->GetHoverRow()) << "the current row is marked as the list opens";
+            EXPECT_LE(list->GetFirstVisibleRow(), c.current);
+            EXPECT_GE(list->GetLastVisibleRow(), c.current);
+        }
+        if (std::string(c.name) == "Return") {
+            ScopedPaintRecorder recorder;
+            ::RedrawWindow(dropDown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            ::RedrawWindow(owner.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            SaveScreenshot(L"combo_dropdown_opened_on_its_current_row.png",
+                           {{owner.Hwnd(), ScopedPaintRecorder::Of(owner.Hwnd())},
+                            {dropDown, ScopedPaintRecorder::Of(dropDown)}});
+        }
+        const size_t before = owner.Codes(kBox).size();
+        for (WORD key : c.keys) {
+            ProgramLoopScript::SendKey(key);
+            PumpUntil([] { return false; }, 50);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(dropDown); }, 2000)) << "the list stayed open";
+        const std::vector<UINT> codes = owner.Codes(kBox);
+        const size_t clicks = std::count(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end(), 2u);
+        if (c.chosen == -2) {
+            EXPECT_EQ(c.current, box->GetCurSel());
+            EXPECT_EQ(0u, clicks);
+        } else {
+            EXPECT_EQ(c.chosen, box->GetCurSel());
+            EXPECT_EQ(1u, clicks);
+        }
     }
 }

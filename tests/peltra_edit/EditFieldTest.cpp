@@ -381,6 +381,26 @@ TEST_F(EditTest, EmptyFieldDrawsItsHintInGrey) {
     EXPECT_EQ(0, count(title, 0x808080));
 }
 
+// Disabling and enabling a field show the disabled or the normal cell of the strip it
+// keeps (its four looks took 5-14 ms to draw anew: the lighting page's three colour
+// fields at every change between an effect with a colour and one without): the field
+// keeps its drawing, and looks as drawn anew.
+TEST_F(EditTest, DisablingAndEnablingShowTheCellTheStripKeeps) {
+    ScopedPaintRecorder recorder;
+    MEdit* field = AddField(100, Row(0));
+    field->SetControlTitle(L"255");
+    Painted(dialog.Hwnd());
+    for (const BOOL enabled : {FALSE, TRUE}) {
+        SCOPED_TRACE(enabled);
+        field->SetEnabled(enabled);
+        EXPECT_TRUE(field->GetUpdate()) << "the field draws its looks anew";
+        ::UpdateWindow(dialog.Hwnd());
+        const std::vector<DWORD> kept = PixelsOf(ScopedPaintRecorder::Of(dialog.Hwnd()), Row(0));
+        field->SetUpdate(0, 0);
+        EXPECT_EQ(kept, PixelsOf(Painted(dialog.Hwnd()), Row(0)));
+    }
+}
+
 TEST_F(EditTest, EditFontIsKeptByTheLiveWindowAndLongFacesAreCut) {
     MEdit* field = AddField(110, Row(0));
     field->ShowEdit();

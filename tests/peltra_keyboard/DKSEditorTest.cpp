@@ -371,3 +371,33 @@ TEST_F(DKSEditorTest, BothFactoriesMakeTheEditorsEnabled) {
 }
 
 }  // namespace
+
+// A key's name stays whole in its 40-pixel slot, in the editor's own face and size as the
+// advanced-key editor shows it: the two keys of a pair read apart ("Ctrl_L" and "Ctrl_R",
+// not "Ctrl_" twice), the name smaller or on two lines where it must be.
+TEST_F(DKSEditorTest, KeyNamesStayWholeInTheirSlots) {
+    KeyDKSCtrl* editor = OpenEditor();
+    ASSERT_NE(nullptr, editor);
+    editor->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+    const std::pair<const wchar_t*, const wchar_t*> pairs[] = {
+        {L"Ctrl_L", L"Ctrl_R"}, {L"Shift_L", L"Shift_R"}, {L"Alt_L", L"Alt_R"}, {L"Win_L", L"Win_R"}};
+    // Slot r's inside in window pixels, clear of its frame (the slots are (5, 70 + 50 r) to
+    // (45, 110 + 50 r); the current one has a 2-pixel frame).
+    auto inside = [](int r) { return CRect(kLeft + 9, kTop + 74 + 50 * r, kLeft + 41, kTop + 106 + 50 * r); };
+    for (const auto& [left, right] : pairs) {
+        SCOPED_TRACE(testing::Message() << CString(left).GetString());
+        editor->SetItemValue(0, left, 0xE0, 2);
+        editor->SetItemValue(1, right, 0xE4, 2);
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        std::vector<DWORD> first, second;
+        for (int y = 0; y < inside(0).Height(); ++y) {
+            for (int x = 0; x < inside(0).Width(); ++x) {
+                first.push_back(shot.Rgb(inside(0).left + x, inside(0).top + y));
+                second.push_back(shot.Rgb(inside(1).left + x, inside(1).top + y));
+            }
+        }
+        EXPECT_NE(first, second) << "the two names read alike";
+        if (std::wstring(left) == L"Ctrl_L") SaveScreenshot(dialog.Hwnd(), "dks_editor_slot_names");
+    }
+    dialog.DestroyWindow();
+}

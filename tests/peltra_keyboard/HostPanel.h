@@ -1,5 +1,5 @@
 // A panel filling a test window that hosts controls made by the panel factory and
-// counts the repaint requests its children send it, and real mouse messages sent to
+// counts (and keeps the last of) the repaint requests its children send it, and real mouse messages sent to
 // the window.
 #pragma once
 
@@ -12,6 +12,8 @@ public:
     using MPanel::MPanel;
     LRESULT OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) override {
         ++repaints;
+        lastRepaint = rect;
+        lastRebuild = rebuild;
         return MPanel::OnControlUpdate(rect, rebuild, control);
     }
     // A panel over the whole client area of the dialog, appended to its controls.
@@ -25,6 +27,9 @@ public:
         return panel;
     }
     int repaints = 0;
+    // The place and the kind (drawn anew or only shown again) of the last request.
+    CRect lastRepaint;
+    BOOL lastRebuild = FALSE;
 };
 
 inline void SendMouse(HWND hwnd, UINT msg, POINT pt, WPARAM keys = 0) {

@@ -1,10 +1,14 @@
-// The key grid palettes on a real window with real mouse messages.
+// The key grid palettes on a real window with real mouse messages, and the captions of
+// their cells fitted to their boxes in both languages.
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CaptionFitter.h"
 #include "HostPanel.h"
 #include "KeyboardTestSupport.h"
 #include "KeyFuncControl.h"
@@ -47,6 +51,34 @@ struct Note {
     UINT code;
     int index;
 };
+
+// The lines of a caption joined; a text without its blanks; the words of a text (runs
+// between blanks).
+std::wstring Joined(const std::vector<CString>& lines) {
+    std::wstring all;
+    for (const CString& line : lines) all.append(line.GetString(), static_cast<size_t>(line.GetLength()));
+    return all;
+}
+
+std::wstring WithoutBlanks(std::wstring text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L' ' || c == L'\n'; }), text.end());
+    return text;
+}
+
+// The words of a text (runs between blanks).
+std::vector<std::wstring> Words(const std::wstring& text) {
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (const wchar_t c : text + L" ") {
+        if (c != L' ' && c != L'\n') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
 
 class PaletteDialog : public KeyboardDialog {
 public:
@@ -168,6 +200,59 @@ TEST_F(KeyGridPaletteTest, OnlyMovingOntoAnotherKeyRepaints) {
     Mouse(WM_MOUSEMOVE, kOnS);
     EXPECT_EQ(kIndexOfS, palette->GetHoverIndex());
     EXPECT_EQ(1, panel->repaints);
+}
+
+// A change of the hovered or the marked key draws again only the keys whose look it
+// changes, over the pixels beneath the palette kept from its whole drawing (a whole
+// drawing of its hundred-odd cells took 200-300 ms at every move onto another key, and
+// at every press and release): the request names those keys' places, and the palette
+// then looks pixel for pixel as a whole drawing of the same state.
+TEST_F(KeyGridPaletteTest, AHighlightChangeDrawsOnlyTheKeysItChanges) {
+    const KeyGridTable table = GetKeyGridTableA();
+    const auto cellOf = [&](int index) {
+        CRect cell(table.rows[index].rect);
+        cell.OffsetRect(kLeft, kTop);
+        cell.InflateRect(2, 2);   // the outline's reach
+        return cell;
+    };
+    const struct {
+        const char* step;
+        std::function<void(KeyGridPalette&)> make;
+        CRect changed;   // the places whose look changes
+    } steps[] = {
+        {"onto A", [&](KeyGridPalette&) { Hover(kOnA); }, cellOf(kIndexOfA)},
+        {"from A onto S", [&](KeyGridPalette&) { Hover(kOnS); }, cellOf(kIndexOfA) | cellOf(kIndexOfS)},
+        {"A marked", [](KeyGridPalette& p) { p.SetItemCheckByItemData(0x04, 0, 0); }, cellOf(kIndexOfA)},
+        {"S clicked", [&](KeyGridPalette&) { Click(kOnS); }, CRect()},
+        {"the mark cleared", [](KeyGridPalette& p) { p.SetItemCheckByItemData(0, 0, 0); }, cellOf(kIndexOfA)},
+    };
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    const CRect area = palette->GetRect();
+    const auto pixelsOfPalette = [&] {
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        std::vector<DWORD> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) pixels.push_back(shot.Rgb(x, y));
+        return pixels;
+    };
+    pixelsOfPalette();   // drawn whole
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        panel->repaints = 0;
+        step.make(*palette);
+        if (step.changed.IsRectEmpty()) {
+            EXPECT_EQ(0, panel->repaints) << "nothing changed its look";
+        } else {
+            EXPECT_EQ(1, panel->repaints);
+            EXPECT_FALSE(panel->lastRebuild) << "the palette is drawn whole again";
+            EXPECT_EQ(step.changed, panel->lastRepaint);
+        }
+        const std::vector<DWORD> kept = pixelsOfPalette();
+        palette->SetUpdate(0, 0);
+        EXPECT_EQ(kept, pixelsOfPalette()) << "the palette differs from its whole drawing";
+    }
+    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_after_highlight_changes");
 }
 
 TEST_F(KeyGridPaletteTest, CheckMarkFollowsTheFunction) {
@@ -404,9 +489,10 @@ TEST_F(KeyGridPaletteTest, BothPalettesAsTheUserSeesThem) {
     EXPECT_GT(largeShot.CountNear(largeArea, 0xDC4F2E, 16), 100u);
 }
 
-// Every name stays whole inside its cell at its owners' 10 pixels: a name too wide for
-// its cell ("Backspace" in 37 pixels) goes on two lines instead of losing its end, and
-// no name reaches into the gaps between the cells.
+// Every name stays inside its cell at its owners' 10 pixels: a name too wide for its cell
+// even at the least readable size ("Backspace" in 37 pixels) is never parted inside the
+// word but cut on one line with "…" (its whole text the tip), and no name reaches into
+// the gaps between the cells.
 TEST_F(KeyGridPaletteTest, NamesStayWholeInsideTheirCells) {
     KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
     ASSERT_NE(nullptr, palette);
@@ -441,12 +527,114 @@ TEST_F(KeyGridPaletteTest, NamesStayWholeInsideTheirCells) {
         const DWORD fill = shot.Rgb(inside.left, inside.top);
         const std::string name(row.label, row.label + wcslen(row.label));
         if (row.usage == 0x2a) {
-            EXPECT_EQ(inkRows(inside, fill), 2u) << name;
+            EXPECT_EQ(inkRows(inside, fill), 1u) << name;
         }
         // The middle of the gap on either side (the cell's 2-pixel outline reaches a pixel
         // beyond it) stays the palette's background.
         for (int x : {cell.left - 2, cell.right + 1}) {
             for (int y = cell.top; y < cell.bottom; ++y) EXPECT_FALSE(isInk(shot.Rgb(x, y), background)) << name << " at " << x << "," << y;
         }
+    }
+}
+
+// Each caption in its box: never parted inside a word (no hyphen, every line whole words
+// of the text, Chinese parted between characters and never before "，"), as large as
+// whole lines allow, and cut with "…" at the least readable size only when even that
+// does not hold it.
+TEST_F(KeyGridPaletteTest, CaptionsPartOnlyBetweenWordsShrinkAndOnlyThenAreCut) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    Gdiplus::FontFamily* family = palette->GetFontFamily(Manager::GetFontName().GetString());
+    ASSERT_NE(nullptr, family);
+    Gdiplus::Bitmap surface(64, 64, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(&surface);
+    struct Case {
+        const wchar_t* text;
+        int width, height, largest, smallest;
+        bool keepBreaks;
+        bool cut;     // cut with "…" at the smallest size
+        int size;     // the size chosen (0: not checked)
+        size_t lines; // the lines drawn (0: not checked)
+    };
+    const Case cases[] = {
+        {L"Home", 31, 31, 10, 9, false, false, 10, 1},
+        {L"Delete", 37, 31, 10, 9, false, false, 0, 1},
+        {L"Web Refresh", 37, 31, 10, 9, false, false, 0, 2},
+        {L"Calculator", 31, 31, 10, 9, false, true, 9, 1},
+        {L"Calculator", 80, 31, 12, 9, false, false, 12, 1},
+        {L"Screen Bright+", 46, 46, 12, 9, false, false, 0, 2},
+        {L"Backspace", 31, 31, 10, 9, false, true, 9, 1},
+        {L"Volume Mute Key Of The Keyboard", 40, 24, 10, 9, false, true, 9, 0},
+        {L"M1\n3 steps", 80, 60, 12, 9, true, false, 12, 2},
+        {L"\u8BA1\u7B97\u5668", 24, 40, 12, 9, false, false, 0, 2},
+        {L"\u6309\u952E\uFF0C\u4E0B\u65B9", 26, 60, 12, 9, false, false, 0, 0},
+        {L"\u97F3\u91CF\u589E\u52A0\u97F3\u91CF\u51CF\u5C11", 24, 12, 10, 9, false, true, 9, 1},
+    };
+    CaptionFitter fitter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + wcslen(c.text)).c_str() << " in " << c.width
+                                        << " x " << c.height);
+        const CaptionFitter::Box box{c.width, c.height, c.largest, c.smallest, c.keepBreaks};
+        const CaptionFitter::Caption& caption = fitter.Fit(g, family, Gdiplus::FontStyleRegular, c.text, box);
+        ASSERT_FALSE(caption.lines.empty());
+        EXPECT_EQ(caption.cut, c.cut);
+        if (c.size) {
+            EXPECT_EQ(caption.size, c.size);
+        }
+        if (c.lines) {
+            EXPECT_EQ(caption.lines.size(), c.lines);
+        }
+        EXPECT_GE(caption.size, c.smallest);
+        const std::wstring text(c.text);
+        const std::wstring drawn = Joined(caption.lines);
+        EXPECT_EQ(drawn.find(L'-'), std::wstring::npos) << "a word broken after a hyphen";
+        for (const CString& line : caption.lines)
+            EXPECT_NE(line.GetAt(0), L'\uFF0C') << "a line starts with closing punctuation";
+        if (!c.cut) {
+            EXPECT_EQ(WithoutBlanks(drawn), WithoutBlanks(text));
+            // Latin lines hold whole words of the text.
+            std::vector<std::wstring> lineWords;
+            for (const CString& line : caption.lines) {
+                for (const std::wstring& word : Words(line.GetString())) lineWords.push_back(word);
+            }
+            if (text.front() < 0x2E80) {
+                EXPECT_EQ(lineWords, Words(text));
+            }
+            continue;
+        }
+        EXPECT_EQ(caption.size, c.smallest);
+        const std::wstring last = caption.lines.back().GetString();
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(last.back(), L'\u2026');
+        const std::wstring shown = WithoutBlanks(drawn.substr(0, drawn.size() - 1));
+        EXPECT_EQ(WithoutBlanks(text).compare(0, shown.size(), shown), 0) << "what is shown starts the text";
+    }
+}
+
+// A name that even the least readable size does not hold is cut, and the pointer resting
+// on it shows the whole name as the palette's tip; a whole name shows none.
+TEST_F(KeyGridPaletteTest, TheTipOfACutNameIsTheWholeName) {
+    KeyGridPalette* palette = Make(L"KeyFuncControl2", 230);
+    ASSERT_NE(nullptr, palette);
+    SaveScreenshot(dialog.Hwnd(), "key_grid_palette_cut_names");
+    const KeyGridTable table = GetKeyGridTableA();
+    auto centreOf = [&](int usage) {
+        for (int i = 0; i < table.count; ++i) {
+            if (table.rows[i].usage != usage) continue;
+            CRect cell(table.rows[i].rect);
+            cell.OffsetRect(kLeft, kTop);
+            return POINT{cell.CenterPoint().x, cell.CenterPoint().y};
+        }
+        return POINT{-1, -1};
+    };
+    const POINT backspace = centreOf(0x2A), escape = centreOf(0x29), home = centreOf(0x4A);
+    ASSERT_GE(backspace.x, 0);
+    HoverAt(dialog.Hwnd(), backspace);
+    EXPECT_EQ(static_cast<int>(kPaletteId), dialog.Manager().GetTooltipCtrlID());
+    EXPECT_EQ(L"Backspace", OwnedTooltipText(dialog.Hwnd()));
+    for (const POINT whole : {escape, home}) {
+        HoverAt(dialog.Hwnd(), whole);
+        EXPECT_EQ(0, dialog.Manager().GetTooltipCtrlID());
+        EXPECT_EQ(L"", OwnedTooltipText(dialog.Hwnd()));
     }
 }

@@ -25,18 +25,6 @@ constexpr int kLeft = 10;
 constexpr int kTop = 10;
 constexpr int kId = 70;
 
-struct TooltipSearch {
-    HWND owner, tip;
-};
-
-BOOL CALLBACK FindTooltip(HWND hwnd, LPARAM data) {
-    auto* search = reinterpret_cast<TooltipSearch*>(data);
-    wchar_t name[64] = {};
-    ::GetClassNameW(hwnd, name, 64);
-    if (std::wstring(name) == L"tooltips_class32" && ::GetWindow(hwnd, GW_OWNER) == search->owner) search->tip = hwnd;
-    return search->tip == nullptr;
-}
-
 class KeyPickerTest : public PickTest {
 protected:
     void SetUp() override {
@@ -63,19 +51,7 @@ protected:
     void ClickAt(CPoint pt) { Click(pt.x, pt.y); }
     MScroll& Bar(OpenPicker* picker) { return *dynamic_cast<MScroll*>(picker->GetScrollVertical()); }
     // The text of the window's tooltip; empty when there is none.
-    std::wstring TooltipText() {
-        TooltipSearch search{dialog.Hwnd(), nullptr};
-        ::EnumThreadWindows(::GetCurrentThreadId(), &FindTooltip, reinterpret_cast<LPARAM>(&search));
-        if (!search.tip) return std::wstring();
-        wchar_t text[80] = {};
-        TOOLINFOW tool = {};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.hwnd = dialog.Hwnd();
-        tool.uId = 0x521;
-        tool.lpszText = text;
-        ::SendMessageW(search.tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
-        return text;
-    }
+    std::wstring TooltipText() { return OwnedTooltipText(dialog.Hwnd()); }
 };
 
 struct CatalogueKey {

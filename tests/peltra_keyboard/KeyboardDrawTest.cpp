@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "BenchmarkFigure.h"
+#include "ContrastRatio.h"
 #include "GdiScope.h"
 #include "KeyboardTestSupport.h"
 #include "WindowScale.h"
@@ -517,6 +519,84 @@ TEST_F(KeyboardDrawTest, PerfReadingsAndDeadZonesStayReadableOnAWindowShownScale
     }
 }
 
+namespace {
+// In a part of a picture: the colour most of it shows (what a text there is drawn on),
+// and the contrast against it of the pixel that differs from it most (the text's ink).
+struct TextOnGround {
+    DWORD ground = 0;
+    double contrast = 1.0;
+};
+TextOnGround MeasureText(const WindowPicture& shot, const CRect& part) {
+    std::map<DWORD, int> counts;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) ++counts[shot.Rgb(x, y)];
+    TextOnGround found;
+    int most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) most = count, found.ground = colour;
+    }
+    for (const auto& entry : counts) found.contrast = std::max(found.contrast, ContrastRatio(entry.first, found.ground));
+    return found;
+}
+}  // namespace
+
+// The values on the performance keys reach 4.5:1 against what they are drawn on: the pale
+// cyan and green readings on a checked key's white cap or its lavender bottom band, the
+// purple one on an unchecked key's dark cap, the actuation on a pressed checked key's
+// cyan fill.
+TEST_F(KeyboardDrawTest, PerfValuesReachTheLeastTextContrastOnWhatTheyAreDrawnOn) {
+    enum Value { kActuation, kPress, kRelease };
+    const struct {
+        const char* name;
+        std::function<void(KEY_INFO&)> change;
+        std::vector<Value> values;
+    } cases[] = {
+        {"checked, at rest: a white cap", [](KEY_INFO& k) { k.checked = 1; }, {kActuation, kPress, kRelease}},
+        {"checked, a bottom dead zone: lavender under the readings",
+         [](KEY_INFO& k) {
+             k.checked = 1;
+             k.deadZoneState = 1;
+             k.bottomDeadZone = 16;
+         },
+         {kPress, kRelease}},
+        {"unchecked: a dark cap", [](KEY_INFO&) {}, {kActuation, kPress, kRelease}},
+        {"checked and pressed a little: the cyan fill", [](KEY_INFO& k) {
+             k.checked = 1;
+             k.liveTravel = 3;
+         }, {kActuation}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, PerfMode);
+        ASSERT_NE(nullptr, picture);
+        // Shown at half size the values are composed twice as large, so that their strokes
+        // show their colour whole, not only blended into the ground at their edges.
+        WindowScale::SetFactor(dialog.Hwnd(), 0.5);
+        Change(*picture, kKeyA, [&](KEY_INFO& k) {
+            k.rapidTrigger = 1;
+            k.pressSensitivity = 10;
+            k.releaseSensitivity = 25;
+            c.change(k);
+        });
+        const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
+        ASSERT_FALSE(shot.Empty());
+        if (c.name == cases[1].name) SaveScreenshot(dialog.Hwnd(), "keyboard_perf_values_contrast");
+        const CRect cap = CapOf(*picture, kKeyA);
+        const int middle = cap.CenterPoint().x;
+        for (Value value : c.values) {
+            SCOPED_TRACE(value);
+            // Under the one-line label; the bottom corners.
+            const CRect part = value == kActuation ? CRect(cap.left + 3, cap.top + 17, cap.right - 3, cap.top + 31)
+                               : value == kPress   ? CRect(cap.left + 2, cap.bottom - 11, middle, cap.bottom - 1)
+                                                   : CRect(middle, cap.bottom - 11, cap.right - 2, cap.bottom - 1);
+            const TextOnGround text = MeasureText(shot, part);
+            EXPECT_GE(text.contrast, 4.5) << "on " << std::hex << text.ground;
+        }
+        dialog.DestroyWindow();
+    }
+}
+
 TEST_F(KeyboardDrawTest, ScreenshotOfEveryMode) {
     const struct {
         int mode;
@@ -753,13 +833,14 @@ TEST_F(KeyboardDrawTest, LightModeRedrawsOnlyTheKeysWhoseColourChanged) {
         for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != partial[i];
         EXPECT_EQ(0u, differing);
 
-        // Each changed key's name: dark on a light cap, white on a dark one.
+        // Each changed key's name: dark on a light cap, white on a dark one; white on red
+        // reaches only 4:1, short of the 4.5:1 a text needs, so red takes a dark name.
         const WindowPicture shot = PaintWindowPicture(dialog.Hwnd());
         for (size_t i = 0; i < codes.size() && i < std::size(palette); ++i) {
             CRect label = CapOf(*picture, codes[i]);
             label.DeflateRect(4, 4);
             const COLORREF cap = palette[i % std::size(palette)];
-            const bool lightCap = cap != RGB(0, 0, 139) && cap != RGB(255, 0, 0);
+            const bool lightCap = cap != RGB(0, 0, 139);
             int darkest = 255 * 3, lightest = 0;
             for (int y = label.top; y < label.bottom; ++y)
                 for (int x = label.left; x < label.right; ++x) {

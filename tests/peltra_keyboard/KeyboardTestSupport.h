@@ -17,6 +17,7 @@
 #include "MObject.h"
 #include "Pump.h"
 #include "TestOutput.h"
+#include "TooltipText.h"
 #include "WindowPicture.h"
 
 #include "KeyboardLayout.h"

@@ -3,6 +3,7 @@
 // code, Tab traversal, deactivation, the tooltip and the reflection to child windows.
 #include "PaintTestSupport.h"
 #include "RealInput.h"
+#include "TooltipText.h"
 
 #include <commctrl.h>
 
@@ -328,20 +329,6 @@ TEST_F(InputTest, ThePointerOverTheWindowIsTrackedForItsLeaveAtASlowPace) {
     ::SendMessageW(host.Hwnd(), WM_MOUSELEAVE, 0, 0);
     ::SetWindowPos(host.Hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
-
-namespace {
-// The text the window's one tool shows in the tooltip window.
-std::wstring TooltipText(HWND tip, HWND owner) {
-    wchar_t text[64] = {};
-    TOOLINFOW tool = {};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = owner;
-    tool.uId = 0x521;
-    tool.lpszText = text;
-    ::SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
-    return text;
-}
-}  // namespace
 
 TEST_F(InputTest, TooltipShowsTheHoverControlsText) {
     left->SetTooltip(L"Left tip");

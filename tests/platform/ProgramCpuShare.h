@@ -8,29 +8,13 @@
 #include <string>
 
 #include "../support/BenchmarkFigure.h"
+#include "../support/MainWindowPlaces.h"
 #include "UnixProcess.h"
 
 namespace program_cpu {
 
-// Where the window's controls are, in client coordinates: the page tabs down the left
-// panel (60 high from y = 95), the lighting page's tabs (80 wide from x = 260), and the
-// title bar's close button.
-inline POINT PageTab(int index) { return {115, 125 + 60 * index}; }
-inline POINT LightingTab(int index) { return {300 + 80 * index, 558}; }
-inline POINT CloseButton(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right - 35, 25};
-}
-constexpr int kLightingPageTab = 4;
-
-// The title bar's settings button: 30 x 30 from 120 px left of the client's right edge,
-// 10 px down (the frame's layout); its middle.
-inline POINT SettingsButton(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right - 105, 25};
-}
+// Where the window's controls are: the places the other cases and benchmarks click.
+using namespace main_window_places;
 
 struct DialogSearch {
     HWND main;

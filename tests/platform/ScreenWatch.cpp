@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../support/BenchmarkFigure.h"
+#include "../support/TestOutput.h"
 #include "RunsAlone.h"
 
 ScreenWatch::ScreenWatch(RECT area) : m_area(area) {
@@ -69,3 +70,19 @@ ScreenWatch::Response ScreenWatch::WaitUntilStill(double since, double quietMs, 
 }
 
 double ScreenWatch::NowMs() { return BenchmarkNowMs(); }
+
+size_t ScreenWatch::ColourCount() const {
+    std::vector<std::uint32_t> colours(m_last);
+    for (std::uint32_t& pixel : colours) pixel &= 0x00FFFFFF;
+    std::sort(colours.begin(), colours.end());
+    return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+}
+
+bool ScreenWatch::SavePng(const std::wstring& file) const {
+    if (!m_bitmap) return false;
+    // Read while no DC holds it, and held again for the next read.
+    SelectObject(m_memory, m_oldBitmap);
+    const bool saved = ::SavePng(m_bitmap, file);
+    SelectObject(m_memory, m_bitmap);
+    return saved;
+}

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ScreenWatch {
@@ -34,6 +35,13 @@ public:
     const std::vector<double>& ReadTimes() const { return m_readMs; }
 
     static double NowMs();
+
+    // The number of different colours in the area as last read: 1 for a plain fill, more
+    // where something is drawn on it.
+    size_t ColourCount() const;
+
+    // Saves the area as last read into a PNG file; GDI+ must be running.
+    bool SavePng(const std::wstring& file) const;
 
     // The rows read from the screen at once.
     static constexpr int kBandRows = 64;

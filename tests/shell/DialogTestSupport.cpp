@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "CCheckButton.h"
 #include "LanguageText.h"
 #include "MControlFont.h"
 #include "RegistrySettings.h"
@@ -83,7 +84,8 @@ void ClickControl(MDialog* dialog, UINT id) { ClickControl(dialog, dialog ? dial
 void ClickControl(MDialog* dialog, MControl* control) {
     if (!dialog || !control) return;
     const CRect rect = control->GetRect();
-    Click(dialog->GetSafeHwnd(), (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    const bool checkBox = dynamic_cast<CCheckButton*>(control) && !dynamic_cast<CRadioButton*>(control);
+    Click(dialog->GetSafeHwnd(), checkBox ? rect.left + 8 : (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 bool ChooseEntry(MDialog* dialog, UINT listId, int row) {

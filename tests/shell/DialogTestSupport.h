@@ -31,7 +31,8 @@ MDialog* DialogOf(HWND window);
 HWND FindDialogWindow(const wchar_t* name);
 // A press and release at a client point, as the mouse gives them.
 void Click(HWND window, int x, int y);
-// Clicks the middle of a control of the dialog.
+// Clicks the middle of a control of the dialog (of a check box's box: the empty part of
+// its rectangle beside the label takes no click).
 void ClickControl(MDialog* dialog, UINT id);
 void ClickControl(MDialog* dialog, MControl* control);
 // Opens the drop-down of a combo box of the dialog and chooses a row in it, as the user

@@ -34,6 +34,7 @@
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
 #include "SimKeyboard.h"
+#include "UIMessageBox.h"
 #include "WindowScale.h"
 
 namespace {
@@ -296,6 +297,15 @@ void NoteFirstPaintAndPages(PaintManager* manager, HDC surface, const BYTE* bits
     NoteCreationPaint(manager, surface, bits, cx, cy, area);
 }
 
+// The pixels of a part of the window that two pictures of it show otherwise.
+size_t DifferingPixels(const WindowPicture& a, const WindowPicture& b, const CRect& part) {
+    size_t differing = 0;
+    for (int y = part.top; y < part.bottom; ++y) {
+        for (int x = part.left; x < part.right; ++x) differing += a.Rgb(x, y) != b.Rgb(x, y);
+    }
+    return differing;
+}
+
 // The tab strip shown over the start view, as the connection shows it, and a real click
 // on the tab (60 high from y = 95); the click is sent, so it is handled before anything
 // posted.
@@ -481,10 +491,7 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
     ASSERT_EQ(early.cx, settled.cx);
     const CRect page = dlg->Frame().Controls().performancePage->GetRect();
     EXPECT_GT(early.ColourCount(page), 20u) << "the page is not drawn";
-    size_t differing = 0;
-    for (int y = page.top; y < page.bottom; ++y) {
-        for (int x = page.left; x < page.right; ++x) differing += early.Rgb(x, y) != settled.Rgb(x, y);
-    }
+    const size_t differing = DifferingPixels(early, settled, page);
     EXPECT_LT(differing, static_cast<size_t>(page.Width()) * page.Height() / 100) << "the early page differs from the built one";
     keyboard.Plug();
 }
@@ -545,10 +552,7 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
         const WindowPicture anew = PaintWindowPicture(window);
         ASSERT_EQ(first.cx, anew.cx);
         const CRect place = page->GetRect();
-        size_t differing = 0;
-        for (int y = place.top; y < place.bottom; ++y) {
-            for (int x = place.left; x < place.right; ++x) differing += first.Rgb(x, y) != anew.Rgb(x, y);
-        }
+        const size_t differing = DifferingPixels(first, anew, place);
         EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first visit looks otherwise";
     }
 
@@ -573,10 +577,7 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
     ASSERT_EQ(first.cx, anew.cx);
     const CRect place = catalogue->GetRect();
     EXPECT_GT(first.ColourCount(place), 2u) << "the catalogue is not drawn";
-    size_t differing = 0;
-    for (int y = place.top; y < place.bottom; ++y) {
-        for (int x = place.left; x < place.right; ++x) differing += first.Rgb(x, y) != anew.Rgb(x, y);
-    }
+    const size_t differing = DifferingPixels(first, anew, place);
     EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the tab's first visit looks otherwise";
 
     // The last idle step builds the settings dialog, hidden, for its first open to show;
@@ -589,6 +590,111 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
     ASSERT_TRUE(PumpUntil([&] { return settingsDialog() != nullptr; }));
     EXPECT_FALSE(::IsWindowVisible(settingsDialog()));
     EXPECT_NE(::GetActiveWindow(), settingsDialog());
+}
+
+// A change of the window's scale after the pages were drawn ahead (a work area or a
+// resolution changed: 1920x1080 to 1280x720 or smaller) draws them ahead again at the new
+// factor: each page's first visit then shows what the page draws anew there (readings no
+// smaller than the least readable size), and the settings dialog kept for its first open
+// takes the new factor too.
+TEST_F(MainWindowTest, AScaleChangeDrawsThePagesAheadAgainAtTheNewFactor) {
+    struct ScaleRestore {
+        ~ScaleRestore() { WindowScale::SetWorkAreaOverride(nullptr); }
+    } restore;
+    const RECT full{0, 0, 1920, 1080};
+    WindowScale::SetWorkAreaOverride(&full);
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    const auto settingsDialog = [&] {
+        OwnedWindowSearch search{window, L"SettingDlg"};
+        ::EnumThreadWindows(::GetCurrentThreadId(), &OwnedWindowSearch::Check, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return settingsDialog() != nullptr; }));
+    // A click where a page tab is shown (60 high from y = 95, composed).
+    const auto clickTab = [&](int tab) {
+        POINT at{115, 125 + 60 * tab};
+        WindowScale::ComposedToScreen(window, &at);
+        ::ScreenToClient(window, &at);
+        const LPARAM where = MAKELPARAM(at.x, at.y);
+        SendMessageW(window, WM_MOUSEMOVE, 0, where);
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        SendMessageW(window, WM_LBUTTONUP, 0, where);
+    };
+    // What a page shows now equals what its keyboard picture draws anew at the factor
+    // now (its readings and names sized for it), nothing drawn at the old factor.
+    const auto showsItsPictureAsDrawnAnew = [&](MControl* page, UINT pictureId, const wchar_t* shownPicture) {
+        ASSERT_TRUE(page->IsVisible());
+        const WindowPicture first = PaintWindowPicture(window);
+        if (shownPicture) SavePicturePng(PaintShownPicture(window), shownPicture);
+        page->SetUpdate(0, 0);
+        ::InvalidateRect(window, nullptr, FALSE);
+        const WindowPicture anew = PaintWindowPicture(window);
+        ASSERT_EQ(first.cx, anew.cx);
+        MControl* picture = page->GetControl(pictureId);
+        ASSERT_NE(picture, nullptr);
+        const CRect place = picture->GetRect();
+        EXPECT_GT(first.ColourCount(place), 2u) << "the picture is not drawn";
+        EXPECT_EQ(DifferingPixels(first, anew, place), 0u) << "the page shows drawings of the old factor";
+    };
+    MControl* performance = dlg->Frame().Controls().performancePage;
+    MControl* advancedKeys = dlg->Frame().Controls().advancedKeyPage;
+    clickTab(1);
+    PaintWindowPicture(window);
+    for (const RECT small : {RECT{0, 0, 1280, 720}, RECT{0, 0, 1024, 600}}) {
+        SCOPED_TRACE(small.right);
+        // The performance page shown as the screen changes.
+        WindowScale::SetWorkAreaOverride(&small);
+        dlg->PlaceInWorkArea(small);
+        const double factor = WindowScale::Factor(window);
+        ASSERT_LT(factor, 1.0);
+        showsItsPictureAsDrawnAnew(performance, 260, small.right == 1280 ? L"scale_change_performance_1280x720.png"
+                                                                         : L"scale_change_performance_1024x600.png");
+        EXPECT_FALSE(dlg->PagesDrawnAhead()) << "the drawings made ahead at the old factor are kept";
+        ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+        EXPECT_EQ(WindowScale::Factor(settingsDialog()), factor) << "the kept settings dialog keeps the old factor";
+        // The advanced-key page drawn ahead, at its first visit since.
+        ASSERT_FALSE(advancedKeys->IsVisible());
+        clickTab(2);
+        showsItsPictureAsDrawnAnew(advancedKeys, 108, nullptr);
+        clickTab(1);
+    }
+}
+
+// The pages are not drawn ahead inside the loop of a modal box over the window: its
+// ticks wait, and go on once the box has gone.
+TEST_F(MainWindowTest, NoPageIsDrawnAheadInsideAModalBoxsLoop) {
+    struct ScaleRestore {
+        ~ScaleRestore() { WindowScale::SetWorkAreaOverride(nullptr); }
+    } restore;
+    const RECT full{0, 0, 1920, 1080}, small{0, 0, 1280, 720};
+    WindowScale::SetWorkAreaOverride(&full);
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); }));
+    // A scale change starts the steps again; the box opens at once.
+    WindowScale::SetWorkAreaOverride(&small);
+    dlg->PlaceInWorkArea(small);
+    ASSERT_FALSE(dlg->PagesDrawnAhead());
+    bool drawnInsideTheBox = false;
+    ULONGLONG openedAt = 0;
+    dialog_test::UiScript script({[&] {
+                                      if (!dialog_test::FindDialogWindow(L"MessageBox")) return false;
+                                      openedAt = ::GetTickCount64();
+                                      return true;
+                                  },
+                                  [&] {
+                                      drawnInsideTheBox = drawnInsideTheBox || dlg->PagesDrawnAhead();
+                                      // Long enough for every step to run many times over.
+                                      if (::GetTickCount64() - openedAt < 1500) return false;
+                                      ::PostMessageW(dialog_test::FindDialogWindow(L"MessageBox"), WM_CLOSE, 1, 0);
+                                      return true;
+                                  }});
+    ShowMessageBox(window, L"A question", L"Title", 0);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(drawnInsideTheBox) << "pages were drawn ahead inside the box's loop";
+    EXPECT_TRUE(PumpUntil([&] { return dlg->PagesDrawnAhead(); })) << "the steps did not go on after the box";
 }
 
 // The lighting page's picture holds the keyboard's colours before its first visit: the
@@ -615,10 +721,7 @@ TEST_F(MainWindowTest, TheLightingPagesFirstVisitShowsTheKeyboardsColoursAtOnce)
     PumpFor(300);
     const WindowPicture afterRead = SaveWindowPicture(window, L"lighting_first_visit_after_read.png");
     ASSERT_EQ(first.cx, afterRead.cx);
-    size_t differing = 0;
-    for (int y = place.top; y < place.bottom; ++y) {
-        for (int x = place.left; x < place.right; ++x) differing += first.Rgb(x, y) != afterRead.Rgb(x, y);
-    }
+    const size_t differing = DifferingPixels(first, afterRead, place);
     EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the first read changed the picture";
 }
 

@@ -368,6 +368,93 @@ TEST_F(SettingDlgTest, EscAndEnterCloseTheDialogAsItsCloseButtonDoes) {
     }
 }
 
+// The "Start with Windows" check answers a real click on its box and on its label, in
+// either language, and none on the empty part of its row to the right of the label (a
+// Windows check box takes no click beside its text).
+TEST_F(SettingDlgTest, TheStartWithWindowsCheckAnswersOnItsBoxAndLabelOnly) {
+    struct Place {
+        const char* name;
+        int fromLeft;    // pixels from the check's left edge; negative: from its right edge
+        bool toggles;
+    };
+    const Place places[] = {{"the box", 8, true}, {"the label", 45, true}, {"beside the label", -10, false},
+                            {"further beside the label", -60, false}};
+    for (int language : {1033, 2052}) {
+        g_nLanguageId = language;
+        std::vector<int> checks;
+        ULONGLONG clickedAt = 0;
+        std::vector<std::function<bool(SettingDlg&)>> steps;
+        for (const Place& place : places) {
+            steps.push_back([&checks, &clickedAt, place](SettingDlg& d) {
+                auto* run = dynamic_cast<CCheckButton*>(d.FindControl(SettingDlg::kAutorunCheck));
+                const CRect rect = run->GetRect();
+                POINT at{place.fromLeft >= 0 ? rect.left + place.fromLeft : rect.right + place.fromLeft,
+                         rect.CenterPoint().y};
+                ::ClientToScreen(d.GetSafeHwnd(), &at);
+                checks.push_back(run->GetCheck());
+                ClickScreenAt(at);
+                clickedAt = ::GetTickCount64();
+                return true;
+            });
+            steps.push_back([&checks, &clickedAt](SettingDlg& d) {
+                // The click has gone through the dialog's loop meanwhile.
+                if (::GetTickCount64() - clickedAt < 200) return false;
+                checks.push_back(dynamic_cast<CCheckButton*>(d.FindControl(SettingDlg::kAutorunCheck))->GetCheck());
+                return true;
+            });
+        }
+        steps.push_back([language](SettingDlg& d) {
+            SaveWindowPicture(d.GetSafeHwnd(), language == 1033 ? L"settings_dialog_autorun_check.png"
+                                                                : L"settings_dialog_autorun_check_2052.png");
+            return true;
+        });
+        RunDialog(steps);
+        ASSERT_EQ(checks.size(), 2 * std::size(places));
+        for (size_t i = 0; i < std::size(places); ++i) {
+            SCOPED_TRACE(testing::Message() << language << " " << places[i].name);
+            EXPECT_EQ(checks[2 * i] != checks[2 * i + 1], places[i].toggles);
+        }
+    }
+    g_nLanguageId = 1033;
+}
+
+// Alt+F4 typed on the dialog closes it as Esc does, through the dialog's own loop as it
+// runs in the program (built hidden ahead, then opened): the window goes and the owner is
+// usable again.
+TEST_F(SettingDlgTest, AltF4TypedOnTheDialogClosesItAsEscDoes) {
+    SettingDlg dialog;
+    dialog.SetDeviceInfo(L"VRK 128", L"1.0.6");
+    ASSERT_NE(dialog.Create(owner.Get(), L"SettingDlg", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+                            CRect(0, 0, 800, 700)),
+              nullptr);
+    bool closedByHand = false;
+    ULONGLONG pressedAt = 0;
+    UiScript run({[&] {
+                      HWND window = dialog.GetSafeHwnd();
+                      if (!::IsWindowVisible(window)) return false;
+                      ::SetForegroundWindow(window);
+                      return ::GetForegroundWindow() == window && ::GetFocus() == window;
+                  },
+                  [&] {
+                      ProgramLoopScript::SendKey(VK_MENU, true, false);
+                      ProgramLoopScript::SendKey(VK_F4);
+                      ProgramLoopScript::SendKey(VK_MENU, false, true);
+                      pressedAt = ::GetTickCount64();
+                      return true;
+                  },
+                  [&] {
+                      if (::GetTickCount64() - pressedAt < 1500) return false;
+                      closedByHand = true;
+                      ClickControl(&dialog, dialog.FindControl(SettingDlg::kCloseButton));
+                      return true;
+                  }});
+    dialog.Open();
+    EXPECT_FALSE(closedByHand) << "Alt+F4 left the dialog open";
+    EXPECT_FALSE(::IsWindowVisible(dialog.GetSafeHwnd()));
+    EXPECT_TRUE(::IsWindowEnabled(owner.Get()));
+    dialog.DestroyWindow();
+}
+
 // The dialog built hidden ahead of its first open, while the owner's edit has the
 // keyboard, leaves the keyboard there: keys typed afterwards reach the edit.
 TEST_F(SettingDlgTest, BuildingTheDialogHiddenLeavesTheKeysWithTheOwnersEdit) {

@@ -22,6 +22,7 @@
 #include "PageViews.h"
 
 struct KeyAssignmentLabels;
+class CustomKeyFuncCtrlDlg;
 class KeyPageHost;
 class KeyboardCtrl;
 class MControl;
@@ -32,6 +33,7 @@ class SharedDeviceState;
 class KeyPage : public KeyView {
 public:
     KeyPage(KeyPageHost& host, SharedDeviceState& shared);
+    ~KeyPage() override;
     KeyPage(const KeyPage&) = delete;
     KeyPage& operator=(const KeyPage&) = delete;
 
@@ -59,6 +61,7 @@ public:
     // pointer; 0 without a profile.
     LRESULT OnKeyDroppedOnKeyboard() override;
     void DrawFunctionsTabAhead(const std::function<void()>& drawPage) override;
+    void DrawKeyFunctionPopupAhead() override;
     // A key event of the capture field's hook: the key (as a HID usage) shown in the field.
     void OnKeyCaptured(const InputEventInfo& event) override;
 
@@ -164,6 +167,9 @@ private:
     bool StorePaletteEntry(int key);
     // Runs the key-function popup beside its button until it closes. 1.
     LRESULT ShowKeyFunctionPopup();
+    // The key-function popup, built hidden unless it is (null when its window could not
+    // be made).
+    CustomKeyFuncCtrlDlg* KeyFunctionPopup();
     // The popup's button on the screen, as shown.
     RECT KeyFunctionPopupButton() const;
 
@@ -175,4 +181,7 @@ private:
     // The entries the catalogue list holds: a tab whose entries are the same shows the
     // list as it drew them instead of filling and drawing it anew.
     std::vector<CatalogueEntry> m_catalogueShown;
+    // Built once (ahead of its first open, or by it) and kept, hidden, between opens; one
+    // whose window has gone (closed by a connection change) is built anew.
+    std::unique_ptr<CustomKeyFuncCtrlDlg> m_keyFunctionPopup;
 };

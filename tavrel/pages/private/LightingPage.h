@@ -157,6 +157,8 @@ private:
     // colour, the edits showing it (unless it was typed there), and the colour applied.
     void TakeChosenColor(int color, bool typedInEdits);
     void ShowLightModeSettingsNow();
+    void ShowModeInPicture(int func, int profile);
+    void ShowColorsBeforePerKey(KeyboardCtrl& picture);
     // The lighting profile's row of the mode shown, changed by `change`, stored and sent
     // (task 9); nothing when the row cannot be read.
     void StoreModeRow(const std::function<void(LightRecord&)>& change);
@@ -179,6 +181,8 @@ private:
     MusicLightingTab m_music;
     int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)
     bool m_pictureFrameSelect = false;   // the picture's frame select as last set (UI thread)
+    // The picture's key colours (code, colour) when per-key lighting began (UI thread).
+    std::vector<std::pair<int, int>> m_colorsBeforePerKey;
     // The text of each R, G, B edit when it was opened (UI thread).
     std::array<CString, 3> m_rgbTextAtOpen;
 };

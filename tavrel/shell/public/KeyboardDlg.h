@@ -356,8 +356,12 @@ private:
     // backdrops above all) instead of making them after the click. The key page's
     // "Functions" tab follows (shown or not, the page is drawn unseen with that tab's
     // controls); the timer ends after it, with the settings dialog built hidden and drawn
-    // unseen for its first open.
+    // unseen for its first open. No step runs inside the loop of a modal box or dialog
+    // over the window: the steps wait for the window's own loop.
     void DrawNextPageAhead();
+    // The window's scale changed: the drawings made ahead were sized for the old factor,
+    // so every step is taken again (the ticks start again where the tabs are shown).
+    void DrawAheadAgain();
     // The page (hidden) drawn into a picture of the window's size over what lies beneath
     // it when it is shown (the frame's controls before it, the lower area or not), as a
     // paint of the window with it shown would draw it. What else the drawing made anew

@@ -81,6 +81,9 @@ public:
     // page unseen; the flags are restored after. The tab's first visit then shows what
     // they drew. Nothing while the catalogue list is shown (by that tab or another).
     virtual void DrawFunctionsTabAhead(const std::function<void()>& drawPage) = 0;
+    // The key-function popup built hidden and drawn unseen, so that its first open shows
+    // its palette as drawn.
+    virtual void DrawKeyFunctionPopupAhead() = 0;
 };
 
 // The lighting page with its music tab. Key colours are (key code, colour word) pairs.
