@@ -26,6 +26,7 @@
 #include "MPanel.h"
 #include "MText.h"
 #include "Manager.h"
+#include "PageTexts.h"
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
@@ -155,6 +156,18 @@ void AdvancedKeyPage::Build(MPanel* page) {
             button->SetFont(L"SourceHanSansCN-Regular", 14, Gdiplus::FontStyleRegular);
         }
     }
+}
+
+void AdvancedKeyPage::ApplyTexts() {
+    using page_texts::Kind;
+    page_texts::Table t;
+    page_texts::Titles(t, {kProfileLabel}, {100});
+    page_texts::Titles(t, {kProfileMenu}, {38}, Kind::kTooltip);
+    page_texts::Titles(t, {kResetKey, kResetLayer}, {104, 105});
+    page_texts::Titles(t, {kExport, kImport}, {106, 107}, Kind::kTooltip);
+    page_texts::Items(t, kLayerTabs, Kind::kLayerTab, {108, 109});
+    page_texts::Titles(t, {kCaption, kHint, kPressedCaption, kListCaption}, {130, 131, 132, 133});
+    page_texts::Apply(m_panel.Panel(), t);
 }
 
 void AdvancedKeyPage::Layout(CRect client) {

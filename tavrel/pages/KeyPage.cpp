@@ -23,6 +23,7 @@
 #include "MEdit.h"
 #include "MPanel.h"
 #include "Manager.h"
+#include "PageTexts.h"
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "SharedDeviceState.h"
@@ -154,6 +155,23 @@ void KeyPage::Build(MPanel* page) {
     }
     imageButton(kIdOpenPopup, L"custom_openkeyboard.png", 1001, TRUE);
     BuildPickers(*page);
+}
+
+void KeyPage::ApplyTexts() {
+    using page_texts::Kind;
+    page_texts::Table t;
+    page_texts::Titles(t, {kIdPageCaption}, {100});
+    page_texts::Titles(t, {kIdProfileMenu}, {38}, Kind::kTooltip);
+    page_texts::Titles(t, {kIdResetKey, kIdResetLayer}, {104, 105});
+    page_texts::Titles(t, {kIdPageExport, kIdPageImport}, {106, 107}, Kind::kTooltip);
+    page_texts::Items(t, kIdLayerTabs, Kind::kLayerTab, {108, 109});
+    page_texts::Items(t, kIdFunctionTabs, Kind::kTypeTab, {120, 121, 126});
+    page_texts::Titles(t, {kIdCaptureCaption}, {1000});
+    page_texts::Titles(t, {kIdOpenPopup}, {1001}, Kind::kTooltip);
+    // The apply button, then the headings of the function tabs' lists.
+    page_texts::Titles(t, {kIdApplyCapture, kIdFirstHeading, kIdFirstHeading + 1, kIdFirstHeading + 2, kIdFirstHeading + 3, kIdFirstHeading + 4},
+                       {1002, 122, 123, 124, 125, 126});
+    page_texts::Apply(m_controls.Panel(), t);
 }
 
 void KeyPage::Layout(CRect client) {

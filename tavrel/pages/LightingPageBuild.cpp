@@ -20,6 +20,7 @@
 #include "MPanel.h"
 #include "MSlider.h"
 #include "Manager.h"
+#include "PageTexts.h"
 
 namespace {
 constexpr int kLightPictureMode = 103;   // the picture's lighting mode: frame select, key colours
@@ -80,8 +81,28 @@ void LightingControls::EnableColorControls(bool enable) {
 }
 
 void LightingPage::Build(MControl* panel) {
+    m_panel.Attach(panel);
     BuildLightingPage(panel);
     m_music.BuildMusicControls(panel);
+}
+
+void LightingPage::ApplyTexts() {
+    using page_texts::Kind;
+    page_texts::Table t;
+    page_texts::Titles(t, {kIdLightProfileLabel}, {100});
+    page_texts::Titles(t, {kIdLightProfileMenuButton}, {38}, Kind::kTooltip);
+    page_texts::Titles(t, {kIdLightPresetLabel}, {102});
+    page_texts::Titles(t, {kIdLightPresetMenuButton}, {103}, Kind::kTooltip);
+    page_texts::Titles(t, {kIdLightResetButton}, {105});
+    page_texts::Titles(t, {kIdLightExportButton, kIdLightImportButton}, {106, 107}, Kind::kTooltip);
+    page_texts::Titles(t, {kIdLightSwitchLabel, kIdLightEffectLabel, kIdLightColorLabel, kIdLightBrightnessLabel, kIdLightSpeedLabel,
+                           kIdLightDirectionLabel, kIdLightSecondLabel, kIdLightColorfulLabel},
+                       {600, 601, 602, 603, 604, 605, 641, 1401});
+    page_texts::Titles(t, {kIdLightCheckAll, kIdLightUncheckAll, kIdLightInvertChecks}, {500, 1053, 1054});
+    page_texts::Items(t, kIdLightTabs, Kind::kTypeTab, {1200, 1201, 1202, 1203});
+    page_texts::Titles(t, {kIdMusicForeLabel, kIdMusicAmplitudeLabel, kIdMusicBackLabel, kIdMusicBackBrightnessLabel}, {622, 623, 624, 625});
+    page_texts::Titles(t, {kIdMusicNoAudioText}, {642});
+    page_texts::Apply(m_panel.Panel(), t);
 }
 
 void LightingPage::Layout(CRect client) {

@@ -28,6 +28,7 @@
 #include "MacroPageHost.h"
 #include "MacroPageParts.h"
 #include "Manager.h"
+#include "PageTexts.h"
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
 #include "ChangeNotStored.h"
@@ -43,6 +44,7 @@ constexpr int kDefaultFixedDelay = 10;
 constexpr int kFixedDelayDigits = 5;   // up to macro_checks::kMaxDelay
 constexpr int kMaxUniqueNameNumber = 1000;
 constexpr int kRenameMacroText = 343;
+constexpr int kNewMacroPrefixText = 331;   // "New Macro", the start of a new macro's name
 constexpr int kDeleteQuestionText = 1830;
 constexpr int kDeleteTitleText = 1831;
 constexpr int kDeletedMacroKeysText = 1850;
@@ -320,6 +322,7 @@ void BuildMacroSettings(const ControlMaker& make, MacroPageControls& c) {
 
 void MacroPage::Build(MPanel* page) {
     if (!page) return;
+    m_panel.Attach(page);
     const ControlMaker make(page);
     // In the order the controls were always made: the order the panel keeps them in.
     BuildStepEditor(make, m_controls);
@@ -332,6 +335,30 @@ void MacroPage::Build(MPanel* page) {
     if (m_controls.m_pInsertDelayEdit) m_controls.m_pInsertDelayEdit->SetVisible(FALSE);
     if (m_controls.m_pMouseButtonBox) m_controls.m_pMouseButtonBox->SetVisible(FALSE);
     m_controls.EnableMacroEditor(0);
+}
+
+void MacroPage::ApplyTexts() {
+    using page_texts::Kind;
+    using page_texts::Titles;
+    page_texts::Table t;
+    Titles(t, {kIdMacroListTitle, kIdInsertTitle}, {300, 301});
+    page_texts::Items(t, kIdInsertPlaceBox, Kind::kComboItem, {302, 303});
+    Titles(t, {kIdInsertKeyRadio, kIdInsertMouseRadio, kIdInsertDelayRadio}, {304, 305, 306});
+    page_texts::Items(t, kIdMouseButtonBox, Kind::kComboItem, {307, 308, 309});
+    Titles(t, {kIdInsertStepButton, kIdNewMacroButton, kIdDeleteMacroButton, kIdRememberMacroButton, kIdImportMacroButton, kIdExportMacroButton,
+               kIdRenameMacroButton, kIdMacroHint, kIdPlayTimesLabel, kIdRecordedDelayRadio, kIdNoDelayRadio, kIdFixedDelayRadio,
+               kIdFixedDelayLabel, kIdStartRecordButton, kIdStopRecordButton, kIdStepEditorTitle},
+           {310, 311, 312, 31, 26, 27, 343, 342, 316, 317, 318, 319, 320, 321, 322, 323});
+    Titles(t, {kIdStepUpButton, kIdStepDownButton, kIdStepDeleteButton, kIdStepClearButton}, {326, 327, 312, 324}, Kind::kTooltip);
+    Titles(t, {kIdSaveMacroButton, kIdStepNameTitle, kIdStepKindTitle, kIdStepDelayTitle}, {329, 335, 336, 337});
+    page_texts::Items(t, kIdStepList, Kind::kStepKind, {801, 802, 803, 804});
+    page_texts::Apply(m_panel.Panel(), t);
+    // The default names of every language take this language's prefix.
+    for (int row = 0; row < macro_list::Count(m_controls); ++row) {
+        const CString name = macro_list::Text(m_controls, row);
+        const CString named = page_texts::WithPrefixText(name, {L"New Macro", L"\u65B0\u5EFA\u5DE8\u96C6", L"\u65B0\u5EFA\u5B8F"}, kNewMacroPrefixText);
+        if (named != name) macro_list::SetText(m_controls, row, named);
+    }
 }
 
 void MacroPage::Layout(CRect client) {
@@ -742,7 +769,7 @@ void MacroPage::RefreshMacroKeyLabels() {
 
 LRESULT MacroPage::AddMacro() {
     CString name;
-    name.Format(L"%s %d", static_cast<const wchar_t*>(DialogText(331)), macro_list::Count(m_controls) + 1);
+    name.Format(L"%s %d", static_cast<const wchar_t*>(DialogText(kNewMacroPrefixText)), macro_list::Count(m_controls) + 1);
     const int macroId = SettingsDatabase::GetInstance().Macros().AddMacro(name);
     if (macroId > 0) {
         macro_list::Select(m_controls, macro_list::Add(m_controls, name, macroId));

@@ -25,6 +25,7 @@
 #include "MTabCtrl.h"
 #include "MText.h"
 #include "PageHost.h"
+#include "PageTexts.h"
 #include "PerformancePage.h"
 #include "ProfileMenu.h"
 #include "SettingsDatabase.h"
@@ -101,6 +102,13 @@ struct SensitivityGroup {
 };
 constexpr SensitivityGroup kSensitivityGroups[] = {
     {kCombinedFrame, 515, 518, L"0.2mm"}, {kPressFrame, 517, 519, L"0.2mm"}, {kReleaseFrame, 520, 521, L"0.5mm"}};
+
+// The calibration button's tooltip: what it does, and what the user does meanwhile.
+CString CalibrationTip() {
+    CString tip;
+    tip.Format(L"%s,\n%s", static_cast<const wchar_t*>(Text(506)), static_cast<const wchar_t*>(Text(507)));
+    return tip;
+}
 
 void MakeSensitivityGroup(MPanel* panel, const SensitivityGroup& group, BOOL visible) {
     if (auto* frame = dynamic_cast<CRoundArea*>(Make(panel, L"CRoundArea", group.first, FALSE))) {
@@ -247,10 +255,31 @@ void PerformancePage::Build(MPanel* page) {
     m_controls.calibrationButton = dynamic_cast<MControlFont*>(MakeApplyButton(calibration, kCalibrationButton, 505));
     if (MControlFont* button = m_controls.calibrationButton) {
         button->SetTextColor(Gdiplus::Color(kCalibrationTextColor));
-        CString tip;
-        tip.Format(L"%s,\n%s", static_cast<const wchar_t*>(Text(506)), static_cast<const wchar_t*>(Text(507)));
-        button->SetTooltip(tip);
+        button->SetTooltip(CalibrationTip());
     }
+}
+
+void PerformancePage::ApplyTexts() {
+    using page_texts::Kind;
+    using page_texts::Titles;
+    page_texts::Table t;
+    Titles(t, {kProfileLabel, kProfileTip, kCheckAllButton, kHiddenCheckAllText, kSwitchTypeLabel}, {100, 102, 500, 500, 501});
+    Titles(t, {kProfileMenuButton, kProfileTip, kPresetButton, kExportButton, kImportButton}, {38, 102, 103, 106, 107}, Kind::kTooltip);
+    page_texts::Items(t, kSwitchTypeBox, Kind::kComboItem, {502, 503});
+    Titles(t, {kCalibrationButton, kActuationLabel, kLiveTravelLabel, kDeadZoneLabel, kActuationResetButton, kRapidTriggerLabel, kSeparateLabel},
+           {505, 508, 509, 510, 511, 512, 514});
+    for (const SensitivityGroup& group : kSensitivityGroups) {
+        Titles(t, {group.first + 1, group.first + 3}, {group.labelText, group.infoText});
+        Titles(t, {group.first + 2, group.first + 3}, {516, group.infoText}, Kind::kTooltip);
+    }
+    Titles(t, {kContinuousLabel, kBottomLabel, kGauge, kUncheckAllButton, kInvertButton, kTravelHint, kCalibrationHint},
+           {522, 524, 526, 1053, 1054, kTravelHintText, kCalibrationHintText});
+    // The information icons: their tooltips, and the same text as their (undrawn) titles.
+    Titles(t, {kRapidTriggerInfo, kContinuousInfo, kBottomInfo}, {513, 523, 525});
+    Titles(t, {kRapidTriggerInfo, kContinuousInfo, kBottomInfo}, {513, 523, 525}, Kind::kTooltip);
+    for (int tab = 0; tab < 3; ++tab) t.push_back({kSubTabs, Kind::kTabById, tab, 1050 + tab});
+    page_texts::Apply(m_panel.Panel(), t);
+    if (MControlFont* button = m_controls.calibrationButton) button->SetTooltip(CalibrationTip());
 }
 
 void PerformancePage::Layout(CRect client) {

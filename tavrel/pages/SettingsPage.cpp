@@ -12,6 +12,7 @@
 #include "MComboBox2.h"
 #include "MControlFont.h"
 #include "MPanel.h"
+#include "PageTexts.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
 #include "SettingRows.h"
@@ -29,6 +30,7 @@ constexpr UINT kClickCode = 2;
 constexpr int kChineseLanguage = 2052;
 constexpr int kEnglishLanguage = 1033;
 constexpr int kThemeEntryText = 580;
+constexpr int kHeadingText = 2;   // the heading, of section "CAPTION"
 
 // Where a control's first title comes from besides a text id.
 enum class Title { kTextId, kNone, kModelName, kSoftwareVersion, kFirmwareVersion, kWebsite, kGuide, kCommunity,
@@ -180,7 +182,7 @@ void SettingsPage::Build(MPanel* page) {
     m_panel = page;
     ReadLinks();
     auto titleOf = [this](const Row& row) -> CString {
-        if (row.look == Look::kHeading) return GetLanguageText(L"CAPTION", 2);
+        if (row.look == Look::kHeading) return GetLanguageText(L"CAPTION", kHeadingText);
         switch (row.title) {
         case Title::kTextId: return Text(row.textId);
         case Title::kModelName: return L"Morla";
@@ -308,6 +310,38 @@ void SettingsPage::ShowDeviceSettings(const std::array<int, 4>& settings) {
 void SettingsPage::ShowFirmwareVersion(const CString& version) {
     if (!m_panel) return;
     if (auto* line = dynamic_cast<MControlFont*>(m_panel->GetControl(kFirmwareVersion))) line->SetTitle(version);
+}
+
+void SettingsPage::EnableDeviceLists(bool enabled) {
+    if (!m_panel) return;
+    for (const DeviceListEntries& device : kDeviceLists) {
+        if (MControl* list = m_panel->GetControl(device.id)) list->SetEnabled(enabled ? TRUE : FALSE);
+    }
+}
+
+MControl* SettingsPage::DeviceLine(UiControl control) const {
+    if (!m_panel) return nullptr;
+    switch (control) {
+    case UiControl::kModelCaption: return m_panel->GetControl(kModelText);
+    case UiControl::kSoftwareVersionText: return m_panel->GetControl(kSoftwareNote);
+    case UiControl::kFirmwareVersionText: return m_panel->GetControl(kFirmwareNote);
+    default: return nullptr;
+    }
+}
+
+void SettingsPage::ApplyTexts() {
+    using page_texts::Kind;
+    page_texts::Table t;
+    for (const Row& row : kRows) {
+        if (row.look == Look::kHeading) t.push_back({row.id, Kind::kTitle, 0, kHeadingText, true});
+        else if (row.look == Look::kImageButton) t.push_back({row.id, Kind::kTooltip, 0, row.textId});
+        else if (row.title == Title::kTextId) t.push_back({row.id, Kind::kTitle, 0, row.textId});
+    }
+    for (const DeviceListEntries& device : kDeviceLists) {
+        for (int e = 0; e < device.count; ++e) t.push_back({device.id, Kind::kComboItem, e, device.entries[e].textId});
+    }
+    t.push_back({kThemeList, Kind::kComboItem, 0, kThemeEntryText});
+    page_texts::Apply(m_panel, t);
 }
 
 LRESULT SettingsPage::OpenLink(const CString& url) {

@@ -23,7 +23,8 @@ struct KeyboardDlg::PartWiring {
     }
 
     static WindowFrame::Parts Frame(KeyboardDlg& dlg) {
-        return {.window = dlg, .endProgram = [&dlg] { dlg.m_end.Run(); }, .showPage = [&dlg](int tabIndex) { dlg.OnPageTabSelected(tabIndex); }};
+        return {.window = dlg, .endProgram = [&dlg] { dlg.m_end.Run(); }, .showPage = [&dlg](int tabIndex) { dlg.OnPageTabSelected(tabIndex); },
+                .settingsPage = [&dlg] { return dlg.m_pageViews.settings.get(); }};
     }
 
     static UpdateDialogs::Parts Dialogs(KeyboardDlg& dlg) {
@@ -32,7 +33,10 @@ struct KeyboardDlg::PartWiring {
 
     static WindowLightingHost::Parts LightingHost(KeyboardDlg& dlg) { return {.window = dlg, .pages = *dlg.m_pages, .views = dlg.m_pageViews}; }
 
-    static WindowTexts::Parts Texts(KeyboardDlg& dlg) { return {.window = dlg, .pages = *dlg.m_pages, .lighting = *dlg.m_lightingHost, .views = dlg.m_pageViews}; }
+    static WindowTexts::Parts Texts(KeyboardDlg& dlg) {
+        return {.frame = *dlg.m_frame, .profiles = dlg.m_state.profiles, .pages = *dlg.m_pages, .lighting = *dlg.m_lightingHost,
+                .views = dlg.m_pageViews};
+    }
 
     static KeyboardSettings::Parts Settings(KeyboardDlg& dlg) {
         // The device link keeps the loaded entry's name and is made after the settings, which

@@ -151,6 +151,17 @@ void ProfileCommands::New() {
     ShowAdded(name, id);
 }
 
+void ProfileCommands::RetextDefaultNames() {
+    const std::vector<MComboBox*> boxes = Boxes();
+    if (boxes.empty()) return;
+    MComboBox* reference = boxes.front();
+    const CString prefix = ProfilePrefix();
+    for (int i = 0; i < reference->GetItemCount(); ++i) {
+        const CString name = ShownProfileName(reference->GetItemText(i), prefix);
+        for (MComboBox* box : boxes) box->SetItemText(i, name);
+    }
+}
+
 void ProfileCommands::ShowImported(const CString& name, int profile) {
     ShowAdded(ShownProfileName(name, ProfilePrefix()), profile);
     m_host->LoadMacroList();

@@ -21,7 +21,7 @@
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "RegistrySettings.h"
-#include "SettingsPageIds.h"
+#include "PageViews.h"
 
 namespace {
 constexpr Gdiplus::ARGB kCaptionBarColor = 0xFF3F4440;
@@ -302,12 +302,11 @@ void WindowFrame::LockControls(bool locked) {
     for (MControl* control : controls) {
         if (control) control->SetEnabled(enabled);
     }
-    // The settings page's device boxes are the page's controls, found on the window.
-    using namespace settings_page;
-    for (UINT id : {kTickRateList, kDebounceList, kReportRateList, kTachyonList}) {
-        if (MControl* box = m_parts.window.GetControl(id)) box->SetEnabled(enabled);
-    }
+    // The settings page's device lists are the page's own.
+    if (SettingsView* settings = SettingsPage()) settings->EnableDeviceLists(!locked);
 }
+
+SettingsView* WindowFrame::SettingsPage() const { return m_parts.settingsPage ? m_parts.settingsPage() : nullptr; }
 
 void WindowFrame::ShowFadingMessage(int textId) {
     m_parts.window.SetMessage(GetLanguageText(L"KB.DIALOG", textId), CRect(), static_cast<MsgLevel>(0));
@@ -325,14 +324,9 @@ MControl* WindowFrame::FrameControl(UiControl control) const {
     case UiControl::kDeviceCaption: return m_controls.caption;
     default: break;
     }
-    MControl* settings = m_controls.settingsPage;
-    if (!settings) return nullptr;
-    switch (control) {
-    case UiControl::kModelCaption: return settings->GetControl(settings_page::kModelText);
-    case UiControl::kSoftwareVersionText: return settings->GetControl(settings_page::kSoftwareNote);
-    case UiControl::kFirmwareVersionText: return settings->GetControl(settings_page::kFirmwareNote);
-    default: return nullptr;
-    }
+    // The model and version lines are the settings page's.
+    SettingsView* settings = SettingsPage();
+    return settings ? settings->DeviceLine(control) : nullptr;
 }
 
 void WindowFrame::SetControlVisible(UiControl control, bool visible) {

@@ -61,6 +61,19 @@ void WindowFrame::InitPageTabs() {
     tabs->SetItemHeight(kTabHeight, kTabHeight, TRUE);
 }
 
+void WindowFrame::RetextPageTabs() {
+    MTabCtrl* tabs = m_controls.pageTabs;
+    if (!tabs) return;
+    for (const PageTab& page : kPageTabs) {
+        for (int i = 0; i < tabs->GetItemCount(); ++i) {
+            TabItemInfo* tab = tabs->GetItemInfo(i);
+            if (tab && static_cast<int>(tab->nID) == page.pageId) tab->strText = GetLanguageText(L"KB.DIALOG", page.textId);
+        }
+    }
+    // The strip draws its tabs' texts again once they are all set.
+    tabs->UpdateControl(TRUE, FALSE);
+}
+
 int WindowFrame::PageIdOfTab(int tabIndex) const {
     if (MTabCtrl* tabs = m_controls.pageTabs) {
         if (tabIndex < 0 || tabIndex >= tabs->GetItemCount()) return kNoPage;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "AdvancedKeyPage.h"
 #include "AppMessage.h"
 #include "CArea.h"
 #include "CColorButton.h"
@@ -22,7 +23,10 @@
 #include "DialogTestSupport.h"
 #include "TestKeyboardDlg.h"
 #include "StandardPages.h"
+#include "KeyPageControls.h"
 #include "LanguageText.h"
+#include "LightingControls.h"
+#include "MacroPageControls.h"
 #include "LightRecord.h"
 #include "MComboBox.h"
 #include "MComboBox2.h"
@@ -30,6 +34,7 @@
 #include "MListBoxEx.h"
 #include "MPanel.h"
 #include "MTabCtrl.h"
+#include "PerformancePage.h"
 #include "ProfileRecord.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
@@ -610,4 +615,65 @@ TEST_F(SettingsPageTest, ChoosingALanguageInTheSettingsDialogReTextsTheMainWindo
     EXPECT_EQ(chinese, L"\u6309\u952E\u8BBE\u7F6E");   // text 51 of the 2052 file
     EXPECT_EQ(ReadRegistryLcid(), 2052);
     EXPECT_EQ(dlg->GetControl(kIdMinButton)->GetTooltip(), Dialog(3));
+}
+
+TEST_F(SettingsPageTest, ChoosingALanguageInTheSettingsDialogReTextsACaptionOfTheFrameAndOfEveryPage) {
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    const FrameControls& frame = dlg->Frame().Controls();
+    // A caption or tooltip of each page, read on the page's own panel, and of the frame.
+    const struct {
+        const char* name;
+        MControl* panel;
+        UINT id;
+        bool tooltip;
+        int textId;
+    } cases[] = {
+        {"frame: maximize button", nullptr, kIdMaxButton, true, 2},
+        {"key page: capture caption", frame.keyPage, key_page::kIdCaptureCaption, false, 1000},
+        {"advanced keys: caption", frame.advancedKeyPage, adv_page::kCaption, false, 130},
+        {"lighting: effect label", frame.lightingPage, kIdLightEffectLabel, false, 601},
+        {"performance: actuation label", frame.performancePage, perf_page::kActuationLabel, false, 508},
+        {"performance: bottom dead zone's information", frame.performancePage, perf_page::kBottomInfo, true, 525},
+        {"macros: list title", frame.macroPage, kIdMacroListTitle, false, 300},
+        {"settings page: device caption", frame.settingsPage, kDeviceCaption, false, 550},
+    };
+    auto control = [&](const auto& c) { return c.panel ? c.panel->GetControl(c.id) : dlg->GetControl(c.id); };
+    auto shown = [&](const auto& c) { return c.tooltip ? control(c)->GetTooltip() : TitleOf(control(c)); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(control(c), nullptr);
+        EXPECT_EQ(shown(c), Dialog(c.textId));
+    }
+    const std::vector<CString> english = [&] {
+        std::vector<CString> texts;
+        for (const auto& c : cases) texts.push_back(Dialog(c.textId));
+        return texts;
+    }();
+
+    // The user opens the settings dialog, chooses Chinese and closes it.
+    UiScript script({[&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         return settings && ChooseEntry(settings, settings->FindControl(SettingDlg::kLanguageList), 0);
+                     },
+                     [&] {
+                         auto* settings = dynamic_cast<SettingDlg*>(DialogOf(FindDialogWindow(L"SettingDlg")));
+                         if (!settings || g_nLanguageId != 2052) return false;
+                         ClickControl(settings, settings->FindControl(SettingDlg::kCloseButton));
+                         return true;
+                     }});
+    ClickControl(dlg.get(), kIdSettingsButton);
+    PumpUntil([&] { return script.Finished(); }, 30000);
+    ASSERT_EQ(g_nLanguageId, 2052);
+
+    size_t row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString chinese = Dialog(c.textId);
+        EXPECT_NE(chinese, english[row++]);
+        EXPECT_EQ(shown(c), chinese);
+    }
+    frame.pageTabs->SetSelectItem(1);   // the performance page
+    EXPECT_TRUE(PumpUntil([&] { return frame.performancePage->IsVisible() == TRUE; }, 5000));
+    SaveWindowPicture(window, L"performance_page_2052.png");
 }

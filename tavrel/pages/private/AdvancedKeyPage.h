@@ -87,6 +87,9 @@ public:
     void Layout(CRect client) override;
     // Page: Build on the frame's panel.
     void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
+    // Page: the captions, tooltips and layer tab texts of the build in the current
+    // language (the list's mode texts come with the key page's list refresh).
+    void ApplyTexts() override;
 
     // Shown: the window's raw input lists the keys held down. Left: that ends, the list
     // empties and an open editor closes.

@@ -42,6 +42,8 @@ public:
     void Layout(CRect client) override;
     // Page: Build on the frame's panel.
     void Build(MControl* panel) override;
+    // Page: the captions, tooltips and tab texts of the build in the current language.
+    void ApplyTexts() override;
 
     // The page's notifications: true when the id is the page's, with the handler's answer
     // in result.

@@ -28,6 +28,7 @@
 #include "LightPresets.h"
 #include "LightingControls.h"
 #include "MusicLightingTab.h"
+#include "PageControls.h"
 #include "PageViews.h"
 
 struct LightRecord;
@@ -57,6 +58,9 @@ public:
     // Page: the lighting controls, then the music controls, in the frame's panel.
     void Build(MControl* panel) override;
     void Layout(CRect client) override;
+    // Page: the captions, tooltips and tab texts of the build (the music labels among
+    // them) in the current language; the effect and music lists are RetextLists'.
+    void ApplyTexts() override;
     void Refresh() override { RefreshLightingPage(); }
     bool Route(UINT ctrlId, UINT code, WPARAM wParam, LPARAM, LRESULT& result) override {
         result = OnLightingPageMessage(ctrlId, code, wParam);
@@ -171,6 +175,7 @@ private:
     LightPresets m_presets{*this, m_host, m_window, m_lightProfile};
 
     LightingControls m_controls;
+    PageControls m_panel;   // the page's panel
     MusicLightingTab m_music;
     int m_lightTab = 0;   // the selected lighting tab, 0-3 (UI thread)
     bool m_pictureFrameSelect = false;   // the picture's frame select as last set (UI thread)

@@ -15,6 +15,7 @@
 #include "MacroFiles.h"
 #include "MacroPageControls.h"
 #include "MPanel.h"
+#include "PageControls.h"
 #include "PageViews.h"
 
 class MacroPageHost;
@@ -32,6 +33,9 @@ public:
     void Layout(CRect client) override;
     // Page: Build on the frame's panel.
     void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
+    // Page: the captions, tooltips and item texts of the build in the current language,
+    // and the default macro names ("New Macro 3") with the language's prefix.
+    void ApplyTexts() override;
     // The list again from the database (any thread; the controls change on the UI thread).
     void Refresh() override;
     // Notifications of the page's controls (211-259); answers what the handler answers.
@@ -143,5 +147,6 @@ private:
 
     MacroPageHost& m_host;
     MacroPageControls m_controls;
+    PageControls m_panel;   // the page's panel
     MacroFiles m_files;
 };

@@ -125,6 +125,9 @@ public:
     void Layout(CRect client) override;
     // Page: Build on the frame's panel.
     void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
+    // Page: the captions, tooltips, tab and item texts of the build in the current
+    // language.
+    void ApplyTexts() override;
     // The profile of box 262; before the page exists (no window) the current profile.
     int SelectedProfile() const override;
     // Load on the UI thread, from any thread (the worker waits for it).

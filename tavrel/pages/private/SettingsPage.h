@@ -68,6 +68,11 @@ public:
     // SettingsView: the device lists' choices and the firmware version line.
     void ShowDeviceSettings(const std::array<int, 4>& settings) override;
     void ShowFirmwareVersion(const CString& version) override;
+    void EnableDeviceLists(bool enabled) override;
+    MControl* DeviceLine(UiControl control) const override;
+    // Page: the titles and tooltips of the rows, the heading and the list entries in the
+    // current language (the version notes back to their first text).
+    void ApplyTexts() override;
 
 private:
     void ReadLinks();

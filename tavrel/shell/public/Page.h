@@ -22,6 +22,10 @@ public:
     // The page shown by the page switch, and left for another.
     virtual void Enter() {}
     virtual void Leave() {}
+    // The page's captions, tooltips and item texts again from the current language, by
+    // the text ids its build used, without rebuilding a control (the language change;
+    // UI thread). Controls the page did not build are passed over.
+    virtual void ApplyTexts() {}
     // The page's controls again from the settings database (any thread; the controls
     // change on the UI thread).
     virtual void Refresh() {}

@@ -14,6 +14,7 @@
 #include "CString.h"
 #include "KeyboardHook.h"
 #include "Page.h"
+#include "WorkerUi.h"
 
 struct KeyAssignmentLabels;
 struct KeyboardLayout;
@@ -194,4 +195,10 @@ public:
     // Tick rate, debounce level, report rate and tachyon mode, in that order.
     virtual void ShowDeviceSettings(const std::array<int, 4>& settings) = 0;
     virtual void ShowFirmwareVersion(const CString& version) = 0;
+    // The device lists enabled, or disabled while a macro recording or a key calibration
+    // holds the window still.
+    virtual void EnableDeviceLists(bool enabled) = 0;
+    // The page's line a device link change names (kModelCaption, kSoftwareVersionText,
+    // kFirmwareVersionText); null for any other, and before the page is built.
+    virtual MControl* DeviceLine(UiControl control) const = 0;
 };

@@ -54,6 +54,11 @@ public:
     // any other control or event.
     bool Route(UINT ctrlId, UINT code, LRESULT& result);
 
+    // The language change (UI thread): the default names ("Profile 2") shown with the
+    // current language's prefix, every box getting the reference box's names; the user's
+    // own names stay.
+    void RetextDefaultNames();
+
     // A new profile of that name with its default key map, performance, lighting and
     // configuration rows, made the active one, all or nothing; its id, 0 on failure.
     int CreateWithDefaults(const CString& name);

@@ -22,6 +22,7 @@
 
 class MControl;
 class MDialog;
+class SettingsView;
 struct FrameImageButton;
 
 class WindowFrame : public FrameRequests, public FrameMenus {
@@ -29,10 +30,13 @@ public:
     // The window whose controls make the frame (it owns the frame), the program's end
     // the close button and the tray's exit ask for, and the page switch a tab asks for
     // (the page tab strip's index).
+    // The settings page's view holds the device lists the lock disables and the lines
+    // the device link changes (null until the pages are made).
     struct Parts {
         MDialog& window;
         std::function<void()> endProgram;
         std::function<void(int tabIndex)> showPage;
+        std::function<SettingsView*()> settingsPage;
     };
     explicit WindowFrame(const Parts& parts);
     virtual ~WindowFrame() = default;
@@ -84,6 +88,9 @@ public:
     LRESULT ShowMainProfileMenu();
     // The profile menu (items 101-103, message 1834) under a button of the window.
     void ShowProfileMenuAt(MControl* anchor) override;
+    // The frame's texts again from the current language: tooltips, the profile label,
+    // the start view's text and the page tabs (the language change; UI thread).
+    void ApplyTexts();
     // Locked, the title buttons, the web and update buttons, the model box, the page tabs
     // and the settings page's device boxes are disabled, so the frame holds still while a
     // macro recording or a key calibration runs; unlocked, they are enabled again.
@@ -115,9 +122,13 @@ private:
     void InitModelBox();
     void InitProfileBox();
     void InitPageTabs();
+    // The page tabs' texts in the current language.
+    void RetextPageTabs();
     void InitTitleButtons();
     // The control of the window a device link change names; null for none.
     MControl* FrameControl(UiControl control) const;
+    // The settings page's view; null before the pages are made.
+    SettingsView* SettingsPage() const;
     // Shows the window again and brings it to the front.
     void BringBack();
 

@@ -1,20 +1,22 @@
-// The main window's texts set again after a language change (UI thread): the frame, the
-// pages, the profile and macro names and the lighting page's mode and music lists, by the
-// same text ids the builders used, without rebuilding a control.
+// The main window's texts set again after a language change (UI thread): the frame's,
+// each page's (through its view), the default profile names and the lighting page's mode
+// and music lists, by the same text ids the builders used, without rebuilding a control.
 #pragma once
 
 class LightProfileChoice;
-class MDialog;
 class PageRefreshes;
+class ProfileCommands;
+class WindowFrame;
 struct PageSet;
 
 class WindowTexts {
 public:
-    // The window whose controls get the texts (it owns these texts), the key page's
-    // list refreshed, the lighting page's profile and the window's pages (filled once the
-    // window has made them).
+    // The frame and the profile boxes' names, the key page's list refreshed, the
+    // lighting page's profile and the window's pages (filled once the window has made
+    // them).
     struct Parts {
-        MDialog& window;
+        WindowFrame& frame;
+        ProfileCommands& profiles;
         PageRefreshes& pages;
         const LightProfileChoice& lighting;
         const PageSet& views;
