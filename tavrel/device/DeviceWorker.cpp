@@ -310,6 +310,9 @@ void DeviceWorker::ApplyProfileToKeyboard() {
 }
 
 void DeviceWorker::RunIdleStep() {
+    // Nothing of an idle step is stored: its reads and frames end at once when the
+    // worker is asked to stop.
+    HidDeviceManager::DroppableExchanges droppable(HidDeviceManager::GetInstance(), m_stopping);
     // Music lighting follows the visualizer's frames at every step while it captures.
     const bool music = (m_shared.LightFunc() & kMusicLightingBit) != 0 && m_host->UpdateMusicLighting();
     HWND window = m_host->WorkerWindow();

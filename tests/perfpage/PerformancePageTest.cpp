@@ -99,6 +99,18 @@ protected:
     }
     int profile = 0;
 
+    // Runs SQL on the connected keyboard's settings file through a connection of its own,
+    // as another program would (triggers that refuse a store, for one).
+    void ChangeSettingsFile(const char* sql) {
+        const auto connected = dlg->Session().ConnectedEntry();
+        ASSERT_TRUE(connected.has_value());
+        const std::string path = WideToUtf8(SettingsDatabase::DatabasePath(GetDataFolder(), connected->name));
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+    }
+
     void SetUp() override {
         MainWindowFixture::SetUp();
         g_boxes.titles.clear();
@@ -554,15 +566,6 @@ TEST_F(PerformancePageTest, ActuationResetGivesEveryKeyTheDefaultAndWritesIt) {
 // values (a send queued anyway would go out built from the old rows, as if taken), the
 // picture shows the stored ones, and the user is told.
 TEST_F(PerformancePageTest, AnEditTheDatabaseRefusesIsNotSent) {
-    const auto connected = dlg->Session().ConnectedEntry();
-    ASSERT_TRUE(connected.has_value());
-    const std::string path = WideToUtf8(SettingsDatabase::DatabasePath(GetDataFolder(), connected->name));
-    auto changeFile = [&](const char* sql) {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(other);
-    };
     const struct {
         const char* name;
         const char* sql;       // run on the file before the edit
@@ -574,7 +577,7 @@ TEST_F(PerformancePageTest, AnEditTheDatabaseRefusesIsNotSent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(changeFile(c.sql));
+        ASSERT_NO_FATAL_FAILURE(ChangeSettingsFile(c.sql));
         ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0; }));
         keyboard.ClearReceived();
         g_boxes.titles.clear();
@@ -668,15 +671,6 @@ TEST_F(PerformancePageTest, ARefusedEditShowsTheCheckedKeysStoredValues) {
 // the bottom rapid trigger it turns off reaches the keyboard's settings block as the
 // switch's own edit does.
 TEST_F(PerformancePageTest, APresetStoresItsValuesTogetherAndSendsTheBottomRapidTriggerItTurnsOff) {
-    const auto connected = dlg->Session().ConnectedEntry();
-    ASSERT_TRUE(connected.has_value());
-    const std::string path = WideToUtf8(SettingsDatabase::DatabasePath(GetDataFolder(), connected->name));
-    auto changeFile = [&](const char* sql) {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(other);
-    };
     const wchar_t* const keys[] = {L"perf_continuerapidtrigger_mode", L"perf_bottomrapidtrigger_mode", L"perf_rapidtrigger_mode",
                                    L"global_key_actuation", L"global_rt1_pos", L"global_rt2_pos"};
     const wchar_t* const before[] = {L"1", L"1", L"0", L"40", L"7", L"8"};
@@ -692,7 +686,7 @@ TEST_F(PerformancePageTest, APresetStoresItsValuesTogetherAndSendsTheBottomRapid
         dlg->QueueTask(kTaskSendDeviceSettings);
         ASSERT_TRUE(PumpUntil([&] { return dlg->Worker().Tasks().Count() == 0 && bottomBitOnKeyboard(); }));
         if (!c.taken) {
-            ASSERT_NO_FATAL_FAILURE(changeFile("CREATE TRIGGER refuse_rt2 BEFORE UPDATE ON t_config_data WHEN NEW.key = "
+            ASSERT_NO_FATAL_FAILURE(ChangeSettingsFile("CREATE TRIGGER refuse_rt2 BEFORE UPDATE ON t_config_data WHEN NEW.key = "
                                                "'global_rt2_pos' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
         }
         keyboard.ClearReceived();
@@ -709,7 +703,7 @@ TEST_F(PerformancePageTest, APresetStoresItsValuesTogetherAndSendsTheBottomRapid
         EXPECT_EQ(dlg->Session().Due().Tables() & DueWrites::kDeviceSettings, 0);
         CloseMessageBox();
         if (!c.taken) {
-            ASSERT_NO_FATAL_FAILURE(changeFile("DROP TRIGGER refuse_rt2;"));
+            ASSERT_NO_FATAL_FAILURE(ChangeSettingsFile("DROP TRIGGER refuse_rt2;"));
         }
     }
 }
