@@ -36,6 +36,14 @@ public:
     std::string repaints;
 };
 
+// A check box answers the pointer on its box and its label only: this one's box (its
+// picture's cell, loaded from a skin in the program) spans the points the steps use.
+struct CheckWithBox : CCheckButton {
+    CheckWithBox(MObject* parent, UINT id, const CRect& rect) : CCheckButton(parent, id, rect, L"", TRUE, TRUE) {
+        m_nImageWidth = rect.Width();
+    }
+};
+
 enum Step { kMoveIn, kPress, kMoveOut, kReleaseOut, kMoveIn2, kReleaseNoPress, kPress2, kRelease, kDisable, kEnable };
 constexpr int kSteps = 10;
 const CRect kRect(20, 20, 80, 50);
@@ -95,7 +103,7 @@ const StepCase kCases[] = {
      {0, 1, 0, 0, 0, 2, 1, 2, 0, 0}},
     // Checked, the box shows the cells 4 to 7.
     {"CCheckButton",
-     [](MObject* p) { return std::make_unique<CCheckButton>(p, 4, kRect, L"", TRUE, TRUE); },
+     [](MObject* p) { return std::make_unique<CheckWithBox>(p, 4, kRect); },
      StateOf<CCheckButton>(),
      {1, 2, 2, 0, 1, 1, 2, 5, 7, 4},
      {"c", "c", "", "c", "c", "", "c", "c", "c", "c"},

@@ -544,8 +544,15 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
             for (MControl* child : *page->GetControls()) drawn = drawn || (child->IsVisible() && child->GetUpdate());
         }
         EXPECT_TRUE(drawn) << "the page holds no drawings before its first visit";
+        if (entry.tab == 4) keyboard.ClearReceived();
         ShowTabsAndClickTab(*dlg, window, entry.tab);
         ASSERT_TRUE(page->IsVisible());
+        if (entry.tab == 4) {
+            // The lighting page reads the keyboard's colours at its first visit (the connect
+            // reads none): the keys it lights then are the read's, not the drawing's.
+            ASSERT_TRUE(PumpUntil([&] { return keyboard.ReceivedCommands(0xDE).size() >= 7; }));
+            PumpFor(300);
+        }
         const WindowPicture first = SaveWindowPicture(window, entry.picture);
         // Everything of the page drawn anew from the window's own pixels.
         page->SetUpdate(0, 0);
