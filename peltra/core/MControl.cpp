@@ -599,6 +599,11 @@ BOOL MControl::OnTimer() {
 void MControl::Draw(HDC& dc, CRect clip) {
     CRect common;
     if (!m_bVisible || !common.IntersectRect(&m_rect, &clip)) return;
+    DrawAreasAndOwn(dc, clip);
+    DrawSubControls(dc, clip);
+}
+
+void MControl::DrawAreasAndOwn(HDC& dc, CRect clip) {
     {
         ScopedLock lock(m_areasLock);
         for (MControl* area : m_areas) {
@@ -607,7 +612,27 @@ void MControl::Draw(HDC& dc, CRect clip) {
         }
     }
     DrawControl(dc, clip);
-    DrawSubControls(dc, clip);
+}
+
+size_t MControl::DrawPiece(HDC& dc, CRect clip, size_t next, const std::function<bool()>& enough) {
+    CRect common;
+    if (!m_bVisible || !common.IntersectRect(&m_rect, &clip)) return kDrawnWhole;
+    if (!DrawsControlsInTurn()) {
+        Draw(dc, clip);
+        return kDrawnWhole;
+    }
+    if (next == 0) {
+        DrawAreasAndOwn(dc, clip);
+        if (enough()) return 1;
+        next = 1;
+    }
+    // `next` counts the own drawing as the first piece: the controls start at 1.
+    ScopedLock lock(m_controlsLock);
+    for (size_t index = next - 1; index < m_controls.size(); ++index) {
+        if (m_controls[index]->m_bVisible) m_controls[index]->Draw(dc, clip);
+        if (index + 1 < m_controls.size() && enough()) return index + 2;
+    }
+    return kDrawnWhole;
 }
 
 int MControl::ReadableTextSize(int size) const {

@@ -110,6 +110,9 @@ public:
     // ones (the state-strip buttons): enabling or disabling it then shows another part of
     // that drawing instead of drawing it anew. The base: false.
     virtual bool KeepsEnabledAndDisabledLooks() const { return false; }
+    // True when DrawSubControls draws the controls in it one after the other at their
+    // rectangles, as the base does, so that DrawPiece may stop between two of them.
+    virtual bool DrawsControlsInTurn() const { return true; }
     // Adds the rectangles of this control and of those in it, visible and meeting the
     // part (meets(rect)), whose drawing caches are stale.
     void CollectStaleRects(const std::function<bool(const CRect&)>& meets, std::vector<CRect>& stale);
@@ -211,8 +214,17 @@ public:
     BOOL OnKeyUp(UINT vk, UINT repeat, UINT flags);
     BOOL OnTimer();
     void Draw(HDC& dc, CRect clip);
+    // Draw spread over several calls, for a drawing that must give way between them: the
+    // first piece (`next` 0) draws the areas and the control's own drawing, each piece
+    // then the controls in it from the `next`th on, and stops after a control once
+    // `enough` says so. Returns where the next piece starts, or kDrawnWhole. A control
+    // that draws the controls in it its own way is drawn whole in one piece.
+    static constexpr size_t kDrawnWhole = static_cast<size_t>(-1);
+    size_t DrawPiece(HDC& dc, CRect clip, size_t next, const std::function<bool()>& enough);
 
 protected:
+    // The areas beneath the control and its own drawing: Draw without the controls in it.
+    void DrawAreasAndOwn(HDC& dc, CRect clip);
     int PositionItem2Value(const FS_POSITION_ITEM& item, int a, int b);
     BOOL UseImageECM() const { return m_bImageECM; }
     BOOL IsKeyDown() const { return m_bKeyDown; }

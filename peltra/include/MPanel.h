@@ -29,6 +29,8 @@ public:
     BOOL IsDragDrop() override;
     void DrawControl(HDC& dc, CRect clip) override;
     BOOL DrawSubControls(HDC& dc, CRect clip) override;
+    // A panel that scrolls its content draws it itself.
+    bool DrawsControlsInTurn() const override { return ContentFits(); }
     // A panel that scrolls its content answers itself.
     MControl* TopControlAt(const CRect& area) override;
     void SetUpdate(BOOL valid, DWORD value) override;

@@ -48,6 +48,8 @@ public:
     LRESULT OnControlUpdate(CRect rect, BOOL rebuild, MControl* control) override;
     void DrawControl(HDC& dc, CRect clip) override;
     BOOL DrawSubControls(HDC& dc, CRect clip) override;
+    // While pages slide it draws them side by side.
+    bool DrawsControlsInTurn() const override { return false; }
     // While pages slide the strip answers itself.
     MControl* TopControlAt(const CRect& area) override;
     BOOL OnCheckMouseResponse(UINT flags, CPoint pt) override;

@@ -1,8 +1,6 @@
 #include "StartSequence.h"
 
-#include <algorithm>
 #include <iterator>
-#include <vector>
 
 #include "AppMessage.h"
 #include "CArea.h"
@@ -60,6 +58,7 @@ constexpr int kDrawAheadSteps = kPagesAheadCount + 3;
 
 StartSequence::StartSequence(const Parts& parts)
     : m_parts(parts),
+      m_unseen(parts.paint, parts.frame),
       m_boxes([this] { return m_parts.frame.ShowsWhatTheStartFound() || (m_devicesStarted && !m_parts.worker.IsThreadRunning()); }) {}
 
 HWND StartSequence::Window() const { return m_parts.window.GetSafeHwnd(); }
@@ -173,10 +172,11 @@ void StartSequence::LayoutBuiltPages(CRect client) {
 
 // --- the draw-ahead ---
 
-bool StartSequence::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps; }
+bool StartSequence::PagesDrawnAhead() const { return m_pagesDrawnAhead >= kDrawAheadSteps && !m_unseen.InProgress(); }
 
 void StartSequence::DrawAheadAgain() {
     if (!Window() || m_pagesDrawnAhead == 0) return;
+    StopPieces();
     m_pagesDrawnAhead = 0;
     ::SetTimer(Window(), kDrawAheadTimerId, kDrawAheadMs, nullptr);
 }
@@ -200,6 +200,10 @@ void StartSequence::OnDrawAheadTick() {
     // too: a step there would hold up the box's answer to the user. The ticks go on and
     // the steps wait for the window's own loop.
     if (shell_services::ModalBoxRunsOver(Window()) || !::IsWindowEnabled(Window())) return;
+    if (m_unseen.InProgress()) {
+        DrawNextPieces();
+        return;
+    }
     if (m_pagesDrawnAhead >= kDrawAheadSteps) {
         // The last step: the settings dialog, built hidden for its first open. The
         // window's own surface is let go first, as for a page drawn ahead: the dialog's
@@ -228,49 +232,39 @@ void StartSequence::DrawAheadAfterPages(int step) {
         return;
     }
     MControl* keyPage = m_parts.frame.Controls().keyPage;
-    if (keyPage && !keyPage->GetRect().IsRectEmpty() && !::IsIconic(Window()))
-        m_parts.views.keys->DrawFunctionsTabAhead([&] { DrawPageUnseen(keyPage, true); });
+    if (!keyPage || keyPage->GetRect().IsRectEmpty() || ::IsIconic(Window())) return;
+    m_functionsTabInPieces = m_unseen.Begin(keyPage, true);
+    if (m_functionsTabInPieces) DrawNextPieces();
 }
 
 void StartSequence::DrawPageAhead(MControl* page, bool overLowerArea) {
-    if (!page || page->IsVisible() || page->GetRect().IsRectEmpty() || ::IsIconic(Window())) return;
-    DrawPageUnseen(page, overLowerArea);
+    if (!MayDrawUnseen(page)) return;
+    if (m_unseen.Begin(page, overLowerArea)) DrawNextPieces();
 }
 
-void StartSequence::DrawPageUnseen(MControl* page, bool overLowerArea) {
-    CRect client;
-    BitmapDc canvas;
-    if (!m_parts.paint.MakeClientCanvas(canvas, client)) return;
-    HDC dc = canvas.Dc();
-    const CRect place = page->GetRect();
-    const FrameControls& controls = m_parts.frame.Controls();
-    const MControl* const pages[] = {controls.keyPage,         controls.advancedKeyPage, controls.lightingPage,
-                                     controls.macroPage,       controls.performancePage, controls.settingsPage};
-    MControl* lowerArea = controls.lowerArea;
-    const BOOL lowerAreaShown = lowerArea && lowerArea->IsVisible();
-    const BOOL pageShown = page->IsVisible();
-    // Only the flags: nothing is asked to repaint.
-    if (lowerArea) lowerArea->SetControlVisible(overLowerArea);
-    page->SetControlVisible(TRUE);
-    // The controls beneath the page (before it in the window's order), without the other
-    // pages, then the page. Those that make their drawings anew here are told to make
-    // them again from the window's own pixels when it next paints them.
-    std::vector<MControl*> redrawn;
-    const auto draw = [&](MControl* control) {
-        const bool stale = !control->GetUpdate();
-        control->Draw(dc, place);
-        if (stale) redrawn.push_back(control);
-    };
-    {
-        // The window's controls (it has no areas of its own: the frame's are controls).
-        ScopedLock lock(m_parts.paint.GetControlsLock());
-        for (MControl* control : *m_parts.paint.GetControls()) {
-            if (control == page) break;
-            if (control->IsVisible() && std::find(std::begin(pages), std::end(pages), control) == std::end(pages)) draw(control);
-        }
+bool StartSequence::MayDrawUnseen(const MControl* page) const {
+    return page && !page->IsVisible() && !page->GetRect().IsRectEmpty() && !::IsIconic(Window());
+}
+
+void StartSequence::DrawNextPieces() {
+    // A piece ends once it has taken its time or the user's input waits.
+    const ULONGLONG begun = ::GetTickCount64();
+    const auto enough = [begun] { return ::GetTickCount64() - begun >= kPieceMs || HIWORD(::GetQueueStatus(QS_INPUT)); };
+    bool whole = true;
+    if (m_functionsTabInPieces) {
+        // Only while the list is still unseen: once the user opens the tab it draws there.
+        if (!::IsIconic(Window())) m_parts.views.keys->DrawFunctionsTabAhead([&] { whole = m_unseen.DrawPieces(enough); });
+    } else if (MayDrawUnseen(m_unseen.Page())) {
+        // A page the user has shown meanwhile draws the rest of itself at its paint.
+        whole = m_unseen.DrawPieces(enough);
     }
-    page->Draw(dc, place);
-    page->SetControlVisible(pageShown);
-    if (lowerArea) lowerArea->SetControlVisible(lowerAreaShown);
-    for (MControl* control : redrawn) control->SetUpdate(0, 0);
+    if (whole) StopPieces();
+    // The rest follows as soon as the window is idle again; the next step after the
+    // usual pause.
+    ::SetTimer(Window(), kDrawAheadTimerId, whole ? kDrawAheadMs : kPieceGapMs, nullptr);
+}
+
+void StartSequence::StopPieces() {
+    m_unseen.Drop();
+    m_functionsTabInPieces = false;
 }

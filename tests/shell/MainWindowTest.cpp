@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AppMessage.h"
@@ -30,6 +31,8 @@
 #include "MTabCtrl.h"
 #include "Manager.h"
 #include "PaintManager.h"
+#include "RealInput.h"
+#include "RunsAlone.h"
 #include "RegistrySettings.h"
 #include "SettingsDatabase.h"
 #include "ShellServices.h"
@@ -668,6 +671,55 @@ TEST_F(MainWindowTest, AScaleChangeDrawsThePagesAheadAgainAtTheNewFactor) {
         showsItsPictureAsDrawnAnew(advancedKeys, 108, nullptr);
         clickTab(1);
     }
+}
+
+namespace {
+// The page's visible controls that hold their drawings, and all its visible controls.
+std::pair<size_t, size_t> DrawnControls(MControl* page) {
+    size_t drawn = 0, shown = 0;
+    ScopedLock lock(page->GetControlsLock());
+    for (MControl* child : *page->GetControls()) {
+        if (!child->IsVisible()) continue;
+        ++shown;
+        if (child->GetUpdate()) ++drawn;
+    }
+    return {drawn, shown};
+}
+}  // namespace
+
+// A page drawn ahead gives way to the user's input between pieces of a few controls: the
+// window is seen idle with the page partly drawn, and a click on its tab then (real input
+// through the window's loop) shows the page complete and right, as it draws anew; the
+// steps after it go on.
+TEST_F(MainWindowTest, AClickWhileAPageIsDrawnAheadShowsItCompleteAndRight) {
+    RequireTheCaseRunsAlone("real clicks");
+    HWND window = OpenConnected();
+    ASSERT_NE(window, nullptr);
+    // The performance page: the first drawn ahead (the key page is shown).
+    MControl* page = dlg->Frame().Controls().performancePage;
+    ASSERT_NE(page, nullptr);
+    const auto partlyDrawn = [&] {
+        const auto [drawn, shown] = DrawnControls(page);
+        return drawn > 0 && drawn < shown;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return partlyDrawn() || dlg->Start().PagesDrawnAhead(); }));
+    ASSERT_TRUE(partlyDrawn()) << "the page was drawn ahead whole in one go";
+    ASSERT_FALSE(page->IsVisible());
+    POINT tab{115, 125 + 60 * 1};
+    ::ClientToScreen(window, &tab);
+    ClickScreenAt(tab);
+    ASSERT_TRUE(PumpUntil([&] { return page->IsVisible(); }));
+    PumpFor(300);
+    const WindowPicture first = SaveWindowPicture(window, L"click_while_drawn_ahead_performance.png");
+    page->SetUpdate(0, 0);
+    ::InvalidateRect(window, nullptr, FALSE);
+    const WindowPicture anew = PaintWindowPicture(window);
+    ASSERT_EQ(first.cx, anew.cx);
+    const CRect place = page->GetRect();
+    EXPECT_GT(first.ColourCount(place), 20u) << "the page is not drawn";
+    const size_t differing = DifferingPixels(first, anew, place);
+    EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the page shows otherwise than drawn anew";
+    EXPECT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); })) << "the steps after the page did not go on";
 }
 
 // The pages are not drawn ahead inside the loop of a modal box over the window: its

@@ -9,11 +9,13 @@
 // - the draw-ahead: once the tabs show the pages, one page not shown a tick
 //   (kDrawAheadTimerId), drawn unseen at the size it is shown, then the key page's
 //   "Functions" tab, its key-function popup and the tooltip window; the settings dialog,
-//   built hidden and drawn unseen for its first open, ends it. A change of the window's
-//   scale takes every step again.
+//   built hidden and drawn unseen for its first open, ends it. A page and the
+//   "Functions" tab are drawn in pieces of a few controls, one after the other while the
+//   window is idle. A change of the window's scale takes every step again.
 // What input does to it: the user's input may reach any page, so the pages not built yet
-// are built before it is handled; a draw-ahead tick waits while input does, so a click
-// (a page tab as soon as the tabs appear) is never held behind a drawing, and while a
+// are built before it is handled; a draw-ahead tick waits while input does, and a piece
+// ends as soon as input comes, so a click (a page tab as soon as the tabs appear) waits
+// for one control's drawing at most; the ticks wait too while a
 // modal box or dialog over the window runs its own loop. The boxes that
 // come while the window still says the keyboard is being loaded wait (StartBoxes).
 #pragma once
@@ -24,6 +26,7 @@
 
 #include "CRect.h"
 #include "StartBoxes.h"
+#include "UnseenPageDrawing.h"
 
 class DeviceWorker;
 class KeyboardSettings;
@@ -56,6 +59,11 @@ public:
 
     static constexpr UINT kDrawAheadTimerId = 303;
     static constexpr UINT kDrawAheadMs = 100;
+    // A page drawn ahead is drawn in pieces of about this length, the next piece this
+    // soon after the last (once the window is idle: timer ticks come after input and
+    // paints).
+    static constexpr ULONGLONG kPieceMs = 16;
+    static constexpr UINT kPieceGapMs = USER_TIMER_MINIMUM;
 
     // The window shown: its first paint, then the pages and the devices, either before
     // this returns or left to the message loop (WM_FINISH_START).
@@ -96,15 +104,16 @@ private:
     // (InitTrayAndDevices), the paint timer, the worker with its first connect, and the
     // boot-loader probe.
     void StartDevices();
-    // The page (hidden) drawn into a picture of the window's size over what lies beneath
-    // it when it is shown (the frame's controls before it, the lower area or not), as a
-    // paint of the window with it shown would draw it. What else the drawing made anew
-    // from that picture is drawn anew at the next paint of the window.
+    // The page (hidden) drawn unseen, in pieces (m_unseen), the first of them now.
     void DrawPageAhead(MControl* page, bool overLowerArea);
-    // The drawing of DrawPageAhead for a page shown or not: its flag is put back after.
-    void DrawPageUnseen(MControl* page, bool overLowerArea);
-    // The next step of the draw-ahead after the pages: the key page's "Functions" tab,
-    // then the tooltip window.
+    // True while `page` is hidden, placed and the window not minimised.
+    bool MayDrawUnseen(const MControl* page) const;
+    // The next pieces of the drawing in progress, for about kPieceMs or until the user's
+    // input waits; the ticks come sooner while pieces remain.
+    void DrawNextPieces();
+    void StopPieces();
+    // The next step of the draw-ahead after the pages: the key page's "Functions" tab
+    // (in pieces, as a page), its key-function popup, then the tooltip window.
     void DrawAheadAfterPages(int step);
     HWND Window() const;
 
@@ -114,6 +123,9 @@ private:
     int m_pagesDrawnAhead = 0;   // the draw-ahead steps taken, in their order
     bool m_pagesBuilt = false;   // all of them
     bool m_devicesStarted = false;
+    // The drawing in progress of a page not shown, or of the key page's "Functions" tab.
+    UnseenPageDrawing m_unseen;
+    bool m_functionsTabInPieces = false;
     // The boxes that come while the start view still says the keyboard is being loaded
     // (by a worker that runs, or is still to start).
     StartBoxes m_boxes;
