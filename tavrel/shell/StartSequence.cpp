@@ -114,7 +114,9 @@ void StartSequence::StartDevices() {
 void StartSequence::BeforeMessage(UINT msg) {
     // The user's input may reach any page: those the start has not built yet are built
     // before it is handled.
-    if (!m_pagesBuilt && IsUserInput(msg)) BuildPages();
+    if (!IsUserInput(msg)) return;
+    m_lastUserInput = ::GetTickCount64();
+    if (!m_pagesBuilt) BuildPages();
 }
 
 void StartSequence::ShowHeldBoxes(const std::function<void(UINT, WPARAM, LPARAM)>& handle) { m_boxes.ShowHeld(Window(), handle); }
@@ -195,6 +197,9 @@ void StartSequence::OnDrawAheadTick() {
         return;
     }
     if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
+    // The answer to the user's last input goes first: the page a click opened is drawn
+    // and takes in what it reads from the keyboard before anything is drawn ahead again.
+    if (::GetTickCount64() - m_lastUserInput < kAnswerBeforeDrawingAheadMs) return;
     // A modal box or dialog over the window (a message box, the settings dialog, a file
     // dialog: each disables the window) runs its own loop, which dispatches these ticks
     // too: a step there would hold up the box's answer to the user. The ticks go on and

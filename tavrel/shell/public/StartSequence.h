@@ -15,7 +15,8 @@
 // What input does to it: the user's input may reach any page, so the pages not built yet
 // are built before it is handled; a draw-ahead tick waits while input does, and a piece
 // ends as soon as input comes, so a click (a page tab as soon as the tabs appear) waits
-// for one control's drawing at most; the ticks wait too while a
+// for one control's drawing at most, and nothing is drawn ahead for a while after it, so
+// that the page it opened answers first; the ticks wait too while a
 // modal box or dialog over the window runs its own loop. The boxes that
 // come while the window still says the keyboard is being loaded wait (StartBoxes).
 #pragma once
@@ -64,6 +65,8 @@ public:
     // paints).
     static constexpr ULONGLONG kPieceMs = 16;
     static constexpr UINT kPieceGapMs = USER_TIMER_MINIMUM;
+    // Nothing is drawn ahead for this long after the user's input (a click, a key).
+    static constexpr ULONGLONG kAnswerBeforeDrawingAheadMs = 500;
 
     // The window shown: its first paint, then the pages and the devices, either before
     // this returns or left to the message loop (WM_FINISH_START).
@@ -126,6 +129,7 @@ private:
     // The drawing in progress of a page not shown, or of the key page's "Functions" tab.
     UnseenPageDrawing m_unseen;
     bool m_functionsTabInPieces = false;
+    ULONGLONG m_lastUserInput = 0;   // GetTickCount64 at the user's last input
     // The boxes that come while the start view still says the keyboard is being loaded
     // (by a worker that runs, or is still to start).
     StartBoxes m_boxes;
