@@ -501,6 +501,25 @@ TEST_F(MainWindowTest, TheFrameIsPaintedBeforeThePagesAndAnEarlyPageSwitchShowsT
 }
 
 namespace {
+// What the window shows at `place` now (saved as `png`) beside a paint of it with every
+// drawing of `control` made anew from the window's own pixels: the colours shown there,
+// the pixels that differ, and how many may (half a percent: anti-aliased edges). Pictures
+// of two sizes differ everywhere.
+struct ShownBesideAnew {
+    size_t colours = 0;
+    size_t differing = 0;
+    size_t allowed = 0;
+};
+ShownBesideAnew CompareWithDrawnAnew(HWND window, MControl* control, const CRect& place, const wchar_t* png) {
+    const WindowPicture first = SaveWindowPicture(window, png);
+    control->SetUpdate(0, 0);
+    ::InvalidateRect(window, nullptr, FALSE);
+    const WindowPicture anew = PaintWindowPicture(window);
+    const size_t area = static_cast<size_t>(place.Width()) * place.Height();
+    if (first.cx != anew.cx || first.cy != anew.cy) return {0, area, area / 200};
+    return {first.ColourCount(place), DifferingPixels(first, anew, place), area / 200};
+}
+
 // A tooltip window owned by `owner` among the thread's windows. A named callback: a lambda
 // has no stdcall conversion in 32-bit builds.
 struct TooltipSearch {
@@ -581,15 +600,9 @@ TEST_F(MainWindowTest, PagesDrawnAheadShowOnTheirFirstVisitWhatTheyDrawAnew) {
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, functionsTab);
     SendMessageW(window, WM_LBUTTONUP, 0, functionsTab);
     ASSERT_TRUE(catalogue->IsVisible());
-    const WindowPicture first = SaveWindowPicture(window, L"drawn_ahead_key_functions_tab.png");
-    keyPage->SetUpdate(0, 0);
-    ::InvalidateRect(window, nullptr, FALSE);
-    const WindowPicture anew = PaintWindowPicture(window);
-    ASSERT_EQ(first.cx, anew.cx);
-    const CRect place = catalogue->GetRect();
-    EXPECT_GT(first.ColourCount(place), 2u) << "the catalogue is not drawn";
-    const size_t differing = DifferingPixels(first, anew, place);
-    EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the tab's first visit looks otherwise";
+    const ShownBesideAnew shown = CompareWithDrawnAnew(window, keyPage, catalogue->GetRect(), L"drawn_ahead_key_functions_tab.png");
+    EXPECT_GT(shown.colours, 2u) << "the catalogue is not drawn";
+    EXPECT_LT(shown.differing, shown.allowed) << "the tab's first visit looks otherwise";
 
     // The last idle step builds the settings dialog, hidden, for its first open to show;
     // the main window stays the active one.
@@ -710,15 +723,9 @@ TEST_F(MainWindowTest, AClickWhileAPageIsDrawnAheadShowsItCompleteAndRight) {
     ClickScreenAt(tab);
     ASSERT_TRUE(PumpUntil([&] { return page->IsVisible(); }));
     PumpFor(300);
-    const WindowPicture first = SaveWindowPicture(window, L"click_while_drawn_ahead_performance.png");
-    page->SetUpdate(0, 0);
-    ::InvalidateRect(window, nullptr, FALSE);
-    const WindowPicture anew = PaintWindowPicture(window);
-    ASSERT_EQ(first.cx, anew.cx);
-    const CRect place = page->GetRect();
-    EXPECT_GT(first.ColourCount(place), 20u) << "the page is not drawn";
-    const size_t differing = DifferingPixels(first, anew, place);
-    EXPECT_LT(differing, static_cast<size_t>(place.Width()) * place.Height() / 200) << "the page shows otherwise than drawn anew";
+    const ShownBesideAnew shown = CompareWithDrawnAnew(window, page, page->GetRect(), L"click_while_drawn_ahead_performance.png");
+    EXPECT_GT(shown.colours, 20u) << "the page is not drawn";
+    EXPECT_LT(shown.differing, shown.allowed) << "the page shows otherwise than drawn anew";
     EXPECT_TRUE(PumpUntil([&] { return dlg->Start().PagesDrawnAhead(); })) << "the steps after the page did not go on";
 }
 
