@@ -15,27 +15,10 @@
 
 using simkbd::SimKeyboard;
 
-// The leading members have the layout of hidapi's Windows device object, so that code
-// which waits for the end of the read left in flight finds the right values (unless the
-// keyboard plays a hidapi laid out otherwise). As there, a read that finds no report leaves
-// a read in flight (read_pending), whose auto-reset event (ol.hEvent) is signalled when a
-// report is queued or the interface goes; each read takes the signal first.
 struct hid_device_ {
-    HANDLE device_handle;
-    BOOL blocking;
-    USHORT output_report_length;
-    unsigned char* write_buf;
-    size_t input_report_length;
-    USHORT feature_report_length;
-    unsigned char* feature_buf;
-    wchar_t* last_error_str;
-    BOOL read_pending;
-    char* read_buf;
-    OVERLAPPED ol;
-    // Simulator's own members.
     std::string path;
     std::wstring last_error;
-    int inputWatch = 0;
+    bool blocking = true;
 };
 
 namespace {
@@ -119,16 +102,7 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path) {
     const auto* info = FindInterface(list, path);
     if (!info) return nullptr;
     auto* dev = new hid_device_{};
-    dev->device_handle = INVALID_HANDLE_VALUE;
-    dev->blocking = TRUE;
-    if (!SimKeyboard::Instance().ForeignDeviceLayout()) {
-        dev->output_report_length = static_cast<USHORT>(info->outputReportLength);
-        dev->input_report_length = static_cast<size_t>(info->inputReportLength);
-    }
     dev->path = path;
-    dev->ol.hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    HANDLE readEnded = dev->ol.hEvent;
-    dev->inputWatch = SimKeyboard::Instance().AddInputWatch(path, [readEnded] { SetEvent(readEnded); });
     ++g_openDevices;
     return dev;
 }
@@ -147,10 +121,7 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device* dev, const unsigned char* 
 
 int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds) {
     if (!dev || !data) return -1;
-    ResetEvent(dev->ol.hEvent);
-    const int read = SimKeyboard::Instance().Read(dev->path, data, length, dev->blocking ? milliseconds : 0);
-    dev->read_pending = read == 0 ? TRUE : FALSE;
-    return read;
+    return SimKeyboard::Instance().Read(dev->path, data, length, dev->blocking ? milliseconds : 0);
 }
 
 int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, size_t length) {
@@ -160,15 +131,13 @@ int HID_API_EXPORT HID_API_CALL hid_read(hid_device* dev, unsigned char* data, s
 
 int HID_API_EXPORT HID_API_CALL hid_set_nonblocking(hid_device* dev, int nonblock) {
     if (!dev) return -1;
-    dev->blocking = nonblock ? FALSE : TRUE;
+    dev->blocking = nonblock == 0;
     return 0;
 }
 
 void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev) {
     if (!dev) return;
     --g_openDevices;
-    SimKeyboard::Instance().RemoveInputWatch(dev->inputWatch);
-    CloseHandle(dev->ol.hEvent);
     delete dev;
 }
 
@@ -189,6 +158,19 @@ int HID_API_EXPORT simkbd_interface_report_lengths(const char* path, int* input,
     *output = info->outputReportLength;
     return 1;
 }
+
+// A watch of an interface's input, which the system cannot give for the keyboard's
+// interfaces: `event` is set whenever an input report is queued for the path and when the
+// path goes. Returns the watch's id, 0 for a path it does not have (or while the keyboard
+// plays a hidapi.dll without the watch). The program looks this function up where it
+// finds it, and ends the watch before it closes the event.
+int HID_API_EXPORT simkbd_watch_input(const char* path, HANDLE event) {
+    SimKeyboard& keyboard = SimKeyboard::Instance();
+    if (!path || !event || keyboard.InputWatchRefused() || !keyboard.IsPresent(path)) return 0;
+    return keyboard.AddInputWatch(path, [event] { SetEvent(event); });
+}
+
+void HID_API_EXPORT simkbd_unwatch_input(int watch) { SimKeyboard::Instance().RemoveInputWatch(watch); }
 
 const wchar_t* HID_API_EXPORT_CALL hid_error(hid_device* dev) {
     return dev ? dev->last_error.c_str() : L"";

@@ -47,14 +47,14 @@ void SimKeyboard::SetReportLengths(const std::string& path, int inputLength, int
     }
 }
 
-void SimKeyboard::SetForeignDeviceLayout(bool foreign) {
+void SimKeyboard::RefuseInputWatch(bool refused) {
     std::lock_guard lock(m_mutex);
-    m_foreignDeviceLayout = foreign;
+    m_inputWatchRefused = refused;
 }
 
-bool SimKeyboard::ForeignDeviceLayout() const {
+bool SimKeyboard::InputWatchRefused() const {
     std::lock_guard lock(m_mutex);
-    return m_foreignDeviceLayout;
+    return m_inputWatchRefused;
 }
 
 }  // namespace simkbd

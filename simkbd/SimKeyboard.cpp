@@ -55,7 +55,7 @@ void SimKeyboard::Reset() {
     m_rawHandlers.clear();
     m_infoText = "VRK128,Mar 07 2024,10:00:00";
     m_infoLength = -1;
-    m_foreignDeviceLayout = false;
+    m_inputWatchRefused = false;
     InstallBaseCommands();
 }
 

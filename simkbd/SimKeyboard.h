@@ -142,10 +142,11 @@ public:
     void SetReleaseNumber(uint16_t releaseNumber);
     // Report lengths (report id included) of the interface with this path.
     void SetReportLengths(const std::string& path, int inputLength, int outputLength);
-    // Plays a hidapi whose device object is laid out otherwise: an opened interface's
-    // object holds no report lengths where hidapi 0.13 keeps them.
-    void SetForeignDeviceLayout(bool foreign);
-    bool ForeignDeviceLayout() const;
+    // Plays a hidapi.dll beside which the arrival of input cannot be watched (as where
+    // the system does not let the interface be opened for reading): simkbd_watch_input
+    // refuses every path.
+    void RefuseInputWatch(bool refused);
+    bool InputWatchRefused() const;
 
     std::vector<InterfaceInfo> Interfaces() const;
     void SetInterfaces(std::vector<InterfaceInfo> interfaces);
@@ -173,7 +174,7 @@ public:
     // ("09,0B"). Nothing is changed where none is set.
     void ApplyEnvironmentFaults();
 
-    // A watch of an interface's input (the hidapi layer's read left in flight): `arrived`
+    // A watch of an interface's input (simkbd_watch_input): `arrived`
     // runs under the keyboard's lock whenever input is queued on the path, and when the
     // interface or the keyboard goes (a read then fails). Returns the watch's id.
     int AddInputWatch(const std::string& path, std::function<void()> arrived);
@@ -240,7 +241,7 @@ private:
     std::map<std::string, std::deque<RawInput>> m_rawInput;
     std::string m_infoText;
     int m_infoLength = -1;
-    bool m_foreignDeviceLayout = false;
+    bool m_inputWatchRefused = false;
 };
 
 // Handlers of a memory addressed like the key maps (SimKeyMapCommands.cpp): a read

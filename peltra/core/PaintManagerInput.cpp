@@ -81,7 +81,12 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         ReleaseSurfaceOfOtherSize();
         return 1;
     case WM_SHOWWINDOW:
-        if (!wParam && m_releaseSurfaceWhenHidden && m_surface) m_surface->Reset();
+        if (wParam) return 0;
+        // Hidden while never active (another window kept the activation), the window gets
+        // no deactivation: a control under the pointer would still show its hover when
+        // the window is shown again elsewhere than under the pointer.
+        LetGoOfPointer();
+        if (m_releaseSurfaceWhenHidden && m_surface) m_surface->Reset();
         return 0;
     case WM_DESTROY:
         RevokeDropTarget();
@@ -450,19 +455,24 @@ BOOL PaintManager::OnKeyDown(UINT vk, LPARAM) {
 
 BOOL PaintManager::OnKeyUp(UINT, LPARAM) { return 0; }
 
-BOOL PaintManager::OnNcActivate(BOOL active) {
-    if (!active) {
-        m_bMouseTracking = 0;
-        m_bCaptured = 0;
-        MControl* hover = m_pHoverControl;
-        m_pHoverControl = nullptr;
-        if (m_bLButtonDown) {
-            m_bLButtonDown = 0;
-            if (hover) hover->OnLButtonUp(0, CPoint(-1, -1));
-        } else if (hover) {
-            hover->OnMouseMove(0, CPoint(-1, -1));
-        }
+// The pointer's press and hover end: the window no longer takes the pointer's input
+// (deactivated or hidden).
+void PaintManager::LetGoOfPointer() {
+    m_bMouseTracking = 0;
+    if (m_bCaptured && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+    m_bCaptured = 0;
+    MControl* hover = m_pHoverControl;
+    m_pHoverControl = nullptr;
+    if (m_bLButtonDown) {
+        m_bLButtonDown = 0;
+        if (hover) hover->OnLButtonUp(0, CPoint(-1, -1));
+    } else if (hover) {
+        hover->OnMouseMove(0, CPoint(-1, -1));
     }
+}
+
+BOOL PaintManager::OnNcActivate(BOOL active) {
+    if (!active) LetGoOfPointer();
     CRect client;
     GetClientRect(client);
     if (m_bLayered) {

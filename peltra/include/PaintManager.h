@@ -247,6 +247,7 @@ public:
     BOOL OnKeyDown(UINT vk, LPARAM lParam);
     BOOL OnKeyUp(UINT vk, LPARAM lParam);
     BOOL OnNcActivate(BOOL active);
+    void LetGoOfPointer();
     HWND SetCapture();
     BOOL ReleaseCapture();
     BOOL IsCaptured() const { return m_bCaptured; }

@@ -26,7 +26,7 @@ constexpr int kFullTravel = 40;
 constexpr int kReferenceOffset = 5;
 constexpr ULONGLONG kKeepAliveMs = 1900;
 // A poll takes the report that is there and does not wait for one: the idle step that
-// found none waits for the read left in flight to end, or for a task.
+// found none waits for the arrival of the keyboard's next report, or for a task.
 constexpr int kPollTimeoutMs = 0;
 
 int HighFirst(const uint8_t* at) { return at[0] * 256 + at[1]; }

@@ -24,8 +24,9 @@ constexpr DWORD kDialogPauseMs = 100;
 // front moved away is followed.
 constexpr DWORD kQuietWaitMs = 100;
 // The wait after an input poll that found no report, where the keyboard's input cannot
-// be waited for (no read in flight) or calibration runs (its keep-alive is due every
-// 1.9 s): how late the first report of the keyboard is read at most then.
+// be waited for (no signal of its arrival can be had) or calibration runs (its
+// keep-alive is due every 1.9 s): how late the first report of the keyboard is read at
+// most then.
 constexpr DWORD kQuietPollWaitMs = 40;
 
 // Raises the system timer resolution for one idle step.

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "HidDeviceLayout.h"
+#include "InputArrivalSignal.h"
 #include "InterfaceReportLengths.h"
 
 namespace {
@@ -77,6 +77,9 @@ CString ProductOf(const hid_device_info* info) {
 
 }  // namespace
 
+HidDeviceRecord::HidDeviceRecord() = default;
+HidDeviceRecord::~HidDeviceRecord() = default;
+
 HidDeviceManager& HidDeviceManager::GetInstance() {
     static HidDeviceManager instance;
     return instance;
@@ -141,6 +144,7 @@ void HidDeviceManager::OpenAllDevices() {
         record->state = 0;
         record->presence = 1;
         record->path = info->path;
+        record->inputArrival = OpenInputArrivalSignal(record->path, lengths->input);
         m_records.push_back(std::move(record));
     }
 }
@@ -234,20 +238,30 @@ int HidDeviceManager::ReadInput(unsigned char* report, int timeoutMs) {
 }
 
 HidDeviceManager::InputWait HidDeviceManager::WaitForInput(HANDLE wake, DWORD milliseconds) {
-    HANDLE input = Usable() && wake ? hid_layout::PendingReadEvent(GetDevice()) : nullptr;
-    if (!input) return InputWait::kNoInputWait;
-    const HANDLE handles[] = {wake, input};
+    HidDeviceHandle* device = Usable() && wake ? GetDevice() : nullptr;
+    const HidDeviceRecord* record = FindRecordByDevice(device);
+    InputArrivalSignal* signal = record ? record->inputArrival.get() : nullptr;
+    // The signal forgets the reports before this point first, and hidapi is looked at
+    // only then: a report that comes after the look signals, so none is slept over.
+    if (!signal || !signal->Rearm()) return InputWait::kNoInputWait;
+    if (!m_heldInput.empty() || ReportTakenForNextPoll(device)) return InputWait::kInput;
+    const HANDLE handles[] = {wake, signal->Event()};
     switch (WaitForMultipleObjects(2, handles, FALSE, milliseconds)) {
     case WAIT_OBJECT_0:
         return InputWait::kWoken;
     case WAIT_OBJECT_0 + 1:
-        // This wait took the read's completion signal: it goes back to the read, whose
-        // next call collects the report by it.
-        SetEvent(input);
         return InputWait::kInput;
     default:
         return InputWait::kTimedOut;
     }
+}
+
+bool HidDeviceManager::ReportTakenForNextPoll(HidDeviceHandle* device) {
+    unsigned char report[kKeyboardReportSize] = {};
+    const int read = Checked(hid_read_timeout(device, report, kKeyboardReportSize, 0));
+    // A late answer to an earlier request is dropped, as an exchange drops it.
+    if (read > 0 && IsKeyboardInput(report)) HoldInput(report);
+    return read != 0;   // a report, or the interface's failure
 }
 
 bool HidDeviceManager::TakeHeldInput(unsigned char* report) {

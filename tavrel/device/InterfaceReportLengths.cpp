@@ -9,49 +9,27 @@ extern "C" {
 #include <hidsdi.h>
 }
 
-#include <string>
-
+#include "SimulatedKeyboardExport.h"
 #include "UniqueHandle.h"
+#include "Utf8ToWide.h"
 
 namespace {
 
 using PreparsedData = UniqueHandle<ClosedBy<PHIDP_PREPARSED_DATA, &HidD_FreePreparsedData>>;
 
-std::wstring WidePath(const char* path) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
-    if (length <= 1) return {};
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
-
 // The simulated keyboard's answer for its own interfaces: 1 with the lengths, 0 for a
 // path it does not know.
 using SimulatedLengthsFunction = int (*)(const char* path, int* input, int* output);
-
-// Looked up in the program itself (a test program that links the simulated keyboard) and
-// in the hidapi.dll beside it (the simulated keyboard in place of the real one); a real
-// hidapi.dll has no such function.
-SimulatedLengthsFunction SimulatedLengths() {
-    for (HMODULE module : {::GetModuleHandleW(nullptr), ::GetModuleHandleW(L"hidapi.dll")}) {
-        if (!module) continue;
-        if (FARPROC found = ::GetProcAddress(module, "simkbd_interface_report_lengths")) {
-            return reinterpret_cast<SimulatedLengthsFunction>(reinterpret_cast<void*>(found));
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace
 
 std::optional<InterfaceReportLengths> ReadSystemReportLengths(const char* path) {
     if (!path) return std::nullopt;
-    const std::wstring wide = WidePath(path);
-    if (wide.empty()) return std::nullopt;
+    const CString wide = Utf8ToWide(path);
+    if (wide.IsEmpty()) return std::nullopt;
     // No access asked: the capabilities can be read even where another program holds the
     // interface for reading or writing.
-    KernelHandle device(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    KernelHandle device(::CreateFileW(wide.GetString(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_OVERLAPPED, nullptr));
     if (!device.Get()) return std::nullopt;
     PHIDP_PREPARSED_DATA raw = nullptr;
@@ -64,7 +42,7 @@ std::optional<InterfaceReportLengths> ReadSystemReportLengths(const char* path) 
 
 std::optional<InterfaceReportLengths> ReadInterfaceReportLengths(const char* path) {
     if (!path) return std::nullopt;
-    static const SimulatedLengthsFunction simulated = SimulatedLengths();
+    static const auto simulated = FindSimulatedKeyboardExport<SimulatedLengthsFunction>("simkbd_interface_report_lengths");
     if (simulated) {
         InterfaceReportLengths lengths;
         if (!simulated(path, &lengths.input, &lengths.output)) return std::nullopt;

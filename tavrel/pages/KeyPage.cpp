@@ -97,6 +97,8 @@ KeyPage::~KeyPage() = default;
 
 MControl* KeyPage::Control(UINT id) const { return m_controls.Find(id); }
 
+MComboBox* KeyPage::ProfileBox() const { return ControlOf<MComboBox>(kIdPageProfileBox); }
+
 KeyboardCtrl* KeyPage::Picture() const { return ControlOf<KeyboardCtrl>(kIdPicture); }
 
 // --- building and layout ---

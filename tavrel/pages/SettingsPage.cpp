@@ -208,6 +208,7 @@ void SettingsPage::Build(MPanel* page) {
     m_controls.exitToTray = dynamic_cast<CRadioButton*>(page->GetControl(kExitToTrayRadio));
     m_controls.exitProgram = dynamic_cast<CRadioButton*>(page->GetControl(kExitProgramRadio));
     m_controls.profileMenuButton = dynamic_cast<MControlFont*>(page->GetControl(kProfileMenuButton));
+    m_controls.profileBox = dynamic_cast<MComboBox*>(page->GetControl(kProfileBox));
     if (m_controls.autorunMinimize) m_controls.autorunMinimize->SetEnabled(FALSE);
 
     // First states: the language, the Run value, the close button.

@@ -21,9 +21,6 @@
 
 namespace {
 constexpr int kProfileType = 1;
-constexpr UINT kReferenceBox = ProfileCommands::kBoxIds[0];
-constexpr UINT kFrameBox = 49;
-constexpr UINT kSettingsBox = 335;
 constexpr int kFileNotWrittenText = 1720;
 constexpr int kProfileFileRefusedText = 1722;
 constexpr int kImportTitleText = 1724;
@@ -34,10 +31,14 @@ constexpr int kProfileFilterText = 797;
 // The box whose in-place edit the rename opens, by the shown page.
 struct RenameBox {
     PageId page;
-    UINT box;
+    ProfileBoxOwner box;
 };
-constexpr RenameBox kRenameBoxes[] = {{kKeyPage, kFrameBox},  {kAdvancedKeyPage, 110},            {kMacroPage, 212},
-                                      {kLightPage, 135},      {kSettingsAboutPage, kSettingsBox}, {kPerformancePage, 262}};
+constexpr RenameBox kRenameBoxes[] = {{kKeyPage, ProfileBoxOwner::kFrame},
+                                      {kAdvancedKeyPage, ProfileBoxOwner::kAdvancedKeyPage},
+                                      {kMacroPage, ProfileBoxOwner::kMacroPage},
+                                      {kLightPage, ProfileBoxOwner::kLightingPage},
+                                      {kSettingsAboutPage, ProfileBoxOwner::kSettingsPage},
+                                      {kPerformancePage, ProfileBoxOwner::kPerformancePage}};
 
 CString ProfilePrefix() { return GetLanguageText(L"KB.DIALOG", 101); }
 
@@ -53,20 +54,20 @@ HWND ProfileCommands::Owner() const { return m_host->PageWindow().GetSafeHwnd();
 
 std::vector<MComboBox*> ProfileCommands::Boxes() const {
     std::vector<MComboBox*> boxes;
-    for (UINT id : kBoxIds) {
-        if (MComboBox* box = m_host->ProfileBox(id)) boxes.push_back(box);
+    for (ProfileBoxOwner owner : kBoxOwners) {
+        if (MComboBox* box = m_host->ProfileBox(owner)) boxes.push_back(box);
     }
     return boxes;
 }
 
 MComboBox* ProfileCommands::ReferenceBox() const {
-    // Box 75 while the key page is built; before that the first box there is.
+    // The key page's box while the key page is built; before that the first box there is.
     std::vector<MComboBox*> boxes = Boxes();
     return boxes.empty() ? nullptr : boxes.front();
 }
 
-int ProfileCommands::SelectedInBox(UINT boxId, int fallback) const {
-    if (MComboBox* box = m_host->ProfileBox(boxId)) return static_cast<int>(box->GetCurData());
+int ProfileCommands::SelectedInBox(ProfileBoxOwner owner, int fallback) const {
+    if (MComboBox* box = m_host->ProfileBox(owner)) return static_cast<int>(box->GetCurData());
     return fallback;
 }
 
@@ -233,15 +234,16 @@ void ProfileCommands::StartRename() {
 }
 
 bool ProfileCommands::Route(UINT ctrlId, UINT code, LRESULT& result) {
-    for (UINT box : kBoxIds) {
-        if (ctrlId != box) continue;
+    for (ProfileBoxOwner owner : kBoxOwners) {
+        const MComboBox* box = m_host->ProfileBox(owner);
+        if (!box || box->GetControlID() != ctrlId) continue;
         if (code == BMC_CLICK) {
-            OnSelected(ctrlId);
+            OnSelected(owner);
             result = 1;
             return true;
         }
         if (code == BMC_EDIT_HIDDEN) {
-            result = OnNameEdited(ctrlId, code);
+            result = OnNameEdited(owner, code);
             return true;
         }
         return false;
@@ -249,15 +251,16 @@ bool ProfileCommands::Route(UINT ctrlId, UINT code, LRESULT& result) {
     return false;
 }
 
-int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
+int ProfileCommands::OnNameEdited(ProfileBoxOwner owner, UINT code) {
     if (code != BMC_EDIT_HIDDEN) return 0;
     MComboBox* reference = ReferenceBox();
-    MComboBox* sender = m_host->ProfileBox(ctrlId);
+    MComboBox* sender = m_host->ProfileBox(owner);
     if (!reference || !sender) return 0;
     const int j = reference->GetCurSel();
     if (j < 0) return 0;
     const int id = static_cast<int>(reference->GetItemData(j));
-    const int k = (ctrlId == kFrameBox || ctrlId == kSettingsBox) ? sender->GetCurSel() : j;
+    const bool ownSelection = owner == ProfileBoxOwner::kFrame || owner == ProfileBoxOwner::kSettingsPage;
+    const int k = ownSelection ? sender->GetCurSel() : j;
     const CString text = sender->GetTitleEx();
     // An empty name, or one the database refused (the user is told), gives the box the
     // stored name back.
@@ -275,8 +278,8 @@ int ProfileCommands::OnNameEdited(UINT ctrlId, UINT code) {
     return 1;
 }
 
-void ProfileCommands::OnSelected(UINT ctrlId) {
-    MComboBox* sender = m_host->ProfileBox(ctrlId);
+void ProfileCommands::OnSelected(ProfileBoxOwner owner) {
+    MComboBox* sender = m_host->ProfileBox(owner);
     if (!sender) return;
     const int id = static_cast<int>(sender->GetCurData());
     if (id <= 0) return;
@@ -296,7 +299,7 @@ void ProfileCommands::OnSelected(UINT ctrlId) {
 }
 
 LRESULT ProfileCommands::ExportFile() {
-    MComboBox* frameBox = m_host->ProfileBox(kFrameBox);
+    MComboBox* frameBox = m_host->ProfileBox(ProfileBoxOwner::kFrame);
     if (!frameBox) return 1;
     const int index = frameBox->GetCurSel();
     if (index < 0) return 1;

@@ -241,7 +241,7 @@ bool WindowFrame::ShowsWhatTheStartFound() const {
     return m_startViewPicture != kLoadingPicture;
 }
 
-MControl* WindowFrame::BuiltControl(UINT id) const { return m_built ? m_parts.window.GetControl(id) : nullptr; }
+MComboBox* WindowFrame::FrameProfileBox() const { return m_built ? m_controls.profileBox : nullptr; }
 
 // --- close and tray ---
 

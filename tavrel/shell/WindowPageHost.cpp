@@ -15,11 +15,6 @@
 #include "WindowPages.h"
 #include "WorkerTask.h"
 
-namespace {
-// The advanced-key page's profile box among the window's profile boxes.
-constexpr UINT kAdvancedProfileBox = ProfileCommands::kBoxIds[1];
-}  // namespace
-
 WindowPageHost::WindowPageHost(const Parts& parts)
     : WindowPageAnswers(parts.window), m_window(parts.window), m_capture(parts.capture), m_profiles(parts.profiles), m_pages(parts.pages),
       m_dialogs(parts.dialogs), m_views(parts.views), m_unsent(parts.unsent) {}
@@ -66,7 +61,7 @@ LONGLONG WindowPageHost::MacroClockMs() const {
 
 int WindowPageHost::SelectedAdvancedProfile() const {
     const KeyPageHost& keyPage = m_window;
-    return m_profiles.SelectedInBox(kAdvancedProfileBox, keyPage.SelectedKeyProfile());
+    return m_profiles.SelectedInBox(ProfileBoxOwner::kAdvancedKeyPage, keyPage.SelectedKeyProfile());
 }
 
 void WindowPageHost::AssignKeyToSelected(int keyCode) { m_views.keys->AssignKeyToSelected(keyCode); }

@@ -54,7 +54,20 @@ WindowProfileHost::WindowProfileHost(const Parts& parts)
 
 // --- the profile commands' host ---
 
-MComboBox* WindowProfileHost::ProfileBox(UINT id) { return dynamic_cast<MComboBox*>(m_parts.frame.BuiltControl(id)); }
+MComboBox* WindowProfileHost::ProfileBox(ProfileBoxOwner owner) {
+    const PageSet& views = m_parts.views;
+    const Page* page = nullptr;
+    switch (owner) {
+    case ProfileBoxOwner::kKeyPage: page = views.keys.get(); break;
+    case ProfileBoxOwner::kAdvancedKeyPage: page = views.advancedKeys.get(); break;
+    case ProfileBoxOwner::kPerformancePage: page = views.performance.get(); break;
+    case ProfileBoxOwner::kLightingPage: page = views.lighting.get(); break;
+    case ProfileBoxOwner::kMacroPage: page = views.macros.get(); break;
+    case ProfileBoxOwner::kSettingsPage: page = views.settings.get(); break;
+    case ProfileBoxOwner::kFrame: return m_parts.frame.FrameProfileBox();
+    }
+    return page ? page->ProfileBox() : nullptr;
+}
 
 void WindowProfileHost::PublishSelectedProfiles() {
     SharedDeviceState::SelectedProfiles profiles;
@@ -126,7 +139,7 @@ void WindowProfileHost::LoadMacroList() { m_parts.pages.LoadMacroList(); }
 // --- the pages' profiles and the file buttons ---
 
 int WindowProfileHost::SelectedKeyProfile() const {
-    return m_parts.profiles.SelectedInBox(ProfileCommands::kBoxIds[0], m_parts.shared.CurrentProfile());
+    return m_parts.profiles.SelectedInBox(ProfileBoxOwner::kKeyPage, m_parts.shared.CurrentProfile());
 }
 
 int WindowProfileHost::SelectedPerformanceProfile() const { return m_parts.views.performance->SelectedProfile(); }

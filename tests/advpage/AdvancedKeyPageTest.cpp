@@ -135,8 +135,8 @@ protected:
         if (HasFatalFailure()) return;
         EXPECT_TRUE(dlg->ProfileHost().InitProfilePerformance(profile));
         // Chosen in every profile box, as choosing it in one does.
-        for (UINT id : ProfileCommands::kBoxIds) {
-            if (auto* box = dynamic_cast<MComboBox*>(dlg->GetControl(id))) box->SetCurSel(box->AddItem(L"Adv", profile));
+        for (ProfileBoxOwner owner : ProfileCommands::kBoxOwners) {
+            if (MComboBox* box = dlg->ProfileHost().ProfileBox(owner)) box->SetCurSel(box->AddItem(L"Adv", profile));
         }
         dlg->Pages().RefreshPerformancePage();
         // The profile the worker sends the advanced keys of.

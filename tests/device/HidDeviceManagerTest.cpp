@@ -5,12 +5,12 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "HidDeviceLayout.h"
 #include "HidDeviceManager.h"
 #include "InterfaceReportLengths.h"
 #include "SimKeyboard.h"
@@ -276,20 +276,17 @@ TEST_F(HidDeviceManagerTest, ARefusedWriteOrReadMarksTheConnectionLostUntilTheNe
 
 // ---- waiting for the keyboard's own reports ----
 
-// A read that finds no report stays in flight, and the wait for its end ends when a
-// report comes (queued from another thread: nothing polls meanwhile), when the keyboard
-// goes, or when the wake event is signalled (which wins over a report). A report that
-// ended the wait is still there for the next read, and waits again end at once until it
-// is read. With no read in flight (the last one took a report, or the connection is
-// lost) there is nothing to wait for.
+// The wait ends when a report comes (queued from another thread: nothing polls
+// meanwhile), when the keyboard goes, or when the wake event is signalled. A report that
+// is there when the wait begins ends it at once (the wake is kept for the next wait) and
+// is held for the next poll; one read before the wait does not end it. With the connection
+// lost there is nothing to wait for.
 TEST_F(HidDeviceManagerTest, TheWaitForInputEndsWithAReportTheKeyboardGoingOrTheWake) {
     using Wait = HidDeviceManager::InputWait;
     KernelHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     Connect();
     Bytes b{};
-    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kNoInputWait) << "the connect's read took its answer";
-    ASSERT_EQ(manager.ReadInput(b.data(), 0), 0);
-    EXPECT_EQ(manager.WaitForInput(wake.Get(), 20), Wait::kTimedOut);
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), 20), Wait::kTimedOut) << "the connect's answer was read before";
 
     std::thread keyboardSide([&] {
         Sleep(50);
@@ -298,19 +295,24 @@ TEST_F(HidDeviceManagerTest, TheWaitForInputEndsWithAReportTheKeyboardGoingOrThe
     EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kInput);
     keyboardSide.join();
     EXPECT_EQ(manager.WaitForInput(wake.Get(), 0), Wait::kInput) << "the report is still there";
-    ASSERT_GT(manager.ReadInput(b.data(), 0), 0);
+    ASSERT_TRUE(manager.TakeHeldInput(b.data()));
     EXPECT_EQ(b[0], kInputLayerChange);
-    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kNoInputWait) << "the read took the report";
+    EXPECT_EQ(b[1], 1);
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), 20), Wait::kTimedOut) << "the report was taken";
 
-    ASSERT_EQ(manager.ReadInput(b.data(), 0), 0);
-    keyboard.QueueInput(simkbd::LayerChangeInput(0, 2));
+    keyboard.QueueInput(simkbd::LayerChangeInput(2, 2));
+    ASSERT_GT(manager.ReadInput(b.data(), 0), 0);
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), 20), Wait::kTimedOut) << "a report read before the wait";
+
     SetEvent(wake.Get());
     EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kWoken);
-    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kInput);
-    ASSERT_GT(manager.ReadInput(b.data(), 0), 0);
+    keyboard.QueueInput(simkbd::LayerChangeInput(0, 2));
+    SetEvent(wake.Get());
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kInput) << "the report there first";
+    ASSERT_TRUE(manager.TakeHeldInput(b.data()));
     EXPECT_EQ(b[1], 0);
+    EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kWoken) << "the wake is kept";
 
-    ASSERT_EQ(manager.ReadInput(b.data(), 0), 0);
     std::thread unplugging([&] {
         Sleep(50);
         keyboard.Unplug();
@@ -322,36 +324,49 @@ TEST_F(HidDeviceManagerTest, TheWaitForInputEndsWithAReportTheKeyboardGoingOrThe
     EXPECT_EQ(manager.WaitForInput(wake.Get(), INFINITE), Wait::kNoInputWait) << "the connection is lost";
 }
 
-// The event of the read in flight is trusted only when the device object holds the
-// keyboard's report lengths where the layout has them: a hidapi whose object is laid out
-// otherwise holds other values there, and the worker then polls instead of waiting on a
-// handle read from the wrong place.
-TEST(HidDeviceLayout, TheReadsEventIsTrustedOnlyWhereTheKeyboardsReportLengthsAre) {
-    KernelHandle event{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-    const struct {
-        const char* name;
-        size_t input;
-        USHORT output;
-        bool trusted;
-    } cases[] = {
-        {"the keyboard's lengths", 65, 65, true},
-        {"nothing where the lengths are", 0, 0, false},
-        {"a short output", 65, 64, false},
-        {"a longer input", 129, 65, false},
-        {"other members", 0x0BADF00D, 0xFFFF, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        hid_layout::DeviceHead head{};
-        head.input_report_length = c.input;
-        head.output_report_length = c.output;
-        head.read_pending = TRUE;
-        head.ol.hEvent = event.Get();
-        const auto* device = reinterpret_cast<const hid_device*>(&head);
-        EXPECT_EQ(hid_layout::PendingReadEvent(device), c.trusted ? event.Get() : nullptr);
-        head.read_pending = FALSE;
-        EXPECT_EQ(hid_layout::PendingReadEvent(device), nullptr) << "no read in flight";
+// The keyboard sends one report at a time around the moment the worker's step, after a
+// poll that found nothing, begins its wait: however the two meet, the wait ends with the
+// report and never sleeps over it.
+TEST_F(HidDeviceManagerTest, AReportThatComesAsTheWaitBeginsEndsIt) {
+    using Wait = HidDeviceManager::InputWait;
+    constexpr int kRounds = 15000;
+    KernelHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    Connect();
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::atomic<int> round{0};
+    std::atomic<bool> over{false};
+    std::thread keyboardSide([&] {
+        unsigned random = 12345;
+        for (int r = 1; r <= kRounds; ++r) {
+            while (round.load() < r) {
+                if (over) return;
+                YieldProcessor();
+            }
+            // The report comes 0 to 120 microseconds after the step began its wait.
+            random = random * 1103515245u + 12345u;
+            LARGE_INTEGER start, now;
+            QueryPerformanceCounter(&start);
+            const LONGLONG spin = frequency.QuadPart * static_cast<LONGLONG>((random >> 8) % 120) / 1000000;
+            do QueryPerformanceCounter(&now);
+            while (now.QuadPart - start.QuadPart < spin);
+            keyboard.QueueInput(simkbd::LayerChangeInput(1, 2));
+        }
+    });
+    int sleptRound = 0;
+    Bytes b{};
+    for (int r = 1; r <= kRounds && sleptRound == 0; ++r) {
+        EXPECT_EQ(manager.ReadInput(b.data(), 0), 0);   // the step's poll
+        round = r;
+        if (manager.WaitForInput(wake.Get(), 300) == Wait::kTimedOut) sleptRound = r;
+        if (!manager.TakeHeldInput(b.data()) && manager.ReadInput(b.data(), 1000) <= 0) {
+            ADD_FAILURE() << "round " << r << ": the report was not read";
+            break;
+        }
     }
+    over = true;
+    keyboardSide.join();
+    EXPECT_EQ(sleptRound, 0) << "the wait of this round slept over its report";
 }
 
 // ---- the 64-byte exchange ----
@@ -530,17 +545,17 @@ TEST_F(HidDeviceManagerTest, OpensOnlyRegisteredInterfacesWithFullLengthReports)
     EXPECT_FALSE(manager.IsOpen());
 }
 
-// A hidapi.dll of another version keeps other members where hidapi 0.13 keeps the report
-// lengths: the interfaces are still chosen by their HID capabilities, the exchange runs
-// with the same bytes, and the idle wait polls instead of trusting that object.
-TEST_F(HidDeviceManagerTest, AnotherHidapisDeviceObjectChoosesTheSameInterfacesAndIsNeverRead) {
+// Where the arrival of the keyboard's input cannot be watched (the interface does not open
+// for reading beside hidapi), the interfaces are still chosen by their HID capabilities,
+// the exchange runs with the same bytes, and the idle wait leaves the keyboard to the poll.
+TEST_F(HidDeviceManagerTest, WithoutAWatchOfTheInputTheSameInterfacesAreChosenAndTheWaitPolls) {
     using Wait = HidDeviceManager::InputWait;
     keyboard.SetInterfaces({
         Interface("vid_feed&pid_5ed0&mi_00", 0xFEED, 0x5ED0, L"Koru", 9, 2, false),   // boot keyboard
         Interface("vid_feed&pid_5ed0&mi_01", 0xFEED, 0x5ED0, L"Koru", 65, 65),
         Interface("vid_feed&pid_5ed0&mi_02", 0xFEED, 0x5ED0, L"Koru", 65, 64),       // short output
     });
-    keyboard.SetForeignDeviceLayout(true);
+    keyboard.RefuseInputWatch(true);
     Connect();
     const auto records = AllRecords();
     ASSERT_EQ(records.size(), 1u);
@@ -557,7 +572,6 @@ TEST_F(HidDeviceManagerTest, AnotherHidapisDeviceObjectChoosesTheSameInterfacesA
     EXPECT_EQ(exchanged[0], 0xAA);
 
     KernelHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-    ASSERT_EQ(manager.ReadInput(exchanged.data(), 0), 0);   // a read left in flight
     EXPECT_EQ(manager.WaitForInput(wake.Get(), 0), Wait::kNoInputWait);
 }
 

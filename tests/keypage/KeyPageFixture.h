@@ -101,8 +101,8 @@ protected:
     // The boxes there are, as (id, box).
     std::vector<std::pair<UINT, MComboBox*>> Boxes() {
         std::vector<std::pair<UINT, MComboBox*>> boxes;
-        for (UINT id : ProfileCommands::kBoxIds) {
-            if (MComboBox* box = Box(id)) boxes.emplace_back(id, box);
+        for (ProfileBoxOwner owner : ProfileCommands::kBoxOwners) {
+            if (MComboBox* box = dlg->ProfileHost().ProfileBox(owner)) boxes.emplace_back(box->GetControlID(), box);
         }
         return boxes;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "MAirBladder.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -310,6 +311,32 @@ TEST_F(InputTest, DeactivationAndLeavingEndPressAndHover) {
     ::SendMessageW(host.Hwnd(), WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(CPoint(-1, -1), right->Last("move"));
     EXPECT_EQ(nullptr, host.manager.GetHoverControl());
+}
+
+// A window hidden while another kept the activation gets no deactivation: its hover and
+// press still end, so that it is not shown again with a control lit that the pointer has
+// long left.
+TEST_F(InputTest, HidingAWindowThatIsNotActiveEndsItsHoverAndPress) {
+    // Another window of the thread takes the activation.
+    const UniqueHandle<ClosedBy<HWND, &::DestroyWindow>> other(
+        ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_NE(nullptr, other.Get());
+    ::SetActiveWindow(other.Get());
+    ASSERT_EQ(other.Get(), ::GetActiveWindow());
+    host.Mouse(WM_MOUSEMOVE, 160, 20);
+    ASSERT_EQ(right, host.manager.GetHoverControl());
+    ::ShowWindow(host.Hwnd(), SW_HIDE);
+    EXPECT_EQ(nullptr, host.manager.GetHoverControl());
+    EXPECT_EQ(CPoint(-1, -1), right->Last("move"));
+
+    ::ShowWindow(host.Hwnd(), SW_SHOWNA);
+    host.Mouse(WM_MOUSEMOVE, 20, 20);
+    host.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    ASSERT_TRUE(host.manager.IsCaptured());
+    ::ShowWindow(host.Hwnd(), SW_HIDE);
+    EXPECT_EQ(CPoint(-1, -1), left->Last("up"));
+    EXPECT_FALSE(host.manager.IsCaptured());
+    EXPECT_EQ(nullptr, ::GetCapture());
 }
 
 // The pointer's arrival asks to be told when it leaves; under Wine the system then looks

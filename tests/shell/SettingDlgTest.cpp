@@ -917,8 +917,17 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
     ASSERT_EQ(again.picture.cx, first.picture.cx);
     ASSERT_EQ(again.picture.cy, first.picture.cy);
     size_t different = 0;
-    for (size_t i = 0; i < first.picture.pixels.size(); ++i) different += first.picture.pixels[i] != again.picture.pixels[i];
-    EXPECT_EQ(different, 0u) << "the later open does not look as the first";
+    CRect where(first.picture.cx, first.picture.cy, 0, 0);
+    for (int y = 0; y < first.picture.cy; ++y) {
+        for (int x = 0; x < first.picture.cx; ++x) {
+            if (first.picture.Rgb(x, y) == again.picture.Rgb(x, y)) continue;
+            ++different;
+            where = CRect(std::min<int>(where.left, x), std::min<int>(where.top, y), std::max<int>(where.right, x + 1),
+                          std::max<int>(where.bottom, y + 1));
+        }
+    }
+    EXPECT_EQ(different, 0u) << "the later open does not look as the first, within (" << where.left << "," << where.top
+                             << ")-(" << where.right << "," << where.bottom << ")";
 
     g_nLanguageId = 2052;
     const CString chineseTab = GetLanguageText(L"KB.DIALOG", 1300), chineseCaption = GetLanguageText(L"KB.DIALOG", 562);

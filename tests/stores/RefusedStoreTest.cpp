@@ -51,7 +51,7 @@
 
 namespace {
 
-constexpr UINT kKeyPicture = 73, kResetKey = 77, kFunctionTabs = 84, kCatalogue = 87, kFrameProfileBox = ProfileCommands::kBoxIds[6];
+constexpr UINT kKeyPicture = 73, kResetKey = 77, kFunctionTabs = 84, kCatalogue = 87, kFrameProfileBox = kIdProfileBox;
 constexpr int kKeyA = 4, kKeyB = 5, kKeyC = 6, kKeyD = 7;
 constexpr int kNotSavedTitleText = 1774, kChangeNotStoredText = 1745;
 // The commands that write a table to the keyboard: the settings block (light mode and

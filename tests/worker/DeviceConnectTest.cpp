@@ -248,7 +248,7 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
         int inputLength, outputLength;
         size_t queued;
         bool bootLoader;
-        bool foreignLayout = false;   // a hidapi.dll whose device object is laid out otherwise
+        bool inputWatchRefused = false;   // the arrival of input cannot be watched
     };
     const Case cases[] = {
         {command, 65, 65, 1, false},
@@ -263,7 +263,7 @@ TEST_F(WorkerTest, ArrivalsQueueAConnectOnlyForTheCommandInterface) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
         keyboard.Reset();
         keyboard.SetReportLengths(simkbd::CommandInterfacePath(), c.inputLength, c.outputLength);
-        keyboard.SetForeignDeviceLayout(c.foreignLayout);
+        keyboard.RefuseInputWatch(c.inputWatchRefused);
         dlg.Shared().BootLoaderVid() = 0;
         dlg.Shared().BootLoaderPid() = 0;
         SendDeviceChange(DBT_DEVICEARRIVAL, c.path);

@@ -21,6 +21,8 @@
 #include "CString.h"
 #include "HidDeviceOwner.h"
 
+class InputArrivalSignal;
+
 // An open hidapi device: made by hid_open_path, released by hid_close.
 using HidDeviceHandle = hid_device;
 
@@ -75,6 +77,11 @@ struct RegisteredDevice {
 
 // One opened interface.
 struct HidDeviceRecord {
+    HidDeviceRecord();
+    ~HidDeviceRecord();
+    HidDeviceRecord(const HidDeviceRecord&) = delete;
+    HidDeviceRecord& operator=(const HidDeviceRecord&) = delete;
+
     int index = 0;               // number of records that existed when it was added
     uint16_t vendorId = 0;
     uint16_t productId = 0;
@@ -87,6 +94,8 @@ struct HidDeviceRecord {
     int entryId = 0;             // entry id of the identity it matched
     int state = 0;
     int presence = 1;
+    // The hint that an input report came on the interface; null where none can be had.
+    std::unique_ptr<InputArrivalSignal> inputArrival;
 };
 
 class HidDeviceManager {
@@ -183,10 +192,12 @@ public:
     // connection, -1 when the interface is gone (the connection is then lost).
     int ReadInput(unsigned char* report, int timeoutMs);
     // Waits up to `milliseconds` for the keyboard's next input report or for `wake` (an
-    // event of another thread; it wins when both are signalled), without polling: the
-    // read that found no report stays in flight, and its end is waited for. kInput when a
-    // report (or the interface's failure) is there for the next ReadInput; kNoInputWait
-    // at once when no read is in flight (no connection, or the last read took a report).
+    // event of another thread; it wins when both come in the wait), without polling: the
+    // interface's input arrival signal is waited on. kInput at once when a report is
+    // there (it is then held for TakeHeldInput) or the interface failed, and when a report
+    // or the interface's going ends the wait; a report read before the call does not.
+    // kNoInputWait at once when there is no connection or no signal of its input (the
+    // caller polls).
     enum class InputWait { kInput, kWoken, kTimedOut, kNoInputWait };
     InputWait WaitForInput(HANDLE wake, DWORD milliseconds);
 
@@ -226,6 +237,9 @@ private:
     bool ReadAnswer(HidDeviceHandle* device, const std::function<bool(const unsigned char*)>& isAnswer, unsigned char* work,
                     int length, int budgetMs, int readMs);
     void HoldInput(const unsigned char* report);
+    // One look at hidapi without waiting: true when it gave a report (the keyboard's own
+    // is held) or failed.
+    bool ReportTakenForNextPoll(HidDeviceHandle* device);
     // Reads until an information reply with text arrives (true, the reply in `buffer`) or
     // `budgetMs` has passed.
     bool ReadInfoReply(HidDeviceHandle* device, unsigned char* buffer, int budgetMs);

@@ -87,6 +87,7 @@ public:
     void Layout(CRect client) override;
     // Page: Build on the frame's panel.
     void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
+    MComboBox* ProfileBox() const override { return m_controls.profileBox; }
     // Page: the captions, tooltips and layer tab texts of the build in the current
     // language (the list's mode texts come with the key page's list refresh).
     void ApplyTexts() override;

@@ -42,6 +42,7 @@ public:
     void Layout(CRect client) override;
     // Page: Build on the frame's panel.
     void Build(MControl* panel) override;
+    MComboBox* ProfileBox() const override;
     // Page: the captions, tooltips and tab texts of the build in the current language.
     void ApplyTexts() override;
 

@@ -67,6 +67,7 @@ public:
         return result != 0;
     }
     int SelectedProfile() const override { return SelectedLightProfile(); }
+    MComboBox* ProfileBox() const override { return m_controls.profileBox; }
     // The layout loader's ranges of the brightness slider and the speed bar (any thread).
     void SetBrightnessMaximum(int maximum) override;
     void SetSpeedRange(int minimum, int maximum) override;

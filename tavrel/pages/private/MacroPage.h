@@ -33,6 +33,7 @@ public:
     void Layout(CRect client) override;
     // Page: Build on the frame's panel.
     void Build(MControl* panel) override { Build(dynamic_cast<MPanel*>(panel)); }
+    MComboBox* ProfileBox() const override { return m_controls.m_pMacroProfileBox; }
     // Page: the captions, tooltips and item texts of the build in the current language,
     // and the default macro names ("New Macro 3") with the language's prefix.
     void ApplyTexts() override;

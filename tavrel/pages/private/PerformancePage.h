@@ -130,6 +130,7 @@ public:
     void ApplyTexts() override;
     // The profile of box 262; before the page exists (no window) the current profile.
     int SelectedProfile() const override;
+    MComboBox* ProfileBox() const override { return m_controls.profileBox; }
     // Load on the UI thread, from any thread (the worker waits for it).
     void Refresh() override;
     // Shows the selected profile as stored; a profile that cannot be read leaves the

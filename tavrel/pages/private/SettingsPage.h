@@ -28,6 +28,7 @@ struct SettingsPageControls {
     CRadioButton* exitToTray = nullptr;           // 362
     CRadioButton* exitProgram = nullptr;          // 363
     MControlFont* profileMenuButton = nullptr;    // 336
+    MComboBox* profileBox = nullptr;              // 335
 };
 
 // The settings and about page: its controls in creation order with their first states,
@@ -56,6 +57,7 @@ public:
     void Layout();
     // Page: the same on the frame's panel and client area.
     void Build(MControl* panel) override;
+    MComboBox* ProfileBox() const override { return m_controls.profileBox; }
     void Layout(CRect) override { Layout(); }
     // The page's notifications: true when the id is one of its routes, with the
     // handler's answer in result.

@@ -4,6 +4,7 @@
 #include "CString.h"
 #include "WorkerUi.h"
 
+class MComboBox;
 class MControl;
 
 // The frame controls the worker's window changes and the device table name.
@@ -22,11 +23,11 @@ protected:
     ~FrameRequests() = default;
 };
 
-// A control of the window once the frame is built (null before), and the frame's
+// The frame's profile box once the frame is built (null before), and the frame's
 // profile menu under a control.
 class FrameMenus {
 public:
-    virtual MControl* BuiltControl(UINT id) const = 0;
+    virtual MComboBox* FrameProfileBox() const = 0;
     virtual void ShowProfileMenuAt(MControl* anchor) = 0;
 
 protected:

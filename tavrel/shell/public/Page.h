@@ -9,6 +9,7 @@
 
 #include "CRect.h"
 
+class MComboBox;
 class MControl;
 
 class Page {
@@ -45,4 +46,7 @@ public:
     }
     // The profile chosen in the page's profile box; 0 without one.
     virtual int SelectedProfile() const { return 0; }
+    // The page's own profile box, one of the window's profile boxes the profile commands
+    // keep alike; null without one and before the page is built.
+    virtual MComboBox* ProfileBox() const { return nullptr; }
 };

@@ -1,7 +1,7 @@
 // The profiles of the main window: loading them into the seven profile boxes (with the
 // three defaults of a fresh database), creating, deleting, renaming and choosing one,
 // and the profile file import and export. Every box holds the same items in the same
-// order with the same selection; box 75 of the key assignment page is the reference.
+// order with the same selection; the key assignment page's box is the reference.
 //
 // Threads: the defaults may be made on the worker (Load); the boxes, the current profiles
 // and every command belong to the UI thread, which publishes the selection through the
@@ -14,6 +14,7 @@
 
 #include "CString.h"
 #include "HostSlot.h"
+#include "ProfileBoxOwner.h"
 
 class MComboBox;
 class ProfileCommandsHost;
@@ -21,10 +22,12 @@ class SharedDeviceState;
 
 class ProfileCommands {
 public:
-    // The seven profile boxes in the order every change runs through them: key page,
-    // advanced keys, performance, lighting, macros, settings page, frame. The first is
+    // The seven profile boxes in the order every change runs through them. The first is
     // the reference for the selection, the items and the names.
-    static constexpr UINT kBoxIds[7] = {75, 110, 262, 135, 212, 335, 49};
+    static constexpr ProfileBoxOwner kBoxOwners[7] = {ProfileBoxOwner::kKeyPage,      ProfileBoxOwner::kAdvancedKeyPage,
+                                                      ProfileBoxOwner::kPerformancePage, ProfileBoxOwner::kLightingPage,
+                                                      ProfileBoxOwner::kMacroPage,     ProfileBoxOwner::kSettingsPage,
+                                                      ProfileBoxOwner::kFrame};
 
     // Its host is bound once it exists (BindHost), before the window runs.
     explicit ProfileCommands(SharedDeviceState& shared);
@@ -37,7 +40,7 @@ public:
     // made current.
     void Load();
     // The profile selected in that box; `fallback` while the box is not built.
-    int SelectedInBox(UINT boxId, int fallback) const;
+    int SelectedInBox(ProfileBoxOwner owner, int fallback) const;
 
     // The profile menu's commands (UI thread): each changes the current profile and
     // sends it to the keyboard behind the wait dialog.
@@ -47,9 +50,9 @@ public:
     // The items of the profile menu (ProfileMenuItem); false for other items.
     bool RunMenuCommand(LPARAM item);
     // Event 29 of a profile box: stores the edited name. 1 when a name was stored.
-    int OnNameEdited(UINT ctrlId, UINT code);
+    int OnNameEdited(ProfileBoxOwner owner, UINT code);
     // Event 2 of a profile box: the chosen profile becomes the current one.
-    void OnSelected(UINT ctrlId);
+    void OnSelected(ProfileBoxOwner owner);
     // Routes events 2 and 29 of the profile boxes (OnSelected, OnNameEdited); false for
     // any other control or event.
     bool Route(UINT ctrlId, UINT code, LRESULT& result);

@@ -8,14 +8,15 @@
 #include <functional>
 
 #include "PageHost.h"
+#include "ProfileBoxOwner.h"
 
 class MComboBox;
 
 class ProfileCommandsHost : public virtual PageHost {
 public:
-    // A profile box of the window once the window built it; null before and for a box
-    // the window does not have.
-    virtual MComboBox* ProfileBox(UINT id) = 0;
+    // The profile box of that page or of the frame once it is built; null before and for
+    // a box the window does not have.
+    virtual MComboBox* ProfileBox(ProfileBoxOwner owner) = 0;
     // The selection of the boxes published for the worker (UI thread).
     virtual void PublishSelectedProfiles() = 0;
     // Switches profiles and sends the selected one to the keyboard behind the wait

@@ -57,9 +57,9 @@ public:
     // The frame's controls (null before BuildControls, and where the library lacks the
     // control's class).
     const FrameControls& Controls() const { return m_controls; }
-    // A control of the window once the frame is built; null before (the device link and
+    // The frame's profile box once the frame is built; null before (the device link and
     // the tests also run the pages' operations on a main window without controls).
-    MControl* BuiltControl(UINT id) const override;
+    MComboBox* FrameProfileBox() const override;
     // The page id (PageId) of a tab of the page tab strip; kNoPage for an index without
     // a tab.
     int PageIdOfTab(int tabIndex) const;

@@ -51,7 +51,7 @@ public:
     WindowProfileHost& operator=(const WindowProfileHost&) = delete;
 
     // ProfileCommandsHost: a profile box once the window's frame is built.
-    MComboBox* ProfileBox(UINT id) override;
+    MComboBox* ProfileBox(ProfileBoxOwner owner) override;
     // The four Selected*Profile answers become the shared selected profiles. Run after
     // every change of the current profile or of the boxes' selection.
     void PublishSelectedProfiles() override;
