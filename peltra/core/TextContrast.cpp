@@ -1,15 +1,28 @@
 #include "TextContrast.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace text_contrast {
 
 namespace {
 
-double Linear(BYTE channel) {
+double LinearOf(int channel) {
     const double c = channel / 255.0;
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// The linear value of every channel value, worked out once: the keyboard's picture asks
+// for several thousand of them for each frame of an animated effect (each key's caption
+// is checked against its new colour).
+double Linear(BYTE channel) {
+    static const std::array<double, 256> kLinear = [] {
+        std::array<double, 256> values{};
+        for (int c = 0; c < 256; ++c) values[static_cast<size_t>(c)] = LinearOf(c);
+        return values;
+    }();
+    return kLinear[channel];
 }
 
 BYTE Mixed(BYTE from, BYTE to, double share) {

@@ -50,10 +50,10 @@ void LiveColorSchedule::Changed(uint64_t nowMs, uint64_t sinceAnswerMs) {
     const bool recent = ChangeIsRecent(nowMs);
     // The change lies between this read and the one before: its time from the last one's
     // is known within half of both widths.
-    const double widthMs = static_cast<double>(sinceAnswerMs);
-    const double roughPeriodMs = recent ? widthMs / -2 + static_cast<double>(nowMs - m_changeMs) + m_changeWidthMs / 2 : 0;
-    const double roughErrorMs = (widthMs + m_changeWidthMs) / 2;
-    m_changeWidthMs = widthMs;
+    const double sinceMs = static_cast<double>(sinceAnswerMs);
+    const double roughPeriodMs = recent ? sinceMs / -2 + static_cast<double>(nowMs - m_changeMs) + m_changeWidthMs / 2 : 0;
+    const double roughErrorMs = (sinceMs + m_changeWidthMs) / 2;
+    m_changeWidthMs = sinceMs;
     if (!recent) {
         m_pace.Forget();
         m_paceDueMs = 0;
@@ -64,12 +64,16 @@ void LiveColorSchedule::Changed(uint64_t nowMs, uint64_t sinceAnswerMs) {
     int frames = 1;
     if (m_pace.Known() && m_paceDueMs > 0 && static_cast<double>(nowMs) > m_paceDueMs)
         frames += static_cast<int>(std::floor((static_cast<double>(nowMs) - m_paceDueMs) / m_pace.PeriodMs() + 0.25));
+    const bool afterMiss = FollowsAMiss(nowMs, sinceAnswerMs, frames);
+    const double widthMs = afterMiss ? MissPlaceWidth(nowMs, sinceAnswerMs) : sinceMs;
     m_changeSeen = true;
     m_changeMs = nowMs;
-    const bool placed = sinceAnswerMs <= kPlacedWithinMs;
-    const double atMs = static_cast<double>(nowMs) - static_cast<double>(sinceAnswerMs) / 2;
-    if (placed) {
-        m_pace.Placed(atMs, static_cast<double>(sinceAnswerMs), frames);
+    const bool placed = widthMs <= kPlacedWithinMs;
+    const double atMs = static_cast<double>(nowMs - sinceAnswerMs) + widthMs / 2;
+    // A change after a read that found nothing new is placed however widely: over the
+    // changes counted since the first place its width shrinks in the period's error.
+    if (placed || afterMiss) {
+        m_pace.Placed(atMs, widthMs, frames);
     } else {
         m_pace.Counted(frames);
     }
@@ -81,7 +85,7 @@ void LiveColorSchedule::Changed(uint64_t nowMs, uint64_t sinceAnswerMs) {
         m_learnUntilMs = 0;
         uint64_t wait = kFrameIntervalMs;
         if (roughPeriodMs > 0) {
-            const double earliest = roughPeriodMs - roughErrorMs - widthMs;
+            const double earliest = roughPeriodMs - roughErrorMs - sinceMs;
             wait = std::max(wait, static_cast<uint64_t>(std::max(0.0, earliest)));
             m_learnUntilMs = nowMs + static_cast<uint64_t>(roughPeriodMs + roughErrorMs) + kFrameIntervalMs;
         }
@@ -89,7 +93,13 @@ void LiveColorSchedule::Changed(uint64_t nowMs, uint64_t sinceAnswerMs) {
         return;
     }
     if (placed) {
-        m_paceDueMs = AfterPlacedChange(atMs, static_cast<double>(sinceAnswerMs));
+        m_paceDueMs = AfterPlacedChange(atMs, widthMs);
+    } else if (afterMiss) {
+        // Placed widely (half a period): the pace starts anew from the place, and the read
+        // comes half a period after the next change may come at the earliest, to be
+        // placed closely by a read that finds the pace ahead again.
+        const double earliestMs = static_cast<double>(nowMs - sinceAnswerMs);
+        m_paceDueMs = std::min(AfterPlacedChange(atMs, widthMs), earliestMs + 1.5 * m_pace.PeriodMs() - m_pace.ErrorMs());
     } else if (m_paceDueMs <= 0) {
         m_paceDueMs = static_cast<double>(nowMs) + std::max(m_pace.StepMs(), static_cast<double>(kFrameIntervalMs));
     } else {
@@ -98,6 +108,20 @@ void LiveColorSchedule::Changed(uint64_t nowMs, uint64_t sinceAnswerMs) {
     }
     m_paceDueMs = std::max(m_paceDueMs, static_cast<double>(nowMs + kFrameIntervalMs));
     m_nextMs = static_cast<uint64_t>(std::ceil(m_paceDueMs));
+}
+
+bool LiveColorSchedule::FollowsAMiss(uint64_t nowMs, uint64_t sinceAnswerMs, int frames) const {
+    // The answer before this one found the colours of the last changed read again.
+    return m_pace.Known() && frames == 1 && m_changeSeen && nowMs - sinceAnswerMs > m_changeMs;
+}
+
+double LiveColorSchedule::MissPlaceWidth(uint64_t nowMs, uint64_t sinceAnswerMs) const {
+    // The read that found nothing new came before the change, which came a period after
+    // the one the last changed read saw, at the latest: the change lies between that read
+    // and then, however long the wait before this read was.
+    const uint64_t missMs = nowMs - sinceAnswerMs;
+    const double latestMs = static_cast<double>(m_changeMs) + m_pace.PeriodMs() + m_pace.ErrorMs() + EffectPace::kJitterMs;
+    return std::clamp(latestMs - static_cast<double>(missMs), 0.0, static_cast<double>(sinceAnswerMs));
 }
 
 double LiveColorSchedule::AfterPlacedChange(double atMs, double widthMs) const {
@@ -127,9 +151,10 @@ void LiveColorSchedule::Unchanged(uint64_t nowMs) {
     }
     if (m_changeSeen && m_pace.Known() &&
         static_cast<double>(sinceChangeMs) < 2 * m_pace.PeriodMs() + m_pace.ErrorMs() + Margin()) {
-        // Nothing new on the pace: the change is close, tried again soon until it comes (for
-        // a period at most), which places it.
-        m_nextMs = nowMs + kChangingIntervalMs;
+        // Nothing new on the pace: the change is close, and is placed by this read and the
+        // changed one before (MissPlaceWidth). It is read half a period later, not at once: no
+        // read comes right after another, and the change is shown within half a period.
+        m_nextMs = nowMs + std::max(kChangingIntervalMs, static_cast<uint64_t>(std::ceil(m_pace.PeriodMs() / 2)));
         return;
     }
     // Still colours wait longer after each answer.

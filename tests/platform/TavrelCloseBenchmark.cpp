@@ -31,6 +31,9 @@ constexpr DWORD kEndedProgramGoneMs = 500;
 // How long a page may take to show: a keyboard that answers in 300 ms takes minutes to
 // connect on a busy machine (each of the connect's many exchanges waits for its answer).
 constexpr ULONGLONG kPageShownWithinMs = 480000;
+// How long the lighting page's reads are waited for after its tabs are clicked (a keyboard
+// that answers in 300 ms writes the light mode twice, then reads the colours three times).
+constexpr ULONGLONG kReadsAfterClickMs = 30000;
 
 // Where the program is when the close button is clicked.
 struct CloseCase {
@@ -66,14 +69,19 @@ protected:
         if (c.pageTab < 0) return true;
         HANDLE mapping = readCounter.empty() ? nullptr : ::OpenFileMappingA(FILE_MAP_READ, FALSE, readCounter.c_str());
         const auto* reads = mapping ? static_cast<const volatile LONG*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(LONG))) : nullptr;
-        const LONG readsBefore = reads ? *reads : 0;
         bool shown = false;
         for (const ULONGLONG end = GetTickCount64() + kPageShownWithinMs; !shown && GetTickCount64() < end;) {
             Click(window, PageTab(c.pageTab));
             Sleep(500);
             if (c.lightingTab >= 0) Click(window, LightingTab(c.lightingTab));
-            Sleep(kPageSettleMs);
-            shown = !reads || c.lightingTab != 0 || *reads > readsBefore + 2;
+            // Each click writes the light mode: the reads come once those writes are done,
+            // and are waited for without another click, so that the close meets a read in
+            // flight and not a write.
+            const LONG readsAfterClick = reads ? *reads : 0;
+            for (const ULONGLONG waitEnd = GetTickCount64() + kReadsAfterClickMs; !shown && GetTickCount64() < waitEnd;) {
+                Sleep(kPageSettleMs);
+                shown = !reads || c.lightingTab != 0 || *reads > readsAfterClick + 2;
+            }
         }
         if (reads) ::UnmapViewOfFile(const_cast<LONG*>(reads));
         if (mapping) ::CloseHandle(mapping);

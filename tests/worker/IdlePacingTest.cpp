@@ -157,6 +157,28 @@ TEST(LiveColorScheduleTest, AnEffectIsReadOnceAChangeAtItsOwnPace) {
     EXPECT_LE(fast.reads, 251u);
 }
 
+// On an effect's pace no read comes right after another (less than half a period after
+// it), however the changes lie against the reads and however the answers jitter: a read
+// that finds the pace ahead of the keyboard is not followed by one at once, and the pace
+// is set right by it, so that such reads stay rare. Counted over a minute after the first
+// 5 s (the pace learned).
+TEST(LiveColorScheduleTest, NoReadComesRightAfterAnotherOnAnEffectsPace) {
+    struct Case {
+        uint64_t periodMs, phaseMs;
+        int jitterMs;
+    };
+    const Case cases[] = {{500, 1020, 0}, {500, 1333, 5}, {500, 1499, 12}, {500, 1101, 12},
+                          {400, 1250, 12}, {1000, 1640, 12}, {250, 1137, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.periodMs << " ms, first change at " << c.phaseMs << ", jitter " << c.jitterMs);
+        const FollowedEffect seen = FollowEffect(c.periodMs, c.phaseMs, c.jitterMs, 5000, 65000);
+        EXPECT_EQ(seen.shortIntervals, 0u) << "reads right after another";
+        EXPECT_LE(seen.reads, seen.changes + seen.changes / 20 + 1) << "reads beyond one a change";
+        EXPECT_EQ(seen.skippedChanges, 0u) << "changes no read showed";
+        EXPECT_LE(seen.slowestShowMs, c.periodMs / 2 + 10) << "a change shown late";
+    }
+}
+
 // A keyboard that leaves reads unanswered (its answers come too late, or not at all) is
 // tried again soon after each, the wait doubling while the reads stay incomplete; what
 // the complete answers taught stays: a still keyboard keeps its long wait, an effect its

@@ -7,7 +7,8 @@
 // after each change is due, and stay on that pace (a late read counts the changes it
 // spans). Until then the reads after a change come at the frame pace, which places the
 // next change to within that. A read on the pace that finds nothing new (the pace ran
-// ahead of the keyboard) is tried again kChangingIntervalMs later, which places the change.
+// ahead of the keyboard) places the change between itself and a period after the last
+// changed read; it is tried again half a period later, never right after.
 // While the answers stay the same (a static effect, or one paused) the wait doubles after
 // each up to kSteadyIntervalMs, so a still keyboard costs a read a second; a change long
 // after the last one starts the timing anew.
@@ -61,6 +62,11 @@ private:
     void Unchanged(uint64_t nowMs);
     // How long after a change is due at the latest the read on the pace comes.
     double Margin() const;
+    // Whether the change a read at `nowMs` found (`frames` since the last one seen) follows
+    // a read on the pace that found nothing new, `sinceAnswerMs` before it.
+    bool FollowsAMiss(uint64_t nowMs, uint64_t sinceAnswerMs, int frames) const;
+    // The width of that change's place.
+    double MissPlaceWidth(uint64_t nowMs, uint64_t sinceAnswerMs) const;
     // When the read after a change placed at `atMs` to within `widthMs` is due.
     double AfterPlacedChange(double atMs, double widthMs) const;
     // Whether a change came recently enough for the effect to be running still.
