@@ -20,6 +20,8 @@ void DeviceSession::InitDeviceTable(const CString& configPath) {
 bool DeviceSession::LoadLayout(int entryId) { return LoadLayout(entryId, m_connection.FindEntry(entryId)); }
 
 void DeviceSession::ApplyConnectResult() {
+    // Whatever keyboard answers now, its lighting is known only once read.
+    m_lighting.ForgetKeyboardLightMode();
     m_host->ConnectFinished();
     if (!m_shared.Connected()) {
         m_host->KeyboardDisconnected();

@@ -83,6 +83,8 @@ bool DeviceSession::PollInputReport() {
         // assignments for a layer that no write sends.
         if (report[1] < kFunctionLayers) m_host->KeyboardLayerChanged(report[1]);
         TakeKeyboardProfileSlot(report[2]);
+        // Another onboard profile may light the keys its own way.
+        m_lighting.ForgetKeyboardLightMode();
         // A performance table still due is not read over (the reader keeps it).
         (void)ReadKeyPerformance(m_shared.CurrentProfile());
         m_host->KeyPerformanceReloaded();

@@ -195,8 +195,12 @@ bool DeviceWorker::RunDeviceTask(int code) {
         (void)m_session.Macros().SendMacros();
         return true;
     case kTaskSendLightMode:
-    case kTaskShowLightMode:
         (void)m_session.Lighting().SendLightMode();
+        return true;
+    case kTaskShowLightMode:
+        // The stored mode again, no change of the user's: only where the keyboard is not
+        // known to show it.
+        (void)m_session.Lighting().SendLightMode(LightingTraffic::LightModeWrite::kUnlessHeld);
         return true;
     case kTaskSendKeyColors:
         (void)m_session.Lighting().SendKeyColors();

@@ -81,7 +81,7 @@ int LightingTraffic::BrightnessWithinLayout(int brightness) const {
     return std::clamp(brightness, 0, m_shared.BrightnessMax().load());
 }
 
-bool LightingTraffic::SendLightMode() {
+bool LightingTraffic::SendLightMode(LightModeWrite kind) {
     // Nothing is built without a selected profile: the mode stays due for one.
     const std::optional<int> profile = m_shared.Selected().Lighting();
     if (!profile) {
@@ -91,6 +91,21 @@ bool LightingTraffic::SendLightMode() {
     LightRecord light;
     // Without a row of the current mode there is nothing to send.
     if (!SettingsDatabase::GetInstance().Lighting().GetLight(*profile, m_shared.LightMode(), light)) return false;
+    const LightFields fields{static_cast<uint8_t>(m_shared.LightMode()),
+                             static_cast<uint8_t>(BrightnessWithinLayout(light.brightness)),
+                             static_cast<uint8_t>(kLightSpeedTop - light.speed),
+                             static_cast<uint8_t>(light.direction),
+                             static_cast<uint8_t>(light.colorful),
+                             static_cast<uint8_t>(light.colorindex),
+                             static_cast<uint8_t>(light.color_value & 0xFF),
+                             static_cast<uint8_t>((light.color_value >> 8) & 0xFF),
+                             static_cast<uint8_t>((light.color_value >> 16) & 0xFF)};
+    // The keyboard holds them already: a settings-block exchange would only repeat them
+    // (and hold every other exchange for it, seconds on a slow keyboard).
+    if (kind == LightModeWrite::kUnlessHeld && m_keyboardLightFields == fields) {
+        m_due.MarkWritten(DueWrites::kLightMode);
+        return true;
+    }
 
     const bool written = FramedSequence([&] {
         KeyboardReport reply;
@@ -98,23 +113,17 @@ bool LightingTraffic::SendLightMode() {
         // reset every other setting of the keyboard.
         if (!ReadSettingsBlock(reply)) return false;
         KeyboardReport write = SettingsWriteFromReply(reply);
-        unsigned char* bytes = write.Bytes();
-        bytes[kLightModeByte] = static_cast<uint8_t>(m_shared.LightMode());
-        bytes[kLightModeByte + 1] = static_cast<uint8_t>(BrightnessWithinLayout(light.brightness));
-        bytes[kLightModeByte + 2] = static_cast<uint8_t>(kLightSpeedTop - light.speed);
-        bytes[kLightModeByte + 3] = static_cast<uint8_t>(light.direction);
-        bytes[kLightModeByte + 4] = static_cast<uint8_t>(light.colorful);
-        bytes[kLightModeByte + 5] = static_cast<uint8_t>(light.colorindex);
-        bytes[kLightModeByte + 6] = static_cast<uint8_t>(light.color_value & 0xFF);
-        bytes[kLightModeByte + 7] = static_cast<uint8_t>((light.color_value >> 8) & 0xFF);
-        bytes[kLightModeByte + 8] = static_cast<uint8_t>((light.color_value >> 16) & 0xFF);
+        std::copy(fields.begin(), fields.end(), write.Bytes() + kLightModeByte);
         const bool taken = SendSettingsWrite(write);
         m_host->DevicePause(400);
         return taken && SettingsBlockHolds(write);
     });
     if (written) {
+        m_keyboardLightFields = fields;
         m_due.MarkWritten(DueWrites::kLightMode);
     } else {
+        // Half a sequence may have reached the keyboard: what it shows is not known.
+        m_keyboardLightFields.reset();
         m_due.MarkDue(DueWrites::kLightMode);
     }
     return written;
@@ -198,9 +207,14 @@ bool LightingTraffic::ReadLighting(int profile, const std::set<int>& layoutKeys)
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
     // The lighting state is taken over only from complete reads; otherwise the database
     // keeps what it holds.
+    m_keyboardLightFields.reset();
     const bool complete =
         FramedSequence([&] { return ReadSettingsBlock(reply) && (!readColors || ReadColorPieces(kReadUserColors, colors.data())); });
     if (!complete) return false;
+    // Reply byte k - 1 holds request byte k.
+    LightFields held{};
+    std::copy_n(reply.Bytes() + kLightModeByte - 1, held.size(), held.begin());
+    m_keyboardLightFields = held;
 
     auto& db = SettingsDatabase::GetInstance();
     // A light mode or key colours still due hold a change the keyboard has not taken, a

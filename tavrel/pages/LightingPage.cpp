@@ -285,25 +285,27 @@ void LightingPage::ShowColorsBeforePerKey(KeyboardCtrl& picture) {
 
 // --- choosing a mode, the tabs, the switch ---
 
+int LightingPage::ModeOfSelectedTab() const {
+    const LightingControls& c = m_controls;
+    // Switched off: the profile's active mode stays as it is, so switching on brings back
+    // the last mode chosen.
+    if (!c.lightSwitch->GetCheck()) return kLightOffMode;
+    switch (m_lightTab) {
+    case 0: return ItemDataOfSelection(c.effectList);
+    case 1: return ItemDataOfSelection(c.effectList2);
+    case 2: return kMusicMode;
+    default: return kPerKeyMode;
+    }
+}
+
 void LightingPage::ApplyLightMode(int event) {
     LightingControls& c = m_controls;
     // Without the page there is nothing to choose from.
     if (event != static_cast<int>(kClick) || !c.lightSwitch) return;
     SettingsDatabase& database = SettingsDatabase::GetInstance();
     m_host.StoreLightModeAndSend([&] {
-        if (!c.lightSwitch->GetCheck()) {
-            // Switched off: the profile's active mode stays as it is, so switching on
-            // brings back the last mode chosen.
-            m_lightMode = kLightOffMode;
-        } else {
-            switch (m_lightTab) {
-            case 0: m_lightMode = ItemDataOfSelection(c.effectList); break;
-            case 1: m_lightMode = ItemDataOfSelection(c.effectList2); break;
-            case 2: m_lightMode = kMusicMode; break;
-            default: m_lightMode = kPerKeyMode; break;
-            }
-            if (!database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode)) return NotStored();
-        }
+        m_lightMode = ModeOfSelectedTab();
+        if (m_lightMode != kLightOffMode && !database.Lighting().SetActiveLightMode(m_lightProfile, m_lightMode)) return NotStored();
         ShowLightModeSettingsNow();
         // Per-key lighting is a light mode of the keyboard too: its colours first, then
         // the mode that shows them (as stored: the send ends the mark of a colour change
@@ -335,6 +337,10 @@ bool LightingPage::PerKeyModeApplied() const { return m_lightMode == kPerKeyMode
 
 void LightingPage::OnLightTabSelect(int tab) {
     ShowLightTab(tab);
+    // The tab of the mode applied chooses nothing: that mode is on the keyboard already
+    // (or its write is under way or due), and a write of it again would hold the
+    // keyboard's traffic for a whole settings-block exchange.
+    if (m_controls.lightSwitch && ModeOfSelectedTab() == m_lightMode) return;
     ApplyLightMode(kClick);
 }
 

@@ -22,7 +22,8 @@ LRESULT WindowLightingHost::OnLightPageMenuCommand(WPARAM, LPARAM item) {
 }
 
 void WindowLightingHost::EnterLightingPage() {
-    // The stored mode is shown and sent again; the send carries no change of the user's.
+    // The stored mode is shown and sent again where the keyboard may not show it; the
+    // send carries no change of the user's.
     m_enteringPage = true;
     m_parts.views.lighting->EnterLightingPage();
     m_enteringPage = false;

@@ -450,6 +450,71 @@ TEST_F(LightingPageTest, AnEffectClickedBecomesActiveAndReachesTheKeyboard) {
     EXPECT_TRUE(SettingBecomes(19, 3));
 }
 
+// The page entered again and the tab of the effect it shows clicked change nothing the
+// keyboard shows: no settings-block exchange goes to it (on a keyboard answering in
+// 300 ms such a write held every exchange, a close included, for two seconds). Another
+// tab clicked writes its effect; after the keyboard changed its onboard profile (it may
+// light its keys another way) the page's entry writes the stored effect again.
+TEST_F(LightingPageTest, EnteringThePageAndClickingItsShownTabWriteNothingTheKeyboardShows) {
+    inFront = true;   // the page reads the live colours
+    OpenPage();
+    ASSERT_TRUE(SettingBecomes(17, 1));   // the new profile's effect differs from the keyboard's
+    ASSERT_TRUE(WorkerIdle());
+    const auto settingsTraffic = [&] { return keyboard.ReceivedCommands(0x05).size() + keyboard.ReceivedCommands(0x06).size(); };
+    // Until a whole live-colour read has begun after this point: a task queued before it
+    // has run by then (a read gives way to a task before its next request).
+    const auto readBegunAfterNow = [&] {
+        const size_t requests = keyboard.ReceivedCommands(0xDE).size();
+        return PumpUntil([&] { return keyboard.ReceivedCommands(0xDE).size() >= requests + 8; });
+    };
+    const auto leavePage = [&] {
+        dlg->Frame().Controls().pageTabs->SetSelectItem(0);
+        ASSERT_TRUE(PumpUntil([&] { return !dlg->Frame().Controls().lightingPage->IsVisible(); }));
+        ASSERT_TRUE(WorkerIdle());
+        PumpFor(600);   // a write under way ends
+    };
+    const auto enterPage = [&] {
+        dlg->Frame().Controls().pageTabs->SetSelectItem(kLightingTab);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().lightingPage->IsVisible() != FALSE; }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(leavePage());
+    keyboard.ClearReceived();
+    ASSERT_NO_FATAL_FAILURE(enterPage());
+    ASSERT_TRUE(readBegunAfterNow());
+    EXPECT_EQ(settingsTraffic(), 0u) << "the page's entry wrote the effect the keyboard shows";
+    ClickLightTab(0);
+    ASSERT_EQ(dlg->Shared().LightMode(), 1);
+    ASSERT_TRUE(readBegunAfterNow());
+    EXPECT_EQ(settingsTraffic(), 0u) << "the tab of the effect shown wrote it again";
+
+    const int second = ItemDataOfSelection(Light().effectList2);
+    ASSERT_NE(second, 1);
+    ClickLightTab(1);
+    ASSERT_TRUE(SettingBecomes(17, second));
+    EXPECT_EQ(db.Lighting().GetActiveLightMode(profile), second);
+    const LightRecord light = Light(second);
+    const auto writes = keyboard.ReceivedCommands(0x06);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].bytes[17], second);
+    EXPECT_EQ(writes[0].bytes[18], std::min(light.brightness, 4));
+    EXPECT_EQ(writes[0].bytes[19], 4 - light.speed);
+    EXPECT_EQ(writes[0].bytes[20], light.direction);
+
+    ASSERT_NO_FATAL_FAILURE(leavePage());
+    keyboard.ClearReceived();
+    keyboard.QueueInput(simkbd::LayerChangeInput(0, 1));
+    // The report taken: the key performance of the new profile slot read.
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xA0).empty(); }));
+    ASSERT_TRUE(WorkerIdle());
+    ASSERT_NO_FATAL_FAILURE(enterPage());
+    ASSERT_TRUE(readBegunAfterNow());
+    const auto again = keyboard.ReceivedCommands(0x06);
+    ASSERT_EQ(again.size(), 1u) << "the entry left the keyboard's onboard profile's lighting";
+    EXPECT_EQ(again[0].bytes[17], second);
+    ASSERT_TRUE(SavePicture(L"lighting_entered_again.png"));
+}
+
 TEST_F(LightingPageTest, TypedValuesAreClampedAndASwatchClearsColourful) {
     OpenPage();
     ClickListItem(Light().effectList, IndexInList(Light().effectList, 6), 50);

@@ -25,6 +25,8 @@
 #include "WindowPicture.h"
 #include "FolderPaths.h"
 #include "HidDeviceManager.h"
+#include "LightingControls.h"
+#include "MControl.h"
 #include "TestKeyboardDlg.h"
 #include "StandardPages.h"
 #include "MControlFont.h"
@@ -873,9 +875,15 @@ TEST_F(MainWindowTest, ACloseDuringALiveColourReadOfASlowKeyboardEndsTheProgramA
     keyboard.SetAnswerLatency(300);
     simkbd::AnimateLiveColors(keyboard, 50);
     keyboard.ClearReceived();
-    // A read under way: its first piece asked for, the others not yet.
+    // A read under way: its first request (address 0) asked for, the others not yet. The
+    // page's entry writes nothing the keyboard shows, so a read may already run at the
+    // clear: the last request tells where a read stands, not the count since.
     const auto piecesAsked = [&] { return keyboard.ReceivedCommands(0xDE).size(); };
-    ASSERT_TRUE(PumpUntil([&] { return piecesAsked() % 7 == 1; }, 30000));
+    const auto readJustBegun = [&] {
+        const auto asked = keyboard.ReceivedCommands(0xDE);
+        return !asked.empty() && asked.back().bytes[6] == 0 && asked.back().bytes[7] == 0;
+    };
+    ASSERT_TRUE(PumpUntil(readJustBegun, 30000));
     const size_t asked = piecesAsked();
     dlg->OnMessage(kIdCloseButton, 2, 0, 0);
     EXPECT_EQ(g_exit.calls, 1) << "the close waited for the read";
@@ -884,6 +892,39 @@ TEST_F(MainWindowTest, ACloseDuringALiveColourReadOfASlowKeyboardEndsTheProgramA
     EXPECT_EQ(g_exit.openDevices, 0);
     EXPECT_LE(piecesAsked(), asked + 1) << "the read went on";
     EXPECT_FALSE(HidDeviceManager::GetInstance().IsDeviceLost());
+    keyboard.SetAnswerLatency(0);
+}
+
+// The lighting page entered again and its effects tab clicked, on a keyboard that
+// answers slowly and already shows the stored effect: the keyboard is only read (its
+// live colours), so a close right after ends the program at once; a write of what it
+// shows would hold the close for seconds, with the notice that the end waits for it.
+TEST_F(MainWindowTest, ACloseRightAfterEnteringTheLightingPageOfASlowKeyboardEndsTheProgramAtOnce) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Frame().Controls().pageTabs->IsVisible() != FALSE; }));
+    WriteRegistryString(L"exit_mode", L"0");
+    simkbd::AnimateLiveColors(keyboard, 50);
+    // A first visit: what it sends is written, then the colours are read.
+    keyboard.ClearReceived();
+    dlg->OnPageTabSelected(4);
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xDE).empty(); }, 30000));
+    dlg->OnPageTabSelected(0);
+    ASSERT_TRUE(Connected());
+    PumpFor(300);
+
+    keyboard.SetAnswerLatency(300);
+    keyboard.ClearReceived();
+    dlg->OnPageTabSelected(4);
+    LRESULT routed = 0;
+    dlg->Views().lighting->Route(kIdLightTabs, BMC_CLICK, 0, 0, routed);   // the effects tab
+    PumpFor(100);
+    dlg->OnMessage(kIdCloseButton, 2, 0, 0);
+    EXPECT_EQ(g_exit.calls, 1) << "the close waited for a write";
+    EXPECT_EQ(dialog_test::FindDialogWindow(L"WaitDlg"), nullptr);
+    EXPECT_TRUE(keyboard.ReceivedCommands(0x06).empty()) << "a light mode the keyboard shows was written";
+    EXPECT_FALSE(g_exit.workerRunning);
     keyboard.SetAnswerLatency(0);
 }
 

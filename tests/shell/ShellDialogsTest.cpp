@@ -1014,12 +1014,17 @@ TEST_F(ShellWindowTest, TheWaitBoxOfASlowWriteStaysInFrontOfTheMainWindowThrough
     EXPECT_TRUE(s.ended);
 }
 
-// Opening the lighting page sends the stored light mode: a keyboard that refuses that
-// write is said not to answer; no change of the user's is named, as none was made.
+// Opening the lighting page sends the stored light mode where the keyboard may not show
+// it (here it changed its onboard profile): a keyboard that refuses that write is said not
+// to answer; no change of the user's is named, as none was made.
 TEST_F(ShellWindowTest, OpeningTheLightingPageWithARefusingKeyboardSaysItDoesNotAnswer) {
     HWND window = OpenConnected();
     ASSERT_NE(window, nullptr);
     MessageBoxGuard guard(60);
+    keyboard.ClearReceived();
+    keyboard.QueueInput(simkbd::LayerChangeInput(0, 1));
+    // The report taken: the key performance of the new profile slot read.
+    ASSERT_TRUE(PumpUntil([&] { return !keyboard.ReceivedCommands(0xA0).empty(); }, 10000));
     keyboard.DropAcks(0x06);
     dlg->OnPageTabSelected(4);   // the lighting page's tab
     ASSERT_TRUE(PumpUntil([] { return !ShownWindowsNamed(L"MessageBox").empty(); }, 60000));

@@ -531,10 +531,11 @@ TEST_F(UnreliableKeyboardTest, ADeviceSettingChosenWhileTheSettingsReloadIsKept)
     EXPECT_EQ(stored, CString(L"3"));
 }
 
-// The light mode the lighting page sends as it opens repeats what is stored: when the
-// keyboard does not take it, the notice says that the keyboard does not answer, and names
-// no change; a change the user made of the same table is named, whether it came before
-// or after.
+// The light mode the lighting page sends as it opens repeats what is stored (sent where
+// the keyboard is not known to show it, here after it changed its onboard profile): when
+// the keyboard does not take it, the notice says that the keyboard does not answer, and
+// names no change; a change the user made of the same table is named, whether it came
+// before or after.
 TEST_F(UnreliableKeyboardTest, ANoticeNamesOnlyWhatTheUserChanged) {
     struct Case {
         const char* name;
@@ -542,7 +543,12 @@ TEST_F(UnreliableKeyboardTest, ANoticeNamesOnlyWhatTheUserChanged) {
         const wchar_t* notice;
     };
     const Case cases[] = {
-        {"the page opens, nothing changed", [&] { dlg.QueueTask(kTaskShowLightMode); }, L"#1777 | #1778"},
+        {"the page opens, nothing changed",
+         [&] {
+             dlg.Session().Lighting().ForgetKeyboardLightMode();
+             dlg.QueueTask(kTaskShowLightMode);
+         },
+         L"#1777 | #1778"},
         {"a change, then the page opens",
          [&] {
              SetLightMode(7);

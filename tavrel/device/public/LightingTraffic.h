@@ -3,13 +3,16 @@
 // colour image by the device session's key position tables.
 //
 // Threads. Belongs to the device session on the worker, which also writes the position
-// tables it reads; its only state is the last live colour image read. The selected lighting profile, the light
+// tables it reads; its only state is the last live colour image read and the light fields
+// the keyboard was last seen holding. The selected lighting profile, the light
 // mode and the brightness limit are read from SharedDeviceState.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 #include "HostSlot.h"
@@ -38,10 +41,19 @@ public:
     LightingTraffic(const LightingTraffic&) = delete;
     LightingTraffic& operator=(const LightingTraffic&) = delete;
 
+    // Whether a light-mode write goes to a keyboard last seen holding the same fields: a
+    // change of the user's always does (the keyboard may have changed them on its own);
+    // the stored mode sent again with no change (the lighting page opens) does not.
+    enum class LightModeWrite { kAlways, kUnlessHeld };
     // The light mode of the lighting profile into the settings block. False when nothing
     // was written (no profile selected or no row of the mode: nothing is built, and a due
-    // mode stays due; the block could not be read or the write was not taken: due).
-    [[nodiscard]] bool SendLightMode();
+    // mode stays due; the block could not be read or the write was not taken: due). With
+    // kUnlessHeld, true without any exchange when the keyboard was last seen holding
+    // exactly these light fields.
+    [[nodiscard]] bool SendLightMode(LightModeWrite write = LightModeWrite::kAlways);
+    // What the keyboard holds is unknown from now on (another connection, an onboard
+    // profile changed on the keyboard): the next write of the stored mode is made.
+    void ForgetKeyboardLightMode() { m_keyboardLightFields.reset(); }
     // The lighting profile's key colours; the host is told the colours sent. False when
     // the keyboard did not take them, they could not be read, no complete key position
     // table of it is held (the image would place no key) or no profile is selected
@@ -52,6 +64,7 @@ public:
     // database unchanged, unless every read was acknowledged; false too when the database
     // refused what was read (it keeps what it holds). Only the keys of
     // `layoutKeys` (the loaded layout's key codes; all when empty) get colour rows.
+    // The keyboard's light fields are known from a complete read on.
     bool ReadLighting(int profile, const std::set<int>& layoutKeys = {});
     // One music frame of these key colours; false when a piece was not acknowledged (the
     // frame is left unfinished).
@@ -68,6 +81,10 @@ public:
     int BrightnessWithinLayout(int brightness) const;
 
 private:
+    // The light fields of the settings block, request bytes 17 to 25 (see the .cpp).
+    static constexpr int kLightFieldCount = 9;
+    using LightFields = std::array<uint8_t, kLightFieldCount>;
+
     // The light mode of a settings block read (`reply`: its report bytes) into the
     // profile: the switch, and a known mode as the active one with its values. False
     // when the database refused it.
@@ -81,5 +98,9 @@ private:
     const std::map<int, int>& m_positionKeyCodes;
     const std::map<int, int>& m_keyCodePositions;
     std::vector<uint8_t> m_lastLiveColors;   // empty until a complete read
+    // The light fields the keyboard was last seen holding: from a complete read of the
+    // lighting, or a write read back whole; empty when unknown (after a failed write, at
+    // a new connection).
+    std::optional<LightFields> m_keyboardLightFields;
     bool m_liveColorsChanged = false;
 };

@@ -27,7 +27,7 @@ enum WorkerTask : int {
     kTaskSendCurrentLayerKeyMap = 23,
     kTaskScanCh375 = 24,   // a CH375 chip came or went: look for a boot loader behind it
     // The stored light mode sent as the lighting page opens: task 9's write, carrying no
-    // change of the user's.
+    // change of the user's, left out where the keyboard was last seen showing that mode.
     kTaskShowLightMode = 25,
 };
 

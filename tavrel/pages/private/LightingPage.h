@@ -88,6 +88,10 @@ public:
     void ApplyLightMode(int event) override;
     void EnterLightingPage() override;
     bool PerKeyModeApplied() const override;
+    // The mode a click applies: the selected tab's (its list's selected effect), or
+    // lighting off while the switch is off (the switch must exist).
+    int ModeOfSelectedTab() const;
+    // A tab clicked: its lists shown, and its mode applied unless it is the one applied.
     void OnLightTabSelect(int tab);
     void OnLightSwitch();
     void ApplyLightColor(int color);

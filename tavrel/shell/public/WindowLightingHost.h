@@ -46,7 +46,7 @@ public:
     // (LightPresetItem); answers 1.
     LRESULT OnLightPageMenuCommand(WPARAM wParam, LPARAM item);
     // The page opens on the profile's stored mode, which is sent again (task 25: a send
-    // that carries no change of the user's).
+    // that carries no change of the user's, left out where the keyboard shows the mode).
     void EnterLightingPage();
 
 private:
