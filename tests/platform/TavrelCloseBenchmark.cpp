@@ -32,7 +32,8 @@ constexpr DWORD kEndedProgramGoneMs = 500;
 // connect on a busy machine (each of the connect's many exchanges waits for its answer).
 constexpr ULONGLONG kPageShownWithinMs = 480000;
 // How long the lighting page's reads are waited for after its tabs are clicked (a keyboard
-// that answers in 300 ms writes the light mode twice, then reads the colours three times).
+// that answers in 300 ms takes 2.7 s for each read of the colours, and two seconds for a
+// light-mode write that may come first).
 constexpr ULONGLONG kReadsAfterClickMs = 30000;
 
 // Where the program is when the close button is clicked.
@@ -74,9 +75,10 @@ protected:
             Click(window, PageTab(c.pageTab));
             Sleep(500);
             if (c.lightingTab >= 0) Click(window, LightingTab(c.lightingTab));
-            // Each click writes the light mode: the reads come once those writes are done,
-            // and are waited for without another click, so that the close meets a read in
-            // flight and not a write.
+            // The clicks write no light mode the keyboard already shows (only a stored one
+            // it does not show); the reads come after any such write, and are waited for
+            // without another click, so that the close meets a read in flight and not a
+            // write.
             const LONG readsAfterClick = reads ? *reads : 0;
             for (const ULONGLONG waitEnd = GetTickCount64() + kReadsAfterClickMs; !shown && GetTickCount64() < waitEnd;) {
                 Sleep(kPageSettleMs);
