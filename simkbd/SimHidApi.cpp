@@ -160,10 +160,14 @@ int HID_API_EXPORT simkbd_interface_report_lengths(const char* path, int* input,
 }
 
 // A watch of an interface's input, which the system cannot give for the keyboard's
-// interfaces: `event` is set whenever an input report is queued for the path and when the
-// path goes. Returns the watch's id, 0 for a path it does not have (or while the keyboard
-// plays a hidapi.dll without the watch). The program looks this function up where it
-// finds it, and ends the watch before it closes the event.
+// interfaces: `event` is set by the first input report queued for the path after the
+// watch began, or when the path goes, and the watch then ends, as one read in flight on a
+// handle of the program's own ends at the first report (a set event stays set; setting it
+// again at every answer of an exchange would only cost the program's wineserver calls).
+// The program watches again each time it looks anew. Returns the watch's id, 0 for a path
+// it does not have (or while the keyboard plays a hidapi.dll without the watch). The
+// program looks this function up where it finds it, and ends the watch before it closes
+// the event (ending a watch that has ended is harmless).
 int HID_API_EXPORT simkbd_watch_input(const char* path, HANDLE event) {
     SimKeyboard& keyboard = SimKeyboard::Instance();
     if (!path || !event || keyboard.InputWatchRefused() || !keyboard.IsPresent(path)) return 0;

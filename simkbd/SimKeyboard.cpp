@@ -113,8 +113,13 @@ void SimKeyboard::RemoveInputWatch(int id) {
 
 void SimKeyboard::InputArrived(const std::string& path) {
     m_inputArrived.notify_all();
-    for (const auto& [id, watch] : m_inputWatches) {
-        if (path.empty() || watch.path == path) watch.arrived();
+    for (auto watch = m_inputWatches.begin(); watch != m_inputWatches.end();) {
+        if (path.empty() || watch->second.path == path) {
+            watch->second.arrived();
+            watch = m_inputWatches.erase(watch);
+        } else {
+            ++watch;
+        }
     }
 }
 

@@ -174,9 +174,9 @@ public:
     // ("09,0B"). Nothing is changed where none is set.
     void ApplyEnvironmentFaults();
 
-    // A watch of an interface's input (simkbd_watch_input): `arrived`
-    // runs under the keyboard's lock whenever input is queued on the path, and when the
-    // interface or the keyboard goes (a read then fails). Returns the watch's id.
+    // A watch of an interface's input (simkbd_watch_input): `arrived` runs once, under
+    // the keyboard's lock, when input is next queued on the path or when the interface or
+    // the keyboard goes (a read then fails); the watch then ends. Returns the watch's id.
     int AddInputWatch(const std::string& path, std::function<void()> arrived);
     void RemoveInputWatch(int id);
 
@@ -203,7 +203,8 @@ private:
     // Taken, the latency sequence moves on; otherwise the same time comes again.
     Clock::time_point NextAnswerDue(bool take = true);
 
-    // Wakes the reads waiting on the path (an empty path: on every interface).
+    // Wakes the reads waiting on the path and ends its watches, having run them (an empty
+    // path: on every interface).
     void InputArrived(const std::string& path);
 
     mutable std::recursive_mutex m_mutex;

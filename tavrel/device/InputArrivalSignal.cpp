@@ -7,24 +7,37 @@
 
 namespace {
 
-// The simulated keyboard's watch of a path's input: it sets the event whenever it queues
-// an input report for the path and when the path goes. The watch's id, 0 for a path it
-// does not know; the watch ends before the event may close.
+// The simulated keyboard's watch of a path's input: it sets the event at the first input
+// report it queues for the path after the watch began, or when the path goes, and then
+// ends, as a read in flight does. The watch's id, 0 for a path it does not know; the
+// watch ends before the event may close.
 using WatchInputFunction = int (*)(const char* path, HANDLE event);
 using UnwatchInputFunction = void (*)(int watch);
 
 class SimulatedInputSignal final : public InputArrivalSignal {
 public:
-    SimulatedInputSignal(KernelHandle event, int watch, UnwatchInputFunction unwatch)
-        : m_event(std::move(event)), m_watch(watch), m_unwatch(unwatch) {}
+    SimulatedInputSignal(KernelHandle event, std::string path, int watch, WatchInputFunction watchInput,
+                         UnwatchInputFunction unwatch)
+        : m_event(std::move(event)), m_path(std::move(path)), m_watch(watch), m_watchInput(watchInput), m_unwatch(unwatch) {}
     ~SimulatedInputSignal() override { m_unwatch(m_watch); }
 
-    bool Rearm() override { return ::ResetEvent(m_event.Get()) != FALSE; }
+    // The keyboard is watched anew from here on: only the first report after a look
+    // sets the event (which then stays set), so the answers of the exchanges made
+    // between two looks cost nothing.
+    bool Rearm() override {
+        m_unwatch(m_watch);
+        m_watch = 0;
+        if (!::ResetEvent(m_event.Get())) return false;
+        m_watch = m_watchInput(m_path.c_str(), m_event.Get());
+        return m_watch != 0;
+    }
     HANDLE Event() const override { return m_event.Get(); }
 
 private:
     KernelHandle m_event;   // manual reset, set by the keyboard
-    int m_watch;
+    std::string m_path;
+    int m_watch;            // 0 once the path is gone
+    WatchInputFunction m_watchInput;
     UnwatchInputFunction m_unwatch;
 };
 
@@ -34,7 +47,7 @@ std::unique_ptr<InputArrivalSignal> OpenSimulatedSignal(const std::string& path,
     if (!event) return nullptr;
     const int id = watch(path.c_str(), event.Get());
     if (id == 0) return nullptr;
-    return std::make_unique<SimulatedInputSignal>(std::move(event), id, unwatch);
+    return std::make_unique<SimulatedInputSignal>(std::move(event), path, id, watch, unwatch);
 }
 
 std::unique_ptr<InputArrivalSignal> OpenSystemSignal(const std::string& path, int inputLength) {

@@ -1,5 +1,7 @@
 // The simulated keyboard's framing, acknowledgements and control interface, through
 // the same hidapi calls the program makes.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <hidapi.h>
@@ -8,6 +10,10 @@
 #include <vector>
 
 #include "SimKeyboard.h"
+#include "UniqueHandle.h"
+
+extern "C" int simkbd_watch_input(const char* path, HANDLE event);
+extern "C" void simkbd_unwatch_input(int watch);
 
 using namespace simkbd;
 
@@ -184,4 +190,42 @@ TEST_F(SimKeyboardTest, TheRecordOfWrittenReportsKeepsTheNewestOnly) {
         const auto& bytes = received[i].bytes;
         ASSERT_EQ(serial, static_cast<size_t>(bytes[9] | bytes[10] << 8 | bytes[11] << 16)) << "at " << i;
     }
+}
+
+// The watch the program waits on plays one read in flight on a handle of the program's
+// own: the first report after the watch began sets the event, later ones (the answers of
+// the exchanges the program makes before it looks again) leave it as the watcher left
+// it, and only a new watch is set by the next report. The keyboard going sets a watch
+// that has not fired, and a gone path is not watched.
+TEST_F(SimKeyboardTest, AWatchOfTheInputIsSetByTheFirstReportAfterItBeganOnly) {
+    const KernelHandle owned(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(owned);
+    const HANDLE event = owned.Get();
+    const auto isSet = [event] { return ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0; };
+    const std::string path = CommandInterfacePath();
+    const int first = simkbd_watch_input(path.c_str(), event);
+    ASSERT_NE(first, 0);
+    EXPECT_FALSE(isSet()) << "nothing was queued yet";
+    const Report begin = Request(0x01);
+    ASSERT_EQ(hid_write(device, begin.data(), begin.size()), 65);
+    EXPECT_TRUE(isSet()) << "the answer after the watch began";
+    ::ResetEvent(event);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(hid_write(device, begin.data(), begin.size()), 65);
+    SimKeyboard::Instance().QueueInput({0xA1});
+    EXPECT_FALSE(isSet()) << "reports after the watch fired set the event again";
+    simkbd_unwatch_input(first);   // ended already: harmless
+
+    const int second = simkbd_watch_input(path.c_str(), event);
+    ASSERT_NE(second, 0);
+    SimKeyboard::Instance().QueueInput({0xA2});
+    EXPECT_TRUE(isSet()) << "a new watch is set by the next report";
+    simkbd_unwatch_input(second);
+
+    ::ResetEvent(event);
+    const int third = simkbd_watch_input(path.c_str(), event);
+    ASSERT_NE(third, 0);
+    SimKeyboard::Instance().Unplug();
+    EXPECT_TRUE(isSet()) << "the keyboard went";
+    EXPECT_EQ(simkbd_watch_input(path.c_str(), event), 0) << "a gone path";
+    simkbd_unwatch_input(third);
 }
