@@ -370,6 +370,11 @@ void LightingPage::ShowKeyLabels(const KeyAssignmentLabels& labels) {
     if (m_controls.picture) LabelPictureKeys(*m_controls.picture, labels.BaseLayerRows());
 }
 
+void LightingPage::RunUnderKeyLock(const std::function<void()>& run) {
+    KeyboardKeyLock keys(m_controls.picture);
+    run();
+}
+
 bool LightingPage::LightingPictureShown() const { return !m_controls.picture || !m_controls.picture->KeysAwaitRedraw(); }
 
 std::vector<std::pair<int, int>> LightingPage::LightingKeyColors() const {

@@ -139,6 +139,10 @@ void WindowDeviceLink::ReloadMacros() { m_parts.pages.LoadMacroList(); }
 
 void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) { m_parts.pages.PaintLightingKeys(colors); }
 
+void WindowDeviceLink::LiveKeyColorsRead(const std::vector<std::pair<int, int>>& colors, int lightMode) {
+    m_parts.pages.PaintLiveLightingKeys(colors, lightMode);
+}
+
 // --- the device table and the connect ---
 
 void WindowDeviceLink::DeviceListCleared() { m_parts.frame.ClearDeviceBox(); }

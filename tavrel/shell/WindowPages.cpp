@@ -104,6 +104,24 @@ void WindowPages::ResetColorEdits() { m_views.lighting->ResetColorEdits(); }
 // --- the keyboard's live values ---
 
 void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colors) {
+    if (WriteLightingKeys(colors)) RedrawLightingPicture();
+}
+
+void WindowPages::PaintLiveLightingKeys(const std::vector<std::pair<int, int>>& colors, int lightMode) {
+    // The UI thread publishes a new mode before it puts that mode's colours in the
+    // picture, under the picture's key lock: with the lock held here, either the mode is
+    // seen changed and the read is dropped, or its colours are written before the page's,
+    // which then replace them. (A read that ended while a tab was chosen would otherwise
+    // paint the keys of the mode left over those of the tab, until the next send or read
+    // brought them back.)
+    bool changed = false;
+    m_views.lighting->RunUnderKeyLock([&] {
+        if (m_shared.LightMode() == lightMode) changed = WriteLightingKeys(colors);
+    });
+    if (changed) RedrawLightingPicture();
+}
+
+bool WindowPages::WriteLightingKeys(const std::vector<std::pair<int, int>>& colors) {
     // A redraw is asked for only when a key the picture shows changes colour (with no key
     // shown there is nothing to compare); the picture draws again only the changed keys.
     std::map<int, int> shown;
@@ -116,7 +134,7 @@ void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colo
         if (at != shown.end()) changed = true;
         SetLightingKeyColor(code, color);
     }
-    if (changed) RedrawLightingPicture();
+    return changed;
 }
 
 void WindowPages::SetLightingKeyColor(int keyCode, int color) { m_views.lighting->SetLightingKeyColor(keyCode, color); }

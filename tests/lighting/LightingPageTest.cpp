@@ -15,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -2143,6 +2145,205 @@ TEST_F(LightingPageTest, ThePictureFollowsAnAnimatedEffectDrawingOnlyTheKeysThat
         for (int x = all.left; x < all.right; ++x) differing += partial.Rgb(x, y) != whole.Rgb(x, y);
     EXPECT_EQ(differing, 0u);
     ASSERT_TRUE(SavePicture(L"lighting_animated_effect_one_key_changed.png"));
+}
+
+namespace {
+// The lighting page on a keyboard whose pauses are cut short (the simulated keyboard takes
+// a light mode at once), so that its tabs can be switched several times a second.
+class LiveColourRaceTest : public LightingPageTest {
+protected:
+    struct QuickLink : WindowDeviceLink {
+        using WindowDeviceLink::WindowDeviceLink;
+        void DevicePause(DWORD) override {}
+    };
+    KeyboardDlg::PartMakers WindowParts() override {
+        KeyboardDlg::PartMakers parts = LightingPageTest::WindowParts();
+        parts.device = [](const WindowDeviceLink::Parts& w) { return std::make_unique<QuickLink>(w); };
+        return parts;
+    }
+};
+
+// Looks at the picture's keys on a thread of its own, over and over, while the per-key tab
+// is shown: under the picture's key lock, the lock every write of a key's colour takes,
+// so that the tab's own colour writes are never seen half done. The first key found in a
+// colour other than its per-key colour is kept.
+class PerKeyPictureWatch {
+public:
+    PerKeyPictureWatch(KeyboardCtrl* picture, std::map<int, int> perKey)
+        : m_picture(picture), m_perKey(std::move(perKey)), m_thread([this](std::stop_token stop) { Watch(stop); }) {}
+    ~PerKeyPictureWatch() { Stop(); }
+    PerKeyPictureWatch(const PerKeyPictureWatch&) = delete;
+    PerKeyPictureWatch& operator=(const PerKeyPictureWatch&) = delete;
+
+    // The per-key tab is shown from now on (its click handled), or is about to be left.
+    // Called before the click that leaves it: a look under way either ends before the
+    // click writes a key, or sees the tab left.
+    void PerKeyShown(bool shown, int round) {
+        KeyboardKeyLock keys(m_picture);
+        m_shown = shown;
+        m_round = round;
+    }
+    // Ends the watch (before the picture goes with its window).
+    void Stop() {
+        if (!m_thread.joinable()) return;
+        m_thread.request_stop();
+        m_thread.join();
+    }
+    int Looks() const { return m_looks; }
+    // The rounds in which a look found a key in another colour.
+    std::set<int> WrongRounds() const {
+        std::lock_guard lock(m_wrongLock);
+        return m_wrongRounds;
+    }
+    // "round r: key k shows c instead of p" for the first wrong look; empty when none was.
+    std::string FirstWrong() const {
+        std::lock_guard lock(m_wrongLock);
+        return m_firstWrong;
+    }
+
+private:
+    void Watch(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            {
+                KeyboardKeyLock keys(m_picture);
+                if (m_shown) Look();
+            }
+            ::Sleep(1);
+        }
+    }
+    void Look() {
+        ++m_looks;
+        for (KEY_INFO* key : m_picture->GetKeyItems()) {
+            const auto perKey = m_perKey.find(key->code);
+            if (perKey == m_perKey.end()) continue;
+            const int shown = static_cast<int>(key->color & 0xFFFFFF);
+            if (shown == perKey->second) continue;
+            std::lock_guard lock(m_wrongLock);
+            if (m_wrongRounds.empty()) {
+                std::ostringstream text;
+                text << "round " << m_round << ": key 0x" << std::hex << key->code << " shows 0x" << shown << " instead of 0x" << perKey->second;
+                m_firstWrong = text.str();
+            }
+            m_wrongRounds.insert(m_round);
+            return;
+        }
+    }
+
+    KeyboardCtrl* m_picture;
+    const std::map<int, int> m_perKey;
+    // Written and read under the picture's key lock.
+    bool m_shown = false;
+    int m_round = 0;
+    std::atomic<int> m_looks{0};
+    mutable std::mutex m_wrongLock;
+    std::set<int> m_wrongRounds;
+    std::string m_firstWrong;
+    std::jthread m_thread;   // last: it starts once the rest is made
+};
+}  // namespace
+
+// The keyboard runs an animated effect (its live colours move on every 20 ms) and answers
+// each report 10 ms after it, so a read of its colours takes about 90 ms. In the program's
+// own loop the page goes from the effect's tab to the per-key tab over and over, each time
+// right after a read's last piece is asked (the read no longer gives way to the click:
+// it ends, and hands its colours over, after the per-key tab has put its own in the
+// picture). From the per-key tab's click until the next click away, every key of the
+// picture keeps its per-key colour: a read made for the effect left is never painted over
+// them, not even until the per-key colours are sent.
+TEST_F(LiveColourRaceTest, ColoursReadForTheEffectLeftNeverShowOverThePerKeyColours) {
+    constexpr int kRounds = 8;
+    constexpr ULONGLONG kRoundsMs = 4000;
+    constexpr int kAnswerMs = 10, kFrameMs = 20;
+    constexpr int kLastPieceAddress = 6 * 56;
+    OpenPage();
+    // Every key of the picture has a per-key colour of its own, none of whose channels is
+    // off: no frame of the effect (each of its colours has a channel off) looks like one.
+    std::map<int, int> perKey;
+    {
+        KeyboardKeyLock keys(Light().picture);
+        for (KEY_INFO* key : Light().picture->GetKeyItems()) {
+            if (key->code > 0) perKey[key->code] = (0x20 + key->code * 37 % 0xA0) | (0x30 + key->code * 53 % 0x90) << 8 | (0x40 + key->code * 11 % 0x80) << 16;
+        }
+    }
+    ASSERT_GT(perKey.size(), 60u);
+    std::vector<UserLightRgbRecord> rows;
+    for (const auto& [code, color] : perKey) {
+        UserLightRgbRecord row;
+        row.profile = row.userlight_id = profile;
+        row.key_code = code;
+        row.key_rgb = color;
+        rows.push_back(row);
+    }
+    ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(profile, rows));
+    ClickLightTab(0);
+    const int effect = dlg->Shared().LightMode();
+    ASSERT_NE(effect, 0) << "an effect, not per-key lighting";
+    ASSERT_TRUE(WorkerIdle());
+    keyboard.SetAnswerLatency(kAnswerMs);
+    simkbd::AnimateLiveColors(keyboard, kFrameMs);
+    inFront = true;
+
+    PerKeyPictureWatch watch(Light().picture, perKey);
+    const ULONGLONG end = ::GetTickCount64() + kRoundsMs;
+    const auto timeUp = [end] { return ::GetTickCount64() > end; };
+    const auto lastPieceAsked = [&] {
+        for (const simkbd::ReceivedReport& report : keyboard.ReceivedCommands(0xDE)) {
+            if ((report.bytes[6] | report.bytes[7] << 8) == kLastPieceAddress) return true;
+        }
+        return false;
+    };
+    struct Seen {
+        int rounds = 0;
+        int clicksBeforeTheHandOver = 0;   // the keyboard had the last piece's answer still to give
+        bool pictureSaved = false;
+    } seen;
+    using Step = ProgramLoopScript::Step;
+    std::vector<Step> steps;
+    for (int round = 1; round <= kRounds; ++round) {
+        // The effect's tab (its colours read from the keyboard again).
+        steps.push_back([&, round] {
+            if (timeUp()) return true;
+            watch.PerKeyShown(false, round);
+            keyboard.ClearReceived();
+            ClickLightTab(0);
+            return true;
+        });
+        // Once a read of the effect's colours has asked for its last piece, the per-key tab.
+        steps.push_back([&, round, since = std::make_shared<ULONGLONG>(0)] {
+            if (timeUp()) return true;
+            if (*since == 0) *since = ::GetTickCount64();
+            // Waited for in the step itself: the 20 ms between steps would miss the piece.
+            const ULONGLONG giveUp = ::GetTickCount64() + 1000;
+            while (!lastPieceAsked() && ::GetTickCount64() < giveUp) ::Sleep(1);
+            if (!lastPieceAsked()) return ::GetTickCount64() - *since > 3000;
+            const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
+            if (!received.empty() && received.back().bytes[2] == 0xDE) ++seen.clicksBeforeTheHandOver;
+            ClickLightTab(3);
+            watch.PerKeyShown(true, round);
+            return true;
+        });
+        // The per-key tab shown until its colours and mode are on the keyboard.
+        steps.push_back([&, round] {
+            if (timeUp()) return true;
+            if (dlg->Worker().Tasks().Count() != 0 || Setting(17) != 0) return false;
+            seen.rounds = round;
+            if (round == 1) seen.pictureSaved = SavePicture(L"lighting_per_key_after_live_colour_reads.png");
+            return true;
+        });
+    }
+    const bool done = ProgramLoopScript::Run(*dlg, std::move(steps), [&] {
+        watch.Stop();
+        EndProgram();
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(watch.WrongRounds().size(), 0u) << "of " << seen.rounds << " rounds; first " << watch.FirstWrong();
+    // The race was run: a few rounds (each one enough for a fault to show), the per-key
+    // tab looked at in each, and clicks that came while a read was still to hand its
+    // colours over.
+    EXPECT_GE(seen.rounds, 2);
+    EXPECT_GT(watch.Looks(), seen.rounds * 20);
+    EXPECT_GE(seen.clicksBeforeTheHandOver, seen.rounds / 2) << "of " << seen.rounds << " rounds";
+    EXPECT_TRUE(seen.pictureSaved);
 }
 
 // The keyboard stops answering while the lighting page reads its live colours, with no

@@ -69,7 +69,8 @@ public:
     // One music frame of these key colours; false when a piece was not acknowledged (the
     // frame is left unfinished).
     [[nodiscard]] bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
-    // The keyboard's live key colours, handed to the host; false, with nothing handed,
+    // The keyboard's live key colours, handed to the host with the light mode they were
+    // read for (the mode when the read began); false, with nothing handed,
     // unless all pieces were acknowledged. The read ends early (false) when `goOn`, asked
     // before each piece after the first, says no.
     bool ReadLiveColors(const std::function<bool()>& goOn = {});

@@ -5,8 +5,8 @@
 //
 // Threads. Controls are made, changed and read on the UI thread; a call from the worker
 // (the refresh, the layout's ranges, the music list) goes there through the host's
-// RunOnUiThread. Five calls are the worker's own: SetLightingKeyColor and
-// LightingKeyColors work under the picture's key lock, RedrawLightingPicture only asks
+// RunOnUiThread. Six calls are the worker's own: SetLightingKeyColor, LightingKeyColors
+// and RunUnderKeyLock work under the picture's key lock, RedrawLightingPicture only asks
 // the picture to draw its changed keys, LightingPictureShown reads whether it has, and
 // SampleMusicFrame reads the visualizer's front frame. PublishStoredLightMode writes the
 // shared mode and bits, which the UI thread owns: it runs there (the worker asks for it
@@ -130,6 +130,7 @@ public:
     // Every key of the picture: key code and colour word (0x00BBGGRR).
     std::vector<std::pair<int, int>> LightingKeyColors() const override;
     bool LightingPictureShown() const override;
+    void RunUnderKeyLock(const std::function<void()>& run) override;
     // The key page's read: the picture names the keys as the base layer does, whichever
     // layer is shown (a key's colour belongs to the physical key).
     void ShowKeyLabels(const KeyAssignmentLabels& labels) override;

@@ -124,6 +124,8 @@ public:
     virtual void RedrawLightingPicture() = 0;
     virtual std::vector<std::pair<int, int>> LightingKeyColors() const = 0;
     virtual bool LightingPictureShown() const = 0;
+    // Runs `run` holding the picture's key lock, which the page's own colour changes take.
+    virtual void RunUnderKeyLock(const std::function<void()>& run) = 0;
     // The music tab's sampling points for the loaded layout's matrix.
     virtual void ComputeMusicSamplePoints(int matrixRows, int matrixColumns) = 0;
     // One music frame sampled from the visualizer over the matrix: the colours of the

@@ -95,6 +95,10 @@ public:
     // Key colours (key code, colour word) onto the lighting picture, and a redraw asked
     // for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
+    // The same for the keyboard's live colours read while `lightMode` was the light mode:
+    // nothing when the page has changed the mode since (its own colours are in the
+    // picture then, or are being put there).
+    void PaintLiveLightingKeys(const std::vector<std::pair<int, int>>& colors, int lightMode);
     // One key's colour on the lighting picture, a redraw of the picture (nothing while
     // the page is hidden: it draws its keys anew when shown), and the picture's keys
     // with their colours.
@@ -126,6 +130,9 @@ public:
     void CloseAllPopups() override;
 
 private:
+    // The colours onto the lighting picture's keys that show another; whether any did.
+    bool WriteLightingKeys(const std::vector<std::pair<int, int>>& colors);
+
     WindowThread& m_thread;
     TaskQueue& m_tasks;
     SharedDeviceState& m_shared;
