@@ -839,6 +839,10 @@ TEST_F(SettingsWindowTest, ALaterOpenShowsTheKeptDialogAsNewWithWhatChangedMeanw
     ASSERT_NE(OpenConnected(), nullptr);
     // The first open shows the dialog the window's idle steps built and drew ahead.
     ASSERT_TRUE(PumpUntil([] { return ::FindWindowW(nullptr, L"SettingDlg") != nullptr; }));
+    // The screen's pointer rests in a corner the dialog does not reach: one that rests over
+    // a control of the dialog as it opens lights that control (a check box, in a crowded
+    // run, lit in one open and not in the other). The case runs alone, so nothing moves it.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     WriteRegistryString(L"exit_mode", L"0");
     SetAutorun(false);
     const int reportRate = dlg->Settings().DeviceSettings()[2];
