@@ -376,8 +376,11 @@ void DeviceWorker::WaitForTaskOrInput() {
 
 DWORD DeviceWorker::ReadLiveColorsIfDue() {
     TimerResolutionScope resolution(*m_host);
+    // The mode and its bits are read once: the read is decided on them and carries them to
+    // the picture, which takes its colours only while it shows both still.
+    const int lightMode = m_shared.LightMode();
     const int lightFunc = m_shared.LightFunc();
-    m_liveColors.FollowLightMode(m_shared.LightMode(), lightFunc);
+    m_liveColors.FollowLightMode(lightMode, lightFunc);
     if (lightFunc & kNoLiveColorsBit) {
         m_liveColors.Restart();
         return kQuietWaitMs;
@@ -400,7 +403,7 @@ DWORD DeviceWorker::ReadLiveColorsIfDue() {
     // next piece, and is made again, due at once, when the task has run (it taught the
     // schedule nothing).
     const auto noTaskWaits = [this] { return m_tasks.Count() == 0; };
-    const bool complete = lighting.ReadLiveColors(noTaskWaits);
+    const bool complete = lighting.ReadLiveColors(lightMode, lightFunc, noTaskWaits);
     if (!complete && !noTaskWaits()) return 0;
     m_liveColors.Read(now, complete, complete && lighting.LiveColorsChanged());
     // The same step waits for the next read: no step in between wakes to find it not due.

@@ -261,10 +261,7 @@ bool LightingTraffic::SendMusicFrame(const std::vector<LightingKeyColor>& keys) 
     return SendBeginReport() && WriteKeyboardPieces(kWriteMusicFrame, 0, image.data(), kColorPieces, kColorLastPiece) && SendEndReport();
 }
 
-bool LightingTraffic::ReadLiveColors(const std::function<bool()>& goOn) {
-    // The mode whose colours the keyboard is asked for: the picture takes them only while
-    // it shows that mode still.
-    const int lightMode = m_shared.LightMode();
+bool LightingTraffic::ReadLiveColors(int lightMode, int lightFunc, const std::function<bool()>& goOn) {
     std::vector<uint8_t> colors(kColorBufferBytes, 0);
     const bool complete = FramedSequence([&] { return ReadColorPieces(kReadLiveColors, colors.data(), goOn); });
     if (!complete) return false;
@@ -278,6 +275,6 @@ bool LightingTraffic::ReadLiveColors(const std::function<bool()>& goOn) {
         if (code == m_positionKeyCodes.end() || code->second <= 0) continue;
         shown.emplace_back(code->second, ColorAt(m_lastLiveColors.data(), p));
     }
-    m_host->LiveKeyColorsRead(shown, lightMode);
+    m_host->LiveKeyColorsRead(shown, lightMode, lightFunc);
     return true;
 }

@@ -139,8 +139,8 @@ void WindowDeviceLink::ReloadMacros() { m_parts.pages.LoadMacroList(); }
 
 void WindowDeviceLink::KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) { m_parts.pages.PaintLightingKeys(colors); }
 
-void WindowDeviceLink::LiveKeyColorsRead(const std::vector<std::pair<int, int>>& colors, int lightMode) {
-    m_parts.pages.PaintLiveLightingKeys(colors, lightMode);
+void WindowDeviceLink::LiveKeyColorsRead(const std::vector<std::pair<int, int>>& colors, int lightMode, int lightFunc) {
+    m_parts.pages.PaintLiveLightingKeys(colors, lightMode, lightFunc);
 }
 
 // --- the device table and the connect ---

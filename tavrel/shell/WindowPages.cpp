@@ -107,16 +107,20 @@ void WindowPages::PaintLightingKeys(const std::vector<std::pair<int, int>>& colo
     if (WriteLightingKeys(colors)) RedrawLightingPicture();
 }
 
-void WindowPages::PaintLiveLightingKeys(const std::vector<std::pair<int, int>>& colors, int lightMode) {
+void WindowPages::PaintLiveLightingKeys(const std::vector<std::pair<int, int>>& colors, int lightMode, int lightFunc) {
     // The UI thread publishes a new mode before it puts that mode's colours in the
     // picture, under the picture's key lock: with the lock held here, either the mode is
     // seen changed and the read is dropped, or its colours are written before the page's,
     // which then replace them. (A read that ended while a tab was chosen would otherwise
     // paint the keys of the mode left over those of the tab, until the next send or read
-    // brought them back.)
+    // brought them back.) The page publishes a mode before its bits: a read begun between
+    // the two (the click's store of the mode takes milliseconds) was made for the new mode
+    // with the bits of the old one, which may read live colours where the new mode reads
+    // none (per-key lighting, whose stored colours the picture shows): it was made for
+    // neither, and is dropped as well.
     bool changed = false;
     m_views.lighting->RunUnderKeyLock([&] {
-        if (m_shared.LightMode() == lightMode) changed = WriteLightingKeys(colors);
+        if (m_shared.LightMode() == lightMode && m_shared.LightFunc() == lightFunc) changed = WriteLightingKeys(colors);
     });
     if (changed) RedrawLightingPicture();
 }

@@ -2161,6 +2161,41 @@ protected:
         parts.device = [](const WindowDeviceLink::Parts& w) { return std::make_unique<QuickLink>(w); };
         return parts;
     }
+    // Every key of the picture given a per-key colour of its own, none of whose channels
+    // is off (no frame of the animated effect, each of whose colours has a channel off,
+    // looks like one), stored for the profile; the colours by key code.
+    std::map<int, int> StoreOwnPerKeyColours() {
+        std::map<int, int> perKey;
+        {
+            KeyboardKeyLock keys(Light().picture);
+            for (KEY_INFO* key : Light().picture->GetKeyItems()) {
+                if (key->code > 0) perKey[key->code] = (0x20 + key->code * 37 % 0xA0) | (0x30 + key->code * 53 % 0x90) << 8 | (0x40 + key->code * 11 % 0x80) << 16;
+            }
+        }
+        std::vector<UserLightRgbRecord> rows;
+        for (const auto& [code, color] : perKey) {
+            UserLightRgbRecord row;
+            row.profile = row.userlight_id = profile;
+            row.key_code = code;
+            row.key_rgb = color;
+            rows.push_back(row);
+        }
+        EXPECT_TRUE(db.Lighting().ReplaceUserLightColors(profile, rows));
+        return perKey;
+    }
+    // Whether a read of the keyboard's live colours has asked for its last piece since the
+    // keyboard's received reports were last cleared; with `begunSince`, a read that also
+    // asked for its first piece since then.
+    bool LastLivePieceAsked(bool begunSince = false) {
+        constexpr int kLastPieceAddress = 6 * 56;
+        bool begun = !begunSince;
+        for (const simkbd::ReceivedReport& report : keyboard.ReceivedCommands(0xDE)) {
+            const int address = report.bytes[6] | report.bytes[7] << 8;
+            if (address == 0) begun = true;
+            if (begun && address == kLastPieceAddress) return true;
+        }
+        return false;
+    }
 };
 
 // Looks at the picture's keys on a thread of its own, over and over, while the per-key tab
@@ -2254,27 +2289,9 @@ TEST_F(LiveColourRaceTest, ColoursReadForTheEffectLeftNeverShowOverThePerKeyColo
     constexpr int kRounds = 8;
     constexpr ULONGLONG kRoundsMs = 4000;
     constexpr int kAnswerMs = 10, kFrameMs = 20;
-    constexpr int kLastPieceAddress = 6 * 56;
     OpenPage();
-    // Every key of the picture has a per-key colour of its own, none of whose channels is
-    // off: no frame of the effect (each of its colours has a channel off) looks like one.
-    std::map<int, int> perKey;
-    {
-        KeyboardKeyLock keys(Light().picture);
-        for (KEY_INFO* key : Light().picture->GetKeyItems()) {
-            if (key->code > 0) perKey[key->code] = (0x20 + key->code * 37 % 0xA0) | (0x30 + key->code * 53 % 0x90) << 8 | (0x40 + key->code * 11 % 0x80) << 16;
-        }
-    }
+    const std::map<int, int> perKey = StoreOwnPerKeyColours();
     ASSERT_GT(perKey.size(), 60u);
-    std::vector<UserLightRgbRecord> rows;
-    for (const auto& [code, color] : perKey) {
-        UserLightRgbRecord row;
-        row.profile = row.userlight_id = profile;
-        row.key_code = code;
-        row.key_rgb = color;
-        rows.push_back(row);
-    }
-    ASSERT_TRUE(db.Lighting().ReplaceUserLightColors(profile, rows));
     ClickLightTab(0);
     const int effect = dlg->Shared().LightMode();
     ASSERT_NE(effect, 0) << "an effect, not per-key lighting";
@@ -2286,12 +2303,7 @@ TEST_F(LiveColourRaceTest, ColoursReadForTheEffectLeftNeverShowOverThePerKeyColo
     PerKeyPictureWatch watch(Light().picture, perKey);
     const ULONGLONG end = ::GetTickCount64() + kRoundsMs;
     const auto timeUp = [end] { return ::GetTickCount64() > end; };
-    const auto lastPieceAsked = [&] {
-        for (const simkbd::ReceivedReport& report : keyboard.ReceivedCommands(0xDE)) {
-            if ((report.bytes[6] | report.bytes[7] << 8) == kLastPieceAddress) return true;
-        }
-        return false;
-    };
+    const auto lastPieceAsked = [&] { return LastLivePieceAsked(); };
     struct Seen {
         int rounds = 0;
         int clicksBeforeTheHandOver = 0;   // the keyboard had the last piece's answer still to give
@@ -2344,6 +2356,86 @@ TEST_F(LiveColourRaceTest, ColoursReadForTheEffectLeftNeverShowOverThePerKeyColo
     EXPECT_GT(watch.Looks(), seen.rounds * 20);
     EXPECT_GE(seen.clicksBeforeTheHandOver, seen.rounds / 2) << "of " << seen.rounds << " rounds";
     EXPECT_TRUE(seen.pictureSaved);
+}
+
+// A click on the per-key tab publishes the per-key mode, stores it (milliseconds under
+// Wine), and only then publishes the mode's function bits and puts the per-key colours in
+// the picture. A read of the keyboard's live colours the worker begins in between is made
+// for the per-key mode with the bits of the effect left, which read live colours: the
+// keyboard still shows the effect, and the read hands its colours over after the picture
+// took the per-key ones. Here the worker begins its read in that state (the mode
+// published, the bits not yet), the per-key tab is clicked while the read's last piece is
+// being answered, and a watch on another thread finds every key in its per-key colour
+// from the click until the next click away, in every round.
+TEST_F(LiveColourRaceTest, AReadBegunBetweenTheModeAndItsBitsNeverShowsOverThePerKeyColours) {
+    constexpr int kRounds = 6;
+    // A read of seven pieces takes about 210 ms: the click (its store included) is handled
+    // well before the last piece is answered.
+    constexpr int kAnswerMs = 30, kFrameMs = 20;
+    constexpr int kPerKeyMode = 0;
+    OpenPage();
+    const std::map<int, int> perKey = StoreOwnPerKeyColours();
+    ASSERT_GT(perKey.size(), 60u);
+    ClickLightTab(0);
+    const int effect = dlg->Shared().LightMode();
+    ASSERT_NE(effect, kPerKeyMode) << "an effect, not per-key lighting";
+    ASSERT_TRUE(WorkerIdle());
+    keyboard.SetAnswerLatency(kAnswerMs);
+    simkbd::AnimateLiveColors(keyboard, kFrameMs);
+    inFront = true;
+
+    PerKeyPictureWatch watch(Light().picture, perKey);
+    struct Seen {
+        int rounds = 0;
+        int clicksBeforeTheHandOver = 0;   // the keyboard had the last piece's answer still to give
+    } seen;
+    using Step = ProgramLoopScript::Step;
+    std::vector<Step> steps;
+    for (int round = 1; round <= kRounds; ++round) {
+        // The effect's tab, its mode on the keyboard again.
+        steps.push_back([&, round] {
+            watch.PerKeyShown(false, round);
+            ClickLightTab(0);
+            return true;
+        });
+        // Then the per-key mode published with the effect's bits, as the click leaves them
+        // while it stores the mode.
+        steps.push_back([&] {
+            if (dlg->Worker().Tasks().Count() != 0 || Setting(17) != effect) return false;
+            keyboard.ClearReceived();
+            dlg->Shared().LightMode() = kPerKeyMode;
+            return true;
+        });
+        // Once a read begun in that state has asked for its last piece, the click: the
+        // mode it publishes is the one the read was begun for.
+        steps.push_back([&, round, since = std::make_shared<ULONGLONG>(0)] {
+            if (*since == 0) *since = ::GetTickCount64();
+            // Waited for in the step itself: the 20 ms between steps would miss the piece.
+            const ULONGLONG giveUp = ::GetTickCount64() + 1000;
+            while (!LastLivePieceAsked(true) && ::GetTickCount64() < giveUp) ::Sleep(1);
+            if (!LastLivePieceAsked(true)) return ::GetTickCount64() - *since > 3000;
+            const std::vector<simkbd::ReceivedReport> received = keyboard.Received();
+            if (!received.empty() && received.back().bytes[2] == 0xDE) ++seen.clicksBeforeTheHandOver;
+            dlg->Shared().LightMode() = effect;
+            ClickLightTab(3);
+            watch.PerKeyShown(true, round);
+            return true;
+        });
+        // The per-key tab shown until its colours and mode are on the keyboard.
+        steps.push_back([&, round] {
+            if (dlg->Worker().Tasks().Count() != 0 || Setting(17) != kPerKeyMode) return false;
+            seen.rounds = round;
+            return true;
+        });
+    }
+    const bool done = ProgramLoopScript::Run(*dlg, std::move(steps), [&] {
+        watch.Stop();
+        EndProgram();
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(watch.WrongRounds().size(), 0u) << "of " << seen.rounds << " rounds; first " << watch.FirstWrong();
+    EXPECT_EQ(seen.rounds, kRounds);
+    EXPECT_GE(seen.clicksBeforeTheHandOver, kRounds / 2) << "of " << seen.rounds << " rounds";
 }
 
 // The keyboard stops answering while the lighting page reads its live colours, with no

@@ -49,10 +49,11 @@ public:
     // Key colours (key code, colour word) the keyboard now shows: the stored ones just
     // sent, or its live ones just read.
     virtual void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) = 0;
-    // The keyboard's live key colours, read while `lightMode` was the light mode: shown
-    // only while it still is (a tab or an effect chosen during the read has put its own
-    // colours in the picture).
-    virtual void LiveKeyColorsRead(const std::vector<std::pair<int, int>>& colors, int lightMode) = 0;
+    // The keyboard's live key colours, read while `lightMode` was the light mode and
+    // `lightFunc` its function bits: shown only while both still are (a tab or an effect
+    // chosen during the read has put its own colours in the picture; a read begun while
+    // the page had published a new mode but not yet its bits was made for neither).
+    virtual void LiveKeyColorsRead(const std::vector<std::pair<int, int>>& colors, int lightMode, int lightFunc) = 0;
 
     // --- the device table (UI thread, while it is built) ---
     // The device box was emptied, and offers an entry (display name, entry id).

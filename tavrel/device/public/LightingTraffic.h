@@ -69,11 +69,11 @@ public:
     // One music frame of these key colours; false when a piece was not acknowledged (the
     // frame is left unfinished).
     [[nodiscard]] bool SendMusicFrame(const std::vector<LightingKeyColor>& keys);
-    // The keyboard's live key colours, handed to the host with the light mode they were
-    // read for (the mode when the read began); false, with nothing handed,
-    // unless all pieces were acknowledged. The read ends early (false) when `goOn`, asked
-    // before each piece after the first, says no.
-    bool ReadLiveColors(const std::function<bool()>& goOn = {});
+    // The keyboard's live key colours, handed to the host with the light mode and its
+    // function bits they were read for (those the caller decided the read on); false,
+    // with nothing handed, unless all pieces were acknowledged. The read ends early
+    // (false) when `goOn`, asked before each piece after the first, says no.
+    bool ReadLiveColors(int lightMode, int lightFunc, const std::function<bool()>& goOn = {});
     // Whether the last complete live colour read differed from the one before it (the
     // first read always does).
     bool LiveColorsChanged() const { return m_liveColorsChanged; }

@@ -90,7 +90,7 @@ public:
     void ReloadDeviceSettings() override;
     void ReloadMacros() override;
     void KeyColorsChanged(const std::vector<std::pair<int, int>>& colors) override;
-    void LiveKeyColorsRead(const std::vector<std::pair<int, int>>& colors, int lightMode) override;
+    void LiveKeyColorsRead(const std::vector<std::pair<int, int>>& colors, int lightMode, int lightFunc) override;
     // The device table and the connect's news, onto the window.
     void DeviceListCleared() override;
     void DeviceListEntryAdded(const CString& name, int entryId) override;

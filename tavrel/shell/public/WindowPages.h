@@ -95,10 +95,10 @@ public:
     // Key colours (key code, colour word) onto the lighting picture, and a redraw asked
     // for when a key it shows changed colour.
     void PaintLightingKeys(const std::vector<std::pair<int, int>>& colors);
-    // The same for the keyboard's live colours read while `lightMode` was the light mode:
-    // nothing when the page has changed the mode since (its own colours are in the
-    // picture then, or are being put there).
-    void PaintLiveLightingKeys(const std::vector<std::pair<int, int>>& colors, int lightMode);
+    // The same for the keyboard's live colours read while `lightMode` was the light mode
+    // and `lightFunc` its bits: nothing when the page has changed either since (its own
+    // colours are in the picture then, or are being put there).
+    void PaintLiveLightingKeys(const std::vector<std::pair<int, int>>& colors, int lightMode, int lightFunc);
     // One key's colour on the lighting picture, a redraw of the picture (nothing while
     // the page is hidden: it draws its keys anew when shown), and the picture's keys
     // with their colours.
