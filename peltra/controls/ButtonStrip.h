@@ -24,14 +24,14 @@ namespace button_strip {
 // while disabled, has not been through SetControlEnabled).
 inline int ShownCell(const MControl& control, int state) { return control.IsEnabled() ? state : 3; }
 
-// A strip of `cells` cells drawn through DrawCellStrip, each cell by paint(graphics,
-// cell, w, h) with a transparent text background.
+// A strip of `cells` cells drawn through DrawCellStripOnDemand, each cell when first
+// shown by paint(graphics, cell, w, h) with a transparent text background.
 template <typename PaintCell>
 void DrawStrip(MControl& control, const BitmapDc& surface, HDC& dc, int cells, int shown, PaintCell paint) {
-    DrawCellStrip(control, surface, dc, cells, shown, [&](HDC memory, int w, int h) {
+    DrawCellStripOnDemand(control, surface, dc, cells, shown, [&](HDC memory, int cell, int w, int h) {
         Gdiplus::Graphics graphics(memory);
         ::SetBkMode(memory, TRANSPARENT);
-        for (int i = 0; i < cells; ++i) paint(graphics, i, w, h);
+        paint(graphics, cell, w, h);
     });
 }
 

@@ -26,6 +26,34 @@ void DrawCellStrip(MControl& control, const BitmapDc& surface, HDC& target, int 
     if (shown >= 0 && shown < cells) control.ShowCache(target, rect.left, rect.top, w, h, surface, shown * w, 0);
 }
 
+// The same strip with each cell drawn only when it is first shown: a button shows one of
+// its looks (normal, hover, pressed, disabled), and most are never shown before the
+// strip is made again. Every cell still starts as a copy of the pixels under the
+// control when the strip is made, so a cell drawn later holds what it would have held
+// then. paintCell(memoryDc, cell, cellWidth, height) draws cell `cell`, at
+// (cell * cellWidth, 0), and nothing outside it. At most 32 cells.
+template <typename PaintCell>
+void DrawCellStripOnDemand(MControl& control, const BitmapDc& surface, HDC& target, int cells, int shown,
+                           PaintCell paintCell) {
+    const CRect rect = control.GetRect();
+    const int w = rect.Width();
+    const int h = rect.Height();
+    if (w <= 0 || h <= 0) return;
+    if (!control.GetUpdate()) {
+        control.UpdateMemDC(target, cells * w, h);
+        control.SetStripCellsDrawn(0);
+        if (!surface.Dc()) return;
+        for (int i = 0; i < cells; ++i) ::BitBlt(surface.Dc(), i * w, 0, w, h, target, rect.left, rect.top, SRCCOPY);
+    }
+    if (shown < 0 || shown >= cells || shown >= 32 || !surface.Dc()) return;
+    const unsigned bit = 1u << shown;
+    if (!(control.GetStripCellsDrawn() & bit)) {
+        paintCell(surface.Dc(), shown, w, h);
+        control.SetStripCellsDrawn(control.GetStripCellsDrawn() | bit);
+    }
+    control.ShowCache(target, rect.left, rect.top, w, h, surface, shown * w, 0);
+}
+
 // paint(memoryDc, width, height) draws the control into its picture at (0, 0).
 template <typename Paint>
 void DrawThroughCache(MControl& control, const BitmapDc& surface, HDC& target, Paint paint) {

@@ -195,6 +195,10 @@ public:
     // Drawing cache: a memory DC as large as the control, redrawn only when invalid. The
     // cache is a 32-bit DIB section, so a paint can copy its pixels without GDI.
     void UpdateMemDC(HDC& dc, int cx, int cy);
+    // The cells of the cache's strip drawn so far (bit n: cell n), for the strips whose
+    // cells are drawn when first shown (DrawCellStripOnDemand). UI thread only.
+    unsigned GetStripCellsDrawn() const { return m_stripCellsDrawn; }
+    void SetStripCellsDrawn(unsigned cells) { m_stripCellsDrawn = cells; }
     // Copies w x h of `cache` from (sourceX, sourceY) to (x, y) of target, as a BitBlt
     // SRCCOPY would: row by row straight into the window's surface while the paint
     // manager allows it (see PaintManager::CopyIntoSurface), through GDI otherwise.
@@ -242,6 +246,7 @@ protected:
     BOOL m_bPressed = 0;
     BOOL m_bFocused = 0;
     BOOL m_bUpdate = 0;
+    unsigned m_stripCellsDrawn = 0;
     BOOL m_bAnimateUpdate = 0;
     BOOL m_bRunTimer = 0;
     // Shortcut key and modifier code: OnControlKeyDown answers 1 for exactly this key.

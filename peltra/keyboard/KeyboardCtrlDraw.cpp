@@ -306,7 +306,7 @@ Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {
 }
 
 void KeyboardCtrl::DrawPicture(HDC dc, int width, int height) {
-    m_backdrop.DrawInto(m_canvas, dc, m_rect.left, m_rect.top, m_pKeyboardImage.get());
+    m_backdrop.DrawInto(m_canvas, dc, m_rect.left, m_rect.top, m_pKeyboardImage);
     Gdiplus::Graphics graphics(m_canvas.Bitmap());
     DrawKeys(graphics, width, height);
 }

@@ -124,3 +124,44 @@ TEST_F(ButtonLookTest, RowOfButtonsInTheirStates) {
     EXPECT_EQ(1, hovered->GetState());
     SaveScreenshot("buttons_row");
 }
+
+// A button draws the look of its state when it is first shown: a look drawn later (the
+// hover look after the normal one was on screen) starts from the pixels that were under
+// the button, not from the look shown before it, so it is the same as where the button
+// was first drawn in that state. The link's title is drawn straight over those pixels.
+TEST_F(ButtonLookTest, ALookDrawnWhenFirstShownIsTheSameAsOneDrawnFirst) {
+    ASSERT_NE(nullptr, Panel());
+    const CRect first(20, 20, 140, 50), second(20, 120, 140, 150);
+    auto makeLink = [&](UINT id, const CRect& place) {
+        auto* link = static_cast<CTextButton*>(panel->CreateControl(L"CTextButton", id, place, L"Link text", TRUE, TRUE));
+        if (link)
+            link->SetTextButtonColor(Gdiplus::Color(0xFFFFFFFF), Gdiplus::Color(0xFF3769FA), Gdiplus::Color(0xFF20A040),
+                                     Gdiplus::Color(0xFF808080));
+        return link;
+    };
+    auto* shownFirst = makeLink(21, first);
+    ASSERT_NE(nullptr, shownFirst);
+    PixelAt(0, 0);  // drawn in its normal look
+    Mouse(WM_MOUSEMOVE, first.left + 10, first.top + 10);
+    ASSERT_EQ(1, shownFirst->GetState());
+    const WindowPicture hoveredLater = SaveScreenshot("link_hover_drawn_later");
+
+    auto* hoveredFirst = makeLink(22, second);
+    ASSERT_NE(nullptr, hoveredFirst);
+    Mouse(WM_MOUSEMOVE, second.left + 10, second.top + 10);  // before its first drawing
+    ASSERT_EQ(1, hoveredFirst->GetState());
+    const WindowPicture hoveredAtOnce = SaveScreenshot("link_hover_drawn_first");
+
+    int differing = 0, inked = 0;
+    const DWORD plain = hoveredAtOnce.Rgb(second.left, second.top);
+    for (int y = 0; y < first.Height(); ++y) {
+        for (int x = 0; x < first.Width(); ++x) {
+            const DWORD later = hoveredLater.Rgb(first.left + x, first.top + y);
+            const DWORD atOnce = hoveredAtOnce.Rgb(second.left + x, second.top + y);
+            differing += later != atOnce;
+            inked += atOnce != plain;
+        }
+    }
+    EXPECT_GT(inked, 20) << "the hover look drew no title";
+    EXPECT_EQ(differing, 0) << "the hover look drawn later differs from the one drawn first";
+}

@@ -1,13 +1,17 @@
 // The keyboard picture's backdrop: each distinct row is kept once, and every pixel of it
-// comes back as it was.
+// comes back as it was; a stretch of the image is shared only where it gives the same
+// pixels.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "../support/GdiplusTest.h"
 #include "KeyboardBackdrop.h"
+#include "StretchedBackdrops.h"
 
 namespace {
 
@@ -59,4 +63,98 @@ TEST_F(KeyboardBackdropTest, RepeatedRowsAreKeptOnceAndComeBackExactly) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+namespace {
+
+// A small image with rounded, partly transparent corners, as the keyboard's backdrop
+// image has: its stretch blends with the pixels beneath at the edges.
+SharedImages::Image MakeRoundedImage() {
+    auto image = std::make_shared<Gdiplus::Bitmap>(24, 9, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(image.get());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    Gdiplus::SolidBrush frame(Gdiplus::Color(0xFF2E2E30)), middle(Gdiplus::Color(0xC03C3C3C));
+    graphics.FillEllipse(&frame, 0, 0, 24, 9);
+    graphics.FillRectangle(&middle, 3, 2, 18, 5);
+    return image;
+}
+
+// Pixels beneath: a plain panel, with one pixel of another colour where `odd` is set.
+void FillBeneath(PictureCanvas& picture, bool odd) {
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) picture.Row(y)[x] = 0xFF969696u;
+    if (odd) picture.Row(0)[0] = 0xFF102030u;
+}
+
+// What GDI+ itself gives for the image stretched over those pixels.
+std::vector<std::uint32_t> StretchedByGdiplus(int w, int h, bool odd, Gdiplus::Image* image) {
+    PictureCanvas picture;
+    EXPECT_TRUE(picture.Prepare(w, h));
+    FillBeneath(picture, odd);
+    Gdiplus::Graphics(picture.Bitmap()).DrawImage(image, 0, 0, w, h);
+    ::GdiFlush();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < h; ++y) pixels.insert(pixels.end(), picture.Row(y), picture.Row(y) + w);
+    return pixels;
+}
+
+}  // namespace
+
+// A stretch is taken from the store only for the same image, size and pixels beneath,
+// and a picture gets exactly the pixels GDI+ gives for its own stretch, whether it
+// stretched or took one.
+TEST_F(KeyboardBackdropTest, AStoredStretchIsTakenOnlyForTheSameImageSizeAndPixelsBeneath) {
+    SharedImages::Image image = MakeRoundedImage();
+    SharedImages::Image other = MakeRoundedImage();
+    struct Case {
+        const char* what;
+        int width, height;
+        bool odd;            // one pixel beneath differs from the first picture's
+        bool otherImage;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the same image, size and pixels", 300, 110, false, false, true},
+        {"one pixel beneath differs", 300, 110, true, false, false},
+        {"another size", 301, 110, false, false, false},
+        {"another image", 300, 110, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StretchedBackdrops store;
+        PictureCanvas first, second;
+        ASSERT_TRUE(first.Prepare(300, 110));
+        ASSERT_TRUE(second.Prepare(c.width, c.height));
+        FillBeneath(first, false);
+        const auto made = store.Stretch(first, image);
+        ASSERT_NE(made, nullptr);
+        FillBeneath(second, c.odd);
+        const SharedImages::Image& used = c.otherImage ? other : image;
+        const auto got = store.Stretch(second, used);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got == made, c.taken);
+        ::GdiFlush();
+        const std::vector<std::uint32_t> expected = StretchedByGdiplus(c.width, c.height, c.odd, used.get());
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) wrong += second.Row(y)[x] != expected[static_cast<size_t>(y) * c.width + x];
+        EXPECT_EQ(wrong, 0) << "pixels differ from GDI+'s own stretch";
+    }
+}
+
+// An image freed after its stretch was stored is never matched again, even by another
+// image made at the same address.
+TEST_F(KeyboardBackdropTest, AStretchOfAFreedImageIsNotTaken) {
+    StretchedBackdrops store;
+    PictureCanvas picture;
+    ASSERT_TRUE(picture.Prepare(200, 80));
+    SharedImages::Image image = MakeRoundedImage();
+    FillBeneath(picture, false);
+    const std::shared_ptr<const PackedRows> made = store.Stretch(picture, image);
+    ASSERT_NE(made, nullptr);
+    image.reset();
+    SharedImages::Image again = MakeRoundedImage();
+    FillBeneath(picture, false);
+    EXPECT_NE(store.Stretch(picture, again), made);
 }
