@@ -277,14 +277,15 @@ BOOL PaintManager::OnPaint() {
         m_changed->MarkAll();
         m_plainBackground.known = false;
     }
+    bool surfaceMade = false;
     if (!m_surface->Holds(cx, cy)) {
         if (!m_surface->MakeDib(reference, cx, cy, BitmapDc::Rows::BottomUp)) {
             m_changed->MarkAll();
             return 1;
         }
         m_surfaceLetGo = false;
+        surfaceMade = true;
     }
-    if (!m_bLayered) StartWindowTimer(TIMER_SURFACE_IDLE, kSurfaceIdleMs);
     // What did not change since it was drawn into the kept surface is copied as it is
     // (the window uncovered, shown again): only the changed parts are drawn. A layered
     // window is drawn whole at every paint.
@@ -294,7 +295,13 @@ BOOL PaintManager::OnPaint() {
     }
     BYTE* bits = m_surface->Bits();
     HDC dc = m_surface->Dc();
-    if (!m_bLayered && !scaled && PaintKeptPictureStraight(paint.Dc(), area, update)) return 1;
+    // The surface's idle time counts from the last paint that used it: a part the
+    // lighting picture paints straight leaves it untouched (an animated effect's frames
+    // would otherwise keep it, and set the window's timer again at every frame, a call
+    // into the window system each).
+    const bool straight = !m_bLayered && !scaled && PaintKeptPictureStraight(paint.Dc(), area, update);
+    if (!m_bLayered && (!straight || surfaceMade)) StartWindowTimer(TIMER_SURFACE_IDLE, kSurfaceIdleMs);
+    if (straight) return 1;
     if (!area.IsEmpty()) DrawArea(dc, bits, cx, cy, area, client);
     ::GdiFlush();
     // A layered window is pushed to the screen whole, whatever part the system asked to

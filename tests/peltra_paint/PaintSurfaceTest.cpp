@@ -314,6 +314,71 @@ TEST_F(PaintTest, APictureOfTheClientMadeToDrawAheadLetsTheWindowsSurfaceGo) {
     }
 }
 
+namespace {
+// A picture that paints its part of the window whole from a drawing it keeps (as the
+// lighting picture does with its frames): one colour, drawn straight into whatever DC.
+class KeptPictureControl : public MControl {
+public:
+    KeptPictureControl(MObject* parent, UINT id, CRect rect, COLORREF colour)
+        : MControl(parent, id, rect, TRUE, TRUE, TRUE), m_colour(colour) {}
+    void DrawControl(HDC& dc, CRect) override {
+        ++draws;
+        GdiObject<HBRUSH> brush(::CreateSolidBrush(m_colour));
+        ::FillRect(dc, &m_rect, brush.Get());
+    }
+    bool CoversFromKeptPicture(const CRect& area) override {
+        CRect inside;
+        return inside.IntersectRect(&m_rect, &area) && inside == area;
+    }
+    void SetColour(COLORREF colour) { m_colour = colour; }
+    int draws = 0;
+
+private:
+    COLORREF m_colour;
+};
+}  // namespace
+
+// Frames a picture paints straight from its kept drawing (an animated lighting effect)
+// do not use the window's surface: it is let go once the window has not been drawn
+// through it for the idle time, however many frames come meanwhile, and each frame
+// still shows.
+TEST_F(PaintTest, FramesPaintedStraightLetTheIdleSurfaceGo) {
+    PaintHost host;
+    ASSERT_NE(nullptr, host.OpenInactive(CRect(0, 0, 300, 200)));
+    const CRect place(20, 20, 140, 120);
+    auto* picture = new KeptPictureControl(&host, 1, place, kCorner);
+    host.manager.AddControl(picture);
+    host.manager.AddControl(new SolidControl(&host, 2, CRect(200, 20, 260, 80), RGB(10, 200, 30)));
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    ASSERT_TRUE(host.manager.KeepsSurface());
+
+    // Ten frames a second for three times the idle time.
+    const UINT idle = TestPaintManager::kSurfaceIdleMs;
+    const ULONGLONG end = ::GetTickCount64() + 3 * idle;
+    bool letGo = false;
+    COLORREF colour = kCorner;
+    for (int frame = 0; ::GetTickCount64() < end; ++frame) {
+        colour = RGB(frame * 37 % 256, 90, 200);
+        picture->SetColour(colour);
+        const int drawsBefore = picture->draws;
+        picture->UpdateControl(FALSE, FALSE);
+        PaintNow(host.Hwnd());
+        ASSERT_EQ(picture->draws, drawsBefore + 1) << "frame " << frame << " was not painted";
+        ASSERT_EQ(colour, Shown(host.Hwnd(), 60, 60)) << "frame " << frame << " does not show";
+        Pump(&host.manager, 100);
+        letGo = letGo || !host.manager.KeepsSurface();
+    }
+    EXPECT_TRUE(letGo) << "the frames kept the surface of a window drawn through it no more";
+    // The window still shows the last frame beside the rest of its picture, and a paint of
+    // the whole window through a new surface shows the same.
+    EXPECT_EQ(RGB(10, 200, 30), Shown(host.Hwnd(), 230, 50));
+    ::InvalidateRect(host.Hwnd(), nullptr, FALSE);
+    PaintNow(host.Hwnd());
+    EXPECT_EQ(colour, Shown(host.Hwnd(), 60, 60));
+    EXPECT_EQ(RGB(10, 200, 30), Shown(host.Hwnd(), 230, 50));
+}
+
 // The window looks the same active or not: an activation change repaints it from the
 // kept surface (no control draws), and one whose surface was let go, which still shows
 // its pixels, is not repainted (no new surface of the whole client is held for it).
