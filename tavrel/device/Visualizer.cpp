@@ -22,7 +22,6 @@ private:
     bool m_joined;
 };
 
-constexpr DWORD kIdleWaitMs = 500;
 constexpr DWORD kFrameWaitMs = 15;
 
 }  // namespace
@@ -35,7 +34,7 @@ Visualizer::Visualizer()
       m_frontFrame(m_frames[1]),
       m_backFrame(m_frames[0]),
       m_wakeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_deviceEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+      m_pendingEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 Visualizer::~Visualizer() {
     m_bRunning = 0;
@@ -123,7 +122,7 @@ void Visualizer::StartWithAnalysisOff() {
     }
     Initialize();
     Start();
-    m_bEnabled = 0;
+    m_enabled = 0;
 }
 
 void Visualizer::Run() {
@@ -133,11 +132,12 @@ void Visualizer::Run() {
             ScopedLock lock(m_frameLock);
             RunPendingDeviceWork();
         }
-        // Off, or nothing to capture: no analysis and no drawing until music lighting is
-        // switched on and a device is there (a device change wakes the wait at once).
-        if (!m_bEnabled || !IsCapturing()) {
-            const HANDLE events[] = {m_wakeEvent.Get(), m_deviceEvent.Get()};
-            WaitForMultipleObjects(2, events, FALSE, kIdleWaitMs);
+        // Off, or nothing to capture: no analysis, no drawing and no timer until music
+        // lighting switches the analysis on, a device changes or the object is destroyed
+        // (each sets one of the two events, after the state the loop reads above).
+        if (!m_enabled || !IsCapturing()) {
+            const HANDLE events[] = {m_wakeEvent.Get(), m_pendingEvent.Get()};
+            WaitForMultipleObjects(2, events, FALSE, INFINITE);
             continue;
         }
         {
@@ -156,6 +156,12 @@ void Visualizer::Run() {
         ++m_framesDrawn;
         WaitForSingleObject(m_wakeEvent.Get(), kFrameWaitMs);
     }
+}
+
+void Visualizer::SetAnalysisEnabled(bool enabled) {
+    const uint8_t value = enabled ? 1 : 0;
+    // Only a switch-on wakes the thread: a switch-off is seen by the running frame loop.
+    if (m_enabled.exchange(value) != value && enabled && m_pendingEvent) SetEvent(m_pendingEvent.Get());
 }
 
 void Visualizer::ReadFrontFrame(const std::function<void(const uint32_t* frame)>& read) {

@@ -105,7 +105,7 @@ void Visualizer::OpenDevice() {
     ScopedLock lock(m_frameLock);
     if (m_threadStarted) {
         m_reopenPending = true;
-        SetEvent(m_deviceEvent.Get());
+        SetEvent(m_pendingEvent.Get());
     } else {
         OpenDeviceNow();
     }
@@ -115,7 +115,7 @@ STDMETHODIMP Visualizer::OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCW
     // Arrives on a system thread: only the frame thread touches the list and the clients.
     if (flow == eRender && role == eConsole) {
         m_defaultChangePending = true;
-        SetEvent(m_deviceEvent.Get());
+        SetEvent(m_pendingEvent.Get());
     }
     return S_OK;
 }
@@ -123,7 +123,7 @@ STDMETHODIMP Visualizer::OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCW
 void Visualizer::RunPendingDeviceWork() {
     // Started with the analysis off: the audio system is asked for its devices when the
     // analysis is first switched on, not at the program's start.
-    if (m_devicesDue && m_bEnabled) {
+    if (m_devicesDue && m_enabled) {
         m_devicesDue = false;
         BuildDeviceList();
         m_reopenPending = false;

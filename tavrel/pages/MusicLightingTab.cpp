@@ -154,7 +154,7 @@ void MusicLightingTab::ShowForMode(bool music) {
         Show(c.musicBackBrightnessLabel, false);
         Show(c.musicBackBrightness, false);
     }
-    m_visualizer.m_bEnabled = music ? 1 : 0;
+    m_visualizer.SetAnalysisEnabled(music);
     ShowNoAudioDeviceLine(music && !m_visualizer.IsCapturing());
 }
 
@@ -245,7 +245,7 @@ void MusicLightingTab::LoadMusicSettingsNow(int profile) {
         visualizer.m_nBackBrightness = ClampLevel(music.backb_right) * kBackBrightnessStep;
     });
     m_visualizer.OpenDevice();
-    m_visualizer.m_bEnabled = (m_lightFunc & kMusicFunc) ? 1 : 0;
+    m_visualizer.SetAnalysisEnabled((m_lightFunc & kMusicFunc) != 0);
 }
 
 void MusicLightingTab::StoreMusicField(const std::function<void(MusicLayerRecord&)>& change) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1720,6 +1721,47 @@ TEST_F(LightingPageTest, MusicLightingSendsFramesOnlyForSoundAndStoresItsSetting
     EXPECT_GT(lit, 0);
 }
 
+
+// While music lighting is off the visualizer's frame thread sleeps with no timer. After a
+// long idle on an effect's tab, a real click on the music tab in the program's own loop
+// wakes it at once: it lists the devices, opens the capture and draws. Back on the
+// effect's tab, asleep again, the thread ends with the window's close at once.
+TEST_F(LightingPageTest, MusicLightingSwitchedOnAfterALongIdleStartsTheVisualizerAtOnce) {
+    OpenPage();
+    ClickLightTab(0);
+    Visualizer& visualizer = dlg->MusicVisualizer();
+    ASSERT_FALSE(visualizer.AnalysisEnabled());
+    PumpFor(1500);
+    EXPECT_EQ(visualizer.FramesDrawn(), 0u) << "no frames while music lighting is off";
+    EXPECT_FALSE(visualizer.IsCapturing());
+
+    auto tabCentre = [this](int tab) {
+        return [this, tab] {
+            const CRect strip = Light().tabs->GetRect();
+            const CPoint centre = Light().tabs->GetItemRect(tab).CenterPoint();
+            return POINT{strip.left + centre.x, strip.top + centre.y};
+        };
+    };
+    std::vector<ProgramLoopScript::Step> steps =
+        RealClickAt(tabCentre(2), [&] { return visualizer.IsCapturing() && visualizer.FramesDrawn() >= 3; });
+    const std::vector<ProgramLoopScript::Step> back = RealClickAt(tabCentre(0), [&] { return !visualizer.AnalysisEnabled(); });
+    steps.insert(steps.end(), back.begin(), back.end());
+    // Asleep again for longer than any idle period the thread could keep.
+    auto asleepUntil = std::make_shared<ULONGLONG>(0);
+    steps.push_back([asleepUntil] {
+        if (*asleepUntil == 0) *asleepUntil = ::GetTickCount64() + 1500;
+        return ::GetTickCount64() >= *asleepUntil;
+    });
+    // A hang guard, not a speed figure: a thread that missed the switch-on never draws.
+    EXPECT_TRUE(ProgramLoopScript::Run(*dlg, std::move(steps), [&] { EndProgram(); }, 20000))
+        << "capturing " << visualizer.IsCapturing() << ", frames " << visualizer.FramesDrawn();
+    EXPECT_NE(dlg->Shared().LightMode(), 128) << "the effect's tab chosen again";
+
+    const auto start = std::chrono::steady_clock::now();
+    CloseMainWindow();
+    // A hang guard as well: the close wakes the sleeping thread and joins it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
 
 // A fresh database takes the keyboard's own per-key colours at the connect; a click on a
 // key then paints it in the chosen colour, which is stored and sent.

@@ -151,7 +151,7 @@ TEST_F(VisualizerCaptureTest, StartedWithTheAnalysisOffItListsTheDevicesWhenFirs
     EXPECT_FALSE(visualizer->IsCapturing());
     EXPECT_EQ(visualizer->FramesDrawn(), 0u);
 
-    visualizer->m_bEnabled = 1;
+    visualizer->SetAnalysisEnabled(true);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!visualizer->IsCapturing() && std::chrono::steady_clock::now() < deadline) Sleep(5);
     ASSERT_TRUE(visualizer->IsCapturing()) << "the default device was not opened";
@@ -159,7 +159,7 @@ TEST_F(VisualizerCaptureTest, StartedWithTheAnalysisOffItListsTheDevicesWhenFirs
     m_source->FeedValues(Tone(20, 4), 64);
     WaitForFrames(*visualizer, 3);
     EXPECT_GE(visualizer->FramesDrawn(), 3u);
-    visualizer->m_bEnabled = 0;
+    visualizer->SetAnalysisEnabled(false);
     ScopedLock lock(visualizer->FrameLock());
     EXPECT_EQ(visualizer->DeviceCount(), 1u);
     EXPECT_EQ(m_source->registrations, 1);
@@ -173,10 +173,10 @@ TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
     Sleep(700);
     EXPECT_EQ(visualizer->FramesDrawn(), 0u) << "asleep while disabled";
 
-    visualizer->m_bEnabled = 1;
+    visualizer->SetAnalysisEnabled(true);
     Sleep(1000);
     EXPECT_GT(visualizer->FramesDrawn(), 10u);
-    visualizer->m_bEnabled = 0;
+    visualizer->SetAnalysisEnabled(false);
     Sleep(100);
     const unsigned stopped = visualizer->FramesDrawn();
     std::vector<uint32_t> shown(Visualizer::kPixels);
@@ -186,9 +186,9 @@ TEST_F(VisualizerCaptureTest, FrameThreadDrawsOnlyWhileEnabled) {
 
     // A tone in band 20 raises bars of the foreground from the bottom up.
     m_source->FeedValues(Tone(20, 4), 64);
-    visualizer->m_bEnabled = 1;
+    visualizer->SetAnalysisEnabled(true);
     WaitForFrames(*visualizer, stopped + 5);
-    visualizer->m_bEnabled = 0;
+    visualizer->SetAnalysisEnabled(false);
     Sleep(100);
     visualizer->ReadFrontFrame([&](const uint32_t* front) { std::copy(front, front + Visualizer::kPixels, shown.begin()); });
     const int column = 4 * 20 + 1;
@@ -236,7 +236,7 @@ TEST_F(VisualizerCaptureTest, AFrameReadWhileFramesAreDrawnIsOneWholeFrame) {
         visualizer->m_fHueStep = 3700.0f;   // 37 degrees a frame
     }
     visualizer->Start();
-    visualizer->m_bEnabled = 1;
+    visualizer->SetAnalysisEnabled(true);
     WaitForFrames(*visualizer, 2);
     int torn = 0;
     unsigned reads = 0;
@@ -251,7 +251,7 @@ TEST_F(VisualizerCaptureTest, AFrameReadWhileFramesAreDrawnIsOneWholeFrame) {
         ++reads;
         ::Sleep(5);
     }
-    visualizer->m_bEnabled = 0;
+    visualizer->SetAnalysisEnabled(false);
     EXPECT_GT(reads, 20u);
     EXPECT_GT(visualizer->FramesDrawn(), 20u);
     EXPECT_EQ(torn, 0) << "frames read in two colours";
@@ -266,7 +266,7 @@ TEST_F(VisualizerCaptureTest, DefaultDeviceChangesFromAnotherThreadWhileFramesRu
     }();
     {
         auto visualizer = MakeVisualizer();
-        visualizer->m_bEnabled = 1;
+        visualizer->SetAnalysisEnabled(true);
         visualizer->Start();
         std::atomic<bool> stop{false};
         std::thread notifier([&] {
@@ -309,7 +309,7 @@ TEST(VisualizerSystemAudioTest, WithoutAnOutputDeviceNothingOpensAndTheThreadIdl
     visualizer->Start();
     Sleep(600);
     EXPECT_EQ(visualizer->FramesDrawn(), 0u);
-    visualizer->m_bEnabled = 1;   // switched on, but there is nothing to capture
+    visualizer->SetAnalysisEnabled(true);   // switched on, but there is nothing to capture
     Sleep(700);
     EXPECT_EQ(visualizer->FramesDrawn(), 0u) << "no analysis and no drawing without a stream";
     const auto start = std::chrono::steady_clock::now();
@@ -325,7 +325,7 @@ TEST_F(VisualizerCaptureTest, SwitchedOnWithoutADeviceItIdlesUntilOneAppears) {
     m_source->SetDevicePresent(false);
     auto visualizer = MakeVisualizer();
     EXPECT_FALSE(visualizer->IsCapturing());
-    visualizer->m_bEnabled = 1;
+    visualizer->SetAnalysisEnabled(true);
     visualizer->Start();
     Sleep(700);
     EXPECT_EQ(visualizer->FramesDrawn(), 0u);

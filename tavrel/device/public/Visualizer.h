@@ -64,8 +64,9 @@ public:
     // device of index m_nDevice.
     void Initialize();
     // Starts the frame thread; it runs until the object is destroyed and analyses only
-    // while m_bEnabled is set and a capture stream is open: without an audio device it
-    // does no work until one appears.
+    // while the analysis is switched on and a capture stream is open: otherwise it sleeps
+    // with no timeout until the analysis is switched on, a device changes or the object
+    // is destroyed.
     void Start();
     // Initialize without the devices, then Start with the analysis off until music
     // lighting is the shown light mode (the first connect does this once). The frame
@@ -93,6 +94,10 @@ public:
     const std::wstring& DeviceName(size_t index) const { return m_deviceNames[index]; }
     // A capture stream is open (any thread: published by the frame thread).
     bool IsCapturing() const { return m_capturing.load(std::memory_order_acquire); }
+    // Switches the analysis on or off (any thread). Switching it on wakes the sleeping
+    // frame thread at once: the thread keeps no timer while the analysis is off.
+    void SetAnalysisEnabled(bool enabled);
+    bool AnalysisEnabled() const { return m_enabled.load() != 0; }
 
     // Band level of each frame column (0-1).
     float m_levels[kColumns] = {};
@@ -111,7 +116,6 @@ public:
     int m_nDrawMode = 17;
     float m_fHue = 0.0f;
     std::atomic<uint8_t> m_bRunning{0};
-    std::atomic<uint8_t> m_bEnabled{0};
 
 private:
     struct MixFormatDeleter {
@@ -158,7 +162,8 @@ private:
 
     std::thread m_thread;
     KernelHandle m_wakeEvent;              // set to end the thread's waits at once
-    KernelHandle m_deviceEvent;            // auto-reset: a device change or a reopen asked for
+    KernelHandle m_pendingEvent;           // auto-reset: a device change, a reopen or a switch-on
+    std::atomic<uint8_t> m_enabled{0};     // the analysis is switched on
     std::atomic<bool> m_capturing{false};  // m_captureClient is set
 
     float m_hann[kColumns] = {};
