@@ -6,8 +6,10 @@
 // never inside a word. A caption that does not fit even at the smallest size is drawn at
 // that size cut short: the lines that fit, the last ending in "…" (marked `cut`, so that
 // the control can show its whole text as a tip, CutCaptionTips.h). Fitting measures
-// text, which costs, so each result is kept per face, text and box. Used on the UI thread
-// only (drawing).
+// text, which costs, so each result is kept per face name, style, text and box (and the
+// graphics' text rendering), in the fitter and in one store of the process that every
+// fitter takes from: the keyboard pictures of the pages fit the same key names into the
+// same caps. A fitter is used on one thread (drawing); the store is shared under a lock.
 #pragma once
 
 #include <windows.h>
@@ -64,7 +66,12 @@ public:
     const Gdiplus::StringFormat& Format() const { return *m_format; }
 
 private:
-    using Key = std::tuple<Gdiplus::FontFamily*, int, std::wstring, int, int, int, int, bool, int>;
+    // What decides a fit: the face's name (never the family object's address: a family
+    // is often a fresh clone, and a freed family's address may be another face's next),
+    // style, text rendering, text, then the box.
+    using Key = std::tuple<std::wstring, int, int, std::wstring, int, int, int, int, bool, int>;
+    Caption Measure(Gdiplus::Graphics& g, Gdiplus::FontFamily* family, Gdiplus::FontStyle style, const CString& text,
+                    const Box& box) const;
     std::unique_ptr<Gdiplus::StringFormat> m_format;
     std::unique_ptr<Gdiplus::StringFormat> m_measure;   // tight: the ink's advance, no padding
     std::map<Key, Caption> m_fitted;

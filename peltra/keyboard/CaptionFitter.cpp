@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "TextLines.h"
@@ -18,6 +20,9 @@ text_lines::Measure MeasureIn(Gdiplus::Graphics& g, const Gdiplus::Font& font, c
         return bounds.Width;
     };
 }
+
+// Results kept at most, by a fitter and by the process's store (then forgotten at once).
+constexpr size_t kKept = 2048;
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
@@ -69,11 +74,34 @@ const CaptionFitter::Caption& CaptionFitter::Fit(Gdiplus::Graphics& g, Gdiplus::
                                                  Gdiplus::FontStyle style, const CString& text, const Box& box) {
     static const Caption nothing;
     if (!family || !m_measure || text.IsEmpty() || box.largest <= 0) return nothing;
-    const Key key(family, static_cast<int>(style), std::wstring(text.GetString(), static_cast<size_t>(text.GetLength())),
-                  box.width, box.height, box.largest, std::min(box.smallest, box.largest), box.keepBreaks,
-                  box.firstLineWidth);
+    WCHAR face[LF_FACESIZE] = {};
+    if (family->GetFamilyName(face) != Gdiplus::Ok || face[0] == L'\0') return nothing;
+    const Key key(face, static_cast<int>(style), static_cast<int>(g.GetTextRenderingHint()),
+                  std::wstring(text.GetString(), static_cast<size_t>(text.GetLength())), box.width, box.height,
+                  box.largest, std::min(box.smallest, box.largest), box.keepBreaks, box.firstLineWidth);
     if (auto found = m_fitted.find(key); found != m_fitted.end()) return found->second;
 
+    // The fitter's own results are only read by its thread; the process's store is
+    // copied from and into under its lock.
+    static std::mutex storeLock;
+    static std::map<Key, Caption> store;
+    std::optional<Caption> fitted;
+    {
+        std::lock_guard<std::mutex> lock(storeLock);
+        if (auto found = store.find(key); found != store.end()) fitted = found->second;
+    }
+    if (!fitted) {
+        fitted = Measure(g, family, style, text, box);
+        std::lock_guard<std::mutex> lock(storeLock);
+        if (store.size() >= kKept) store.clear();
+        store.emplace(key, *fitted);
+    }
+    if (m_fitted.size() >= kKept) m_fitted.clear();
+    return m_fitted.emplace(key, std::move(*fitted)).first->second;
+}
+
+CaptionFitter::Caption CaptionFitter::Measure(Gdiplus::Graphics& g, Gdiplus::FontFamily* family, Gdiplus::FontStyle style,
+                                              const CString& text, const Box& box) const {
     const std::wstring laid = Laid(text, box.keepBreaks);
     const int smallest = std::max(1, std::min(box.smallest, box.largest));
     const float spacing = static_cast<float>(family->GetLineSpacing(style)) /
@@ -109,8 +137,7 @@ const CaptionFitter::Caption& CaptionFitter::Fit(Gdiplus::Graphics& g, Gdiplus::
         lines.push_back(last);
         TakeLines(lines, fitted);
     }
-    if (m_fitted.size() >= 2048) m_fitted.clear();
-    return m_fitted.emplace(key, fitted).first->second;
+    return fitted;
 }
 
 Gdiplus::RectF CaptionFitter::Caption::LineBox(const Gdiplus::RectF& area, size_t line) const {
