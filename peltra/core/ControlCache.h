@@ -11,16 +11,29 @@
 // each starting as a copy of the window's pixels under the control, then
 // paint(memoryDc, cellWidth, height) draws into the whole strip. In every case the cell
 // `shown` (when it names one) is copied to the control's place in target.
+namespace control_cache {
+// When the control's picture is stale, makes its strip anew: `cells` cells of the
+// control's size (rect), each a copy of the window's pixels under the control. Answers
+// whether the strip was made anew.
+inline bool RenewStaleStrip(MControl& control, const BitmapDc& surface, HDC& target, int cells, const CRect& rect) {
+    if (control.GetUpdate()) return false;
+    const int w = rect.Width();
+    const int h = rect.Height();
+    control.UpdateMemDC(target, cells * w, h);
+    if (surface.Dc())
+        for (int i = 0; i < cells; ++i) ::BitBlt(surface.Dc(), i * w, 0, w, h, target, rect.left, rect.top, SRCCOPY);
+    return true;
+}
+}  // namespace control_cache
+
 template <typename Paint>
 void DrawCellStrip(MControl& control, const BitmapDc& surface, HDC& target, int cells, int shown, Paint paint) {
     const CRect rect = control.GetRect();
     const int w = rect.Width();
     const int h = rect.Height();
     if (w <= 0 || h <= 0) return;
-    if (!control.GetUpdate()) {
-        control.UpdateMemDC(target, cells * w, h);
+    if (control_cache::RenewStaleStrip(control, surface, target, cells, rect)) {
         if (!surface.Dc()) return;
-        for (int i = 0; i < cells; ++i) ::BitBlt(surface.Dc(), i * w, 0, w, h, target, rect.left, rect.top, SRCCOPY);
         paint(surface.Dc(), w, h);
     }
     if (shown >= 0 && shown < cells) control.ShowCache(target, rect.left, rect.top, w, h, surface, shown * w, 0);
@@ -39,12 +52,7 @@ void DrawCellStripOnDemand(MControl& control, const BitmapDc& surface, HDC& targ
     const int w = rect.Width();
     const int h = rect.Height();
     if (w <= 0 || h <= 0) return;
-    if (!control.GetUpdate()) {
-        control.UpdateMemDC(target, cells * w, h);
-        control.SetStripCellsDrawn(0);
-        if (!surface.Dc()) return;
-        for (int i = 0; i < cells; ++i) ::BitBlt(surface.Dc(), i * w, 0, w, h, target, rect.left, rect.top, SRCCOPY);
-    }
+    if (control_cache::RenewStaleStrip(control, surface, target, cells, rect)) control.SetStripCellsDrawn(0);
     if (shown < 0 || shown >= cells || shown >= 32 || !surface.Dc()) return;
     const unsigned bit = 1u << shown;
     if (!(control.GetStripCellsDrawn() & bit)) {
