@@ -614,7 +614,8 @@ void MControl::DrawAreasAndOwn(HDC& dc, CRect clip) {
     DrawControl(dc, clip);
 }
 
-size_t MControl::DrawPiece(HDC& dc, CRect clip, size_t next, const std::function<bool()>& enough) {
+size_t MControl::DrawPiece(HDC& dc, CRect clip, size_t next, const std::function<bool()>& enough,
+                           const std::function<bool()>& stopNow) {
     CRect common;
     if (!m_bVisible || !common.IntersectRect(&m_rect, &clip)) return kDrawnWhole;
     if (!DrawsControlsInTurn()) {
@@ -629,10 +630,39 @@ size_t MControl::DrawPiece(HDC& dc, CRect clip, size_t next, const std::function
     // `next` counts the own drawing as the first piece: the controls start at 1.
     ScopedLock lock(m_controlsLock);
     for (size_t index = next - 1; index < m_controls.size(); ++index) {
-        if (m_controls[index]->m_bVisible) m_controls[index]->Draw(dc, clip);
+        if (m_controls[index]->m_bVisible) {
+            PieceStop stop(stopNow);
+            m_controls[index]->Draw(dc, clip);
+            // Stopped for the user's input: this control again, from its start.
+            if (stop.Stopped()) return index + 1;
+        }
         if (index + 1 < m_controls.size() && enough()) return index + 2;
     }
     return kDrawnWhole;
+}
+
+namespace {
+// The stop of the piece being drawn on this thread, and whether a control heeded it.
+thread_local const std::function<bool()>* t_pieceStop = nullptr;
+thread_local bool t_pieceStopped = false;
+}  // namespace
+
+MControl::PieceStop::PieceStop(const std::function<bool()>& stopNow) : m_outer(t_pieceStop), m_outerStopped(t_pieceStopped) {
+    t_pieceStop = stopNow ? &stopNow : nullptr;
+    t_pieceStopped = false;
+}
+
+MControl::PieceStop::~PieceStop() {
+    t_pieceStop = m_outer;
+    t_pieceStopped = m_outerStopped;
+}
+
+bool MControl::PieceStop::Stopped() const { return t_pieceStopped; }
+
+bool MControl::StopsForInput() {
+    if (!t_pieceStop || !(*t_pieceStop)()) return false;
+    t_pieceStopped = true;
+    return true;
 }
 
 int MControl::ReadableTextSize(int size) const {

@@ -333,9 +333,38 @@ void PaintManager::GetClientRect(CRect& rect) {
 bool PaintManager::MakeClientCanvas(BitmapDc& canvas, CRect& client) {
     GetClientRect(client);
     if (client.IsRectEmpty()) return false;
+    canvas.Reset();
+    if (m_surface && !m_bLayered && m_surface->Holds(client.Width(), client.Height()) &&
+        m_surface->RowOrder() == BitmapDc::Rows::BottomUp && m_surface->Bits()) {
+        // The surface itself, let go as ReleaseIdleSurface lets it go.
+        canvas.Swap(*m_surface);
+        ReleaseIdleSurface();
+        m_surfaceLetGo = true;
+        return true;
+    }
     ReleaseIdleSurface();
     WindowDc window(m_hWnd);
     return canvas.MakeDib(window.Dc(), client.Width(), client.Height(), BitmapDc::Rows::BottomUp);
+}
+
+void PaintManager::ReturnClientCanvas(BitmapDc& canvas) {
+    CRect client;
+    GetClientRect(client);
+    const bool fits = !m_bLayered && canvas.Holds(client.Width(), client.Height()) &&
+                      canvas.RowOrder() == BitmapDc::Rows::BottomUp && canvas.Bits();
+    if (!fits || (m_surface && m_surface->Ok()) || !OnWindowThread()) {
+        canvas.Reset();
+        return;
+    }
+    if (!m_surface) m_surface = std::make_unique<BitmapDc>();
+    m_surface->Swap(canvas);
+    canvas.Reset();
+    // Its pixels are those of the drawing made in it: every part of the window is drawn
+    // anew by the paint that next shows it.
+    m_changed->MarkAll();
+    m_plainBackground.known = false;
+    m_straightPainted.SetRectEmpty();
+    StartWindowTimer(TIMER_SURFACE_IDLE, kSurfaceIdleMs);
 }
 
 void PaintManager::DrawControlsUnseen(COLORREF fill) {

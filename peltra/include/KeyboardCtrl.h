@@ -370,6 +370,15 @@ protected:
     void ChangeKey(int code, Change change);
     // Asks the parent to repaint the control while it is visible.
     void RequestRepaint();
+    // The keyboard image's layer for the picture's size begun ahead (BackdropLayers).
+    void PrepareBackdropLayer();
+    // After the `drawn`th key of a whole drawing of the keys: true when the drawing stops
+    // there for the user's input (asked every few keys, while drawn ahead in pieces:
+    // MControl::StopsForInput). The picture is then drawn whole again when next drawn.
+    bool StopsAfterKey(size_t drawn);
+    // True (and the picture left to be drawn whole again) when the drawing just made
+    // stopped for the user's input.
+    bool EndStoppedDrawing();
     // The picture's own caches (canvas, backdrop, stamps, the looks drawn) go with the
     // control's when it is hidden.
     void ReleaseOwnDrawingCaches() override;
@@ -560,6 +569,8 @@ protected:
     // for and not drawn yet.
     CRect m_changedPlaces;
     std::atomic<bool> m_keysChanged{false};
+    // A whole drawing of the keys stopped for the user's input (StopsAfterKey).
+    bool m_drawingStopped = false;
 
     friend struct KeyboardCtrlLayout;
 };

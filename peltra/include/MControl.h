@@ -223,8 +223,16 @@ public:
     // then the controls in it from the `next`th on, and stops after a control once
     // `enough` says so. Returns where the next piece starts, or kDrawnWhole. A control
     // that draws the controls in it its own way is drawn whole in one piece.
+    // `stopNow`, when given, says that the user's input waits: a control whose own
+    // drawing is long (a keyboard picture's keys) stops within it (StopsForInput), and
+    // the piece ends before that control, which the next piece draws again from its start.
     static constexpr size_t kDrawnWhole = static_cast<size_t>(-1);
-    size_t DrawPiece(HDC& dc, CRect clip, size_t next, const std::function<bool()>& enough);
+    size_t DrawPiece(HDC& dc, CRect clip, size_t next, const std::function<bool()>& enough,
+                     const std::function<bool()>& stopNow = {});
+    // Asked between the steps of a long drawing: true when it is drawn in a piece whose
+    // `stopNow` says to stop (the drawing then ends unfinished, and its control draws it
+    // whole again when next drawn). Always false in an ordinary paint.
+    static bool StopsForInput();
 
 protected:
     // The areas beneath the control and its own drawing: Draw without the controls in it.
@@ -273,6 +281,20 @@ protected:
 
 private:
     friend class PaintManager;
+    // The stop of a piece (DrawPiece) for the drawing of one control in it on this
+    // thread: StopsForInput asks it, and Stopped tells whether the control heeded it.
+    class PieceStop {
+    public:
+        explicit PieceStop(const std::function<bool()>& stopNow);
+        ~PieceStop();
+        PieceStop(const PieceStop&) = delete;
+        PieceStop& operator=(const PieceStop&) = delete;
+        bool Stopped() const;
+
+    private:
+        const std::function<bool()>* m_outer;
+        bool m_outerStopped;
+    };
     // What the window's paint manager learnt of this control's drawing: whether its Draw
     // copied its whole valid cache over its whole rect (ShowCache) when the window last
     // drew it, and in a paint that counted on it doing so again, whether it did.

@@ -127,10 +127,17 @@ public:
     // A picture of the client area's size (rows bottom-up, as a paint's) made for the
     // window, into which controls are drawn unseen ahead of being shown; false when the
     // picture could not be made. `client` gets the client rectangle. The window's own kept
-    // surface, as large, is let go first (ReleaseIdleSurface): a window draws ahead while
-    // it is at rest, and two pictures of the whole client area held at once made the
-    // process's peak.
+    // surface, as large, becomes the picture (or is let go first when it cannot): a
+    // window draws ahead while it is at rest, two pictures of the whole client area held
+    // at once made the process's peak, and a new one costs the first touch of each of its
+    // pages (about 15 ms under Wine). The window's next paint draws what it shows anew,
+    // as after ReleaseIdleSurface.
     bool MakeClientCanvas(BitmapDc& canvas, CRect& client);
+    // Such a picture handed back when its drawing is over or given up: it becomes the
+    // window's surface again while the window has made none meanwhile (its pixels then
+    // count as changed everywhere, drawn anew by the paints that show them, and it is let
+    // go when the window stays idle); else it is freed. The canvas is left empty.
+    void ReturnClientCanvas(BitmapDc& canvas);
     // Frees the kept surface (when one is held): the next paint makes it again, drawing
     // what that paint shows; the other parts are drawn by the paints that need them.
     void ReleaseIdleSurface();

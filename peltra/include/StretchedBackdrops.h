@@ -5,7 +5,9 @@
 // (during the start, three or four times for the key page's picture), mostly over the
 // same pixels: such a stretch, or one another picture made over the same pixels, is
 // taken from here. An entry is taken only where the image, the size and every pixel
-// beneath are the same, so the pixels are those the stretch itself would give.
+// beneath are the same, so the pixels are those the stretch itself would give. A stretch
+// not found here lays the layer made ahead for the size (BackdropLayers) where there is
+// one: the same pixels again.
 // The image is held weakly: an entry whose image was freed is never taken (its address
 // may be another image's by then).
 #pragma once
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <new>
 
+#include "BackdropLayers.h"
 #include "PackedRows.h"
 #include "PictureCanvas.h"
 #include "SharedImages.h"
@@ -52,7 +55,9 @@ public:
         auto beneath = MakeShared();
         auto result = MakeShared();
         if (beneath) beneath->Keep(picture);
-        if (image) Gdiplus::Graphics(picture.Bitmap()).DrawImage(image.get(), 0, 0, picture.Width(), picture.Height());
+        // The layer made ahead for this size when there is one (the same pixels).
+        if (image && !BackdropLayers::Shared().Lay(picture, image))
+            Gdiplus::Graphics(picture.Bitmap()).DrawImage(image.get(), 0, 0, picture.Width(), picture.Height());
         if (!result) return nullptr;
         result->Keep(picture);
         if (result->Empty()) return nullptr;

@@ -1,5 +1,6 @@
 #include "KeyboardCtrl.h"
 
+#include "BackdropLayers.h"
 #include "CKeyboardTips.h"
 #include "ControlFactory.h"
 #include "KeyLookChange.h"
@@ -67,7 +68,13 @@ void KeyboardCtrl::SetControlRect(CRect rect) {
     }
     // Another place has other pixels beneath.
     m_backdrop.Stale();
+    PrepareBackdropLayer();
     RequestRepaint();
+}
+
+void KeyboardCtrl::PrepareBackdropLayer() {
+    // The image stretched to the picture's size while the picture waits to be drawn.
+    if (!m_rect.IsRectEmpty()) BackdropLayers::Shared().Prepare(m_pKeyboardImage, m_rect.Width(), m_rect.Height());
 }
 
 void KeyboardCtrl::SetUpdate(BOOL valid, DWORD value) {
@@ -128,6 +135,7 @@ void KeyboardCtrl::SetKeyboardImage(CString name) {
     LoadSkinImage(name, m_pKeyboardImage);
     // A new image at the old address must not pass for the kept one.
     m_backdrop.Stale();
+    PrepareBackdropLayer();
 }
 
 void KeyboardCtrl::SetKeyState1Image(CString name) {

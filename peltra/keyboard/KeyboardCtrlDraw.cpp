@@ -248,6 +248,7 @@ void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
             else
                 RequestRepaint();
         }
+        if (EndStoppedDrawing()) return;
         ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_canvas.Dc(), 0, 0, SRCCOPY);
         return;
     }
@@ -273,7 +274,26 @@ void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
         });
         return;
     }
+    if (EndStoppedDrawing()) return;
     ::BitBlt(dc, m_rect.left, m_rect.top, w, h, m_canvas.Dc(), 0, 0, SRCCOPY);
+}
+
+bool KeyboardCtrl::StopsAfterKey(size_t drawn) {
+    // Asking costs a call into the window system: every few keys, a stop within about a
+    // millisecond.
+    constexpr size_t kKeysBetweenAsks = 8;
+    if (drawn % kKeysBetweenAsks != 0 || !StopsForInput()) return false;
+    m_drawingStopped = true;
+    return true;
+}
+
+bool KeyboardCtrl::EndStoppedDrawing() {
+    if (!m_drawingStopped) return false;
+    m_drawingStopped = false;
+    m_bUpdate = 0;
+    ScopedLock lock(m_keyLock);
+    m_drawn.valid = false;
+    return true;
 }
 
 bool KeyboardCtrl::CoversFromKeptPicture(const CRect& area) {
@@ -381,7 +401,9 @@ void KeyboardCtrl::DrawUserLightMode(Gdiplus::Graphics& g, int, int) { DrawPlain
 
 void KeyboardCtrl::DrawPlainCaps(Gdiplus::Graphics& g, int fontSize) {
     ScopedLock lock(m_keyLock);
+    size_t drawn = 0;
     for (KEY_INFO* key : m_keys) {
+        if (StopsAfterKey(drawn++)) return;
         const CRect cap = GetRealRect(CRect(key->rect));
         DrawRoundRectange(g, F(cap.left), F(cap.top), F(cap.Width()), F(cap.Height()), 6.0f,
                           OpaqueFromColorref(key->color), 0.0f, Gdiplus::Color());
@@ -404,6 +426,7 @@ void KeyboardCtrl::DrawCustomMode(Gdiplus::Graphics& g, int&, int&) {
     const bool advMode = m_nMode == AdvKeyMode;
     ScopedLock lock(m_keyLock);
     for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (StopsAfterKey(i)) return;
         KEY_INFO* key = m_keys[i];
         const CRect cap = GetRealRect(CRect(key->rect));
         const int index = static_cast<int>(i);
@@ -442,6 +465,7 @@ void KeyboardCtrl::DrawLightMode(Gdiplus::Graphics& g, int width, int height) {
     m_drawn.picture = picture;
     m_drawn.keys.clear();
     for (KEY_INFO* key : m_keys) {
+        if (StopsAfterKey(m_drawn.keys.size())) return;
         DrawLightKey(g, ink, *key);
         m_drawn.keys.push_back(KeyLookOf(*key));
     }
@@ -485,6 +509,7 @@ void KeyboardCtrl::DrawPerfMode(Gdiplus::Graphics& g, int& width, int& height) {
     m_drawn.picture = picture;
     m_drawn.keys.clear();
     for (KEY_INFO* key : m_keys) {
+        if (StopsAfterKey(m_drawn.keys.size())) return;
         DrawPerfKey(g, ink, *key);
         m_drawn.keys.push_back(KeyLookOf(*key));
     }

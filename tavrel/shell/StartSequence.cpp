@@ -36,6 +36,14 @@ bool IsUserInput(UINT msg) {
            (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || msg == WM_COMMAND || msg == WM_SYSCOMMAND;
 }
 
+// Whether a message waits that the drawing ahead gives way to: the user's input (input
+// the window system holds for the thread and has not queued yet included: a queue status
+// alone does not show it under Wine until the thread next reads its events), or a
+// message posted to the window (the worker's news, a click posted by another program).
+bool MessageWaits() {
+    return ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_INPUT | QS_POSTMESSAGE, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0;
+}
+
 // The pages drawn ahead, in the order of their tabs, and whether the lower area lies
 // beneath each when it is shown (not beneath the macro page).
 struct PageAhead {
@@ -117,6 +125,13 @@ void StartSequence::BeforeMessage(UINT msg) {
     if (!IsUserInput(msg)) return;
     m_lastUserInput = ::GetTickCount64();
     if (!m_pagesBuilt) BuildPages();
+    // A drawing ahead in progress is given up, to be taken again from its start: its
+    // picture of the client area is the window's surface, which the answer to the input
+    // paints into (a new one costs the first touch of each of its pages).
+    if (m_unseen.InProgress()) {
+        StopPieces();
+        if (m_pagesDrawnAhead > 0) --m_pagesDrawnAhead;
+    }
 }
 
 void StartSequence::ShowHeldBoxes(const std::function<void(UINT, WPARAM, LPARAM)>& handle) { m_boxes.ShowHeld(Window(), handle); }
@@ -191,12 +206,12 @@ void StartSequence::OnDrawAheadTick() {
     const FrameControls& controls = m_parts.frame.Controls();
     // The pictures hold the keyboard's layout once the connection shows the pages: until
     // then no step is taken (the next page switch with the tabs shown starts them
-    // again). A step waits while the user's input does.
+    // again). A step waits while the user's input or a posted message does.
     if (!m_pagesBuilt || !controls.pageTabs || !controls.pageTabs->IsVisible()) {
         ::KillTimer(Window(), kDrawAheadTimerId);
         return;
     }
-    if (HIWORD(::GetQueueStatus(QS_INPUT))) return;
+    if (MessageWaits()) return;
     // The answer to the user's last input goes first: the page a click opened is drawn
     // and takes in what it reads from the keyboard before anything is drawn ahead again.
     if (::GetTickCount64() - m_lastUserInput < kAnswerBeforeDrawingAheadMs) return;
@@ -252,16 +267,19 @@ bool StartSequence::MayDrawUnseen(const MControl* page) const {
 }
 
 void StartSequence::DrawNextPieces() {
-    // A piece ends once it has taken its time or the user's input waits.
+    // A piece ends once it has taken its time or a message waits (the user's input, the
+    // worker's news); a long control in it (a keyboard picture) stops within its drawing.
     const ULONGLONG begun = ::GetTickCount64();
-    const auto enough = [begun] { return ::GetTickCount64() - begun >= kPieceMs || HIWORD(::GetQueueStatus(QS_INPUT)); };
+    const auto messageWaits = [] { return MessageWaits(); };
+    const auto enough = [&] { return ::GetTickCount64() - begun >= kPieceMs || messageWaits(); };
     bool whole = true;
     if (m_functionsTabInPieces) {
         // Only while the list is still unseen: once the user opens the tab it draws there.
-        if (!::IsIconic(Window())) m_parts.views.keys->DrawFunctionsTabAhead([&] { whole = m_unseen.DrawPieces(enough); });
+        if (!::IsIconic(Window()))
+            m_parts.views.keys->DrawFunctionsTabAhead([&] { whole = m_unseen.DrawPieces(enough, messageWaits); });
     } else if (MayDrawUnseen(m_unseen.Page())) {
         // A page the user has shown meanwhile draws the rest of itself at its paint.
-        whole = m_unseen.DrawPieces(enough);
+        whole = m_unseen.DrawPieces(enough, messageWaits);
     }
     if (whole) StopPieces();
     // The rest follows as soon as the window is idle again; the next step after the

@@ -47,7 +47,7 @@ bool UnseenPageDrawing::Begin(MControl* page, bool overLowerArea) {
     return true;
 }
 
-bool UnseenPageDrawing::DrawPieces(const std::function<bool()>& enough) {
+bool UnseenPageDrawing::DrawPieces(const std::function<bool()>& enough, const std::function<bool()>& inputWaits) {
     if (!m_page) return true;
     HDC dc = m_canvas.Dc();
     const CRect place = m_page->GetRect();
@@ -57,7 +57,7 @@ bool UnseenPageDrawing::DrawPieces(const std::function<bool()>& enough) {
             DrawBeneath(dc, place);
             m_beneathDrawn = true;
         }
-        m_next = m_page->DrawPiece(dc, place, m_next, enough);
+        m_next = m_page->DrawPiece(dc, place, m_next, enough, inputWaits);
     }
     if (m_next != MControl::kDrawnWhole) return false;
     Drop();
@@ -87,5 +87,6 @@ void UnseenPageDrawing::Drop() {
     m_page = nullptr;
     m_beneathDrawn = false;
     m_next = 0;
-    m_canvas.Reset();
+    // Its memory serves the window's own surface again.
+    m_paint.ReturnClientCanvas(m_canvas);
 }

@@ -1,6 +1,6 @@
 // The keyboard picture's backdrop: each distinct row is kept once, and every pixel of it
 // comes back as it was; a stretch of the image is shared only where it gives the same
-// pixels.
+// pixels, and a layer of it made ahead gives the pixels of the stretch itself.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/GdiplusTest.h"
+#include "BackdropLayers.h"
 #include "KeyboardBackdrop.h"
 #include "StretchedBackdrops.h"
 
@@ -157,4 +158,89 @@ TEST_F(KeyboardBackdropTest, AStretchOfAFreedImageIsNotTaken) {
     SharedImages::Image again = MakeRoundedImage();
     FillBeneath(picture, false);
     EXPECT_NE(store.Stretch(picture, again), made);
+}
+
+namespace {
+
+// The keyboard's own backdrop image: a frame with rounded, smoothed corners around an
+// opaque panel (its stretch has opaque, partly transparent and wholly transparent runs).
+SharedImages::Image MakeFramedImage() {
+    auto image = std::make_shared<Gdiplus::Bitmap>(240, 90, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(image.get());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    Gdiplus::SolidBrush frame(Gdiplus::Color(0xFF2E2E30)), panel(Gdiplus::Color(0xFF3C3C3C));
+    Gdiplus::GraphicsPath outer, inner;
+    outer.AddArc(0, 0, 16, 16, 180, 90), outer.AddArc(224, 0, 16, 16, 270, 90);
+    outer.AddArc(224, 74, 16, 16, 0, 90), outer.AddArc(0, 74, 16, 16, 90, 90), outer.CloseFigure();
+    graphics.FillPath(&frame, &outer);
+    inner.AddArc(2, 2, 12, 12, 180, 90), inner.AddArc(226, 2, 12, 12, 270, 90);
+    inner.AddArc(226, 76, 12, 12, 0, 90), inner.AddArc(2, 76, 12, 12, 90, 90), inner.CloseFigure();
+    graphics.FillPath(&panel, &inner);
+    return image;
+}
+
+// Pixels beneath that differ across the picture: each blended pixel shows its own.
+void FillVaried(PictureCanvas& picture) {
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.Row(y)[x] = 0xFF000000u | (static_cast<std::uint32_t>(x * 7) & 0xFF) << 16 |
+                                (static_cast<std::uint32_t>(y * 3) & 0xFF) << 8 | ((x + y) & 0xFF);
+}
+
+}  // namespace
+
+// A layer made ahead on another thread, laid over the pixels beneath, gives exactly the
+// pixels of GDI+'s own stretch of the image over them, at each page's picture size and
+// for an image whose middle is partly transparent too.
+TEST_F(KeyboardBackdropTest, ALayerMadeAheadGivesThePixelsOfTheStretchItself) {
+    const SharedImages::Image framed = MakeFramedImage(), rounded = MakeRoundedImage();
+    const struct {
+        const char* what;
+        const SharedImages::Image* image;
+        int width, height;
+    } cases[] = {
+        {"key page", &framed, 1329, 370},        {"performance page", &framed, 1335, 380},
+        {"lighting page", &framed, 1330, 420},   {"advanced keys page", &framed, 1056, 356},
+        {"partly transparent middle", &rounded, 300, 110},
+    };
+    BackdropLayers layers;
+    for (const auto& c : cases) layers.Prepare(*c.image, c.width, c.height);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ULONGLONG end = ::GetTickCount64() + 10000;
+        while (!layers.Made(*c.image, c.width, c.height) && ::GetTickCount64() < end) ::Sleep(5);
+        ASSERT_TRUE(layers.Made(*c.image, c.width, c.height));
+        PictureCanvas laid, stretched;
+        ASSERT_TRUE(laid.Prepare(c.width, c.height));
+        ASSERT_TRUE(stretched.Prepare(c.width, c.height));
+        FillVaried(laid);
+        FillVaried(stretched);
+        ASSERT_TRUE(layers.Lay(laid, *c.image));
+        Gdiplus::Graphics(stretched.Bitmap()).DrawImage(c.image->get(), 0, 0, c.width, c.height);
+        ::GdiFlush();
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) wrong += laid.Row(y)[x] != stretched.Row(y)[x];
+        EXPECT_EQ(wrong, 0) << "pixels differ from GDI+'s own stretch";
+    }
+}
+
+// No layer is laid for a size or image not asked for, nor for an image freed since (another
+// image may have its address by then): the picture then stretches the image itself.
+TEST_F(KeyboardBackdropTest, ALayerIsLaidOnlyForTheImageAndSizeItWasMadeFor) {
+    BackdropLayers layers;
+    SharedImages::Image image = MakeRoundedImage();
+    layers.Prepare(image, 200, 80);
+    const ULONGLONG end = ::GetTickCount64() + 10000;
+    while (!layers.Made(image, 200, 80) && ::GetTickCount64() < end) ::Sleep(5);
+    ASSERT_TRUE(layers.Made(image, 200, 80));
+    PictureCanvas picture, other;
+    ASSERT_TRUE(picture.Prepare(200, 80));
+    ASSERT_TRUE(other.Prepare(201, 80));
+    EXPECT_FALSE(layers.Lay(other, image)) << "another size";
+    EXPECT_FALSE(layers.Lay(picture, MakeRoundedImage())) << "another image";
+    image.reset();
+    SharedImages::Image again = MakeRoundedImage();
+    EXPECT_FALSE(layers.Lay(picture, again)) << "an image made after the first was freed";
 }

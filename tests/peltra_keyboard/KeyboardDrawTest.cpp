@@ -15,6 +15,7 @@
 #include "BenchmarkFigure.h"
 #include "ContrastRatio.h"
 #include "GdiScope.h"
+#include "HostPanel.h"
 #include "UniqueHandle.h"
 #include "KeyboardTestSupport.h"
 #include "WindowScale.h"
@@ -662,6 +663,66 @@ TEST_F(KeyboardDrawTest, RedrawOverTheKeptBackdropEqualsAFullRedraw) {
     EXPECT_EQ(0u, differing);
     SaveScreenshot(dialog.Hwnd(), "keyboard_perf_kept_backdrop");
     dialog.DestroyWindow();
+}
+
+// A page drawn ahead in pieces stops within its keyboard picture's keys as soon as the
+// user's input waits (the picture is the dearest control of a page to draw), and the
+// next piece draws the picture again whole: pixel for pixel what a paint of it gives.
+TEST_F(KeyboardDrawTest, APictureDrawnAheadStopsForInputWithinItsKeysAndIsDrawnWholeAfter) {
+    const struct {
+        const char* name;
+        int mode;
+    } cases[] = {{"custom", CustomMode}, {"plain", NoneMode}, {"performance", PerfMode}, {"lighting", LightMode}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        ASSERT_NE(nullptr, dialog.Open(1220, 470));
+        const CRect client(0, 0, 1220, 470);
+        HostPanel* page = HostPanel::Fill(dialog, dialog.Manager(), client);
+        // What lies beneath the picture, as a drawing ahead draws it first: the window's
+        // pixels without the picture.
+        PixelsIn(dialog.Hwnd(), client);
+        BitmapDc canvas;
+        ASSERT_TRUE(canvas.MakeDib(nullptr, client.Width(), client.Height(), BitmapDc::Rows::BottomUp));
+        {
+            WindowDc window(dialog.Hwnd());
+            ::BitBlt(canvas.Dc(), 0, 0, client.Width(), client.Height(), window.Dc(), 0, 0, SRCCOPY);
+        }
+        const KeyboardLayout layout = ReadBuiltInLayout();
+        auto* picture = dynamic_cast<KeyboardCtrl*>(page->CreateControl(L"KeyboardCtrl", 260, CRect(10, 10, 1210, 460), nullptr, TRUE, TRUE));
+        ASSERT_NE(nullptr, picture);
+        picture->SetKeyboardImage(L"keyboard\\kb_bkg.png");
+        picture->SetWidthAndHeight(layout.width, layout.height);
+        for (const LayoutKey& key : layout.keys) picture->AddKeyItem(key.name, key.desc, key.code, CRect(key.rect), L"", 0x232323);
+        picture->SetKeyboardCtrlMode(c.mode);
+
+        HDC dc = canvas.Dc();
+        int asks = 0;
+        const std::function<bool()> never = [] { return false; };
+        const std::function<bool()> inputAtThirdAsk = [&] { return ++asks >= 3; };
+        size_t next = page->DrawPiece(dc, client, 0, never, inputAtThirdAsk);
+        EXPECT_EQ(3, asks) << "the picture did not ask between its keys";
+        const size_t whole = MControl::kDrawnWhole;
+        EXPECT_NE(whole, next) << "the piece went on past the picture";
+        EXPECT_FALSE(picture->GetUpdate()) << "a picture stopped within its keys counts as drawn";
+        next = page->DrawPiece(dc, client, next, never, never);
+        EXPECT_EQ(whole, next);
+        EXPECT_TRUE(picture->GetUpdate());
+
+        // The window's paint shows the picture drawn ahead; the same picture drawn anew.
+        const std::vector<COLORREF> drawnAhead = PixelsIn(dialog.Hwnd(), picture->GetRect());
+        MControl* control = picture;  // as the library frees them
+        control->ReleaseOwnDrawingCaches();
+        control->SetUpdate(0, 0);
+        ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
+        const std::vector<COLORREF> drawnAnew = PixelsIn(dialog.Hwnd(), picture->GetRect());
+        ASSERT_EQ(drawnAhead.size(), drawnAnew.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < drawnAhead.size(); ++i) differing += drawnAhead[i] != drawnAnew[i];
+        EXPECT_EQ(0u, differing);
+        if (c.mode == PerfMode) SaveScreenshot(dialog.Hwnd(), "keyboard_perf_drawn_ahead_after_a_stop");
+        dialog.DestroyWindow();
+    }
 }
 
 // A picture whose drawing caches were freed draws again pixel for pixel what it showed,

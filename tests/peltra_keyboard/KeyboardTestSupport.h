@@ -38,6 +38,7 @@ public:
     HWND Open(int w, int h);
     LRESULT OnControlUpdate(CRect rect, BOOL erase, MControl* control) override;
     HWND Hwnd() const { return m_hWnd; }
+    PaintManager& Manager() { return m_PaintManager; }
     std::atomic<int> repaints{0};
     // The place of the last repaint asked for (window client pixels).
     CRect lastRepaint;

@@ -314,6 +314,39 @@ TEST_F(PaintTest, APictureOfTheClientMadeToDrawAheadLetsTheWindowsSurfaceGo) {
     }
 }
 
+// Such a picture handed back when its drawing is over serves as the window's surface
+// again (its memory taken once more by the next drawing ahead, no new picture made); its
+// pixels, the drawing's, never show: every part of the window is drawn anew by the paint
+// that next shows it.
+TEST_F(PaintTest, APictureOfTheClientHandedBackServesAsTheSurfaceAndShowsNothingOfItsDrawing) {
+    PaintHost host;
+    SolidControl* control = OpenWithOneControlPainted(host);
+    ASSERT_NE(nullptr, control);
+    BitmapDc canvas;
+    CRect client;
+    ASSERT_TRUE(host.manager.MakeClientCanvas(canvas, client));
+    const BYTE* memory = canvas.Bits();
+    // The drawing ahead covers the whole picture.
+    GdiObject<HBRUSH> scribble(::CreateSolidBrush(RGB(255, 0, 255)));
+    ::FillRect(canvas.Dc(), &client, scribble.Get());
+    ::GdiFlush();
+    host.manager.ReturnClientCanvas(canvas);
+    EXPECT_TRUE(host.manager.KeepsSurface());
+    EXPECT_FALSE(canvas.Ok());
+    // A part, then the whole window (as the system asks when it is uncovered).
+    for (const CRect part : {CRect(100, 100, 200, 150), client}) {
+        ::InvalidateRect(host.Hwnd(), part, FALSE);
+        PaintNow(host.Hwnd());
+        for (const POINT at : {POINT{30, 30}, POINT{130, 110}, POINT{150, 130}, POINT{0, 0}, POINT{250, 180}}) {
+            if (!part.PtInRect(at)) continue;
+            const COLORREF want = CRect(20, 20, 140, 120).PtInRect(CPoint(at)) ? kCorner : at.x == 0 ? kFrame : kFill;
+            EXPECT_EQ(want, Shown(host.Hwnd(), at.x, at.y)) << at.x << "," << at.y;
+        }
+    }
+    ASSERT_TRUE(host.manager.MakeClientCanvas(canvas, client));
+    EXPECT_EQ(memory, canvas.Bits()) << "a new picture made where the surface could serve";
+}
+
 namespace {
 // A picture that paints its part of the window whole from a drawing it keeps (as the
 // lighting picture does with its frames): one colour, drawn straight into whatever DC.

@@ -13,9 +13,12 @@
 //   "Functions" tab are drawn in pieces of a few controls, one after the other while the
 //   window is idle. A change of the window's scale takes every step again.
 // What input does to it: the user's input may reach any page, so the pages not built yet
-// are built before it is handled; a draw-ahead tick waits while input does, and a piece
-// ends as soon as input comes, so a click (a page tab as soon as the tabs appear) waits
-// for one control's drawing at most, and nothing is drawn ahead for a while after it, so
+// are built before it is handled; a draw-ahead tick waits while input (or a message
+// posted to the window) does, and a piece ends as soon as one comes, a keyboard picture
+// within its keys, so a click (a page tab as soon as the tabs appear) waits for one
+// control's drawing at most; a click or key gives up the drawing in progress (drawn again
+// from its start later: its picture of the client area is the window's surface, which the
+// answer paints into), and nothing is drawn ahead for a while after it, so
 // that the page it opened answers first; the ticks wait too while a
 // modal box or dialog over the window runs its own loop. The boxes that
 // come while the window still says the keyboard is being loaded wait (StartBoxes).

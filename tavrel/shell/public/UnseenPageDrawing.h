@@ -28,9 +28,10 @@ public:
     // A drawing of `page` begun (the one in progress given up): false when the window
     // has no client area to draw it at.
     bool Begin(MControl* page, bool overLowerArea);
-    // The next pieces, until `enough` says so after one: true once the page is drawn
-    // whole (the drawing is then over), false while pieces remain.
-    bool DrawPieces(const std::function<bool()>& enough);
+    // The next pieces, until `enough` says so after one, or within one as soon as
+    // `inputWaits` says so (MControl::DrawPiece): true once the page is drawn whole (the
+    // drawing is then over), false while pieces remain.
+    bool DrawPieces(const std::function<bool()>& enough, const std::function<bool()>& inputWaits = {});
     bool InProgress() const { return m_page != nullptr; }
     MControl* Page() const { return m_page; }
     // The drawing in progress given up, its picture let go.
