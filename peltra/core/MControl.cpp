@@ -146,6 +146,18 @@ void MControl::ForgetKeptDrawings() {
 
 void MControl::ReleaseSpareDrawingCaches() {}
 
+void MControl::PackOwnDrawingOutOfView() {}
+
+void MControl::PackDrawingsOutOfView() {
+    PackOwnDrawingOutOfView();
+    {
+        ScopedLock lock(m_areasLock);
+        for (MControl* area : m_areas) area->PackDrawingsOutOfView();
+    }
+    ScopedLock lock(m_controlsLock);
+    for (MControl* child : m_controls) child->PackDrawingsOutOfView();
+}
+
 MControl* MControl::TopControlAt(const CRect& area) {
     CRect common;
     if (!m_bVisible || !common.IntersectRect(&m_rect, &area)) return nullptr;
@@ -205,7 +217,7 @@ void MControl::SetVisible(BOOL visible, BOOL update) {
     if (!visible == !m_bVisible) return;
     SetControlVisible(visible);
     // A fast-timer control in what is shown now may have work again.
-    if (visible) WakeFastTimer();
+    if (visible && m_pManager) m_pManager->WakeFastTimerForShownWork();
     // A control hidden and every control in it keep no drawing caches: they are drawn
     // into new ones when shown again. A tab strip's page (hidden and shown without the
     // update) keeps them: the page shown again shows what it drew, as nothing beneath it

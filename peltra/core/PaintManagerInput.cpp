@@ -12,6 +12,7 @@
 #include "LateBoundFunction.h"
 #include "MControl.h"
 #include "ShownPicture.h"
+#include "UncoveredArea.h"
 #include "WindowScale.h"
 
 namespace {
@@ -110,9 +111,12 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnNcActivate(static_cast<BOOL>(wParam));
         return 1;
     case WM_ENABLE:
-        // Enabled again: a modal window of any kind (a file dialog too) has ended over
-        // this one, and the system does not always give back the area it covered.
-        if (wParam) Invalidate();
+        // Enabled again: a modal window of any kind (a file dialog too) ends over this
+        // one, and the system does not always give back the area it covered. The owner is
+        // enabled before the modal window goes, so it is still shown: what the process's
+        // windows cover is drawn again (the surface let go while idle is then made only
+        // for that), and all of the window when none covers any of it.
+        if (wParam && !RepaintUnderOtherWindows(m_hWnd)) Invalidate();
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

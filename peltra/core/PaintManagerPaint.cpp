@@ -588,11 +588,20 @@ void PaintManager::ReleaseSurfaceOfOtherSize() {
 
 void PaintManager::ReleaseIdleSurface() {
     StopWindowTimer(TIMER_SURFACE_IDLE);
-    if (!m_surface || !m_surface->Ok() || m_bLayered) return;
-    m_surface->Reset();
-    m_surfaceLetGo = true;
-    // Nothing painted straight is older than a surface drawn anew.
-    m_straightPainted.SetRectEmpty();
+    if (m_surface && m_surface->Ok() && !m_bLayered) {
+        m_surface->Reset();
+        m_surfaceLetGo = true;
+        // Nothing painted straight is older than a surface drawn anew.
+        m_straightPainted.SetRectEmpty();
+    }
+    // The pictures of pages out of view are kept compactly while the window is idle
+    // (packed once the surface has gone: packing needs memory of its own for a while).
+    {
+        ScopedLock lock(m_areasLock);
+        for (MControl* area : m_areas) area->PackDrawingsOutOfView();
+    }
+    ScopedLock lock(m_controlsLock);
+    for (MControl* control : m_controls) control->PackDrawingsOutOfView();
 }
 
 bool PaintManager::HoldSurface(HDC reference) {

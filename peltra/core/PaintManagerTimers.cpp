@@ -125,6 +125,23 @@ BOOL PaintManager::AddMTimer(MControl* control) {
     return 1;
 }
 
+void PaintManager::WakeFastTimerForShownWork() {
+    // A control that said it is idle wakes the timer itself when its work begins: only a
+    // running control with work left wants the ticks. (Waking the timer for none starts
+    // the system's timer thread for a single tick, on every page shown.)
+    bool work = false;
+    {
+        FastTimerListEdit edit(m_fastTimerEditors, m_fastTimerLock);
+        for (MControl* control : m_fastTimers) {
+            if (control->IsRunTimer() && HasFastTimerWork(control)) {
+                work = true;
+                break;
+            }
+        }
+    }
+    if (work) WakeFastTimer();
+}
+
 size_t PaintManager::EraseFastTimers(const std::function<bool(MControl*)>& doomed) {
     FastTimerListEdit edit(m_fastTimerEditors, m_fastTimerLock);
     const size_t before = m_fastTimers.size();

@@ -9,3 +9,7 @@
 // would stay there until something else repaints it. Called with the change that
 // WM_WINDOWPOSCHANGING announces; changes that keep the window where it is do nothing.
 void RepaintUncoveredArea(HWND window, const WINDOWPOS& change);
+
+// Marks for repaint the parts of `window` that the process's other visible top-level
+// windows cover now; answers whether any of them covers a part of it.
+bool RepaintUnderOtherWindows(HWND window);

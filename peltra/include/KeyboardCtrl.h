@@ -29,6 +29,7 @@
 #include "KeyboardBackdrop.h"
 #include "KeyboardKeyLooks.h"
 #include "KeyboardStamps.h"
+#include "PackedRows.h"
 #include "CRect.h"
 #include "CString.h"
 #include "MPanel.h"
@@ -207,6 +208,8 @@ public:
     // The first key with the code gets the colour (COLORREF). No repaint: RepaintChangedKeys
     // asks for one.
     void SetKeyColor(int code, DWORD color);
+    // Whether the kept picture is held packed now (out of view: PackOwnDrawingOutOfView).
+    bool KeepsPicturePacked() const { return !m_packedCanvas.Empty(); }
     // Asks for a repaint of the keys whose look changed since the last request (only
     // their places; in the modes other than the performance and the lighting mode, of
     // the whole picture). Any thread.
@@ -379,6 +382,8 @@ protected:
     // True (and the picture left to be drawn whole again) when the drawing just made
     // stopped for the user's input.
     bool EndStoppedDrawing();
+    // The canvas made again from its packed pixels, when they are of the picture's size.
+    void UnpackCanvas(int width, int height);
     // The picture's own caches (canvas, backdrop, stamps, the looks drawn) go with the
     // control's when it is hidden.
     void ReleaseOwnDrawingCaches() override;
@@ -387,6 +392,9 @@ protected:
     // backdrop the next one is drawn over; the modes that redraw changed keys only keep
     // both, shown again as they are.
     void ReleaseSpareDrawingCaches() override;
+    // Out of view, the kept picture is held packed (a few hundred kilobytes in place of
+    // two megabytes), and unpacked by the next drawing.
+    void PackOwnDrawingOutOfView() override;
     // Whether the mode draws again only the keys whose look changed.
     bool RedrawsChangedKeys() const { return m_nMode == PerfMode || m_nMode == LightMode; }
     // Applies change to the key under the lock the caller holds; in the modes that draw
@@ -557,6 +565,8 @@ protected:
     // The picture as last drawn: drawn by GDI+ and by the stamps, copied to the window at
     // every paint (the control's cache).
     PictureCanvas m_canvas;
+    // The canvas's pixels while the picture is out of view (PackOwnDrawingOutOfView).
+    PackedRows m_packedCanvas;
     // What the last redraw drew in the modes that draw changed keys only (under the
     // key-list lock).
     DrawnKeyLooks m_drawn;

@@ -98,6 +98,12 @@ public:
     // what the control can draw again without changing what it shows when the page
     // comes back. The base keeps everything.
     virtual void ReleaseSpareDrawingCaches();
+    // Keeps compactly what this control and every control and area in it keep to be shown
+    // again, where they are out of view (their page hidden, or drawn ahead): each unpacks
+    // it when it is next drawn. The window does this when it goes idle.
+    void PackDrawingsOutOfView();
+    // This control's own part of it; the base keeps nothing packed.
+    virtual void PackOwnDrawingOutOfView();
     // The control drawn last over any part of `area` among this control and those in it
     // (a control in it is drawn after it), or null when none of them is visible there. A
     // control that draws the controls in it elsewhere than at their rectangles answers

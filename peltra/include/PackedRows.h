@@ -17,47 +17,52 @@
 class PackedRows {
 public:
     // Keeps the picture's pixels, the old ones freed first; on failure (no memory)
-    // nothing is kept.
+    // nothing is kept. The distinct rows are found on the picture's own rows first, and
+    // their packed copies are then made in one block of exactly their size, taken from
+    // the system's pages: freed, it goes back to the system (a block grown step by step
+    // in the heap would leave the heap grown by several times its size).
     void Keep(const PictureCanvas& picture) {
         Release();
         const int w = picture.Width(), h = picture.Height();
         if (w <= 0 || h <= 0) return;
         const size_t rowBytes = static_cast<size_t>(w) * 3;
+        const size_t pixelBytes = static_cast<size_t>(w) * 4;
         ::GdiFlush();  // GDI's and GDI+'s writes are in the pixels before they are read
+        std::vector<int> firstRows;   // for each distinct row, the first row that holds it
         try {
             m_rowOf.resize(static_cast<size_t>(h));
-            // Each row packed to three bytes a pixel; one kept per distinct row, found by
-            // its hash and then compared whole.
-            std::vector<std::uint8_t> packed(rowBytes + 1);
             std::unordered_multimap<std::uint64_t, std::uint32_t> distinct;
             for (int row = 0; row < h; ++row) {
-                Pack(picture.Row(row), w, packed.data());
+                const std::uint32_t* pixels = picture.Row(row);
                 // Most repeated rows repeat the row above.
-                if (row > 0 && std::memcmp(&m_rows[m_rowOf[static_cast<size_t>(row) - 1] * rowBytes], packed.data(), rowBytes) == 0) {
+                if (row > 0 && std::memcmp(picture.Row(row - 1), pixels, pixelBytes) == 0) {
                     m_rowOf[static_cast<size_t>(row)] = m_rowOf[static_cast<size_t>(row) - 1];
                     continue;
                 }
-                const std::uint64_t hash = HashOf(packed.data(), rowBytes);
-                std::uint32_t index = static_cast<std::uint32_t>(m_rows.size() / rowBytes);
+                const std::uint64_t hash = HashOf(reinterpret_cast<const std::uint8_t*>(pixels), pixelBytes);
+                std::uint32_t index = static_cast<std::uint32_t>(firstRows.size());
                 bool found = false;
                 const auto [from, to] = distinct.equal_range(hash);
                 for (auto it = from; it != to && !found; ++it) {
-                    found = std::memcmp(&m_rows[it->second * rowBytes], packed.data(), rowBytes) == 0;
+                    found = std::memcmp(picture.Row(firstRows[it->second]), pixels, pixelBytes) == 0;
                     if (found) index = it->second;
                 }
                 if (!found) {
-                    m_rows.insert(m_rows.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(rowBytes));
+                    firstRows.push_back(row);
                     distinct.emplace(hash, index);
                 }
                 m_rowOf[static_cast<size_t>(row)] = index;
             }
-            // One byte more: each pixel is read as four bytes (see Put).
-            m_rows.push_back(0);
-            m_rows.shrink_to_fit();
         } catch (const std::bad_alloc&) {
             Release();
             return;
         }
+        // One byte more: each pixel is written and read as four bytes (see Pack and Put).
+        if (!m_rows.Allocate(firstRows.size() * rowBytes + 1)) {
+            Release();
+            return;
+        }
+        for (size_t i = 0; i < firstRows.size(); ++i) Pack(picture.Row(firstRows[i]), w, m_rows.Data() + i * rowBytes);
         m_width = w;
         m_height = h;
     }
@@ -72,7 +77,7 @@ public:
         ::GdiFlush();
         const size_t rowBytes = static_cast<size_t>(m_width) * 3;
         for (int row = part.top; row < part.bottom; ++row) {
-            const std::uint8_t* in = m_rows.data() + m_rowOf[static_cast<size_t>(row)] * rowBytes + static_cast<size_t>(part.left) * 3;
+            const std::uint8_t* in = m_rows.Data() + m_rowOf[static_cast<size_t>(row)] * rowBytes + static_cast<size_t>(part.left) * 3;
             std::uint32_t* out = picture.Row(row) + part.left;
             for (int column = 0; column < part.Width(); ++column, in += 3) {
                 std::uint32_t pixel;
@@ -90,22 +95,22 @@ public:
         std::vector<std::uint8_t> packed(rowBytes + 1);
         for (int row = 0; row < m_height; ++row) {
             Pack(picture.Row(row), m_width, packed.data());
-            if (std::memcmp(&m_rows[m_rowOf[static_cast<size_t>(row)] * rowBytes], packed.data(), rowBytes) != 0) return false;
+            if (std::memcmp(m_rows.Data() + m_rowOf[static_cast<size_t>(row)] * rowBytes, packed.data(), rowBytes) != 0) return false;
         }
         return true;
     }
 
     void Release() {
-        std::vector<std::uint8_t>().swap(m_rows);
+        m_rows.Free();
         std::vector<std::uint32_t>().swap(m_rowOf);
         m_width = m_height = 0;
     }
 
-    bool Empty() const { return m_rows.empty(); }
+    bool Empty() const { return m_rows.Size() == 0; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // The bytes of the distinct rows.
-    size_t Bytes() const { return m_rows.size(); }
+    size_t Bytes() const { return m_rows.Size(); }
 
 private:
     // A row's pixels as blue, green, red; `out` holds one byte more than the row (the
@@ -127,7 +132,33 @@ private:
         return hash;
     }
 
-    std::vector<std::uint8_t> m_rows;      // the distinct rows, blue, green, red; one spare byte
+    // Bytes in pages of their own (VirtualAlloc), given back to the system when freed.
+    class PageBytes {
+    public:
+        PageBytes() = default;
+        PageBytes(const PageBytes&) = delete;
+        PageBytes& operator=(const PageBytes&) = delete;
+        ~PageBytes() { Free(); }
+        bool Allocate(size_t size) {
+            Free();
+            m_data = static_cast<std::uint8_t*>(::VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+            m_size = m_data ? size : 0;
+            return m_data != nullptr;
+        }
+        void Free() {
+            if (m_data) ::VirtualFree(m_data, 0, MEM_RELEASE);
+            m_data = nullptr;
+            m_size = 0;
+        }
+        std::uint8_t* Data() const { return m_data; }
+        size_t Size() const { return m_size; }
+
+    private:
+        std::uint8_t* m_data = nullptr;
+        size_t m_size = 0;
+    };
+
+    PageBytes m_rows;                      // the distinct rows, blue, green, red; one spare byte
     std::vector<std::uint32_t> m_rowOf;    // for each row top down, which of them it is
     int m_width = 0;
     int m_height = 0;

@@ -285,6 +285,8 @@ public:
     void KillMTimer();
     void OnMTimer(UINT id) override;
     void WakeFastTimer();
+    // Wakes it for a control shown: only when a running control has work.
+    void WakeFastTimerForShownWork();
     void SetFastTimerWork(MControl* control, BOOL work);
     // Whether the fast timer's system timer runs now, and its ticks so far.
     BOOL IsFastTimerAwake() const { return m_uMTimerId.load() != 0 ? 1 : 0; }

@@ -237,6 +237,7 @@ KeyboardCtrl::KeyInk KeyboardCtrl::KeyInkNow() {
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
     const int w = m_rect.Width(), h = m_rect.Height();
     if (w <= 0 || h <= 0) return;
+    UnpackCanvas(w, h);
     const bool kept = m_canvas.Ready() && m_canvas.Width() == w && m_canvas.Height() == h;
     if (kept && GetUpdate()) {
         // The kept picture; keys changed since are drawn again in it first. Without the
@@ -306,6 +307,7 @@ bool KeyboardCtrl::CoversFromKeptPicture(const CRect& area) {
 
 void KeyboardCtrl::ReleaseOwnDrawingCaches() {
     m_canvas.Release();
+    m_packedCanvas.Release();
     m_backdrop.Release();
     m_stamps.Clear();
     m_fonts = KeyboardFonts();
@@ -316,8 +318,27 @@ void KeyboardCtrl::ReleaseOwnDrawingCaches() {
 void KeyboardCtrl::ReleaseSpareDrawingCaches() {
     if (RedrawsChangedKeys()) return;
     m_canvas.Release();
+    m_packedCanvas.Release();
     ScopedLock lock(m_keyLock);
     m_drawn = DrawnKeyLooks();
+}
+
+void KeyboardCtrl::PackOwnDrawingOutOfView() {
+    // A picture in view is copied to the window at every paint (live colours straight
+    // from it).
+    if (IsVisible() && IsParentVisible()) return;
+    if (!m_canvas.Ready() || !m_packedCanvas.Empty()) return;
+    m_packedCanvas.Keep(m_canvas);
+    if (!m_packedCanvas.Empty()) m_canvas.Release();
+}
+
+void KeyboardCtrl::UnpackCanvas(int width, int height) {
+    if (m_packedCanvas.Empty()) return;
+    // The same pixels as packed: what was drawn in it (and the looks it was drawn with)
+    // stays valid. Another size, or no memory for the canvas, draws the picture anew.
+    if (m_packedCanvas.Width() == width && m_packedCanvas.Height() == height && m_canvas.Prepare(width, height))
+        m_packedCanvas.Put(m_canvas, CRect(0, 0, width, height));
+    m_packedCanvas.Release();
 }
 
 Gdiplus::Font* KeyboardCtrl::FontOf(const CString& face, float size) {

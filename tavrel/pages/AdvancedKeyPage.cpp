@@ -138,6 +138,8 @@ void AdvancedKeyPage::Build(MPanel* page) {
     if (MControl* pressed = make(L"CKeyTestCtrl", kPressedKeys, TRUE)) {
         pressed->SetRunTimer(TRUE);
         pressed->AddMTimer();
+        // Nothing fades yet: the page shown does not wake the timer for it.
+        pressed->SetFastTimerWork(FALSE);
     }
     text(kListCaption, Text(133), TRUE, white, 14);
     text(kListCount, L"0", TRUE, white, 14);

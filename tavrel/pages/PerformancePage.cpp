@@ -210,6 +210,8 @@ void PerformancePage::Build(MPanel* page) {
         gauge->SetTitle(Text(526));
         gauge->AddMTimer();
         gauge->SetRunTimer(TRUE);
+        // No wheel change is pending: the page shown does not wake the timer for it.
+        gauge->SetFastTimerWork(FALSE);
     }
     MakeText(travel, kLiveTravelLabel, 509);
     m_controls.liveTravel = MakeSwitch(travel, kLiveTravelSwitch);

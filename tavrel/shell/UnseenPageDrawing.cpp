@@ -60,6 +60,8 @@ bool UnseenPageDrawing::DrawPieces(const std::function<bool()>& enough, const st
         m_next = m_page->DrawPiece(dc, place, m_next, enough, inputWaits);
     }
     if (m_next != MControl::kDrawnWhole) return false;
+    // Out of view again: its pictures are kept packed until the page is shown.
+    m_page->PackDrawingsOutOfView();
     Drop();
     return true;
 }

@@ -763,6 +763,64 @@ TEST_F(KeyboardDrawTest, FreedDrawingCachesRedrawTheSamePicture) {
     }
 }
 
+// A picture out of view keeps its picture packed (not while in view), and the drawing
+// that shows it again unpacks it: pixel for pixel what it showed, with a key coloured
+// meanwhile (asked for once the picture is shown, as the lighting page does) drawn as a
+// whole redraw of the same values draws it.
+TEST_F(KeyboardDrawTest, APicturePackedOutOfViewShowsItsPixelsAndTheKeysChangedMeanwhile) {
+    const struct {
+        const char* name;
+        int mode;
+        std::function<void(KeyboardCtrl&)> change;
+    } cases[] = {
+        {"performance, unchanged", PerfMode, nullptr},
+        {"lighting, unchanged", LightMode, nullptr},
+        {"lighting, a key's colour changed meanwhile", LightMode,
+         [](KeyboardCtrl& p) { p.SetKeyColor(kKeyB, RGB(0x10, 0x80, 0x20)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardDialog dialog;
+        KeyboardCtrl* picture = OpenBuiltInPicture(dialog, c.mode);
+        ASSERT_NE(nullptr, picture);
+        const CRect all = picture->GetRect();
+        const std::vector<COLORREF> shown = PixelsIn(dialog.Hwnd(), all);
+        picture->PackDrawingsOutOfView();
+        EXPECT_FALSE(picture->KeepsPicturePacked()) << "packed while in view";
+
+        picture->SetVisible(FALSE, FALSE);
+        picture->PackDrawingsOutOfView();
+        EXPECT_TRUE(picture->KeepsPicturePacked());
+        if (c.change) c.change(*picture);
+        picture->SetVisible(TRUE, FALSE);
+        // As a page shown again asks for its changed keys.
+        picture->RepaintChangedKeys();
+        ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
+        const std::vector<COLORREF> unpacked = PixelsIn(dialog.Hwnd(), all);
+        EXPECT_FALSE(picture->KeepsPicturePacked());
+
+        // What a whole drawing of the same keys shows.
+        MControl* control = picture;  // as the library frees them
+        control->ReleaseOwnDrawingCaches();
+        control->SetUpdate(0, 0);
+        ::InvalidateRect(dialog.Hwnd(), nullptr, FALSE);
+        const std::vector<COLORREF> drawnAnew = PixelsIn(dialog.Hwnd(), all);
+        ASSERT_EQ(drawnAnew.size(), unpacked.size());
+        size_t differing = 0, changed = 0;
+        for (size_t i = 0; i < drawnAnew.size(); ++i) {
+            differing += drawnAnew[i] != unpacked[i];
+            changed += shown[i] != unpacked[i];
+        }
+        EXPECT_EQ(0u, differing);
+        if (c.change)
+            EXPECT_GT(changed, 0u) << "the change shows nowhere";
+        else
+            EXPECT_EQ(0u, changed);
+        if (c.mode == LightMode && c.change) SaveScreenshot(dialog.Hwnd(), "keyboard_light_unpacked_after_a_change");
+        dialog.DestroyWindow();
+    }
+}
+
 // A redraw for a few changed keys draws only those keys again, clipped to their places
 // over the kept backdrop: pixel for pixel the picture a whole redraw of the same values
 // gives, with each changed key drawn anew and its neighbours (which the clip reaches

@@ -339,8 +339,8 @@ TEST_F(PaintTest, DragImageLeavesTheControlOnTheWindowsBackground) {
 
 // Without a window manager the system does not repaint what a window uncovers: a library
 // window that is hidden, moved or destroyed has the windows beneath it repaint that
-// area, and a window enabled again (a modal window of any kind ended over it) repaints
-// whole.
+// area, and a window enabled again (a modal window of any kind ends over it) repaints
+// what the modal window still covers, or whole when no window of the process covers it.
 TEST_F(PaintTest, WindowsBeneathRepaintWhatALibraryWindowUncovers) {
     ScopedPaintCapture capture;
     PaintHost host;
@@ -381,4 +381,16 @@ TEST_F(PaintTest, WindowsBeneathRepaintWhatALibraryWindowUncovers) {
     ::EnableWindow(host.Hwnd(), FALSE);
     ::EnableWindow(host.Hwnd(), TRUE);
     EXPECT_EQ(CRect(0, 0, 400, 300), UpdateRectOf(host.Hwnd()));
+
+    // Enabled while the modal window is still shown (as its end enables the owner before
+    // it goes): only what it covers is drawn again, and a window made let go of its
+    // surface makes it for that part only.
+    {
+        PaintHost modal;
+        ASSERT_NE(nullptr, modal.OpenInactive(CRect(350, 240, 550, 390)));
+        ASSERT_TRUE(validated());
+        ::EnableWindow(host.Hwnd(), FALSE);
+        ::EnableWindow(host.Hwnd(), TRUE);
+        EXPECT_EQ(CRect(50, 40, 250, 190), UpdateRectOf(host.Hwnd()));
+    }
 }

@@ -168,6 +168,13 @@ TEST_F(PaintTest, FastTimerSleepsWhileNoControlHasWorkAndWakesWhenWorkBegins) {
         EXPECT_GE(fading->ticks - before, 10) << wake.what;
         EXPECT_LE(ticksOver(500), 2u) << wake.what << ": still awake once the work is done";
     }
+    // A control shown while every running control is idle leaves the timer asleep (each
+    // wake starts the system's timer thread).
+    ASSERT_FALSE(host.manager.IsFastTimerAwake());
+    fading->SetVisible(FALSE);
+    EXPECT_EQ(0u, ticksOver(200));
+    fading->SetVisible(TRUE);
+    EXPECT_EQ(0u, ticksOver(300)) << "woken by a control shown with no work";
     host.manager.KillMTimer();
 }
 
