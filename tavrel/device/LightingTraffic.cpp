@@ -159,7 +159,9 @@ bool LightingTraffic::SendKeyColors() {
         if (position >= 0) PutColor(image.data(), position, color->key_rgb);
         shown.emplace_back(color->key_code, color->key_rgb);
     }
-    m_host->KeyColorsChanged(shown);
+    // A change of the colours stored (or being stored) since the read is shown by the page
+    // already, and its own write follows: what was read is not shown over it.
+    (void)m_shared.Unsent().ShowUnlessChangedMeanwhile(DueWrites::kKeyColors, [&] { m_host->KeyColorsChanged(shown); });
     // Read back: a keyboard that acknowledges the colours and does not keep them has not
     // taken them.
     const bool written = FramedSequence([&] {

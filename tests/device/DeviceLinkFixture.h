@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ public:
     std::vector<std::string> calls;
     std::vector<size_t> reportsAtCall;
     std::map<int, int> pictureColors;
+    // Held over each write of pictureColors (a test may write them from another thread),
+    // and then told the key and its colour.
+    std::mutex pictureLock;
+    std::function<void(int keyCode, int color)> pictureColorWritten;
     int redraws = 0;
     std::vector<LightingKeyColor> lightingKeys;
     std::vector<DWORD> pauses;
@@ -72,7 +78,11 @@ private:
         void ComputeMusicSamplePoints() override { m_seen.Note("ComputeMusicSamplePoints"); }
         void LoadMacroList() override { m_seen.Note("LoadMacroList"); }
         // The live values the pictures would show.
-        void SetLightingKeyColor(int keyCode, int color) override { m_seen.pictureColors[keyCode] = color; }
+        void SetLightingKeyColor(int keyCode, int color) override {
+            std::lock_guard lock(m_seen.pictureLock);
+            m_seen.pictureColors[keyCode] = color;
+            if (m_seen.pictureColorWritten) m_seen.pictureColorWritten(keyCode, color);
+        }
         void RedrawLightingPicture() override { ++m_seen.redraws; }
         std::vector<LightingKeyColor> GetLightingKeyColors() const override { return m_seen.lightingKeys; }
         void ShowKeyCalibration(int key, int travel, int calibration, int combined, int difference) override {

@@ -1,6 +1,9 @@
 // Light mode, key colours, the lighting read-back, music frames and live colours against
 // the simulated keyboard.
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "DeviceLinkFixture.h"
 
@@ -104,6 +107,60 @@ TEST_F(LightingCommandTest, KeyColorsLandAtTheirPositionsAndOnThePicture) {
     auto commands = Commands();
     EXPECT_EQ(commands.front(), 0x01);
     EXPECT_EQ(commands.back(), 0x02);
+}
+
+// The page shows a chosen colour on its picture before it stores it; a write of the key
+// colours shows what it read from the database. Both run against each other: the page's
+// side marks each change, shows it and stores it, and hands the mark to the worker's side,
+// which runs the colour writes as the worker does (each holding the marks handed to it
+// before it began). A write that read the colours before a change was stored never shows
+// them over it on the picture, and the last change is what the picture shows at the end.
+TEST_F(LightingCommandTest, ColoursSentNeverShowOverAColourChosenWhileTheyWereRead) {
+    constexpr int kKey = 0x04, kChanges = 300;
+    UnsentChanges& unsent = dlg.Shared().Unsent();
+    int chosen = 0;   // the page's last colour shown; under seen.pictureLock
+    int staleShown = 0, writesShown = 0;
+    seen.pictureColorWritten = [&](int keyCode, int color) {
+        if (keyCode != kKey) return;
+        ++writesShown;
+        if (color < chosen) ++staleShown;
+    };
+    std::atomic<int> handedOver{0};
+    std::atomic<bool> changesDone{false};
+    std::thread worker([&] {
+        while (!changesDone || handedOver > 0) {
+            const int marks = handedOver.exchange(0);
+            std::vector<std::unique_ptr<UnsentChangeMark>> held;
+            for (int i = 0; i < marks; ++i)
+                held.push_back(std::make_unique<UnsentChangeMark>(unsent, DueWrites::kKeyColors, UnsentChangeMark::kTakenOver));
+            if (marks > 0) (void)dlg.Session().Lighting().SendKeyColors();
+            else ::Sleep(0);
+        }
+    });
+    for (int color = 1; color <= kChanges; ++color) {
+        UnsentChangeMark mark(unsent, DueWrites::kKeyColors);
+        {
+            std::lock_guard lock(seen.pictureLock);
+            chosen = color;
+            seen.pictureColors[kKey] = color;
+        }
+        UserLightRgbRecord row;
+        row.profile = row.userlight_id = kProfile;
+        row.key_code = kKey;
+        row.key_rgb = color;
+        if (!db.Lighting().ReplaceUserLightColors(kProfile, {row})) {
+            ADD_FAILURE() << "colour " << color << " was not stored";
+            break;
+        }
+        mark.Keep();
+        ++handedOver;
+    }
+    changesDone = true;
+    worker.join();
+    EXPECT_EQ(staleShown, 0) << "of " << writesShown << " colours shown by the writes";
+    EXPECT_GT(writesShown, 0);
+    EXPECT_EQ(seen.pictureColors.at(kKey), kChanges);
+    EXPECT_EQ(ColorBytes(simkbd::kUserColorsMemory, PositionOf(kKey)), (std::vector<int>{kChanges & 0xFF, kChanges >> 8, 0}));
 }
 
 TEST_F(LightingCommandTest, ReadLightingTakesTheKeyboardsModeAndColours) {
