@@ -1,17 +1,26 @@
 #include "UnsentChanges.h"
 
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+// Adds `step` to the count of each table bit in `tables`; a count never goes below 0.
+template <size_t N>
+void CountPerTable(int (&counts)[N], int tables, int step) {
+    for (size_t bit = 0; bit < N; ++bit) {
+        if (tables & (1 << bit)) counts[bit] = std::max(0, counts[bit] + step);
+    }
+}
+}  // namespace
+
 void UnsentChanges::Begin(int tables) {
     ScopedLock lock(m_lock);
-    for (int bit = 0; bit < kTables; ++bit) {
-        if (tables & (1 << bit)) ++m_changes[bit];
-    }
+    CountPerTable(m_changes, tables, 1);
 }
 
 void UnsentChanges::End(int tables) {
     ScopedLock lock(m_lock);
-    for (int bit = 0; bit < kTables; ++bit) {
-        if ((tables & (1 << bit)) && m_changes[bit] > 0) --m_changes[bit];
-    }
+    CountPerTable(m_changes, tables, -1);
 }
 
 bool UnsentChanges::Any(int tables) {
@@ -28,18 +37,13 @@ bool UnsentChanges::StoreUnlessChanged(int tables, const std::function<void()>& 
 
 void UnsentChanges::Run(int tables) {
     ScopedLock lock(m_lock);
-    for (int bit = 0; bit < kTables; ++bit) {
-        if (tables & (1 << bit)) ++m_running[bit];
-    }
+    CountPerTable(m_running, tables, 1);
 }
 
 void UnsentChanges::EndRun(int tables) {
     ScopedLock lock(m_lock);
-    for (int bit = 0; bit < kTables; ++bit) {
-        if (!(tables & (1 << bit))) continue;
-        if (m_running[bit] > 0) --m_running[bit];
-        if (m_changes[bit] > 0) --m_changes[bit];
-    }
+    CountPerTable(m_running, tables, -1);
+    CountPerTable(m_changes, tables, -1);
 }
 
 bool UnsentChanges::ShowUnlessChangedMeanwhile(int tables, const std::function<void()>& show) {
