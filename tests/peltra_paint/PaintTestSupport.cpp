@@ -211,6 +211,7 @@ void CapturePaint(PaintManager* manager, HDC, const BYTE* bits, int cx, int cy, 
     capture.cx = cx;
     capture.cy = cy;
     capture.update = update;
+    capture.updates.push_back(update);
     capture.manager = manager;
     ++capture.paints;
     capture.pixels.resize(static_cast<size_t>(cx) * cy);
@@ -222,7 +223,10 @@ void CapturePaint(PaintManager* manager, HDC, const BYTE* bits, int cx, int cy, 
 
 }  // namespace
 
-ScopedPaintCapture::ScopedPaintCapture() { PaintManager::SetPaintObserver(&CapturePaint); }
+ScopedPaintCapture::ScopedPaintCapture() {
+    Captured().updates.clear();
+    PaintManager::SetPaintObserver(&CapturePaint);
+}
 
 ScopedPaintCapture::~ScopedPaintCapture() { PaintManager::SetPaintObserver(nullptr); }
 

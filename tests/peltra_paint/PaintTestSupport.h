@@ -141,6 +141,8 @@ struct PaintCapture {
     int cx = 0;
     int cy = 0;
     CRect update;
+    // Every paint's update rectangle since the capture began, in order.
+    std::vector<CRect> updates;
     int paints = 0;
     PaintManager* manager = nullptr;
     // The pixel at client (x, y), alpha included.

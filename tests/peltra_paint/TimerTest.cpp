@@ -1,6 +1,8 @@
 // Timers of a real window: the multimedia timer ticking fast-timer controls on its own
 // thread, controls deleted while it ticks, repaint requests from a tick, per-control
 // window timers with their ids, and the multimedia timer records.
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <mutex>
 
@@ -82,7 +84,7 @@ TEST_F(PaintTest, FastTimerTicksVisibleRunningControlsAboutSixtyTimesASecond) {
     for (SolidControl* control : {animated, resting, inHiddenPanel}) control->AddMTimer();
     Pump(&host.manager, 50);
 
-    const int paints = Captured().paints;
+    const size_t paints = Captured().updates.size();
     host.manager.SetMTimer(16);
     ASSERT_NE(0u, host.manager.MTimerId());
     const DWORD start = ::GetTickCount();
@@ -95,9 +97,11 @@ TEST_F(PaintTest, FastTimerTicksVisibleRunningControlsAboutSixtyTimesASecond) {
     EXPECT_LE(perSecond, 120);
     EXPECT_EQ(0, resting->ticks);
     EXPECT_EQ(0, inHiddenPanel->ticks);
-    // Every tick asked for a repaint of the control; the paints ran on this thread.
-    EXPECT_GT(Captured().paints - paints, 10);
-    EXPECT_EQ(CRect(10, 10, 30, 30), Captured().update);
+    // Every tick asked for a repaint of the control alone; the paints ran on this thread.
+    // (A window of another program that uncovers this one adds a paint of its own.)
+    const std::vector<CRect>& updates = Captured().updates;
+    const auto controlPaints = std::count(updates.begin() + static_cast<std::ptrdiff_t>(paints), updates.end(), CRect(10, 10, 30, 30));
+    EXPECT_GT(controlPaints, 10);
 
     host.manager.KillMTimer();
     const int afterKill = animated->ticks;
